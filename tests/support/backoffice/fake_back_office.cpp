@@ -1,1 +1,665 @@
 #include "backoffice/fake_back_office.h"
+
+#include "backoffice/back_office_routes.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <exception>
+
+// A small HTTP/1.1 server of its own on QTcpServer rather than QHttpServer: scripted
+// failures need to hold an answer back, close a socket without answering and send bytes
+// that are not valid JSON, which Qt 6.4's QHttpServer does not let a handler do.
+
+namespace brix::testing {
+
+// ---------------------------------------------------------------------------------------
+// RecordedRequest
+
+QString RecordedRequest::header(const QString& name) const
+{
+    const QByteArray wanted = name.toLatin1().toLower();
+    for (const auto& [key, value] : headers) {
+        if (key.toLower() == wanted)
+            return QString::fromUtf8(value);
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QString& name) const
+{
+    const QByteArray wanted = name.toLatin1().toLower();
+    for (const auto& entry : headers) {
+        if (entry.first.toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString RecordedRequest::bearerToken() const
+{
+    const QString value = header(QStringLiteral("Authorization")).trimmed();
+    if (!value.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive))
+        return {};
+    return value.mid(7).trimmed();
+}
+
+const Json& RecordedRequest::jsonBody() const
+{
+    static const Json empty = Json::object();
+    return json ? *json : empty;
+}
+
+// ---------------------------------------------------------------------------------------
+// FakeReply
+
+FakeReply FakeReply::json(const Json& body, int status)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.body = jsonToBytes(body);
+    return reply;
+}
+
+FakeReply FakeReply::envelope(const Json& data, bool success, const QString& message,
+                              std::optional<qint64> count, int status)
+{
+    qint64 n = 0;
+    if (count)
+        n = *count;
+    else if (data.is_array())
+        n = qint64(data.size());
+    else if (!data.is_null())
+        n = 1;
+    Json body = Json::object();
+    body["success"] = success;
+    body["message"] = message.toStdString();
+    body["data"] = data;
+    body["count"] = n;
+    return json(body, status);
+}
+
+FakeReply FakeReply::ok(const Json& data, const QString& message)
+{
+    return envelope(data, true, message);
+}
+
+FakeReply FakeReply::error(int status, const QString& message)
+{
+    return envelope(nullptr, false, message, 0, status);
+}
+
+FakeReply FakeReply::text(const QString& text, int status)
+{
+    return raw(text.toUtf8(), "text/plain; charset=utf-8", status);
+}
+
+FakeReply FakeReply::raw(const QByteArray& body, const QByteArray& contentType, int status)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = contentType;
+    return reply;
+}
+
+// ---------------------------------------------------------------------------------------
+// Failure
+
+Failure Failure::status(int status, const QString& message)
+{
+    return Failure{FakeReply::error(status, message)};
+}
+
+Failure Failure::body(const Json& body, int status)
+{
+    return Failure{FakeReply::json(body, status)};
+}
+
+Failure Failure::text(const QString& text, int status)
+{
+    return Failure{FakeReply::text(text, status)};
+}
+
+Failure Failure::malformedJson(int status)
+{
+    return Failure{FakeReply::raw(R"({"success": true, "data": [1, 2)", "application/json", status)};
+}
+
+Failure Failure::delay(int ms)
+{
+    Failure failure;
+    failure.delayMs = ms;
+    return failure;
+}
+
+Failure Failure::drop()
+{
+    Failure failure;
+    failure.dropConnection = true;
+    return failure;
+}
+
+Failure Failure::invalidToken(int status)
+{
+    Json body = Json::object();
+    body["success"] = false;
+    body["code"] = "UNAUTHORIZED";
+    body["message"] = "Invalid token";
+    body["data"] = nullptr;
+    body["count"] = 0;
+    return Failure{FakeReply::json(body, status)};
+}
+
+Failure Failure::successFalse(const QString& message, int status)
+{
+    return Failure{FakeReply::envelope(nullptr, false, message, 0, status)};
+}
+
+Failure Failure::withDelay(int ms) const
+{
+    Failure copy = *this;
+    copy.delayMs = ms;
+    return copy;
+}
+
+// ---------------------------------------------------------------------------------------
+// Query decoding
+
+namespace {
+
+QString decodeComponent(QByteArray part)
+{
+    part.replace('+', ' ');
+    return QUrl::fromPercentEncoding(part);
+}
+
+// "params[paging][pageSize]" -> {"params", "paging", "pageSize"}; "ids[]" -> {"ids", ""}.
+// A key whose brackets do not close properly is taken literally.
+QStringList splitBracketedKey(const QString& key)
+{
+    const int open = key.indexOf(QLatin1Char('['));
+    if (open <= 0)
+        return {key};
+    QStringList parts{key.left(open)};
+    int pos = open;
+    while (pos < key.size()) {
+        if (key.at(pos) != QLatin1Char('['))
+            return {key};
+        const int close = key.indexOf(QLatin1Char(']'), pos + 1);
+        if (close < 0)
+            return {key};
+        parts << key.mid(pos + 1, close - pos - 1);
+        pos = close + 1;
+    }
+    return parts;
+}
+
+void insertNested(Json& root, const QStringList& parts, const QString& value)
+{
+    Json* node = &root;
+    for (int i = 0; i < parts.size(); ++i) {
+        const bool last = i == parts.size() - 1;
+        const QString& part = parts.at(i);
+        if (part.isEmpty() && i > 0) {
+            if (!node->is_array())
+                *node = Json::array();
+            node->push_back(last ? Json(value.toStdString()) : Json::object());
+            node = &node->back();
+            continue;
+        }
+        if (!node->is_object())
+            *node = Json::object();
+        Json& child = (*node)[part.toStdString()];
+        if (last)
+            child = value.toStdString();
+        node = &child;
+    }
+}
+
+}  // namespace
+
+Json decodeBracketedQuery(const QByteArray& rawQuery, QMap<QString, QString>* flat)
+{
+    Json out = Json::object();
+    for (const QByteArray& pair : rawQuery.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const int eq = pair.indexOf('=');
+        const QString key = decodeComponent(eq < 0 ? pair : pair.left(eq));
+        const QString value = eq < 0 ? QString() : decodeComponent(pair.mid(eq + 1));
+        if (key.isEmpty())
+            continue;
+        if (flat)
+            flat->insert(key, value);
+        insertNested(out, splitBracketedKey(key), value);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// FakeBackOffice
+
+namespace {
+
+struct Route {
+    QString method;
+    QString pattern;
+    QStringList segments;
+    FakeBackOffice::Handler handler;
+    FakeBackOffice::Auth auth;
+};
+
+struct Script {
+    QString method;  // empty for a global script
+    QString path;
+    Failure failure;
+    int remaining;   // FakeBackOffice::Always for no limit
+};
+
+struct Connection {
+    QByteArray buffer;
+    bool waiting = false;  // a held-back answer is pending; later requests wait for it
+};
+
+QStringList pathSegments(const QString& path)
+{
+    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 422: return "Unprocessable Entity";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+bool methodMatches(const QString& wanted, const QString& actual)
+{
+    return wanted == QLatin1String("*") || wanted.compare(actual, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+struct FakeBackOffice::Private {
+    QTcpServer* server = nullptr;
+    QHash<QTcpSocket*, Connection> connections;
+    QList<Route> routes;
+    QList<Script> scripts;
+    QList<RecordedRequest> requests;
+    FakeDataStore store;
+
+    const Route* match(const QString& method, const QString& path,
+                       QMap<QString, QString>* params) const
+    {
+        const QStringList segments = pathSegments(path);
+        const Route* best = nullptr;
+        int bestScore = -1;
+        QMap<QString, QString> bestParams;
+        for (const Route& route : routes) {
+            if (!methodMatches(route.method, method) || route.segments.size() != segments.size())
+                continue;
+            QMap<QString, QString> found;
+            int score = 0;
+            bool ok = true;
+            for (int i = 0; i < segments.size() && ok; ++i) {
+                const QString& expected = route.segments.at(i);
+                if (expected.startsWith(QLatin1Char(':')))
+                    found.insert(expected.mid(1), segments.at(i));
+                else if (expected == segments.at(i))
+                    score += 2;
+                else
+                    ok = false;
+            }
+            if (!ok)
+                continue;
+            if (route.method != QLatin1String("*"))
+                score += 1;
+            // Later registrations win ties, so a test can override a built-in route.
+            if (score >= bestScore) {
+                best = &route;
+                bestScore = score;
+                bestParams = found;
+            }
+        }
+        if (best && params)
+            *params = bestParams;
+        return best;
+    }
+
+    std::optional<Failure> takeScript(const RecordedRequest& request)
+    {
+        auto consume = [this](qsizetype index) {
+            Failure failure = scripts.at(index).failure;
+            Script& script = scripts[index];
+            if (script.remaining != Always && --script.remaining <= 0)
+                scripts.removeAt(index);
+            return failure;
+        };
+        for (qsizetype i = 0; i < scripts.size(); ++i) {
+            const Script& script = scripts.at(i);
+            if (script.method.isEmpty() || !methodMatches(script.method, request.method))
+                continue;
+            if (script.path == request.path
+                || (!request.route.isEmpty() && script.path == request.route))
+                return consume(i);
+        }
+        for (qsizetype i = 0; i < scripts.size(); ++i) {
+            if (scripts.at(i).method.isEmpty())
+                return consume(i);
+        }
+        return std::nullopt;
+    }
+};
+
+FakeBackOffice::FakeBackOffice(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    d->server = new QTcpServer(this);
+    connect(d->server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = d->server->nextPendingConnection()) {
+            d->connections.insert(socket, Connection{});
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                d->connections.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    });
+    registerBackOfficeRoutes(*this);
+}
+
+FakeBackOffice::~FakeBackOffice()
+{
+    close();
+}
+
+quint16 FakeBackOffice::listen(quint16 port)
+{
+    if (d->server->isListening())
+        return d->server->serverPort();
+    if (!d->server->listen(QHostAddress::LocalHost, port)) {
+        qWarning() << "FakeBackOffice: cannot listen on port" << port << d->server->errorString();
+        return 0;
+    }
+    return d->server->serverPort();
+}
+
+void FakeBackOffice::close()
+{
+    d->server->close();
+    const auto sockets = d->connections.keys();
+    d->connections.clear();
+    for (QTcpSocket* socket : sockets) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+bool FakeBackOffice::isListening() const
+{
+    return d->server->isListening();
+}
+
+quint16 FakeBackOffice::port() const
+{
+    return d->server->isListening() ? d->server->serverPort() : 0;
+}
+
+QString FakeBackOffice::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+}
+
+void FakeBackOffice::route(const QString& method, const QString& pattern, Handler handler,
+                           Auth auth)
+{
+    const QString upper = method.toUpper();
+    for (Route& existing : d->routes) {
+        if (existing.method == upper && existing.pattern == pattern) {
+            existing.handler = std::move(handler);
+            existing.auth = auth;
+            return;
+        }
+    }
+    d->routes.append(Route{upper, pattern, pathSegments(pattern), std::move(handler), auth});
+}
+
+void FakeBackOffice::fail(const Failure& failure, int times)
+{
+    if (times == 0)
+        return;
+    d->scripts.append(Script{QString(), QString(), failure, times});
+}
+
+void FakeBackOffice::fail(const QString& method, const QString& path, const Failure& failure,
+                          int times)
+{
+    if (times == 0)
+        return;
+    const QString m = method.isEmpty() ? QStringLiteral("*") : method.toUpper();
+    d->scripts.append(Script{m, path, failure, times});
+}
+
+void FakeBackOffice::clearFailures()
+{
+    d->scripts.clear();
+}
+
+QList<RecordedRequest> FakeBackOffice::requests() const
+{
+    return d->requests;
+}
+
+QList<RecordedRequest> FakeBackOffice::requests(const QString& method, const QString& path) const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& request : d->requests) {
+        if (methodMatches(method, request.method)
+            && (request.path == path || (!request.route.isEmpty() && request.route == path)))
+            out.append(request);
+    }
+    return out;
+}
+
+RecordedRequest FakeBackOffice::lastRequest() const
+{
+    return d->requests.isEmpty() ? RecordedRequest{} : d->requests.last();
+}
+
+int FakeBackOffice::requestCount() const
+{
+    return int(d->requests.size());
+}
+
+void FakeBackOffice::clearRequests()
+{
+    d->requests.clear();
+}
+
+FakeDataStore& FakeBackOffice::store()
+{
+    return d->store;
+}
+
+void FakeBackOffice::resetData()
+{
+    d->store.loadFixtures();
+}
+
+QString FakeBackOffice::tokenFor(const QString& userNameOrId)
+{
+    const Json key = userNameOrId.toStdString();
+    const Json* user = d->store.find("users", "user_name", key);
+    if (!user)
+        user = d->store.find("users", "email", key);
+    if (!user)
+        user = d->store.find("users", "user_id", key);
+    if (!user) {
+        qWarning() << "FakeBackOffice: no fixture user" << userNameOrId;
+        return {};
+    }
+    return d->store.issueToken(*user);
+}
+
+// Parses every complete request in the socket's buffer and answers it in order.
+void FakeBackOffice::onReadyRead(QTcpSocket* socket)
+{
+    auto it = d->connections.find(socket);
+    if (it == d->connections.end())
+        return;
+    it->buffer += socket->readAll();
+    processBuffer(socket);
+}
+
+void FakeBackOffice::processBuffer(QTcpSocket* socket)
+{
+    QPointer<QTcpSocket> guard(socket);
+    while (guard) {
+        auto it = d->connections.find(socket);
+        if (it == d->connections.end() || it->waiting)
+            return;
+        QByteArray& buffer = it->buffer;
+        const int headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        if (requestLine.size() < 2) {
+            sendRaw(socket, FakeReply::error(400, QStringLiteral("Bad request line")), true);
+            return;
+        }
+        RecordedRequest request;
+        request.method = QString::fromLatin1(requestLine.at(0)).toUpper();
+        request.rawPath = requestLine.at(1);
+        qint64 contentLength = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers.append({name, value});
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                contentLength = value.toLongLong();
+        }
+        if (request.header(QStringLiteral("Transfer-Encoding")).contains(QLatin1String("chunked"),
+                                                                        Qt::CaseInsensitive)) {
+            sendRaw(socket, FakeReply::error(411, QStringLiteral("Length required")), true);
+            return;
+        }
+        const qint64 total = headerEnd + 4 + contentLength;
+        if (buffer.size() < total)
+            return;
+        request.body = buffer.mid(headerEnd + 4, contentLength);
+        buffer.remove(0, total);
+
+        const bool closeAfter =
+            request.header(QStringLiteral("Connection")).compare(QLatin1String("close"),
+                                                                  Qt::CaseInsensitive) == 0;
+        handleRequest(socket, std::move(request), closeAfter);
+    }
+}
+
+void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, bool closeAfter)
+{
+    const int queryStart = request.rawPath.indexOf('?');
+    const QByteArray rawPathOnly = queryStart < 0 ? request.rawPath : request.rawPath.left(queryStart);
+    request.rawQuery = queryStart < 0 ? QByteArray() : request.rawPath.mid(queryStart + 1);
+    request.path = QUrl::fromPercentEncoding(rawPathOnly);
+    request.query = decodeBracketedQuery(request.rawQuery, &request.queryItems);
+    if (!request.body.isEmpty())
+        request.json = tryParseJson(request.body);
+
+    const Route* route = d->match(request.method, request.path, &request.pathParams);
+    if (route)
+        request.route = route->pattern;
+
+    d->requests.append(request);
+    emit requestReceived(request);
+
+    const std::optional<Failure> failure = d->takeScript(request);
+    const int delayMs = failure ? failure->delayMs : 0;
+    const bool drop = failure && failure->dropConnection;
+
+    FakeReply reply;
+    if (drop) {
+        // nothing to answer
+    } else if (failure && failure->reply) {
+        reply = *failure->reply;
+    } else if (!route) {
+        reply = FakeReply::error(404, QStringLiteral("Not found: %1 %2").arg(request.method, request.path));
+    } else if (route->auth == Auth::Bearer && !d->store.userForToken(request.bearerToken())) {
+        reply = FakeReply::error(401, QStringLiteral("Invalid token"));
+    } else {
+        try {
+            reply = route->handler(request, d->store);
+        } catch (const std::exception& e) {
+            reply = FakeReply::error(500, QStringLiteral("Internal error: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+
+    if (delayMs <= 0) {
+        if (drop)
+            socket->abort();
+        else
+            sendRaw(socket, reply, closeAfter);
+        return;
+    }
+    d->connections[socket].waiting = true;
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(delayMs, this, [this, guard, reply, drop, closeAfter] {
+        if (!guard || !d->connections.contains(guard.data()))
+            return;
+        d->connections[guard.data()].waiting = false;
+        if (drop) {
+            guard->abort();
+            return;
+        }
+        sendRaw(guard.data(), reply, closeAfter);
+        if (guard && d->connections.contains(guard.data()))
+            processBuffer(guard.data());
+    });
+}
+
+void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+                     + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        out += "Content-Type: " + reply.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        out += name + ": " + value + "\r\n";
+    out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    out += "\r\n";
+    out += reply.body;
+    socket->write(out);
+    if (closeAfter)
+        socket->disconnectFromHost();
+}
+
+}  // namespace brix::testing

@@ -1,9 +1,158 @@
 #pragma once
+
+// The fake back office: an HTTP/1.1 server on 127.0.0.1 that serves the back-office
+// endpoints from fixture data, records every request and can be told to fail.
+// Tests start it in-process (listen() with no port picks an ephemeral one); the demo runs
+// it as `brix-backoffice-sim --port N`.
+
+#include "backoffice/fake_data_store.h"
+#include "platform/json/json.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
 namespace brix::testing {
+
+// One request as the server received it.
+struct RecordedRequest {
+    QString method;                     // upper case: "GET", "POST", ...
+    QString path;                       // percent-decoded path without the query
+    QByteArray rawPath;                 // the request target as sent (path and query)
+    QByteArray rawQuery;                // the query as sent, without "?"
+    QMap<QString, QString> queryItems;  // decoded keys and values ("params[paging][pageSize]" -> "500")
+    Json query = Json::object();        // the same, bracketed keys nested; values are texts
+    QMap<QString, QString> pathParams;  // ":name" segments of the matched route
+    QString route;                      // the matched route pattern ("" when none matched)
+    QList<QPair<QByteArray, QByteArray>> headers;  // as sent, in order
+    QByteArray body;                    // raw body
+    std::optional<Json> json;           // parsed body; empty when absent or not JSON
+
+    // Header value by case-insensitive name; empty when absent.
+    QString header(const QString& name) const;
+    bool hasHeader(const QString& name) const;
+    // The token of an "Authorization: Bearer <token>" header; empty when absent.
+    QString bearerToken() const;
+    // The parsed body, or an empty object when the body is not JSON.
+    const Json& jsonBody() const;
+};
+
+// What a handler answers.
+struct FakeReply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QList<QPair<QByteArray, QByteArray>> headers;  // extra headers
+
+    // Any JSON value as the body (object, list, ...).
+    static FakeReply json(const Json& body, int status = 200);
+    // The back office's envelope {"success", "message", "data", "count"}; count defaults
+    // to the size of a list, 1 for any other non-null data and 0 for null.
+    static FakeReply envelope(const Json& data, bool success = true, const QString& message = {},
+                              std::optional<qint64> count = std::nullopt, int status = 200);
+    static FakeReply ok(const Json& data, const QString& message = QStringLiteral("Success"));
+    // {"success": false, "message": message, "data": null, "count": 0}
+    static FakeReply error(int status, const QString& message);
+    static FakeReply text(const QString& text, int status = 200);
+    static FakeReply raw(const QByteArray& body, const QByteArray& contentType, int status = 200);
+};
+
+// A scripted misbehaviour. Apart from drop(), the reply (when set) replaces the route's
+// own answer; delayMs holds the answer back, longer than a client's time-out if wanted.
+struct Failure {
+    std::optional<FakeReply> reply;  // empty: the route answers as usual
+    int delayMs = 0;
+    bool dropConnection = false;     // close the socket without answering
+
+    // The status with an error envelope as the body.
+    static Failure status(int status, const QString& message = QStringLiteral("Server error"));
+    // A given JSON body (object or list).
+    static Failure body(const Json& body, int status = 200);
+    static Failure text(const QString& text, int status = 200);
+    // A body that is not valid JSON, served as application/json.
+    static Failure malformedJson(int status = 200);
+    // The usual answer, held back for ms milliseconds.
+    static Failure delay(int ms);
+    static Failure drop();
+    // A 2xx body announcing that the token is no longer valid.
+    static Failure invalidToken(int status = 200);
+    // {"success": false, "message": message, "data": null, "count": 0} with a 2xx status.
+    static Failure successFalse(const QString& message = QStringLiteral("Operation failed"),
+                                int status = 200);
+    Failure withDelay(int ms) const;
+};
+
 class FakeBackOffice : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using Handler = std::function<FakeReply(const RecordedRequest&, FakeDataStore&)>;
+    enum class Auth { Bearer, None };
+    static constexpr int Always = -1;
+
+    // Starts with the fixture data and the built-in back-office routes.
+    explicit FakeBackOffice(QObject* parent = nullptr);
+    ~FakeBackOffice() override;
+
+    // Listens on 127.0.0.1; port 0 picks an ephemeral port. Returns the port, 0 on failure.
+    quint16 listen(quint16 port = 0);
+    void close();
+    bool isListening() const;
+    quint16 port() const;
+    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+
+    // Routes: method ("GET", ...; "*" for any) and a path pattern whose ":name" segments
+    // match one segment each. A later registration of the same method and pattern
+    // replaces the earlier one. Bearer routes answer 401 without a valid token.
+    void route(const QString& method, const QString& pattern, Handler handler,
+               Auth auth = Auth::Bearer);
+
+    // Scripted failures, for the next `times` matching requests or Always.
+    // Per route: method ("*" for any) and either the route pattern or the exact path.
+    void fail(const Failure& failure, int times = 1);
+    void fail(const QString& method, const QString& path, const Failure& failure, int times = 1);
+    void clearFailures();
+
+    // Recorded requests, oldest first.
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requests(const QString& method, const QString& path) const;
+    RecordedRequest lastRequest() const;  // empty record when none
+    int requestCount() const;
+    void clearRequests();
+
+    // The in-memory data; resetData() seeds it again from the fixtures.
+    FakeDataStore& store();
+    void resetData();
+
+    // A valid bearer token for a fixture user (by "user_name" / e-mail or "user_id").
+    QString tokenFor(const QString& userNameOrId);
+
+signals:
+    void requestReceived(const brix::testing::RecordedRequest& request);
+
+private:
+    void onReadyRead(QTcpSocket* socket);
+    void processBuffer(QTcpSocket* socket);
+    void handleRequest(QTcpSocket* socket, RecordedRequest request, bool closeAfter);
+    void sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter);
+
+    struct Private;
+    std::unique_ptr<Private> d;
 };
+
+// Decodes a query string ("a=1&params[paging][pageSize]=500", raw or percent-encoded)
+// into nested JSON; "key[]" appends to a list. Exposed for tests.
+Json decodeBracketedQuery(const QByteArray& rawQuery, QMap<QString, QString>* flat = nullptr);
+
 }  // namespace brix::testing

@@ -1,0 +1,102 @@
+#include "core/network/remote_error_mapper.h"
+
+#include "core/exceptions/app_exception.h"
+#include "platform/network/http_error.h"
+
+namespace brix {
+
+namespace {
+
+std::exception_ptr mapReply(const HttpResponse& response, const RemoteErrorOptions& options)
+{
+    const QString message = serverMessage(response);
+    if (response.statusCode == 401)
+        return std::make_exception_ptr(UnauthorizedException(message));
+    if (response.statusCode == 404 && options.notFoundMessage) {
+        return std::make_exception_ptr(NotFoundException(
+            options.notFoundMessage->isEmpty() ? message : *options.notFoundMessage));
+    }
+    return std::make_exception_ptr(ServerException(message, response.statusCode));
+}
+
+std::exception_ptr mapHttpError(const HttpError& error, const RemoteErrorOptions& options)
+{
+    if (error.innerError()) {
+        try {
+            std::rethrow_exception(error.innerError());
+        } catch (const AppException&) {
+            return error.innerError();
+        } catch (...) {
+            // Not of the family: the error itself decides.
+        }
+    }
+    if (error.response())
+        return mapReply(*error.response(), options);
+    switch (error.kind()) {
+    case HttpErrorKind::ConnectTimeout:
+    case HttpErrorKind::ReceiveTimeout:
+        return std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout")));
+    case HttpErrorKind::ConnectionError:
+        return std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection")));
+    case HttpErrorKind::Cancelled:
+        return std::make_exception_ptr(NetworkException(QStringLiteral("Request cancelled")));
+    case HttpErrorKind::BadResponse:
+    case HttpErrorKind::Unknown:
+        break;
+    }
+    return std::make_exception_ptr(NetworkException(
+        error.message().isEmpty() ? QStringLiteral("Network error occurred") : error.message()));
+}
+
+}  // namespace
+
+std::exception_ptr mapRemoteError(std::exception_ptr error, const RemoteErrorOptions& options)
+{
+    if (!error)
+        return std::make_exception_ptr(ServerException(options.operation + QStringLiteral("Unknown error")));
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException&) {
+        return error;
+    } catch (const HttpError& httpError) {
+        return mapHttpError(httpError, options);
+    } catch (...) {
+        return std::make_exception_ptr(ServerException(options.operation + exceptionText(error)));
+    }
+}
+
+void throwRemoteError(std::exception_ptr error, const RemoteErrorOptions& options)
+{
+    std::rethrow_exception(mapRemoteError(std::move(error), options));
+}
+
+QString serverMessage(const HttpResponse& response)
+{
+    const Json& body = response.data;
+    if (body.is_string())
+        return QString::fromStdString(body.get<std::string>());
+    if (!body.is_object())
+        return QStringLiteral("Server error");
+    for (const char* key : {"message", "error"}) {
+        const auto it = body.find(key);
+        if (it == body.end() || it->is_null())
+            continue;
+        if (it->is_string())
+            return QString::fromStdString(it->get<std::string>());
+        return QStringLiteral("Server error (status: %1)").arg(response.statusCode);
+    }
+    return QStringLiteral("Server error");
+}
+
+void ensureReplySucceeded(const HttpResponse& response, const QString& fallbackMessage)
+{
+    const Json& body = response.data;
+    if (!body.is_object())
+        return;
+    const auto success = body.find("success");
+    if (success == body.end() || (success->is_boolean() && success->get<bool>()))
+        return;
+    throw ServerException(jsonString(body, "message", jsonString(body, "error", fallbackMessage)));
+}
+
+}  // namespace brix

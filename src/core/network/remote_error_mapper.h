@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/json/json.h"
+#include "platform/network/http_response.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace brix {
+
+// How one remote data source operation turns its failures into the AppException family.
+struct RemoteErrorOptions {
+    // Leads the message of an unexpected failure, e.g. "Failed to get config: "; the
+    // failure's text form follows.
+    QString operation;
+    // Set: HTTP 404 becomes NotFoundException with this message (an empty text takes the
+    // server's message). Unset: 404 is a ServerException like any other status.
+    std::optional<QString> notFoundMessage;
+};
+
+// The one mapping of transport failures for every remote data source:
+//  - an AppException (also one carried by an HttpError, such as the UnauthorizedException
+//    of a rejected session) passes through unchanged;
+//  - connect, send or receive time-out: TimeoutException "Request timeout";
+//  - connection error: NetworkException "No internet connection";
+//  - cancelled: NetworkException "Request cancelled";
+//  - any other failure without a reply: NetworkException with its message, or
+//    "Network error occurred";
+//  - a reply: 401 UnauthorizedException, 404 as the options say, else ServerException with
+//    the status; the message is serverMessage() of the reply;
+//  - anything else: ServerException (no status) "<operation><text form of the failure>".
+std::exception_ptr mapRemoteError(std::exception_ptr error, const RemoteErrorOptions& options);
+
+// Throws mapRemoteError(error, options). Use in `catch (...)` with std::current_exception().
+[[noreturn]] void throwRemoteError(std::exception_ptr error, const RemoteErrorOptions& options);
+
+// The message a failed reply carries: the object body's "message", else its "error", else
+// "Server error"; a text body itself; "Server error" for any other body. A "message" or
+// "error" that is not text gives "Server error (status: <status>)".
+QString serverMessage(const HttpResponse& response);
+
+// A reply whose body is a JSON object with a "success" other than the boolean true is a
+// refusal even with a 2xx status: throws ServerException (no status) with the body's
+// "message", else its "error", else `fallbackMessage`. Any other reply passes.
+void ensureReplySucceeded(const HttpResponse& response,
+                          const QString& fallbackMessage = QStringLiteral("Server error"));
+
+}  // namespace brix

@@ -1,0 +1,361 @@
+#include "platform/network/http_client.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+namespace brix {
+
+Q_LOGGING_CATEGORY(lcHttp, "brix.network.http")
+
+struct HttpClient::State {
+    HttpClientConfig config;
+    std::vector<HttpInterceptor> interceptors;
+    std::shared_ptr<QNetworkAccessManager> manager = std::make_shared<QNetworkAccessManager>();
+};
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Header values must not be able to start a new header line.
+QByteArray headerBytes(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\r', ' ').replace('\n', ' ');
+    return bytes;
+}
+
+// A quoted parameter of Content-Disposition: no quote or line break may end it early.
+QByteArray dispositionParameter(const QString& text)
+{
+    QByteArray bytes = headerBytes(text);
+    bytes.replace('"', "%22");
+    return bytes;
+}
+
+QHttpMultiPart* buildMultipart(const MultipartForm& form)
+{
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : form.fields) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=\"" + dispositionParameter(name) + '"');
+        part.setBody(value.toUtf8());
+        multipart->append(part);
+    }
+    for (const auto& file : form.files) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=\"" +
+                                                     dispositionParameter(file.field) +
+                                                     "\"; filename=\"" +
+                                                     dispositionParameter(file.fileName) + '"');
+        part.setRawHeader("Content-Type", headerBytes(file.contentType));
+        part.setBody(file.content);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptions& options)
+{
+    QNetworkRequest request(options.url());
+    // No cookie jar: the back office is stateless apart from the bearer token.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    const bool multipart = options.body.isMultipart();
+    for (const auto& [name, value] : options.headers) {
+        // The multipart content type carries its boundary; Qt writes it.
+        if (multipart && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0)
+            continue;
+        request.setRawHeader(headerBytes(name), headerBytes(value));
+    }
+    if (options.body.isJson() && !options.headers.contains(QStringLiteral("Content-Type")))
+        request.setRawHeader("Content-Type", "application/json");
+
+    const QByteArray verb = httpMethodName(options.method);
+    if (multipart) {
+        QHttpMultiPart* parts = buildMultipart(options.body.multipart());
+        QNetworkReply* reply = manager.sendCustomRequest(request, verb, parts);
+        parts->setParent(reply);
+        return reply;
+    }
+    if (options.body.isJson())
+        return manager.sendCustomRequest(request, verb, jsonToBytes(options.body.json()));
+    if (options.method == HttpMethod::Get)
+        return manager.get(request);
+    return manager.sendCustomRequest(request, verb);
+}
+
+Json decodeBody(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return nullptr;
+    if (auto parsed = tryParseJson(bytes))
+        return std::move(*parsed);
+    return QString::fromUtf8(bytes).toStdString();
+}
+
+HttpResponse readResponse(QNetworkReply& reply, const HttpRequestOptions& options)
+{
+    HttpResponse response;
+    response.statusCode = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.reasonPhrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    for (const auto& [name, value] : reply.rawHeaderPairs())
+        response.headers.set(QString::fromUtf8(name), QString::fromUtf8(value));
+    response.rawBody = reply.readAll();
+    response.data = decodeBody(response.rawBody);
+    response.requestOptions = options;
+    return response;
+}
+
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+QString pathForLog(const HttpRequestOptions& options)
+{
+    // Never the query or headers: they may carry tokens.
+    return options.url().adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toDisplayString();
+}
+
+// Sends one request and waits for its reply; non-2xx and transport failures are thrown.
+// The manager is shared so that a request outlives a dropped client.
+QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
+                               HttpRequestOptions options)
+{
+    const QByteArray verb = httpMethodName(options.method);
+    if (options.cancelToken.isCancelled())
+        throw HttpError(HttpErrorKind::Cancelled, options,
+                        QStringLiteral("Request cancelled before it was sent"));
+
+    ReplyPtr reply(startReply(*manager, options));
+    QPointer<QNetworkReply> guard(reply.get());
+
+    std::optional<HttpErrorKind> abortedAs;
+    // Aborting from the event loop keeps the coroutine from resuming inside a timer's
+    // or the caller's stack frame.
+    auto abortAs = [&abortedAs, guard](HttpErrorKind kind) {
+        if (!abortedAs)
+            abortedAs = kind;
+        QTimer::singleShot(0, guard.data(), [guard] {
+            if (guard && guard->isRunning())
+                guard->abort();
+        });
+    };
+
+    QTimer connectTimer;
+    QTimer receiveTimer;
+    connectTimer.setSingleShot(true);
+    receiveTimer.setSingleShot(true);
+    QObject::connect(&connectTimer, &QTimer::timeout,
+                     [&abortAs] { abortAs(HttpErrorKind::ConnectTimeout); });
+    QObject::connect(&receiveTimer, &QTimer::timeout,
+                     [&abortAs] { abortAs(HttpErrorKind::ReceiveTimeout); });
+
+    bool receiving = false;
+    const auto onData = [&] {
+        if (!receiving) {
+            receiving = true;
+            connectTimer.stop();
+        }
+        if (options.receiveTimeout.count() > 0)
+            receiveTimer.start(options.receiveTimeout);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &receiveTimer, onData);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &receiveTimer, onData);
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &connectTimer, [&] {
+        if (!receiving && options.connectTimeout.count() > 0)
+            connectTimer.start(options.connectTimeout);
+    });
+    if (options.connectTimeout.count() > 0)
+        connectTimer.start(options.connectTimeout);
+
+    const int cancelId = options.cancelToken.subscribe(
+        [&abortAs] { abortAs(HttpErrorKind::Cancelled); });
+
+    co_await reply.get();
+
+    options.cancelToken.unsubscribe(cancelId);
+    connectTimer.stop();
+    receiveTimer.stop();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+
+    if (error == QNetworkReply::OperationCanceledError) {
+        const HttpErrorKind kind = abortedAs.value_or(HttpErrorKind::Cancelled);
+        QString message;
+        switch (kind) {
+        case HttpErrorKind::ConnectTimeout:
+            message = QStringLiteral("Connection timeout: no reply within %1 ms")
+                          .arg(options.connectTimeout.count());
+            break;
+        case HttpErrorKind::ReceiveTimeout:
+            message = QStringLiteral("Receive timeout: no data for %1 ms")
+                          .arg(options.receiveTimeout.count());
+            break;
+        default:
+            message = QStringLiteral("Request cancelled");
+            if (!options.cancelToken.reason().isEmpty())
+                message += QStringLiteral(": ") + options.cancelToken.reason();
+            break;
+        }
+        qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "failed:"
+                                  << message;
+        throw HttpError(kind, std::move(options), message);
+    }
+
+    if (isTransportError(error)) {
+        const bool redirect = error == QNetworkReply::TooManyRedirectsError ||
+                              error == QNetworkReply::InsecureRedirectError;
+        const QString message = (redirect ? QString() : QStringLiteral("Connection error: ")) +
+                                reply->errorString();
+        qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "failed:"
+                                  << message;
+        throw HttpError(redirect ? HttpErrorKind::Unknown : HttpErrorKind::ConnectionError,
+                        std::move(options), message);
+    }
+
+    if (!status.isValid()) {
+        const QString message = reply->errorString();
+        qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "failed:"
+                                  << message;
+        throw HttpError(HttpErrorKind::Unknown, std::move(options), message);
+    }
+
+    HttpResponse response = readResponse(*reply, options);
+    qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "->"
+                              << response.statusCode;
+    if (!response.isSuccess()) {
+        const QString message =
+            QStringLiteral("Bad response: status %1 %2")
+                .arg(response.statusCode)
+                .arg(response.reasonPhrase)
+                .trimmed();
+        throw HttpError(HttpErrorKind::BadResponse, std::move(options), message,
+                        std::move(response));
+    }
+    if (error != QNetworkReply::NoError) {
+        throw HttpError(HttpErrorKind::Unknown, std::move(options), reply->errorString(),
+                        std::move(response));
+    }
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> run(std::shared_ptr<QNetworkAccessManager> manager,
+                              std::vector<HttpInterceptor> interceptors,
+                              HttpRequestOptions options)
+{
+    std::optional<HttpError> failure;
+    try {
+        for (const auto& interceptor : interceptors) {
+            if (interceptor.onRequest)
+                interceptor.onRequest(options);
+        }
+        HttpResponse response = co_await send(manager, options);
+        for (const auto& interceptor : interceptors) {
+            if (interceptor.onResponse)
+                interceptor.onResponse(response);
+        }
+        co_return response;
+    } catch (const HttpError& error) {
+        failure = error;
+    }
+    for (const auto& interceptor : interceptors) {
+        if (!interceptor.onError)
+            continue;
+        if (auto resolved = interceptor.onError(*failure))
+            co_return std::move(*resolved);
+    }
+    throw *failure;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(HttpClientConfig config) : m_state(std::make_shared<State>())
+{
+    m_state->config = std::move(config);
+}
+
+HttpClient::~HttpClient() = default;
+
+const HttpClientConfig& HttpClient::config() const { return m_state->config; }
+
+void HttpClient::addInterceptor(HttpInterceptor interceptor)
+{
+    m_state->interceptors.push_back(std::move(interceptor));
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QString path, Json queryParameters,
+                                          HttpCallOptions options)
+{
+    return request(HttpMethod::Get, std::move(path), {}, std::move(queryParameters),
+                   std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, Json queryParameters,
+                                           HttpCallOptions options)
+{
+    return request(HttpMethod::Post, std::move(path), std::move(body),
+                   std::move(queryParameters), std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::put(QString path, HttpBody body, Json queryParameters,
+                                          HttpCallOptions options)
+{
+    return request(HttpMethod::Put, std::move(path), std::move(body),
+                   std::move(queryParameters), std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::patch(QString path, HttpBody body, Json queryParameters,
+                                            HttpCallOptions options)
+{
+    return request(HttpMethod::Patch, std::move(path), std::move(body),
+                   std::move(queryParameters), std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::deleteResource(QString path, Json queryParameters,
+                                                     HttpCallOptions options)
+{
+    return request(HttpMethod::Delete, std::move(path), {}, std::move(queryParameters),
+                   std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::request(HttpMethod method, QString path, HttpBody body,
+                                              Json queryParameters, HttpCallOptions call)
+{
+    const HttpClientConfig& config = m_state->config;
+    HttpRequestOptions options;
+    options.method = method;
+    options.baseUrl = config.baseUrl;
+    options.path = std::move(path);
+    options.queryParameters = queryParameters.is_null() ? Json::object()
+                                                        : std::move(queryParameters);
+    options.headers = config.headers;
+    options.headers.merge(call.headers);
+    options.body = std::move(body);
+    options.connectTimeout = call.connectTimeout.value_or(config.connectTimeout);
+    options.receiveTimeout = call.receiveTimeout.value_or(config.receiveTimeout);
+    if (call.cancelToken)
+        options.cancelToken = *call.cancelToken;
+    return run(m_state->manager, m_state->interceptors, std::move(options));
+}
+
+}  // namespace brix

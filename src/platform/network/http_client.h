@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/json/json.h"
+#include "platform/network/cancel_token.h"
+#include "platform/network/http_body.h"
+#include "platform/network/http_error.h"
+#include "platform/network/http_headers.h"
+#include "platform/network/http_request_options.h"
+#include "platform/network/http_response.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+struct HttpClientConfig {
+    QString baseUrl;
+    // Until the status line and headers arrive (sending the body counts as activity).
+    std::chrono::milliseconds connectTimeout{std::chrono::seconds(30)};
+    // Longest silence while the reply body arrives.
+    std::chrono::milliseconds receiveTimeout{std::chrono::seconds(30)};
+    // Sent with every request; a call's own headers are set over them.
+    HttpHeaders headers;
+};
+
+// What one call adds to or changes in the client's configuration.
+struct HttpCallOptions {
+    HttpHeaders headers;
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    std::optional<CancelToken> cancelToken;
+};
+
+// Hooks run around every request, interceptors in the order they were added. Any of the
+// three may be left empty.
+//  - onRequest may change the options before they are sent; throwing an HttpError fails
+//    the request (the error interceptors see it).
+//  - onResponse sees each 2xx reply and may change it; throwing an HttpError rejects the
+//    reply (the error interceptors see it; the remaining response hooks do not run).
+//  - onError sees each failure: transport errors, non-2xx replies (BadResponse) and the
+//    errors thrown by the other hooks. It may change the error in place (the next one
+//    sees the change) or return a response, which ends the request successfully with it.
+//    Returning std::nullopt passes the error on.
+// Exceptions other than HttpError thrown by a hook reach the caller unchanged.
+struct HttpInterceptor {
+    std::function<void(HttpRequestOptions&)> onRequest;
+    std::function<void(HttpResponse&)> onResponse;
+    std::function<std::optional<HttpResponse>(HttpError&)> onError;
+};
+
+// An HTTP client over QNetworkAccessManager. Every call is awaitable, returns the reply
+// for a 2xx status and throws HttpError otherwise. Replies are decoded as JSON when they
+// parse (see HttpResponse::data). Qt's default redirect policy applies; no cookies are
+// stored or sent. Requests in flight keep what they need, so a client may be dropped
+// while they run.
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientConfig config = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const HttpClientConfig& config() const;
+    void addInterceptor(HttpInterceptor interceptor);
+
+    QCoro::Task<HttpResponse> get(QString path, Json queryParameters = Json::object(),
+                                  HttpCallOptions options = {});
+    QCoro::Task<HttpResponse> post(QString path, HttpBody body = {},
+                                   Json queryParameters = Json::object(),
+                                   HttpCallOptions options = {});
+    QCoro::Task<HttpResponse> put(QString path, HttpBody body = {},
+                                  Json queryParameters = Json::object(),
+                                  HttpCallOptions options = {});
+    QCoro::Task<HttpResponse> patch(QString path, HttpBody body = {},
+                                    Json queryParameters = Json::object(),
+                                    HttpCallOptions options = {});
+    // DELETE with the parameters in the query and no body.
+    QCoro::Task<HttpResponse> deleteResource(QString path, Json queryParameters = Json::object(),
+                                             HttpCallOptions options = {});
+
+    QCoro::Task<HttpResponse> request(HttpMethod method, QString path, HttpBody body = {},
+                                      Json queryParameters = Json::object(),
+                                      HttpCallOptions options = {});
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+}  // namespace brix

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/state/provider_element.h"
+#include "platform/state/provider_subscription.h"
+#include "platform/state/ref.h"
+
+#include <QCoroTask>
+
+#include <memory>
+#include <vector>
+
+namespace brix {
+
+// Holds the state of every provider used through it. Values are built on first use and
+// kept until invalidated (auto-dispose providers: until nothing listens any more).
+//
+// Timing: listeners are told synchronously when a value changes. Invalidation and changed
+// dependencies mark providers dirty; a dirty provider rebuilds when it is next read, and
+// the ones somebody listens to rebuild together in one queued pass of the event loop, so
+// several invalidations in a row cause a single rebuild. Auto-dispose happens in that
+// pass too. Everything runs on the thread that owns the container.
+class ProviderContainer {
+public:
+    ProviderContainer();
+    // Overrides replace providers in this container, e.g.
+    //   ProviderContainer c{{prefsProvider.overrideWithValue(store), apiProvider.overrideWith(fakeBody)}};
+    explicit ProviderContainer(std::vector<Override> overrides);
+    ~ProviderContainer();  // disposes every provider, dependents before what they depend on
+    ProviderContainer(const ProviderContainer&) = delete;
+    ProviderContainer& operator=(const ProviderContainer&) = delete;
+
+    // The value; rethrows the error a plain or notifier provider's build threw.
+    template <ProviderLike P>
+    typename P::Value read(const P& provider)
+    {
+        return state_detail::readValue(*core_, provider, nullptr);
+    }
+
+    template <NotifierProviderLike P>
+    std::shared_ptr<typename P::NotifierType> notifier(const P& provider)
+    {
+        return state_detail::readNotifier(*core_, provider);
+    }
+
+    // The next settled value of an async provider; throws its error.
+    template <AsyncProviderLike P>
+    QCoro::Task<typename P::Value::ValueType> readFuture(const P& provider)
+    {
+        auto e = state_detail::obtainTyped(*core_, provider);
+        core_->ensureFresh(*e);
+        return state_detail::waitForSettled(std::move(e));
+    }
+
+    // `onChange(previous, next)` on every change while the subscription is open.
+    template <ProviderLike P>
+    [[nodiscard]] ProviderSubscription listen(const P& provider, ChangeCallback<typename P::Value> onChange,
+                                              bool fireImmediately = false, ErrorCallback onError = {})
+    {
+        return state_detail::listenTo(*core_, provider, std::move(onChange), std::move(onError), fireImmediately);
+    }
+
+    template <ProviderLike P>
+    void invalidate(const P& provider)
+    {
+        if (auto e = core_->find(*provider.definition()))
+            core_->invalidate(*e);
+    }
+
+    // Every member of the family.
+    template <FamilyLike F>
+    void invalidate(const F& family)
+    {
+        for (auto& e : core_->findFamily(family.origin()))
+            core_->invalidate(*e);
+    }
+
+    // Whether the provider has state in this container now.
+    template <ProviderLike P>
+    bool exists(const P& provider) const
+    {
+        return core_->find(*provider.definition()) != nullptr;
+    }
+
+private:
+    std::shared_ptr<state_detail::ContainerCore> core_;
+};
+
+}  // namespace brix

@@ -1,0 +1,366 @@
+#pragma once
+
+// Internals of the state container: provider definitions, the per-container element that
+// holds a provider's value, and the dependency graph. Application code uses the types of
+// state.h instead.
+
+#include "platform/state/async_value.h"
+#include "platform/state/provider_subscription.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <typeinfo>
+#include <vector>
+
+namespace brix {
+
+class Ref;
+class NotifierBase;
+
+// Providers that depend on each other in a circle; the message names them in order.
+class ProviderCycleError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+namespace state_detail {
+
+class ContainerCore;
+class ElementBase;
+
+// The argument of a family member, compared by value.
+struct ArgBase {
+    virtual ~ArgBase() = default;
+    virtual bool equals(const ArgBase& other) const = 0;
+    virtual QString debugText() const = 0;
+};
+
+template <class A>
+struct ArgBox final : ArgBase {
+    explicit ArgBox(A v) : value(std::move(v)) {}
+    A value;
+
+    bool equals(const ArgBase& other) const override
+    {
+        if (typeid(other) != typeid(ArgBox<A>))
+            return false;
+        return static_cast<const ArgBox<A>&>(other).value == value;
+    }
+    QString debugText() const override
+    {
+        if constexpr (requires(QDebug d, const A& a) { d << a; }) {
+            QString text;
+            QDebug(&text).noquote().nospace() << value;
+            return text;
+        } else {
+            return QStringLiteral("...");
+        }
+    }
+};
+
+// Immutable description of one provider (or one family member).
+struct DefBase {
+    virtual ~DefBase() = default;
+    virtual std::shared_ptr<ElementBase> createElement(ContainerCore& core,
+                                                       std::shared_ptr<const DefBase> self) const = 0;
+
+    bool sameKey(const DefBase& other) const
+    {
+        if (origin != other.origin)
+            return false;
+        if (!arg || !other.arg)
+            return !arg && !other.arg;
+        return arg->equals(*other.arg);
+    }
+
+    QString name;
+    bool autoDispose = false;
+    const void* origin = nullptr;  // the provider itself, or its family
+    std::shared_ptr<const ArgBase> arg;
+};
+
+// Replaces a definition in one container (a value, a fake, another body).
+struct OverrideData {
+    const void* origin = nullptr;
+    std::shared_ptr<const ArgBase> arg;  // null: the provider, or every member of a family
+    std::function<std::shared_ptr<const DefBase>(const DefBase& original)> replace;
+};
+
+// A provider's state inside one container.
+class ElementBase : public std::enable_shared_from_this<ElementBase> {
+public:
+    ElementBase(ContainerCore& core, std::shared_ptr<const DefBase> def);
+    virtual ~ElementBase();
+    ElementBase(const ElementBase&) = delete;
+    ElementBase& operator=(const ElementBase&) = delete;
+
+    const QString& name() const { return def->name; }
+
+    quint64 addListener(std::shared_ptr<void> callbacks);
+    void removeListener(quint64 id);
+    bool hasListener(quint64 id) const;
+    quint64 addKeepAlive();
+    void removeKeepAlive(quint64 id);
+    bool hasKeepAlive(quint64 id) const;
+
+    bool isActive() const { return !listeners.empty() || !dependents.empty(); }
+    bool canAutoDispose() const;
+
+    // Runs the body; results arrive through the typed element's set().
+    virtual void performBuild() = 0;
+    virtual void buildFailed(std::exception_ptr error) = 0;
+    virtual void commitPending() = 0;
+
+    ContainerCore& core;
+    std::shared_ptr<const DefBase> def;
+
+    std::vector<ElementBase*> dependencies;  // what this one watches
+    std::vector<ElementBase*> dependents;    // who watches this one
+    bool dirty = true;        // must build again before its value is used
+    bool maybeStale = false;  // something it depends on (maybe indirectly) is dirty
+    bool building = false;
+    bool disposed = false;
+    quint64 generation = 0;  // results of older builds are dropped
+
+    std::shared_ptr<Ref> ref;  // of the current build
+    std::vector<std::function<void()>> disposers;
+    std::vector<ProviderSubscription> buildSubscriptions;  // Ref::listen of the current build
+    std::shared_ptr<NotifierBase> notifier;
+
+    struct Listener {
+        quint64 id;
+        std::shared_ptr<void> callbacks;
+    };
+    std::vector<Listener> listeners;
+    std::vector<quint64> keepAlives;
+
+private:
+    quint64 nextId_ = 0;
+};
+
+template <class V>
+class Element;
+
+template <class V>
+struct Def final : DefBase {
+    // One build: sync kinds set() the value before returning; async kinds set a loading
+    // value and finish later with set(…, generation of that build).
+    std::function<void(Element<V>&, const std::shared_ptr<Ref>&)> build;
+    // Empty: every new value notifies.
+    std::function<bool(const Element<V>&, const V& previous, const V& next)> shouldNotify;
+
+    std::shared_ptr<ElementBase> createElement(ContainerCore& core,
+                                               std::shared_ptr<const DefBase> self) const override
+    {
+        return std::make_shared<Element<V>>(core, std::move(self));
+    }
+};
+
+// Owns the elements of one ProviderContainer and keeps the graph consistent.
+// Listeners are notified synchronously when a value changes. Invalidation and changed
+// dependencies only mark elements dirty: a dirty element rebuilds on its next read, and
+// elements somebody listens to rebuild together in one queued pass of the event loop.
+class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
+public:
+    explicit ContainerCore(std::vector<OverrideData> overrides);
+    ~ContainerCore();
+    ContainerCore(const ContainerCore&) = delete;
+    ContainerCore& operator=(const ContainerCore&) = delete;
+
+    std::shared_ptr<ElementBase> obtain(const std::shared_ptr<const DefBase>& def);
+    std::shared_ptr<ElementBase> find(const DefBase& def) const;
+    std::vector<std::shared_ptr<ElementBase>> findFamily(const void* origin) const;
+
+    // Builds the element if it or anything it depends on changed. Throws ProviderCycleError
+    // when the element is being built right now.
+    void ensureFresh(ElementBase& e);
+    void link(ElementBase& dependent, ElementBase& dependency);
+    void invalidate(ElementBase& e);
+    void dependencyChanged(ElementBase& e);
+    void scheduleFlush();
+    void flush();
+
+private:
+    void rebuild(ElementBase& e);
+    void markDirty(ElementBase& e);
+    void markMaybeStale(ElementBase& e);
+    void dispose(ElementBase& e);
+    void runDisposers(ElementBase& e);
+    void unlinkDependencies(ElementBase& e);
+    QString cycleText(const ElementBase& e) const;
+    bool findPath(ElementBase* from, const ElementBase* to, std::vector<ElementBase*>& path) const;
+
+    std::unique_ptr<QObject> scheduler_;
+    std::vector<OverrideData> overrides_;
+    std::vector<std::shared_ptr<ElementBase>> elements_;  // in creation order
+    std::vector<ElementBase*> buildStack_;
+    bool flushScheduled_ = false;
+    bool flushing_ = false;
+    bool tearingDown_ = false;
+};
+
+template <class V>
+class Element final : public ElementBase {
+public:
+    struct Callbacks {
+        std::function<void(const std::optional<V>& previous, const V& next)> onChange;
+        std::function<void(const std::exception_ptr& error)> onError;
+    };
+
+    Element(ContainerCore& c, std::shared_ptr<const DefBase> d) : ElementBase(c, std::move(d)) {}
+
+    const Def<V>& typedDef() const { return static_cast<const Def<V>&>(*def); }
+
+    // The value; rethrows the error of a failed build.
+    const V& get() const
+    {
+        if (error_)
+            std::rethrow_exception(error_);
+        if (!value_)
+            throw std::logic_error("provider " + name().toStdString() + " has no value");
+        return *value_;
+    }
+    bool hasError() const { return error_ != nullptr; }
+    const std::exception_ptr& error() const { return error_; }
+
+    // The newest value, including one set by the running build.
+    const V* latest() const
+    {
+        if (pending_ && pending_->value)
+            return &*pending_->value;
+        return value_ ? &*value_ : nullptr;
+    }
+
+    // A result of build `gen`; dropped when a newer build started or one is due.
+    void set(V next, quint64 gen)
+    {
+        if (gen != generation || disposed)
+            return;
+        Result r;
+        r.value.emplace(std::move(next));
+        deliver(std::move(r));
+    }
+    void setError(std::exception_ptr error, quint64 gen)
+    {
+        if (gen != generation || disposed)
+            return;
+        if constexpr (isAsyncValue<V>) {
+            const V* prev = latest();
+            set(V::error(std::move(error)).withPrevious(prev ? *prev : V()), gen);
+        } else {
+            Result r;
+            r.error = std::move(error);
+            deliver(std::move(r));
+        }
+    }
+
+    void performBuild() override { typedDef().build(*this, ref); }
+    void buildFailed(std::exception_ptr error) override { setError(std::move(error), generation); }
+    void commitPending() override
+    {
+        if (!pending_)
+            return;
+        Result r = std::move(*pending_);
+        pending_.reset();
+        commit(std::move(r));
+    }
+
+private:
+    struct Result {
+        std::optional<V> value;
+        std::exception_ptr error;
+    };
+
+    void deliver(Result r)
+    {
+        if (building)
+            pending_ = std::move(r);
+        else
+            commit(std::move(r));
+    }
+
+    // A change made by a listener while listeners are being told is queued, so that every
+    // listener sees each change in order.
+    void commit(Result r)
+    {
+        if (notifying_) {
+            deferred_.push_back(std::move(r));
+            return;
+        }
+        auto keep = shared_from_this();
+        notifying_ = true;
+        try {
+            apply(std::move(r));
+            while (!deferred_.empty() && !disposed) {
+                Result next = std::move(deferred_.front());
+                deferred_.erase(deferred_.begin());
+                apply(std::move(next));
+            }
+        } catch (...) {
+            notifying_ = false;
+            deferred_.clear();
+            throw;
+        }
+        deferred_.clear();
+        notifying_ = false;
+    }
+
+    void apply(Result r)
+    {
+        if (r.error) {
+            value_.reset();
+            error_ = r.error;
+            core.dependencyChanged(*this);
+            for (auto& cb : snapshot())
+                if (cb.second->onError && hasListener(cb.first))
+                    cb.second->onError(error_);
+            return;
+        }
+        std::optional<V> previous = std::exchange(value_, std::nullopt);
+        const bool hadError = error_ != nullptr;
+        error_ = nullptr;
+        value_ = std::move(r.value);
+        const auto& should = typedDef().shouldNotify;
+        if (previous && !hadError && should && !should(*this, *previous, *value_))
+            return;
+        core.dependencyChanged(*this);
+        for (auto& cb : snapshot())
+            if (cb.second->onChange && hasListener(cb.first))
+                cb.second->onChange(previous, *value_);
+    }
+
+    std::vector<std::pair<quint64, std::shared_ptr<Callbacks>>> snapshot() const
+    {
+        std::vector<std::pair<quint64, std::shared_ptr<Callbacks>>> out;
+        out.reserve(listeners.size());
+        for (const auto& l : listeners)
+            out.emplace_back(l.id, std::static_pointer_cast<Callbacks>(l.callbacks));
+        return out;
+    }
+
+    std::optional<V> value_;
+    std::exception_ptr error_;
+    std::optional<Result> pending_;
+    std::vector<Result> deferred_;
+    bool notifying_ = false;
+};
+
+}  // namespace state_detail
+
+// How a container replaces a provider; made by a provider's overrideWith…().
+class Override {
+public:
+    explicit Override(state_detail::OverrideData data) : data_(std::move(data)) {}
+    const state_detail::OverrideData& data() const { return data_; }
+
+private:
+    state_detail::OverrideData data_;
+};
+
+}  // namespace brix
