@@ -173,11 +173,9 @@ void Router::buildNodes(const std::vector<RouteNode>& defs, Node* parent, const 
                 if (segment == QLatin1String(":"))
                     throw std::invalid_argument(
                         ("unnamed path parameter: " + route.path).toStdString());
-            node->pattern = base.endsWith(QLatin1Char('/')) || base.isEmpty()
-                                ? base + node->segments.join(QLatin1Char('/'))
-                                : base + QLatin1Char('/') + node->segments.join(QLatin1Char('/'));
-            if (node->pattern.isEmpty())
-                node->pattern = QStringLiteral("/");
+            const QStringList full =
+                base.split(QLatin1Char('/'), Qt::SkipEmptyParts) + node->segments;
+            node->pattern = QLatin1Char('/') + full.join(QLatin1Char('/'));
             node->builder = route.builder;
             node->redirect = route.redirect;
             buildNodes(route.routes, node.get(), node->pattern);

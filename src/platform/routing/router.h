@@ -54,17 +54,17 @@ struct RouteNode;
 // A route. Top-level paths start with "/"; a child's path is relative to its parent
 // ("edit", ":id", ":categoryId/edit"). A route needs a builder or a redirect.
 struct RouteDef {
-    QString path;
-    PageBuilder builder;
-    RedirectFn redirect;
-    std::vector<RouteNode> routes;
+    QString path{};
+    PageBuilder builder{};
+    RedirectFn redirect{};
+    std::vector<RouteNode> routes{};
 };
 
 // Wraps its routes in one layout widget. Has no path of its own: its routes' paths are
 // read as if they stood directly under the shell's parent.
 struct ShellRouteDef {
-    ShellBuilder builder;
-    std::vector<RouteNode> routes;
+    ShellBuilder builder{};
+    std::vector<RouteNode> routes{};
 };
 
 struct RouteNode : std::variant<RouteDef, ShellRouteDef> {
@@ -73,8 +73,8 @@ struct RouteNode : std::variant<RouteDef, ShellRouteDef> {
 
 struct RouterOptions {
     QString initialLocation = QStringLiteral("/");
-    RedirectFn redirect;      // evaluated on every navigation but pop
-    PageBuilder errorBuilder; // unmatched location or a redirect loop; a label when unset
+    RedirectFn redirect{};    // evaluated on every navigation but pop
+    PageBuilder errorBuilder{};  // unmatched location or a redirect loop; a label when unset
     int redirectLimit = 5;    // redirects allowed in a row
 };
 

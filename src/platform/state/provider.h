@@ -259,8 +259,8 @@ public:
     template <class Arg>
     static Body bind(FamilyBody<Arg> body, Arg arg)
     {
-        return [body = std::move(body), arg = std::move(arg)](Ref& ref, StreamEmitter<T> emit) {
-            body(ref, arg, std::move(emit));
+        return [body = std::move(body), arg = std::move(arg)](Ref& ref, StreamEmitter<T> emitter) {
+            body(ref, arg, std::move(emitter));
         };
     }
 

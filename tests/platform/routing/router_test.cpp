@@ -113,14 +113,25 @@ std::vector<brix::RouteNode> appRoutes(std::vector<RouterState>* log = nullptr,
     };
 }
 
-QCoro::Task<> awaitPush(Router* router, QString location, std::optional<std::any>* out,
-                        std::any extra = {})
+using PushOutcome = std::shared_ptr<std::optional<std::any>>;
+
+QCoro::Task<> awaitPush(Router* router, QString location, std::any extra, PushOutcome out)
 {
     *out = co_await router->push(location, std::move(extra));
 }
 
-QString anyText(const std::optional<std::any>& value)
+// Starts a push; the outcome is filled once the pushed page returns. Shared, since the
+// awaiting coroutine may resume after the test function has returned.
+PushOutcome startPush(Router& router, const QString& location, std::any extra = {})
 {
+    auto out = std::make_shared<std::optional<std::any>>();
+    awaitPush(&router, location, std::move(extra), out);
+    return out;
+}
+
+QString anyText(const PushOutcome& outcome)
+{
+    const std::optional<std::any>& value = *outcome;
     if (!value)
         return QStringLiteral("<pending>");
     if (!value->has_value())
@@ -297,13 +308,12 @@ private slots:
         router.go("/login");
         QCOMPARE(router.location(), QString("/home"));
 
-        std::optional<std::any> result;
-        awaitPush(&router, "/login", &result);
+        startPush(router, "/login");
         QCOMPARE(router.location(), QString("/home"));
         QVERIFY(router.canPop());
         router.pop();
 
-        awaitPush(&router, "/login?mode=add", &result);
+        startPush(router, "/login?mode=add");
         QCOMPARE(router.location(), QString("/login?mode=add"));
         QCOMPARE(currentPageName(router), QString("login"));
     }
@@ -450,8 +460,7 @@ private slots:
     void pushedErrorPageCanBePopped()
     {
         Router router(appRoutes(), RouterOptions{.initialLocation = "/login"});
-        std::optional<std::any> result;
-        awaitPush(&router, "/nowhere", &result);
+        startPush(router, "/nowhere");
         QVERIFY(!router.state().error.isEmpty());
         QVERIFY(router.canPop());
         router.pop();
@@ -474,15 +483,14 @@ private slots:
         QCOMPARE(currentPageName(router), QString("groups"));
         QVERIFY(!layout->findChild<QWidget*>("home"));
 
-        std::optional<std::any> result;
-        awaitPush(&router, "/home/settings", &result);
+        startPush(router, "/home/settings");
         QCOMPARE(currentLayout(router), layout.data());
         QCOMPARE(currentPageName(router), QString("settings"));
         QCOMPARE(shellBuilds, 1);
 
         // A page outside the shell covers it; popping shows the same layout and page.
         QPointer<QWidget> settings = currentPage(router);
-        awaitPush(&router, "/login?mode=add", &result);
+        startPush(router, "/login?mode=add");
         QCOMPARE(currentPageName(router), QString("login"));
         QVERIFY(!currentLayout(router));
         router.pop();
@@ -556,18 +564,17 @@ private slots:
     {
         Router router(appRoutes(), RouterOptions{.initialLocation = "/home"});
         QVERIFY(!router.canPop());
-        std::optional<std::any> result;
-        awaitPush(&router, "/customers/groups/new?parentId=7", &result);
+        auto result = startPush(router, "/customers/groups/new?parentId=7");
         QCOMPARE(router.location(), QString("/customers/groups/new?parentId=7"));
         QCOMPARE(currentPageName(router), QString("groupNew"));
         QVERIFY(router.canPop());
-        QVERIFY(!result);
+        QVERIFY(!*result);
 
         router.pop(QString("saved"));
         QCOMPARE(router.location(), QString("/home"));
         QCOMPARE(currentPageName(router), QString("home"));
         QVERIFY(!router.canPop());
-        QVERIFY(!result);  // the awaiting code resumes from the event loop
+        QVERIFY(!*result);  // the awaiting code resumes from the event loop
         QCoreApplication::processEvents();
         QCOMPARE(anyText(result), QString("saved"));
     }
@@ -583,15 +590,13 @@ private slots:
     {
         QFETCH(QString, how);
         auto router = std::make_unique<Router>(appRoutes(), RouterOptions{.initialLocation = "/home"});
-        std::optional<std::any> first;
-        std::optional<std::any> second;
-        awaitPush(router.get(), "/home/settings", &first);
-        awaitPush(router.get(), "/home/settings/staff", &second);
+        auto first = startPush(*router, "/home/settings");
+        auto second = startPush(*router, "/home/settings/staff");
         if (how == "pop") {
             router->pop();
             QCoreApplication::processEvents();
             QCOMPARE(anyText(second), QString("<empty>"));
-            QVERIFY(!first);
+            QVERIFY(!*first);
             return;
         }
         if (how == "go")
@@ -644,10 +649,9 @@ private slots:
     void goReplacesTheStack()
     {
         Router router(appRoutes(), RouterOptions{.initialLocation = "/home"});
-        std::optional<std::any> result;
-        awaitPush(&router, "/home/settings", &result);
+        startPush(router, "/home/settings");
         QPointer<QWidget> settings = currentPage(router);
-        awaitPush(&router, "/customers/groups", &result);
+        startPush(router, "/customers/groups");
         QVERIFY(router.canPop());
 
         router.go("/products/toppings");
@@ -669,8 +673,7 @@ private slots:
         QCOMPARE(std::any_cast<QVariantMap>(log.back().extra).value("name"), QVariant("An"));
         QCOMPARE(std::any_cast<QVariantMap>(router.state().extra).value("name"), QVariant("An"));
 
-        std::optional<std::any> result;
-        awaitPush(&router, "/login", &result, 42);
+        startPush(router, "/login", 42);
         QCOMPARE(std::any_cast<int>(log.back().extra), 42);
 
         router.go("/login");
@@ -684,8 +687,7 @@ private slots:
 
         router.go("/home/settings?x=1");
         router.go("/home/settings?x=1");  // same location: no change
-        std::optional<std::any> result;
-        awaitPush(&router, "/login?mode=add", &result);
+        startPush(router, "/login?mode=add");
         router.pop();
         router.go("/");  // the route redirects to /home
 
@@ -744,8 +746,7 @@ private slots:
                                     return button;
                                 }}});
         router.widget()->show();
-        std::optional<std::any> result;
-        awaitPush(&router, "/form", &result);
+        auto result = startPush(router, "/form");
         auto* button = router.widget()->findChild<QPushButton*>("saveButton");
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);

@@ -85,6 +85,9 @@ struct Failure {
     static Failure malformedJson(int status = 200);
     // The usual answer, held back for ms milliseconds.
     static Failure delay(int ms);
+    // Closes the connection without answering. QNetworkAccessManager sends a request once
+    // more when its connection closes before any answer, so script 2 (or Always) for the
+    // client to see the failure.
     static Failure drop();
     // A 2xx body announcing that the token is no longer valid.
     static Failure invalidToken(int status = 200);

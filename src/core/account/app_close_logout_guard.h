@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/desktop/desktop_window.h"
+#include "platform/state/provider_container.h"
+#include "platform/time/timer_factory.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brix {
+
+namespace close_guard_detail {
+struct Completion;
+}
+
+enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
+QString toString(AppLifecycleState state);
+
+// Signs every account out when the window is closed or the application is detached, so
+// every start begins at the sign-in screen; per-account settings, offline databases and
+// queued outbox events stay on disk.
+//
+// Closing the window holds it back until the sign-out (local work only: account list,
+// active key and tokens) has ended, then destroys the window and quits. A stuck store
+// cannot keep the window open: the wait is bounded by Limits::windowWait.
+class AppCloseLogoutGuard : public QObject {
+    Q_OBJECT
+public:
+    struct Limits {
+        std::chrono::milliseconds clearAll{1500};       // signing every account out
+        std::chrono::milliseconds logoutFallback{500};  // signing the active one out instead
+        std::chrono::milliseconds windowWait{2000};     // longest hold of a closing window
+    };
+
+    AppCloseLogoutGuard(ProviderContainer& container, TimerFactory& timers, Limits limits,
+                        QObject* parent = nullptr);
+    explicit AppCloseLogoutGuard(ProviderContainer& container, QObject* parent = nullptr);
+    ~AppCloseLogoutGuard() override;
+
+    // Turns on the window's prevent-close and handles its close requests. The window must
+    // outlive the guard or be unbound with bindWindow(nullptr).
+    void bindWindow(DesktopWindow* window);
+    // Breadcrumbs for application state changes; leaving the event loop counts as detached.
+    void bindApplicationLifecycle();
+    // What runs after the window is destroyed; QCoreApplication::quit by default.
+    void setQuitHandler(std::function<void()> quit);
+
+    void didChangeAppLifecycleState(AppLifecycleState state);
+
+    // The close request: sign-out (bounded), destroy the window, quit.
+    QCoro::Task<> onWindowClose();
+
+    // Runs once per guard; later calls wait for the first run. Never throws.
+    QCoro::Task<> performLogoutOnAppClose();
+    bool logoutStarted() const { return started_; }
+    bool logoutFinished() const { return finished_; }
+
+private:
+    QCoro::Task<> runLogout();
+    void finishLogout();
+
+    ProviderContainer& container_;
+    TimerFactory& timers_;
+    Limits limits_;
+    DesktopWindow* window_ = nullptr;
+    std::function<void()> quit_;
+    bool started_ = false;
+    bool finished_ = false;
+    bool closing_ = false;
+    std::shared_ptr<close_guard_detail::Completion> completion_;
+};
+
+}  // namespace brix

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/storage/record_store.h"
+
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <type_traits>
+
+namespace brix {
+
+namespace detail {
+class SqliteConnection;
+template <typename T> struct TaskResult : std::false_type {};
+template <typename T> struct TaskResult<QCoro::Task<T>> : std::true_type { using type = T; };
+}  // namespace detail
+
+// One SQLite file (WAL) holding named stores of JSON records keyed by text.
+// Everything runs on the calling thread; calls are short local reads and writes.
+class DocumentDatabase : public std::enable_shared_from_this<DocumentDatabase> {
+public:
+    // Opens or creates the file (and its folder). Throws StorageError, also for a file that
+    // is not a database of this kind.
+    static std::shared_ptr<DocumentDatabase> open(const QString& filePath);
+    // Deletes a database file with its side files; a missing file is no error. Close the
+    // database first.
+    static void deleteDatabaseFile(const QString& filePath);
+
+    ~DocumentDatabase();
+    DocumentDatabase(const DocumentDatabase&) = delete;
+    DocumentDatabase& operator=(const DocumentDatabase&) = delete;
+
+    QString filePath() const { return m_filePath; }
+    bool isOpen() const;
+    // Closes the file; an open transaction is rolled back. Later operations throw.
+    void close();
+
+    RecordStore store(const QString& name);
+
+    // Runs body inside a transaction: committed when body returns, rolled back when it throws
+    // (the exception then goes on to the caller). body may be a plain function or a coroutine
+    // returning QCoro::Task<T>; for a coroutine, transaction() gives a QCoro::Task<T> to await.
+    // Transactions nest (an inner one rolls back on its own). A transaction spans everything
+    // done on this database until it ends, so a coroutine transaction should wait on nothing
+    // but this database.
+    template <typename F>
+    auto transaction(F body);
+
+    bool inTransaction() const { return m_depth > 0; }
+
+private:
+    friend class RecordStore;
+
+    explicit DocumentDatabase(const QString& filePath);
+    detail::SqliteConnection& connection() const;
+
+    int beginTransaction();
+    void commitTransaction(int level);
+    void rollbackTransaction(int level) noexcept;
+
+    template <typename T, typename F>
+    static QCoro::Task<T> runTransactionTask(std::shared_ptr<DocumentDatabase> self, F body);
+
+    QString m_filePath;
+    std::unique_ptr<detail::SqliteConnection> m_connection;
+    int m_depth = 0;
+};
+
+template <typename F>
+auto DocumentDatabase::transaction(F body)
+{
+    using R = std::invoke_result_t<F&>;
+    if constexpr (detail::TaskResult<R>::value) {
+        return runTransactionTask<typename detail::TaskResult<R>::type>(shared_from_this(),
+                                                                         std::move(body));
+    } else {
+        const int level = beginTransaction();
+        try {
+            if constexpr (std::is_void_v<R>) {
+                body();
+                commitTransaction(level);
+            } else {
+                R result = body();
+                commitTransaction(level);
+                return result;
+            }
+        } catch (...) {
+            rollbackTransaction(level);
+            throw;
+        }
+    }
+}
+
+template <typename T, typename F>
+QCoro::Task<T> DocumentDatabase::runTransactionTask(std::shared_ptr<DocumentDatabase> self, F body)
+{
+    const int level = self->beginTransaction();
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await body();
+            self->commitTransaction(level);
+        } else {
+            T result = co_await body();
+            self->commitTransaction(level);
+            co_return result;
+        }
+    } catch (...) {
+        self->rollbackTransaction(level);
+        throw;
+    }
+}
+
+}  // namespace brix

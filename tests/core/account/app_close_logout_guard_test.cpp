@@ -1,0 +1,201 @@
+#include "account_test_support.h"
+#include "core/account/app_close_logout_guard.h"
+#include "core/account/session_providers.h"
+#include "core/diagnostics/crash_log.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/time/fake_clock.h"
+#include "test_registry.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::AccountFixture;
+using brix::testing::makeAccount;
+
+namespace {
+
+class FakeWindow final : public DesktopWindow {
+public:
+    bool preventClose = false;
+    std::function<void()> handler;
+    int destroyed = 0;
+
+    void setPreventClose(bool prevent) override { preventClose = prevent; }
+    bool isPreventClose() const override { return preventClose; }
+    void setCloseRequestedHandler(std::function<void()> h) override { handler = std::move(h); }
+    void destroy() override { ++destroyed; }
+
+    // What the window manager does when the close button is pressed.
+    void requestClose()
+    {
+        if (preventClose && handler)
+            handler();
+        else
+            ++destroyed;
+    }
+};
+
+class RecordingChannel final : public CrashLogChannel {
+public:
+    QStringList breadcrumbs;
+    void breadcrumb(const QString& text) override { breadcrumbs << text; }
+    void error(const QString&) override {}
+    std::optional<QString> getLogDirectory() override { return std::nullopt; }
+};
+
+struct GuardFixture : AccountFixture {
+    FakeClock clock;
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<AppCloseLogoutGuard> guard;
+    FakeWindow window;
+    int quits = 0;
+
+    explicit GuardFixture(AppCloseLogoutGuard::Limits limits = {})
+    {
+        storeAccounts({makeAccount("A"), makeAccount("B")});
+        storage->setActiveAccountId(QStringLiteral("A"));
+        storage->saveAccountDomainEnv("A", "app", "test");
+        container = std::make_unique<ProviderContainer>(overrides());
+        guard = std::make_unique<AppCloseLogoutGuard>(*container, clock, limits);
+        guard->setQuitHandler([this] { ++quits; });
+        guard->bindWindow(&window);
+        QCoro::waitFor(container->read(sessionManagerProvider)->initialize());
+    }
+
+    bool signedOut() const
+    {
+        return !preferences->containsKey(QStringLiteral("user_accounts"))
+               && !preferences->containsKey(QStringLiteral("active_account_id"));
+    }
+};
+
+}  // namespace
+
+class AppCloseLogoutGuardTest : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<RecordingChannel> channel_;
+
+private slots:
+    void init()
+    {
+        CrashLog::resetForTesting();
+        channel_ = std::make_shared<RecordingChannel>();
+        CrashLog::setChannel(channel_);
+    }
+    void cleanup() { CrashLog::resetForTesting(); }
+
+    void bindingHoldsTheWindowBack()
+    {
+        GuardFixture f;
+        QVERIFY(f.window.preventClose);
+        f.guard.reset();
+        QVERIFY(!f.window.preventClose);
+        QVERIFY(!f.window.handler);
+    }
+
+    void closeSignsEveryoneOutThenDestroysAndQuits()
+    {
+        GuardFixture f;
+        const auto managerBefore = f.container->read(sessionManagerProvider);
+        f.window.requestClose();
+        QTRY_COMPARE(f.window.destroyed, 1);
+        QCOMPARE(f.quits, 1);
+        QVERIFY(f.signedOut());
+        QVERIFY(f.secure->values.isEmpty());
+        // Per-account settings stay on the device.
+        QCOMPARE(f.storage->getAccountEnv("A"), std::optional<QString>(QStringLiteral("test")));
+        const auto managerAfter = f.container->read(sessionManagerProvider);
+        QVERIFY(managerAfter != managerBefore);
+        QVERIFY(!managerAfter->currentSession());
+        QCOMPARE(channel_->breadcrumbs,
+                 (QStringList{"window: close requested -> logout + destroy", "window: windowManager.destroy()"}));
+    }
+
+    void closeWaitsForASlowSignOut()
+    {
+        GuardFixture f;
+        f.secure->stuck = true;
+        f.window.requestClose();
+        f.clock.advance(std::chrono::milliseconds(1000));
+        QCOMPARE(f.window.destroyed, 0);
+        QVERIFY(f.guard->logoutStarted());
+        // The account list is already gone; the tokens are being removed.
+        QVERIFY(f.signedOut());
+        f.secure->release();
+        QCOMPARE(f.window.destroyed, 1);
+        QCOMPARE(f.quits, 1);
+        QVERIFY(f.secure->values.isEmpty());
+        QVERIFY(f.guard->logoutFinished());
+    }
+
+    void stuckStoreCannotHoldTheWindowBeyondTheLimit()
+    {
+        AppCloseLogoutGuard::Limits limits;
+        limits.clearAll = std::chrono::milliseconds(1500);
+        limits.logoutFallback = std::chrono::milliseconds(500);
+        limits.windowWait = std::chrono::milliseconds(300);
+        GuardFixture f(limits);
+        f.secure->stuck = true;
+        f.window.requestClose();
+        f.clock.advance(std::chrono::milliseconds(299));
+        QCOMPARE(f.window.destroyed, 0);
+        f.clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(f.window.destroyed, 1);
+        QCOMPARE(f.quits, 1);
+        QVERIFY(f.signedOut());
+        f.secure->release();
+    }
+
+    void stuckClearFallsBackToLogout()
+    {
+        GuardFixture f;  // default limits: 1500 ms, then 500 ms, window 2000 ms
+        f.secure->stuck = true;
+        f.window.requestClose();
+        f.clock.advance(std::chrono::milliseconds(1500));
+        // The fall-back finds the list already gone and ends at once.
+        QVERIFY(f.guard->logoutFinished());
+        QCOMPARE(f.window.destroyed, 1);
+        f.secure->release();
+    }
+
+    void failingStoreStillClosesAndRefreshes()
+    {
+        GuardFixture f;
+        f.secure->failing = true;
+        const auto managerBefore = f.container->read(sessionManagerProvider);
+        f.window.requestClose();
+        QCOMPARE(f.window.destroyed, 1);
+        QVERIFY(f.signedOut());
+        QVERIFY(f.container->read(sessionManagerProvider) != managerBefore);
+    }
+
+    void detachThenCloseSignsOutOnce()
+    {
+        GuardFixture f;
+        f.secure->stuck = true;
+        f.guard->didChangeAppLifecycleState(AppLifecycleState::detached);
+        QVERIFY(f.guard->logoutStarted());
+        f.window.requestClose();
+        f.window.requestClose();  // a second click while closing changes nothing
+        f.secure->release();
+        QCOMPARE(f.window.destroyed, 1);
+        QCOMPARE(f.quits, 1);
+        const auto manager = f.container->read(sessionManagerProvider);
+        QCoro::waitFor(f.guard->performLogoutOnAppClose());
+        QCOMPARE(f.container->read(sessionManagerProvider), manager);  // not run again
+        QVERIFY(channel_->breadcrumbs.contains(QStringLiteral("lifecycle: AppLifecycleState.detached")));
+    }
+
+    void otherLifecycleStatesOnlyLeaveBreadcrumbs()
+    {
+        GuardFixture f;
+        f.guard->didChangeAppLifecycleState(AppLifecycleState::inactive);
+        QVERIFY(!f.guard->logoutStarted());
+        QCOMPARE(channel_->breadcrumbs, QStringList{"lifecycle: AppLifecycleState.inactive"});
+    }
+};
+
+BRIX_TEST_CLASS(AppCloseLogoutGuardTest)
+#include "app_close_logout_guard_test.moc"

@@ -1,0 +1,147 @@
+#include "account_test_support.h"
+#include "core/account/session_expired_coordinator.h"
+#include "core/account/session_expiry_actions.h"
+#include "core/account/session_providers.h"
+#include "test_registry.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::AccountFixture;
+using brix::testing::makeAccount;
+using brix::testing::TestGate;
+
+class SessionExpiredCoordinatorTest : public QObject {
+    Q_OBJECT
+
+    struct Recorder {
+        TestGate gate;
+        QStringList handled;
+        int navigations = 0;
+        bool fail = false;
+    };
+
+    static void bindRecorder(SessionExpiredCoordinator& coordinator, Recorder& r)
+    {
+        coordinator.bind([&r] { ++r.navigations; },
+                         [&r](QString key) -> QCoro::Task<> { return handle(r, std::move(key)); });
+    }
+    static QCoro::Task<> handle(Recorder& r, QString key)
+    {
+        r.handled << key;
+        co_await r.gate;
+        if (r.fail)
+            throw std::runtime_error("storage down");
+    }
+
+private slots:
+    void concurrentExpiriesAreHandledOnce()
+    {
+        SessionExpiredCoordinator coordinator;
+        Recorder r;
+        bindRecorder(coordinator, r);
+        coordinator.notifySessionExpired(QStringLiteral("A"));
+        coordinator.notifySessionExpired(QStringLiteral("A"));
+        coordinator.notifySessionExpired(QStringLiteral("A"));
+        coordinator.notifySessionExpired(QStringLiteral("B"));  // dropped, not queued
+        QVERIFY(coordinator.isBusy());
+        r.gate.open();
+        QCOMPARE(r.handled, QStringList{"A"});
+        QCOMPARE(r.navigations, 1);
+        QVERIFY(!coordinator.isBusy());
+
+        coordinator.notifySessionExpired(QStringLiteral("B"));  // B's next rejected request
+        QCOMPARE(r.handled, (QStringList{"A", "B"}));
+        QCOMPARE(r.navigations, 2);
+    }
+
+    void unboundCoordinatorDropsReports()
+    {
+        SessionExpiredCoordinator coordinator;
+        Recorder r;
+        coordinator.notifySessionExpired(QStringLiteral("A"));
+        bindRecorder(coordinator, r);
+        coordinator.clearBind();
+        coordinator.notifySessionExpired(QStringLiteral("A"));
+        QVERIFY(r.handled.isEmpty());
+        QVERIFY(!coordinator.isBusy());
+    }
+
+    void failedHandlerDoesNotNavigate()
+    {
+        SessionExpiredCoordinator coordinator;
+        Recorder r;
+        r.fail = true;
+        r.gate.open();
+        bindRecorder(coordinator, r);
+        QCoro::waitFor(coordinator.handleSessionExpired(QStringLiteral("A")));
+        QCOMPARE(r.handled, QStringList{"A"});
+        QCOMPARE(r.navigations, 0);
+        QVERIFY(!coordinator.isBusy());
+    }
+
+    void unbindingWhileHandlingStopsTheNavigation()
+    {
+        SessionExpiredCoordinator coordinator;
+        Recorder r;
+        bindRecorder(coordinator, r);
+        coordinator.notifySessionExpired(QStringLiteral("A"));
+        coordinator.clearBind();
+        r.gate.open();
+        QCOMPARE(r.handled, QStringList{"A"});
+        QCOMPARE(r.navigations, 0);
+    }
+
+    void expiryActions_data()
+    {
+        QTest::addColumn<QStringList>("signedIn");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("activeAfter");
+        QTest::newRow("another account remains") << QStringList{"A", "B"} << "/home" << "B";
+        QTest::newRow("last account") << QStringList{"A"} << "/login" << QString();
+    }
+    void expiryActions()
+    {
+        QFETCH(QStringList, signedIn);
+        QFETCH(QString, location);
+        QFETCH(QString, activeAfter);
+        AccountFixture f;
+        std::vector<UserAccount> accounts;
+        for (const QString& key : signedIn)
+            accounts.push_back(makeAccount(key));
+        f.storeAccounts(accounts);
+        f.storage->setActiveAccountId(QStringLiteral("A"));
+        ProviderContainer container(f.overrides());
+        QCOMPARE(QCoro::waitFor(container.readFuture(activeAccountProvider))->id, QStringLiteral("A"));
+
+        QStringList dropped;
+        QStringList visited;
+        SessionExpiredCoordinator coordinator;
+        coordinator.bind(sessionExpiryNavigation(container, [&](const QString& to) { visited << to; }),
+                         sessionExpiryHandler(container, [&](const QString& key) { dropped << key; }));
+        QCoro::waitFor(coordinator.handleSessionExpired(QStringLiteral("A")));
+
+        QCOMPARE(dropped, QStringList{"A"});
+        QCOMPARE(visited, QStringList{location});
+        const auto active = QCoro::waitFor(container.readFuture(activeAccountProvider));
+        QCOMPARE(active ? active->id : QString(), activeAfter);
+        QCOMPARE(QCoro::waitFor(container.readFuture(allAccountsProvider)).size(), size_t(signedIn.size() - 1));
+        QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("A")));
+    }
+
+    void expiryOfAnUnknownAccountStillRefreshes()
+    {
+        AccountFixture f;
+        ProviderContainer container(f.overrides());
+        QStringList visited;
+        SessionExpiredCoordinator coordinator;
+        coordinator.bind(sessionExpiryNavigation(container, [&](const QString& to) { visited << to; }),
+                         sessionExpiryHandler(container, {}));
+        QCoro::waitFor(coordinator.handleSessionExpired(QStringLiteral("gone")));
+        QCOMPARE(visited, QStringList{"/login"});
+    }
+};
+
+BRIX_TEST_CLASS(SessionExpiredCoordinatorTest)
+#include "session_expired_coordinator_test.moc"

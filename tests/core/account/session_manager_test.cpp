@@ -1,0 +1,329 @@
+#include "account_test_support.h"
+#include "core/account/session_manager.h"
+#include "core/exceptions/app_exception.h"
+#include "platform/time/fake_clock.h"
+#include "test_registry.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::AccountFixture;
+using brix::testing::makeAccount;
+
+namespace {
+
+struct ManagerFixture : AccountFixture {
+    FakeClock clock{QDateTime(QDate(2025, 3, 14), QTime(9, 0), QTimeZone::utc())};
+    std::shared_ptr<SessionManager> manager = std::make_shared<SessionManager>(storage, clock);
+};
+
+}  // namespace
+
+class SessionManagerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initializeLoadsSessionsAndStoredActiveKey()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.storage->setActiveAccountId(QStringLiteral("B"));
+        QVERIFY(!f.manager->currentSession());
+        QCoro::waitFor(f.manager->initialize());
+        QCOMPARE(f.manager->sessionKeys(), (QStringList{"A", "B"}));
+        QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("B"));
+        QCOMPARE(f.manager->getSession(QStringLiteral("A"))->token, QStringLiteral("token-A"));
+    }
+
+    void currentSessionFallsBackToFirstSession()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        QCoro::waitFor(f.manager->initialize());
+        f.manager->removeSession(QStringLiteral("zz"));
+        QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("A"));
+        QCOMPARE(f.manager->activeAccountKey(), std::optional<QString>(QStringLiteral("A")));
+    }
+
+    void storedActiveKeyWithoutTokensFallsBack()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.secure->values.remove(AccountStorage::refreshTokenKey("B"));
+        f.storage->setActiveAccountId(QStringLiteral("B"));
+        QCoro::waitFor(f.manager->initialize());
+        QCOMPARE(f.manager->sessionKeys(), QStringList{"A"});
+        QCOMPARE(f.manager->activeAccountKey(), std::optional<QString>(QStringLiteral("A")));
+        QVERIFY(!QCoro::waitFor(f.manager->getActiveAccount()).has_value());
+        QVERIFY(!f.storage->getActiveAccountId().has_value());
+    }
+
+    void removingTheActiveAccountActivatesTheNext()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.storage->setActiveAccountId(QStringLiteral("A"));
+        f.storage->saveAccountDomainEnv("A", "app", "test");
+        AccountConfigUpdate values;
+        values.accountIdValue = 1;
+        values.locationId = 2;
+        values.userType = QStringLiteral("1");
+        f.storage->saveAccountConfig("A", values);
+
+        QCoro::waitFor(f.manager->removeAccount(QStringLiteral("A")));
+        QCOMPARE(f.manager->activeAccountKey(), std::optional<QString>(QStringLiteral("B")));
+        QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("B")));
+        QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("A")));
+        // Domain, environment, ids and store go; the user type stays for the next sign-in.
+        QCOMPARE(brix::jsonToQString(f.config("A")), QStringLiteral(R"({"userType":"1"})"));
+
+        QCoro::waitFor(f.manager->removeAccount(QStringLiteral("B")));
+        QVERIFY(!f.manager->activeAccountKey());
+        QVERIFY(!f.manager->currentSession());
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("active_account_id")));
+        QVERIFY(QCoro::waitFor(f.manager->getAccounts()).empty());
+    }
+
+    void removingAnotherAccountKeepsTheActiveOne()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B"), makeAccount("C")});
+        f.storage->setActiveAccountId(QStringLiteral("C"));
+        QCoro::waitFor(f.manager->removeAccount(QStringLiteral("A")));
+        QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("C"));
+        QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("C")));
+    }
+
+    void unknownKeysFail_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("removeAccount") << 0;
+        QTest::newRow("setActiveAccount") << 1;
+        QTest::newRow("updateAccountTokens") << 2;
+        QTest::newRow("updateAccountInfo") << 3;
+    }
+    void unknownKeysFail()
+    {
+        QFETCH(int, operation);
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A")});
+        const QString before = *f.preferences->getString(QStringLiteral("user_accounts"));
+        try {
+            switch (operation) {
+            case 0: QCoro::waitFor(f.manager->removeAccount(QStringLiteral("X"))); break;
+            case 1: QCoro::waitFor(f.manager->setActiveAccount(QStringLiteral("X"))); break;
+            case 2: QCoro::waitFor(f.manager->updateAccountTokens(QStringLiteral("X"), "r", "t")); break;
+            default: QCoro::waitFor(f.manager->updateAccountInfo(makeAccount("X"))); break;
+            }
+            QFAIL("no error");
+        } catch (const AccountNotFoundException& e) {
+            QCOMPARE(e.message(), QStringLiteral("Account not found: X"));
+            QCOMPARE(e.code(), std::optional<QString>(QStringLiteral("ACCOUNT_NOT_FOUND")));
+        }
+        QCOMPARE(*f.preferences->getString(QStringLiteral("user_accounts")), before);
+    }
+
+    void logoutWithoutActiveKeyKeepsSessions()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        QCoro::waitFor(f.manager->logout());
+        QCOMPARE(f.manager->sessionKeys(), (QStringList{"A", "B"}));
+        QCOMPARE(QCoro::waitFor(f.manager->getAccounts()).size(), size_t(2));
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("active_account_id")));
+    }
+
+    void logoutSignsTheActiveAccountOut()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.storage->setActiveAccountId(QStringLiteral("B"));
+        QCoro::waitFor(f.manager->logout());
+        QCOMPARE(f.manager->sessionKeys(), QStringList{"A"});
+        QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("A")));
+    }
+
+    void sessionFromStoredAccount_data()
+    {
+        QTest::addColumn<QString>("mail");  // null: none
+        QTest::addColumn<QString>("storedDomain");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("userName");
+        QTest::newRow("host of several labels") << "an@shop.example.vn" << "" << "shop" << "an@shop.example.vn";
+        QTest::newRow("host of one label") << "an@localhost" << "" << "localhost" << "an@localhost";
+        QTest::newRow("mail without @") << "an" << "" << "default" << "an";
+        QTest::newRow("no mail") << QString() << "" << "default" << "K1";
+        QTest::newRow("empty mail") << "" << "" << "default" << "";
+        QTest::newRow("stored domain wins") << "an@shop.vn" << "app" << "app" << "an@shop.vn";
+    }
+    void sessionFromStoredAccount()
+    {
+        QFETCH(QString, mail);
+        QFETCH(QString, storedDomain);
+        QFETCH(QString, domain);
+        QFETCH(QString, userName);
+        ManagerFixture f;
+        UserAccount account = makeAccount("K1", "Trần Bình");
+        if (!mail.isNull())
+            account.mail = mail;
+        if (!storedDomain.isEmpty())
+            f.storage->saveAccountDomainEnv("K1", storedDomain, "staging");
+        const AccountSession session = SessionManager::createSessionFromAccount(account, *f.storage);
+        QCOMPARE(session.config.domain, domain);
+        QCOMPARE(session.config.userName, userName);
+        QCOMPARE(session.config.fullName, QStringLiteral("Trần Bình"));
+        QCOMPARE(session.config.orderFullname, QStringLiteral("Trần Bình"));
+        QCOMPARE(session.config.env, storedDomain.isEmpty() ? QStringLiteral("production") : QStringLiteral("staging"));
+        QCOMPARE(session.token, QStringLiteral("token-K1"));
+        QCOMPARE(session.refreshToken, QStringLiteral("refresh-K1"));
+        QVERIFY(!session.config.locations.has_value());
+    }
+
+    void sessionTakesStoredConfiguration()
+    {
+        ManagerFixture f;
+        AccountConfigUpdate values;
+        values.accountIdValue = 9;
+        values.accountNo = QStringLiteral("N9");
+        values.locationId = 3;
+        values.locationName = QStringLiteral("Quầy 3");
+        values.locations = std::vector<Location>{{3, QStringLiteral("Quầy 3"), {}, {}, {}, false}};
+        values.systemParameters = Json::parse(R"({"SP_A":"1"})");
+        values.userType = QStringLiteral("2");
+        f.storage->saveAccountConfig("K", values);
+        const AccountSession session = SessionManager::createSessionFromAccount(makeAccount("K"), *f.storage);
+        QCOMPARE(session.config.accountId, std::optional<qint64>(9));
+        QCOMPARE(session.config.accountNo, std::optional<QString>(QStringLiteral("N9")));
+        QCOMPARE(session.config.locationId, std::optional<qint64>(3));
+        QCOMPARE(session.config.locationName, std::optional<QString>(QStringLiteral("Quầy 3")));
+        QCOMPARE(session.config.locations->size(), size_t(1));
+        QCOMPARE(session.config.systemParameters, std::optional<Json>(Json::parse(R"({"SP_A":"1"})")));
+        QVERIFY(session.config.isStaffUser());
+    }
+
+    void addAccountStampsAndActivates()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A")});
+        QCoro::waitFor(f.manager->addAccount(makeAccount("B", "Bình")));
+        const auto accounts = QCoro::waitFor(f.manager->getAccounts());
+        QCOMPARE(accounts.size(), size_t(2));
+        QCOMPARE(accounts[1].id, QStringLiteral("B"));
+        QCOMPARE(accounts[1].lastActive->toMSecsSinceEpoch(), f.clock.now().toMSecsSinceEpoch());
+        QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("B"));
+        QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("B")));
+
+        UserAccount renamed = makeAccount("A", "Renamed");
+        renamed.token = QStringLiteral("new-token");
+        QCoro::waitFor(f.manager->addAccount(renamed));
+        const auto after = QCoro::waitFor(f.manager->getAccounts());
+        QCOMPARE(after.size(), size_t(2));
+        QCOMPARE(after[0].name, QStringLiteral("Renamed"));
+        QCOMPARE(f.manager->getSession("A")->token, QStringLiteral("new-token"));
+    }
+
+    void updateAccountTokensTakesRefreshTokenFirst()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A")});
+        QCoro::waitFor(f.manager->initialize());
+        const AccountSession before = *f.manager->getSession("A");
+        QCoro::waitFor(f.manager->updateAccountTokens(QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("T")));
+        const AccountSession after = *f.manager->getSession("A");
+        QCOMPARE(after.token, QStringLiteral("T"));
+        QCOMPARE(after.refreshToken, QStringLiteral("R"));
+        QVERIFY(after.sameLineage(before));
+        QCOMPARE(f.secure->values.value(AccountStorage::tokenKey("A")), QStringLiteral("T"));
+        QCOMPARE(f.secure->values.value(AccountStorage::refreshTokenKey("A")), QStringLiteral("R"));
+    }
+
+    void saveAccountConfigChangesOnlyWhatIsGiven()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A")});
+        AccountConfigUpdate first;
+        first.locationName = QStringLiteral("Quầy 1");
+        first.userType = QStringLiteral("2");
+        f.storage->saveAccountConfig("A", first);
+        QCoro::waitFor(f.manager->initialize());
+        const AccountSession before = *f.manager->getSession("A");
+
+        AccountConfigUpdate onlyLocation;
+        onlyLocation.locationId = 7;
+        QCoro::waitFor(f.manager->saveAccountConfig(QStringLiteral("A"), onlyLocation));
+        const AccountSession after = *f.manager->getSession("A");
+        AccountConfig expected = before.config;
+        expected.locationId = 7;
+        QCOMPARE(after.config, expected);
+        QCOMPARE(after.token, before.token);
+        QVERIFY(after.sameLineage(before));
+
+        QCoro::waitFor(f.manager->saveAccountDomainEnv(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("test")));
+        QCOMPARE(f.manager->getSession("A")->config, expected);
+        QCOMPARE(f.storage->getAccountEnv("A"), std::optional<QString>(QStringLiteral("test")));
+
+        QCoro::waitFor(f.manager->clearAccountLocationData(QStringLiteral("A")));
+        const AccountSession cleared = *f.manager->getSession("A");
+        QVERIFY(!cleared.config.locationId && !cleared.config.locationName && !cleared.config.locations);
+        QCOMPARE(cleared.config.userType, std::optional<QString>(QStringLiteral("2")));
+        QVERIFY(cleared.sameLineage(before));
+    }
+
+    void setActiveAccountMarksExactlyOne()
+    {
+        ManagerFixture f;
+        UserAccount a = makeAccount("A");
+        a.isActive = true;
+        f.storeAccounts({a, makeAccount("B"), makeAccount("C")});
+        QCoro::waitFor(f.manager->setActiveAccount(QStringLiteral("B")));
+        const auto accounts = QCoro::waitFor(f.manager->getAccounts());
+        int active = 0;
+        for (const auto& account : accounts)
+            active += account.isActive ? 1 : 0;
+        QCOMPARE(active, 1);
+        QVERIFY(accounts[1].isActive);
+        QVERIFY(accounts[1].lastActive.has_value());
+        QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("B"));
+        QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("B")));
+        QCOMPARE(QCoro::waitFor(f.manager->getActiveAccount())->id, QStringLiteral("B"));
+    }
+
+    void setSessionStartsANewLineage()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A")});
+        QCoro::waitFor(f.manager->initialize());
+        const AccountSession stored = *f.manager->getSession("A");
+        f.manager->setSession(stored);
+        const AccountSession installed = *f.manager->getSession("A");
+        QVERIFY(!installed.sameLineage(stored));
+        QCoro::waitFor(f.manager->ensureSessionForAccount(makeAccount("A")));
+        QVERIFY(f.manager->getSession("A")->sameLineage(installed));
+    }
+
+    void clearAllAccountsSignsEveryoneOut()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.storage->setActiveAccountId(QStringLiteral("A"));
+        f.storage->saveAccountDomainEnv("A", "app", "test");
+        QCoro::waitFor(f.manager->initialize());
+        QCoro::waitFor(f.manager->clearAllAccounts());
+        QVERIFY(!f.manager->currentSession());
+        QVERIFY(f.manager->sessionKeys().isEmpty());
+        QVERIFY(QCoro::waitFor(f.manager->getAccounts()).empty());
+        QVERIFY(f.secure->values.isEmpty());
+        QCOMPARE(f.storage->getAccountEnv("A"), std::optional<QString>(QStringLiteral("test")));
+    }
+
+    void clearAllAccountsSurvivesADamagedList()
+    {
+        ManagerFixture f;
+        f.preferences->setString(QStringLiteral("user_accounts"), QStringLiteral("{broken"));
+        QCoro::waitFor(f.manager->clearAllAccounts());
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("user_accounts")));
+    }
+};
+
+BRIX_TEST_CLASS(SessionManagerTest)
+#include "session_manager_test.moc"

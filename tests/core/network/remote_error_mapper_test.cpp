@@ -1,0 +1,188 @@
+#include "core/exceptions/app_exception.h"
+#include "core/network/remote_error_mapper.h"
+#include "platform/network/http_error.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace brix;
+
+namespace {
+
+constexpr int NoReply = -1;
+
+std::exception_ptr httpFailure(HttpErrorKind kind, int status, const QByteArray& bodyJson,
+                               const QString& message = QStringLiteral("transport says"))
+{
+    std::optional<HttpResponse> response;
+    if (status != NoReply) {
+        response = HttpResponse{};
+        response->statusCode = status;
+        response->data = bodyJson.isEmpty() ? Json() : *tryParseJson(bodyJson);
+    }
+    return std::make_exception_ptr(HttpError(kind, HttpRequestOptions{}, message, response));
+}
+
+struct Mapped {
+    QString className;
+    QString message;
+    QString code;  // "-" when absent
+};
+
+Mapped mapped(std::exception_ptr error, const RemoteErrorOptions& options)
+{
+    try {
+        throwRemoteError(std::move(error), options);
+    } catch (const AppException& e) {
+        return {QString::fromLatin1(e.className()), e.message(), e.code().value_or(QStringLiteral("-"))};
+    } catch (...) {
+    }
+    return {QStringLiteral("not of the family"), {}, {}};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
+class RemoteErrorMapperTest : public QObject {
+    Q_OBJECT
+private slots:
+    void mapsFailures_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("notFound");  // "unset": no NotFound rule
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("code");
+
+        const QString unset = QStringLiteral("unset");
+        using K = HttpErrorKind;
+        QTest::newRow("connect time-out")
+            << httpFailure(K::ConnectTimeout, NoReply, {}) << unset << "TimeoutException"
+            << "Request timeout" << "TIMEOUT";
+        QTest::newRow("receive time-out")
+            << httpFailure(K::ReceiveTimeout, NoReply, {}) << unset << "TimeoutException"
+            << "Request timeout" << "TIMEOUT";
+        QTest::newRow("connection error")
+            << httpFailure(K::ConnectionError, NoReply, {}) << unset << "NetworkException"
+            << "No internet connection" << "-";
+        QTest::newRow("cancelled") << httpFailure(K::Cancelled, NoReply, {}) << unset
+                                   << "NetworkException" << "Request cancelled" << "-";
+        QTest::newRow("unknown with message") << httpFailure(K::Unknown, NoReply, {}) << unset
+                                              << "NetworkException" << "transport says" << "-";
+        QTest::newRow("unknown without message")
+            << httpFailure(K::Unknown, NoReply, {}, QString()) << unset << "NetworkException"
+            << "Network error occurred" << "-";
+
+        QTest::newRow("401 with message")
+            << httpFailure(K::BadResponse, 401, R"({"success":false,"message":"Hết phiên"})") << unset
+            << "UnauthorizedException" << "Hết phiên" << "UNAUTHORIZED";
+        QTest::newRow("401 without body") << httpFailure(K::BadResponse, 401, {}) << unset
+                                          << "UnauthorizedException" << "Server error" << "UNAUTHORIZED";
+        QTest::newRow("404 without rule is a server error")
+            << httpFailure(K::BadResponse, 404, R"({"message":"No route"})") << unset
+            << "ServerException" << "No route" << "404";
+        QTest::newRow("404 with a fixed text")
+            << httpFailure(K::BadResponse, 404, R"({"message":"No route"})") << "Product not found"
+            << "NotFoundException" << "Product not found" << "NOT_FOUND";
+        QTest::newRow("404 with the server's text")
+            << httpFailure(K::BadResponse, 404, R"({"message":"No route"})") << ""
+            << "NotFoundException" << "No route" << "NOT_FOUND";
+        QTest::newRow("500 with error text")
+            << httpFailure(K::BadResponse, 500, R"({"error":"Boom"})") << unset << "ServerException"
+            << "Boom" << "500";
+        QTest::newRow("message before error")
+            << httpFailure(K::BadResponse, 422, R"({"message":"Bad qty","error":"E"})") << unset
+            << "ServerException" << "Bad qty" << "422";
+        QTest::newRow("null message falls to error")
+            << httpFailure(K::BadResponse, 422, R"({"message":null,"error":"E"})") << unset
+            << "ServerException" << "E" << "422";
+        QTest::newRow("object without either") << httpFailure(K::BadResponse, 503, R"({"success":false})")
+                                               << unset << "ServerException" << "Server error" << "503";
+        QTest::newRow("message not text")
+            << httpFailure(K::BadResponse, 400, R"({"message":{"qty":"required"}})") << unset
+            << "ServerException" << "Server error (status: 400)" << "400";
+        QTest::newRow("text body") << httpFailure(K::BadResponse, 502, R"("Bad gateway")") << unset
+                                   << "ServerException" << "Bad gateway" << "502";
+        QTest::newRow("list body") << httpFailure(K::BadResponse, 500, "[1]") << unset
+                                   << "ServerException" << "Server error" << "500";
+
+        QTest::newRow("rejected session carries its exception")
+            << std::make_exception_ptr(HttpError(
+                   K::BadResponse, HttpRequestOptions{}, QStringLiteral("Unauthorized access"),
+                   HttpResponse{200, {}, {}, Json{{"code", "UNAUTHORIZED"}}, {}, {}},
+                   std::make_exception_ptr(UnauthorizedException(QStringLiteral("Unauthorized access")))))
+            << unset << "UnauthorizedException" << "Unauthorized access" << "UNAUTHORIZED";
+        QTest::newRow("application exception passes")
+            << std::make_exception_ptr(ServerException(QStringLiteral("Invalid response format: expected Map, got List")))
+            << unset << "ServerException" << "Invalid response format: expected Map, got List" << "-";
+        QTest::newRow("state error names the operation")
+            << std::make_exception_ptr(StateError(QStringLiteral("No active session for account 7")))
+            << unset << "ServerException"
+            << "Failed to get config: Bad state: No active session for account 7" << "-";
+        QTest::newRow("other exception names the operation")
+            << std::make_exception_ptr(std::runtime_error("type mismatch")) << unset << "ServerException"
+            << "Failed to get config: type mismatch" << "-";
+    }
+    void mapsFailures()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, notFound);
+        QFETCH(QString, className);
+        QFETCH(QString, message);
+        QFETCH(QString, code);
+
+        RemoteErrorOptions options{QStringLiteral("Failed to get config: "), std::nullopt};
+        if (notFound != QLatin1String("unset"))
+            options.notFoundMessage = notFound;
+        const Mapped result = mapped(error, options);
+        QCOMPARE(result.className, className);
+        QCOMPARE(result.message, message);
+        QCOMPARE(result.code, code);
+    }
+
+    void applicationExceptionIsTheSameObject()
+    {
+        const auto original = std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout")));
+        QVERIFY(mapRemoteError(original, {}) == original);
+    }
+
+    void refusedRepliesFail_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("success true") << QByteArray(R"({"success":true,"message":"ok"})") << false << "";
+        QTest::newRow("no success key") << QByteArray(R"({"data":[]})") << false << "";
+        QTest::newRow("list") << QByteArray("[]") << false << "";
+        QTest::newRow("text") << QByteArray(R"("done")") << false << "";
+        QTest::newRow("success false with message")
+            << QByteArray(R"({"success":false,"message":"Hết hàng"})") << true << "Hết hàng";
+        QTest::newRow("success false with error") << QByteArray(R"({"success":false,"error":"E1"})")
+                                                  << true << "E1";
+        QTest::newRow("success false bare") << QByteArray(R"({"success":false})") << true << "Fallback";
+        QTest::newRow("success as text") << QByteArray(R"({"success":"true"})") << true << "Fallback";
+    }
+    void refusedRepliesFail()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, refused);
+        QFETCH(QString, message);
+        HttpResponse response;
+        response.statusCode = 200;
+        response.data = *tryParseJson(body);
+        try {
+            ensureReplySucceeded(response, QStringLiteral("Fallback"));
+            QVERIFY(!refused);
+        } catch (const ServerException& e) {
+            QVERIFY(refused);
+            QCOMPARE(e.message(), message);
+            QVERIFY(!e.code());
+        }
+    }
+};
+
+BRIX_TEST_CLASS(RemoteErrorMapperTest)
+#include "remote_error_mapper_test.moc"

@@ -1,0 +1,276 @@
+#include "../account/account_test_support.h"
+#include "core/exceptions/app_exception.h"
+#include "test_registry.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::AccountFixture;
+using brix::testing::makeAccount;
+
+namespace {
+
+template <class F>
+QString cacheErrorOf(F&& call)
+{
+    try {
+        call();
+    } catch (const CacheException& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no CacheException>");
+}
+
+}  // namespace
+
+class AccountStorageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyOrMissingListGivesNoAccounts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("missing") << QString();
+        QTest::newRow("empty text") << "";
+        QTest::newRow("empty list") << "[]";
+    }
+    void emptyOrMissingListGivesNoAccounts()
+    {
+        QFETCH(QString, stored);
+        AccountFixture f;
+        if (!stored.isNull())
+            f.preferences->setString(QStringLiteral("user_accounts"), stored);
+        QVERIFY(QCoro::waitFor(f.storage->getAllAccounts()).empty());
+    }
+
+    void damagedListFails_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("object") << R"({"id":"1"})";
+        QTest::newRow("not json") << "[{";
+        QTest::newRow("element of wrong shape") << R"([5])";
+        QTest::newRow("id not text") << R"([{"id":5,"name":"A"}])";
+    }
+    void damagedListFails()
+    {
+        QFETCH(QString, stored);
+        AccountFixture f;
+        f.secure->values.insert(AccountStorage::tokenKey(QStringLiteral("1")), QStringLiteral("t"));
+        f.preferences->setString(QStringLiteral("user_accounts"), stored);
+        const QString message = cacheErrorOf([&] { QCoro::waitFor(f.storage->getAllAccounts()); });
+        QVERIFY2(message.startsWith(QStringLiteral("Failed to load accounts: ")), qPrintable(message));
+    }
+
+    void accountsWithoutBothTokensAreSkipped()
+    {
+        AccountFixture f;
+        f.storeAccounts({makeAccount("1"), makeAccount("2"), makeAccount("3")});
+        f.secure->values.remove(AccountStorage::tokenKey(QStringLiteral("1")));
+        f.secure->values.remove(AccountStorage::refreshTokenKey(QStringLiteral("3")));
+        const auto accounts = QCoro::waitFor(f.storage->getAllAccounts());
+        QCOMPARE(accounts.size(), size_t(1));
+        QCOMPARE(accounts[0], makeAccount("2"));
+    }
+
+    void tokensLiveOnlyInTheSecureStore()
+    {
+        AccountFixture f;
+        UserAccount account = makeAccount("7", "An", QStringLiteral("an@x.vn"));
+        account.isActive = true;
+        QCoro::waitFor(f.storage->saveAccounts({account}));
+        const QString list = *f.preferences->getString(QStringLiteral("user_accounts"));
+        QVERIFY(!list.contains(QStringLiteral("token-7")));
+        QVERIFY(!list.contains(QStringLiteral("refresh-7")));
+        QCOMPARE(list, QStringLiteral(R"([{"id":"7","mail":"an@x.vn","name":"An","avatar":null,"roles":null,)"
+                                      R"("teams":null,"lastActive":null,"isActive":true}])"));
+        QCOMPARE(f.secure->values.value(AccountStorage::tokenKey("7")), QStringLiteral("token-7"));
+        QCOMPARE(f.secure->values.value(AccountStorage::refreshTokenKey("7")), QStringLiteral("refresh-7"));
+        const auto read = QCoro::waitFor(f.storage->getAllAccounts());
+        QCOMPARE(read.size(), size_t(1));
+        QCOMPARE(read[0], account);
+    }
+
+    void savingForgetsTokensOfDroppedAccounts()
+    {
+        AccountFixture f;
+        QCoro::waitFor(f.storage->saveAccounts({makeAccount("1"), makeAccount("2")}));
+        QCoro::waitFor(f.storage->saveAccounts({makeAccount("2")}));
+        QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("1")));
+        QVERIFY(!f.secure->values.contains(AccountStorage::refreshTokenKey("1")));
+        QVERIFY(f.secure->values.contains(AccountStorage::tokenKey("2")));
+    }
+
+    void failingSecureStoreFailsTheSave()
+    {
+        AccountFixture f;
+        f.secure->failing = true;
+        const QString message = cacheErrorOf([&] { QCoro::waitFor(f.storage->saveAccounts({makeAccount("1")})); });
+        QCOMPARE(message, QStringLiteral("Failed to save accounts: keychain unavailable"));
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("user_accounts")));
+    }
+
+    void clearAllKeepsConfigurations()
+    {
+        AccountFixture f;
+        f.storeAccounts({makeAccount("1"), makeAccount("2")});
+        f.storage->setActiveAccountId(QStringLiteral("1"));
+        f.storage->saveAccountDomainEnv(QStringLiteral("1"), QStringLiteral("app"), QStringLiteral("test"));
+        QCoro::waitFor(f.storage->clearAll());
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("user_accounts")));
+        QVERIFY(!f.storage->getActiveAccountId().has_value());
+        QVERIFY(f.secure->values.isEmpty());
+        QCOMPARE(f.storage->getAccountEnv(QStringLiteral("1")), std::optional<QString>(QStringLiteral("test")));
+    }
+
+    void activeAccountIdRoundTrip()
+    {
+        AccountFixture f;
+        QVERIFY(!f.storage->getActiveAccountId());
+        f.storage->setActiveAccountId(QStringLiteral("9"));
+        QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("9")));
+        f.storage->clearActiveAccountId();
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("active_account_id")));
+    }
+
+    void readsAnAccountWithoutOptionalKeys()
+    {
+        AccountFixture f;
+        f.preferences->setString(QStringLiteral("user_accounts"), QStringLiteral(R"([{"id":"1","name":"A"}])"));
+        f.secure->values.insert(AccountStorage::tokenKey("1"), QStringLiteral("t"));
+        f.secure->values.insert(AccountStorage::refreshTokenKey("1"), QStringLiteral("r"));
+        const auto accounts = QCoro::waitFor(f.storage->getAllAccounts());
+        QCOMPARE(accounts.size(), size_t(1));
+        QVERIFY(!accounts[0].isActive);
+        QVERIFY(!accounts[0].lastActive.has_value());
+        QVERIFY(QCoro::waitFor(f.storage->accountExists(QStringLiteral("1"))));
+        QVERIFY(!QCoro::waitFor(f.storage->accountExists(QStringLiteral("2"))));
+    }
+
+    void saveAccountConfigMergesWithoutRemovingKeys()
+    {
+        AccountFixture f;
+        const QString key = QStringLiteral("5");
+        AccountConfigUpdate first;
+        first.accountIdValue = 11;
+        first.accountNo = QStringLiteral("AC-1");
+        first.locationId = 3;
+        first.locationName = QStringLiteral("Quầy A");
+        first.locations = std::vector<Location>{{3, QStringLiteral("Quầy A"), {}, {}, {}, true}};
+        first.systemParameters = Json::parse(R"({"SP_SELL_VAT_VALUE":{"param_value":8}})");
+        first.userType = QStringLiteral("2");
+        f.storage->saveAccountConfig(key, first, QStringLiteral("app"), QStringLiteral("production"));
+
+        AccountConfigUpdate onlyLocation;
+        onlyLocation.locationId = 4;
+        f.storage->saveAccountConfig(key, onlyLocation);
+        QCOMPARE(brix::jsonToQString(f.config(key)),
+                 QStringLiteral(R"({"domain":"app","env":"production","accountId":11,"accountNo":"AC-1",)"
+                                R"("locationId":4,"locationName":"Quầy A","locations":[{"locationId":3,)"
+                                R"("locationName":"Quầy A","locationCode":null,"address":null,"description":null,)"
+                                R"("isDefault":true}],"systemParameters":{"SP_SELL_VAT_VALUE":{"param_value":8}},)"
+                                R"("userType":"2"})"));
+        QCOMPARE(f.storage->getLocationId(key), std::optional<qint64>(4));
+        QCOMPARE(f.storage->getAccountIdValue(key), std::optional<qint64>(11));
+        QCOMPARE(f.storage->getUserType(key), std::optional<QString>(QStringLiteral("2")));
+        QCOMPARE(f.storage->getAccountLocations(key).size(), size_t(1));
+        QCOMPARE(brix::systemParameterText(f.storage->getSystemParameters(key), "SP_SELL_VAT_VALUE"),
+                 std::optional<QString>(QStringLiteral("8")));
+
+        f.storage->clearAccountLocationData(key);
+        const Json config = f.config(key);
+        QVERIFY(!config.contains("locationId"));
+        QVERIFY(!config.contains("locationName"));
+        QVERIFY(!config.contains("locations"));
+        QCOMPARE(config["accountId"], Json(11));
+        QVERIFY(f.storage->getAccountLocations(key).empty());
+    }
+
+    void removersOnlyTouchTheirKeys()
+    {
+        AccountFixture f;
+        const QString key = QStringLiteral("5");
+        f.storage->removeAccountDomainEnv(key);
+        QVERIFY(!f.preferences->containsKey(AccountStorage::configKey(key)));  // nothing written
+
+        f.storage->saveAccountDomainEnv(key, QStringLiteral("d"), QStringLiteral("e"));
+        f.storage->saveAccountIdAndLocationId(key, 3);
+        QCOMPARE(brix::jsonToQString(f.config(key)), QStringLiteral(R"({"domain":"d","env":"e","accountId":3})"));
+        f.storage->removeAccountIdAndLocationId(key);
+        f.storage->removeAccountDomainEnv(key);
+        QCOMPARE(brix::jsonToQString(f.config(key)), QStringLiteral("{}"));
+    }
+
+    void accountNoReading_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("expected");  // null: none
+        QTest::newRow("number") << R"({"accountNo":1234})" << "1234";
+        QTest::newRow("text trimmed") << R"({"accountNo":" A1 "})" << "A1";
+        QTest::newRow("blanks") << R"({"accountNo":"   "})" << QString();
+        QTest::newRow("absent") << R"({})" << QString();
+        QTest::newRow("no config") << "" << QString();
+    }
+    void accountNoReading()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, expected);
+        AccountFixture f;
+        f.preferences->setString(AccountStorage::configKey("1"), config);
+        const auto value = f.storage->getAccountNo(QStringLiteral("1"));
+        QCOMPARE(value.has_value(), !expected.isNull());
+        if (value)
+            QCOMPARE(*value, expected);
+    }
+
+    void damagedConfigFails()
+    {
+        AccountFixture f;
+        f.preferences->setString(AccountStorage::configKey("1"), QStringLiteral("not json"));
+        QVERIFY(cacheErrorOf([&] { f.storage->getAccountEnv(QStringLiteral("1")); })
+                    .startsWith(QStringLiteral("Failed to load account config: ")));
+        QVERIFY(cacheErrorOf([&] { f.storage->getAccountLocations(QStringLiteral("1")); })
+                    .startsWith(QStringLiteral("Failed to load account locations: ")));
+        QVERIFY(cacheErrorOf([&] { f.storage->saveAccountDomainEnv("1", "d", "e"); })
+                    .startsWith(QStringLiteral("Failed to load account config: ")));
+    }
+
+    void wronglyTypedValueFailsItsGetter()
+    {
+        AccountFixture f;
+        f.preferences->setString(AccountStorage::configKey("1"), QStringLiteral(R"({"locationId":"4","env":"test"})"));
+        QVERIFY(cacheErrorOf([&] { f.storage->getLocationId(QStringLiteral("1")); })
+                    .startsWith(QStringLiteral("Failed to load account config: ")));
+        QCOMPARE(f.storage->getAccountEnv(QStringLiteral("1")), std::optional<QString>(QStringLiteral("test")));
+    }
+
+    void rememberedCredentials()
+    {
+        AccountFixture f;
+        QVERIFY(!QCoro::waitFor(f.storage->getRememberedLoginCredentials()));
+        QCoro::waitFor(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QStringLiteral("pw")));
+        QCOMPARE(QCoro::waitFor(f.storage->getRememberedLoginCredentials()),
+                 std::optional<RememberedLoginCredentials>(RememberedLoginCredentials{"an", "pw"}));
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("remembered_login_password")));
+
+        QCoro::waitFor(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QString()));
+        QVERIFY(!QCoro::waitFor(f.storage->getRememberedLoginCredentials()));
+
+        QCoro::waitFor(f.storage->clearRememberedLoginCredentials());
+        QVERIFY(f.secure->values.isEmpty());
+
+        f.secure->failing = true;
+        QVERIFY(!QCoro::waitFor(f.storage->getRememberedLoginCredentials()));
+        QCoro::waitFor(f.storage->saveRememberedLoginCredentials(QStringLiteral("x"), QStringLiteral("y")));
+    }
+
+    void useOfflineDataDefaultsToTrue()
+    {
+        AccountFixture f;
+        QVERIFY(f.storage->getUseOfflineData());
+        f.storage->setUseOfflineData(false);
+        QVERIFY(!f.storage->getUseOfflineData());
+    }
+};
+
+BRIX_TEST_CLASS(AccountStorageTest)
+#include "account_storage_test.moc"

@@ -1,0 +1,474 @@
+#include "backoffice/fake_back_office.h"
+#include "http_test_support.h"
+#include "platform/network/http_client.h"
+#include "test_registry.h"
+
+#include <QLoggingCategory>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+using brix::CancelToken;
+using brix::HttpCallOptions;
+using brix::HttpClient;
+using brix::HttpClientConfig;
+using brix::HttpErrorKind;
+using brix::HttpMethod;
+using brix::Json;
+using brix::MultipartFile;
+using brix::MultipartForm;
+using brix::testing::awaitOutcome;
+using brix::testing::captureOutcome;
+using brix::testing::FakeBackOffice;
+using brix::testing::FakeDataStore;
+using brix::testing::FakeReply;
+using brix::testing::Failure;
+using brix::testing::RecordedRequest;
+using brix::testing::TricklingServer;
+
+Q_DECLARE_METATYPE(HttpMethod)
+Q_DECLARE_METATYPE(HttpErrorKind)
+
+namespace {
+
+QStringList g_logLines;
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(context);
+    g_logLines << message;
+}
+
+}  // namespace
+
+class HttpClientTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackOffice> m_office;
+
+    HttpClientConfig config(std::chrono::milliseconds timeout = 5s) const
+    {
+        HttpClientConfig config;
+        config.baseUrl = m_office->baseUrl();
+        config.connectTimeout = timeout;
+        config.receiveTimeout = timeout;
+        config.headers = {{"Content-Type", "application/json"},
+                          {"Accept", "application/json"},
+                          {"X-BRIX-Client", "brix-app/1.0.0 (linux)"}};
+        return config;
+    }
+
+private slots:
+    void init()
+    {
+        m_office = std::make_unique<FakeBackOffice>();
+        QVERIFY(m_office->listen() != 0);
+        const auto echo = [](const RecordedRequest&, FakeDataStore&) {
+            return FakeReply::ok(Json{{"echo", true}});
+        };
+        m_office->route(QStringLiteral("*"), QStringLiteral("/echo"), echo,
+                        FakeBackOffice::Auth::None);
+        m_office->route(QStringLiteral("*"), QStringLiteral("/echo/:id"), echo,
+                        FakeBackOffice::Auth::None);
+    }
+    void cleanup() { m_office.reset(); }
+
+    void sendsEachVerb_data()
+    {
+        QTest::addColumn<HttpMethod>("method");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<bool>("withBody");
+        QTest::newRow("get") << HttpMethod::Get << "GET" << false;
+        QTest::newRow("post") << HttpMethod::Post << "POST" << true;
+        QTest::newRow("put") << HttpMethod::Put << "PUT" << true;
+        QTest::newRow("patch") << HttpMethod::Patch << "PATCH" << true;
+        QTest::newRow("delete") << HttpMethod::Delete << "DELETE" << false;
+    }
+    void sendsEachVerb()
+    {
+        QFETCH(HttpMethod, method);
+        QFETCH(QString, verb);
+        QFETCH(bool, withBody);
+        HttpClient client(config());
+        const Json body = Json::parse(R"({"b":2,"a":2.0,"price":5000.0,"name":"Trà đá"})");
+        const Json query = {{"locationId", 5}};
+        QCoro::Task<brix::HttpResponse> task = [&] {
+            switch (method) {
+            case HttpMethod::Get: return client.get(QStringLiteral("/echo/7"), query);
+            case HttpMethod::Post: return client.post(QStringLiteral("/echo/7"), body, query);
+            case HttpMethod::Put: return client.put(QStringLiteral("/echo/7"), body, query);
+            case HttpMethod::Patch: return client.patch(QStringLiteral("/echo/7"), body, query);
+            case HttpMethod::Delete: return client.deleteResource(QStringLiteral("/echo/7"), query);
+            }
+            return client.get(QString());
+        }();
+        const auto outcome = awaitOutcome(std::move(task));
+        QVERIFY2(outcome.response, outcome.error ? outcome.error->what() : "no reply");
+        QCOMPARE(outcome.response->statusCode, 200);
+        QCOMPARE(outcome.response->data["data"]["echo"], Json(true));
+        QCOMPARE(outcome.response->requestOptions.method, method);
+        QCOMPARE(outcome.response->requestOptions.path, QStringLiteral("/echo/7"));
+
+        QCOMPARE(m_office->requestCount(), 1);
+        const RecordedRequest request = m_office->lastRequest();
+        QCOMPARE(request.method, verb);
+        QCOMPARE(request.path, QStringLiteral("/echo/7"));
+        QCOMPARE(request.rawQuery, QByteArray("locationId=5"));
+        QCOMPARE(request.header(QStringLiteral("X-BRIX-Client")),
+                 QStringLiteral("brix-app/1.0.0 (linux)"));
+        QCOMPARE(request.header(QStringLiteral("Accept")), QStringLiteral("application/json"));
+        QVERIFY(request.header(QStringLiteral("Cookie")).isEmpty());
+        if (withBody) {
+            // Sent as written: key order and number forms kept.
+            QCOMPARE(request.body, brix::jsonToBytes(body));
+            QCOMPARE(request.header(QStringLiteral("Content-Type")),
+                     QStringLiteral("application/json"));
+        } else {
+            QVERIFY(request.body.isEmpty());
+        }
+    }
+
+    void deleteSendsParametersAsQueryWithoutBody()
+    {
+        HttpClient client(config());
+        const auto outcome = awaitOutcome(client.deleteResource(
+            QStringLiteral("/echo/42"), Json{{"accountId", 3}, {"locationId", 5}}));
+        QVERIFY(outcome.response);
+        const RecordedRequest request = m_office->lastRequest();
+        QCOMPARE(request.method, QStringLiteral("DELETE"));
+        QCOMPARE(request.rawQuery, QByteArray("accountId=3&locationId=5"));
+        QVERIFY(request.body.isEmpty());
+        QVERIFY(!request.json.has_value());
+    }
+
+    void sendsNestedQueryParameters()
+    {
+        HttpClient client(config());
+        const Json params = {
+            {"params",
+             {{"paging", {{"pageSize", 500}, {"pageNumber", 1}}},
+              {"filter", {{"upd_dttm", {{"greaterThan", "2024-05-01 03:00:00"}}}}}}}};
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), params)).response);
+        const RecordedRequest request = m_office->lastRequest();
+        QCOMPARE(request.queryItems.value(QStringLiteral("params[paging][pageSize]")),
+                 QStringLiteral("500"));
+        QCOMPARE(request.queryItems.value(QStringLiteral("params[paging][pageNumber]")),
+                 QStringLiteral("1"));
+        QCOMPARE(request.queryItems.value(QStringLiteral("params[filter][upd_dttm][greaterThan]")),
+                 QStringLiteral("2024-05-01 03:00:00"));
+        QCOMPARE(request.queryItems.size(), 3);
+    }
+
+    void callHeadersOverrideDefaults()
+    {
+        HttpClient client(config());
+        HttpCallOptions call;
+        call.headers = {{"accept", "text/plain"}, {"X-Trace", "t1"}};
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).response);
+        const RecordedRequest request = m_office->lastRequest();
+        QCOMPARE(request.header(QStringLiteral("Accept")), QStringLiteral("text/plain"));
+        QCOMPARE(request.header(QStringLiteral("X-Trace")), QStringLiteral("t1"));
+        // The client's own defaults are left as they were.
+        QCOMPARE(client.config().headers.value(QStringLiteral("Accept")),
+                 QStringLiteral("application/json"));
+    }
+
+    void headerValuesCannotAddHeaders()
+    {
+        HttpClient client(config());
+        HttpCallOptions call;
+        call.headers = {{"X-Note", "a\r\nX-Injected: 1"}};
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).response);
+        const RecordedRequest request = m_office->lastRequest();
+        QVERIFY(!request.hasHeader(QStringLiteral("X-Injected")));
+        QVERIFY(request.header(QStringLiteral("X-Note")).startsWith(QLatin1Char('a')));
+    }
+
+    void sendsMultipartForm()
+    {
+        HttpClient client(config());
+        MultipartForm form;
+        form.addField(QStringLiteral("name"), QStringLiteral("Cà phê"))
+            .addField(QStringLiteral("price"), QStringLiteral("25000"))
+            .addFile(MultipartFile{QStringLiteral("image"), QStringLiteral("logo.png"),
+                                   QByteArray("\x89PNG\r\n\x1a\n-bytes-", 15),
+                                   QStringLiteral("image/png")});
+        const auto outcome = awaitOutcome(client.post(QStringLiteral("/echo"), form));
+        QVERIFY(outcome.response);
+        const RecordedRequest request = m_office->lastRequest();
+        const QString contentType = request.header(QStringLiteral("Content-Type"));
+        QVERIFY2(contentType.startsWith(QStringLiteral("multipart/form-data; boundary=")),
+                 qPrintable(contentType));
+        const QByteArray boundary =
+            contentType.section(QStringLiteral("boundary="), 1).remove(QLatin1Char('"')).toUtf8();
+        QCOMPARE(request.body.count("--" + boundary), 4);  // three parts and the closing line
+        QVERIFY(request.body.contains("Content-Disposition: form-data; name=\"name\"\r\n\r\n" +
+                                      QStringLiteral("Cà phê").toUtf8() + "\r\n"));
+        QVERIFY(request.body.contains("name=\"price\"\r\n\r\n25000\r\n"));
+        QVERIFY(request.body.contains(
+            "Content-Disposition: form-data; name=\"image\"; filename=\"logo.png\""));
+        QVERIFY(request.body.contains("Content-Type: image/png"));
+        QVERIFY(request.body.contains(QByteArray("\x89PNG\r\n\x1a\n-bytes-", 15)));
+    }
+
+    void decodesReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("expectedData");  // JSON text of HttpResponse::data
+        QTest::newRow("object") << 200 << QByteArray(R"({"success":true,"data":[1]})")
+                                << QByteArray("application/json")
+                                << R"({"success":true,"data":[1]})";
+        QTest::newRow("list") << 201 << QByteArray("[1,2]") << QByteArray("application/json")
+                              << "[1,2]";
+        QTest::newRow("plain text") << 200 << QByteArray("OK done") << QByteArray("text/plain")
+                                    << R"("OK done")";
+        QTest::newRow("malformed json") << 200 << QByteArray(R"({"success": true, "data": [1, 2)")
+                                        << QByteArray("application/json")
+                                        << QString::fromLatin1("\"{\\\"success\\\": true, \\\"data\\\": [1, 2\"");
+        QTest::newRow("empty") << 204 << QByteArray() << QByteArray("text/plain") << "null";
+    }
+    void decodesReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, expectedData);
+        m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo"),
+                       Failure{FakeReply::raw(body, contentType, status)});
+        HttpClient client(config());
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo")));
+        QVERIFY(outcome.response);
+        QCOMPARE(outcome.response->statusCode, status);
+        QCOMPARE(brix::jsonToQString(outcome.response->data), expectedData);
+        QCOMPARE(outcome.response->rawBody, body);
+        QVERIFY(outcome.response->headers.value(QStringLiteral("content-type"))
+                    .startsWith(QString::fromLatin1(contentType)));
+    }
+
+    void failsWithKind_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<HttpErrorKind>("kind");
+        QTest::addColumn<int>("status");  // 0: no reply
+        QTest::newRow("server error") << "status 500" << HttpErrorKind::BadResponse << 500;
+        QTest::newRow("unauthorized") << "status 401" << HttpErrorKind::BadResponse << 401;
+        QTest::newRow("not found") << "unknown path" << HttpErrorKind::BadResponse << 404;
+        QTest::newRow("plain-text error") << "text 502" << HttpErrorKind::BadResponse << 502;
+        QTest::newRow("dropped connection") << "drop" << HttpErrorKind::ConnectionError << 0;
+        QTest::newRow("refused") << "refused" << HttpErrorKind::ConnectionError << 0;
+        QTest::newRow("no answer in time") << "delay" << HttpErrorKind::ConnectTimeout << 0;
+        QTest::newRow("stalls while receiving") << "stall" << HttpErrorKind::ReceiveTimeout << 0;
+        QTest::newRow("not http") << "bad scheme" << HttpErrorKind::Unknown << 0;
+    }
+    void failsWithKind()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(HttpErrorKind, kind);
+        QFETCH(int, status);
+
+        HttpClientConfig cfg = config(200ms);
+        QString path = QStringLiteral("/echo");
+        TricklingServer trickling;
+        if (scenario == QLatin1String("status 500")) {
+            m_office->fail(Failure::status(500, QStringLiteral("Boom")));
+        } else if (scenario == QLatin1String("status 401")) {
+            m_office->fail(Failure::status(401, QStringLiteral("Invalid token")));
+        } else if (scenario == QLatin1String("unknown path")) {
+            path = QStringLiteral("/nowhere");
+        } else if (scenario == QLatin1String("text 502")) {
+            m_office->fail(Failure::text(QStringLiteral("Bad gateway"), 502));
+        } else if (scenario == QLatin1String("drop")) {
+            // Qt sends a request again once when the connection closes before any reply.
+            m_office->fail(Failure::drop(), FakeBackOffice::Always);
+        } else if (scenario == QLatin1String("refused")) {
+            const QString url = m_office->baseUrl();
+            m_office->close();
+            cfg.baseUrl = url;
+        } else if (scenario == QLatin1String("delay")) {
+            m_office->fail(Failure::delay(2000));
+        } else if (scenario == QLatin1String("stall")) {
+            // The fake back office holds whole replies back; this one stops mid-body.
+            trickling.head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 100\r\n\r\n";
+            trickling.chunks = {"first part"};
+            trickling.intervalMs = 10;
+            trickling.listen();
+            cfg.baseUrl = trickling.baseUrl();
+        } else if (scenario == QLatin1String("bad scheme")) {
+            cfg.baseUrl = QStringLiteral("gopher://127.0.0.1:1");
+        }
+
+        HttpClient client(cfg);
+        const auto outcome = awaitOutcome(client.get(path, Json{{"token", "q-secret"}}));
+        QVERIFY(!outcome.response);
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), kind);
+        QVERIFY(!outcome.error->message().isEmpty());
+        QCOMPARE(QString::fromUtf8(outcome.error->what()), outcome.error->message());
+        QCOMPARE(outcome.error->requestOptions().path, path);
+        if (status == 0) {
+            QVERIFY(!outcome.error->response());
+            QVERIFY(!outcome.error->statusCode());
+        } else {
+            QVERIFY(outcome.error->response());
+            QCOMPARE(*outcome.error->statusCode(), status);
+            QCOMPARE(outcome.error->response()->requestOptions.path, path);
+        }
+        if (scenario == QLatin1String("status 500")) {
+            QCOMPARE(outcome.error->response()->data["message"], Json("Boom"));
+            QCOMPARE(outcome.error->response()->data["success"], Json(false));
+        }
+        if (scenario == QLatin1String("text 502"))
+            QCOMPARE(outcome.error->response()->data, Json("Bad gateway"));
+    }
+
+    void timeoutMessagesNameTimeouts_data()
+    {
+        QTest::addColumn<HttpErrorKind>("kind");
+        QTest::newRow("connect") << HttpErrorKind::ConnectTimeout;
+        QTest::newRow("receive") << HttpErrorKind::ReceiveTimeout;
+    }
+    void timeoutMessagesNameTimeouts()
+    {
+        QFETCH(HttpErrorKind, kind);
+        TricklingServer trickling;
+        if (kind == HttpErrorKind::ConnectTimeout) {
+            trickling.head = QByteArray();  // never answers
+        } else {
+            trickling.head = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab";
+        }
+        trickling.listen();
+        HttpClientConfig cfg;
+        cfg.baseUrl = trickling.baseUrl();
+        cfg.connectTimeout = 150ms;
+        cfg.receiveTimeout = 150ms;
+        HttpClient client(cfg);
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/x")));
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), kind);
+        QVERIFY(outcome.error->message().contains(QLatin1String("timeout"), Qt::CaseInsensitive));
+    }
+
+    // The receive limit is on silence, not on the whole transfer.
+    void slowButSteadyReplyIsReceived()
+    {
+        TricklingServer trickling;
+        trickling.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                         "Content-Length: 11\r\n\r\n";
+        trickling.chunks = {"[1,", "2,", "3,", "4,", "5]"};  // 11 bytes in 5 chunks
+        trickling.intervalMs = 150;
+        trickling.listen();
+        HttpClientConfig cfg;
+        cfg.baseUrl = trickling.baseUrl();
+        cfg.connectTimeout = 600ms;
+        cfg.receiveTimeout = 600ms;
+        HttpClient client(cfg);
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/slow")));
+        QVERIFY2(outcome.response, outcome.error ? outcome.error->what() : "");
+        QCOMPARE(outcome.response->data, Json::parse("[1,2,3,4,5]"));
+    }
+
+    void perCallTimeoutOverridesClient()
+    {
+        m_office->fail(Failure::delay(1500));
+        HttpClient client(config(10s));
+        HttpCallOptions call;
+        call.connectTimeout = 150ms;
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call));
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), HttpErrorKind::ConnectTimeout);
+        QCOMPARE(outcome.error->requestOptions().connectTimeout, 150ms);
+    }
+
+    void cancelTokenAbortsRequestInFlight()
+    {
+        m_office->fail(Failure::delay(3000));
+        HttpClient client(config());
+        CancelToken token;
+        HttpCallOptions call;
+        call.cancelToken = token;
+        connect(m_office.get(), &FakeBackOffice::requestReceived, this,
+                [token]() mutable { token.cancel(QStringLiteral("screen closed")); });
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call));
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), HttpErrorKind::Cancelled);
+        QVERIFY(outcome.error->message().contains(QLatin1String("screen closed")));
+        QCOMPARE(m_office->requestCount(), 1);
+    }
+
+    void cancelledTokenSendsNothing()
+    {
+        HttpClient client(config());
+        CancelToken token;
+        token.cancel();
+        HttpCallOptions call;
+        call.cancelToken = token;
+        const auto outcome = awaitOutcome(client.post(QStringLiteral("/echo"), Json{{"a", 1}},
+                                                      Json::object(), call));
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), HttpErrorKind::Cancelled);
+        QTest::qWait(50);  // a request, had one been sent, would have arrived by now
+        QCOMPARE(m_office->requestCount(), 0);
+    }
+
+    void requestOutlivesItsClient()
+    {
+        m_office->fail(Failure::delay(100));
+        auto client = std::make_unique<HttpClient>(config());
+        auto task = captureOutcome(client->get(QStringLiteral("/echo")));
+        client.reset();
+        const auto outcome = QCoro::waitFor(std::move(task));
+        QVERIFY(outcome.response);
+        QCOMPARE(outcome.response->statusCode, 200);
+    }
+
+    void concurrentRequestsEachGetTheirReply()
+    {
+        m_office->route(QStringLiteral("GET"), QStringLiteral("/item/:id"),
+                        [](const RecordedRequest& request, FakeDataStore&) {
+                            return FakeReply::json(
+                                Json{{"id", request.pathParams.value("id").toStdString()}});
+                        }, FakeBackOffice::Auth::None);
+        m_office->fail(QStringLiteral("GET"), QStringLiteral("/item/1"), Failure::delay(150));
+        HttpClient client(config());
+        auto first = captureOutcome(client.get(QStringLiteral("/item/1")));
+        auto second = captureOutcome(client.get(QStringLiteral("/item/2")));
+        const auto b = QCoro::waitFor(std::move(second));
+        const auto a = QCoro::waitFor(std::move(first));
+        QVERIFY(a.response && b.response);
+        QCOMPARE(a.response->data["id"], Json("1"));
+        QCOMPARE(b.response->data["id"], Json("2"));
+    }
+
+    void neverLogsSecrets()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("brix.network.*=true"));
+        g_logLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        HttpClient client(config());
+        HttpCallOptions call;
+        call.headers = {{"Authorization", "Bearer header-secret"}};
+        const auto ok = awaitOutcome(
+            client.get(QStringLiteral("/echo"), Json{{"access_token", "query-secret"}}, call));
+        m_office->fail(Failure::status(401));
+        const auto failed = awaitOutcome(
+            client.get(QStringLiteral("/echo"), Json{{"access_token", "query-secret"}}, call));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(ok.response);
+        QVERIFY(failed.error);
+        QVERIFY(!g_logLines.isEmpty());
+        for (const QString& line : std::as_const(g_logLines)) {
+            QVERIFY2(!line.contains(QLatin1String("secret")), qPrintable(line));
+        }
+        QVERIFY(!QString::fromUtf8(failed.error->what()).contains(QLatin1String("secret")));
+    }
+};
+
+BRIX_TEST_CLASS(HttpClientTest)
+#include "http_client_test.moc"

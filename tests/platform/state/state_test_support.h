@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QCoreApplication>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace brix::testing {
+
+// Runs the queued work of the event loop (rebuild passes, consumer renders); no waiting.
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Results that a test hands out by hand: each `co_await gate.wait()` gets its own slot,
+// completed later with complete(i, value) or fail(i, error), in any order.
+template <class T>
+class Gate {
+public:
+    struct Slot {
+        std::optional<T> value;
+        std::exception_ptr error;
+        std::coroutine_handle<> waiter;
+    };
+
+    struct Awaiter {
+        std::shared_ptr<Slot> slot;
+        bool await_ready() const noexcept { return slot->value || slot->error; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { slot->waiter = h; }
+        T await_resume()
+        {
+            if (slot->error)
+                std::rethrow_exception(slot->error);
+            return std::move(*slot->value);
+        }
+    };
+
+    Awaiter wait()
+    {
+        slots_.push_back(std::make_shared<Slot>());
+        return Awaiter{slots_.back()};
+    }
+    int count() const { return int(slots_.size()); }
+
+    void complete(int index, T value)
+    {
+        auto slot = slots_.at(index);
+        slot->value.emplace(std::move(value));
+        resume(*slot);
+    }
+    void fail(int index, const std::string& message)
+    {
+        auto slot = slots_.at(index);
+        slot->error = std::make_exception_ptr(std::runtime_error(message));
+        resume(*slot);
+    }
+
+private:
+    static void resume(Slot& slot)
+    {
+        if (auto h = std::exchange(slot.waiter, {}))
+            h.resume();
+    }
+    std::vector<std::shared_ptr<Slot>> slots_;
+};
+
+}  // namespace brix::testing

@@ -1,0 +1,402 @@
+#include "platform/storage/document_database.h"
+#include "platform/storage/storage_error.h"
+#include "platform/time/timer_factory.h"
+#include "task_wait.h"
+#include "test_registry.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using brix::DocumentDatabase;
+using brix::DocumentRecord;
+using brix::Json;
+using brix::RecordFilter;
+using brix::RecordQuery;
+using brix::RecordSort;
+using brix::StorageError;
+
+using FilterMaker = std::function<RecordFilter()>;
+Q_DECLARE_METATYPE(FilterMaker)
+
+namespace {
+
+QStringList keysOf(const std::vector<DocumentRecord>& records)
+{
+    QStringList keys;
+    for (const auto& r : records)
+        keys << r.key;
+    return keys;
+}
+
+// Records with every kind of field the filters and sorts look at.
+void seed(brix::RecordStore& store)
+{
+    store.put("a", Json::parse(R"({"name":"apple","price":5,"meta":{"deleted":false},"tag":"x"})"));
+    store.put("b", Json::parse(R"({"name":"Banana","price":12.5,"meta":{"deleted":true}})"));
+    store.put("c", Json::parse(R"({"name":"cherry","price":5.0,"meta":{},"tag":null})"));
+    store.put("d", Json::parse(R"({"name":"Ápple","price":"5","meta":{"deleted":1}})"));
+    store.put("e", Json::parse(R"({"price":-1,"tags":["x","y"]})"));
+}
+
+}  // namespace
+
+class DocumentDatabaseTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString& name = QStringLiteral("db.sqlite")) const { return m_dir.filePath(name); }
+
+private slots:
+    void putGetRemove()
+    {
+        auto db = DocumentDatabase::open(path("basic.db"));
+        auto store = db->store("things");
+        QVERIFY(!store.get("k").has_value());
+        const Json value = Json::parse(R"({"z":1,"a":2.0,"nested":{"list":[1,"two"]}})");
+        store.put("k", value);
+        QCOMPARE(store.get("k")->dump(), value.dump());  // key order and 2.0 kept
+        QVERIFY(store.contains("k"));
+        store.put("k", Json{{"replaced", true}});
+        QCOMPARE(store.get("k")->dump(), std::string(R"({"replaced":true})"));
+        QVERIFY(store.remove("k"));
+        QVERIFY(!store.remove("k"));
+        QVERIFY(!store.get("k").has_value());
+    }
+
+    void storesAreSeparate()
+    {
+        auto db = DocumentDatabase::open(path("separate.db"));
+        auto one = db->store("one");
+        auto two = db->store("two");
+        one.put("k", 1);
+        two.put("k", 2);
+        QCOMPARE(one.get("k")->get<int>(), 1);
+        QCOMPARE(two.get("k")->get<int>(), 2);
+        QCOMPARE(one.clear(), 1);
+        QCOMPARE(one.count(), 0);
+        QCOMPARE(two.count(), 1);
+    }
+
+    void survivesReopenInWalMode()
+    {
+        const QString file = path("reopen.db");
+        {
+            auto db = DocumentDatabase::open(file);
+            db->store("s").put("k", Json{{"v", "x"}});
+            QVERIFY(QFile::exists(file + "-wal"));
+            db->close();
+            QVERIFY(!db->isOpen());
+        }
+        auto db = DocumentDatabase::open(file);
+        QCOMPARE(db->store("s").get("k")->at("v").get<std::string>(), std::string("x"));
+    }
+
+    void hostileTextIsStoredAsData()
+    {
+        auto db = DocumentDatabase::open(path("hostile.db"));
+        const QString evil = QStringLiteral("x'); DROP TABLE records; --");
+        auto store = db->store(evil);
+        store.put(evil, Json{{"name", brix::toStd(evil)}});
+        QCOMPARE(store.count(RecordFilter::equals("name", brix::toStd(evil))), 1);
+        QCOMPARE(keysOf(store.find(RecordFilter::matches("name", QRegularExpression::escape(evil)))),
+                 QStringList{evil});
+        QCOMPARE(db->store("other").count(), 0);
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<FilterMaker>("filter");
+        QTest::addColumn<QStringList>("expected");
+        auto row = [](const char* name, FilterMaker f, QStringList keys) {
+            QTest::newRow(name) << f << keys;
+        };
+        row("equals text", [] { return RecordFilter::equals("name", "apple"); }, {"a"});
+        row("equals is case sensitive", [] { return RecordFilter::equals("name", "Apple"); }, {});
+        row("equals int matches decimal", [] { return RecordFilter::equals("price", 5); }, {"a", "c"});
+        row("equals number not text", [] { return RecordFilter::equals("price", "5"); }, {"d"});
+        row("equals nested bool", [] { return RecordFilter::equals("meta.deleted", true); }, {"b"});
+        row("true is not 1", [] { return RecordFilter::equals("meta.deleted", 1); }, {"d"});
+        row("equals null: missing or null", [] { return RecordFilter::equals("tag", nullptr); },
+            {"b", "c", "d", "e"});
+        row("not equals true keeps missing", [] { return RecordFilter::notEquals("meta.deleted", true); },
+            {"a", "c", "d", "e"});
+        row("not equals text", [] { return RecordFilter::notEquals("name", "apple"); },
+            {"b", "c", "d", "e"});
+        row("less than", [] { return RecordFilter::lessThan("price", 5); }, {"e"});
+        row("less or equal", [] { return RecordFilter::lessThanOrEquals("price", 5); }, {"a", "c", "e"});
+        row("greater than", [] { return RecordFilter::greaterThan("price", 5); }, {"b"});
+        row("greater or equal", [] { return RecordFilter::greaterThanOrEquals("price", 5.0); },
+            {"a", "b", "c"});
+        row("text by character code", [] { return RecordFilter::greaterThan("name", "Z"); },
+            {"a", "c", "d"});
+        row("marked letters after plain", [] { return RecordFilter::greaterThan("name", "cherry"); },
+            {"d"});
+        row("mixed types never compare", [] { return RecordFilter::lessThan("name", 100); }, {});
+        row("bool never compares", [] { return RecordFilter::greaterThan("meta.deleted", false); }, {});
+        row("regex not anchored", [] { return RecordFilter::matches("name", "pp"); }, {"a", "d"});
+        row("regex anchored", [] { return RecordFilter::matches("name", "^[a-z]"); }, {"a", "c"});
+        row("regex on non-text", [] { return RecordFilter::matches("price", "5"); }, {"d"});
+        row("custom", [] {
+            return RecordFilter::custom([](const DocumentRecord& r) { return r.key >= "d"; });
+        }, {"d", "e"});
+        row("and", [] {
+            return RecordFilter::equals("price", 5) && RecordFilter::notEquals("tag", nullptr);
+        }, {"a"});
+        row("or", [] {
+            return RecordFilter::equals("name", "apple") || RecordFilter::lessThan("price", 0);
+        }, {"a", "e"});
+        row("and with regex", [] {
+            return RecordFilter::allOf({RecordFilter::equals("price", 5),
+                                        RecordFilter::matches("name", "^ch")});
+        }, {"c"});
+        row("or with custom", [] {
+            return RecordFilter::anyOf({RecordFilter::equals("name", "Banana"),
+                                        RecordFilter::custom([](const DocumentRecord& r) {
+                                            return r.key == "e";
+                                        })});
+        }, {"b", "e"});
+        row("nested and/or", [] {
+            return (RecordFilter::equals("price", 5) || RecordFilter::matches("name", "^B"))
+                   && RecordFilter::notEquals("meta.deleted", true);
+        }, {"a", "c"});
+        row("empty and", [] { return RecordFilter::allOf({}); }, {"a", "b", "c", "d", "e"});
+        row("empty or", [] { return RecordFilter::anyOf({}); }, {});
+        row("equals list", [] { return RecordFilter::equals("tags", Json::array({"x", "y"})); }, {"e"});
+        row("path through non-object", [] { return RecordFilter::equals("name.x", nullptr); },
+            {"a", "b", "c", "d", "e"});
+    }
+    void filters()
+    {
+        QFETCH(FilterMaker, filter);
+        QFETCH(QStringList, expected);
+        auto db = DocumentDatabase::open(path("filters.db"));
+        auto store = db->store("s");
+        seed(store);
+        const RecordFilter f = filter();
+        QCOMPARE(keysOf(store.find(f)), expected);
+        QCOMPARE(store.count(f), expected.size());
+        // The in-memory form agrees with the database.
+        QStringList inMemory;
+        for (const auto& record : store.find())
+            if (f.test(record))
+                inMemory << record.key;
+        QCOMPARE(inMemory, expected);
+    }
+
+    void invalidFiltersThrow()
+    {
+        QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::matches("name", "(unclosed"));
+        QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::equals("a..b", 1));
+        QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::equals("", 1));
+    }
+
+    void sorts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QStringList>("expected");
+        // a..e seeded: name apple, Banana, cherry, Ápple, (none)
+        QTest::newRow("text asc: missing first, by character code")
+            << "name" << true << QStringList{"e", "b", "a", "c", "d"};
+        QTest::newRow("text desc") << "name" << false << QStringList{"d", "c", "a", "b", "e"};
+        // price 5, 12.5, 5.0, "5", -1: equal values keep key order; text after numbers
+        QTest::newRow("numbers asc, ties by key")
+            << "price" << true << QStringList{"e", "a", "c", "b", "d"};
+        QTest::newRow("numbers desc, ties by key")
+            << "price" << false << QStringList{"d", "b", "a", "c", "e"};
+        QTest::newRow("nested, missing first")
+            << "meta.deleted" << true << QStringList{"c", "e", "a", "b", "d"};
+    }
+    void sorts()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, ascending);
+        QFETCH(QStringList, expected);
+        auto db = DocumentDatabase::open(path("sorts.db"));
+        auto store = db->store("s");
+        seed(store);
+        QCOMPARE(keysOf(store.find(RecordQuery().orderBy({field, ascending}))), expected);
+    }
+
+    void sortsByTwoFields()
+    {
+        auto db = DocumentDatabase::open(path("sort2.db"));
+        auto store = db->store("s");
+        store.put("1", Json{{"g", 2}, {"n", "b"}});
+        store.put("2", Json{{"g", 1}, {"n", "b"}});
+        store.put("3", Json{{"g", 2}, {"n", "a"}});
+        store.put("4", Json{{"g", 1}, {"n", "a"}});
+        QCOMPARE(keysOf(store.find(RecordQuery().orderBy(RecordSort::desc("g")).orderBy(RecordSort::asc("n")))),
+                 (QStringList{"3", "1", "4", "2"}));
+    }
+
+    void limitAndOffset_data()
+    {
+        QTest::addColumn<bool>("inMemory");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QStringList>("expected");
+        for (bool memory : {false, true}) {
+            const char* m = memory ? "memory" : "sql";
+            QTest::addRow("%s limit", m) << memory << 2 << 0 << QStringList{"k1", "k2"};
+            QTest::addRow("%s offset", m) << memory << -1 << 3 << QStringList{"k4", "k5"};
+            QTest::addRow("%s both", m) << memory << 2 << 1 << QStringList{"k2", "k3"};
+            QTest::addRow("%s past end", m) << memory << 5 << 9 << QStringList{};
+            QTest::addRow("%s zero", m) << memory << 0 << 0 << QStringList{};
+        }
+    }
+    void limitAndOffset()
+    {
+        QFETCH(bool, inMemory);
+        QFETCH(int, limit);
+        QFETCH(int, offset);
+        QFETCH(QStringList, expected);
+        auto db = DocumentDatabase::open(path("limit.db"));
+        auto store = db->store("s");
+        for (int i = 0; i <= 6; ++i)
+            store.put(QStringLiteral("k%1").arg(i), Json{{"i", i}});
+        // Both filters leave k1..k5.
+        const RecordFilter filter =
+            inMemory ? RecordFilter::custom([](const DocumentRecord& r) {
+                  const int i = r.value["i"].get<int>();
+                  return i >= 1 && i <= 5;
+              })
+                     : RecordFilter::greaterThanOrEquals("i", 1) && RecordFilter::lessThanOrEquals("i", 5);
+        RecordQuery query = RecordQuery(filter).orderBy(RecordSort::asc("i")).skip(offset);
+        if (limit >= 0)
+            query.limit = limit;
+        QCOMPARE(keysOf(store.find(query)), expected);
+        QCOMPARE(store.count(filter), 5);
+    }
+
+    void findFirst()
+    {
+        auto db = DocumentDatabase::open(path("first.db"));
+        auto store = db->store("s");
+        seed(store);
+        QCOMPARE(store.findFirst(RecordQuery().orderBy(RecordSort::desc("price")))->key, QString("d"));
+        QVERIFY(!store.findFirst(RecordFilter::equals("name", "none")).has_value());
+    }
+
+    void transactionCommitsAndRollsBack()
+    {
+        auto db = DocumentDatabase::open(path("tx.db"));
+        auto store = db->store("s");
+        const int n = db->transaction([&] {
+            store.put("a", 1);
+            store.put("b", 2);
+            return 2;
+        });
+        QCOMPARE(n, 2);
+        QCOMPARE(store.count(), 2);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, db->transaction([&] {
+            store.put("c", 3);
+            store.remove("a");
+            throw std::runtime_error("boom");
+        }));
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(keysOf(store.find()), (QStringList{"a", "b"}));
+    }
+
+    void nestedTransactionRollsBackAlone()
+    {
+        auto db = DocumentDatabase::open(path("nested.db"));
+        auto store = db->store("s");
+        db->transaction([&] {
+            store.put("outer", 1);
+            try {
+                db->transaction([&] {
+                    store.put("inner", 2);
+                    throw std::logic_error("inner fails");
+                });
+            } catch (const std::logic_error&) {
+            }
+            store.put("after", 3);
+        });
+        QCOMPARE(keysOf(store.find()), (QStringList{"after", "outer"}));
+    }
+
+    void coroutineTransaction()
+    {
+        auto db = DocumentDatabase::open(path("cotx.db"));
+        auto store = db->store("s");
+        auto ok = db->transaction([&]() -> QCoro::Task<int> {
+            store.put("a", 1);
+            co_await brix::QtTimerFactory::instance().sleep(std::chrono::milliseconds(1));
+            store.put("b", 2);
+            co_return 7;
+        });
+        QCOMPARE(brix::testing::waitRethrowing(std::move(ok)), 7);
+        QCOMPARE(store.count(), 2);
+
+        auto failing = db->transaction([&]() -> QCoro::Task<> {
+            store.put("c", 3);
+            co_await brix::QtTimerFactory::instance().sleep(std::chrono::milliseconds(1));
+            throw StorageError("later failure");
+        });
+        QVERIFY_THROWS_EXCEPTION(StorageError, brix::testing::waitRethrowing(std::move(failing)));
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(keysOf(store.find()), (QStringList{"a", "b"}));
+    }
+
+    void putManyIsAllOrNothing()
+    {
+        auto db = DocumentDatabase::open(path("many.db"));
+        auto store = db->store("s");
+        store.putMany({{"a", 1}, {"b", 2}});
+        QCOMPARE(store.count(), 2);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, db->transaction([&] {
+            store.putMany({{"c", 3}, {"d", 4}});
+            throw std::runtime_error("caller fails after the batch");
+        }));
+        QCOMPARE(keysOf(store.find()), (QStringList{"a", "b"}));
+    }
+
+    void closedDatabaseThrows()
+    {
+        auto db = DocumentDatabase::open(path("closed.db"));
+        auto store = db->store("s");
+        store.put("a", 1);
+        db->close();
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.get("a"));
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.put("a", 2));
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.find());
+        QVERIFY_THROWS_EXCEPTION(StorageError, db->transaction([] {}));
+        db->close();  // twice is fine
+    }
+
+    void deleteDatabaseFile()
+    {
+        const QString file = path("delete.db");
+        auto db = DocumentDatabase::open(file);
+        db->store("s").put("a", 1);
+        db->close();
+        DocumentDatabase::deleteDatabaseFile(file);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(file + "-wal"));
+        DocumentDatabase::deleteDatabaseFile(file);  // missing: no error
+        QCOMPARE(DocumentDatabase::open(file)->store("s").count(), 0);
+    }
+
+    void damagedFileFailsToOpen()
+    {
+        const QString file = path("damaged.db");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(StorageError, DocumentDatabase::open(file));
+    }
+
+    void createsMissingFolder()
+    {
+        const QString file = m_dir.filePath("deep/er/db.sqlite");
+        DocumentDatabase::open(file)->store("s").put("a", 1);
+        QVERIFY(QFile::exists(file));
+    }
+};
+
+BRIX_TEST_CLASS(DocumentDatabaseTest)
+#include "document_database_test.moc"
