@@ -146,7 +146,9 @@ QCoro::Task<T> waitForSettled(std::shared_ptr<Element<AsyncValue<T>>> e)
         wait->subscription = ProviderSubscription(e, e->addListener(callbacks));
     }
     e.reset();
-    co_return co_await FutureWaitAwaiter<T>{wait};
+    // A named awaiter: GCC 12 destroys some temporaries of a co_await expression twice.
+    FutureWaitAwaiter<T> awaiter{wait};
+    co_return co_await awaiter;
 }
 
 }  // namespace state_detail

@@ -180,7 +180,9 @@ void RecordStore::put(const QString& key, const Json& value)
     auto& c = m_db->connection();
     const QString text = encode(value);
     QSqlQuery& query = c.prepared(kPutSql);
-    bindAll(query, {m_name, key, text});
+    query.bindValue(0, m_name);
+    query.bindValue(1, key.isNull() ? QStringLiteral("") : key);
+    query.bindValue(2, text);
     c.run(query, "write a record");
 }
 

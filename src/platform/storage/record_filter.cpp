@@ -235,7 +235,8 @@ QVariant bindable(const Json& value)
     return {};
 }
 
-// Type test and value test of a scalar equality, always 0 or 1.
+// Value test, then type test (true must not equal 1); always 0 or 1. The value test comes
+// first because it rejects most records.
 std::optional<SqlFragment> equalsSql(const Node& node)
 {
     const auto path = sqlJsonPath(node.field);
@@ -248,13 +249,13 @@ std::optional<SqlFragment> equalsSql(const Node& node)
         return SqlFragment{QStringLiteral("(json_type(value, ?) IS ?)"),
                            {*path, v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false")}};
     if (v.is_number())
-        return SqlFragment{QStringLiteral("IFNULL(json_type(value, ?) IN ('integer', 'real') "
-                                          "AND json_extract(value, ?) = ?, 0)"),
-                           {*path, *path, bindable(v)}};
+        return SqlFragment{QStringLiteral("IFNULL(json_extract(value, ?) = ? "
+                                          "AND json_type(value, ?) IN ('integer', 'real'), 0)"),
+                           {*path, bindable(v), *path}};
     if (v.is_string())
-        return SqlFragment{QStringLiteral("IFNULL(json_type(value, ?) = 'text' "
-                                          "AND json_extract(value, ?) = ?, 0)"),
-                           {*path, *path, bindable(v)}};
+        return SqlFragment{QStringLiteral("IFNULL(json_extract(value, ?) = ? "
+                                          "AND json_type(value, ?) = 'text', 0)"),
+                           {*path, bindable(v), *path}};
     return std::nullopt;  // objects and lists compare in memory
 }
 
@@ -271,9 +272,9 @@ std::optional<SqlFragment> comparisonSql(const Node& node, const char* op)
         typeTest = QStringLiteral("json_type(value, ?) = 'text'");
     else
         return SqlFragment{QStringLiteral("0"), {}};
-    return SqlFragment{QStringLiteral("IFNULL(%1 AND json_extract(value, ?) %2 ?, 0)")
+    return SqlFragment{QStringLiteral("IFNULL(json_extract(value, ?) %2 ? AND %1, 0)")
                            .arg(typeTest, QLatin1String(op)),
-                       {*path, *path, bindable(v)}};
+                       {*path, bindable(v), *path}};
 }
 
 SqlFragment join(const std::vector<SqlFragment>& parts, const char* op, const char* empty)
