@@ -19,9 +19,11 @@ PreferencesStore::PreferencesStore(const QString& filePath) : m_filePath(filePat
     QFile file(filePath);
     if (!file.exists())
         return;
-    std::optional<Json> parsed;
-    if (file.open(QIODevice::ReadOnly))
-        parsed = tryParseJson(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcStorage) << "PreferencesStore: cannot read" << filePath << file.errorString();
+        return;
+    }
+    const auto parsed = tryParseJson(file.readAll());
     if (parsed && parsed->is_object()) {
         m_values = std::move(*parsed);
         return;

@@ -12,7 +12,7 @@ namespace {
 
 QString b64url(const QByteArray& bytes, bool padded = false)
 {
-    auto options = QByteArray::Base64UrlEncoding;
+    QByteArray::Base64Options options = QByteArray::Base64UrlEncoding;
     if (!padded)
         options |= QByteArray::OmitTrailingEquals;
     return QString::fromLatin1(bytes.toBase64(options));

@@ -196,6 +196,35 @@ private slots:
         QCOMPARE(container.read(loader).errorMessage(), QStringLiteral("server error"));
         QCOMPARE(container.notifier(loader)->state().errorMessage(), QStringLiteral("server error"));
     }
+
+    void asyncNotifierFamily()
+    {
+        Gate<int> gate;
+        const AsyncNotifierProviderFamily<Loader, int> loaders{
+            "loaders", [&](const int&) { return std::make_shared<Loader>(&gate); }};
+        ProviderContainer container;
+        container.read(loaders(1));
+        container.read(loaders(2));
+        QCOMPARE(gate.count(), 2);
+        gate.complete(1, 20);
+        QVERIFY(container.read(loaders(1)).isLoading());
+        QCOMPARE(container.read(loaders(2)).value(), 20);
+    }
+
+    void autoDisposeNotifierStartsAgain()
+    {
+        const auto counter = NotifierProvider<Counter>::autoDispose("counter");
+        ProviderContainer container;
+        {
+            auto sub = container.listen(counter, [](const auto&, const auto&) {});
+            container.notifier(counter)->set(5);
+            settle();
+            QCOMPARE(container.read(counter), 5);
+        }
+        settle();
+        QVERIFY(!container.exists(counter));
+        QCOMPARE(container.read(counter), 0);
+    }
 };
 
 BRIX_TEST_CLASS(NotifierTest)

@@ -361,6 +361,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ProviderCycleError, container.read(*self));
     }
 
+    void cycleMadeAfterTheBuildIsRefused()
+    {
+        // `a` watches `b` later (as a coroutine would after an await) while `b` watches `a`.
+        std::shared_ptr<Ref> aRef;
+        const Provider<int> a{"aProvider", [&](Ref& ref) {
+                                  aRef = std::shared_ptr<Ref>(std::shared_ptr<Ref>{}, &ref);
+                                  return 1;
+                              }};
+        const Provider<int> b{"bProvider", [&](Ref& ref) { return ref.watch(a) + 1; }};
+        ProviderContainer container;
+        QCOMPARE(container.read(b), 2);
+        try {
+            aRef->watch(b);
+            QFAIL("expected a cycle error");
+        } catch (const ProviderCycleError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("dependency cycle between providers: aProvider -> bProvider -> aProvider"));
+        }
+    }
+
     void overridesReplaceValuesAndBodies()
     {
         int realBuilds = 0;

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <map>
 #include <stdexcept>
 
 using namespace brix;
@@ -100,6 +101,21 @@ private slots:
         }
         QCOMPARE(source.stopped, 2);  // the container's end stops it as well
         source.emitters.back().add(1);  // nothing to deliver to; ignored
+    }
+
+    void familyMembersHaveTheirOwnStreams()
+    {
+        std::map<QString, std::vector<StreamEmitter<int>>> emitters;
+        const StreamProviderFamily<int, QString> ticksOf{
+            "ticksOf", [&](Ref&, const QString& key, StreamEmitter<int> emitter) { emitters[key].push_back(emitter); }};
+        ProviderContainer container;
+        container.read(ticksOf("a"));
+        container.read(ticksOf("b"));
+        emitters["a"].back().add(1);
+        emitters["b"].back().add(2);
+        QCOMPARE(container.read(ticksOf("a")).value(), 1);
+        QCOMPARE(container.read(ticksOf("b")).value(), 2);
+        QCOMPARE(ticksOf("a").name(), QStringLiteral("ticksOf(a)"));
     }
 };
 

@@ -117,7 +117,9 @@ private slots:
         // The file's place is taken by a folder, so no write can succeed.
         const QString path = file("blocked.json");
         QVERIFY(QDir().mkpath(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read"));
         PreferencesStore prefs(path);
+        QVERIFY(!QFile::exists(path + ".corrupt"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write"));
         QVERIFY(!prefs.setString("k", "v"));
         QVERIFY(!prefs.containsKey("k"));
