@@ -175,7 +175,7 @@ private slots:
     {
         CrashLog::installGlobalHandlers();
         QTest::ignoreMessage(QtCriticalMsg, "render failed");
-        QTest::ignoreMessage(QtDebugMsg, "[CrashLog] framework error [default]: render failed");
+        // The console line printed while Qt handles a message goes to Qt's default output.
         qCritical("render failed");
         QCOMPARE(channel_->errors, QStringList{"framework error [default]: render failed"});
         // Lower levels pass through untouched.
@@ -201,12 +201,12 @@ private slots:
 
         CrashLog::installGlobalHandlers();
         channel_->breadcrumbs.clear();
-        edit->setFocus();
         button->setFocus();
+        edit->setFocus();
         readOnly->setFocus();
         QApplication::focusWidget()->clearFocus();
         QCOMPARE(channel_->breadcrumbs,
-                 (QStringList{"focus: QLineEdit (text field)", "focus: QPushButton",
+                 (QStringList{"focus: QPushButton", "focus: QLineEdit (text field)",
                               "focus: QLineEdit", "focus: none"}));
     }
 };

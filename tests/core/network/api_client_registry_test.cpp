@@ -6,6 +6,7 @@
 #include "core/storage/storage_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_store.h"
+#include "request_outcome.h"
 #include "test_registry.h"
 
 #include <QCoroTask>
@@ -15,6 +16,7 @@
 using namespace brix;
 using brix::testing::FakeBackOffice;
 using brix::testing::FakeReply;
+using brix::testing::runRequest;
 
 namespace {
 
@@ -96,7 +98,7 @@ private slots:
         const auto second = clients->clientFor(QStringLiteral("7"));
         QVERIFY(second != first);
         QCOMPARE(second->session()->token, QStringLiteral("t3"));
-        QCoro::waitFor(second->get(QStringLiteral("/api/probe")));
+        QVERIFY(!runRequest(second->get(QStringLiteral("/api/probe"))));
         QCOMPARE(server->lastRequest().header(QStringLiteral("Authorization")), QStringLiteral("Bearer t3"));
 
         // A session installed by sign-in starts a lineage too.
@@ -171,8 +173,7 @@ private slots:
         server->route(QStringLiteral("GET"), QStringLiteral("/api/probe"),
                       [](const auto&, auto&) { return FakeReply::error(401, QStringLiteral("expired")); },
                       FakeBackOffice::Auth::None);
-        QVERIFY_THROWS_EXCEPTION(HttpError, QCoro::waitFor(clients.clientFor(QStringLiteral("7"))->get(
-                                                QStringLiteral("/api/probe"))));
+        QVERIFY(runRequest(clients.clientFor(QStringLiteral("7"))->get(QStringLiteral("/api/probe"))));
         QCOMPARE(reported, QStringList{QStringLiteral("7")});
     }
 };

@@ -5,6 +5,7 @@
 #include "core/network/brix_api.h"
 #include "core/network/remote_error_mapper.h"
 #include "core/utils/platform_helper.h"
+#include "request_outcome.h"
 #include "test_registry.h"
 
 #include <QCoroTask>
@@ -14,6 +15,7 @@ using namespace brix;
 using brix::testing::FakeBackOffice;
 using brix::testing::FakeReply;
 using brix::testing::Failure;
+using brix::testing::runRequest;
 
 namespace {
 
@@ -30,19 +32,6 @@ AccountSession sessionFor(const QString& key, const QString& token)
     config.baseUrl = QStringLiteral("http://unused.invalid");  // the env decides, not this
     config.env = QStringLiteral("production");
     return AccountSession(config, token, token);
-}
-
-// Runs a request to its end; the error (if any) is returned instead of thrown.
-std::exception_ptr runRequest(QCoro::Task<HttpResponse> task, HttpResponse* response = nullptr)
-{
-    try {
-        HttpResponse reply = QCoro::waitFor(std::move(task));
-        if (response)
-            *response = std::move(reply);
-        return nullptr;
-    } catch (...) {
-        return std::current_exception();
-    }
 }
 
 }  // namespace
@@ -322,7 +311,7 @@ private slots:
         if (failure == QLatin1String("delay"))
             server->fail(Failure::delay(3000));
         else if (failure == QLatin1String("drop"))
-            server->fail(Failure::drop());
+            server->fail(Failure::drop(), FakeBackOffice::Always);  // the transport retries once
         auto client = accountClient(QStringLiteral("tok-A"),
                                     {std::chrono::milliseconds(150), std::chrono::milliseconds(150)});
         if (failure == QLatin1String("closed"))

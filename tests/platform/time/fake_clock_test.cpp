@@ -128,11 +128,13 @@ private slots:
     {
         FakeClock clock;
         QStringList steps;
-        auto task = [&]() -> QCoro::Task<> {
+        // The lambda must outlive the coroutine it starts.
+        auto body = [&]() -> QCoro::Task<> {
             steps << "start";
             co_await clock.sleep(350ms);
             steps << "woke";
-        }();
+        };
+        auto task = body();
         QCOMPARE(steps, QStringList{"start"});
         clock.advance(349ms);
         QCOMPARE(steps, QStringList{"start"});
