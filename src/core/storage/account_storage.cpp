@@ -229,7 +229,8 @@ std::optional<qint64> AccountStorage::getLocationId(const QString& accountKey) c
 
 std::optional<QString> AccountStorage::getAccountNo(const QString& accountKey) const
 {
-    const Json& value = configMember(readConfig(accountKey), "accountNo");
+    const std::optional<Json> config = readConfig(accountKey);
+    const Json& value = configMember(config, "accountNo");
     if (value.is_null())
         return std::nullopt;
     const QString text = record_json::valueText(value).trimmed();
@@ -254,7 +255,8 @@ std::vector<Location> AccountStorage::getAccountLocations(const QString& account
 {
     std::vector<Location> locations;
     try {
-        const Json& list = configMember(readConfig(accountKey), "locations");
+        const std::optional<Json> config = readConfig(accountKey);
+        const Json& list = configMember(config, "locations");
         if (list.is_null())
             return locations;
         if (!list.is_array())

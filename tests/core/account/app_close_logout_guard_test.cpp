@@ -46,9 +46,9 @@ public:
 
 struct GuardFixture : AccountFixture {
     FakeClock clock;
+    FakeWindow window;  // outlives the guard
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<AppCloseLogoutGuard> guard;
-    FakeWindow window;
     int quits = 0;
 
     explicit GuardFixture(AppCloseLogoutGuard::Limits limits = {})
@@ -60,7 +60,7 @@ struct GuardFixture : AccountFixture {
         guard = std::make_unique<AppCloseLogoutGuard>(*container, clock, limits);
         guard->setQuitHandler([this] { ++quits; });
         guard->bindWindow(&window);
-        QCoro::waitFor(container->read(sessionManagerProvider)->initialize());
+        brix::testing::wait(container->read(sessionManagerProvider)->initialize());
     }
 
     bool signedOut() const
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(f.window.destroyed, 1);
         QCOMPARE(f.quits, 1);
         const auto manager = f.container->read(sessionManagerProvider);
-        QCoro::waitFor(f.guard->performLogoutOnAppClose());
+        brix::testing::wait(f.guard->performLogoutOnAppClose());
         QCOMPARE(f.container->read(sessionManagerProvider), manager);  // not run again
         QVERIFY(channel_->breadcrumbs.contains(QStringLiteral("lifecycle: AppLifecycleState.detached")));
     }

@@ -75,7 +75,7 @@ private slots:
         r.fail = true;
         r.gate.open();
         bindRecorder(coordinator, r);
-        QCoro::waitFor(coordinator.handleSessionExpired(QStringLiteral("A")));
+        brix::testing::wait(coordinator.handleSessionExpired(QStringLiteral("A")));
         QCOMPARE(r.handled, QStringList{"A"});
         QCOMPARE(r.navigations, 0);
         QVERIFY(!coordinator.isBusy());
@@ -113,20 +113,20 @@ private slots:
         f.storeAccounts(accounts);
         f.storage->setActiveAccountId(QStringLiteral("A"));
         ProviderContainer container(f.overrides());
-        QCOMPARE(QCoro::waitFor(container.readFuture(activeAccountProvider))->id, QStringLiteral("A"));
+        QCOMPARE(brix::testing::wait(container.readFuture(activeAccountProvider))->id, QStringLiteral("A"));
 
         QStringList dropped;
         QStringList visited;
         SessionExpiredCoordinator coordinator;
         coordinator.bind(sessionExpiryNavigation(container, [&](const QString& to) { visited << to; }),
                          sessionExpiryHandler(container, [&](const QString& key) { dropped << key; }));
-        QCoro::waitFor(coordinator.handleSessionExpired(QStringLiteral("A")));
+        brix::testing::wait(coordinator.handleSessionExpired(QStringLiteral("A")));
 
         QCOMPARE(dropped, QStringList{"A"});
         QCOMPARE(visited, QStringList{location});
-        const auto active = QCoro::waitFor(container.readFuture(activeAccountProvider));
+        const auto active = brix::testing::wait(container.readFuture(activeAccountProvider));
         QCOMPARE(active ? active->id : QString(), activeAfter);
-        QCOMPARE(QCoro::waitFor(container.readFuture(allAccountsProvider)).size(), size_t(signedIn.size() - 1));
+        QCOMPARE(brix::testing::wait(container.readFuture(allAccountsProvider)).size(), size_t(signedIn.size() - 1));
         QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("A")));
     }
 
@@ -138,7 +138,7 @@ private slots:
         SessionExpiredCoordinator coordinator;
         coordinator.bind(sessionExpiryNavigation(container, [&](const QString& to) { visited << to; }),
                          sessionExpiryHandler(container, {}));
-        QCoro::waitFor(coordinator.handleSessionExpired(QStringLiteral("gone")));
+        brix::testing::wait(coordinator.handleSessionExpired(QStringLiteral("gone")));
         QCOMPARE(visited, QStringList{"/login"});
     }
 };

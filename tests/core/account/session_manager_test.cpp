@@ -29,7 +29,7 @@ private slots:
         f.storeAccounts({makeAccount("A"), makeAccount("B")});
         f.storage->setActiveAccountId(QStringLiteral("B"));
         QVERIFY(!f.manager->currentSession());
-        QCoro::waitFor(f.manager->initialize());
+        brix::testing::wait(f.manager->initialize());
         QCOMPARE(f.manager->sessionKeys(), (QStringList{"A", "B"}));
         QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("B"));
         QCOMPARE(f.manager->getSession(QStringLiteral("A"))->token, QStringLiteral("token-A"));
@@ -39,7 +39,7 @@ private slots:
     {
         ManagerFixture f;
         f.storeAccounts({makeAccount("A"), makeAccount("B")});
-        QCoro::waitFor(f.manager->initialize());
+        brix::testing::wait(f.manager->initialize());
         f.manager->removeSession(QStringLiteral("zz"));
         QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("A"));
         QCOMPARE(f.manager->activeAccountKey(), std::optional<QString>(QStringLiteral("A")));
@@ -51,10 +51,10 @@ private slots:
         f.storeAccounts({makeAccount("A"), makeAccount("B")});
         f.secure->values.remove(AccountStorage::refreshTokenKey("B"));
         f.storage->setActiveAccountId(QStringLiteral("B"));
-        QCoro::waitFor(f.manager->initialize());
+        brix::testing::wait(f.manager->initialize());
         QCOMPARE(f.manager->sessionKeys(), QStringList{"A"});
         QCOMPARE(f.manager->activeAccountKey(), std::optional<QString>(QStringLiteral("A")));
-        QVERIFY(!QCoro::waitFor(f.manager->getActiveAccount()).has_value());
+        QVERIFY(!brix::testing::wait(f.manager->getActiveAccount()).has_value());
         QVERIFY(!f.storage->getActiveAccountId().has_value());
     }
 
@@ -70,18 +70,18 @@ private slots:
         values.userType = QStringLiteral("1");
         f.storage->saveAccountConfig("A", values);
 
-        QCoro::waitFor(f.manager->removeAccount(QStringLiteral("A")));
+        brix::testing::wait(f.manager->removeAccount(QStringLiteral("A")));
         QCOMPARE(f.manager->activeAccountKey(), std::optional<QString>(QStringLiteral("B")));
         QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("B")));
         QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("A")));
         // Domain, environment, ids and store go; the user type stays for the next sign-in.
         QCOMPARE(brix::jsonToQString(f.config("A")), QStringLiteral(R"({"userType":"1"})"));
 
-        QCoro::waitFor(f.manager->removeAccount(QStringLiteral("B")));
+        brix::testing::wait(f.manager->removeAccount(QStringLiteral("B")));
         QVERIFY(!f.manager->activeAccountKey());
         QVERIFY(!f.manager->currentSession());
         QVERIFY(!f.preferences->containsKey(QStringLiteral("active_account_id")));
-        QVERIFY(QCoro::waitFor(f.manager->getAccounts()).empty());
+        QVERIFY(brix::testing::wait(f.manager->getAccounts()).empty());
     }
 
     void removingAnotherAccountKeepsTheActiveOne()
@@ -89,7 +89,7 @@ private slots:
         ManagerFixture f;
         f.storeAccounts({makeAccount("A"), makeAccount("B"), makeAccount("C")});
         f.storage->setActiveAccountId(QStringLiteral("C"));
-        QCoro::waitFor(f.manager->removeAccount(QStringLiteral("A")));
+        brix::testing::wait(f.manager->removeAccount(QStringLiteral("A")));
         QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("C"));
         QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("C")));
     }
@@ -110,10 +110,10 @@ private slots:
         const QString before = *f.preferences->getString(QStringLiteral("user_accounts"));
         try {
             switch (operation) {
-            case 0: QCoro::waitFor(f.manager->removeAccount(QStringLiteral("X"))); break;
-            case 1: QCoro::waitFor(f.manager->setActiveAccount(QStringLiteral("X"))); break;
-            case 2: QCoro::waitFor(f.manager->updateAccountTokens(QStringLiteral("X"), "r", "t")); break;
-            default: QCoro::waitFor(f.manager->updateAccountInfo(makeAccount("X"))); break;
+            case 0: brix::testing::wait(f.manager->removeAccount(QStringLiteral("X"))); break;
+            case 1: brix::testing::wait(f.manager->setActiveAccount(QStringLiteral("X"))); break;
+            case 2: brix::testing::wait(f.manager->updateAccountTokens(QStringLiteral("X"), "r", "t")); break;
+            default: brix::testing::wait(f.manager->updateAccountInfo(makeAccount("X"))); break;
             }
             QFAIL("no error");
         } catch (const AccountNotFoundException& e) {
@@ -127,9 +127,9 @@ private slots:
     {
         ManagerFixture f;
         f.storeAccounts({makeAccount("A"), makeAccount("B")});
-        QCoro::waitFor(f.manager->logout());
+        brix::testing::wait(f.manager->logout());
         QCOMPARE(f.manager->sessionKeys(), (QStringList{"A", "B"}));
-        QCOMPARE(QCoro::waitFor(f.manager->getAccounts()).size(), size_t(2));
+        QCOMPARE(brix::testing::wait(f.manager->getAccounts()).size(), size_t(2));
         QVERIFY(!f.preferences->containsKey(QStringLiteral("active_account_id")));
     }
 
@@ -138,7 +138,7 @@ private slots:
         ManagerFixture f;
         f.storeAccounts({makeAccount("A"), makeAccount("B")});
         f.storage->setActiveAccountId(QStringLiteral("B"));
-        QCoro::waitFor(f.manager->logout());
+        brix::testing::wait(f.manager->logout());
         QCOMPARE(f.manager->sessionKeys(), QStringList{"A"});
         QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("A")));
     }
@@ -205,8 +205,8 @@ private slots:
     {
         ManagerFixture f;
         f.storeAccounts({makeAccount("A")});
-        QCoro::waitFor(f.manager->addAccount(makeAccount("B", "Bình")));
-        const auto accounts = QCoro::waitFor(f.manager->getAccounts());
+        brix::testing::wait(f.manager->addAccount(makeAccount("B", "Bình")));
+        const auto accounts = brix::testing::wait(f.manager->getAccounts());
         QCOMPARE(accounts.size(), size_t(2));
         QCOMPARE(accounts[1].id, QStringLiteral("B"));
         QCOMPARE(accounts[1].lastActive->toMSecsSinceEpoch(), f.clock.now().toMSecsSinceEpoch());
@@ -215,8 +215,8 @@ private slots:
 
         UserAccount renamed = makeAccount("A", "Renamed");
         renamed.token = QStringLiteral("new-token");
-        QCoro::waitFor(f.manager->addAccount(renamed));
-        const auto after = QCoro::waitFor(f.manager->getAccounts());
+        brix::testing::wait(f.manager->addAccount(renamed));
+        const auto after = brix::testing::wait(f.manager->getAccounts());
         QCOMPARE(after.size(), size_t(2));
         QCOMPARE(after[0].name, QStringLiteral("Renamed"));
         QCOMPARE(f.manager->getSession("A")->token, QStringLiteral("new-token"));
@@ -226,9 +226,9 @@ private slots:
     {
         ManagerFixture f;
         f.storeAccounts({makeAccount("A")});
-        QCoro::waitFor(f.manager->initialize());
+        brix::testing::wait(f.manager->initialize());
         const AccountSession before = *f.manager->getSession("A");
-        QCoro::waitFor(f.manager->updateAccountTokens(QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("T")));
+        brix::testing::wait(f.manager->updateAccountTokens(QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("T")));
         const AccountSession after = *f.manager->getSession("A");
         QCOMPARE(after.token, QStringLiteral("T"));
         QCOMPARE(after.refreshToken, QStringLiteral("R"));
@@ -245,12 +245,12 @@ private slots:
         first.locationName = QStringLiteral("Quầy 1");
         first.userType = QStringLiteral("2");
         f.storage->saveAccountConfig("A", first);
-        QCoro::waitFor(f.manager->initialize());
+        brix::testing::wait(f.manager->initialize());
         const AccountSession before = *f.manager->getSession("A");
 
         AccountConfigUpdate onlyLocation;
         onlyLocation.locationId = 7;
-        QCoro::waitFor(f.manager->saveAccountConfig(QStringLiteral("A"), onlyLocation));
+        brix::testing::wait(f.manager->saveAccountConfig(QStringLiteral("A"), onlyLocation));
         const AccountSession after = *f.manager->getSession("A");
         AccountConfig expected = before.config;
         expected.locationId = 7;
@@ -258,11 +258,11 @@ private slots:
         QCOMPARE(after.token, before.token);
         QVERIFY(after.sameLineage(before));
 
-        QCoro::waitFor(f.manager->saveAccountDomainEnv(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("test")));
+        brix::testing::wait(f.manager->saveAccountDomainEnv(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("test")));
         QCOMPARE(f.manager->getSession("A")->config, expected);
         QCOMPARE(f.storage->getAccountEnv("A"), std::optional<QString>(QStringLiteral("test")));
 
-        QCoro::waitFor(f.manager->clearAccountLocationData(QStringLiteral("A")));
+        brix::testing::wait(f.manager->clearAccountLocationData(QStringLiteral("A")));
         const AccountSession cleared = *f.manager->getSession("A");
         QVERIFY(!cleared.config.locationId && !cleared.config.locationName && !cleared.config.locations);
         QCOMPARE(cleared.config.userType, std::optional<QString>(QStringLiteral("2")));
@@ -275,8 +275,8 @@ private slots:
         UserAccount a = makeAccount("A");
         a.isActive = true;
         f.storeAccounts({a, makeAccount("B"), makeAccount("C")});
-        QCoro::waitFor(f.manager->setActiveAccount(QStringLiteral("B")));
-        const auto accounts = QCoro::waitFor(f.manager->getAccounts());
+        brix::testing::wait(f.manager->setActiveAccount(QStringLiteral("B")));
+        const auto accounts = brix::testing::wait(f.manager->getAccounts());
         int active = 0;
         for (const auto& account : accounts)
             active += account.isActive ? 1 : 0;
@@ -285,19 +285,19 @@ private slots:
         QVERIFY(accounts[1].lastActive.has_value());
         QCOMPARE(f.manager->currentSession()->config.id, QStringLiteral("B"));
         QCOMPARE(f.storage->getActiveAccountId(), std::optional<QString>(QStringLiteral("B")));
-        QCOMPARE(QCoro::waitFor(f.manager->getActiveAccount())->id, QStringLiteral("B"));
+        QCOMPARE(brix::testing::wait(f.manager->getActiveAccount())->id, QStringLiteral("B"));
     }
 
     void setSessionStartsANewLineage()
     {
         ManagerFixture f;
         f.storeAccounts({makeAccount("A")});
-        QCoro::waitFor(f.manager->initialize());
+        brix::testing::wait(f.manager->initialize());
         const AccountSession stored = *f.manager->getSession("A");
         f.manager->setSession(stored);
         const AccountSession installed = *f.manager->getSession("A");
         QVERIFY(!installed.sameLineage(stored));
-        QCoro::waitFor(f.manager->ensureSessionForAccount(makeAccount("A")));
+        brix::testing::wait(f.manager->ensureSessionForAccount(makeAccount("A")));
         QVERIFY(f.manager->getSession("A")->sameLineage(installed));
     }
 
@@ -307,11 +307,11 @@ private slots:
         f.storeAccounts({makeAccount("A"), makeAccount("B")});
         f.storage->setActiveAccountId(QStringLiteral("A"));
         f.storage->saveAccountDomainEnv("A", "app", "test");
-        QCoro::waitFor(f.manager->initialize());
-        QCoro::waitFor(f.manager->clearAllAccounts());
+        brix::testing::wait(f.manager->initialize());
+        brix::testing::wait(f.manager->clearAllAccounts());
         QVERIFY(!f.manager->currentSession());
         QVERIFY(f.manager->sessionKeys().isEmpty());
-        QVERIFY(QCoro::waitFor(f.manager->getAccounts()).empty());
+        QVERIFY(brix::testing::wait(f.manager->getAccounts()).empty());
         QVERIFY(f.secure->values.isEmpty());
         QCOMPARE(f.storage->getAccountEnv("A"), std::optional<QString>(QStringLiteral("test")));
     }
@@ -320,7 +320,7 @@ private slots:
     {
         ManagerFixture f;
         f.preferences->setString(QStringLiteral("user_accounts"), QStringLiteral("{broken"));
-        QCoro::waitFor(f.manager->clearAllAccounts());
+        brix::testing::wait(f.manager->clearAllAccounts());
         QVERIFY(!f.preferences->containsKey(QStringLiteral("user_accounts")));
     }
 };

@@ -1,8 +1,10 @@
 #include "backoffice/fake_back_office.h"
+#include "core/account/session_expired_coordinator.h"
 #include "core/account/session_providers.h"
 #include "core/constants/environment.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/remote_error_mapper.h"
 #include "core/storage/storage_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_store.h"
@@ -62,6 +64,7 @@ private slots:
 
     void cleanup()
     {
+        SessionExpiredCoordinator::instance().clearBind();
         container.reset();
         server.reset();
         dir.reset();
@@ -175,6 +178,28 @@ private slots:
                       FakeBackOffice::Auth::None);
         QVERIFY(runRequest(clients.clientFor(QStringLiteral("7"))->get(QStringLiteral("/api/probe"))));
         QCOMPARE(reported, QStringList{QStringLiteral("7")});
+    }
+
+    void providedRegistryReportsToTheCoordinator()
+    {
+        auto manager = sessions();
+        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
+        QStringList handled;
+        auto& coordinator = SessionExpiredCoordinator::instance();
+        coordinator.bind([] {}, [&handled](QString key) -> QCoro::Task<> {
+            handled << key;
+            co_return;
+        });
+        server->route(QStringLiteral("GET"), QStringLiteral("/api/probe"),
+                      [](const auto&, auto&) {
+                          return FakeReply::json(Json{{"success", false}, {"message", "Invalid token"}});
+                      },
+                      FakeBackOffice::Auth::None);
+        const std::exception_ptr error =
+            runRequest(registry()->clientFor(QStringLiteral("7"))->get(QStringLiteral("/api/probe")));
+        QVERIFY_THROWS_EXCEPTION(UnauthorizedException, throwRemoteError(error, {}));
+        QTRY_COMPARE(handled, QStringList{QStringLiteral("7")});
+        coordinator.clearBind();
     }
 };
 

@@ -40,7 +40,7 @@ private slots:
         AccountFixture f;
         if (!stored.isNull())
             f.preferences->setString(QStringLiteral("user_accounts"), stored);
-        QVERIFY(QCoro::waitFor(f.storage->getAllAccounts()).empty());
+        QVERIFY(brix::testing::wait(f.storage->getAllAccounts()).empty());
     }
 
     void damagedListFails_data()
@@ -57,7 +57,7 @@ private slots:
         AccountFixture f;
         f.secure->values.insert(AccountStorage::tokenKey(QStringLiteral("1")), QStringLiteral("t"));
         f.preferences->setString(QStringLiteral("user_accounts"), stored);
-        const QString message = cacheErrorOf([&] { QCoro::waitFor(f.storage->getAllAccounts()); });
+        const QString message = cacheErrorOf([&] { brix::testing::wait(f.storage->getAllAccounts()); });
         QVERIFY2(message.startsWith(QStringLiteral("Failed to load accounts: ")), qPrintable(message));
     }
 
@@ -67,7 +67,7 @@ private slots:
         f.storeAccounts({makeAccount("1"), makeAccount("2"), makeAccount("3")});
         f.secure->values.remove(AccountStorage::tokenKey(QStringLiteral("1")));
         f.secure->values.remove(AccountStorage::refreshTokenKey(QStringLiteral("3")));
-        const auto accounts = QCoro::waitFor(f.storage->getAllAccounts());
+        const auto accounts = brix::testing::wait(f.storage->getAllAccounts());
         QCOMPARE(accounts.size(), size_t(1));
         QCOMPARE(accounts[0], makeAccount("2"));
     }
@@ -77,7 +77,7 @@ private slots:
         AccountFixture f;
         UserAccount account = makeAccount("7", "An", QStringLiteral("an@x.vn"));
         account.isActive = true;
-        QCoro::waitFor(f.storage->saveAccounts({account}));
+        brix::testing::wait(f.storage->saveAccounts({account}));
         const QString list = *f.preferences->getString(QStringLiteral("user_accounts"));
         QVERIFY(!list.contains(QStringLiteral("token-7")));
         QVERIFY(!list.contains(QStringLiteral("refresh-7")));
@@ -85,7 +85,7 @@ private slots:
                                       R"("teams":null,"lastActive":null,"isActive":true}])"));
         QCOMPARE(f.secure->values.value(AccountStorage::tokenKey("7")), QStringLiteral("token-7"));
         QCOMPARE(f.secure->values.value(AccountStorage::refreshTokenKey("7")), QStringLiteral("refresh-7"));
-        const auto read = QCoro::waitFor(f.storage->getAllAccounts());
+        const auto read = brix::testing::wait(f.storage->getAllAccounts());
         QCOMPARE(read.size(), size_t(1));
         QCOMPARE(read[0], account);
     }
@@ -93,8 +93,8 @@ private slots:
     void savingForgetsTokensOfDroppedAccounts()
     {
         AccountFixture f;
-        QCoro::waitFor(f.storage->saveAccounts({makeAccount("1"), makeAccount("2")}));
-        QCoro::waitFor(f.storage->saveAccounts({makeAccount("2")}));
+        brix::testing::wait(f.storage->saveAccounts({makeAccount("1"), makeAccount("2")}));
+        brix::testing::wait(f.storage->saveAccounts({makeAccount("2")}));
         QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("1")));
         QVERIFY(!f.secure->values.contains(AccountStorage::refreshTokenKey("1")));
         QVERIFY(f.secure->values.contains(AccountStorage::tokenKey("2")));
@@ -104,7 +104,7 @@ private slots:
     {
         AccountFixture f;
         f.secure->failing = true;
-        const QString message = cacheErrorOf([&] { QCoro::waitFor(f.storage->saveAccounts({makeAccount("1")})); });
+        const QString message = cacheErrorOf([&] { brix::testing::wait(f.storage->saveAccounts({makeAccount("1")})); });
         QCOMPARE(message, QStringLiteral("Failed to save accounts: keychain unavailable"));
         QVERIFY(!f.preferences->containsKey(QStringLiteral("user_accounts")));
     }
@@ -115,7 +115,7 @@ private slots:
         f.storeAccounts({makeAccount("1"), makeAccount("2")});
         f.storage->setActiveAccountId(QStringLiteral("1"));
         f.storage->saveAccountDomainEnv(QStringLiteral("1"), QStringLiteral("app"), QStringLiteral("test"));
-        QCoro::waitFor(f.storage->clearAll());
+        brix::testing::wait(f.storage->clearAll());
         QVERIFY(!f.preferences->containsKey(QStringLiteral("user_accounts")));
         QVERIFY(!f.storage->getActiveAccountId().has_value());
         QVERIFY(f.secure->values.isEmpty());
@@ -138,12 +138,12 @@ private slots:
         f.preferences->setString(QStringLiteral("user_accounts"), QStringLiteral(R"([{"id":"1","name":"A"}])"));
         f.secure->values.insert(AccountStorage::tokenKey("1"), QStringLiteral("t"));
         f.secure->values.insert(AccountStorage::refreshTokenKey("1"), QStringLiteral("r"));
-        const auto accounts = QCoro::waitFor(f.storage->getAllAccounts());
+        const auto accounts = brix::testing::wait(f.storage->getAllAccounts());
         QCOMPARE(accounts.size(), size_t(1));
         QVERIFY(!accounts[0].isActive);
         QVERIFY(!accounts[0].lastActive.has_value());
-        QVERIFY(QCoro::waitFor(f.storage->accountExists(QStringLiteral("1"))));
-        QVERIFY(!QCoro::waitFor(f.storage->accountExists(QStringLiteral("2"))));
+        QVERIFY(brix::testing::wait(f.storage->accountExists(QStringLiteral("1"))));
+        QVERIFY(!brix::testing::wait(f.storage->accountExists(QStringLiteral("2"))));
     }
 
     void saveAccountConfigMergesWithoutRemovingKeys()
@@ -246,21 +246,21 @@ private slots:
     void rememberedCredentials()
     {
         AccountFixture f;
-        QVERIFY(!QCoro::waitFor(f.storage->getRememberedLoginCredentials()));
-        QCoro::waitFor(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QStringLiteral("pw")));
-        QCOMPARE(QCoro::waitFor(f.storage->getRememberedLoginCredentials()),
+        QVERIFY(!brix::testing::wait(f.storage->getRememberedLoginCredentials()));
+        brix::testing::wait(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QStringLiteral("pw")));
+        QCOMPARE(brix::testing::wait(f.storage->getRememberedLoginCredentials()),
                  std::optional<RememberedLoginCredentials>(RememberedLoginCredentials{"an", "pw"}));
         QVERIFY(!f.preferences->containsKey(QStringLiteral("remembered_login_password")));
 
-        QCoro::waitFor(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QString()));
-        QVERIFY(!QCoro::waitFor(f.storage->getRememberedLoginCredentials()));
+        brix::testing::wait(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QString()));
+        QVERIFY(!brix::testing::wait(f.storage->getRememberedLoginCredentials()));
 
-        QCoro::waitFor(f.storage->clearRememberedLoginCredentials());
+        brix::testing::wait(f.storage->clearRememberedLoginCredentials());
         QVERIFY(f.secure->values.isEmpty());
 
         f.secure->failing = true;
-        QVERIFY(!QCoro::waitFor(f.storage->getRememberedLoginCredentials()));
-        QCoro::waitFor(f.storage->saveRememberedLoginCredentials(QStringLiteral("x"), QStringLiteral("y")));
+        QVERIFY(!brix::testing::wait(f.storage->getRememberedLoginCredentials()));
+        brix::testing::wait(f.storage->saveRememberedLoginCredentials(QStringLiteral("x"), QStringLiteral("y")));
     }
 
     void useOfflineDataDefaultsToTrue()
