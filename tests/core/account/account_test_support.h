@@ -6,6 +6,7 @@
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_store.h"
 #include "platform/storage/storage_error.h"
+#include "task_wait.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -15,37 +16,6 @@
 #include <vector>
 
 namespace brix::testing {
-
-// Runs a task to its end in a local event loop and rethrows its failure (QCoro::waitFor
-// never returns when the task throws).
-template <typename T>
-T wait(QCoro::Task<T> task)
-{
-    std::exception_ptr error;
-    if constexpr (std::is_void_v<T>) {
-        QCoro::waitFor([&]() -> QCoro::Task<> {
-            try {
-                co_await std::move(task);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        }());
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> result;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
-            try {
-                result.emplace(co_await std::move(task));
-            } catch (...) {
-                error = std::current_exception();
-            }
-        }());
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*result);
-    }
-}
 
 // A secure store that can fail or hang on demand.
 class FakeSecureStore final : public SecureStore {

@@ -328,7 +328,7 @@ private slots:
             store.put("b", 2);
             co_return 7;
         });
-        QCOMPARE(brix::testing::waitRethrowing(std::move(ok)), 7);
+        QCOMPARE(brix::testing::wait(std::move(ok)), 7);
         QCOMPARE(store.count(), 2);
 
         auto failing = db->transaction([&]() -> QCoro::Task<> {
@@ -336,7 +336,7 @@ private slots:
             co_await brix::QtTimerFactory::instance().sleep(std::chrono::milliseconds(1));
             throw StorageError("later failure");
         });
-        QVERIFY_THROWS_EXCEPTION(StorageError, brix::testing::waitRethrowing(std::move(failing)));
+        QVERIFY_THROWS_EXCEPTION(StorageError, brix::testing::wait(std::move(failing)));
         QVERIFY(!db->inTransaction());
         QCOMPARE(keysOf(store.find()), (QStringList{"a", "b"}));
     }

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QUuid>
 
-using brix::testing::waitRethrowing;
+using brix::testing::wait;
 
 namespace {
 
@@ -47,17 +47,17 @@ private slots:
     void inMemoryRoundTrip()
     {
         brix::InMemorySecureStore store;
-        QCOMPARE(waitRethrowing(roundTrip(store, "token")), kExpected);
+        QCOMPARE(wait(roundTrip(store, "token")), kExpected);
     }
 
     void inMemoryKeysAreSeparate()
     {
         brix::InMemorySecureStore store;
-        waitRethrowing(store.write("a", "1"));
-        waitRethrowing(store.write("b", "2"));
-        QCOMPARE(*waitRethrowing(store.read("a")), QString("1"));
-        QCOMPARE(*waitRethrowing(store.read("b")), QString("2"));
-        QVERIFY(!waitRethrowing(store.read("c")).has_value());
+        wait(store.write("a", "1"));
+        wait(store.write("b", "2"));
+        QCOMPARE(*wait(store.read("a")), QString("1"));
+        QCOMPARE(*wait(store.read("b")), QString("2"));
+        QVERIFY(!wait(store.read("c")).has_value());
     }
 
     // Here (no secret service) this yields the in-memory store with one warning; with a
@@ -66,14 +66,14 @@ private slots:
     {
         g_storageWarnings = 0;
         g_previousHandler = qInstallMessageHandler(countingHandler);
-        auto store = waitRethrowing(
+        auto store = wait(
             brix::SecureStore::createDefault("brix-tests", std::chrono::seconds(3)));
         qInstallMessageHandler(g_previousHandler);
         QVERIFY(store);
         const bool inMemory = dynamic_cast<brix::InMemorySecureStore*>(store.get()) != nullptr;
         QCOMPARE(g_storageWarnings, inMemory ? 1 : 0);
         const QString key = "test_" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QCOMPARE(waitRethrowing(roundTrip(*store, key)), kExpected);
+        QCOMPARE(wait(roundTrip(*store, key)), kExpected);
     }
 };
 

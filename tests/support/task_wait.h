@@ -1,6 +1,7 @@
 #pragma once
 
-// QCoro::waitFor never returns when the task throws; this one rethrows instead.
+// Runs a task to its end in a local event loop and rethrows its failure
+// (QCoro::waitFor never returns when the task throws).
 
 #include <QCoroTask>
 
@@ -10,7 +11,7 @@
 namespace brix::testing {
 
 template <typename T>
-T waitRethrowing(QCoro::Task<T> task)
+T wait(QCoro::Task<T> task)
 {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
