@@ -90,7 +90,9 @@ QCoro::Task<Outcome> runWithin(QCoro::Task<> task, std::chrono::milliseconds lim
             if (auto r = weak.lock())
                 r->settle(Outcome::timedOut);
         });
-        co_await RaceAwaiter{race};
+        // Named awaiters: GCC 12 destroys braced temporaries of a co_await expression twice.
+        RaceAwaiter awaiter{race};
+        co_await awaiter;
         race->timer->cancel();
     }
     if (*race->outcome == Outcome::timedOut)
@@ -101,7 +103,8 @@ QCoro::Task<Outcome> runWithin(QCoro::Task<> task, std::chrono::milliseconds lim
 
 QCoro::Task<> waitFor(std::shared_ptr<Completion> completion)
 {
-    co_await CompletionAwaiter{std::move(completion)};
+    CompletionAwaiter awaiter{std::move(completion)};
+    co_await awaiter;
 }
 
 }  // namespace
