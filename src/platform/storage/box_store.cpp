@@ -17,18 +17,6 @@ void checkName(const QString& name)
         throw StorageError(QStringLiteral("Invalid box name \"%1\"").arg(name));
 }
 
-void bindAll(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) {
-        // A null QString binds as SQL NULL; keys and texts are never NULL here.
-        const QVariant& v = values[i];
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            query.bindValue(i, QStringLiteral(""));
-        else
-            query.bindValue(i, v);
-    }
-}
-
 }  // namespace
 
 QString BoxStore::filePathFor(const QString& folder, const QString& name)
@@ -65,7 +53,7 @@ void BoxStore::close() { m_connection->close(); }
 std::optional<QString> BoxStore::get(const QString& key) const
 {
     QSqlQuery& query = m_connection->prepared(QStringLiteral("SELECT value FROM box WHERE key = ?"));
-    bindAll(query, {key});
+    detail::bindAll(query, {key});
     m_connection->run(query, "read a box entry");
     std::optional<QString> value;
     if (query.next())
@@ -81,14 +69,14 @@ void BoxStore::put(const QString& key, const QString& value)
     QSqlQuery& query = m_connection->prepared(QStringLiteral(
         "INSERT INTO box (key, value) VALUES (?, ?) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
-    bindAll(query, {key, value});
+    detail::bindAll(query, {key, value});
     m_connection->run(query, "write a box entry");
 }
 
 bool BoxStore::remove(const QString& key)
 {
     QSqlQuery& query = m_connection->prepared(QStringLiteral("DELETE FROM box WHERE key = ?"));
-    bindAll(query, {key});
+    detail::bindAll(query, {key});
     m_connection->run(query, "delete a box entry");
     return query.numRowsAffected() > 0;
 }

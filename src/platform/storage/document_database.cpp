@@ -37,18 +37,6 @@ QString encode(const Json& value)
     }
 }
 
-void bindAll(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) {
-        // A null QString binds as SQL NULL; keys and texts are never NULL here.
-        const QVariant& v = values[i];
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            query.bindValue(i, QStringLiteral(""));
-        else
-            query.bindValue(i, v);
-    }
-}
-
 }  // namespace
 
 // ---- DocumentDatabase ----
@@ -162,7 +150,7 @@ std::optional<Json> RecordStore::get(const QString& key) const
 {
     auto& c = m_db->connection();
     QSqlQuery& query = c.prepared(kGetSql);
-    bindAll(query, {m_name, key});
+    detail::bindAll(query, {m_name, key});
     c.run(query, "read a record");
     if (!query.next()) {
         query.finish();
@@ -198,7 +186,7 @@ bool RecordStore::remove(const QString& key)
 {
     auto& c = m_db->connection();
     QSqlQuery& query = c.prepared(kRemoveSql);
-    bindAll(query, {m_name, key});
+    detail::bindAll(query, {m_name, key});
     c.run(query, "delete a record");
     return query.numRowsAffected() > 0;
 }
@@ -207,7 +195,7 @@ int RecordStore::clear()
 {
     auto& c = m_db->connection();
     QSqlQuery& query = c.prepared(kClearSql);
-    bindAll(query, {m_name});
+    detail::bindAll(query, {m_name});
     c.run(query, "clear a store");
     return query.numRowsAffected();
 }
@@ -246,7 +234,7 @@ std::vector<DocumentRecord> RecordStore::find(const RecordQuery& q) const
     }
 
     QSqlQuery& query = c.prepared(sql);
-    bindAll(query, bindings);
+    detail::bindAll(query, bindings);
     c.run(query, "find records");
     std::vector<std::pair<QString, QString>> rows;
     while (query.next())
@@ -297,7 +285,7 @@ int RecordStore::count(const std::optional<RecordFilter>& filter) const
         bindings += fragment->bindings;
     }
     QSqlQuery& query = c.prepared(sql);
-    bindAll(query, bindings);
+    detail::bindAll(query, bindings);
     c.run(query, "count records");
     const int n = query.next() ? query.value(0).toInt() : 0;
     query.finish();

@@ -119,3 +119,18 @@ void SqliteConnection::deleteFiles(const QString& filePath)
 }
 
 }  // namespace brix::detail
+
+namespace brix::detail {
+
+void bindAll(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            query.bindValue(i, QStringLiteral(""));
+        else
+            query.bindValue(i, v);
+    }
+}
+
+}  // namespace brix::detail

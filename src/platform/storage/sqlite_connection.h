@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 #include <memory>
 
@@ -42,5 +43,8 @@ private:
     bool m_open = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };
+
+// Binds values by position; a null text binds as "" since keys and texts are never NULL.
+void bindAll(QSqlQuery& query, const QVariantList& values);
 
 }  // namespace brix::detail

@@ -2,6 +2,7 @@
 #include "core/account/app_close_logout_guard.h"
 #include "core/account/session_providers.h"
 #include "core/diagnostics/crash_log.h"
+#include "../diagnostics/recording_crash_log_channel.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
@@ -12,6 +13,7 @@
 using namespace brix;
 using brix::testing::AccountFixture;
 using brix::testing::makeAccount;
+using brix::testing::RecordingChannel;
 
 namespace {
 
@@ -34,14 +36,6 @@ public:
         else
             ++destroyed;
     }
-};
-
-class RecordingChannel final : public CrashLogChannel {
-public:
-    QStringList breadcrumbs;
-    void breadcrumb(const QString& text) override { breadcrumbs << text; }
-    void error(const QString&) override {}
-    std::optional<QString> getLogDirectory() override { return std::nullopt; }
 };
 
 struct GuardFixture : AccountFixture {

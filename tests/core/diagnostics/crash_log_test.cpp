@@ -1,4 +1,5 @@
 #include "core/diagnostics/crash_log.h"
+#include "recording_crash_log_channel.h"
 #include "core/exceptions/app_exception.h"
 #include "test_registry.h"
 
@@ -11,35 +12,9 @@
 #include <QCoro/QCoroTask>
 
 using namespace brix;
+using brix::testing::RecordingChannel;
 
 namespace {
-
-class RecordingChannel : public CrashLogChannel {
-public:
-    QStringList breadcrumbs;
-    QStringList errors;
-    std::optional<QString> directory;
-    bool fail = false;
-
-    void breadcrumb(const QString& text) override
-    {
-        if (fail)
-            throw std::runtime_error("channel gone");
-        breadcrumbs << text;
-    }
-    void error(const QString& report) override
-    {
-        if (fail)
-            throw std::runtime_error("channel gone");
-        errors << report;
-    }
-    std::optional<QString> getLogDirectory() override
-    {
-        if (fail)
-            throw std::runtime_error("channel gone");
-        return directory;
-    }
-};
 
 QString numberedLines(int count)
 {

@@ -1,0 +1,41 @@
+#pragma once
+
+// A crash-log channel that keeps what it is sent, and can be told to fail.
+
+#include "core/diagnostics/crash_log_channel.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace brix::testing {
+
+class RecordingChannel : public brix::CrashLogChannel {
+public:
+    QStringList breadcrumbs;
+    QStringList errors;
+    std::optional<QString> directory;
+    bool fail = false;
+
+    void breadcrumb(const QString& text) override
+    {
+        if (fail)
+            throw std::runtime_error("channel gone");
+        breadcrumbs << text;
+    }
+    void error(const QString& report) override
+    {
+        if (fail)
+            throw std::runtime_error("channel gone");
+        errors << report;
+    }
+    std::optional<QString> getLogDirectory() override
+    {
+        if (fail)
+            throw std::runtime_error("channel gone");
+        return directory;
+    }
+};
+
+}  // namespace brix::testing
