@@ -50,3 +50,21 @@ function(brix_add_test_area name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;${ARG_ENV}"
     TIMEOUT 900)
 endfunction()
+
+# brix_add_feature(name SOURCES ... [DEPS ...]): the feature src/features/<name> as its
+# own static library (sources listed, never globbed) and, when tests are built, its own
+# test executable test_feature_<name> running every test class under tests/features/<name>.
+# Layering: platform knows nothing of core; core knows nothing of features; a feature
+# uses another feature only through the headers that one exports (DEPS brix_feature_<x>).
+function(brix_add_feature name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(target brix_feature_${name})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_link_libraries(${target} PUBLIC brix_deps brix_lib ${ARG_DEPS})
+  brix_use_pch(${target})
+  set_property(GLOBAL APPEND PROPERTY BRIX_FEATURE_TARGETS ${target})
+  if(BRIX_BUILD_TESTS)
+    brix_add_test_area(test_feature_${name} DIR ${PROJECT_SOURCE_DIR}/tests/features/${name}
+                       LIBS ${target} brix_backoffice ENV "TZ=Asia/Ho_Chi_Minh")
+  endif()
+endfunction()

@@ -4,10 +4,6 @@
 
 namespace brix::testing {
 
-namespace {
-
-constexpr qint64 kTokenLifetimeSeconds = 24 * 60 * 60;
-
 const Json& signedInUser(const RecordedRequest& request, const FakeDataStore& store)
 {
     // Bearer routes only run with a known token, so the user is there.
@@ -50,6 +46,10 @@ std::optional<std::string> permittedLocation(const Json& user, const FakeDataSto
     }
     return std::nullopt;
 }
+
+namespace {
+
+constexpr qint64 kTokenLifetimeSeconds = 24 * 60 * 60;
 
 Json configsOf(const FakeDataStore& store, const std::string& locationId)
 {
@@ -167,6 +167,8 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/config/by-param-name/:name"),
                      getConfigByParamName);
     backOffice.route(QStringLiteral("PUT"), QStringLiteral("/api/config"), updateConfigs);
+
+    // Each area of the back office registers its own routes (routes/<area>_routes.cpp).
 }
 
 }  // namespace brix::testing

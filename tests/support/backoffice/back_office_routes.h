@@ -1,10 +1,30 @@
 #pragma once
 
+#include "platform/json/json.h"
+
+#include <optional>
+#include <string>
+
 namespace brix::testing {
 
 class FakeBackOffice;
+class FakeDataStore;
+struct RecordedRequest;
 
 // Registers the back-office endpoints the fake serves from its data store.
 void registerBackOfficeRoutes(FakeBackOffice& backOffice);
+
+// Helpers shared by the route files of every area.
+
+// The user of the request's bearer token; only valid inside Bearer routes.
+const Json& signedInUser(const RecordedRequest& request, const FakeDataStore& store);
+// user_type 1 is an owner; anything else is staff.
+bool isOwner(const Json& user);
+// The stores a user may work in: every store of the account for an owner, the user's
+// own store for a staff member.
+Json locationsOf(const Json& user, const FakeDataStore& store);
+// The "locationId" given (query or body value), when the user may use that store.
+std::optional<std::string> permittedLocation(const Json& user, const FakeDataStore& store,
+                                             const Json& raw);
 
 }  // namespace brix::testing
