@@ -1,10 +1,12 @@
 #include "backoffice/fake_back_office.h"
+#include "platform/time/fake_clock.h"
 #include "test_registry.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +56,22 @@ Answer send(QNetworkAccessManager& nam, const QByteArray& method, const QString&
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     reply->deleteLater();
     return answer;
+}
+
+// Sends raw bytes on a new connection and gives what came back by the time the server
+// closed it (or 5 s passed, so that a server that never answers fails the test).
+QByteArray rawExchange(quint16 port, const QByteArray& bytes)
+{
+    QTcpSocket socket;
+    QByteArray received;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.write(bytes);
+    loop.exec();
+    return received + socket.readAll();
 }
 
 QByteArray bearer(const QString& token)
@@ -570,6 +588,79 @@ private slots:
         const Answer answer = get("/api/auth/me", m_server->tokenFor("owner@demo.vn"));
         QCOMPARE(answer.status, 200);
         QCOMPARE(m_server->requestCount(), 2);
+    }
+
+    // Hostile requests get an answer and a closed connection; the server stays up.
+    void refusesWhatItCannotServe_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("statusLine");
+        const QByteArray post = "POST /api/auth/login HTTP/1.1\r\nHost: x\r\n";
+        QTest::newRow("negative length") << post + "Content-Length: -100000\r\n\r\n"
+                                         << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("length not a number") << post + "Content-Length: 12abc\r\n\r\n"
+                                             << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("two different lengths")
+            << post + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}x" << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("largest length") << post + "Content-Length: 9223372036854775807\r\n\r\n"
+                                        << QByteArray("HTTP/1.1 413 ");
+        QTest::newRow("length beyond 64 bits")
+            << post + "Content-Length: 99999999999999999999999\r\n\r\n" << QByteArray("HTTP/1.1 413 ");
+        QTest::newRow("body over the limit") << post + "Content-Length: 33554433\r\n\r\n"
+                                             << QByteArray("HTTP/1.1 413 ");
+        QTest::newRow("header without end") << "GET / HTTP/1.1\r\nX-Long: " + QByteArray(70 * 1024, 'a')
+                                            << QByteArray("HTTP/1.1 431 ");
+        QTest::newRow("header too long") << "GET / HTTP/1.1\r\nX-Long: " + QByteArray(70 * 1024, 'a')
+                                                + "\r\n\r\n"
+                                         << QByteArray("HTTP/1.1 431 ");
+    }
+    void refusesWhatItCannotServe()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, statusLine);
+        const QByteArray answer = rawExchange(m_server->port(), bytes);
+        QVERIFY2(answer.startsWith(statusLine), answer.left(200).constData());
+        QCOMPARE(m_server->requestCount(), 0);
+        // Still serving.
+        QCOMPARE(get("/api/auth/me", m_server->tokenFor("owner@demo.vn")).status, 200);
+    }
+
+    void deepQueryKeysAreTakenLiterally()
+    {
+        const QByteArray deep = "k" + QByteArray("[x]").repeated(20000);
+        const QByteArray answer =
+            rawExchange(m_server->port(), "GET /nowhere?" + deep + "=1&ok[a]=2 HTTP/1.1\r\nConnection: close\r\n\r\n");
+        QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer.left(200).constData());
+        const RecordedRequest request = m_server->lastRequest();
+        QCOMPARE(request.queryItems.value(QString::fromLatin1(deep)), QStringLiteral("1"));
+        QCOMPARE(request.query.at(deep.toStdString()), Json("1"));
+        QCOMPARE(request.query.at("ok").at("a"), Json("2"));
+        const QByteArray limit = "k" + QByteArray("[x]").repeated(brix::testing::maxQueryDepth);
+        QCOMPARE(brix::jsonToQString(brix::testing::decodeBracketedQuery(limit + "=1"))
+                     .count(QLatin1Char('{')),
+                 brix::testing::maxQueryDepth + 1);
+    }
+
+    void idleConnectionsAreClosed()
+    {
+        brix::FakeClock clock;
+        FakeBackOffice server;
+        server.setTimerFactory(clock);
+        FakeBackOffice::Limits limits;
+        limits.idleTimeout = std::chrono::seconds(30);
+        server.setLimits(limits);
+        QVERIFY(server.listen() != 0);
+        QTcpSocket socket;
+        QByteArray received;
+        connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        socket.write("GET /nowhere HTTP/1.1\r\n\r\n");
+        QTRY_VERIFY(received.startsWith("HTTP/1.1 404 "));  // kept alive after the answer
+        clock.advance(std::chrono::milliseconds(29999));
+        QCoreApplication::processEvents();
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     }
 
     void serverStopsCleanlyWithOpenConnections()

@@ -3,9 +3,11 @@
 #include "core/account/session_providers.h"
 #include "core/diagnostics/crash_log.h"
 #include "core/exceptions/app_exception.h"
+#include "platform/async/detach.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QGuiApplication>
 
 namespace brix {
@@ -107,6 +109,14 @@ QCoro::Task<> waitFor(std::shared_ptr<Completion> completion)
     co_await awaiter;
 }
 
+QCoro::Task<> quitWhenDone(QCoro::Task<Outcome> task, std::shared_ptr<bool> done, QPointer<QEventLoop> loop)
+{
+    co_await task;
+    *done = true;
+    if (loop)
+        loop->quit();
+}
+
 }  // namespace
 
 QString toString(AppLifecycleState state)
@@ -172,9 +182,25 @@ void AppCloseLogoutGuard::bindApplicationLifecycle()
         });
     }
     if (auto* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, this,
-                [this] { didChangeAppLifecycleState(AppLifecycleState::detached); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            didChangeAppLifecycleState(AppLifecycleState::detached);
+            finishLogoutBeforeQuit();
+        });
     }
+}
+
+void AppCloseLogoutGuard::finishLogoutBeforeQuit()
+{
+    // The main event loop has ended: without one of our own, the secure store's deletions
+    // would never complete and every token would stay behind.
+    QEventLoop loop;
+    auto done = std::make_shared<bool>(false);
+    async::detach(quitWhenDone(runWithin(performLogoutOnAppClose(), limits_.windowWait, timers_,
+                                         QStringLiteral("sign-out on quit")),
+                               done, QPointer<QEventLoop>(&loop)),
+                  QStringLiteral("AppCloseLogoutGuard: sign-out on quit"));
+    if (!*done)
+        loop.exec();
 }
 
 void AppCloseLogoutGuard::setQuitHandler(std::function<void()> quit)
@@ -226,6 +252,7 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
     const std::shared_ptr<Completion> completion = completion_;
     const Limits limits = limits_;
     TimerFactory& timers = timers_;
+    ProviderContainer& container = container_;
     std::shared_ptr<SessionManager> manager;
     try {
         manager = container_.read(sessionManagerProvider);
@@ -239,15 +266,13 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
         if (outcome != Outcome::finished)
             co_await runWithin(manager->logout(), limits.logoutFallback, timers, QStringLiteral("logout"));
     }
-    if (!self) {
-        completion->fire();
-        co_return;
-    }
-    // Preference writes are on disk once they return, so nothing is left to flush here.
-    container_.invalidate(sessionManagerProvider);
-    container_.invalidate(allAccountsProvider);
-    container_.invalidate(activeAccountProvider);
-    finished_ = true;
+    // Preference writes are on disk once they return, so nothing is left to flush here. The
+    // providers are refreshed even when the guard is gone by now: the container outlives it.
+    container.invalidate(sessionManagerProvider);
+    container.invalidate(allAccountsProvider);
+    container.invalidate(activeAccountProvider);
+    if (self)
+        finished_ = true;
     completion->fire();
 }
 

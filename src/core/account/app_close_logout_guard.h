@@ -34,11 +34,12 @@ class AppCloseLogoutGuard : public QObject {
     Q_OBJECT
 public:
     struct Limits {
-        std::chrono::milliseconds clearAll{1500};       // signing every account out
+        std::chrono::milliseconds clearAll{800};        // signing every account out
         std::chrono::milliseconds logoutFallback{500};  // signing the active one out instead
         std::chrono::milliseconds windowWait{2000};     // longest hold of a closing window
     };
 
+    // The container must outlive a sign-out that has started, even past the guard.
     AppCloseLogoutGuard(ProviderContainer& container, TimerFactory& timers, Limits limits,
                         QObject* parent = nullptr);
     explicit AppCloseLogoutGuard(ProviderContainer& container, QObject* parent = nullptr);
@@ -47,7 +48,8 @@ public:
     // Turns on the window's prevent-close and handles its close requests. The window must
     // outlive the guard or be unbound with bindWindow(nullptr).
     void bindWindow(DesktopWindow* window);
-    // Breadcrumbs for application state changes; leaving the event loop counts as detached.
+    // Breadcrumbs for application state changes; leaving the event loop counts as detached,
+    // and the sign-out then runs to its end (bounded) before the handler returns.
     void bindApplicationLifecycle();
     // What runs after the window is destroyed; QCoreApplication::quit by default.
     void setQuitHandler(std::function<void()> quit);
@@ -64,6 +66,7 @@ public:
 
 private:
     QCoro::Task<> runLogout();
+    void finishLogoutBeforeQuit();
     void finishLogout();
 
     ProviderContainer& container_;

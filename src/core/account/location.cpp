@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-#include <cmath>
 #include <stdexcept>
 
 namespace brix {
@@ -32,8 +31,10 @@ Location Location::fromJson(const Json& json)
     const Json& id = record_json::member(json, "locationId");
     if (!id.is_number())
         throw std::invalid_argument(std::string("\"locationId\" must be a number, got ") + id.type_name());
-    location.locationId = id.is_number_float() ? static_cast<qint64>(std::trunc(id.get<double>()))
-                                               : id.get<qint64>();
+    const std::optional<qint64> locationId = record_json::truncatedInt(id);
+    if (!locationId)
+        throw std::invalid_argument("\"locationId\" is out of range: " + id.dump());
+    location.locationId = *locationId;
     location.locationName = record_json::requireText(json, "locationName");
     location.locationCode = record_json::optionalText(json, "locationCode");
     location.address = record_json::optionalText(json, "address");
@@ -111,11 +112,10 @@ Location LocationDto::toLocation() const
 
 qint64 LocationIdConverter::fromJson(const Json& value)
 {
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float())
-        return static_cast<qint64>(std::trunc(value.get<double>()));
-    if (value.is_string()) {
+    if (value.is_number()) {
+        if (const std::optional<qint64> number = record_json::truncatedInt(value))
+            return *number;
+    } else if (value.is_string()) {
         bool ok = false;
         const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
         return ok ? parsed : 0;

@@ -21,7 +21,7 @@ struct Location {
 
     bool operator==(const Location&) const = default;
 
-    // Throws std::invalid_argument when a value has the wrong type.
+    // Throws std::invalid_argument when a value has the wrong type or is out of range.
     static Location fromJson(const Json& json);
     Json toJson() const;
     QString toString() const;
@@ -48,7 +48,7 @@ struct LocationDto {
 // The back office sends store ids as integers, numeric texts or fractions.
 struct LocationIdConverter {
     // Throws std::invalid_argument("Cannot convert <value> to int") for anything but a
-    // number or a text (null included).
+    // number or a text (null included), and for a number outside the 64-bit range.
     static qint64 fromJson(const Json& value);
     static Json toJson(qint64 value) { return value; }
 };

@@ -3,6 +3,9 @@
 #include <QHashFunctions>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace brix::record_json {
@@ -73,7 +76,30 @@ std::optional<qint64> optionalInt(const Json& object, const char* key)
         return std::nullopt;
     if (!value.is_number_integer())
         wrongType(key, "an integer or null", value);
-    return value.get<qint64>();
+    const std::optional<qint64> number = truncatedInt(value);
+    if (!number)
+        throw std::invalid_argument(std::string("\"") + key + "\" is out of range: " + value.dump());
+    return number;
+}
+
+std::optional<qint64> truncatedInt(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(u);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (!value.is_number_float())
+        return std::nullopt;
+    // 2^63 is exact as a double; anything truncating into [-2^63, 2^63) converts.
+    const double truncated = std::trunc(value.get<double>());
+    constexpr double limit = 9223372036854775808.0;
+    if (!(truncated >= -limit && truncated < limit))
+        return std::nullopt;
+    return static_cast<qint64>(truncated);
 }
 
 Json toJson(const std::optional<QString>& text)

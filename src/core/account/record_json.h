@@ -1,7 +1,7 @@
 #pragma once
 
 // Small readers shared by the account and store records. Every reader throws
-// std::invalid_argument naming the key when a value has the wrong type.
+// std::invalid_argument naming the key when a value has the wrong type or is out of range.
 
 #include "platform/json/json.h"
 
@@ -23,6 +23,10 @@ QString requireText(const Json& object, const char* key);
 std::optional<QString> optionalText(const Json& object, const char* key);
 std::optional<bool> optionalBool(const Json& object, const char* key);
 std::optional<qint64> optionalInt(const Json& object, const char* key);
+
+// A JSON number as a 64-bit integer, fractions truncated toward zero; nothing for a number
+// outside the range (or any other value).
+std::optional<qint64> truncatedInt(const Json& value);
 
 Json toJson(const std::optional<QString>& text);
 

@@ -40,10 +40,10 @@ void SessionManager::putSession(const QString& accountKey, AccountSession sessio
         sessions_.emplace_back(accountKey, std::move(session));
 }
 
-void SessionManager::persistActiveKey()
+void SessionManager::persistActiveKey(const std::optional<QString>& key)
 {
-    if (activeKey_)
-        storage_->setActiveAccountId(*activeKey_);
+    if (key)
+        storage_->setActiveAccountId(*key);
     else
         storage_->clearActiveAccountId();
 }
@@ -126,9 +126,9 @@ bool SessionManager::getUseOfflineData() const
     return storage_->getUseOfflineData();
 }
 
-bool SessionManager::setUseOfflineData(bool value)
+void SessionManager::setUseOfflineData(bool value)
 {
-    return storage_->setUseOfflineData(value);
+    storage_->setUseOfflineData(value);
 }
 
 AccountSession SessionManager::createSessionFromAccount(const UserAccount& account, const AccountStorage& storage)
@@ -178,9 +178,10 @@ AccountSession SessionManager::createSessionFromAccount(const UserAccount& accou
 void SessionManager::setSession(const AccountSession& session)
 {
     const QString key = session.config.id;
+    // Stored first: a refused write leaves memory as it was.
+    persistActiveKey(key);
     putSession(key, session.renewed());
     activeKey_ = key;
-    persistActiveKey();
 }
 
 QCoro::Task<> SessionManager::setSessionAsync(AccountSession session)
@@ -271,8 +272,8 @@ void SessionManager::setActiveAccountId(const QString& accountKey)
 {
     if (!findSession(accountKey))
         return;
+    persistActiveKey(accountKey);
     activeKey_ = accountKey;
-    persistActiveKey();
 }
 
 QCoro::Task<> SessionManager::removeAccount(QString accountKey)
@@ -294,14 +295,18 @@ QCoro::Task<> SessionManager::removeAccount(QString accountKey)
 
 void SessionManager::removeSession(const QString& accountKey)
 {
+    if (activeKey_ == accountKey) {
+        std::optional<QString> next;
+        for (const auto& entry : sessions_) {
+            if (entry.first != accountKey) {
+                next = entry.first;
+                break;
+            }
+        }
+        persistActiveKey(next);
+        activeKey_ = next;
+    }
     std::erase_if(sessions_, [&](const SessionEntry& e) { return e.first == accountKey; });
-    if (activeKey_ != accountKey)
-        return;
-    if (sessions_.empty())
-        activeKey_.reset();
-    else
-        activeKey_ = sessions_.front().first;
-    persistActiveKey();
 }
 
 QCoro::Task<> SessionManager::logout()
@@ -320,10 +325,10 @@ QCoro::Task<> SessionManager::clearAllAccounts()
 {
     auto self = shared_from_this();
     // No initialise first: everything goes anyway, and a damaged account list must not
-    // keep the accounts signed in.
+    // keep the accounts signed in. A refused write fails here with memory unchanged.
+    co_await storage_->clearAll();
     sessions_.clear();
     activeKey_.reset();
-    co_await storage_->clearAll();
     qDebug() << "SessionManager: all accounts signed out";
 }
 

@@ -44,7 +44,7 @@ public:
     QCoro::Task<bool> accountExists(QString accountKey);
 
     bool getUseOfflineData() const;
-    bool setUseOfflineData(bool value);
+    void setUseOfflineData(bool value);
 
     // A new session (new lineage) from a stored account and its stored configuration.
     static AccountSession createSessionFromAccount(const UserAccount& account, const AccountStorage& storage);
@@ -82,7 +82,7 @@ private:
 
     AccountSession* findSession(const QString& accountKey);
     void putSession(const QString& accountKey, AccountSession session);
-    void persistActiveKey();
+    void persistActiveKey(const std::optional<QString>& key);
 
     std::shared_ptr<AccountStorage> storage_;
     const Clock& clock_;

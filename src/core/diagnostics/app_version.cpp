@@ -31,7 +31,7 @@ std::optional<QString>& tagOverride()
 QCoro::Task<> AppVersion::load()
 {
     try {
-        stored() = PackageInfo{QStringLiteral(BRIX_VERSION), QString()};
+        stored() = PackageInfo{QStringLiteral(BRIX_VERSION), QStringLiteral(BRIX_BUILD_NUMBER)};
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("AppVersion.load: không đọc được phiên bản gói: ")
                                   + QString::fromUtf8(e.what());

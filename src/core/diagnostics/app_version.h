@@ -7,7 +7,9 @@
 
 namespace brix {
 
-// The running application's version, read once at start from what the build set.
+// The running application's version, read once at start from what the build set: the
+// project version and the cache options BRIX_BUILD_NUMBER, BRIX_COMMIT_ID and
+// BRIX_CLIENT_TAG (each empty unless the build sets it).
 class AppVersion {
 public:
     struct PackageInfo {

@@ -1,6 +1,7 @@
 #include "core/diagnostics/crash_log.h"
 
 #include "core/diagnostics/file_crash_log_channel.h"
+#include "core/diagnostics/secret_redaction.h"
 #include "core/exceptions/app_exception.h"
 
 #include <QAbstractSpinBox>
@@ -39,8 +40,9 @@ thread_local bool inMessageHandler = false;
 
 const QString kInstalledBreadcrumb = QStringLiteral("[ui] crash log: global handlers installed");
 
-void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& rawMessage)
 {
+    const QString message = redactSecrets(rawMessage);
     const QtMessageHandler previous = state().previousMessageHandler;
     if (previous) {
         previous(type, context, message);
@@ -56,6 +58,9 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     const QString library =
         context.category ? QString::fromUtf8(context.category) : QStringLiteral("default");
     CrashLog::recordError(message, QStringLiteral("framework error [%1]").arg(library));
+    // Qt ends the process once a fatal message is handled.
+    if (type == QtFatalMsg)
+        CrashLog::flush();
     inMessageHandler = false;
 }
 
@@ -63,6 +68,7 @@ void terminateHandler()
 {
     if (auto current = std::current_exception())
         CrashLog::recordError(current, QStringLiteral("uncaught platform error"));
+    CrashLog::flush();
     const std::terminate_handler previous = state().previousTerminate;
     if (previous && previous != &terminateHandler)
         previous();
@@ -141,7 +147,16 @@ void CrashLog::breadcrumb(const QString& text)
 {
     try {
         if (auto ch = channel())
-            ch->breadcrumb(text);
+            ch->breadcrumb(redactSecrets(text));
+    } catch (...) {
+    }
+}
+
+void CrashLog::flush()
+{
+    try {
+        if (auto ch = channel())
+            ch->flush();
     } catch (...) {
     }
 }
@@ -150,7 +165,7 @@ void CrashLog::recordError(const QString& errorText, const QString& context,
                            const std::optional<QString>& stackTrace)
 {
     try {
-        const QString text = context + QStringLiteral(": ") + errorText;
+        const QString text = redactSecrets(context + QStringLiteral(": ") + errorText);
         qDebug().noquote() << QStringLiteral("[CrashLog] ") + text;
 
         int sent = state().reportsSent.load();
@@ -161,7 +176,7 @@ void CrashLog::recordError(const QString& errorText, const QString& context,
 
         QString report = text;
         if (stackTrace)
-            report += QLatin1Char('\n') + stackHead(*stackTrace);
+            report += QLatin1Char('\n') + redactSecrets(stackHead(*stackTrace));
         if (auto ch = channel())
             ch->error(report);
     } catch (...) {

@@ -12,7 +12,9 @@
 namespace brix {
 
 // Process-wide diagnostics: breadcrumbs and error reports sent to the crash-log channel.
-// No call here ever throws or waits for the channel; a missing or failing channel is ignored.
+// No call here ever throws, and none but flush() waits for the channel; a missing or
+// failing channel is ignored. Secrets (bearer values, anything shaped like a JWT, values of keys
+// named like password or token) are masked before a text is printed or sent.
 class CrashLog {
 public:
     static constexpr const char* channelName = "com.tolva/crash_log";
@@ -30,6 +32,9 @@ public:
     // For errors already in text form.
     static void recordError(const QString& errorText, const QString& context,
                             const std::optional<QString>& stackTrace = std::nullopt);
+
+    // Waits until the channel has kept everything sent so far; for a process about to end.
+    static void flush();
 
     // The channel's log folder; nothing when it answers nothing or empty, or fails.
     static QCoro::Task<std::optional<QString>> logDirectory();

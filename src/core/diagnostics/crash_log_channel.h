@@ -18,6 +18,8 @@ public:
     virtual void error(const QString& report) = 0;
     // Method "getLogDirectory": the folder holding the logs, or nothing.
     virtual std::optional<QString> getLogDirectory() = 0;
+    // Returns once everything sent before is kept; before the process ends on a fatal error.
+    virtual void flush() {}
 };
 
 }  // namespace brix

@@ -7,11 +7,31 @@ namespace brix {
 
 namespace {
 
+// The body's "message", else its "error", when that is text; a text body itself.
+std::optional<QString> textMessage(const Json& body)
+{
+    if (body.is_string())
+        return QString::fromStdString(body.get<std::string>());
+    if (!body.is_object())
+        return std::nullopt;
+    for (const char* key : {"message", "error"}) {
+        const auto it = body.find(key);
+        if (it == body.end() || it->is_null())
+            continue;
+        if (it->is_string())
+            return QString::fromStdString(it->get<std::string>());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::exception_ptr mapReply(const HttpResponse& response, const RemoteErrorOptions& options)
 {
+    if (response.statusCode == 401) {
+        return std::make_exception_ptr(UnauthorizedException(
+            textMessage(response.data).value_or(QStringLiteral("Unauthorized access"))));
+    }
     const QString message = serverMessage(response);
-    if (response.statusCode == 401)
-        return std::make_exception_ptr(UnauthorizedException(message));
     if (response.statusCode == 404 && options.notFoundMessage) {
         return std::make_exception_ptr(NotFoundException(
             options.notFoundMessage->isEmpty() ? message : *options.notFoundMessage));
@@ -72,18 +92,15 @@ void throwRemoteError(std::exception_ptr error, const RemoteErrorOptions& option
 
 QString serverMessage(const HttpResponse& response)
 {
+    if (const std::optional<QString> text = textMessage(response.data))
+        return *text;
     const Json& body = response.data;
-    if (body.is_string())
-        return QString::fromStdString(body.get<std::string>());
-    if (!body.is_object())
-        return QStringLiteral("Server error");
-    for (const char* key : {"message", "error"}) {
-        const auto it = body.find(key);
-        if (it == body.end() || it->is_null())
-            continue;
-        if (it->is_string())
-            return QString::fromStdString(it->get<std::string>());
-        return QStringLiteral("Server error (status: %1)").arg(response.statusCode);
+    if (body.is_object()) {
+        for (const char* key : {"message", "error"}) {
+            const auto it = body.find(key);
+            if (it != body.end() && !it->is_null())
+                return QStringLiteral("Server error (status: %1)").arg(response.statusCode);
+        }
     }
     return QStringLiteral("Server error");
 }

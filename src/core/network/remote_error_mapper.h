@@ -28,8 +28,9 @@ struct RemoteErrorOptions {
 //  - cancelled: NetworkException "Request cancelled";
 //  - any other failure without a reply: NetworkException with its message, or
 //    "Network error occurred";
-//  - a reply: 401 UnauthorizedException, 404 as the options say, else ServerException with
-//    the status; the message is serverMessage() of the reply;
+//  - a reply: 401 UnauthorizedException with the server's text message, else
+//    "Unauthorized access"; 404 as the options say, else ServerException with the status;
+//    the message is serverMessage() of the reply;
 //  - anything else: ServerException (no status) "<operation><text form of the failure>".
 std::exception_ptr mapRemoteError(std::exception_ptr error, const RemoteErrorOptions& options);
 

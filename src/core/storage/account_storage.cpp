@@ -38,6 +38,14 @@ std::optional<qint64> intIn(const std::optional<Json>& config, const char* key)
     return config ? readTyped([&] { return record_json::optionalInt(*config, key); }) : std::nullopt;
 }
 
+// A refused write leaves the store as it was; the caller must not go on as if it had worked.
+void requireWritten(bool written, const char* what)
+{
+    if (!written)
+        throw CacheException(QStringLiteral("Failed to %1: the preferences store refused the write")
+                                 .arg(QLatin1String(what)));
+}
+
 }  // namespace
 
 AccountStorage::AccountStorage(std::shared_ptr<SharedPreferencesStorage> preferences,
@@ -152,14 +160,15 @@ std::optional<QString> AccountStorage::getActiveAccountId() const
     return preferences_->getString(QString::fromLatin1(activeAccountKey));
 }
 
-bool AccountStorage::setActiveAccountId(const QString& accountKey)
+void AccountStorage::setActiveAccountId(const QString& accountKey)
 {
-    return preferences_->setString(QString::fromLatin1(activeAccountKey), accountKey);
+    requireWritten(preferences_->setString(QString::fromLatin1(activeAccountKey), accountKey),
+                   "save the active account");
 }
 
-bool AccountStorage::clearActiveAccountId()
+void AccountStorage::clearActiveAccountId()
 {
-    return preferences_->remove(QString::fromLatin1(activeAccountKey));
+    requireWritten(preferences_->remove(QString::fromLatin1(activeAccountKey)), "clear the active account");
 }
 
 QCoro::Task<> AccountStorage::clearAll()
@@ -169,11 +178,15 @@ QCoro::Task<> AccountStorage::clearAll()
     const QStringList ids = storedAccountIds();
     // The list goes first: with it gone no account is signed in any more, even when the
     // secure store then fails or hangs.
-    preferences->remove(QString::fromLatin1(accountsKey));
-    preferences->remove(QString::fromLatin1(activeAccountKey));
-    for (const QString& id : ids) {
-        co_await secure->remove(tokenKey(id));
-        co_await secure->remove(refreshTokenKey(id));
+    requireWritten(preferences->remove(QString::fromLatin1(accountsKey)), "clear accounts");
+    requireWritten(preferences->remove(QString::fromLatin1(activeAccountKey)), "clear accounts");
+    try {
+        for (const QString& id : ids) {
+            co_await secure->remove(tokenKey(id));
+            co_await secure->remove(refreshTokenKey(id));
+        }
+    } catch (const std::exception& e) {
+        throw CacheException(QStringLiteral("Failed to clear accounts: ") + exceptionText(e));
     }
 }
 
@@ -193,8 +206,8 @@ std::optional<Json> AccountStorage::readConfig(const QString& accountKey) const
 
 void AccountStorage::writeConfig(const QString& accountKey, const Json& config)
 {
-    if (!preferences_->setString(configKey(accountKey), jsonToQString(config)))
-        qDebug() << "AccountStorage: the preferences store refused the configuration of" << accountKey;
+    requireWritten(preferences_->setString(configKey(accountKey), jsonToQString(config)),
+                   "save account config");
 }
 
 std::optional<QString> AccountStorage::getAccountDomain(const QString& accountKey) const
@@ -386,9 +399,10 @@ bool AccountStorage::getUseOfflineData() const
     return preferences_->getBool(QString::fromLatin1(useOfflineDataKey)).value_or(true);
 }
 
-bool AccountStorage::setUseOfflineData(bool value)
+void AccountStorage::setUseOfflineData(bool value)
 {
-    return preferences_->setBool(QString::fromLatin1(useOfflineDataKey), value);
+    requireWritten(preferences_->setBool(QString::fromLatin1(useOfflineDataKey), value),
+                   "save the offline-data switch");
 }
 
 }  // namespace brix

@@ -36,7 +36,8 @@ struct RememberedLoginCredentials {
 // list and the per-account configurations live in the preferences; tokens and the
 // remembered password only ever in the secure store. Nothing is cached: every read decodes
 // the stored text again. Failures are CacheException (the remembered-credential operations
-// never fail).
+// never fail); a preferences write the store refuses is one too, and leaves the store as it
+// was.
 class AccountStorage {
 public:
     static constexpr const char* accountsKey = "user_accounts";
@@ -59,8 +60,8 @@ public:
     QCoro::Task<> saveAccounts(std::vector<UserAccount> accounts);
     QCoro::Task<bool> accountExists(QString accountKey) const;
     std::optional<QString> getActiveAccountId() const;
-    bool setActiveAccountId(const QString& accountKey);
-    bool clearActiveAccountId();
+    void setActiveAccountId(const QString& accountKey);
+    void clearActiveAccountId();
     // Removes the list, the active key and the tokens of every listed account; the
     // per-account configurations stay.
     QCoro::Task<> clearAll();
@@ -95,7 +96,7 @@ public:
 
     // Device-wide offline-data switch, true when never set.
     bool getUseOfflineData() const;
-    bool setUseOfflineData(bool value);
+    void setUseOfflineData(bool value);
 
     const std::shared_ptr<SharedPreferencesStorage>& preferences() const { return preferences_; }
 

@@ -8,14 +8,19 @@ namespace brix {
 
 namespace {
 
-// Accepts either base64 alphabet, with or without "=" padding; nothing when invalid.
+// Accepts either base64 alphabet, with the exact "=" padding or none; nothing when invalid.
 std::optional<QByteArray> decodeBase64Url(const QString& part)
 {
     QByteArray text = part.toLatin1();
     if (QString::fromLatin1(text) != part)
         return std::nullopt;
-    while (text.endsWith('='))
+    qsizetype padding = 0;
+    while (text.endsWith('=')) {
         text.chop(1);
+        ++padding;
+    }
+    if (padding != 0 && padding != (4 - text.size() % 4) % 4)
+        return std::nullopt;
     for (char& c : text) {
         if (c == '+')
             c = '-';

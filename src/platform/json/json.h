@@ -20,7 +20,13 @@ inline QString toQString(const std::string& s) { return QString::fromStdString(s
 QString jsonToQString(const Json& value);
 QByteArray jsonToBytes(const Json& value);
 
-// Parses JSON text; std::nullopt when the text is not valid JSON.
+// Deepest nesting of lists and objects that tryParseJson accepts. Copying, comparing and
+// writing a value recurse once per level, so deeper text from outside could overflow the
+// stack.
+inline constexpr int maxJsonDepth = 256;
+
+// Parses JSON text; std::nullopt when the text is not valid JSON or nests deeper than
+// maxJsonDepth.
 std::optional<Json> tryParseJson(const QByteArray& bytes);
 std::optional<Json> tryParseJson(const QString& text);
 

@@ -32,19 +32,27 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-// Header values must not be able to start a new header line.
+// Header values must not be able to start a new header line: line breaks become blanks and
+// every other control character (NUL, VT, FF, DEL, U+0085, ...) is dropped.
 QByteArray headerBytes(const QString& text)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace('\r', ' ').replace('\n', ' ');
-    return bytes;
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            clean += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control)
+            clean += c;
+    }
+    return clean.toUtf8();
 }
 
-// A quoted parameter of Content-Disposition: no quote or line break may end it early.
+// A quoted parameter of Content-Disposition: no quote, backslash or line break may end it
+// early.
 QByteArray dispositionParameter(const QString& text)
 {
     QByteArray bytes = headerBytes(text);
-    bytes.replace('"', "%22");
+    bytes.replace('\\', "\\\\").replace('"', "%22");
     return bytes;
 }
 
@@ -71,12 +79,31 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form)
     return multipart;
 }
 
-QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptions& options)
+// Whether the request's URL lies under its base URL: same origin, no user info, and a path
+// inside the base path once "." and ".." are resolved.
+bool isUnderBaseUrl(const HttpRequestOptions& options)
+{
+    const QUrl base(options.baseUrl);
+    const QUrl url = options.url().adjusted(QUrl::NormalizePathSegments);
+    if (!base.isValid() || !url.isValid() || url.scheme() != base.scheme() || url.host() != base.host()
+        || url.port() != base.port() || !url.userInfo().isEmpty())
+        return false;
+    QString basePath = base.path();
+    if (!basePath.endsWith(QLatin1Char('/')))
+        basePath += QLatin1Char('/');
+    return (url.path() + QLatin1Char('/')).startsWith(basePath);
+}
+
+QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptions& options,
+                          bool sameOriginRedirects)
 {
     QNetworkRequest request(options.url());
     // No cookie jar: the back office is stateless apart from the bearer token.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    if (sameOriginRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::SameOriginRedirectPolicy);
 
     const bool multipart = options.body.isMultipart();
     for (const auto& [name, value] : options.headers) {
@@ -138,14 +165,14 @@ QString pathForLog(const HttpRequestOptions& options)
 // Sends one request and waits for its reply; non-2xx and transport failures are thrown.
 // The manager is shared so that a request outlives a dropped client.
 QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
-                               HttpRequestOptions options)
+                               HttpRequestOptions options, bool confined)
 {
     const QByteArray verb = httpMethodName(options.method);
     if (options.cancelToken.isCancelled())
         throw HttpError(HttpErrorKind::Cancelled, options,
                         QStringLiteral("Request cancelled before it was sent"));
 
-    ReplyPtr reply(startReply(*manager, options));
+    ReplyPtr reply(startReply(*manager, options, confined));
     QPointer<QNetworkReply> guard(reply.get());
 
     std::optional<HttpErrorKind> abortedAs;
@@ -261,7 +288,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
 
 QCoro::Task<HttpResponse> run(std::shared_ptr<QNetworkAccessManager> manager,
                               std::vector<HttpInterceptor> interceptors,
-                              HttpRequestOptions options)
+                              HttpRequestOptions options, bool confined)
 {
     std::optional<HttpError> failure;
     try {
@@ -269,7 +296,14 @@ QCoro::Task<HttpResponse> run(std::shared_ptr<QNetworkAccessManager> manager,
             if (interceptor.onRequest)
                 interceptor.onRequest(options);
         }
-        HttpResponse response = co_await send(manager, options);
+        if (confined && !isUnderBaseUrl(options)) {
+            // The hooks may have added credentials: never send them elsewhere.
+            qCDebug(lcHttp).noquote() << "HttpClient: refused" << pathForLog(options)
+                                      << "outside the base URL";
+            throw HttpError(HttpErrorKind::Unknown, options,
+                            QStringLiteral("Refused: the request is not under the client's base URL"));
+        }
+        HttpResponse response = co_await send(manager, options, confined);
         for (const auto& interceptor : interceptors) {
             if (interceptor.onResponse)
                 interceptor.onResponse(response);
@@ -355,7 +389,8 @@ QCoro::Task<HttpResponse> HttpClient::request(HttpMethod method, QString path, H
     options.receiveTimeout = call.receiveTimeout.value_or(config.receiveTimeout);
     if (call.cancelToken)
         options.cancelToken = *call.cancelToken;
-    return run(m_state->manager, m_state->interceptors, std::move(options));
+    return run(m_state->manager, m_state->interceptors, std::move(options),
+               config.confineToBaseUrl);
 }
 
 }  // namespace brix

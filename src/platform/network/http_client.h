@@ -26,6 +26,10 @@ struct HttpClientConfig {
     std::chrono::milliseconds receiveTimeout{std::chrono::seconds(30)};
     // Sent with every request; a call's own headers are set over them.
     HttpHeaders headers;
+    // For clients that carry credentials: a request whose URL (after the request hooks) is
+    // not under baseUrl fails before anything is sent, and redirects are followed only to
+    // the same origin (scheme, host and port).
+    bool confineToBaseUrl = false;
 };
 
 // What one call adds to or changes in the client's configuration.
@@ -55,8 +59,8 @@ struct HttpInterceptor {
 
 // An HTTP client over QNetworkAccessManager. Every call is awaitable, returns the reply
 // for a 2xx status and throws HttpError otherwise. Replies are decoded as JSON when they
-// parse (see HttpResponse::data). Qt's default redirect policy applies; no cookies are
-// stored or sent. Requests in flight keep what they need, so a client may be dropped
+// parse (see HttpResponse::data). Qt's default redirect policy applies unless the client is
+// confined to its base URL; no cookies are stored or sent. Requests in flight keep what they need, so a client may be dropped
 // while they run.
 class HttpClient {
 public:

@@ -168,9 +168,7 @@ void RecordStore::put(const QString& key, const Json& value)
     auto& c = m_db->connection();
     const QString text = encode(value);
     QSqlQuery& query = c.prepared(kPutSql);
-    query.bindValue(0, m_name);
-    query.bindValue(1, key.isNull() ? QStringLiteral("") : key);
-    query.bindValue(2, text);
+    detail::bindAll(query, {m_name, key, text});
     c.run(query, "write a record");
 }
 

@@ -3,6 +3,8 @@
 #include "platform/storage/record_filter_sql.h"
 #include "platform/storage/storage_error.h"
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace brix {
@@ -28,6 +30,59 @@ void checkField(const QString& field)
 {
     if (field.isEmpty() || field.split(QLatin1Char('.')).contains(QString()))
         throw StorageError(QStringLiteral("RecordFilter: invalid field path \"%1\"").arg(field));
+    // SQLite's JSON path ends a quoted key at the first double quote, escaped or not.
+    if (field.contains(QLatin1Char('"')))
+        throw StorageError(
+            QStringLiteral("RecordFilter: field path \"%1\" holds a double quote, which the database cannot look up")
+                .arg(field));
+}
+
+// A JSON number as SQLite holds it: an integer when it fits 64 bits signed, else a double.
+struct SqlNumber {
+    std::optional<qint64> integer;
+    double real = 0;
+};
+
+SqlNumber sqlNumber(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u <= std::uint64_t(std::numeric_limits<qint64>::max()))
+            return {qint64(u)};
+        return {std::nullopt, double(u)};
+    }
+    if (value.is_number_integer())
+        return {value.get<qint64>()};
+    return {std::nullopt, value.get<double>()};
+}
+
+// Exact, like SQLite: no rounding of the integer to a double.
+int compareIntReal(qint64 i, double d)
+{
+    constexpr double two63 = 9223372036854775808.0;
+    if (d >= two63)
+        return -1;
+    if (d < -two63)
+        return 1;
+    const double whole = std::trunc(d);
+    const auto wholeInt = static_cast<qint64>(whole);
+    if (i != wholeInt)
+        return i < wholeInt ? -1 : 1;
+    return d > whole ? -1 : (d < whole ? 1 : 0);
+}
+
+// The one numeric rule of both the SQL and the in-memory side.
+int compareNumbers(const Json& a, const Json& b)
+{
+    const SqlNumber x = sqlNumber(a);
+    const SqlNumber y = sqlNumber(b);
+    if (x.integer && y.integer)
+        return *x.integer < *y.integer ? -1 : (*x.integer > *y.integer ? 1 : 0);
+    if (x.integer)
+        return compareIntReal(*x.integer, y.real);
+    if (y.integer)
+        return -compareIntReal(*y.integer, x.real);
+    return x.real < y.real ? -1 : (x.real > y.real ? 1 : 0);
 }
 
 std::shared_ptr<const Node> fieldNode(Kind kind, const QString& field, Json value)
@@ -47,7 +102,7 @@ bool sameTypeEquals(const Json* field, const Json& value)
     if (!field)
         return false;
     if (value.is_number())
-        return field->is_number() && *field == value;
+        return field->is_number() && compareNumbers(*field, value) == 0;
     if (field->is_number())
         return false;
     return field->type() == value.type() && *field == value;
@@ -62,6 +117,8 @@ std::optional<int> compare(const Json* field, const Json& value)
     const bool texts = field->is_string() && value.is_string();
     if (!numbers && !texts)
         return std::nullopt;
+    if (numbers)
+        return compareNumbers(*field, value);
     if (*field < value)
         return -1;
     if (value < *field)
@@ -220,16 +277,10 @@ namespace {
 
 QVariant bindable(const Json& value)
 {
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        if (u <= std::uint64_t(std::numeric_limits<qint64>::max()))
-            return QVariant(qint64(u));
-        return QVariant(double(u));
+    if (value.is_number()) {
+        const SqlNumber number = sqlNumber(value);
+        return number.integer ? QVariant(*number.integer) : QVariant(number.real);
     }
-    if (value.is_number_integer())
-        return QVariant(value.get<qint64>());
-    if (value.is_number_float())
-        return QVariant(value.get<double>());
     if (value.is_string())
         return QVariant(toQString(value.get<std::string>()));
     return {};
@@ -300,7 +351,9 @@ std::optional<QString> sqlJsonPath(const QString& field)
     for (const auto& segment : field.split(QLatin1Char('.'))) {
         if (segment.isEmpty() || segment.contains(QLatin1Char('"')))
             return std::nullopt;
-        path += QStringLiteral(".\"%1\"").arg(segment);
+        // The key as the stored JSON text writes it ("\\", "\t", "\u0000", ...): SQLite
+        // matches a quoted path key against that text.
+        path += QLatin1Char('.') + jsonToQString(Json(toStd(segment)));
     }
     return path;
 }

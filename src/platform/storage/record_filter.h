@@ -11,7 +11,11 @@
 namespace brix {
 
 // A condition on the records of a store. Fields are dotted paths into nested objects
-// ("meta.deleted"); a missing field reads as null.
+// ("meta.deleted"); a missing field reads as null. A path holding a double quote cannot be
+// looked up in the database and throws StorageError.
+//
+// Numbers compare as the database holds them, in memory too: integers that fit 64 bits
+// (signed) exactly, any other number as a double, an integer against a double exactly.
 //
 // - equals / notEquals: same JSON type and value (integers and decimals compare by value);
 //   equals(field, null) holds for a missing or null field; notEquals is its exact negation.

@@ -9,7 +9,11 @@
 #include "task_wait.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <coroutine>
 #include <memory>
@@ -22,7 +26,8 @@ class FakeSecureStore final : public SecureStore {
 public:
     QHash<QString, QString> values;
     bool failing = false;
-    bool stuck = false;  // operations wait until release()
+    bool stuck = false;     // operations wait until release()
+    bool deferred = false;  // operations end on the event loop, like a real keychain
     int operations = 0;
 
     void release()
@@ -53,8 +58,14 @@ public:
 private:
     struct Gate {
         FakeSecureStore& store;
-        bool await_ready() const noexcept { return !store.stuck; }
-        void await_suspend(std::coroutine_handle<> h) { store.waiting_.push_back(h); }
+        bool await_ready() const noexcept { return !store.stuck && !store.deferred; }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            if (store.stuck)
+                store.waiting_.push_back(h);
+            else
+                QTimer::singleShot(0, [h] { h.resume(); });
+        }
         void await_resume() const
         {
             if (store.failing)
@@ -109,11 +120,56 @@ inline UserAccount makeAccount(const QString& id, const QString& name = QStringL
     return account;
 }
 
+// Preferences in a file whose writes can be made to fail: refuseWrites() turns the folder
+// the file is saved in into a plain file, so every later save is refused.
+class RefusablePreferences {
+public:
+    RefusablePreferences()
+    {
+        QDir().mkpath(m_folder);
+        store = std::make_shared<PreferencesStore>(m_folder + QStringLiteral("/preferences.json"));
+    }
+    void refuseWrites()
+    {
+        QDir(m_folder).removeRecursively();
+        QFile blocker(m_folder);
+        blocker.open(QIODevice::WriteOnly);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder = m_dir.filePath(QStringLiteral("prefs"));
+
+public:
+    std::shared_ptr<PreferencesStore> store;
+};
+
 struct AccountFixture {
-    std::shared_ptr<PreferencesStore> preferences = std::make_shared<PreferencesStore>();
+    std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<FakeSecureStore> secure = std::make_shared<FakeSecureStore>();
-    std::shared_ptr<AccountStorage> storage = std::make_shared<AccountStorage>(
-        std::make_shared<SharedPreferencesStorage>(preferences), std::make_shared<SecureStorage>(secure));
+    std::shared_ptr<AccountStorage> storage;
+
+    explicit AccountFixture(std::shared_ptr<PreferencesStore> store = std::make_shared<PreferencesStore>())
+        : preferences(std::move(store)),
+          storage(std::make_shared<AccountStorage>(std::make_shared<SharedPreferencesStorage>(preferences),
+                                                   std::make_shared<SecureStorage>(secure)))
+    {
+    }
+
+    // Every stored preference as JSON text, to show that nothing changed.
+    QString preferencesSnapshot() const
+    {
+        Json all = Json::object();
+        for (const QString& key : preferences->keys()) {
+            if (const auto text = preferences->getString(key))
+                all[toStd(key)] = toStd(*text);
+            else if (const auto flag = preferences->getBool(key))
+                all[toStd(key)] = *flag;
+            else
+                all[toStd(key)] = "<other>";
+        }
+        return jsonToQString(all);
+    }
 
     std::vector<Override> overrides() const
     {

@@ -8,6 +8,7 @@
 #include "test_registry.h"
 
 #include <QCoroTask>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace brix;
@@ -45,7 +46,9 @@ struct GuardFixture : AccountFixture {
     std::unique_ptr<AppCloseLogoutGuard> guard;
     int quits = 0;
 
-    explicit GuardFixture(AppCloseLogoutGuard::Limits limits = {})
+    explicit GuardFixture(AppCloseLogoutGuard::Limits limits = {},
+                          std::shared_ptr<PreferencesStore> store = std::make_shared<PreferencesStore>())
+        : AccountFixture(std::move(store))
     {
         storeAccounts({makeAccount("A"), makeAccount("B")});
         storage->setActiveAccountId(QStringLiteral("A"));
@@ -144,14 +147,58 @@ private slots:
 
     void stuckClearFallsBackToLogout()
     {
-        GuardFixture f;  // default limits: 1500 ms, then 500 ms, window 2000 ms
+        GuardFixture f;  // default limits: 800 ms, then 500 ms, window 2000 ms
         f.secure->stuck = true;
         f.window.requestClose();
-        f.clock.advance(std::chrono::milliseconds(1500));
+        f.clock.advance(std::chrono::milliseconds(799));
+        QVERIFY(!f.guard->logoutFinished());
+        f.clock.advance(std::chrono::milliseconds(1));
         // The fall-back finds the list already gone and ends at once.
         QVERIFY(f.guard->logoutFinished());
         QCOMPARE(f.window.destroyed, 1);
         f.secure->release();
+    }
+
+    void refusedPreferencesFallBackToLogout()
+    {
+        brix::testing::RefusablePreferences disk;
+        GuardFixture f({}, disk.store);
+        const auto managerBefore = f.container->read(sessionManagerProvider);
+        disk.refuseWrites();
+        // The clear fails, so the active account is signed out the other way (which the
+        // refusing store fails too); the providers are refreshed all the same.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("clearAllAccounts failed: .*refused"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("logout failed: .*refused"));
+        f.guard->didChangeAppLifecycleState(AppLifecycleState::detached);
+        QVERIFY(f.guard->logoutFinished());
+        QVERIFY(f.container->read(sessionManagerProvider) != managerBefore);
+    }
+
+    void providersAreRefreshedAfterTheGuardIsGone()
+    {
+        GuardFixture f;
+        const auto managerBefore = f.container->read(sessionManagerProvider);
+        f.secure->stuck = true;
+        f.guard->didChangeAppLifecycleState(AppLifecycleState::detached);
+        f.guard.reset();
+        f.secure->release();
+        QVERIFY(f.secure->values.isEmpty());
+        QVERIFY(f.container->read(sessionManagerProvider) != managerBefore);
+    }
+
+    // Leaving the event loop: the handler runs the sign-out to its end in a loop of its own,
+    // so the keychain deletions finish before the process does.
+    void quitRemovesEveryTokenBeforeTheHandlerReturns()
+    {
+        GuardFixture f;
+        f.secure->deferred = true;
+        f.guard->bindApplicationLifecycle();
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(f.signedOut());
+        QVERIFY(f.secure->values.isEmpty());
+        QVERIFY(f.guard->logoutFinished());
+        QVERIFY(channel_->breadcrumbs.contains(QStringLiteral("lifecycle: AppLifecycleState.detached")));
     }
 
     void failingStoreStillClosesAndRefreshes()

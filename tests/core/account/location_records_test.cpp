@@ -22,6 +22,8 @@ private slots:
         QTest::newRow("fraction") << "12.0" << 12LL;
         QTest::newRow("negative fraction") << "-12.7" << -12LL;
         QTest::newRow("letters") << R"("abc")" << 0LL;
+        QTest::newRow("largest integer") << "9223372036854775807" << 9223372036854775807LL;
+        QTest::newRow("fraction just inside") << "-9223372036854775808.0" << (-9223372036854775807LL - 1);
     }
     void locationIdConverter()
     {
@@ -36,6 +38,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("null") << "null" << "Cannot convert null to int";
         QTest::newRow("bool") << "true" << "Cannot convert true to int";
+        QTest::newRow("fraction above the range") << "9.3e18" << "Cannot convert 9.3e+18 to int";
+        QTest::newRow("fraction below the range") << "-1e300" << "Cannot convert -1e+300 to int";
+        QTest::newRow("2^63 as a fraction") << "9223372036854775808.0"
+                                            << "Cannot convert 9.223372036854776e+18 to int";
+        QTest::newRow("integer above the range") << "18446744073709551615"
+                                                 << "Cannot convert 18446744073709551615 to int";
     }
     void locationIdConverterRejects()
     {
@@ -117,6 +125,10 @@ private slots:
         QTest::newRow("name missing") << R"({"locationId":4})";
         QTest::newRow("code number") << R"({"locationId":4,"locationName":"X","locationCode":1})";
         QTest::newRow("isDefault text") << R"({"locationId":4,"locationName":"X","isDefault":"1"})";
+        QTest::newRow("id far below the range") << R"({"locationId":-1e300,"locationName":"X"})";
+        QTest::newRow("id above the range") << R"({"locationId":9.3e18,"locationName":"X"})";
+        QTest::newRow("id integer above the range")
+            << R"({"locationId":18446744073709551615,"locationName":"X"})";
     }
     void locationFromJsonRejects()
     {

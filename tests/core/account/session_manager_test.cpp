@@ -14,6 +14,7 @@ using brix::testing::makeAccount;
 namespace {
 
 struct ManagerFixture : AccountFixture {
+    using AccountFixture::AccountFixture;
     FakeClock clock{QDateTime(QDate(2025, 3, 14), QTime(9, 0), QTimeZone::utc())};
     std::shared_ptr<SessionManager> manager = std::make_shared<SessionManager>(storage, clock);
 };
@@ -314,6 +315,82 @@ private slots:
         QVERIFY(brix::testing::wait(f.manager->getAccounts()).empty());
         QVERIFY(f.secure->values.isEmpty());
         QCOMPARE(f.storage->getAccountEnv("A"), std::optional<QString>(QStringLiteral("test")));
+    }
+
+    void updateAccountInfoReplacesTheStoredEntry()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        brix::testing::wait(f.manager->initialize());
+        const AccountSession before = *f.manager->getSession("A");
+        UserAccount changed = makeAccount("A", QStringLiteral("An Nguyễn"), QStringLiteral("an@demo.vn"));
+        changed.token = QStringLiteral("token-A2");
+        brix::testing::wait(f.manager->updateAccountInfo(changed));
+
+        const auto accounts = brix::testing::wait(f.manager->getAccounts());
+        QCOMPARE(accounts.size(), size_t(2));
+        QCOMPARE(accounts[0], changed);
+        QCOMPARE(accounts[1], makeAccount("B"));
+        QCOMPARE(f.secure->values.value(AccountStorage::tokenKey("A")), QStringLiteral("token-A2"));
+        // The session takes the new tokens and stays the same session.
+        const AccountSession after = *f.manager->getSession("A");
+        QCOMPARE(after.token, QStringLiteral("token-A2"));
+        QVERIFY(after.sameLineage(before));
+    }
+
+    // A write the preferences store refuses fails the operation and leaves the sessions and
+    // the active key in memory as they were.
+    void refusedWritesLeaveMemoryUnchanged_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("clearAllAccounts") << 0;
+        QTest::newRow("saveAccountConfig") << 1;
+        QTest::newRow("setActiveAccountId") << 2;
+        QTest::newRow("setSession") << 3;
+        QTest::newRow("removeSession of the active key") << 4;
+        QTest::newRow("setUseOfflineData") << 5;
+    }
+    void refusedWritesLeaveMemoryUnchanged()
+    {
+        QFETCH(int, operation);
+        brix::testing::RefusablePreferences disk;
+        ManagerFixture f(disk.store);
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.storage->setActiveAccountId(QStringLiteral("A"));
+        brix::testing::wait(f.manager->initialize());
+        const AccountSession sessionA = *f.manager->getSession("A");
+        const QString before = f.preferencesSnapshot();
+        disk.refuseWrites();
+
+        try {
+            switch (operation) {
+            case 0: brix::testing::wait(f.manager->clearAllAccounts()); break;
+            case 1: {
+                AccountConfigUpdate values;
+                values.locationId = 7;
+                brix::testing::wait(f.manager->saveAccountConfig(QStringLiteral("A"), values));
+                break;
+            }
+            case 2: f.manager->setActiveAccountId(QStringLiteral("B")); break;
+            case 3: {
+                AccountSession other = sessionA;
+                other.config.id = QStringLiteral("C");
+                f.manager->setSession(other);
+                break;
+            }
+            case 4: f.manager->removeSession(QStringLiteral("A")); break;
+            default: f.manager->setUseOfflineData(false); break;
+            }
+            QFAIL("no error");
+        } catch (const CacheException& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("refused")), qPrintable(e.message()));
+        }
+        QCOMPARE(f.manager->sessionKeys(), (QStringList{"A", "B"}));
+        QCOMPARE(f.manager->activeAccountKey(), std::optional<QString>(QStringLiteral("A")));
+        QCOMPARE(f.manager->getSession("A")->config, sessionA.config);
+        QCOMPARE(f.preferencesSnapshot(), before);
+        QVERIFY(f.manager->getUseOfflineData());
+        QCOMPARE(f.secure->values.size(), qsizetype(4));
     }
 
     void clearAllAccountsSurvivesADamagedList()

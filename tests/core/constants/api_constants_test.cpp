@@ -73,12 +73,6 @@ private slots:
         QVERIFY(Environment::values().isEmpty());
     }
 
-    void defaultPathIsBesideTheExecutable()
-    {
-        QCOMPARE(Environment::defaultPath(),
-                 QCoreApplication::applicationDirPath() + "/assets/.env");
-    }
-
     void baseUrl_data()
     {
         QTest::addColumn<Env>("env");

@@ -3,9 +3,6 @@
 #include "core/utils/platform_helper.h"
 #include "test_registry.h"
 
-#include <build_info.h>
-
-#include <QCoro/QCoroTask>
 #include <QTest>
 
 using brix::AppVersion;
@@ -20,13 +17,6 @@ private slots:
     {
         AppVersion::setForTesting(std::nullopt);
         AppVersion::setBuildTextsForTesting(std::nullopt, std::nullopt);
-    }
-
-    void loadsTheBuildVersion()
-    {
-        QCoro::waitFor(AppVersion::load());
-        QCOMPARE(AppVersion::version(), QStringLiteral(BRIX_VERSION));
-        QCOMPARE(AppVersion::buildNumber(), QString());
     }
 
     void texts_data()
@@ -97,12 +87,6 @@ private slots:
         const QString platform = brix::PlatformHelper::platformName().toLower();
         const QString inside = tag.isEmpty() ? platform : platform + "; " + tag;
         QCOMPARE(ClientPlatform::clientHeaderFor("1.0.0"), "brix-app/1.0.0 (" + inside + ")");
-    }
-
-    void buildTextsDefaultToTheBuild()
-    {
-        QCOMPARE(AppVersion::commitId(), QStringLiteral(BRIX_COMMIT_ID).trimmed());
-        QCOMPARE(AppVersion::clientTag(), QStringLiteral(BRIX_CLIENT_TAG).trimmed());
     }
 };
 

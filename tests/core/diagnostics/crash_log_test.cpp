@@ -1,4 +1,5 @@
 #include "core/diagnostics/crash_log.h"
+#include "core/diagnostics/secret_redaction.h"
 #include "recording_crash_log_channel.h"
 #include "core/exceptions/app_exception.h"
 #include "test_registry.h"
@@ -15,6 +16,11 @@ using namespace brix;
 using brix::testing::RecordingChannel;
 
 namespace {
+
+QStringList g_printed;
+void recordPrinted(QtMsgType, const QMessageLogContext&, const QString& message) { g_printed << message; }
+
+const QString kJwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl");
 
 QString numberedLines(int count)
 {
@@ -157,6 +163,81 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "just a warning");
         qWarning("just a warning");
         QCOMPARE(channel_->errors.size(), 1);
+    }
+
+    void redactsSecrets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bearer value") << "GET failed, Authorization: Bearer abc.DEF-123_x=="
+                                      << "GET failed, Authorization: Bearer [redacted]";
+        QTest::newRow("bearer JWT") << "header Bearer " + kJwt << "header Bearer [redacted]";
+        QTest::newRow("bare JWT") << "token was " + kJwt + " (expired)" << "token was [redacted] (expired)";
+        QTest::newRow("JSON members") << R"({"user":"an","password":"p@ss "w"","refresh_token":"r1"})"
+                                      << R"({"user":"an","password":"[redacted]","refresh_token":"[redacted]"})";
+        QTest::newRow("query") << "/api/x?access_token=abc&page=2" << "/api/x?access_token=[redacted]&page=2";
+        QTest::newRow("typed password") << "login: Password: hunter2 typed"
+                                        << "login: Password: [redacted] typed";
+        QTest::newRow("number value") << R"({"accessToken": 12345})" << R"({"accessToken": [redacted]})";
+        QTest::newRow("single quotes") << "secret='x y'" << "secret='[redacted]'";
+        QTest::newRow("plain words stay") << "Invalid token, please sign in again"
+                                          << "Invalid token, please sign in again";
+        QTest::newRow("Vietnamese stays") << "Mật khẩu không đúng" << "Mật khẩu không đúng";
+        QTest::newRow("empty") << "" << "";
+    }
+    void redactsSecrets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(redactSecrets(text), expected);
+    }
+
+    // Nothing that reaches the channel or the console carries the secret.
+    void secretsNeverLeaveInTheClear_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("recorded error") << 0;
+        QTest::newRow("critical Qt message") << 1;
+        QTest::newRow("breadcrumb") << 2;
+        QTest::newRow("stack trace") << 3;
+    }
+    void secretsNeverLeaveInTheClear()
+    {
+        QFETCH(int, source);
+        g_printed.clear();
+        const QtMessageHandler before = qInstallMessageHandler(&recordPrinted);
+        CrashLog::installGlobalHandlers();
+        switch (source) {
+        case 0: CrashLog::recordError(QStringLiteral("401 with Bearer ") + kJwt, QStringLiteral("sync")); break;
+        case 1: qCritical().noquote() << "request failed, token=" + kJwt; break;
+        case 2: CrashLog::breadcrumb(QStringLiteral("login: password=hunter2")); break;
+        default:
+            CrashLog::recordError(QStringLiteral("failed"), QStringLiteral("sync"),
+                                  QStringLiteral("#1 send(token: abc123)"));
+            break;
+        }
+        CrashLog::resetForTesting();
+        qInstallMessageHandler(before);
+        const QString everything =
+            (channel_->errors + channel_->breadcrumbs + g_printed).join(QLatin1Char('\n'));
+        QVERIFY2(everything.contains(QStringLiteral("[redacted]")), qPrintable(everything));
+        for (const QString& secret : {kJwt, QStringLiteral("hunter2"), QStringLiteral("abc123")})
+            QVERIFY2(!everything.contains(secret), qPrintable(everything));
+    }
+
+    // Qt ends the process after a fatal message: the report must be kept first.
+    void fatalMessageFlushesTheChannel()
+    {
+        const QtMessageHandler before = qInstallMessageHandler(&recordPrinted);
+        CrashLog::installGlobalHandlers();
+        const QtMessageHandler crashLogHandler = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(crashLogHandler);
+        // Called directly: through qFatal the process would end here.
+        crashLogHandler(QtFatalMsg, QMessageLogContext(), QStringLiteral("out of memory"));
+        CrashLog::resetForTesting();
+        qInstallMessageHandler(before);
+        QCOMPARE(channel_->events, (QStringList{"breadcrumb", "error", "flush"}));
+        QCOMPARE(channel_->errors, QStringList{"framework error [default]: out of memory"});
     }
 
     void focusBreadcrumbs()

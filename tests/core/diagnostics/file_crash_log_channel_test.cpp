@@ -7,6 +7,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using brix::FileCrashLogChannel;
 
 namespace {
@@ -31,6 +41,7 @@ private slots:
         FileCrashLogChannel channel(dir);
         channel.breadcrumb("run: start");
         channel.error("bootstrap failed: x\n#1 frame");
+        channel.flush();
         const QString text = read(dir + "/crash.log");
         const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
@@ -47,6 +58,7 @@ private slots:
         const QString payload(120, QLatin1Char('x'));
         for (int i = 0; i < 6; ++i)
             channel.breadcrumb(QString::number(i) + payload);
+        channel.flush();
         const QStringList files = QDir(dir).entryList({"crash*.log"}, QDir::Files, QDir::Name);
         QCOMPARE(files, (QStringList{"crash.1.log", "crash.2.log", "crash.log"}));
         QVERIFY(read(dir + "/crash.log").contains("] 5x"));
@@ -61,6 +73,7 @@ private slots:
         QTemporaryDir tmp;
         FileCrashLogChannel channel(tmp.path(), 50, 2);
         channel.error(QString(300, QLatin1Char('y')));
+        channel.flush();
         QVERIFY(read(tmp.path() + "/crash.log").contains(QString(300, QLatin1Char('y'))));
     }
 
@@ -90,7 +103,80 @@ private slots:
         FileCrashLogChannel channel(tmp.path() + "/file/logs");
         channel.breadcrumb("x");
         channel.error("y");
+        channel.flush();
         QCOMPARE(channel.getLogDirectory(), std::optional<QString>());
+    }
+
+    void keepsTheOrderOfCallsFromEveryThread()
+    {
+        QTemporaryDir tmp;
+        {
+            FileCrashLogChannel channel(tmp.path());
+            std::thread other([&] {
+                for (int i = 0; i < 200; ++i)
+                    channel.breadcrumb(QStringLiteral("other %1").arg(i));
+            });
+            for (int i = 0; i < 200; ++i)
+                channel.error(QStringLiteral("main %1").arg(i));
+            other.join();
+        }  // destruction writes what is still queued
+        const QStringList lines = read(tmp.path() + "/crash.log").split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 400);
+        int nextMain = 0;
+        int nextOther = 0;
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1String("[error] main ")))
+                QVERIFY2(line.endsWith(QStringLiteral(" main %1").arg(nextMain++)), qPrintable(line));
+            else
+                QVERIFY2(line.endsWith(QStringLiteral(" other %1").arg(nextOther++)), qPrintable(line));
+        }
+    }
+
+    // The log file is a pipe nobody reads yet, so the disk "blocks": the calls must still
+    // return at once, and the lines arrive in order once the pipe is read.
+    void callersNeverWaitForTheDisk()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir tmp;
+        const QString path = tmp.path() + "/crash.log";
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // Should a call block after all, this opens the pipe after a while so the test ends
+        // (and fails) instead of hanging.
+        std::atomic<bool> returned{false};
+        std::atomic<bool> rescued{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !returned; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (returned)
+                return;
+            rescued = true;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            char buffer[4096];
+            while (!returned) {
+                [[maybe_unused]] const auto got = ::read(fd, buffer, sizeof buffer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(fd);
+        });
+        FileCrashLogChannel channel(tmp.path());
+        channel.breadcrumb("one");
+        channel.breadcrumb("two");
+        channel.error("three");
+        returned = true;
+        watchdog.join();
+        QVERIFY2(!rescued, "a crash-log call waited for the disk");
+
+        QFile reader(path);
+        QVERIFY(reader.open(QIODevice::ReadOnly));  // lets the worker's open go through
+        channel.flush();
+        const QStringList lines = QString::fromUtf8(reader.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].endsWith(" [breadcrumb] one"));
+        QVERIFY(lines[1].endsWith(" [breadcrumb] two"));
+        QVERIFY(lines[2].endsWith(" [error] three"));
+#else
+        QSKIP("needs named pipes");
+#endif
     }
 };
 

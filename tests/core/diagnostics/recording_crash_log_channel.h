@@ -15,6 +15,7 @@ class RecordingChannel : public brix::CrashLogChannel {
 public:
     QStringList breadcrumbs;
     QStringList errors;
+    QStringList events;  // "breadcrumb", "error", "flush" in the order they came
     std::optional<QString> directory;
     bool fail = false;
 
@@ -23,12 +24,14 @@ public:
         if (fail)
             throw std::runtime_error("channel gone");
         breadcrumbs << text;
+        events << QStringLiteral("breadcrumb");
     }
     void error(const QString& report) override
     {
         if (fail)
             throw std::runtime_error("channel gone");
         errors << report;
+        events << QStringLiteral("error");
     }
     std::optional<QString> getLogDirectory() override
     {
@@ -36,6 +39,7 @@ public:
             throw std::runtime_error("channel gone");
         return directory;
     }
+    void flush() override { events << QStringLiteral("flush"); }
 };
 
 }  // namespace brix::testing

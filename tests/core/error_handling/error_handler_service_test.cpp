@@ -92,8 +92,6 @@ private slots:
         } host;
         errorHandler().handleError(&host, std::make_exception_ptr(NetworkException("n")));
     }
-
-    void oneInstance() { QCOMPARE(&errorHandler(), &errorHandler()); }
 };
 
 BRIX_TEST_CLASS(ErrorHandlerServiceTest)

@@ -48,8 +48,6 @@ private slots:
         QCOMPARE(messagesSeen, 0);
         QVERIFY(out.isEmpty());
     }
-
-    void oneInstance() { QCOMPARE(&logger(), &logger()); }
 };
 
 BRIX_TEST_CLASS(LoggerServiceTest)

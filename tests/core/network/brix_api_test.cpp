@@ -83,17 +83,17 @@ private slots:
             << catalogue << 401 << QByteArray(R"({"success":false,"message":"Token expired"})")
             << int(FailsWithStatus) << true << "Token expired";
         QTest::newRow("401 without body") << catalogue << 401 << QByteArray() << int(FailsWithStatus)
-                                          << true << "Server error";
+                                          << true << "Unauthorized access";
         QTest::newRow("401 on /api/auth/me") << "/api/auth/me" << 401 << QByteArray("{}")
-                                             << int(FailsWithStatus) << true << "Server error";
+                                             << int(FailsWithStatus) << true << "Unauthorized access";
         QTest::newRow("401 on login is not an expiry")
             << "/api/auth/login" << 401 << QByteArray(R"({"message":"Wrong password"})")
             << int(FailsWithStatus) << false << "Wrong password";
         QTest::newRow("401 on register") << "/api/auth/register" << 401 << QByteArray("{}")
-                                         << int(FailsWithStatus) << false << "Server error";
+                                         << int(FailsWithStatus) << false << "Unauthorized access";
         QTest::newRow("401 under forgot-password")
             << "/api/auth/forgot-password/confirm" << 401 << QByteArray("{}")
-            << int(FailsWithStatus) << false << "Server error";
+            << int(FailsWithStatus) << false << "Unauthorized access";
         QTest::newRow("500 is no expiry") << catalogue << 500 << QByteArray(R"({"code":"UNAUTHORIZED"})")
                                           << int(FailsWithStatus) << false << "Server error";
 
@@ -213,6 +213,32 @@ private slots:
         QCOMPARE(server->requestCount(), 2);
         QVERIFY(!server->lastRequest().hasHeader(QStringLiteral("Authorization")));
         QCOMPARE(client.http().config().baseUrl, server->baseUrl());  // "pro" is production
+    }
+
+    void tokenGoesToTheSessionServerOnly_data()
+    {
+        QTest::addColumn<bool>("withSession");
+        QTest::newRow("account client refuses") << true;
+        QTest::newRow("sign-in client has no token to lose") << false;
+    }
+    void tokenGoesToTheSessionServerOnly()
+    {
+        QFETCH(bool, withSession);
+        FakeBackOffice elsewhere;
+        QVERIFY(elsewhere.listen() != 0);
+        elsewhere.route(QStringLiteral("GET"), QStringLiteral("/api/probe"),
+                        [](const auto&, auto&) { return FakeReply::ok(Json::object()); },
+                        FakeBackOffice::Auth::None);
+        std::unique_ptr<BrixApi> client =
+            withSession ? accountClient(QStringLiteral("tok-A"))
+                        : std::make_unique<BrixApi>(std::nullopt, QStringLiteral("pro"), nullptr);
+        const std::exception_ptr error =
+            runRequest(client->get(elsewhere.baseUrl() + QStringLiteral("/api/probe")));
+        QCOMPARE(bool(error), withSession);
+        QCOMPARE(elsewhere.requestCount(), withSession ? 0 : 1);
+        for (const auto& request : elsewhere.requests())
+            QVERIFY(!request.hasHeader(QStringLiteral("Authorization")));
+        QVERIFY(reported.isEmpty());
     }
 
     void sendsHeaders_data()

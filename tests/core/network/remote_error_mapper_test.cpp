@@ -80,7 +80,19 @@ private slots:
             << httpFailure(K::BadResponse, 401, R"({"success":false,"message":"Hết phiên"})") << unset
             << "UnauthorizedException" << "Hết phiên" << "UNAUTHORIZED";
         QTest::newRow("401 without body") << httpFailure(K::BadResponse, 401, {}) << unset
-                                          << "UnauthorizedException" << "Server error" << "UNAUTHORIZED";
+                                          << "UnauthorizedException" << "Unauthorized access"
+                                          << "UNAUTHORIZED";
+        QTest::newRow("401 with an error text")
+            << httpFailure(K::BadResponse, 401, R"({"error":"Token revoked"})") << unset
+            << "UnauthorizedException" << "Token revoked" << "UNAUTHORIZED";
+        QTest::newRow("401 text body") << httpFailure(K::BadResponse, 401, R"("Denied")") << unset
+                                       << "UnauthorizedException" << "Denied" << "UNAUTHORIZED";
+        QTest::newRow("401 object without message")
+            << httpFailure(K::BadResponse, 401, R"({"success":false})") << unset
+            << "UnauthorizedException" << "Unauthorized access" << "UNAUTHORIZED";
+        QTest::newRow("401 message not text")
+            << httpFailure(K::BadResponse, 401, R"({"message":{"token":"expired"}})") << unset
+            << "UnauthorizedException" << "Unauthorized access" << "UNAUTHORIZED";
         QTest::newRow("404 without rule is a server error")
             << httpFailure(K::BadResponse, 404, R"({"message":"No route"})") << unset
             << "ServerException" << "No route" << "404";

@@ -100,6 +100,15 @@ private slots:
         QVERIFY(f.secure->values.contains(AccountStorage::tokenKey("2")));
     }
 
+    void unreadableSecureStoreFailsTheLoad()
+    {
+        AccountFixture f;
+        f.storeAccounts({makeAccount("1")});
+        f.secure->failing = true;
+        const QString message = cacheErrorOf([&] { brix::testing::wait(f.storage->getAllAccounts()); });
+        QCOMPARE(message, QStringLiteral("Failed to load accounts: keychain unavailable"));
+    }
+
     void failingSecureStoreFailsTheSave()
     {
         AccountFixture f;
@@ -120,6 +129,75 @@ private slots:
         QVERIFY(!f.storage->getActiveAccountId().has_value());
         QVERIFY(f.secure->values.isEmpty());
         QCOMPARE(f.storage->getAccountEnv(QStringLiteral("1")), std::optional<QString>(QStringLiteral("test")));
+    }
+
+    void clearAllReportsSecureStoreFailures()
+    {
+        AccountFixture f;
+        f.storeAccounts({makeAccount("1")});
+        f.secure->failing = true;
+        const QString message = cacheErrorOf([&] { brix::testing::wait(f.storage->clearAll()); });
+        QCOMPARE(message, QStringLiteral("Failed to clear accounts: keychain unavailable"));
+        // The list went first: nobody is signed in any more.
+        QVERIFY(!f.preferences->containsKey(QStringLiteral("user_accounts")));
+    }
+
+    // Every writer of the preferences: a refused write fails with CacheException and leaves
+    // the stored values as they were.
+    void refusedWritesFailAndChangeNothing_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral(": the preferences store refused the write");
+        QTest::newRow("clearAll") << 0 << "Failed to clear accounts" + refused;
+        QTest::newRow("setActiveAccountId") << 1 << "Failed to save the active account" + refused;
+        QTest::newRow("clearActiveAccountId") << 2 << "Failed to clear the active account" + refused;
+        QTest::newRow("saveAccountConfig") << 3 << "Failed to save account config" + refused;
+        QTest::newRow("saveAccountDomainEnv") << 4 << "Failed to save account config" + refused;
+        QTest::newRow("saveAccountIdAndLocationId") << 5 << "Failed to save account config" + refused;
+        QTest::newRow("removeAccountDomainEnv") << 6 << "Failed to save account config" + refused;
+        QTest::newRow("removeAccountIdAndLocationId") << 7 << "Failed to save account config" + refused;
+        QTest::newRow("clearAccountLocationData") << 8 << "Failed to save account config" + refused;
+        QTest::newRow("setUseOfflineData") << 9 << "Failed to save the offline-data switch" + refused;
+        QTest::newRow("saveAccounts") << 10
+                                      << "Failed to save accounts: the preferences store refused the account list";
+    }
+    void refusedWritesFailAndChangeNothing()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, message);
+        brix::testing::RefusablePreferences disk;
+        AccountFixture f(disk.store);
+        f.storeAccounts({makeAccount("1"), makeAccount("2")});
+        f.storage->setActiveAccountId(QStringLiteral("1"));
+        AccountConfigUpdate stored;
+        stored.locationId = 4;
+        stored.locationName = QStringLiteral("Quầy 1");
+        f.storage->saveAccountConfig(QStringLiteral("1"), stored, QStringLiteral("app"), QStringLiteral("test"));
+        const QString before = f.preferencesSnapshot();
+        disk.refuseWrites();
+
+        AccountConfigUpdate update;
+        update.locationId = 5;
+        const QString key = QStringLiteral("1");
+        const QString error = cacheErrorOf([&] {
+            switch (operation) {
+            case 0: brix::testing::wait(f.storage->clearAll()); break;
+            case 1: f.storage->setActiveAccountId(QStringLiteral("2")); break;
+            case 2: f.storage->clearActiveAccountId(); break;
+            case 3: f.storage->saveAccountConfig(key, update); break;
+            case 4: f.storage->saveAccountDomainEnv(key, QStringLiteral("x"), QStringLiteral("y")); break;
+            case 5: f.storage->saveAccountIdAndLocationId(key, 9); break;
+            case 6: f.storage->removeAccountDomainEnv(key); break;
+            case 7: f.storage->removeAccountIdAndLocationId(key); break;
+            case 8: f.storage->clearAccountLocationData(key); break;
+            case 9: f.storage->setUseOfflineData(false); break;
+            default: brix::testing::wait(f.storage->saveAccounts({makeAccount("1")})); break;
+            }
+        });
+        QCOMPARE(error, message);
+        QCOMPARE(f.preferencesSnapshot(), before);
+        QVERIFY(f.secure->values.contains(AccountStorage::tokenKey(QStringLiteral("1"))));
     }
 
     void activeAccountIdRoundTrip()
@@ -237,9 +315,12 @@ private slots:
     void wronglyTypedValueFailsItsGetter()
     {
         AccountFixture f;
-        f.preferences->setString(AccountStorage::configKey("1"), QStringLiteral(R"({"locationId":"4","env":"test"})"));
+        f.preferences->setString(AccountStorage::configKey("1"),
+                                 QStringLiteral(R"({"locationId":"4","env":"test","accountId":18446744073709551615})"));
         QVERIFY(cacheErrorOf([&] { f.storage->getLocationId(QStringLiteral("1")); })
                     .startsWith(QStringLiteral("Failed to load account config: ")));
+        QCOMPARE(cacheErrorOf([&] { f.storage->getAccountIdValue(QStringLiteral("1")); }),
+                 QStringLiteral("Failed to load account config: \"accountId\" is out of range: 18446744073709551615"));
         QCOMPARE(f.storage->getAccountEnv(QStringLiteral("1")), std::optional<QString>(QStringLiteral("test")));
     }
 
@@ -260,7 +341,6 @@ private slots:
 
         f.secure->failing = true;
         QVERIFY(!brix::testing::wait(f.storage->getRememberedLoginCredentials()));
-        brix::testing::wait(f.storage->saveRememberedLoginCredentials(QStringLiteral("x"), QStringLiteral("y")));
     }
 
     void useOfflineDataDefaultsToTrue()

@@ -46,6 +46,7 @@ private slots:
         QTest::newRow("key order kept") << token(b64url(R"({"z":1,"a":2.0})"))
                                         << QStringLiteral(R"({"z":1,"a":2.0})");
         QTest::newRow("empty header and signature") << ".eyJhIjoxfQ." << R"({"a":1})";
+        QTest::newRow("exact padding") << token("e30=") << "{}";
     }
     void decodesClaims()
     {
@@ -71,6 +72,13 @@ private slots:
         QTest::newRow("impossible length") << token("abcde") << true;
         QTest::newRow("invalid utf-8") << token(b64url("{\"a\":\"\xff\xfe\"}")) << true;
         QTest::newRow("empty payload") << token(QString()) << true;
+        // "e30" is {} unpadded; its exact padding is one "=".
+        QTest::newRow("two pads where one is due") << token("e30==") << true;
+        QTest::newRow("five pads") << token("e30=====") << true;
+        QTest::newRow("pads on a full quantum") << token(b64url("{\"abc\":1}") + "====") << true;
+        QTest::newRow("pad inside") << token("e3=0") << true;
+        QTest::newRow("payload nested too deep")
+            << token(b64url("{\"a\":" + QByteArray(10000, '[') + QByteArray(10000, ']') + "}")) << true;
     }
     void rejectsMalformed()
     {

@@ -176,15 +176,51 @@ private slots:
                  QStringLiteral("application/json"));
     }
 
+    void headerValuesCannotAddHeaders_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("line break") << QStringLiteral("a\r\nX-Injected: 1") << QByteArray("a  X-Injected: 1");
+        QTest::newRow("bare line feed") << QStringLiteral("a\nX-Injected: 1") << QByteArray("a X-Injected: 1");
+        QTest::newRow("NUL") << (QStringLiteral("a") + QChar(0) + "b") << QByteArray("ab");
+        QTest::newRow("vertical tab") << QStringLiteral("a\vb") << QByteArray("ab");
+        QTest::newRow("form feed") << QStringLiteral("a\fb") << QByteArray("ab");
+        QTest::newRow("DEL") << QStringLiteral("a\x7f" "b") << QByteArray("ab");
+        QTest::newRow("next line U+0085") << (QStringLiteral("a") + QChar(0x85) + "b") << QByteArray("ab");
+        QTest::newRow("Vietnamese kept") << QStringLiteral("Cà phê") << QStringLiteral("Cà phê").toUtf8();
+    }
     void headerValuesCannotAddHeaders()
     {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, sent);
         HttpClient client(config());
         HttpCallOptions call;
-        call.headers = {{"X-Note", "a\r\nX-Injected: 1"}};
+        call.headers = {{"X-Note", value}};
         QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).response);
         const RecordedRequest request = m_office->lastRequest();
         QVERIFY(!request.hasHeader(QStringLiteral("X-Injected")));
-        QVERIFY(request.header(QStringLiteral("X-Note")).startsWith(QLatin1Char('a')));
+        QByteArray received;
+        for (const auto& [name, v] : request.headers)
+            if (name == "X-Note")
+                received = v;
+        QCOMPARE(received, sent);
+    }
+
+    void multipartNamesStayInsideTheirQuotes()
+    {
+        HttpClient client(config());
+        MultipartForm form;
+        form.addField(QStringLiteral("note\\"), QStringLiteral("x"))
+            .addField(QStringLiteral("a\"b") + QChar(0) + QChar(0x85) + "\r\nX: 1", QStringLiteral("y"))
+            .addFile(MultipartFile{QStringLiteral("file\\"), QStringLiteral("evil.txt\\"), QByteArray("z"),
+                                   QStringLiteral("text/plain\v")});
+        QVERIFY(awaitOutcome(client.post(QStringLiteral("/echo"), form)).response);
+        const QByteArray body = m_office->lastRequest().body;
+        QVERIFY2(body.contains("Content-Disposition: form-data; name=\"note\\\\\"\r\n"), body.constData());
+        QVERIFY2(body.contains("Content-Disposition: form-data; name=\"a%22b  X: 1\"\r\n"), body.constData());
+        QVERIFY2(body.contains("Content-Disposition: form-data; name=\"file\\\\\"; filename=\"evil.txt\\\\\"\r\n"),
+                 body.constData());
+        QVERIFY2(body.contains("Content-Type: text/plain\r\n"), body.constData());
     }
 
     void sendsMultipartForm()
@@ -212,6 +248,97 @@ private slots:
             "Content-Disposition: form-data; name=\"image\"; filename=\"logo.png\""));
         QVERIFY(request.body.contains("Content-Type: image/png"));
         QVERIFY(request.body.contains(QByteArray("\x89PNG\r\n\x1a\n-bytes-", 15)));
+    }
+
+    // "{base}" stands for the fake back office, "{other}" for a second server.
+    void confinedClientStaysUnderItsBaseUrl_data()
+    {
+        QTest::addColumn<QString>("basePath");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("relative path") << "" << "/echo" << true;
+        QTest::newRow("path without slash") << "" << "echo" << true;
+        QTest::newRow("absolute URL of the same origin") << "" << "{base}/echo" << true;
+        QTest::newRow("double slash stays on the host") << "" << "//{other-host}/echo" << true;
+        QTest::newRow("absolute URL elsewhere") << "" << "{other}/echo" << false;
+        QTest::newRow("scheme without slashes") << "" << "http:{other-host}/echo" << false;
+        QTest::newRow("user info") << "" << "http://user:pw@{base-host}/echo" << false;
+        QTest::newRow("inside the base path") << "/echo" << "/1/../2" << true;
+        QTest::newRow("out of the base path") << "/echo" << "../steal" << false;
+        QTest::newRow("sibling of the base path") << "/echo" << "{base}/echoes" << false;
+        QTest::newRow("hook moves the request elsewhere") << "" << "hook:{other}/echo" << false;
+    }
+    void confinedClientStaysUnderItsBaseUrl()
+    {
+        QFETCH(QString, basePath);
+        QFETCH(QString, path);
+        QFETCH(bool, sent);
+        FakeBackOffice other;
+        QVERIFY(other.listen() != 0);
+        const auto expand = [&](QString text) {
+            return text.replace("{base-host}", m_office->baseUrl().mid(7))
+                .replace("{base}", m_office->baseUrl())
+                .replace("{other-host}", other.baseUrl().mid(7))
+                .replace("{other}", other.baseUrl());
+        };
+        HttpClientConfig cfg = config();
+        cfg.baseUrl += basePath;
+        cfg.confineToBaseUrl = true;
+        HttpClient client(cfg);
+        QString moveTo;
+        if (path.startsWith("hook:")) {
+            moveTo = expand(path.mid(5));
+            path = QStringLiteral("/echo");
+        }
+        client.addInterceptor({[moveTo](brix::HttpRequestOptions& options) {
+                                   options.headers.set("Authorization", "Bearer secret");
+                                   if (!moveTo.isEmpty())
+                                       options.path = moveTo;
+                               }, {}, {}});
+        const auto outcome = awaitOutcome(client.get(expand(path)));
+        QCOMPARE(other.requestCount(), 0);
+        QCOMPARE(m_office->requestCount(), sent ? 1 : 0);
+        if (!sent) {
+            QVERIFY(outcome.error);
+            QCOMPARE(outcome.error->kind(), HttpErrorKind::Unknown);
+            QVERIFY2(outcome.error->message().startsWith("Refused"), outcome.error->what());
+        }
+    }
+
+    void redirectsOfAConfinedClient_data()
+    {
+        QTest::addColumn<bool>("confined");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("confined, same origin") << true << true << true;
+        QTest::newRow("confined, other origin") << true << false << false;
+        QTest::newRow("free, other origin") << false << false << true;
+    }
+    void redirectsOfAConfinedClient()
+    {
+        QFETCH(bool, confined);
+        QFETCH(bool, sameOrigin);
+        QFETCH(bool, followed);
+        FakeBackOffice other;
+        QVERIFY(other.listen() != 0);
+        other.route(QStringLiteral("GET"), QStringLiteral("/echo"),
+                    [](const RecordedRequest&, FakeDataStore&) { return FakeReply::ok(Json()); },
+                    FakeBackOffice::Auth::None);
+        FakeReply hop = FakeReply::raw(QByteArray(), "text/plain", 302);
+        hop.headers.append({"Location", ((sameOrigin ? m_office->baseUrl() : other.baseUrl()) + "/echo").toUtf8()});
+        m_office->fail(QStringLiteral("GET"), QStringLiteral("/hop"), Failure{hop});
+        HttpClientConfig cfg = config();
+        cfg.confineToBaseUrl = confined;
+        HttpClient client(cfg);
+        HttpCallOptions call;
+        call.headers = {{"Authorization", "Bearer secret"}};
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/hop"), Json::object(), call));
+        FakeBackOffice& target = sameOrigin ? *m_office : other;
+        const QList<RecordedRequest> arrived = target.requests(QStringLiteral("GET"), QStringLiteral("/echo"));
+        QCOMPARE(arrived.size(), followed ? 1 : 0);
+        QCOMPARE(bool(outcome.response), followed);
+        if (confined && followed)
+            QCOMPARE(arrived.first().bearerToken(), QStringLiteral("secret"));
     }
 
     void decodesReplies_data()

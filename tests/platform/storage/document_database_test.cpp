@@ -190,6 +190,90 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::matches("name", "(unclosed"));
         QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::equals("a..b", 1));
         QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::equals("", 1));
+        QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::equals("a\"b", 1));
+        QVERIFY_THROWS_EXCEPTION(StorageError, RecordFilter::matches("x.\"", "a"));
+    }
+
+    // One record, one filter: the SQL of find and count and the in-memory test agree.
+    void sqlAndMemoryAgree_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("stored");  // JSON text of the field's value
+        QTest::addColumn<QByteArray>("wanted");  // JSON text of the filter's value
+        QTest::addColumn<QString>("op");         // "=", "<", ">"
+        QTest::addColumn<bool>("matches");
+        auto row = [](const char* name, const QString& field, const char* stored,
+                      const char* wanted, const char* op, bool matches) {
+            QTest::newRow(name) << field << QByteArray(stored) << QByteArray(wanted)
+                                << QString::fromLatin1(op) << matches;
+        };
+        row("backslash in a key", "a\\b", "1", "1", "=", true);
+        row("tab in a key", "a\tb", "1", "1", "=", true);
+        row("line break in a key", "a\nb", "1", "1", "=", true);
+        row("NUL in a key", QStringLiteral("a") + QChar(0) + "b", "1", "1", "=", true);
+        row("other control character", QStringLiteral("a") + QChar(0x1f) + "b", "1", "1", "=", true);
+        row("nested key with backslash", "m.x\\", "\"v\"", "\"v\"", "=", true);
+        row("brackets and dollar", "$[0]", "1", "1", "=", true);
+        row("single quote", "it's", "1", "1", "=", true);
+        row("Vietnamese key", QStringLiteral("giá"), "1", "1", "=", true);
+        row("beyond 64 bits: equal as doubles", "n", "18446744073709551615", "18446744073709551614",
+            "=", true);
+        row("2^53 + 1 is not 2^53 as a double", "n", "9007199254740993", "9007199254740992.0", "=",
+            false);
+        row("2^53 + 1 above 2^53 as a double", "n", "9007199254740993", "9007199254740992.0", ">",
+            true);
+        row("largest integer below 2^63 as a double", "n", "9223372036854775807",
+            "9223372036854775808.0", "<", true);
+        row("beyond 64 bits above the largest integer", "n", "18446744073709551615",
+            "9223372036854775807", ">", true);
+        row("below the smallest integer, as a double", "n", "-9223372036854775809",
+            "-9223372036854775808", "=", true);
+        row("integer equals its double", "n", "1", "1.0", "=", true);
+        row("negative zero", "n", "-0.0", "0", "=", true);
+        row("fraction above its integer", "n", "-2.5", "-3", ">", true);
+    }
+    void sqlAndMemoryAgree()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, wanted);
+        QFETCH(QString, op);
+        QFETCH(bool, matches);
+        auto db = DocumentDatabase::open(path("agree.db"));
+        auto store = db->store("s");
+        store.clear();
+        Json record = Json::object();
+        Json* node = &record;
+        const QStringList steps = field.split(QLatin1Char('.'));
+        for (const QString& step : steps)
+            node = &(*node)[brix::toStd(step)];
+        *node = *brix::tryParseJson(stored);
+        store.put("r", record);
+
+        const Json value = *brix::tryParseJson(wanted);
+        const RecordFilter filter = op == "=" ? RecordFilter::equals(field, value)
+                                    : op == "<" ? RecordFilter::lessThan(field, value)
+                                                : RecordFilter::greaterThan(field, value);
+        QCOMPARE(filter.test(DocumentRecord{"r", record}), matches);
+        QCOMPARE(store.count(filter), matches ? 1 : 0);
+        QCOMPARE(int(store.find(filter).size()), matches ? 1 : 0);
+        if (op == "=") {
+            const RecordFilter negated = RecordFilter::notEquals(field, value);
+            QCOMPARE(negated.test(DocumentRecord{"r", record}), !matches);
+            QCOMPARE(store.count(negated), matches ? 0 : 1);
+        }
+    }
+
+    void nullStoreNameIsTheEmptyName()
+    {
+        auto db = DocumentDatabase::open(path("null-name.db"));
+        auto unnamed = db->store(QString());
+        unnamed.put("k", 1);
+        QCOMPARE(unnamed.get("k"), std::optional<Json>(1));
+        QCOMPARE(unnamed.count(), 1);
+        QCOMPARE(keysOf(unnamed.find()), QStringList{"k"});
+        QCOMPARE(db->store(QStringLiteral("")).count(), 1);
+        QVERIFY(unnamed.remove("k"));
     }
 
     void sorts_data()

@@ -1,6 +1,7 @@
 #include "backoffice/fake_back_office.h"
 
 #include "backoffice/back_office_routes.h"
+#include "platform/time/timer_factory.h"
 
 #include <QDebug>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <limits>
 
 // A small HTTP/1.1 server of its own on QTcpServer rather than QHttpServer: scripted
 // failures need to hold an answer back, close a socket without answering and send bytes
@@ -197,6 +199,9 @@ QStringList splitBracketedKey(const QString& key)
         parts << key.mid(pos + 1, close - pos - 1);
         pos = close + 1;
     }
+    // Every level is one more nested copy when the request is recorded.
+    if (parts.size() - 1 > maxQueryDepth)
+        return {key};
     return parts;
 }
 
@@ -265,7 +270,22 @@ struct Script {
 struct Connection {
     QByteArray buffer;
     bool waiting = false;  // a held-back answer is pending; later requests wait for it
+    bool refused = false;  // answered with an error and closing: nothing more is read
+    std::shared_ptr<Timer> idle;
 };
+
+// The decimal digits of a Content-Length, nothing else; -1 when malformed. Lengths too
+// long to count give the largest length.
+qint64 parseContentLength(const QByteArray& value)
+{
+    if (value.isEmpty())
+        return -1;
+    for (const char c : value) {
+        if (c < '0' || c > '9')
+            return -1;
+    }
+    return value.size() > 18 ? std::numeric_limits<qint64>::max() : value.toLongLong();
+}
 
 QStringList pathSegments(const QString& path)
 {
@@ -284,7 +304,10 @@ QByteArray reasonPhrase(int status)
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
     case 422: return "Unprocessable Entity";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
@@ -301,6 +324,8 @@ bool methodMatches(const QString& wanted, const QString& actual)
 
 struct FakeBackOffice::Private {
     QTcpServer* server = nullptr;
+    Limits limits;
+    TimerFactory* timers = &QtTimerFactory::instance();
     QHash<QTcpSocket*, Connection> connections;
     QList<Route> routes;
     QList<Script> scripts;
@@ -378,6 +403,7 @@ FakeBackOffice::FakeBackOffice(QObject* parent)
     connect(d->server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = d->server->nextPendingConnection()) {
             d->connections.insert(socket, Connection{});
+            restartIdleTimer(socket);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 d->connections.remove(socket);
@@ -414,6 +440,43 @@ void FakeBackOffice::close()
         socket->abort();
         socket->deleteLater();
     }
+}
+
+void FakeBackOffice::setLimits(const Limits& limits)
+{
+    d->limits = limits;
+}
+
+void FakeBackOffice::setTimerFactory(TimerFactory& timers)
+{
+    d->timers = &timers;
+}
+
+void FakeBackOffice::refuse(QTcpSocket* socket, int status, const QString& message)
+{
+    auto it = d->connections.find(socket);
+    if (it != d->connections.end()) {
+        it->refused = true;
+        it->buffer.clear();
+    }
+    sendRaw(socket, FakeReply::error(status, message), true);
+}
+
+void FakeBackOffice::restartIdleTimer(QTcpSocket* socket)
+{
+    auto it = d->connections.find(socket);
+    if (it == d->connections.end())
+        return;
+    QPointer<QTcpSocket> guard(socket);
+    it->idle = d->timers->singleShot(d->limits.idleTimeout, [this, guard] {
+        if (!guard)
+            return;
+        auto found = d->connections.find(guard.data());
+        // A held-back answer is still to come: that is the server's silence, not the client's.
+        if (found == d->connections.end() || found->waiting)
+            return;
+        guard->disconnectFromHost();
+    });
 }
 
 bool FakeBackOffice::isListening() const
@@ -528,7 +591,12 @@ void FakeBackOffice::onReadyRead(QTcpSocket* socket)
     auto it = d->connections.find(socket);
     if (it == d->connections.end())
         return;
+    if (it->refused) {
+        socket->readAll();
+        return;
+    }
     it->buffer += socket->readAll();
+    restartIdleTimer(socket);
     processBuffer(socket);
 }
 
@@ -540,19 +608,25 @@ void FakeBackOffice::processBuffer(QTcpSocket* socket)
         if (it == d->connections.end() || it->waiting)
             return;
         QByteArray& buffer = it->buffer;
-        const int headerEnd = buffer.indexOf("\r\n\r\n");
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if ((headerEnd < 0 ? buffer.size() : headerEnd) > d->limits.maxHeaderBytes) {
+            refuse(socket, 431, QStringLiteral("Request header too large"));
+            return;
+        }
         if (headerEnd < 0)
             return;
         const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         if (requestLine.size() < 2) {
-            sendRaw(socket, FakeReply::error(400, QStringLiteral("Bad request line")), true);
+            refuse(socket, 400, QStringLiteral("Bad request line"));
             return;
         }
         RecordedRequest request;
         request.method = QString::fromLatin1(requestLine.at(0)).toUpper();
         request.rawPath = requestLine.at(1);
         qint64 contentLength = 0;
+        bool lengthSeen = false;
+        bool badLength = false;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines.at(i).trimmed();
             const int colon = line.indexOf(':');
@@ -561,12 +635,24 @@ void FakeBackOffice::processBuffer(QTcpSocket* socket)
             const QByteArray name = line.left(colon).trimmed();
             const QByteArray value = line.mid(colon + 1).trimmed();
             request.headers.append({name, value});
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                contentLength = value.toLongLong();
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                const qint64 length = parseContentLength(value);
+                badLength = badLength || length < 0 || (lengthSeen && length != contentLength);
+                contentLength = length;
+                lengthSeen = true;
+            }
+        }
+        if (badLength) {
+            refuse(socket, 400, QStringLiteral("Bad Content-Length"));
+            return;
+        }
+        if (contentLength > d->limits.maxBodyBytes) {
+            refuse(socket, 413, QStringLiteral("Request body too large"));
+            return;
         }
         if (request.header(QStringLiteral("Transfer-Encoding")).contains(QLatin1String("chunked"),
                                                                         Qt::CaseInsensitive)) {
-            sendRaw(socket, FakeReply::error(411, QStringLiteral("Length required")), true);
+            refuse(socket, 411, QStringLiteral("Length required"));
             return;
         }
         const qint64 total = headerEnd + 4 + contentLength;
@@ -660,6 +746,8 @@ void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool cl
     socket->write(out);
     if (closeAfter)
         socket->disconnectFromHost();
+    else
+        restartIdleTimer(socket);
 }
 
 }  // namespace brix::testing

@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@
 
 class QTcpServer;
 class QTcpSocket;
+
+namespace brix {
+class TimerFactory;
+}
 
 namespace brix::testing {
 
@@ -104,6 +109,15 @@ public:
     enum class Auth { Bearer, None };
     static constexpr int Always = -1;
 
+    // What one connection may send: a request line and headers longer than maxHeaderBytes
+    // get 431, a body over maxBodyBytes 413, a malformed Content-Length 400 (each closing
+    // the connection); a connection silent for idleTimeout is closed.
+    struct Limits {
+        qsizetype maxHeaderBytes = 64 * 1024;
+        qint64 maxBodyBytes = 32 * 1024 * 1024;
+        std::chrono::milliseconds idleTimeout{std::chrono::seconds(60)};
+    };
+
     // Starts with the fixture data and the built-in back-office routes.
     explicit FakeBackOffice(QObject* parent = nullptr);
     ~FakeBackOffice() override;
@@ -112,6 +126,10 @@ public:
     quint16 listen(quint16 port = 0);
     void close();
     bool isListening() const;
+    // Applies to connections opened afterwards.
+    void setLimits(const Limits& limits);
+    // Times the idle connections; QtTimerFactory by default. Must outlive the server.
+    void setTimerFactory(TimerFactory& timers);
     quint16 port() const;
     QString baseUrl() const;  // "http://127.0.0.1:<port>"
 
@@ -149,13 +167,17 @@ private:
     void processBuffer(QTcpSocket* socket);
     void handleRequest(QTcpSocket* socket, RecordedRequest request, bool closeAfter);
     void sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter);
+    void restartIdleTimer(QTcpSocket* socket);
+    void refuse(QTcpSocket* socket, int status, const QString& message);
 
     struct Private;
     std::unique_ptr<Private> d;
 };
 
 // Decodes a query string ("a=1&params[paging][pageSize]=500", raw or percent-encoded)
-// into nested JSON; "key[]" appends to a list. Exposed for tests.
+// into nested JSON; "key[]" appends to a list. A key nested deeper than maxQueryDepth
+// brackets is taken literally. Exposed for tests.
+inline constexpr int maxQueryDepth = 20;
 Json decodeBracketedQuery(const QByteArray& rawQuery, QMap<QString, QString>* flat = nullptr);
 
 }  // namespace brix::testing
