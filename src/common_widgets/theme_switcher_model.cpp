@@ -22,6 +22,16 @@ QList<AppThemeConfig> ThemeSwitcherModel::filterJsonThemes(const QList<AppThemeC
     return json;
 }
 
+namespace {
+
+ThemeMenuEntry entry(ThemeMenuEntry::Kind kind, const QString& value, const QString& text, bool enabled = false)
+{
+    ThemeMenuEntry e{kind, value, text, enabled, std::nullopt, false};
+    return e;
+}
+
+}  // namespace
+
 QList<ThemeMenuEntry> ThemeSwitcherModel::menuEntries(const QList<AppThemeConfig>& themes, const QString& currentId,
                                                       bool isLoading)
 {
@@ -39,21 +49,21 @@ QList<ThemeMenuEntry> ThemeSwitcherModel::menuEntries(const QList<AppThemeConfig
                             theme.id() == currentId});
     };
     if (isLoading && json.isEmpty())
-        entries.append({ThemeMenuEntry::Kind::loading, loadingValue, l10n(texts::loadingJsonThemes)});
+        entries.append(entry(ThemeMenuEntry::Kind::loading, loadingValue, l10n(texts::loadingJsonThemes)));
     else if (json.isEmpty())
-        entries.append({ThemeMenuEntry::Kind::empty, emptyValue, l10n(texts::noJsonThemes)});
+        entries.append(entry(ThemeMenuEntry::Kind::empty, emptyValue, l10n(texts::noJsonThemes)));
     if (!light.isEmpty()) {
-        entries.append({ThemeMenuEntry::Kind::heading, {}, l10n(texts::lightThemes).arg(light.size())});
+        entries.append(entry(ThemeMenuEntry::Kind::heading, {}, l10n(texts::lightThemes).arg(light.size())));
         addThemes(light);
     }
     if (!dark.isEmpty()) {
         if (!light.isEmpty())
-            entries.append({ThemeMenuEntry::Kind::divider, {}, {}});
-        entries.append({ThemeMenuEntry::Kind::heading, {}, l10n(texts::darkThemes).arg(dark.size())});
+            entries.append(entry(ThemeMenuEntry::Kind::divider, {}, {}));
+        entries.append(entry(ThemeMenuEntry::Kind::heading, {}, l10n(texts::darkThemes).arg(dark.size())));
         addThemes(dark);
     }
-    entries.append({ThemeMenuEntry::Kind::divider, {}, {}});
-    entries.append({ThemeMenuEntry::Kind::settings, settingsValue, l10n(texts::themeSettings), true});
+    entries.append(entry(ThemeMenuEntry::Kind::divider, {}, {}));
+    entries.append(entry(ThemeMenuEntry::Kind::settings, settingsValue, l10n(texts::themeSettings), true));
     return entries;
 }
 

@@ -23,7 +23,7 @@ void ActiveTheme::apply(std::shared_ptr<const ThemeData> theme)
         m_systemPalette = QGuiApplication::palette();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // Fusion draws everything from the palette and style sheet, the same on every OS.
-        if (QApplication::style()->name() != QStringLiteral("fusion"))
+        if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         if (m_data) {
             QApplication::setPalette(m_data->palette);

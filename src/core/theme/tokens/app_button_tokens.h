@@ -19,15 +19,15 @@ struct AppButtonTokens {
     double smallIconSize = 16;
     double mediumIconSize = 20;
     double largeIconSize = 24;
-    TextStyle smallTextStyle = {std::nullopt, 12, 500, std::nullopt, 1.33};
-    TextStyle mediumTextStyle = {std::nullopt, 14, 500, std::nullopt, 1.43};
-    TextStyle largeTextStyle = {std::nullopt, 16, 500, std::nullopt, 1.5};
+    TextStyle smallTextStyle = TextStyle::sized(12, 500, 1.33);
+    TextStyle mediumTextStyle = TextStyle::sized(14, 500, 1.43);
+    TextStyle largeTextStyle = TextStyle::sized(16, 500, 1.5);
     double minWidth = 64;
     double iconButtonSize = 40;
 
     // The three heights and the corner radius may be replaced.
     struct Changes {
-        std::optional<double> smallHeight, mediumHeight, largeHeight, borderRadius;
+        std::optional<double> smallHeight{}, mediumHeight{}, largeHeight{}, borderRadius{};
     };
     AppButtonTokens copyWith(const Changes& changes) const;
 

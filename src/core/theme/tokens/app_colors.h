@@ -46,10 +46,11 @@ struct AppColors {
 
     // Every colour but `divider` and `scaffoldBackground` may be replaced.
     struct Changes {
-        std::optional<QColor> primary, onPrimary, primaryContainer, onPrimaryContainer, secondary, onSecondary,
-            secondaryContainer, onSecondaryContainer, surface, onSurface, surfaceVariant, onSurfaceVariant,
-            background, onBackground, success, onSuccess, warning, onWarning, error, onError, info, onInfo,
-            textPrimary, textSecondary, textDisabled, border, borderVariant;
+        std::optional<QColor> primary{}, onPrimary{}, primaryContainer{}, onPrimaryContainer{}, secondary{},
+            onSecondary{}, secondaryContainer{}, onSecondaryContainer{}, surface{}, onSurface{}, surfaceVariant{},
+            onSurfaceVariant{}, background{}, onBackground{}, success{}, onSuccess{}, warning{}, onWarning{},
+            error{}, onError{}, info{}, onInfo{}, textPrimary{}, textSecondary{}, textDisabled{}, border{},
+            borderVariant{};
     };
     AppColors copyWith(const Changes& changes) const;
 

@@ -18,13 +18,13 @@ struct AppInputTokens {
     double smallIconSize = 20;
     double mediumIconSize = 20;
     double largeIconSize = 20;
-    TextStyle smallTextStyle = {std::nullopt, 12, 400, std::nullopt, 1.33};
-    TextStyle mediumTextStyle = {std::nullopt, 14, 400, std::nullopt, 1.43};
-    TextStyle largeTextStyle = {std::nullopt, 16, 400, std::nullopt, 1.5};
-    TextStyle labelTextStyle = {std::nullopt, 14, 500, std::nullopt, 1.43};
-    TextStyle hintTextStyle = {std::nullopt, 14, 400, std::nullopt, 1.43};
-    TextStyle helperTextStyle = {std::nullopt, 12, 400, std::nullopt, 1.33};
-    TextStyle errorTextStyle = {std::nullopt, 12, 400, std::nullopt, 1.33};
+    TextStyle smallTextStyle = TextStyle::sized(12, 400, 1.33);
+    TextStyle mediumTextStyle = TextStyle::sized(14, 400, 1.43);
+    TextStyle largeTextStyle = TextStyle::sized(16, 400, 1.5);
+    TextStyle labelTextStyle = TextStyle::sized(14, 500, 1.43);
+    TextStyle hintTextStyle = TextStyle::sized(14, 400, 1.43);
+    TextStyle helperTextStyle = TextStyle::sized(12, 400, 1.33);
+    TextStyle errorTextStyle = TextStyle::sized(12, 400, 1.33);
     double labelGap = 4;
     double helperGap = 4;
 

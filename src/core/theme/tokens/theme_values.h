@@ -92,6 +92,16 @@ struct TextStyle {
     // Family and italics switch at the midpoint; numbers and colours blend.
     TextStyle lerp(const TextStyle& other, double t) const;
     bool operator==(const TextStyle&) const = default;
+
+    // A style without family or colour (both inherited).
+    static TextStyle sized(double size, int weight, double height)
+    {
+        TextStyle s;
+        s.fontSize = size;
+        s.fontWeight = weight;
+        s.height = height;
+        return s;
+    }
 };
 
 }  // namespace brix

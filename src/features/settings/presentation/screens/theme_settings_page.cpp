@@ -18,6 +18,7 @@
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -44,7 +45,7 @@ private:
     AppThemeData m_tokens;
 };
 
-int round(double v)
+int px(double v)
 {
     return static_cast<int>(std::lround(v));
 }
@@ -64,7 +65,7 @@ ThemeOptionTile::ThemeOptionTile(const AppThemeConfig& theme, bool selected, con
     const AppColors c = tokens.colors();
     const AppSpacing s = tokens.spacing();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(round(s.sm), round(s.xs), round(s.sm), round(s.xs));
+    row->setContentsMargins(px(s.sm), px(s.xs), px(s.sm), px(s.xs));
     row->setSpacing(16);
 
     auto* swatch = new ThemeSwatch(theme.themeData()->colorScheme, selected, tokens, this);
