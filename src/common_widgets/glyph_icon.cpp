@@ -1,0 +1,184 @@
+#include "common_widgets/glyph_icon.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace brix {
+
+namespace {
+
+QPen stroke(const QColor& color, double width)
+{
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void paintGear(QPainter& p, const QColor& color)
+{
+    QPainterPath gear;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double angle = i * std::numbers::pi / teeth;
+        const double r = (i % 2 == 0) ? 10.0 : 7.8;
+        const double a1 = angle - std::numbers::pi / (teeth * 2.6);
+        const double a2 = angle + std::numbers::pi / (teeth * 2.6);
+        const QPointF p1(12 + r * std::cos(a1), 12 + r * std::sin(a1));
+        const QPointF p2(12 + r * std::cos(a2), 12 + r * std::sin(a2));
+        if (i == 0)
+            gear.moveTo(p1);
+        else
+            gear.lineTo(p1);
+        gear.lineTo(p2);
+    }
+    gear.closeSubpath();
+    QPainterPath hole;
+    hole.addEllipse(QPointF(12, 12), 3.4, 3.4);
+    p.fillPath(gear.subtracted(hole), color);
+}
+
+void paintPalette(QPainter& p, const QColor& color)
+{
+    QPainterPath body;
+    body.addEllipse(QPointF(12, 12), 9.5, 9.5);
+    QPainterPath holes;
+    holes.addEllipse(QPointF(7.5, 11), 1.6, 1.6);
+    holes.addEllipse(QPointF(10, 7), 1.6, 1.6);
+    holes.addEllipse(QPointF(14.5, 7), 1.6, 1.6);
+    holes.addEllipse(QPointF(17, 11), 1.6, 1.6);
+    holes.addEllipse(QPointF(13.5, 17), 2.4, 2.4);
+    p.fillPath(body.subtracted(holes), color);
+}
+
+void paintSun(QPainter& p, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(12, 12), 4.5, 4.5);
+    p.setPen(stroke(color, 2));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * std::numbers::pi / 4;
+        p.drawLine(QPointF(12 + 7.5 * std::cos(a), 12 + 7.5 * std::sin(a)),
+                   QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
+    }
+}
+
+void paintMoon(QPainter& p, const QColor& color)
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 9, 9);
+    QPainterPath bite;
+    bite.addEllipse(QPointF(17, 8), 7.5, 7.5);
+    p.fillPath(disc.subtracted(bite), color);
+}
+
+void paintRefresh(QPainter& p, const QColor& color)
+{
+    p.setPen(stroke(color, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4.5, 4.5, 15, 15), 40 * 16, 290 * 16);
+    // Arrow head at the arc's start (upper right).
+    QPainterPath head;
+    head.moveTo(20.5, 3.5);
+    head.lineTo(20.5, 10);
+    head.lineTo(14, 10);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.fillPath(head, color);
+}
+
+void paintBulb(QPainter& p, const QColor& color)
+{
+    p.setPen(stroke(color, 2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath bulb;
+    bulb.moveTo(9, 16.5);
+    bulb.cubicTo(5.5, 14.5, 5, 11, 5.5, 9.5);
+    bulb.cubicTo(6.5, 5, 9.5, 3, 12, 3);
+    bulb.cubicTo(14.5, 3, 17.5, 5, 18.5, 9.5);
+    bulb.cubicTo(19, 11, 18.5, 14.5, 15, 16.5);
+    bulb.closeSubpath();
+    p.drawPath(bulb);
+    p.drawLine(QPointF(9.5, 19.5), QPointF(14.5, 19.5));
+    p.drawLine(QPointF(10.5, 22), QPointF(13.5, 22));
+}
+
+}  // namespace
+
+void GlyphIcon::paint(QPainter& p, Glyph glyph, const QColor& color, const QRectF& box)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(box.width(), box.height());
+    p.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    p.scale(side / 24.0, side / 24.0);
+    switch (glyph) {
+    case Glyph::palette:
+        paintPalette(p, color);
+        break;
+    case Glyph::settings:
+        paintGear(p, color);
+        break;
+    case Glyph::lightMode:
+        paintSun(p, color);
+        break;
+    case Glyph::darkMode:
+        paintMoon(p, color);
+        break;
+    case Glyph::refresh:
+        paintRefresh(p, color);
+        break;
+    case Glyph::lightbulb:
+        paintBulb(p, color);
+        break;
+    case Glyph::chevronRight:
+        p.setPen(stroke(color, 2.2));
+        p.drawPolyline(QPolygonF({QPointF(9, 5.5), QPointF(15.5, 12), QPointF(9, 18.5)}));
+        break;
+    case Glyph::check:
+        p.setPen(stroke(color, 2.6));
+        p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19.5, 7)}));
+        break;
+    case Glyph::radioChecked:
+        p.setPen(stroke(color, 2));
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 5, 5);
+        break;
+    case Glyph::radioUnchecked:
+        p.setPen(stroke(color, 2));
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        break;
+    case Glyph::arrowBack:
+        p.setPen(stroke(color, 2.2));
+        p.drawLine(QPointF(4.5, 12), QPointF(20, 12));
+        p.drawPolyline(QPolygonF({QPointF(11, 5), QPointF(4, 12), QPointF(11, 19)}));
+        break;
+    }
+    p.restore();
+}
+
+QPixmap GlyphIcon::pixmap(Glyph glyph, const QColor& color, int size, qreal dpr)
+{
+    if (dpr <= 0)
+        dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter painter(&pm);
+    paint(painter, glyph, color, QRectF(0, 0, size, size));
+    return pm;
+}
+
+QIcon GlyphIcon::icon(Glyph glyph, const QColor& color, int size)
+{
+    return QIcon(pixmap(glyph, color, size));
+}
+
+}  // namespace brix

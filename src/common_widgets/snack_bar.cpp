@@ -1,0 +1,69 @@
+#include "common_widgets/snack_bar.h"
+
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace brix {
+
+SnackBar::SnackBar(QWidget* host, const QString& text, const QColor& background, const QColor& foreground)
+    : QFrame(host), m_label(new QLabel(text, this))
+{
+    setObjectName(QStringLiteral("snackBar"));
+    setProperty("role", QStringLiteral("snackBar"));
+    m_label->setObjectName(QStringLiteral("snackBarText"));
+    m_label->setWordWrap(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->addWidget(m_label);
+    if (background.isValid()) {
+        const QColor fg = foreground.isValid() ? foreground : AppThemeData::current().colors().onPrimary;
+        setStyleSheet(QStringLiteral("QFrame#snackBar { background-color: %1; border-radius: 4px; } "
+                                     "QLabel#snackBarText { color: %2; }")
+                          .arg(QtThemeStyle::css(background), QtThemeStyle::css(fg)));
+    }
+    host->installEventFilter(this);
+}
+
+SnackBar* SnackBar::show(QWidget* host, const QString& text, const QColor& background, const QColor& foreground,
+                         TimerFactory& timers)
+{
+    for (SnackBar* old : host->findChildren<SnackBar*>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    auto* bar = new SnackBar(host, text, background, foreground);
+    QPointer<SnackBar> guard(bar);
+    bar->m_hideTimer = timers.singleShot(displayDuration, [guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+    bar->place();
+    bar->QFrame::show();
+    bar->raise();
+    return bar;
+}
+
+QString SnackBar::text() const
+{
+    return m_label->text();
+}
+
+void SnackBar::place()
+{
+    auto* host = parentWidget();
+    const int margin = 16;
+    const int width = std::min(host->width() - 2 * margin, 560);
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, host->height() - height - margin, width, height);
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+}  // namespace brix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/time/timer_factory.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+
+namespace brix {
+
+// A short message floating at the bottom of a page, hidden after four seconds. A newer
+// message replaces the one showing.
+class SnackBar : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds displayDuration{4000};
+
+    // Shows `text` over `host` on `background` (the theme's inverse surface when invalid).
+    static SnackBar* show(QWidget* host, const QString& text, const QColor& background = {},
+                          const QColor& foreground = {}, TimerFactory& timers = QtTimerFactory::instance());
+
+    QString text() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SnackBar(QWidget* host, const QString& text, const QColor& background, const QColor& foreground);
+    void place();
+
+    QLabel* m_label;
+    std::unique_ptr<Timer> m_hideTimer;
+};
+
+}  // namespace brix
