@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/json/json.h"
+
+#include <QString>
+
+namespace brix {
+
+// A favourite menu: one tab of the favourites grid.
+struct PosFavourite {
+    QString favouriteId;
+    QString favouriteName;
+    int position = 0;
+
+    bool operator==(const PosFavourite&) const = default;
+
+    static PosFavourite fromJson(const Json& json);
+};
+
+// One entry of a favourite menu: a product, a catalogue discount or a whole category
+// (see buildPosFavouriteMenuSlots); `position` is its grid slot.
+struct PosFavouriteItem {
+    QString itemId;
+    QString itemName;
+    QString itemType = QStringLiteral("2");
+    int position = 0;
+
+    bool operator==(const PosFavouriteItem&) const = default;
+
+    static PosFavouriteItem fromJson(const Json& json);
+};
+
+}  // namespace brix
