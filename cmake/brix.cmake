@@ -4,7 +4,7 @@
 # definitions and can share one precompiled header.
 add_library(brix_deps INTERFACE)
 target_link_libraries(brix_deps INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Sql Qt6::Concurrent Qt6::PrintSupport
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Sql Qt6::Concurrent Qt6::PrintSupport Qt6::Pdf
   QCoro6::Core QCoro6::Network qt6keychain nlohmann_json::nlohmann_json)
 target_include_directories(brix_deps INTERFACE
   ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)

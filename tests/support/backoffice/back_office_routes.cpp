@@ -169,6 +169,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     backOffice.route(QStringLiteral("PUT"), QStringLiteral("/api/config"), updateConfigs);
 
     // Each area of the back office registers its own routes (routes/<area>_routes.cpp).
+    registerLocationRoutes(backOffice);
 }
 
 }  // namespace brix::testing

@@ -2,6 +2,8 @@
 
 #include "platform/json/json.h"
 
+#include <QByteArray>
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,15 @@ struct RecordedRequest;
 
 // Registers the back-office endpoints the fake serves from its data store.
 void registerBackOfficeRoutes(FakeBackOffice& backOffice);
+
+// GET "/api/location/:locationId" (the store record) and the store logos under
+// "/uploads/logos/": any ".png" name serves fakeStoreLogoPng(), "empty.png" an empty body,
+// and kSlowLogoPath the same image held back kSlowLogoDelayMs (until clearFailures()).
+void registerLocationRoutes(FakeBackOffice& backOffice);
+inline constexpr const char* kSlowLogoPath = "/uploads/logos/slow.png";
+inline constexpr int kSlowLogoDelayMs = 3000;
+// A 96 × 96 coffee-brown PNG with a light disc in the middle.
+QByteArray fakeStoreLogoPng();
 
 // Helpers shared by the route files of every area.
 
