@@ -2,6 +2,7 @@
 #include "core/theme/color/color_science.h"
 #include "core/theme/color/hct.h"
 #include "core/theme/color/tonal_palette.h"
+#include "core/theme/tokens/theme_values.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -17,7 +17,7 @@ namespace {
 
 QString definition(const QString& id, const QString& extra = {})
 {
-    return QStringLiteral(R"({"id": "%1", "displayName": "Theme %1"%2})").arg(id, extra);
+    return QStringLiteral("{\"id\": \"%1\", \"displayName\": \"Theme %1\"%2}").arg(id, extra);
 }
 
 std::optional<AppThemeConfig> load(const QString& json)
@@ -86,7 +86,7 @@ private slots:
         assets->listable = listable;
         assets->listing = {"assets/.env.example"};
         assets->files = {{"assets/themes/aurora_modern_theme.json", definition("aurora")},
-                         {"assets/themes/cosmic_purple_dark_theme.json", definition("cosmic_dark", R"(, "isDark": true)")},
+                         {"assets/themes/cosmic_purple_dark_theme.json", definition("cosmic_dark", ", \"isDark\": true")},
                          {"assets/themes/unlisted.json", definition("unlisted")}};
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading theme from asset: .*aurora_modern_dark"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error loading theme from asset: .*cosmic_purple_theme"));
@@ -98,9 +98,9 @@ private slots:
     {
         testing::ThemeFixture f;
         auto assets = std::make_shared<MemoryAssetBundle>();
-        assets->files = {{"assets/themes/1.json", R"({"id": "same", "displayName": "First"})"},
-                         {"assets/themes/2.json", R"({"id": "same", "displayName": "Second"})"},
-                         {"assets/themes/3.json", R"({"id": "light", "displayName": "My Light"})"}};
+        assets->files = {{"assets/themes/1.json", "{\"id\": \"same\", \"displayName\": \"First\"}"},
+                         {"assets/themes/2.json", "{\"id\": \"same\", \"displayName\": \"Second\"}"},
+                         {"assets/themes/3.json", "{\"id\": \"light\", \"displayName\": \"My Light\"}"}};
         brix::testing::wait(createThemeManager(assets)->initialize());
         QCOMPARE(registeredAfterBuiltIns(), QStringList{"same"});
         QCOMPARE(ThemeRegistry::getThemeByStringId(QStringLiteral("same"))->displayName(), QStringLiteral("Second"));
@@ -111,19 +111,19 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no displayName") << R"({"id": "x"})"
+        QTest::newRow("no displayName") << "{\"id\": \"x\"}"
                                         << "^Error building theme from JSON: Exception: Theme must have id and displayName$";
-        QTest::newRow("null displayName") << R"({"id": "x", "displayName": null})"
+        QTest::newRow("null displayName") << "{\"id\": \"x\", \"displayName\": null}"
                                           << "^Error building theme from JSON: Exception: Theme must have id";
-        QTest::newRow("isDark as text") << definition("x", R"(, "isDark": "true")")
+        QTest::newRow("isDark as text") << definition("x", ", \"isDark\": \"true\"")
                                         << "^Error building theme from JSON: type error: \"isDark\"";
-        QTest::newRow("spacing as list") << definition("x", R"(, "spacing": [1, 2])")
+        QTest::newRow("spacing as list") << definition("x", ", \"spacing\": [1, 2]")
                                          << "^Error building theme from JSON: type error: \"spacing\"";
-        QTest::newRow("md as text") << definition("x", R"(, "spacing": {"md": "16"})")
+        QTest::newRow("md as text") << definition("x", ", \"spacing\": {\"md\": \"16\"}")
                                     << "^Error building theme from JSON: type error: \"spacing.md\"";
-        QTest::newRow("typography as text") << definition("x", R"(, "typography": "big")")
+        QTest::newRow("typography as text") << definition("x", ", \"typography\": \"big\"")
                                             << "^Error building theme from JSON: type error: \"typography\"";
-        QTest::newRow("button height as text") << definition("x", R"(, "components": {"button": {"smallHeight": "1"}})")
+        QTest::newRow("button height as text") << definition("x", ", \"components\": {\"button\": {\"smallHeight\": \"1\"}}")
                                                << "^Error building theme from JSON: type error";
         QTest::newRow("top-level array") << "[1, 2]" << "^Error parsing theme JSON: ";
         QTest::newRow("not json") << "{id:" << "^Error parsing theme JSON: ";
@@ -140,27 +140,27 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<quint32>("expected");
-        QTest::newRow("three digits") << R"("#abc")" << 0xFFAABBCCu;
-        QTest::newRow("three digits without #") << R"("1a2")" << 0xFF11AA22u;
-        QTest::newRow("six digits with blanks") << R"("  #12AbEf ")" << 0xFF12ABEFu;
-        QTest::newRow("eight digits") << R"("#80112233")" << 0x80112233u;
-        QTest::newRow("four digits") << R"("#abcd")" << 0xFF0055FFu;
+        QTest::newRow("three digits") << "\"#abc\"" << 0xFFAABBCCu;
+        QTest::newRow("three digits without #") << "\"1a2\"" << 0xFF11AA22u;
+        QTest::newRow("six digits with blanks") << "\"  #12AbEf \"" << 0xFF12ABEFu;
+        QTest::newRow("eight digits") << "\"#80112233\"" << 0x80112233u;
+        QTest::newRow("four digits") << "\"#abcd\"" << 0xFF0055FFu;
         QTest::newRow("number") << "255" << 0xFF0055FFu;
-        QTest::newRow("two hashes") << R"("##abc")" << 0xFF0055FFu;
+        QTest::newRow("two hashes") << "\"##abc\"" << 0xFF0055FFu;
     }
     void colourTexts()
     {
         QFETCH(QString, value);
         QFETCH(quint32, expected);
-        const auto config = load(definition("c", QStringLiteral(R"(, "colors": {"primary": %1})").arg(value)));
+        const auto config = load(definition("c", QStringLiteral(", \"colors\": {\"primary\": %1}").arg(value)));
         QVERIFY(config);
         QCOMPARE(config->themeData()->extension<AppColors>()->primary, argb(expected));
     }
 
     void nonHexColourTextIsReported()
     {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(R"(^Error parsing color #zzzzzz: .*)"));
-        const auto config = load(definition("c", R"(, "colors": {"primary": "#zzzzzz", "secondary": "#010203"})"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error parsing color #zzzzzz: .*"));
+        const auto config = load(definition("c", ", \"colors\": {\"primary\": \"#zzzzzz\", \"secondary\": \"#010203\"}"));
         QVERIFY(config);
         QCOMPARE(config->themeData()->extension<AppColors>()->primary, argb(0xFF0055FF));
         QCOMPARE(config->themeData()->extension<AppColors>()->secondary, argb(0xFF010203));
@@ -168,7 +168,7 @@ private slots:
 
     void darkFileWithEmptyColours()
     {
-        const auto config = load(definition("night", R"(, "isDark": true, "colors": {})"));
+        const auto config = load(definition("night", ", \"isDark\": true, \"colors\": {}"));
         QVERIFY(config);
         const ThemeData& theme = *config->themeData();
         QVERIFY(config->isDark());
@@ -184,10 +184,7 @@ private slots:
     void sectionsAndDefaults()
     {
         const auto config = load(definition(
-            "s", R"(, "spacing": {"md": 20, "sm": 0}, "radius": {"md": 0}, "elevation": {"level1": 2.5},
-                   "typography": {"anything": [1]}, "components": {"button": {"mediumHeight": 44},
-                   "appBar": {"backgroundColor": "#102030", "height": 64, "elevation": 2}},
-                   "colors": {"surface": "#FAFAFA"}, "unknown": 1)"));
+            "s", ", \"spacing\": {\"md\": 20, \"sm\": 0}, \"radius\": {\"md\": 0}, \"elevation\": {\"level1\": 2.5},\n                   \"typography\": {\"anything\": [1]}, \"components\": {\"button\": {\"mediumHeight\": 44},\n                   \"appBar\": {\"backgroundColor\": \"#102030\", \"height\": 64, \"elevation\": 2}},\n                   \"colors\": {\"surface\": \"#FAFAFA\"}, \"unknown\": 1"));
         QVERIFY(config);
         QCOMPARE(config->description(), QString());
         const ThemeData& theme = *config->themeData();

@@ -242,17 +242,17 @@ private slots:
     {
         QFETCH(QString, theme);
         QFETCH(int, width);
-        testing::ThemeFixture registry;
+        PageFixture f(width, 800);
         brix::testing::wait(createThemeManager(std::make_shared<DirectoryAssetBundle>(QStringLiteral(":/shipped")))
                                 ->initialize());
-        PageFixture f(width, 800);
         f.themes()->changeTheme(theme);
         f.settle();
         QCOMPARE(f.themes()->currentThemeId(), theme);
         auto* scroll = f.find<QScrollArea>(QStringLiteral("themeSettingsScroll"));
         QWidget* content = scroll->widget();
         // The whole page: the scroll area as tall as its content.
-        f.page->resize(width, content->sizeHint().height() + 56);
+        const int height = std::max(content->sizeHint().height(), content->heightForWidth(width));
+        f.page->resize(width, height + 56);
         f.settle();
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(dir);

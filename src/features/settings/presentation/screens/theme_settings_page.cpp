@@ -158,7 +158,8 @@ ThemeSettingsPage::ThemeSettingsPage(ProviderContainer& container, QWidget* pare
     setAttribute(Qt::WA_StyledBackground);
     if (!platformIsDark)
         platformIsDark = &ActiveTheme::platformIsDark;
-    m_controller = std::make_unique<ThemeSettingsController>(m_consumer.read(appThemeControllerProvider), *this,
+    ThemeSettingsView& view = *this;
+    m_controller = std::make_unique<ThemeSettingsController>(m_consumer.read(appThemeControllerProvider), view,
                                                              std::move(platformIsDark));
     connect(m_controller.get(), &ThemeSettingsController::changed, this, [this] { m_consumer.scheduleRender(); });
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.scheduleRender(); });
