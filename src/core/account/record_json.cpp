@@ -49,6 +49,14 @@ QString requireText(const Json& object, const char* key)
     return QString::fromStdString(value.get<std::string>());
 }
 
+qint64 requireInt(const Json& object, const char* key)
+{
+    const Json& value = member(object, key);
+    if (!value.is_number_integer())
+        wrongType(key, "an integer", value);
+    return value.get<qint64>();
+}
+
 std::optional<QString> optionalText(const Json& object, const char* key)
 {
     const Json& value = member(object, key);

@@ -20,6 +20,7 @@ QString valueText(const Json& value);
 const Json& member(const Json& object, const char* key);
 
 QString requireText(const Json& object, const char* key);
+qint64 requireInt(const Json& object, const char* key);
 std::optional<QString> optionalText(const Json& object, const char* key);
 std::optional<bool> optionalBool(const Json& object, const char* key);
 std::optional<qint64> optionalInt(const Json& object, const char* key);

@@ -80,6 +80,14 @@ void DocumentDatabase::close()
     m_depth = 0;
 }
 
+void DocumentDatabase::setDurableCommits(bool on)
+{
+    if (m_depth > 0)
+        throw StorageError(QStringLiteral("Cannot change commit durability inside a transaction: %1").arg(m_filePath));
+    connection().execute(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"),
+                         "set the sync mode");
+}
+
 detail::SqliteConnection& DocumentDatabase::connection() const
 {
     if (!m_connection->isOpen())

@@ -49,6 +49,12 @@ public:
 
     bool inTransaction() const { return m_depth > 0; }
 
+    // Off (the default): a committed change survives a crash of the application. On: a
+    // commit also waits until the disk itself has it, so it survives a power cut; much
+    // slower, for the few writes that must never be lost. Throws StorageError inside a
+    // transaction.
+    void setDurableCommits(bool on);
+
 private:
     friend class RecordStore;
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/offline/offline_document.h"
+#include "platform/storage/record_store.h"
+#include "platform/time/clock.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brix {
+
+class DocumentDatabase;
+
+// Typed access to the "documents" store of an account's offline database: OfflineDocument
+// records under "<entity>:<id>". Every call goes straight to the database (no cache); a
+// record that cannot be read makes the call that reads it throw, and database errors
+// (a closed database among them) reach the caller unchanged.
+//
+// The marking calls read and then write without a transaction: the sync engine's
+// per-account lock keeps two runs of one account off the same records.
+class DocumentStore {
+public:
+    static constexpr int maxSearchResults = 100;
+
+    // The clock gives "now" (epoch seconds) and must outlive the store.
+    explicit DocumentStore(std::shared_ptr<DocumentDatabase> database,
+                           const Clock& clock = SystemClock::instance());
+
+    std::optional<OfflineDocument> get(const QString& entity, const QString& id) const;
+    // Writes the whole document under its key, replacing any record there.
+    void upsert(const OfflineDocument& document);
+    // Existing documents only: meta.updatedAt now, meta.deleted true, state pendingDelete.
+    void softDelete(const QString& entity, const QString& id);
+    // Existing documents only: state conflict with the reason; meta unchanged.
+    void markConflict(const QString& entity, const QString& id, const QString& reason);
+    // Existing documents only: state synced, the server time, lastSyncAt now; the
+    // conflict reason and meta are kept.
+    void markSynced(const QString& entity, const QString& id, qint64 serverUpdatedAt);
+    // Removes the record; a missing one is no error.
+    void hardDelete(const QString& entity, const QString& id);
+
+    // Documents of the entity not marked deleted (a missing flag is not deleted).
+    int count(const QString& entity) const;
+    // Documents whose entity matches the pattern (a regular expression, not anchored),
+    // newest meta.updatedAt first, then by key; soft-deleted ones included.
+    std::vector<OfflineDocument> list(const QString& entityPattern, int maxCount) const;
+    // Not-deleted products of the store (location_id or locationId, as a number or as
+    // decimal text) whose lower-cased "name" or "product_name" starts with the lower-cased
+    // query (no trimming, no folding); by product_name, name, key; at most 100.
+    std::vector<OfflineDocument> searchProducts(qint64 storeId, const QString& query) const;
+
+private:
+    void rewrite(const QString& entity, const QString& id,
+                 const std::function<void(OfflineDocument&)>& change);
+
+    RecordStore m_documents;
+    const Clock& m_clock;
+};
+
+}  // namespace brix

@@ -1,0 +1,87 @@
+#include "core/offline/offline_db_provider.h"
+
+#include "core/utils/safe_name_part.h"
+#include "platform/storage/app_paths.h"
+#include "platform/storage/document_database.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+namespace brix {
+
+namespace {
+
+const QString kFolder = QStringLiteral("offline_dbs");
+
+// Older installations kept the databases in the documents folder. The copy is best
+// effort: without it the account simply starts with an empty database.
+void copyLegacyFile(const QString& fileName, const QString& path)
+{
+    try {
+        const QString legacy = QDir(QDir(AppPaths::documents()).filePath(kFolder)).filePath(fileName);
+        if (!QFile::exists(legacy))
+            return;
+        if (!QFile::copy(legacy, path)) {
+            qDebug() << "OfflineDbProvider: cannot copy the legacy database" << legacy;
+            return;
+        }
+        // Changes not yet folded into the file itself live in its log.
+        const QString legacyLog = legacy + QStringLiteral("-wal");
+        if (QFile::exists(legacyLog))
+            QFile::copy(legacyLog, path + QStringLiteral("-wal"));
+    } catch (const std::exception& e) {
+        qDebug() << "OfflineDbProvider: legacy copy skipped:" << e.what();
+    }
+}
+
+}  // namespace
+
+OfflineDbProvider::~OfflineDbProvider() { closeAll(); }
+
+QString OfflineDbProvider::fileNameFor(const QString& accountId)
+{
+    return QStringLiteral("tolva_offline_") + safeNamePart(accountId) + QStringLiteral(".db");
+}
+
+QString OfflineDbProvider::databasePath(const QString& accountId)
+{
+    const QString folder = QDir(AppPaths::applicationSupport()).filePath(kFolder);
+    QDir().mkpath(folder);
+    const QString fileName = fileNameFor(accountId);
+    const QString path = QDir(folder).filePath(fileName);
+    if (!QFile::exists(path))
+        copyLegacyFile(fileName, path);
+    return path;
+}
+
+std::shared_ptr<DocumentDatabase> OfflineDbProvider::openDatabase(const QString& accountId)
+{
+    if (auto cached = m_open.value(accountId))
+        return cached;
+    auto database = DocumentDatabase::open(databasePath(accountId));
+    m_open.insert(accountId, database);
+    return database;
+}
+
+void OfflineDbProvider::closeDatabase(const QString& accountId)
+{
+    const auto database = m_open.take(accountId);
+    if (database)
+        database->close();
+}
+
+void OfflineDbProvider::closeAll()
+{
+    const auto open = std::exchange(m_open, {});
+    for (const auto& database : open)
+        database->close();
+}
+
+void OfflineDbProvider::deleteDatabase(const QString& accountId)
+{
+    closeDatabase(accountId);
+    DocumentDatabase::deleteDatabaseFile(databasePath(accountId));
+}
+
+}  // namespace brix

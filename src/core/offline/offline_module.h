@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/offline/offline_db_provider.h"
+#include "platform/time/clock.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class DocumentDatabase;
+class DocumentStore;
+class IndexStore;
+class OutboxStore;
+class SyncStateStore;
+
+// The one owner of the open offline database: one account at a time, with the document,
+// outbox, sync-state and index stores over it. Callers check isOpen() and
+// currentAccountId() and call openForAccount only when the open database is not their
+// account's. Signing out leaves databases and queued events on disk.
+//
+// Stores handed out belong to the database open at the time: after the module has closed
+// or switched databases, their calls throw the database's closed-database StorageError.
+class OfflineModule {
+public:
+    // The clock gives the stores their "now" and must outlive the module.
+    explicit OfflineModule(const Clock& clock = SystemClock::instance());
+    ~OfflineModule();
+    OfflineModule(const OfflineModule&) = delete;
+    OfflineModule& operator=(const OfflineModule&) = delete;
+
+    // Opens the account's database (closing another account's first) and puts the account's
+    // "inflight" outbox events back to "pending". Nothing happens when the account is the
+    // open one. A file that cannot be opened throws and leaves the module closed; a failing
+    // in-flight reset throws but leaves the database open.
+    void openForAccount(const QString& accountId);
+
+    bool isOpen() const { return m_database != nullptr; }
+    const std::optional<QString>& currentAccountId() const { return m_currentAccountId; }
+
+    // Throws StateError("Database not open. Call openForAccount first.") while closed.
+    void ensureOpen() const;
+    // Each ensureOpen() first.
+    std::shared_ptr<DocumentStore> documentStore() const;
+    std::shared_ptr<OutboxStore> outboxStore() const;
+    std::shared_ptr<SyncStateStore> syncStateStore() const;
+    std::shared_ptr<IndexStore> indexStore() const;
+
+    // Closes the open database and forgets it and its stores; nothing when closed.
+    void closeCurrent();
+    // Closes the account's database when it is the open one, then deletes its file.
+    void deleteDatabase(const QString& accountId);
+    // closeCurrent(), then every database the provider still holds.
+    void dispose();
+
+private:
+    const Clock& m_clock;
+    OfflineDbProvider m_provider;
+    std::optional<QString> m_currentAccountId;
+    std::shared_ptr<DocumentDatabase> m_database;
+    std::shared_ptr<DocumentStore> m_documentStore;
+    std::shared_ptr<OutboxStore> m_outboxStore;
+    std::shared_ptr<SyncStateStore> m_syncStateStore;
+    std::shared_ptr<IndexStore> m_indexStore;
+};
+
+}  // namespace brix

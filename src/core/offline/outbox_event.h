@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/json/json.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+enum class OutboxOp {
+    create,
+    update,
+    remove,  // stored as "delete"
+};
+
+// pending -> inflight (claimed) -> succeeded | failed (sent again from nextRetryAt) | dead.
+enum class OutboxStatus { pending, inflight, succeeded, failed, dead };
+
+// Stored names: "create", "update", "delete"; "pending", "inflight", ...
+QString outboxOpName(OutboxOp op);
+QString outboxStatusName(OutboxStatus status);
+// Exact names only; anything else throws StateError("No element").
+OutboxOp outboxOpFromName(const QString& name);
+OutboxStatus outboxStatusFromName(const QString& name);
+
+// One local change waiting for the server, stored under its id in the "outbox" store.
+// Times are whole epoch seconds.
+struct OutboxEvent {
+    QString id;        // 20 characters (UlidGenerator)
+    QString accountId;
+    QString entity;    // "invoice" for queued invoice creations
+    QString entityId;  // for a created invoice the event id itself
+    OutboxOp op = OutboxOp::create;
+    std::optional<Json> payload;  // an object when present
+    qint64 createdAt = 0;
+    qint64 updatedAt = 0;
+    OutboxStatus status = OutboxStatus::pending;
+    int retryCount = 0;
+    qint64 nextRetryAt = 0;  // createdAt for a new event
+    QString idempotencyKey;  // e.g. "invoice|create|<transaction reference>"
+    std::optional<qint64> baseServerUpdatedAt;
+    std::optional<QString> lastErrorCode;
+    std::optional<QString> lastErrorMessage;
+
+    bool operator==(const OutboxEvent&) const = default;
+
+    // A copy with a new status and status time; everything else kept.
+    OutboxEvent withStatus(OutboxStatus newStatus, qint64 newUpdatedAt) const;
+
+    // Throws std::invalid_argument for a missing or wrongly typed field and
+    // StateError("No element") for an unknown "op" or "status".
+    static OutboxEvent fromJson(const Json& json);
+    // All fifteen keys, in the stored order, absent values as null.
+    Json toJson() const;
+};
+
+}  // namespace brix

@@ -1,0 +1,147 @@
+#include "core/offline/outbox_store.h"
+
+#include "platform/storage/document_database.h"
+
+#include <QDebug>
+
+namespace brix {
+
+namespace {
+
+const QString kAccountId = QStringLiteral("accountId");
+const QString kStatus = QStringLiteral("status");
+
+RecordFilter ofAccount(const QString& accountId)
+{
+    return RecordFilter::equals(kAccountId, toStd(accountId));
+}
+
+RecordFilter withStatus(OutboxStatus status)
+{
+    return RecordFilter::equals(kStatus, toStd(outboxStatusName(status)));
+}
+
+void keepErrorTexts(OutboxEvent& event, const std::optional<QString>& errorCode,
+                    const std::optional<QString>& errorMessage)
+{
+    if (errorCode)
+        event.lastErrorCode = errorCode;
+    if (errorMessage)
+        event.lastErrorMessage = errorMessage;
+}
+
+}  // namespace
+
+OutboxStore::OutboxStore(std::shared_ptr<DocumentDatabase> database, const Clock& clock)
+    : m_database(database), m_outbox(database->store(QStringLiteral("outbox"))), m_clock(clock)
+{
+}
+
+void OutboxStore::enqueue(const OutboxEvent& event)
+{
+    // A queued invoice may be the only record of a sale: wait for the disk, not only for
+    // the operating system. Inside a caller's transaction its commit decides.
+    if (m_database->inTransaction()) {
+        write(event);
+        return;
+    }
+    m_database->setDurableCommits(true);
+    struct Restore {
+        DocumentDatabase& database;
+        ~Restore()
+        {
+            try {
+                database.setDurableCommits(false);
+            } catch (const std::exception& e) {
+                // Only later writes get slower; the event itself is stored.
+                qWarning() << "OutboxStore: cannot restore the commit mode:" << e.what();
+            }
+        }
+    } restore{*m_database};
+    write(event);
+}
+
+std::vector<OutboxEvent> OutboxStore::claimBatch(const QString& accountId)
+{
+    const qint64 now = m_clock.epochSeconds();
+    return m_database->transaction([&] {
+        const RecordFilter due = ofAccount(accountId)
+                                 && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::failed))
+                                 && RecordFilter::lessThanOrEquals(QStringLiteral("nextRetryAt"), now);
+        const auto records = m_outbox.find(RecordQuery(due)
+                                               .orderBy(RecordSort::asc(QStringLiteral("nextRetryAt")))
+                                               .limitTo(claimBatchSize));
+        std::vector<OutboxEvent> claimed;
+        claimed.reserve(records.size());
+        for (const auto& record : records) {
+            OutboxEvent event = OutboxEvent::fromJson(record.value).withStatus(OutboxStatus::inflight, now);
+            m_outbox.put(record.key, event.toJson());
+            claimed.push_back(std::move(event));
+        }
+        return claimed;
+    });
+}
+
+int OutboxStore::resetInflight(const QString& accountId)
+{
+    const qint64 now = m_clock.epochSeconds();
+    return m_database->transaction([&] {
+        const auto records = m_outbox.find(RecordQuery(ofAccount(accountId) && withStatus(OutboxStatus::inflight)));
+        for (const auto& record : records)
+            m_outbox.put(record.key, OutboxEvent::fromJson(record.value).withStatus(OutboxStatus::pending, now).toJson());
+        return int(records.size());
+    });
+}
+
+int OutboxStore::countPending(const QString& accountId) const
+{
+    return m_outbox.count(ofAccount(accountId) && withStatus(OutboxStatus::pending));
+}
+
+std::optional<OutboxEvent> OutboxStore::read(const QString& eventId) const
+{
+    const auto value = m_outbox.get(eventId);
+    if (!value)
+        return std::nullopt;
+    return OutboxEvent::fromJson(*value);
+}
+
+void OutboxStore::write(const OutboxEvent& event)
+{
+    m_outbox.put(event.id, event.toJson());
+}
+
+void OutboxStore::ackSuccess(const QString& eventId)
+{
+    const qint64 now = m_clock.epochSeconds();
+    if (const auto event = read(eventId))
+        write(event->withStatus(OutboxStatus::succeeded, now));
+}
+
+void OutboxStore::failRetry(const QString& eventId, const std::optional<QString>& errorCode,
+                            const std::optional<QString>& errorMessage, qint64 nextRetryAt)
+{
+    const qint64 now = m_clock.epochSeconds();
+    auto event = read(eventId);
+    if (!event)
+        return;
+    OutboxEvent failed = event->withStatus(OutboxStatus::failed, now);
+    failed.retryCount = event->retryCount + 1;
+    failed.nextRetryAt = nextRetryAt;
+    keepErrorTexts(failed, errorCode, errorMessage);
+    write(failed);
+}
+
+void OutboxStore::markDead(const QString& eventId, const std::optional<QString>& errorCode,
+                           const std::optional<QString>& errorMessage)
+{
+    const qint64 now = m_clock.epochSeconds();
+    auto event = read(eventId);
+    if (!event)
+        return;
+    OutboxEvent dead = event->withStatus(OutboxStatus::dead, now);
+    keepErrorTexts(dead, errorCode, errorMessage);
+    write(dead);
+}
+
+}  // namespace brix
