@@ -154,36 +154,6 @@ void applyServerAmounts(PrintableInvoice& invoice, const Json& paid, double fall
 
 }  // namespace
 
-double parseInvoiceApiAmount(const Json& value)
-{
-    if (value.is_null())
-        return 0;
-    double amount = 0;
-    if (value.is_number()) {
-        amount = value.get<double>();
-    } else {
-        bool ok = false;
-        amount = record_json::valueText(value).trimmed().toDouble(&ok);
-        if (!ok)
-            return 0;
-    }
-    return std::isfinite(amount) ? amount : 0;
-}
-
-double parseInvoiceApiAmountByKeys(const Json& map, std::initializer_list<const char*> keys)
-{
-    if (!map.is_object())
-        return 0;
-    for (const char* key : keys) {
-        const auto it = map.find(key);
-        if (it == map.end())
-            continue;
-        const double amount = parseInvoiceApiAmount(*it);
-        if (amount != 0)
-            return amount;
-    }
-    return 0;
-}
 
 std::vector<PrintableInvoiceDetail> printableInvoiceDetailsFromApiInvoice(const Json& invoice)
 {
@@ -212,27 +182,6 @@ double sumApiInvoiceDetailTaxAmount(const Json& invoice)
     return sum;
 }
 
-double deriveSurchargeFromInvoiceAmounts(const Json& invoice)
-{
-    const double goods = parseInvoiceApiAmountByKeys(invoice, {"product_amount", "productAmount"});
-    const double lineDiscounts =
-        parseInvoiceApiAmountByKeys(invoice, {"product_reduction_amount", "productReductionAmount"});
-    double invoiceDiscount = parseInvoiceApiAmountByKeys(invoice, {"reduction_amount", "reductionAmount"});
-    const double total = parseInvoiceApiAmountByKeys(invoice, {"total_amount", "totalAmount"});
-    const double percent =
-        parseInvoiceApiAmount(valueOfFirst(invoice, {"reduction_percent", "reductionPercent"}));
-    if (percent > 0 && total > 0)
-        invoiceDiscount = total * percent / 100;
-    const double base = goods - lineDiscounts - invoiceDiscount;
-    const double fromPreTax = parseInvoiceApiAmountByKeys(invoice, {"pre_tax_amount", "preTaxAmount"}) - base;
-    if (fromPreTax > kEpsilon)
-        return fromPreTax;
-    const double fromAmount = parseInvoiceApiAmountByKeys(invoice, {"amount"})
-                              - parseInvoiceApiAmountByKeys(invoice, {"tax_amount", "taxAmount"}) - base;
-    if (fromAmount > kEpsilon)
-        return fromAmount;
-    return 0;
-}
 
 double resolveInvoicePrintQuantity(const Json& invoice, double lineQuantity, double localQuantity)
 {
