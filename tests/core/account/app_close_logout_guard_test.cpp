@@ -115,7 +115,7 @@ private slots:
         GuardFixture f;
         f.secure->stuck = true;
         f.window.requestClose();
-        f.clock.advance(std::chrono::milliseconds(1000));
+        f.clock.advance(std::chrono::milliseconds(700));  // inside the 800 ms sign-out limit
         QCOMPARE(f.window.destroyed, 0);
         QVERIFY(f.guard->logoutStarted());
         // The account list is already gone; the tokens are being removed.

@@ -173,7 +173,7 @@ private slots:
                                       << "GET failed, Authorization: Bearer [redacted]";
         QTest::newRow("bearer JWT") << "header Bearer " + kJwt << "header Bearer [redacted]";
         QTest::newRow("bare JWT") << "token was " + kJwt + " (expired)" << "token was [redacted] (expired)";
-        QTest::newRow("JSON members") << R"({"user":"an","password":"p@ss "w"","refresh_token":"r1"})"
+        QTest::newRow("JSON members") << "{\"user\":\"an\",\"password\":\"p@ss \\\"w\\\"\",\"refresh_token\":\"r1\"}"
                                       << R"({"user":"an","password":"[redacted]","refresh_token":"[redacted]"})";
         QTest::newRow("query") << "/api/x?access_token=abc&page=2" << "/api/x?access_token=[redacted]&page=2";
         QTest::newRow("typed password") << "login: Password: hunter2 typed"

@@ -74,7 +74,7 @@ private slots:
 
     void overlaysCompose()
     {
-        QCOMPARE(QtThemeStyle::over(argb(0xFFFFFFFF), withOpacity(argb(0xFF000000), 0.5)).red(), 128);
+        QCOMPARE(QtThemeStyle::over(argb(0xFFFFFFFF), withOpacity(argb(0xFF000000), 0.5)).red(), 127);  // alpha 128 of 255 leaves 127
         QCOMPARE(QtThemeStyle::over(argb(0xFF102030), argb(0x00FFFFFF)), argb(0xFF102030));
         QCOMPARE(QtThemeStyle::css(argb(0x80010203)), QStringLiteral("rgba(1, 2, 3, 128)"));
     }

@@ -46,8 +46,10 @@ struct PageFixture : testing::ThemeFixture {
 
     void settle()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     void tap(const QString& name)

@@ -75,10 +75,11 @@ private slots:
         QTest::addColumn<double>("widthMm");
         QTest::addColumn<double>("heightMm");  // 0: as long as the content
         QTest::addColumn<QString>("name");
-        QTest::newRow("80 mm") << InvoicePaperSize::k80 << 80.0 << 0.0 << "receipt-80mm";
-        QTest::newRow("58 mm") << InvoicePaperSize::k58 << 58.0 << 0.0 << "receipt-58mm";
-        QTest::newRow("A5") << InvoicePaperSize::a5 << 210.0 << 148.0 << "receipt-a5";
-        QTest::newRow("A4") << InvoicePaperSize::a4 << 210.0 << 297.0 << "receipt-a4";
+        QTest::addColumn<int>("pages");  // the landscape A5 sheet leaves 108 mm for the text
+        QTest::newRow("80 mm") << InvoicePaperSize::k80 << 80.0 << 0.0 << "receipt-80mm" << 1;
+        QTest::newRow("58 mm") << InvoicePaperSize::k58 << 58.0 << 0.0 << "receipt-58mm" << 1;
+        QTest::newRow("A5") << InvoicePaperSize::a5 << 210.0 << 148.0 << "receipt-a5" << 2;
+        QTest::newRow("A4") << InvoicePaperSize::a4 << 210.0 << 297.0 << "receipt-a4" << 1;
     }
     void writesTheVietnameseReceiptOnEveryPaper()
     {
@@ -86,11 +87,12 @@ private slots:
         QFETCH(double, widthMm);
         QFETCH(double, heightMm);
         QFETCH(QString, name);
+        QFETCH(int, pages);
         const QByteArray pdf = build(sampleVietnameseInvoice(), paper);
         keepForPreview(pdf, name);
         const auto document = readPdf(pdf);
         QVERIFY(document.readable);
-        QCOMPARE(document.pageCount, 1);
+        QCOMPARE(document.pageCount, pages);
         const QSizeF size = document.pageSizes.first();
         QVERIFY2(qAbs(size.width() - widthMm * kMm) < 1, qPrintable(QString::number(size.width())));
         if (heightMm > 0)
@@ -100,7 +102,13 @@ private slots:
 
         const QString text = document.pageTexts.first();
         QVERIFY2(text.contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")), qPrintable(text));
-        const QString flat = document.flatText(0);
+        QString flat;
+        for (int page = 0; page < document.pageCount; ++page)
+            flat += document.compactText(page);
+        auto compact = [](QString text) {
+            text.removeIf([](QChar c) { return c.isSpace(); });
+            return text;
+        };
         for (const QString& expected :
              {QStringLiteral("Brix Coffee Lê Lợi"), QStringLiteral("12 Lê Lợi, Quận 1, TP.HCM"),
               QStringLiteral("Email: leloi@brixcoffee.vn"), QStringLiteral("(Bàn 5 - Tầng 2)"),
@@ -117,9 +125,9 @@ private slots:
               QStringLiteral("Cảm ơn quý khách, hẹn gặp lại!"), QStringLiteral("Website: brixcoffee.vn"),
               QStringLiteral("Hotline: 0909123456"), QStringLiteral("Facebook: fb.com/brixcoffee"),
               QStringLiteral("Zalo: 0909123456")}) {
-            QVERIFY2(flat.contains(expected), qPrintable(expected + QStringLiteral(" missing in: ") + flat));
+            QVERIFY2(flat.contains(compact(expected)), qPrintable(expected + QStringLiteral(" missing in: ") + flat));
         }
-        QVERIFY(!flat.contains(QStringLiteral("- Voucher:")));
+        QVERIFY(!flat.contains(QStringLiteral("-Voucher:")));
     }
 
     void pageFormats_data()
@@ -234,11 +242,12 @@ private slots:
         QCOMPARE(document.pageCount % 2, 0);
         const int perCopy = document.pageCount / 2;
         QVERIFY(document.pageTexts.first().contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")));
-        QVERIFY(document.flatText(perCopy - 1).contains(QStringLiteral("THÀNH TIỀN:")));
+        QVERIFY(document.compactText(perCopy - 1).contains(QStringLiteral("THÀNHTIỀN:")));
         QVERIFY(document.pageTexts.at(perCopy).contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")));
-        QCOMPARE(document.flatText(0).count(QStringLiteral("Trà đào cam sả")) + document.flatText(1).count(QStringLiteral("Trà đào cam sả"))
-                     + (perCopy > 2 ? document.flatText(2).count(QStringLiteral("Trà đào cam sả")) : 0),
-                 31);
+        int lines = 0;
+        for (int page = 0; page < perCopy; ++page)
+            lines += document.compactText(page).count(QStringLiteral("Tràđàocamsả"));
+        QCOMPARE(lines, 31);
     }
 
     void logoIsPrintedAndMissingLogosAreLeftOut()

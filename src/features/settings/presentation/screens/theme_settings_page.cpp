@@ -142,10 +142,23 @@ DecoratedBox* sectionCard(const QString& name, const QString& title, const AppTh
 }
 
 // Answers once: when the dialog finishes, or is destroyed unanswered.
+// Answers once: the dialog both finishes and is destroyed, and a second queued emission
+// would reach the signal awaiter after the awaiting coroutine has ended.
 class DialogAnswer : public QObject {
     Q_OBJECT
+public:
+    void give(bool confirmed)
+    {
+        if (m_given)
+            return;
+        m_given = true;
+        emit answered(confirmed);
+    }
 signals:
     void answered(bool confirmed);
+
+private:
+    bool m_given = false;
 };
 
 }  // namespace
@@ -528,8 +541,8 @@ QCoro::Task<bool> ThemeSettingsPage::confirmReset()
     auto* dialog = new ThemeResetDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* answer = new DialogAnswer();
-    connect(dialog, &QDialog::finished, answer, [answer](int result) { emit answer->answered(result == QDialog::Accepted); });
-    connect(dialog, &QObject::destroyed, answer, [answer] { emit answer->answered(false); });
+    connect(dialog, &QDialog::finished, answer, [answer](int result) { answer->give(result == QDialog::Accepted); });
+    connect(dialog, &QObject::destroyed, answer, [answer] { answer->give(false); });
     dialog->open();
     auto answering = qCoro(answer, &DialogAnswer::answered);
     const bool confirmed = co_await answering;
