@@ -94,12 +94,13 @@ void IndexStore::addToPrefix(const QString& key, const QString& id)
 {
     const Json idJson = toStd(id);
     Json ids = Json::array();
-    if (const auto entry = m_namePrefixes.get(key)) {
-        const Json* stored = jsonAtPath(*entry, QStringLiteral("ids"));
-        if (stored && !stored->is_null()) {
+    if (auto entry = m_namePrefixes.get(key)) {
+        // Common prefixes hold up to 2000 ids: move the list out instead of copying it.
+        const auto stored = entry->is_object() ? entry->find("ids") : entry->end();
+        if (stored != entry->end() && !stored->is_null()) {
             if (!stored->is_array())
-                throw std::invalid_argument("\"ids\" must be a list, got " + std::string(stored->type_name()));
-            ids = *stored;
+                throw std::invalid_argument(std::string("\"ids\" must be a list, got ") + stored->type_name());
+            ids = std::move(*stored);
         }
         if (std::find(ids.begin(), ids.end(), idJson) == ids.end()) {
             ids.push_back(idJson);

@@ -1,0 +1,336 @@
+// The offline stores against plain SQLite tables with their own indexes (the floor this
+// storage can reach), on 50,000 product documents of about 1 KB with Vietnamese names:
+//   - upsert with barcode and name-prefix index entries, one document after another as a
+//     pull does (the document write, then the index transaction);
+//   - searchProducts for a two-letter and a five-letter query in one store;
+//   - claimBatch of 50 among 10,000 due outbox events, against one plain scan of the outbox.
+//
+//   cmake --preset bench && cmake --build --preset bench --target offline_store_bench
+//   build/bench/bench/offline_store_bench
+#include "core/offline/document_store.h"
+#include "core/offline/index_store.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/text_folding.h"
+#include "platform/storage/document_database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace brix;
+
+namespace {
+
+constexpr int kDocuments = 50000;
+constexpr int kStores = 10;
+constexpr int kEvents = 10000;
+constexpr qint64 kNow = 1735693200;  // 2025-01-01 08:00 at UTC+7
+const QString kAccount = QStringLiteral("42");
+
+const char* kBases[] = {"Cà phê", "Trà", "Sinh tố", "Nước ép", "Bánh mì", "Bánh flan", "Sữa chua", "Kem",
+                        "Cơm chiên", "Phở", "Bún bò", "Mì xào", "Xôi", "Chè", "Hồng trà", "Trà sữa",
+                        "Matcha đá xay", "Cacao", "Nước chanh", "Bạc xỉu"};
+const char* kFlavours[] = {"sữa đá", "đen nóng", "đào cam sả", "vải", "bơ", "xoài", "dâu tây", "chanh dây",
+                           "thịt nướng", "trứng muối", "gà xé", "bò kho", "trân châu đường đen", "dừa non",
+                           "khoai môn", "việt quất", "ổi hồng", "cam tươi", "táo xanh", "dưa hấu"};
+const char* kSizes[] = {"", " size M", " size L", " ly lớn", " hộp mang đi"};
+
+OfflineDocument makeProduct(int i)
+{
+    const int combo = (i / kStores) % 2000;
+    const std::string name = std::string(kBases[combo % 20]) + " " + kFlavours[(combo / 20) % 20]
+                             + kSizes[(combo / 400) % 5];
+    const std::string barcode = "893" + std::to_string(6000000000LL + i);
+    const int price = 15000 + (i % 40) * 1000;
+    Json data = {{"product_id", std::to_string(100000 + i)},
+                 {"product_code", "SP" + std::to_string(100000 + i)},
+                 {"product_name", name},
+                 {"name", name},
+                 {"barcode", barcode},
+                 {"location_id", i % kStores},
+                 {"category_id", combo % 20},
+                 {"category_name", kBases[combo % 20]},
+                 {"unit_name", "Ly"},
+                 {"price", price},
+                 {"cost_price", price * 0.6},
+                 {"vat_rate", 8},
+                 {"disp_status", "1"},
+                 {"description", "Món " + name + " pha theo công thức riêng của quán, dùng nóng hoặc lạnh, "
+                                 "có thể thêm topping theo yêu cầu của khách."},
+                 {"image_url", "https://cdn.example.vn/products/" + std::to_string(100000 + i) + ".jpg"},
+                 {"units", Json::array({{{"unit_id", 1}, {"unit_name", "Ly nhỏ"}, {"price", price}, {"barcode", barcode}},
+                                        {{"unit_id", 2}, {"unit_name", "Ly lớn"}, {"price", price + 6000}, {"barcode", nullptr}}})},
+                 {"reg_dttm", "2024-11-20 09:15:00"},
+                 {"upd_dttm", "2025-01-01 07:30:00"}};
+    OfflineDocument document;
+    document.id = QString::fromStdString(data["product_id"].get<std::string>());
+    document.entity = QStringLiteral("product");
+    document.data = std::move(data);
+    document.meta = {kAccount, kNow - 3600, kNow, false};
+    document.sync = {SyncState::synced, kNow - 1800, kNow, std::nullopt};
+    return document;
+}
+
+const std::vector<OfflineDocument>& products()
+{
+    static const auto all = [] {
+        std::vector<OfflineDocument> documents;
+        documents.reserve(kDocuments);
+        for (int i = 0; i < kDocuments; ++i)
+            documents.push_back(makeProduct(i));
+        return documents;
+    }();
+    return all;
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double bestOf(int runs, const std::function<double()>& run)
+{
+    double best = 1e100;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, run());
+    return best;
+}
+
+// ---- plain SQLite ----
+
+class Plain {
+public:
+    explicit Plain(const QString& file) : m_name(QStringLiteral("plain_%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(file));
+        for (const char* sql : {
+                 "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                 "CREATE TABLE documents (key TEXT PRIMARY KEY, location_id INTEGER, deleted INTEGER, "
+                 "name_lower TEXT, product_name_lower TEXT, name TEXT, product_name TEXT, value TEXT NOT NULL)",
+                 "CREATE INDEX documents_location ON documents (location_id, name_lower)",
+                 "CREATE TABLE barcodes (code TEXT PRIMARY KEY, id TEXT NOT NULL)",
+                 "CREATE TABLE prefixes (prefix TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (prefix, id))",
+                 "CREATE TABLE outbox (key TEXT PRIMARY KEY, account_id TEXT, status TEXT, next_retry_at INTEGER, "
+                 "value TEXT NOT NULL)",
+                 "CREATE INDEX outbox_due ON outbox (account_id, status, next_retry_at)"})
+            exec(QString::fromLatin1(sql));
+    }
+    ~Plain()
+    {
+        m_statements.clear();
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    QSqlQuery& prepared(const QString& sql)
+    {
+        auto& q = m_statements[sql];
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_name, false));
+            q->setForwardOnly(true);
+            if (!q->prepare(sql))
+                qFatal("%s: %s", qPrintable(sql), qPrintable(q->lastError().text()));
+        }
+        return *q;
+    }
+    static void run(QSqlQuery& q)
+    {
+        if (!q.exec())
+            qFatal("plain statement failed: %s", qPrintable(q.lastError().text()));
+    }
+
+    void upsert(const OfflineDocument& document)
+    {
+        const QString name = jsonString(document.data, "name");
+        const QString productName = jsonString(document.data, "product_name");
+        QSqlQuery& put = prepared(QStringLiteral(
+            "INSERT OR REPLACE INTO documents (key, location_id, deleted, name_lower, product_name_lower, name, "
+            "product_name, value) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        put.bindValue(0, document.key());
+        put.bindValue(1, document.data["location_id"].get<int>());
+        put.bindValue(2, int(document.meta.deleted));
+        put.bindValue(3, name.toLower());
+        put.bindValue(4, productName.toLower());
+        put.bindValue(5, name);
+        put.bindValue(6, productName);
+        put.bindValue(7, jsonToQString(document.toJson()));
+        run(put);
+
+        exec(QStringLiteral("BEGIN"));
+        QSqlQuery& code = prepared(QStringLiteral("INSERT OR REPLACE INTO barcodes (code, id) VALUES (?, ?)"));
+        code.bindValue(0, QStringLiteral("product:") + BarcodeIndexer::normalize(jsonString(document.data, "barcode")));
+        code.bindValue(1, document.id);
+        run(code);
+        QSqlQuery& prefix = prepared(QStringLiteral("INSERT OR IGNORE INTO prefixes (prefix, id) VALUES (?, ?)"));
+        for (const QString& p : NameIndexer::buildPrefixes(tokenize(normalizeText(name)))) {
+            prefix.bindValue(0, QStringLiteral("product:") + p);
+            prefix.bindValue(1, document.id);
+            run(prefix);
+        }
+        exec(QStringLiteral("COMMIT"));
+    }
+
+    std::vector<OfflineDocument> search(qint64 storeId, const QString& query)
+    {
+        const QString lower = query.toLower();
+        QSqlQuery& q = prepared(QStringLiteral(
+            "SELECT value FROM documents WHERE location_id = ? AND deleted = 0 "
+            "AND (substr(name_lower, 1, ?) = ? OR substr(product_name_lower, 1, ?) = ?) "
+            "ORDER BY product_name, name, key LIMIT 100"));
+        q.bindValue(0, storeId);
+        q.bindValue(1, lower.size());
+        q.bindValue(2, lower);
+        q.bindValue(3, lower.size());
+        q.bindValue(4, lower);
+        run(q);
+        std::vector<OfflineDocument> found;
+        while (q.next())
+            found.push_back(OfflineDocument::fromJson(*tryParseJson(q.value(0).toString())));
+        q.finish();
+        return found;
+    }
+
+    void addEvent(const OutboxEvent& event)
+    {
+        QSqlQuery& q = prepared(QStringLiteral(
+            "INSERT INTO outbox (key, account_id, status, next_retry_at, value) VALUES (?, ?, ?, ?, ?)"));
+        q.bindValue(0, event.id);
+        q.bindValue(1, event.accountId);
+        q.bindValue(2, outboxStatusName(event.status));
+        q.bindValue(3, event.nextRetryAt);
+        q.bindValue(4, jsonToQString(event.toJson()));
+        run(q);
+    }
+
+    // Every row of the outbox read once, as anything that looks at all events must.
+    qint64 scanOutbox()
+    {
+        QSqlQuery& q = prepared(QStringLiteral("SELECT key, value FROM outbox"));
+        run(q);
+        qint64 bytes = 0;
+        while (q.next())
+            bytes += q.value(0).toString().size() + q.value(1).toString().size();
+        q.finish();
+        return bytes;
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+};
+
+OutboxEvent makeEvent(int i)
+{
+    OutboxEvent event;
+    event.id = QStringLiteral("E%1").arg(i, 19, 10, QLatin1Char('0'));
+    event.accountId = kAccount;
+    event.entity = QStringLiteral("invoice");
+    event.entityId = event.id;
+    event.payload = Json{{"location_id", 5},
+                         {"customer_name", "Khách lẻ"},
+                         {"total_amount", 125000},
+                         {"payment_method", "cash"},
+                         {"items", Json::array({{{"product_id", "100005"}, {"quantity", 2}, {"price", 35000}},
+                                                {{"product_id", "100017"}, {"quantity", 1}, {"price", 55000}}})}};
+    event.createdAt = kNow - kEvents + i;
+    event.updatedAt = event.createdAt;
+    event.nextRetryAt = event.createdAt;
+    event.idempotencyKey = QStringLiteral("invoice|create|TX%1").arg(i);
+    return event;
+}
+
+struct FixedClock final : Clock {
+    QDateTime now() const override { return QDateTime::fromSecsSinceEpoch(kNow, QTimeZone::utc()); }
+    QTimeZone localTimeZone() const override { return QTimeZone::utc(); }
+};
+
+void printRatio(const char* what, double ours, double floor, const char* goal)
+{
+    std::printf("  %-34s %9.2f ms  %9.2f ms  %7.2f   %s\n", what, ours * 1000, floor * 1000, ours / floor, goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    FixedClock clock;
+    products();
+
+    QTemporaryDir dir;
+    auto db = DocumentDatabase::open(dir.filePath(QStringLiteral("offline.db")));
+    DocumentStore documents(db, clock);
+    IndexStore index(db);
+    Plain plain(dir.filePath(QStringLiteral("plain.db")));
+
+    const double upsertOurs = secondsOf([&] {
+        for (const auto& document : products()) {
+            documents.upsert(document);
+            index.indexDocument(document.data, document.entity, document.id);
+        }
+    });
+    const double upsertPlain = secondsOf([&] {
+        for (const auto& document : products())
+            plain.upsert(document);
+    });
+
+    const auto searchTimes = [&](const QString& query, size_t& hits) {
+        const double ours = bestOf(5, [&] { return secondsOf([&] { hits = documents.searchProducts(5, query).size(); }); });
+        size_t plainHits = 0;
+        const double floor = bestOf(5, [&] { return secondsOf([&] { plainHits = plain.search(5, query).size(); }); });
+        if (plainHits != hits)
+            qFatal("the two searches disagree: %zu and %zu hits", hits, plainHits);
+        return std::pair{ours, floor};
+    };
+    size_t shortHits = 0;
+    size_t longHits = 0;
+    const auto [shortOurs, shortPlain] = searchTimes(QStringLiteral("cà"), shortHits);
+    const auto [longOurs, longPlain] = searchTimes(QStringLiteral("trà s"), longHits);
+
+    OutboxStore outbox(db, clock);
+    db->transaction([&] {
+        for (int i = 0; i < kEvents; ++i)
+            outbox.enqueue(makeEvent(i));
+    });
+    plain.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < kEvents; ++i)
+        plain.addEvent(makeEvent(i));
+    plain.exec(QStringLiteral("COMMIT"));
+    size_t claimed = 0;
+    const double claim = bestOf(5, [&] { return secondsOf([&] { claimed = outbox.claimBatch(kAccount).size(); }); });
+    const double scan = bestOf(5, [&] { return secondsOf([&] { plain.scanOutbox(); }); });
+
+    std::printf("\n%d product documents (%zu bytes on average), %d stores, %d outbox events\n", kDocuments,
+                size_t(jsonToBytes(products()[kDocuments / 2].toJson()).size()), kStores, kEvents);
+    std::printf("  %-34s %12s  %12s  %7s   %s\n", "", "offline store", "plain SQLite", "ratio", "goal");
+    printRatio("upsert + index, 50,000 documents", upsertOurs, upsertPlain, "at most 3");
+    printRatio(qPrintable(QStringLiteral("searchProducts \"cà\" (%1 hits)").arg(shortHits)), shortOurs, shortPlain,
+               "at most 3");
+    printRatio(qPrintable(QStringLiteral("searchProducts \"trà s\" (%1 hits)").arg(longHits)), longOurs, longPlain,
+               "at most 3");
+    printRatio(qPrintable(QStringLiteral("claimBatch (%1) vs outbox scan").arg(claimed)), claim, scan,
+               "under 1");
+    std::printf("\n");
+    return 0;
+}

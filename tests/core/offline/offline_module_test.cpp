@@ -1,0 +1,247 @@
+#include "core/exceptions/app_exception.h"
+#include "core/offline/document_store.h"
+#include "core/offline/index_store.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/offline_providers.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/sync_state_store.h"
+#include "offline_test_support.h"
+#include "task_wait.h"
+#include "test_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::makeDocument;
+using brix::testing::makeEvent;
+using brix::testing::TemporaryAppPaths;
+
+namespace {
+
+const QString kNotOpen = QStringLiteral("Database not open. Call openForAccount first.");
+
+struct ModuleFixture {
+    TemporaryAppPaths paths;
+    FakeClock clock;
+    OfflineModule module{clock};
+
+    QString folder() const { return QDir(AppPaths::applicationSupport()).filePath("offline_dbs"); }
+    QString legacyFolder() const { return QDir(AppPaths::documents()).filePath("offline_dbs"); }
+
+    // A database file written before the module opens it.
+    void prepareFile(const QString& path, const std::function<void(DocumentDatabase&)>& fill) const
+    {
+        auto db = DocumentDatabase::open(path);
+        fill(*db);
+        db->close();
+    }
+};
+
+template <class F>
+QString stateErrorOf(F&& call)
+{
+    try {
+        call();
+    } catch (const StateError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no StateError>");
+}
+
+}  // namespace
+
+class OfflineModuleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void databaseFileIsPerAccountInApplicationSupport()
+    {
+        ModuleFixture f;
+        QVERIFY(!QDir(f.folder()).exists());
+        f.module.openForAccount("42");
+        QVERIFY(f.module.isOpen());
+        QCOMPARE(f.module.currentAccountId(), QStringLiteral("42"));
+        QVERIFY(QFile::exists(QDir(f.folder()).filePath("tolva_offline_42.db")));
+        f.module.documentStore()->upsert(makeDocument("product", "1"));
+        f.module.closeCurrent();
+        QVERIFY(!f.module.isOpen());
+        QCOMPARE(f.module.currentAccountId(), std::nullopt);
+        f.module.openForAccount("42");
+        QVERIFY(f.module.documentStore()->get("product", "1"));
+    }
+
+    void accountKeyCannotLeaveTheFolder_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("numeric") << "42" << "tolva_offline_42.db";
+        QTest::newRow("letters, dash, underscore") << "ab_C-9" << "tolva_offline_ab_C-9.db";
+        QTest::newRow("parent folder") << "../../victim" << "tolva_offline_______victim.db";
+        QTest::newRow("slash") << "a/b" << "tolva_offline_a_b.db";
+        QTest::newRow("backslash") << "a\\b" << "tolva_offline_a_b.db";
+        QTest::newRow("dots only") << ".." << "tolva_offline___.db";
+        QTest::newRow("non-ASCII") << "Đức" << "tolva_offline___c.db";
+    }
+    void accountKeyCannotLeaveTheFolder()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, fileName);
+        ModuleFixture f;
+        QCOMPARE(OfflineDbProvider::fileNameFor(key), fileName);
+        // A file outside that the raw key would have reached.
+        const QString outside = QDir(f.paths.root.path()).filePath("victim.db");
+        QFile(outside).open(QIODevice::WriteOnly);
+        f.module.openForAccount(key);
+        QVERIFY(QFile::exists(QDir(f.folder()).filePath(fileName)));
+        f.module.deleteDatabase(key);
+        QVERIFY(!QFile::exists(QDir(f.folder()).filePath(fileName)));
+        QVERIFY(QFile::exists(outside));
+        QCOMPARE(QDir(f.folder()).entryList(QDir::Files), QStringList{});
+    }
+
+    void legacyFileIsCopiedAndKept()
+    {
+        ModuleFixture f;
+        const QString legacy = QDir(f.legacyFolder()).filePath("tolva_offline_42.db");
+        f.prepareFile(legacy, [](DocumentDatabase& db) {
+            db.store("documents").put("product:1", makeDocument("product", "1").toJson());
+        });
+        f.module.openForAccount("42");
+        QVERIFY(f.module.documentStore()->get("product", "1"));
+        f.module.documentStore()->hardDelete("product", "1");
+        f.module.closeCurrent();
+        QVERIFY(QFile::exists(legacy));
+
+        f.module.openForAccount("42");  // the new file exists: no second copy
+        QVERIFY(!f.module.documentStore()->get("product", "1"));
+
+        f.module.deleteDatabase("42");
+        QVERIFY(!f.module.isOpen());
+        f.module.openForAccount("42");  // deleted: copied again
+        QVERIFY(f.module.documentStore()->get("product", "1"));
+    }
+
+    void openingTheOpenAccountAgainChangesNothing()
+    {
+        ModuleFixture f;
+        f.module.openForAccount("42");
+        const auto outbox = f.module.outboxStore();
+        const auto documents = f.module.documentStore();
+        outbox->enqueue(makeEvent("e1", f.clock.epochSeconds()));
+        outbox->claimBatch("42");
+        f.module.openForAccount("42");
+        QCOMPARE(f.module.outboxStore(), outbox);
+        QCOMPARE(f.module.documentStore(), documents);
+        QCOMPARE(outbox->claimBatch("42").size(), size_t(0));  // still in flight, not reset
+        QCOMPARE(outbox->resetInflight("42"), 1);
+    }
+
+    void openingAnotherAccountClosesTheFirst()
+    {
+        ModuleFixture f;
+        f.module.openForAccount("42");
+        const auto first = f.module.documentStore();
+        f.module.openForAccount("43");
+        QCOMPARE(f.module.currentAccountId(), QStringLiteral("43"));
+        QVERIFY_THROWS_EXCEPTION(StorageError, first->count("product"));
+        QCOMPARE(f.module.documentStore()->count("product"), 0);
+    }
+
+    void storesNeedAnOpenDatabase()
+    {
+        ModuleFixture f;
+        QCOMPARE(stateErrorOf([&] { f.module.documentStore(); }), kNotOpen);
+        QCOMPARE(stateErrorOf([&] { f.module.outboxStore(); }), kNotOpen);
+        QCOMPARE(stateErrorOf([&] { f.module.syncStateStore(); }), kNotOpen);
+        QCOMPARE(stateErrorOf([&] { f.module.indexStore(); }), kNotOpen);
+        QCOMPARE(stateErrorOf([&] { f.module.ensureOpen(); }), kNotOpen);
+        f.module.openForAccount("42");
+        f.module.ensureOpen();
+        QVERIFY(f.module.syncStateStore() && f.module.indexStore());
+        f.module.closeCurrent();
+        f.module.closeCurrent();
+        QCOMPARE(stateErrorOf([&] { f.module.documentStore(); }), kNotOpen);
+    }
+
+    void openingPutsInflightEventsBack()
+    {
+        ModuleFixture f;
+        const QString path = QDir(f.folder()).filePath("tolva_offline_42.db");
+        f.prepareFile(path, [](DocumentDatabase& db) {
+            auto outbox = db.store("outbox");
+            outbox.put("a", makeEvent("a", 1, "42", OutboxStatus::inflight).toJson());
+            outbox.put("b", makeEvent("b", 1, "42", OutboxStatus::inflight).toJson());
+            outbox.put("c", makeEvent("c", 1, "43", OutboxStatus::inflight).toJson());
+        });
+        f.module.openForAccount("42");
+        QCOMPARE(f.module.outboxStore()->countPending("42"), 2);
+        QCOMPARE(f.module.outboxStore()->resetInflight("42"), 0);
+    }
+
+    void failedInflightResetLeavesTheDatabaseOpen()
+    {
+        ModuleFixture f;
+        f.prepareFile(QDir(f.folder()).filePath("tolva_offline_42.db"), [](DocumentDatabase& db) {
+            Json broken = makeEvent("a", 1, "42", OutboxStatus::inflight).toJson();
+            broken["op"] = "merge";
+            db.store("outbox").put("a", broken);
+        });
+        QCOMPARE(stateErrorOf([&] { f.module.openForAccount("42"); }), QStringLiteral("No element"));
+        QVERIFY(f.module.isOpen());
+        QCOMPARE(f.module.documentStore()->count("product"), 0);
+    }
+
+    void unreadableFileLeavesTheModuleClosed()
+    {
+        ModuleFixture f;
+        f.module.openForAccount("42");
+        QDir().mkpath(f.folder());
+        QFile damaged(QDir(f.folder()).filePath("tolva_offline_43.db"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+        QVERIFY_THROWS_EXCEPTION(StorageError, f.module.openForAccount("43"));
+        QVERIFY(!f.module.isOpen());
+        QCOMPARE(f.module.currentAccountId(), std::nullopt);
+    }
+
+    void statsCountTheOpenDatabase()
+    {
+        TemporaryAppPaths paths;
+        ProviderContainer container;
+        QCOMPARE(brix::testing::wait(container.readFuture(offlineDataStatsProvider)), (OfflineDataStats{0, 0}));
+
+        const auto module = container.read(offlineModuleProvider);
+        module->openForAccount("42");
+        const auto documents = module->documentStore();
+        documents->upsert(makeDocument("product", "1"));
+        documents->upsert(makeDocument("product", "2"));
+        auto deleted = makeDocument("product", "3");
+        deleted.meta.deleted = true;
+        documents->upsert(deleted);
+        documents->upsert(makeDocument("customer", "1"));
+        container.invalidate(offlineDataStatsProvider);
+        QCOMPARE(brix::testing::wait(container.readFuture(offlineDataStatsProvider)), (OfflineDataStats{2, 1}));
+
+        module->closeCurrent();
+        container.invalidate(offlineDataStatsProvider);
+        QCOMPARE(brix::testing::wait(container.readFuture(offlineDataStatsProvider)), (OfflineDataStats{0, 0}));
+    }
+
+    void disposingTheProviderClosesTheDatabase()
+    {
+        TemporaryAppPaths paths;
+        std::shared_ptr<DocumentStore> documents;
+        {
+            ProviderContainer container;
+            const auto module = container.read(offlineModuleProvider);
+            module->openForAccount("42");
+            documents = module->documentStore();
+        }
+        QVERIFY_THROWS_EXCEPTION(StorageError, documents->count("product"));
+    }
+};
+
+BRIX_TEST_CLASS(OfflineModuleTest)
+#include "offline_module_test.moc"

@@ -1,0 +1,206 @@
+#include "core/exceptions/app_exception.h"
+#include "core/offline/outbox_store.h"
+#include "offline_test_support.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using namespace brix;
+using brix::testing::DatabaseFixture;
+using brix::testing::makeEvent;
+
+namespace {
+
+struct OutboxFixture : DatabaseFixture {
+    OutboxStore store{db, clock};
+    RecordStore raw = db->store(QStringLiteral("outbox"));
+
+    OutboxEvent stored(const QString& id) const { return OutboxEvent::fromJson(*raw.get(id)); }
+    QString statusOf(const QString& id) const { return outboxStatusName(stored(id).status); }
+};
+
+QStringList idsOf(const std::vector<OutboxEvent>& events)
+{
+    QStringList ids;
+    for (const auto& e : events)
+        ids << e.id;
+    return ids;
+}
+
+QString eventId(int i) { return QStringLiteral("e%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+class OutboxStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void enqueuedEventIsCommittedWhenEnqueueReturns()
+    {
+        OutboxFixture f;
+        const auto event = makeEvent("e1");
+        f.store.enqueue(event);
+        // A second connection sees it: nothing is left in an open transaction or a buffer.
+        auto other = DocumentDatabase::open(f.db->filePath());
+        QCOMPARE(OutboxEvent::fromJson(*other->store("outbox").get("e1")), event);
+    }
+
+    void enqueueInsideATransactionJoinsIt()
+    {
+        OutboxFixture f;
+        try {
+            f.db->transaction([&] {
+                f.store.enqueue(makeEvent("e1"));
+                throw std::runtime_error("caller failed");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(!f.raw.contains("e1"));
+        f.store.enqueue(makeEvent("e1"));
+        QVERIFY(f.raw.contains("e1"));
+    }
+
+    void claimTakesTheFiftyOldestDueEvents()
+    {
+        OutboxFixture f;
+        // Enqueued newest first, so that the order comes from nextRetryAt and not from the ids.
+        for (int i = 59; i >= 0; --i)
+            f.store.enqueue(makeEvent(eventId(i), f.now() - 1000 + i));
+        f.store.enqueue(makeEvent("other-account", f.now() - 5000, "43"));
+        f.store.enqueue(makeEvent("future", f.now() + 1));
+        f.store.enqueue(makeEvent("succeeded", f.now() - 5000, "42", OutboxStatus::succeeded));
+        f.store.enqueue(makeEvent("dead", f.now() - 5000, "42", OutboxStatus::dead));
+        f.store.enqueue(makeEvent("inflight", f.now() - 5000, "42", OutboxStatus::inflight));
+
+        const auto first = f.store.claimBatch("42");
+        QCOMPARE(first.size(), size_t(50));
+        QCOMPARE(first.front().id, eventId(0));
+        QCOMPARE(first.back().id, eventId(49));
+        for (const auto& event : first) {
+            QCOMPARE(event.status, OutboxStatus::inflight);
+            QCOMPARE(event.updatedAt, f.now());
+            QCOMPARE(f.stored(event.id), event);
+        }
+        const auto second = f.store.claimBatch("42");
+        QCOMPARE(idsOf(second).size(), 10);
+        QCOMPARE(second.front().id, eventId(50));
+        QVERIFY(f.store.claimBatch("42").empty());
+        const QList<std::pair<QString, QString>> untouched{
+            {"other-account", "pending"}, {"future", "pending"}, {"succeeded", "succeeded"},
+            {"dead", "dead"}, {"inflight", "inflight"}};
+        for (const auto& [id, status] : untouched)
+            QCOMPARE(f.statusOf(id), status);
+    }
+
+    void equalRetryTimesAreClaimedInIdOrder()
+    {
+        OutboxFixture f;
+        for (const QString id : {"c", "a", "b"})
+            f.store.enqueue(makeEvent(id, f.now()));
+        QCOMPARE(idsOf(f.store.claimBatch("42")), (QStringList{"a", "b", "c"}));
+    }
+
+    void failedEventComesBackWhenItsRetryIsDue()
+    {
+        OutboxFixture f;
+        f.store.enqueue(makeEvent("e1"));
+        f.store.claimBatch("42");
+        f.store.failRetry("e1", QStringLiteral("NETWORK_ERROR"), QStringLiteral("No internet connection"), f.now() + 30);
+        auto event = f.stored("e1");
+        QCOMPARE(event.status, OutboxStatus::failed);
+        QCOMPARE(event.retryCount, 1);
+        QCOMPARE(event.nextRetryAt, f.now() + 30);
+        QCOMPARE(f.store.countPending("42"), 0);
+        QVERIFY(f.store.claimBatch("42").empty());
+
+        f.advanceSeconds(30);
+        QCOMPARE(idsOf(f.store.claimBatch("42")), QStringList{"e1"});
+        f.store.failRetry("e1", std::nullopt, QStringLiteral("Server error"), f.now() + 60);
+        event = f.stored("e1");
+        QCOMPARE(event.retryCount, 2);
+        QCOMPARE(event.lastErrorCode, QStringLiteral("NETWORK_ERROR"));  // not given: kept
+        QCOMPARE(event.lastErrorMessage, QStringLiteral("Server error"));
+    }
+
+    void deadAndSucceededEventsStay()
+    {
+        OutboxFixture f;
+        auto failed = makeEvent("e1");
+        failed.status = OutboxStatus::failed;
+        failed.retryCount = 4;
+        failed.nextRetryAt = f.now() + 500;
+        f.store.enqueue(failed);
+        f.advanceSeconds(10);
+        f.store.markDead("e1", QStringLiteral("CONFLICT"), std::nullopt);
+        auto event = f.stored("e1");
+        QCOMPARE(event.status, OutboxStatus::dead);
+        QCOMPARE(event.retryCount, 4);
+        QCOMPARE(event.nextRetryAt, f.now() - 10 + 500);
+        QCOMPARE(event.lastErrorCode, QStringLiteral("CONFLICT"));
+        QCOMPARE(event.updatedAt, f.now());
+
+        f.store.enqueue(makeEvent("e2"));
+        f.store.ackSuccess("e2");
+        QCOMPARE(f.statusOf("e2"), QStringLiteral("succeeded"));
+        f.store.ackSuccess("missing");
+        f.store.failRetry("missing", std::nullopt, std::nullopt, 0);
+        f.store.markDead("missing", std::nullopt, std::nullopt);
+        QCOMPARE(f.raw.count(), 2);
+    }
+
+    void resetPutsInflightEventsBack()
+    {
+        OutboxFixture f;
+        QCOMPARE(f.store.resetInflight("42"), 0);
+        for (int i = 0; i < 3; ++i)
+            f.store.enqueue(makeEvent(eventId(i)));
+        f.store.enqueue(makeEvent("other", f.now(), "43", OutboxStatus::inflight));
+        f.store.claimBatch("42");
+        f.advanceSeconds(5);
+        QCOMPARE(f.store.resetInflight("42"), 3);
+        QCOMPARE(f.store.countPending("42"), 3);
+        QCOMPARE(f.stored(eventId(0)).updatedAt, f.now());
+        QCOMPARE(f.statusOf("other"), QStringLiteral("inflight"));
+        QCOMPARE(f.store.resetInflight("42"), 0);
+    }
+
+    void unreadableEventFailsTheWholeClaim_data()
+    {
+        QTest::addColumn<bool>("claim");
+        QTest::newRow("claimBatch") << true;
+        QTest::newRow("resetInflight") << false;
+    }
+    void unreadableEventFailsTheWholeClaim()
+    {
+        QFETCH(bool, claim);
+        OutboxFixture f;
+        const auto status = claim ? OutboxStatus::pending : OutboxStatus::inflight;
+        f.store.enqueue(makeEvent("a", f.now() - 10, "42", status));
+        Json broken = makeEvent("b", f.now(), "42", status).toJson();
+        broken["op"] = "upsert";
+        f.raw.put("b", broken);
+        try {
+            if (claim)
+                f.store.claimBatch("42");
+            else
+                f.store.resetInflight("42");
+            QFAIL("no error");
+        } catch (const StateError& e) {
+            QCOMPARE(e.message(), QStringLiteral("No element"));
+        }
+        QCOMPARE(f.stored("a").status, status);  // rolled back
+    }
+
+    void countPendingIsPerAccount()
+    {
+        OutboxFixture f;
+        f.store.enqueue(makeEvent("a"));
+        f.store.enqueue(makeEvent("b", f.now() + 100));
+        f.store.enqueue(makeEvent("c", f.now(), "43"));
+        f.store.enqueue(makeEvent("d", f.now(), "42", OutboxStatus::failed));
+        QCOMPARE(f.store.countPending("42"), 2);
+        QCOMPARE(f.store.countPending("43"), 1);
+    }
+};
+
+BRIX_TEST_CLASS(OutboxStoreTest)
+#include "outbox_store_test.moc"
