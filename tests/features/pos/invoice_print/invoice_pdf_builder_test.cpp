@@ -55,7 +55,9 @@ void keepForPreview(const QByteArray& pdf, const QString& name)
     QFile file(dir + u'/' + name + QStringLiteral(".pdf"));
     if (file.open(QIODevice::WriteOnly))
         file.write(pdf);
-    rasterizePdfPages(pdf, 200).first().save(dir + u'/' + name + QStringLiteral(".png"));
+    const QList<QImage> pages = rasterizePdfPages(pdf, 200);
+    for (int i = 0; i < pages.size(); ++i)
+        pages[i].save(dir + u'/' + name + (i ? QStringLiteral("-%1").arg(i + 1) : QString()) + QStringLiteral(".png"));
 }
 
 bool darkPixelAt(const QImage& page, QPointF point)
@@ -75,10 +77,12 @@ private slots:
         QTest::addColumn<double>("widthMm");
         QTest::addColumn<double>("heightMm");  // 0: as long as the content
         QTest::addColumn<QString>("name");
-        QTest::newRow("80 mm") << InvoicePaperSize::k80 << 80.0 << 0.0 << "receipt-80mm";
-        QTest::newRow("58 mm") << InvoicePaperSize::k58 << 58.0 << 0.0 << "receipt-58mm";
-        QTest::newRow("A5") << InvoicePaperSize::a5 << 210.0 << 148.0 << "receipt-a5";
-        QTest::newRow("A4") << InvoicePaperSize::a4 << 210.0 << 297.0 << "receipt-a4";
+        QTest::addColumn<int>("pages");
+        QTest::newRow("80 mm") << InvoicePaperSize::k80 << 80.0 << 0.0 << "receipt-80mm" << 1;
+        QTest::newRow("58 mm") << InvoicePaperSize::k58 << 58.0 << 0.0 << "receipt-58mm" << 1;
+        // The landscape A5 sheet is too short for this receipt: it continues on a second one.
+        QTest::newRow("A5") << InvoicePaperSize::a5 << 210.0 << 148.0 << "receipt-a5" << 2;
+        QTest::newRow("A4") << InvoicePaperSize::a4 << 210.0 << 297.0 << "receipt-a4" << 1;
     }
     void writesTheVietnameseReceiptOnEveryPaper()
     {
@@ -86,21 +90,25 @@ private slots:
         QFETCH(double, widthMm);
         QFETCH(double, heightMm);
         QFETCH(QString, name);
+        QFETCH(int, pages);
         const QByteArray pdf = build(sampleVietnameseInvoice(), paper);
         keepForPreview(pdf, name);
         const auto document = readPdf(pdf);
         QVERIFY(document.readable);
-        QCOMPARE(document.pageCount, 1);
-        const QSizeF size = document.pageSizes.first();
-        QVERIFY2(qAbs(size.width() - widthMm * kMm) < 1, qPrintable(QString::number(size.width())));
-        if (heightMm > 0)
-            QVERIFY2(qAbs(size.height() - heightMm * kMm) < 1, qPrintable(QString::number(size.height())));
-        else
-            QVERIFY(size.height() > size.width());
+        QCOMPARE(document.pageCount, pages);
+        for (const QSizeF& size : document.pageSizes) {
+            QVERIFY2(qAbs(size.width() - widthMm * kMm) < 1, qPrintable(QString::number(size.width())));
+            if (heightMm > 0)
+                QVERIFY2(qAbs(size.height() - heightMm * kMm) < 1, qPrintable(QString::number(size.height())));
+            else
+                QVERIFY(size.height() > size.width());
+        }
 
         const QString text = document.pageTexts.first();
         QVERIFY2(text.contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")), qPrintable(text));
-        const QString flat = document.flatText(0);
+        QString flat;
+        for (int page = 0; page < document.pageCount; ++page)
+            flat += document.flatText(page) + u' ';
         for (const QString& expected :
              {QStringLiteral("Brix Coffee Lê Lợi"), QStringLiteral("12 Lê Lợi, Quận 1, TP.HCM"),
               QStringLiteral("Email: leloi@brixcoffee.vn"), QStringLiteral("(Bàn 5 - Tầng 2)"),
@@ -229,16 +237,22 @@ private slots:
         const auto line = invoice.details[1];
         for (int i = 0; i < 30; ++i)
             invoice.details.push_back(line);
-        const auto document = readPdf(build(invoice, InvoicePaperSize::a5, options(2)));
+        const QByteArray pdf = build(invoice, InvoicePaperSize::a5, options(2));
+        keepForPreview(pdf, QStringLiteral("receipt-a5-long"));
+        const auto document = readPdf(pdf);
         QVERIFY(document.pageCount >= 4);
         QCOMPARE(document.pageCount % 2, 0);
         const int perCopy = document.pageCount / 2;
-        QVERIFY(document.pageTexts.first().contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")));
-        QVERIFY(document.flatText(perCopy - 1).contains(QStringLiteral("THÀNH TIỀN:")));
-        QVERIFY(document.pageTexts.at(perCopy).contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")));
-        QCOMPARE(document.flatText(0).count(QStringLiteral("Trà đào cam sả")) + document.flatText(1).count(QStringLiteral("Trà đào cam sả"))
-                     + (perCopy > 2 ? document.flatText(2).count(QStringLiteral("Trà đào cam sả")) : 0),
-                 31);
+        QString copy;
+        for (int page = 0; page < perCopy; ++page) {
+            QVERIFY(document.pageSizes.at(page).height() < document.pageSizes.at(page).width());
+            copy += document.flatText(page) + u' ';
+        }
+        QCOMPARE(copy.count(QStringLiteral("HÓA ĐƠN THANH TOÁN")), 1);
+        QVERIFY2(copy.count(QStringLiteral("THÀNH TIỀN:")) == 1, qPrintable(copy));
+        QCOMPARE(copy.count(QStringLiteral("Trà đào cam sả")), 31);
+        QCOMPARE(copy.count(QStringLiteral("Zalo: 0909123456")), 1);
+        QCOMPARE(document.pageTexts.at(perCopy), document.pageTexts.first());
     }
 
     void logoIsPrintedAndMissingLogosAreLeftOut()
