@@ -42,7 +42,9 @@ private slots:
         redirect(origin, QStringLiteral("/away"), elsewhere.baseUrl() + QStringLiteral("/target"));
         redirect(origin, QStringLiteral("/here"), origin.baseUrl() + QStringLiteral("/target"));
 
-        HttpClient client(HttpClientConfig{origin.baseUrl()});
+        HttpClientConfig config;
+        config.baseUrl = origin.baseUrl();
+        HttpClient client(config);
         HttpCallOptions withToken;
         withToken.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer secret"));
 

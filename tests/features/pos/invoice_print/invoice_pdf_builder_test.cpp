@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace brix;
@@ -243,15 +244,17 @@ private slots:
         QVERIFY(document.pageCount >= 4);
         QCOMPARE(document.pageCount % 2, 0);
         const int perCopy = document.pageCount / 2;
+        // Continuation sheets read back with odd spacing between letters: compare without blanks.
+        auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
         QString copy;
         for (int page = 0; page < perCopy; ++page) {
             QVERIFY(document.pageSizes.at(page).height() < document.pageSizes.at(page).width());
-            copy += document.flatText(page) + u' ';
+            copy += squeezed(document.pageTexts.at(page));
         }
-        QCOMPARE(copy.count(QStringLiteral("HÓA ĐƠN THANH TOÁN")), 1);
-        QVERIFY2(copy.count(QStringLiteral("THÀNH TIỀN:")) == 1, qPrintable(copy));
-        QCOMPARE(copy.count(QStringLiteral("Trà đào cam sả")), 31);
-        QCOMPARE(copy.count(QStringLiteral("Zalo: 0909123456")), 1);
+        QCOMPARE(copy.count(squeezed(QStringLiteral("HÓA ĐƠN THANH TOÁN"))), 1);
+        QCOMPARE(copy.count(squeezed(QStringLiteral("THÀNH TIỀN:"))), 1);
+        QCOMPARE(copy.count(squeezed(QStringLiteral("Trà đào cam sả"))), 31);
+        QCOMPARE(copy.count(squeezed(QStringLiteral("Zalo: 0909123456"))), 1);
         QCOMPARE(document.pageTexts.at(perCopy), document.pageTexts.first());
     }
 
