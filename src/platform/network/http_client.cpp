@@ -114,6 +114,9 @@ QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptio
     }
     if (options.body.isJson() && !options.headers.contains(QStringLiteral("Content-Type")))
         request.setRawHeader("Content-Type", "application/json");
+    // Qt keeps every header on a redirect: credentials would reach whatever host it names.
+    if (options.headers.contains(QStringLiteral("Authorization")))
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     const QByteArray verb = httpMethodName(options.method);
     if (multipart) {

@@ -60,7 +60,7 @@ private slots:
 
     void localCopyCountComesFromTheOverrideThenTheLegacyKey_data()
     {
-        QTest::addColumn<QVariant>("overrideValue");
+        QTest::addColumn<QVariant>("overrideCount");
         QTest::addColumn<QVariant>("legacy");
         QTest::addColumn<int>("expected");  // 0: no local count
         QTest::newRow("override") << QVariant(4) << QVariant() << 4;
@@ -73,7 +73,7 @@ private slots:
     }
     void localCopyCountComesFromTheOverrideThenTheLegacyKey()
     {
-        QFETCH(QVariant, overrideValue);
+        QFETCH(QVariant, overrideCount);
         QFETCH(QVariant, legacy);
         QFETCH(int, expected);
         Fixture f;
@@ -83,7 +83,7 @@ private slots:
             else if (value.typeId() == QMetaType::QString)
                 f.preferences->setString(key, value.toString());
         };
-        put(InvoicePrintSettingsStorage::copyCountOverrideKey(kAccount), overrideValue);
+        put(InvoicePrintSettingsStorage::copyCountOverrideKey(kAccount), overrideCount);
         put(InvoicePrintSettingsStorage::copyCountKey(kAccount), legacy);
         const auto count = f.storage.load(kAccount).localCopyCount;
         QCOMPARE(count.value_or(0), expected);
@@ -233,7 +233,8 @@ private slots:
     void printerListSkipsWhatIsNotAnObject()
     {
         Fixture f;
-        f.preferences->setString(InvoicePrintSettingsStorage::printersKey(kAccount), R"([1, {"name": "Bar"}, "x"])");
+        f.preferences->setString(InvoicePrintSettingsStorage::printersKey(kAccount),
+                                 jsonToQString(Json::array({1, Json{{"name", "Bar"}}, "x"})));
         const auto printers = f.storage.loadPrinters(kAccount);
         QCOMPARE(printers.size(), size_t(1));
         QCOMPARE(printers[0], (InvoicePrinterEntry{QStringLiteral("Bar"), QString(), 80, QStringLiteral("K80")}));
@@ -252,7 +253,7 @@ private slots:
     {
         Fixture f;
         const QString key = InvoicePrintSettingsStorage::printerPaperSizesKey(kAccount);
-        f.preferences->setString(key, QStringLiteral("{\"ipp://a\": 4, \"saved_ip_1.2.3.4\": \"3\"}"));
+        f.preferences->setString(key, jsonToQString(Json{{"ipp://a", 4}, {"saved_ip_1.2.3.4", "3"}}));
         QCOMPARE(f.storage.loadPrinterPaperSizes(kAccount),
                  (QMap<QString, QString>{{"ipp://a", "4"}, {"saved_ip_1.2.3.4", "3"}}));
         f.storage.savePrinterPaperSize(kAccount, QStringLiteral("ipp://b"), QStringLiteral("2"));

@@ -23,14 +23,6 @@ struct PdfReadBack {
         return pageTexts.value(page).simplified();
     }
 
-    // The text of a page without any blanks. The text reader sometimes spaces out every
-    // letter of a continuation page, so text that spans pages is compared this way.
-    QString compactText(int page) const
-    {
-        QString text = pageTexts.value(page);
-        text.removeIf([](QChar c) { return c.isSpace(); });
-        return text;
-    }
 };
 
 inline PdfReadBack readPdf(const QByteArray& bytes)

@@ -18,12 +18,12 @@ public:
 
     struct Call {
         Kind kind = Kind::ListPrinters;
-        std::optional<SystemPrinter> printer;
-        QString jobName;
-        PdfPageFormat format;
+        std::optional<SystemPrinter> printer = {};
+        QString jobName = {};
+        PdfPageFormat format = {};
         bool usePrinterSettings = false;
-        QByteArray document;  // what the layout callback produced, or the shared bytes
-        QString fileName;
+        QByteArray document = {};  // what the layout callback produced, or the shared bytes
+        QString fileName = {};
     };
 
     QList<SystemPrinter> printers;

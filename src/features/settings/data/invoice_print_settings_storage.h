@@ -53,9 +53,9 @@ struct InvoicePrintSettingsSnapshot {
     std::optional<int> localCopyCount;  // 1..99; none: the back office decides
 
     struct Changes {
-        std::optional<bool> invoicePrintEnabled;
-        std::optional<bool> autoPrintOnPayment;
-        std::optional<int> localCopyCount;
+        std::optional<bool> invoicePrintEnabled = {};
+        std::optional<bool> autoPrintOnPayment = {};
+        std::optional<int> localCopyCount = {};
         bool clearLocalCopyCount = false;
     };
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace brix;
@@ -55,7 +56,9 @@ void keepForPreview(const QByteArray& pdf, const QString& name)
     QFile file(dir + u'/' + name + QStringLiteral(".pdf"));
     if (file.open(QIODevice::WriteOnly))
         file.write(pdf);
-    rasterizePdfPages(pdf, 200).first().save(dir + u'/' + name + QStringLiteral(".png"));
+    const QList<QImage> pages = rasterizePdfPages(pdf, 200);
+    for (int i = 0; i < pages.size(); ++i)
+        pages[i].save(dir + u'/' + name + (i ? QStringLiteral("-%1").arg(i + 1) : QString()) + QStringLiteral(".png"));
 }
 
 bool darkPixelAt(const QImage& page, QPointF point)
@@ -75,9 +78,10 @@ private slots:
         QTest::addColumn<double>("widthMm");
         QTest::addColumn<double>("heightMm");  // 0: as long as the content
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("pages");  // the landscape A5 sheet leaves 108 mm for the text
+        QTest::addColumn<int>("pages");
         QTest::newRow("80 mm") << InvoicePaperSize::k80 << 80.0 << 0.0 << "receipt-80mm" << 1;
         QTest::newRow("58 mm") << InvoicePaperSize::k58 << 58.0 << 0.0 << "receipt-58mm" << 1;
+        // The landscape A5 sheet is too short for this receipt: it continues on a second one.
         QTest::newRow("A5") << InvoicePaperSize::a5 << 210.0 << 148.0 << "receipt-a5" << 2;
         QTest::newRow("A4") << InvoicePaperSize::a4 << 210.0 << 297.0 << "receipt-a4" << 1;
     }
@@ -93,22 +97,19 @@ private slots:
         const auto document = readPdf(pdf);
         QVERIFY(document.readable);
         QCOMPARE(document.pageCount, pages);
-        const QSizeF size = document.pageSizes.first();
-        QVERIFY2(qAbs(size.width() - widthMm * kMm) < 1, qPrintable(QString::number(size.width())));
-        if (heightMm > 0)
-            QVERIFY2(qAbs(size.height() - heightMm * kMm) < 1, qPrintable(QString::number(size.height())));
-        else
-            QVERIFY(size.height() > size.width());
+        for (const QSizeF& size : document.pageSizes) {
+            QVERIFY2(qAbs(size.width() - widthMm * kMm) < 1, qPrintable(QString::number(size.width())));
+            if (heightMm > 0)
+                QVERIFY2(qAbs(size.height() - heightMm * kMm) < 1, qPrintable(QString::number(size.height())));
+            else
+                QVERIFY(size.height() > size.width());
+        }
 
         const QString text = document.pageTexts.first();
         QVERIFY2(text.contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")), qPrintable(text));
         QString flat;
         for (int page = 0; page < document.pageCount; ++page)
-            flat += document.compactText(page);
-        auto compact = [](QString text) {
-            text.removeIf([](QChar c) { return c.isSpace(); });
-            return text;
-        };
+            flat += document.flatText(page) + u' ';
         for (const QString& expected :
              {QStringLiteral("Brix Coffee Lê Lợi"), QStringLiteral("12 Lê Lợi, Quận 1, TP.HCM"),
               QStringLiteral("Email: leloi@brixcoffee.vn"), QStringLiteral("(Bàn 5 - Tầng 2)"),
@@ -125,9 +126,9 @@ private slots:
               QStringLiteral("Cảm ơn quý khách, hẹn gặp lại!"), QStringLiteral("Website: brixcoffee.vn"),
               QStringLiteral("Hotline: 0909123456"), QStringLiteral("Facebook: fb.com/brixcoffee"),
               QStringLiteral("Zalo: 0909123456")}) {
-            QVERIFY2(flat.contains(compact(expected)), qPrintable(expected + QStringLiteral(" missing in: ") + flat));
+            QVERIFY2(flat.contains(expected), qPrintable(expected + QStringLiteral(" missing in: ") + flat));
         }
-        QVERIFY(!flat.contains(QStringLiteral("-Voucher:")));
+        QVERIFY(!flat.contains(QStringLiteral("- Voucher:")));
     }
 
     void pageFormats_data()
@@ -237,17 +238,24 @@ private slots:
         const auto line = invoice.details[1];
         for (int i = 0; i < 30; ++i)
             invoice.details.push_back(line);
-        const auto document = readPdf(build(invoice, InvoicePaperSize::a5, options(2)));
+        const QByteArray pdf = build(invoice, InvoicePaperSize::a5, options(2));
+        keepForPreview(pdf, QStringLiteral("receipt-a5-long"));
+        const auto document = readPdf(pdf);
         QVERIFY(document.pageCount >= 4);
         QCOMPARE(document.pageCount % 2, 0);
         const int perCopy = document.pageCount / 2;
-        QVERIFY(document.pageTexts.first().contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")));
-        QVERIFY(document.compactText(perCopy - 1).contains(QStringLiteral("THÀNHTIỀN:")));
-        QVERIFY(document.pageTexts.at(perCopy).contains(QStringLiteral("HÓA ĐƠN THANH TOÁN")));
-        int lines = 0;
-        for (int page = 0; page < perCopy; ++page)
-            lines += document.compactText(page).count(QStringLiteral("Tràđàocamsả"));
-        QCOMPARE(lines, 31);
+        // Continuation sheets read back with odd spacing between letters: compare without blanks.
+        auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        QString copy;
+        for (int page = 0; page < perCopy; ++page) {
+            QVERIFY(document.pageSizes.at(page).height() < document.pageSizes.at(page).width());
+            copy += squeezed(document.pageTexts.at(page));
+        }
+        QCOMPARE(copy.count(squeezed(QStringLiteral("HÓA ĐƠN THANH TOÁN"))), 1);
+        QCOMPARE(copy.count(squeezed(QStringLiteral("THÀNH TIỀN:"))), 1);
+        QCOMPARE(copy.count(squeezed(QStringLiteral("Trà đào cam sả"))), 31);
+        QCOMPARE(copy.count(squeezed(QStringLiteral("Zalo: 0909123456"))), 1);
+        QCOMPARE(document.pageTexts.at(perCopy), document.pageTexts.first());
     }
 
     void logoIsPrintedAndMissingLogosAreLeftOut()

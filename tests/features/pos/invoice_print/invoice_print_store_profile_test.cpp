@@ -29,8 +29,15 @@ AccountSession sessionWith(std::optional<Json> parameters, QString env = QString
     config.id = QStringLiteral("7");
     config.env = std::move(env);
     config.locationId = 2;
-    config.locations = std::vector<Location>{{1, QStringLiteral("Chi nhánh 1"), {}, QStringLiteral("1 Trần Hưng Đạo")},
-                                             {2, QStringLiteral("Chi nhánh 2"), {}, QStringLiteral("2 Pasteur")}};
+    auto store = [](qint64 id, const QString& name, const QString& address) {
+        Location location;
+        location.locationId = id;
+        location.locationName = name;
+        location.address = address;
+        return location;
+    };
+    config.locations = std::vector<Location>{store(1, QStringLiteral("Chi nhánh 1"), QStringLiteral("1 Trần Hưng Đạo")),
+                                             store(2, QStringLiteral("Chi nhánh 2"), QStringLiteral("2 Pasteur"))};
     config.systemParameters = std::move(parameters);
     return AccountSession(config, QStringLiteral("secret-token"), QStringLiteral("refresh"));
 }
