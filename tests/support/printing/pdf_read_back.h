@@ -22,7 +22,6 @@ struct PdfReadBack {
     {
         return pageTexts.value(page).simplified();
     }
-
 };
 
 inline PdfReadBack readPdf(const QByteArray& bytes)
