@@ -9,7 +9,8 @@ namespace {
 
 std::exception_ptr mapReply(const HttpResponse& response, const RemoteErrorOptions& options)
 {
-    const QString message = serverMessage(response);
+    const QString message =
+        options.replyMessage ? options.replyMessage(response) : serverMessage(response);
     if (response.statusCode == 401)
         return std::make_exception_ptr(UnauthorizedException(message));
     if (response.statusCode == 404 && options.notFoundMessage) {
@@ -84,6 +85,17 @@ QString serverMessage(const HttpResponse& response)
         if (it->is_string())
             return QString::fromStdString(it->get<std::string>());
         return QStringLiteral("Server error (status: %1)").arg(response.statusCode);
+    }
+    return QStringLiteral("Server error");
+}
+
+QString textMessageOrServerError(const HttpResponse& response)
+{
+    const Json& body = response.data;
+    if (body.is_object()) {
+        const auto it = body.find("message");
+        if (it != body.end() && it->is_string())
+            return QString::fromStdString(it->get<std::string>());
     }
     return QStringLiteral("Server error");
 }

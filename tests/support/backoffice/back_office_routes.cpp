@@ -169,6 +169,8 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     backOffice.route(QStringLiteral("PUT"), QStringLiteral("/api/config"), updateConfigs);
 
     // Each area of the back office registers its own routes (routes/<area>_routes.cpp).
+    registerCatalogueRoutes(backOffice);
+    registerCustomerRoutes(backOffice);
 }
 
 }  // namespace brix::testing

@@ -14,6 +14,10 @@ struct RecordedRequest;
 // Registers the back-office endpoints the fake serves from its data store.
 void registerBackOfficeRoutes(FakeBackOffice& backOffice);
 
+// The areas of the back office (routes/<area>_routes.cpp).
+void registerCatalogueRoutes(FakeBackOffice& backOffice);  // products, sizes, catalogue look-ups
+void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
+
 // Helpers shared by the route files of every area.
 
 // The user of the request's bearer token; only valid inside Bearer routes.
