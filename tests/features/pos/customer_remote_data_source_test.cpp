@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(outcome(source->updateCustomer("9", Json::object(), "KH1", kStore)),
                  QStringLiteral("ServerException: Failed to update customer: Bad state: No active session for account 9"));
         QCOMPARE(outcome(source->getDefaultCustomer("9", kStore)), QStringLiteral("none"));
-        office.server->fail(Failure::drop(), FakeBackOffice::Always);
+        office.server->fail(Failure::drop(), brix::testing::FakeBackOffice::Always);
         QCOMPARE(outcome(source->getDefaultCustomer(key, kStore)), QStringLiteral("NetworkException: No internet connection"));
     }
 };

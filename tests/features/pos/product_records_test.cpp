@@ -45,7 +45,7 @@ private slots:
     {
         QFETCH(QByteArray, value);
         QFETCH(QString, expected);
-        QCOMPARE(orNull(idStringFromJson(*tryParseJson(value))), expected);
+        QCOMPARE(orNull(brix::idStringFromJson(*tryParseJson(value))), expected);
     }
 
     void doubleFromJson_data()

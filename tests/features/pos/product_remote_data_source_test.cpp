@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(outcome(source->searchCatalogProductUnits(QStringLiteral("99"), kAccount, kStore)),
                  QStringLiteral("ServerException: Catalog search failed: Bad state: No active session for account 99"));
 
-        office.server->fail(Failure::drop(), FakeBackOffice::Always);
+        office.server->fail(Failure::drop(), brix::testing::FakeBackOffice::Always);
         QCOMPARE(outcome(source->searchProducts(key, kStore, "trà")),
                  QStringLiteral("NetworkException: No internet connection"));
         office.server->clearFailures();

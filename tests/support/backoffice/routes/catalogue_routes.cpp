@@ -7,6 +7,7 @@
 #include "backoffice/routes/record_search.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 
 #include <algorithm>
@@ -492,7 +493,7 @@ FakeReply productImage(const RecordedRequest& request, FakeDataStore& store)
         const QByteArray type = QByteArray::fromStdString(FakeDataStore::keyText(uploaded->value("content_type", Json())));
         return FakeReply::raw(QByteArray::fromBase64(QByteArray::fromStdString(
                                   FakeDataStore::keyText(uploaded->value("data_base64", Json())))),
-                              type.isEmpty() || type == "application/octet-stream" ? "image/jpeg" : type);
+                              type.isEmpty() || type == "application/octet-stream" ? QByteArray("image/jpeg") : type);
     }
     const uint hue = qHash(QString::fromStdString(productId)) % 360;
     QImage tile(96, 96, QImage::Format_RGB32);

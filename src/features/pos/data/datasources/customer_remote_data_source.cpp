@@ -52,6 +52,7 @@ QCoro::Task<QList<CustomerDto>> CustomerRemoteDataSource::searchByNameAndPhone(Q
 QCoro::Task<std::optional<CustomerDto>> CustomerRemoteDataSource::getDefaultCustomer(QString accountKey,
                                                                                      qint64 locationId)
 {
+    std::exception_ptr failure;
     try {
         const auto client = m_registry->clientFor(accountKey);
         Json params = Json::object();
@@ -67,14 +68,15 @@ QCoro::Task<std::optional<CustomerDto>> CustomerRemoteDataSource::getDefaultCust
             co_return std::nullopt;
         co_return CustomerDto::fromJson(data.front());
     } catch (const HttpError& error) {
-        if (error.statusCode() == 404)
-            co_return std::nullopt;
-        throwRemoteError(std::current_exception(), customerErrors(QString()));
+        if (error.statusCode() != 404)
+            failure = std::current_exception();
     } catch (const AppException&) {
-        throw;
+        failure = std::current_exception();
     } catch (...) {
-        // An unreadable default customer is no default customer.
+        // A default customer that cannot be read (or no session) is no default customer.
     }
+    if (failure)
+        throwRemoteError(failure, customerErrors(QStringLiteral("Failed to get default customer")));
     co_return std::nullopt;
 }
 

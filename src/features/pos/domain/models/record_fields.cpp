@@ -2,6 +2,8 @@
 
 #include "core/account/record_json.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <stdexcept>
 
