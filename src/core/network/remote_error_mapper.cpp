@@ -31,7 +31,8 @@ std::exception_ptr mapReply(const HttpResponse& response, const RemoteErrorOptio
         return std::make_exception_ptr(UnauthorizedException(
             textMessage(response.data).value_or(QStringLiteral("Unauthorized access"))));
     }
-    const QString message = serverMessage(response);
+    const QString message =
+        options.replyMessage ? options.replyMessage(response) : serverMessage(response);
     if (response.statusCode == 404 && options.notFoundMessage) {
         return std::make_exception_ptr(NotFoundException(
             options.notFoundMessage->isEmpty() ? message : *options.notFoundMessage));
@@ -101,6 +102,17 @@ QString serverMessage(const HttpResponse& response)
             if (it != body.end() && !it->is_null())
                 return QStringLiteral("Server error (status: %1)").arg(response.statusCode);
         }
+    }
+    return QStringLiteral("Server error");
+}
+
+QString textMessageOrServerError(const HttpResponse& response)
+{
+    const Json& body = response.data;
+    if (body.is_object()) {
+        const auto it = body.find("message");
+        if (it != body.end() && it->is_string())
+            return QString::fromStdString(it->get<std::string>());
     }
     return QStringLiteral("Server error");
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace brix {
@@ -18,6 +19,8 @@ struct RemoteErrorOptions {
     // Set: HTTP 404 becomes NotFoundException with this message (an empty text takes the
     // server's message). Unset: 404 is a ServerException like any other status.
     std::optional<QString> notFoundMessage;
+    // Set: the message of a failed reply (401, other statuses); unset: serverMessage().
+    std::function<QString(const HttpResponse&)> replyMessage = {};
 };
 
 // The one mapping of transport failures for every remote data source:
@@ -41,6 +44,10 @@ std::exception_ptr mapRemoteError(std::exception_ptr error, const RemoteErrorOpt
 // "Server error"; a text body itself; "Server error" for any other body. A "message" or
 // "error" that is not text gives "Server error (status: <status>)".
 QString serverMessage(const HttpResponse& response);
+
+// The object body's "message" when it is text, else "Server error" (for the sources that
+// read nothing else from a failed reply).
+QString textMessageOrServerError(const HttpResponse& response);
 
 // A reply whose body is a JSON object with a "success" other than the boolean true is a
 // refusal even with a 2xx status: throws ServerException (no status) with the body's

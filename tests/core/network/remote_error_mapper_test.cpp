@@ -155,6 +155,26 @@ private slots:
         QCOMPARE(result.code, code);
     }
 
+    void replyMessageOption_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text message") << 500 << QByteArray(R"({"message":"Lỗi","error":"E"})") << "Lỗi";
+        QTest::newRow("error only") << 500 << QByteArray(R"({"error":"E"})") << "Server error";
+        QTest::newRow("message not text") << 400 << QByteArray(R"({"message":42})") << "Server error";
+        QTest::newRow("text body") << 502 << QByteArray(R"("Bad gateway")") << "Server error";
+        QTest::newRow("401 text body") << 401 << QByteArray(R"("denied")") << "Server error";
+    }
+    void replyMessageOption()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        RemoteErrorOptions options{QStringLiteral("Failed: "), std::nullopt, textMessageOrServerError};
+        QCOMPARE(mapped(httpFailure(HttpErrorKind::BadResponse, status, body), options).message, message);
+    }
+
     void applicationExceptionIsTheSameObject()
     {
         const auto original = std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout")));

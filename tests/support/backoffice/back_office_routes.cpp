@@ -170,6 +170,8 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
 
     // Each area of the back office registers its own routes (routes/<area>_routes.cpp).
     registerLocationRoutes(backOffice);
+    registerCatalogueRoutes(backOffice);
+    registerCustomerRoutes(backOffice);
 }
 
 }  // namespace brix::testing

@@ -25,6 +25,10 @@ inline constexpr int kSlowLogoDelayMs = 3000;
 // A 96 × 96 coffee-brown PNG with a light disc in the middle.
 QByteArray fakeStoreLogoPng();
 
+// The areas of the back office (routes/<area>_routes.cpp).
+void registerCatalogueRoutes(FakeBackOffice& backOffice);  // products, sizes, catalogue look-ups
+void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
+
 // Helpers shared by the route files of every area.
 
 // The user of the request's bearer token; only valid inside Bearer routes.

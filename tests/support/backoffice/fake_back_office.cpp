@@ -57,6 +57,91 @@ const Json& RecordedRequest::jsonBody() const
     return json ? *json : empty;
 }
 
+std::optional<QString> RecordedRequest::formField(const QString& name) const
+{
+    for (const RecordedPart& part : parts) {
+        if (!part.isFile() && part.name == name)
+            return QString::fromUtf8(part.data);
+    }
+    return std::nullopt;
+}
+
+QList<RecordedPart> RecordedRequest::files(const QString& name) const
+{
+    QList<RecordedPart> out;
+    for (const RecordedPart& part : parts) {
+        if (part.isFile() && part.name == name)
+            out.append(part);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Multipart bodies
+
+namespace {
+
+// A parameter of a header value ("name" of 'form-data; name="image"; filename="a.jpg"').
+std::optional<QString> headerParameter(const QByteArray& value, const QByteArray& parameter)
+{
+    for (QByteArray item : value.split(';')) {
+        item = item.trimmed();
+        const int eq = item.indexOf('=');
+        if (eq <= 0 || item.left(eq).trimmed().toLower() != parameter)
+            continue;
+        QByteArray raw = item.mid(eq + 1).trimmed();
+        if (raw.size() >= 2 && raw.startsWith('"') && raw.endsWith('"'))
+            raw = raw.mid(1, raw.size() - 2);
+        return QUrl::fromPercentEncoding(raw);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QList<RecordedPart> parseMultipartBody(const QByteArray& contentType, const QByteArray& body)
+{
+    QList<RecordedPart> parts;
+    if (!contentType.trimmed().toLower().startsWith("multipart/form-data"))
+        return parts;
+    const auto boundary = headerParameter(contentType, "boundary");
+    if (!boundary || boundary->isEmpty())
+        return parts;
+    const QByteArray delimiter = "--" + boundary->toLatin1();
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;  // closing delimiter
+        if (body.mid(pos, 2) == "\r\n")
+            pos += 2;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
+        if (next < 0)
+            break;
+        const QByteArray raw = body.mid(pos, next - pos);
+        const qsizetype headerEnd = raw.indexOf("\r\n\r\n");
+        RecordedPart part;
+        const QByteArray headers = headerEnd < 0 ? raw : raw.left(headerEnd);
+        part.data = headerEnd < 0 ? QByteArray() : raw.mid(headerEnd + 4);
+        for (const QByteArray& line : headers.split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-disposition") {
+                part.name = headerParameter(value, "name").value_or(QString());
+                part.fileName = headerParameter(value, "filename");
+            } else if (name == "content-type") {
+                part.contentType = QString::fromLatin1(value);
+            }
+        }
+        parts.append(std::move(part));
+        pos = next + 2;
+    }
+    return parts;
+}
+
 // ---------------------------------------------------------------------------------------
 // FakeReply
 
@@ -677,6 +762,8 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
     request.query = decodeBracketedQuery(request.rawQuery, &request.queryItems);
     if (!request.body.isEmpty())
         request.json = tryParseJson(request.body);
+    request.parts = parseMultipartBody(request.header(QStringLiteral("Content-Type")).toLatin1(),
+                                       request.body);
 
     const Route* route = d->match(request.method, request.path, &request.pathParams);
     if (route)

@@ -31,6 +31,16 @@ class TimerFactory;
 
 namespace brix::testing {
 
+// One part of a multipart/form-data body.
+struct RecordedPart {
+    QString name;                     // the form field name
+    std::optional<QString> fileName;  // set for file parts
+    QString contentType;              // empty when the part declared none
+    QByteArray data;
+
+    bool isFile() const { return fileName.has_value(); }
+};
+
 // One request as the server received it.
 struct RecordedRequest {
     QString method;                     // upper case: "GET", "POST", ...
@@ -44,6 +54,7 @@ struct RecordedRequest {
     QList<QPair<QByteArray, QByteArray>> headers;  // as sent, in order
     QByteArray body;                    // raw body
     std::optional<Json> json;           // parsed body; empty when absent or not JSON
+    QList<RecordedPart> parts;          // multipart/form-data parts, in order
 
     // Header value by case-insensitive name; empty when absent.
     QString header(const QString& name) const;
@@ -52,7 +63,15 @@ struct RecordedRequest {
     QString bearerToken() const;
     // The parsed body, or an empty object when the body is not JSON.
     const Json& jsonBody() const;
+    // The first text part with this name; std::nullopt when there is none.
+    std::optional<QString> formField(const QString& name) const;
+    // The file parts with this field name, in order.
+    QList<RecordedPart> files(const QString& name) const;
 };
+
+// The parts of a multipart/form-data body; empty when the content type is not multipart
+// or has no boundary. Exposed for tests.
+QList<RecordedPart> parseMultipartBody(const QByteArray& contentType, const QByteArray& body);
 
 // What a handler answers.
 struct FakeReply {

@@ -1,0 +1,570 @@
+// The catalogue of the fake back office: products with their sizes, toppings, favourite
+// menus and images, the catalogue look-ups (sizes, product categories, tax categories),
+// the catalogue writes and the menu-photo analysis.
+
+#include "backoffice/back_office_routes.h"
+#include "backoffice/fake_back_office.h"
+#include "backoffice/routes/record_search.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <variant>
+
+namespace brix::testing {
+
+namespace {
+
+const std::vector<std::string> kProductTextKeys{"product_name", "product_code", "sku", "barcode"};
+
+// The store of the request (query "locationId", else the body's), or the answer refusing it.
+std::variant<std::string, FakeReply> requestLocation(const RecordedRequest& request,
+                                                     const FakeDataStore& store,
+                                                     const Json& bodyValue = Json())
+{
+    Json raw = request.query.value("locationId", Json());
+    if (FakeDataStore::keyText(raw).empty())
+        raw = bodyValue;
+    if (FakeDataStore::keyText(raw).empty())
+        return FakeReply::error(400, QStringLiteral("locationId is required"));
+    const auto location = permittedLocation(signedInUser(request, store), store, raw);
+    if (!location)
+        return FakeReply::error(404, QStringLiteral("Location not found"));
+    return *location;
+}
+
+// Runs `answer` when the request's store is permitted.
+template <typename Answer>
+FakeReply withLocation(const RecordedRequest& request, FakeDataStore& store, Answer answer,
+                       const Json& bodyValue = Json())
+{
+    auto location = requestLocation(request, store, bodyValue);
+    if (auto* refusal = std::get_if<FakeReply>(&location))
+        return *refusal;
+    return answer(std::get<std::string>(location));
+}
+
+std::string productIdOf(const RecordedRequest& request)
+{
+    return request.pathParams.value(QStringLiteral("id")).toStdString();
+}
+
+FakeReply productNotFound()
+{
+    return FakeReply::error(404, QStringLiteral("Product not found"));
+}
+
+// Favourite items of type "2" are products.
+bool itemIsProduct(const Json& item, const std::string& productId)
+{
+    return FakeDataStore::keyText(item.value("item_type", Json())) == "2"
+           && FakeDataStore::keyText(item.value("item_id", Json())) == productId;
+}
+
+bool favouriteHoldsProduct(const Json& favourite, const std::string& productId)
+{
+    const Json items = favourite.value("items", Json::array());
+    return std::any_of(items.begin(), items.end(),
+                       [&](const Json& item) { return itemIsProduct(item, productId); });
+}
+
+// A product row carries its topping groups; they follow the topping records' links.
+void refreshEmbeddedToppings(FakeDataStore& store, Json& product)
+{
+    const std::string productId = FakeDataStore::keyText(product.value("product_id", Json()));
+    Json toppings = Json::array();
+    for (const Json& topping : store.collection("toppings")) {
+        for (const Json& linked : topping.value("product_ids", Json::array())) {
+            if (FakeDataStore::keyText(linked) == productId) {
+                toppings.push_back(Json{{"topping_id", topping.value("topping_id", Json())},
+                                        {"topping_name", topping.value("topping_name", Json())},
+                                        {"options", topping.value("options", Json::array())}});
+                break;
+            }
+        }
+    }
+    product["toppings"] = std::move(toppings);
+}
+
+// Products: search, look-ups, one product -------------------------------------------------
+
+FakeReply searchProducts(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    return withLocation(request, store, [&](const std::string&) {
+        const SearchResult found =
+            searchRecords(store.collection("products"), body.value("params", Json::object()), kProductTextKeys);
+        return FakeReply::envelope(found.rows, true, QStringLiteral("Success"), found.total);
+    }, body.value("locationId", Json()));
+}
+
+FakeReply searchProductByCode(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const Json params = request.jsonBody().value("params", Json::object());
+        const std::string code = FakeDataStore::keyText(params.value("barcode", Json()));
+        if (code.empty())
+            return FakeReply::error(400, QStringLiteral("barcode is required"));
+        Json rows = Json::array();
+        for (const Json& product : store.collection("products")) {
+            bool hit = false;
+            for (const char* key : {"barcode", "product_code", "sku"})
+                hit = hit || FakeDataStore::keyText(product.value(key, Json())) == code;
+            for (const Json& size : product.value("product_unit_products", Json::array()))
+                hit = hit || FakeDataStore::keyText(size.value("barcode", Json())) == code;
+            if (hit) {
+                rows.push_back(product);
+                break;
+            }
+        }
+        return FakeReply::ok(rows);
+    });
+}
+
+FakeReply getProduct(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const Json* product = store.find("products", "product_id", productIdOf(request));
+        return product ? FakeReply::ok(*product) : productNotFound();
+    });
+}
+
+// The size rows of a product, each with the catalogue size of the same name as "unit".
+FakeReply getProductUnits(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const Json* product = store.find("products", "product_id", productIdOf(request));
+        if (!product)
+            return productNotFound();
+        Json rows = Json::array();
+        for (Json size : product->value("product_unit_products", Json::array())) {
+            const Json* unit = store.find("units", "unit_name", size.value("unit_name", Json()));
+            size["unit"] = unit ? Json{{"product_unit_id", unit->value("product_unit_id", Json())},
+                                       {"unit_name", unit->value("unit_name", Json())}}
+                                : Json();
+            rows.push_back(std::move(size));
+        }
+        return FakeReply::ok(rows);
+    });
+}
+
+FakeReply getProductToppings(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const std::string productId = productIdOf(request);
+        if (!store.find("products", "product_id", productId))
+            return productNotFound();
+        Json rows = Json::array();
+        for (const Json& topping : store.collection("toppings")) {
+            for (const Json& linked : topping.value("product_ids", Json::array())) {
+                if (FakeDataStore::keyText(linked) == productId) {
+                    rows.push_back(Json{{"topping_id", topping.value("topping_id", Json())},
+                                        {"topping_name", topping.value("topping_name", Json())},
+                                        {"product_id", productId}});
+                    break;
+                }
+            }
+        }
+        return FakeReply::ok(rows);
+    });
+}
+
+FakeReply getProductFavourites(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string& location) {
+        const std::string productId = productIdOf(request);
+        if (!store.find("products", "product_id", productId))
+            return productNotFound();
+        Json rows = Json::array();
+        for (const Json& favourite : store.collection("favourites")) {
+            if (FakeDataStore::keyText(favourite.value("location_id", Json())) == location
+                && favouriteHoldsProduct(favourite, productId))
+                rows.push_back(Json{{"favourite_id", favourite.value("favourite_id", Json())},
+                                    {"favourite_name", favourite.value("favourite_name", Json())},
+                                    {"position", favourite.value("position", Json())}});
+        }
+        return FakeReply::ok(rows);
+    });
+}
+
+// The catalogue look-ups: one list search per collection.
+FakeBackOffice::Handler catalogueSearch(std::string collection, std::vector<std::string> textKeys)
+{
+    return [collection, textKeys](const RecordedRequest& request, FakeDataStore& store) {
+        const Json& body = request.jsonBody();
+        return withLocation(request, store, [&](const std::string&) {
+            const SearchResult found =
+                searchRecords(store.collection(collection), body.value("params", Json::object()), textKeys);
+            return FakeReply::envelope(found.rows, true, QStringLiteral("Success"), found.total);
+        }, body.value("locationId", Json()));
+    };
+}
+
+// Catalogue writes ----------------------------------------------------------------------
+
+bool hasText(const Json& object, const char* key)
+{
+    const Json value = object.value(key, Json());
+    return value.is_string() && !QString::fromStdString(value.get<std::string>()).trimmed().isEmpty();
+}
+
+FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        Json product = request.jsonBody();
+        if (!hasText(product, "product_name"))
+            return FakeReply::error(400, QStringLiteral("product_name is required"));
+        product["product_id"] = std::to_string(store.nextId("products", "product_id"));
+        if (!product.contains("product_unit_products"))
+            product["product_unit_products"] = Json::array();
+        if (!product.contains("is_active"))
+            product["is_active"] = true;
+        if (!product.contains("disp_status"))
+            product["disp_status"] = "1";
+        product["reg_dttm"] = backOfficeNow();
+        product["upd_dttm"] = backOfficeNow();
+        refreshEmbeddedToppings(store, product);
+        const Json& created = store.insert("products", std::move(product), "product_id");
+        return FakeReply::ok(Json{{"product_id", created["product_id"]},
+                                  {"product_name", created["product_name"]}},
+                             QStringLiteral("Tạo sản phẩm thành công"));
+    });
+}
+
+FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        Json* product = store.find("products", "product_id", productIdOf(request));
+        if (!product)
+            return productNotFound();
+        const Json& changes = request.jsonBody();
+        if (changes.contains("product_name") && !hasText(changes, "product_name"))
+            return FakeReply::error(400, QStringLiteral("product_name is required"));
+        for (const auto& [key, value] : changes.items()) {
+            if (key != "product_id" && key != "reg_dttm")
+                (*product)[key] = value;
+        }
+        (*product)["upd_dttm"] = backOfficeNow();
+        return FakeReply::ok(*product, QStringLiteral("Cập nhật sản phẩm thành công"));
+    });
+}
+
+FakeReply deleteProduct(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const std::string productId = productIdOf(request);
+        if (store.remove("products", "product_id", productId) == 0)
+            return productNotFound();
+        for (Json& topping : store.collection("toppings")) {
+            Json kept = Json::array();
+            for (const Json& linked : topping.value("product_ids", Json::array())) {
+                if (FakeDataStore::keyText(linked) != productId)
+                    kept.push_back(linked);
+            }
+            topping["product_ids"] = std::move(kept);
+        }
+        for (Json& favourite : store.collection("favourites")) {
+            Json kept = Json::array();
+            for (const Json& item : favourite.value("items", Json::array())) {
+                if (!itemIsProduct(item, productId))
+                    kept.push_back(item);
+            }
+            favourite["items"] = std::move(kept);
+        }
+        return FakeReply::ok(nullptr, QStringLiteral("Xóa sản phẩm thành công"));
+    });
+}
+
+FakeReply createCatalogUnit(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    return withLocation(request, store, [&](const std::string&) {
+        if (!hasText(body, "unit_name"))
+            return FakeReply::error(400, QStringLiteral("unit_name is required"));
+        const QString name = QString::fromStdString(body["unit_name"].get<std::string>()).trimmed();
+        for (const Json& unit : store.collection("units")) {
+            if (foldText(QString::fromStdString(FakeDataStore::keyText(unit.value("unit_name", Json()))))
+                == foldText(name))
+                return FakeReply::envelope(nullptr, false, QStringLiteral("Đơn vị tính đã tồn tại"));
+        }
+        Json unit = Json::object();
+        unit["product_unit_id"] = store.nextId("units", "product_unit_id");
+        unit["unit_name"] = name.toStdString();
+        unit["description"] = body.value("description", Json(""));
+        unit["unit_type"] = body.value("unit_type", Json("1"));
+        unit["time_qty"] = body.value("time_qty", Json("0"));
+        unit["is_default"] = "0";
+        unit["disp_status"] = "1";
+        unit["reg_dttm"] = backOfficeNow();
+        const Json& created = store.insert("units", std::move(unit), "product_unit_id");
+        return FakeReply::ok(created, QStringLiteral("Tạo đơn vị tính thành công"));
+    }, body.value("locationId", Json()));
+}
+
+// The size row of a product's unit request, without the editor's "origin" copy.
+Json sizeRowOf(const Json& body)
+{
+    Json row = body.value("params", Json());
+    if (row.is_object())
+        row.erase("origin");
+    return row;
+}
+
+void applyDefaultSize(Json& product, const Json& size)
+{
+    if (FakeDataStore::keyText(size.value("default_unit", Json())) != "1")
+        return;
+    for (Json& other : product["product_unit_products"]) {
+        if (FakeDataStore::keyText(other.value("product_unit_id", Json()))
+            != FakeDataStore::keyText(size.value("product_unit_id", Json())))
+            other["default_unit"] = "0";
+    }
+    product["default_product_unit_id"] = size.value("product_unit_id", Json());
+    product["unit_name"] = size.value("unit_name", Json());
+    product["price"] = size.value("price", Json(0));
+}
+
+FakeReply createProductUnits(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    return withLocation(request, store, [&](const std::string&) {
+        Json* product = store.find("products", "product_id", productIdOf(request));
+        if (!product)
+            return productNotFound();
+        Json row = sizeRowOf(body);
+        if (!row.is_object() || !hasText(row, "unit_name"))
+            return FakeReply::error(400, QStringLiteral("params.unit_name is required"));
+        Json& sizes = (*product)["product_unit_products"];
+        if (!sizes.is_array())
+            sizes = Json::array();
+        row["product_unit_id"] = "U" + productIdOf(request) + "-" + std::to_string(sizes.size() + 1);
+        row["product_id"] = productIdOf(request);
+        sizes.push_back(row);
+        applyDefaultSize(*product, row);
+        return FakeReply::ok(row, QStringLiteral("Thêm size thành công"));
+    }, body.value("locationId", Json()));
+}
+
+FakeReply updateProductUnits(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    return withLocation(request, store, [&](const std::string&) {
+        Json* product = store.find("products", "product_id", productIdOf(request));
+        if (!product)
+            return productNotFound();
+        const Json row = sizeRowOf(body);
+        const std::string sizeId = FakeDataStore::keyText(row.value("product_unit_id", Json()));
+        for (Json& size : (*product)["product_unit_products"]) {
+            if (FakeDataStore::keyText(size.value("product_unit_id", Json())) != sizeId)
+                continue;
+            for (const auto& [key, value] : row.items())
+                size[key] = value;
+            applyDefaultSize(*product, size);
+            return FakeReply::ok(size, QStringLiteral("Cập nhật size thành công"));
+        }
+        return FakeReply::error(404, QStringLiteral("Product unit not found"));
+    }, body.value("locationId", Json()));
+}
+
+// The ids of a link list ({"toppings": [{"topping_id": ...}]}), or an answer refusing it.
+std::variant<std::vector<std::string>, FakeReply> linkIds(const Json& body, const char* listKey,
+                                                          const char* idKey)
+{
+    const Json list = body.value(listKey, Json());
+    if (!list.is_array())
+        return FakeReply::error(400, QStringLiteral("%1 must be a list").arg(QLatin1String(listKey)));
+    std::vector<std::string> ids;
+    for (const Json& link : list) {
+        const std::string id = FakeDataStore::keyText(link.is_object() ? link.value(idKey, Json()) : Json());
+        if (id.empty())
+            return FakeReply::error(400, QStringLiteral("Each link needs a %1").arg(QLatin1String(idKey)));
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+bool contains(const std::vector<std::string>& ids, const std::string& id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+FakeReply replaceProductToppings(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    return withLocation(request, store, [&](const std::string&) {
+        Json* product = store.find("products", "product_id", productIdOf(request));
+        if (!product)
+            return productNotFound();
+        auto parsed = linkIds(body, "toppings", "topping_id");
+        if (auto* refusal = std::get_if<FakeReply>(&parsed))
+            return *refusal;
+        const auto& wanted = std::get<std::vector<std::string>>(parsed);
+        for (const std::string& id : wanted) {
+            if (!store.find("toppings", "topping_id", id))
+                return FakeReply::error(400, QStringLiteral("Unknown topping %1").arg(QString::fromStdString(id)));
+        }
+        const std::string productId = productIdOf(request);
+        for (Json& topping : store.collection("toppings")) {
+            Json links = Json::array();
+            for (const Json& linked : topping.value("product_ids", Json::array())) {
+                if (FakeDataStore::keyText(linked) != productId)
+                    links.push_back(linked);
+            }
+            if (contains(wanted, FakeDataStore::keyText(topping.value("topping_id", Json()))))
+                links.push_back(productId);
+            topping["product_ids"] = std::move(links);
+        }
+        refreshEmbeddedToppings(store, *product);
+        return FakeReply::ok(nullptr, QStringLiteral("Cập nhật topping thành công"));
+    }, body.value("locationId", Json()));
+}
+
+FakeReply replaceProductFavourites(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    return withLocation(request, store, [&](const std::string& location) {
+        const Json* product = store.find("products", "product_id", productIdOf(request));
+        if (!product)
+            return productNotFound();
+        auto parsed = linkIds(body, "favourites", "favourite_id");
+        if (auto* refusal = std::get_if<FakeReply>(&parsed))
+            return *refusal;
+        const auto& wanted = std::get<std::vector<std::string>>(parsed);
+        for (const std::string& id : wanted) {
+            if (!store.find("favourites", "favourite_id", id))
+                return FakeReply::error(400, QStringLiteral("Unknown favourite %1").arg(QString::fromStdString(id)));
+        }
+        const std::string productId = productIdOf(request);
+        for (Json& favourite : store.collection("favourites")) {
+            if (FakeDataStore::keyText(favourite.value("location_id", Json())) != location)
+                continue;
+            const bool holds = favouriteHoldsProduct(favourite, productId);
+            const bool wantedHere = contains(wanted, FakeDataStore::keyText(favourite.value("favourite_id", Json())));
+            if (holds == wantedHere)
+                continue;
+            Json items = Json::array();
+            for (const Json& item : favourite.value("items", Json::array())) {
+                if (!itemIsProduct(item, productId))
+                    items.push_back(item);
+            }
+            if (wantedHere)
+                items.push_back(Json{{"item_id", productId},
+                                     {"item_name", product->value("product_name", Json())},
+                                     {"item_type", "2"},
+                                     {"position", qint64(items.size()) + 1}});
+            favourite["items"] = std::move(items);
+        }
+        return FakeReply::ok(nullptr, QStringLiteral("Cập nhật danh mục yêu thích thành công"));
+    }, body.value("locationId", Json()));
+}
+
+// Images ----------------------------------------------------------------------------------
+
+FakeReply updateProductImage(const RecordedRequest& request, FakeDataStore& store)
+{
+    const std::string productId = productIdOf(request);
+    if (!store.find("products", "product_id", productId))
+        return productNotFound();
+    const QList<RecordedPart> images = request.files(QStringLiteral("image"));
+    if (images.isEmpty() || images.first().data.isEmpty())
+        return FakeReply::error(400, QStringLiteral("image is required"));
+    const RecordedPart& image = images.first();
+    store.remove("product_images", "product_id", productId);
+    store.insert("product_images",
+                 Json{{"product_id", productId},
+                      {"file_name", image.fileName.value_or(QString()).toStdString()},
+                      {"content_type", image.contentType.toStdString()},
+                      {"data_base64", image.data.toBase64().toStdString()}},
+                 "product_id");
+    return FakeReply::ok(Json{{"product_id", productId},
+                              {"image_url", "/api/product/" + productId + "/image"}},
+                         QStringLiteral("Cập nhật ảnh thành công"));
+}
+
+// A product's picture: the uploaded one, else a plain tile in a colour of its own.
+FakeReply productImage(const RecordedRequest& request, FakeDataStore& store)
+{
+    const std::string productId = productIdOf(request);
+    if (!store.find("products", "product_id", productId))
+        return productNotFound();
+    if (const Json* uploaded = store.find("product_images", "product_id", productId)) {
+        const QByteArray type = QByteArray::fromStdString(FakeDataStore::keyText(uploaded->value("content_type", Json())));
+        return FakeReply::raw(QByteArray::fromBase64(QByteArray::fromStdString(
+                                  FakeDataStore::keyText(uploaded->value("data_base64", Json())))),
+                              type.isEmpty() || type == "application/octet-stream" ? QByteArray("image/jpeg") : type);
+    }
+    const uint hue = qHash(QString::fromStdString(productId)) % 360;
+    QImage tile(96, 96, QImage::Format_RGB32);
+    tile.fill(QColor::fromHsv(int(hue), 90, 230));
+    const QRgb mark = QColor::fromHsv(int(hue), 160, 150).rgb();
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x) {
+            const int dx = x - 48;
+            const int dy = y - 48;
+            if (dx * dx + dy * dy < 26 * 26)
+                tile.setPixel(x, y, mark);
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    return FakeReply::raw(png, "image/png");
+}
+
+FakeReply analyzeMenuImage(const RecordedRequest& request, FakeDataStore& store)
+{
+    const QList<RecordedPart> images = request.files(QStringLiteral("images[]"));
+    if (images.isEmpty())
+        return FakeReply::error(400, QStringLiteral("images[] is required"));
+    if (!request.formField(QStringLiteral("accountId")))
+        return FakeReply::error(400, QStringLiteral("accountId is required"));
+    const auto location = request.formField(QStringLiteral("locationId"));
+    if (!location || !permittedLocation(signedInUser(request, store), store, location->toStdString()))
+        return FakeReply::error(404, QStringLiteral("Location not found"));
+    const auto provider = request.formField(QStringLiteral("provider"));
+    if (provider && *provider != QLatin1String("gemini") && *provider != QLatin1String("openai"))
+        return FakeReply::error(400, QStringLiteral("Unsupported provider"));
+    for (const RecordedPart& image : images) {
+        if (!image.data.startsWith("\xFF\xD8"))
+            return FakeReply::envelope(nullptr, false, QStringLiteral("Ảnh không đúng định dạng JPEG"));
+    }
+    return FakeReply::ok(store.collection("menu_analysis"), QStringLiteral("Phân tích thực đơn thành công"));
+}
+
+}  // namespace
+
+void registerCatalogueRoutes(FakeBackOffice& backOffice)
+{
+    using Auth = FakeBackOffice::Auth;
+    const auto on = [&](const char* method, const char* path, FakeBackOffice::Handler handler,
+                        Auth auth = Auth::Bearer) {
+        backOffice.route(QLatin1String(method), QLatin1String(path), std::move(handler), auth);
+    };
+    on("POST", "/api/product/search", searchProducts);
+    on("POST", "/api/product/search-by-code", searchProductByCode);
+    on("GET", "/api/product/:id", getProduct);
+    on("GET", "/api/product/:id/units", getProductUnits);
+    on("GET", "/api/product/:id/toppings", getProductToppings);
+    on("GET", "/api/product/:id/image", productImage, Auth::None);
+    on("GET", "/api/favourite/product/:id/favourites", getProductFavourites);
+    on("POST", "/api/tax-category/search", catalogueSearch("tax_categories", {"category_name"}));
+    on("POST", "/api/catalog/product-category/search",
+       catalogueSearch("product_categories", {"category_name"}));
+    on("POST", "/api/catalog/product-unit/search", catalogueSearch("units", {"unit_name"}));
+
+    on("POST", "/api/product", createProduct);
+    on("PUT", "/api/product/:id", updateProduct);
+    on("DELETE", "/api/product/:id", deleteProduct);
+    on("POST", "/api/catalog/product-unit", createCatalogUnit);
+    on("POST", "/api/product/:id/units", createProductUnits);
+    on("PUT", "/api/product/:id/units", updateProductUnits);
+    on("POST", "/api/product/:id/toppings", replaceProductToppings);
+    on("POST", "/api/favourite/product/:id/favourites", replaceProductFavourites);
+    on("POST", "/api/product/update-image/:id", updateProductImage);
+    on("POST", "/api/product/analyze-menu-image", analyzeMenuImage);
+}
+
+}  // namespace brix::testing
