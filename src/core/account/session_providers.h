@@ -2,7 +2,7 @@
 
 #include "core/account/session_manager.h"
 #include "core/account/user_account.h"
-#include "platform/state/state.h"
+#include "platform/state/provider.h"
 
 #include <memory>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "platform/routing/router.h"
 
-#include <QCoreApplication>
+#include "platform/async/error_boundary.h"
+
 #include <QLabel>
 #include <QStackedWidget>
 #include <QUrl>
 
 #include <algorithm>
-#include <coroutine>
 #include <stdexcept>
 
 namespace brix {
@@ -71,36 +71,6 @@ struct Router::Node {
     std::vector<std::unique_ptr<Node>> children;
 };
 
-struct Router::PushResult {
-    std::optional<std::any> value;
-    std::coroutine_handle<> waiter;
-
-    void complete(std::any result)
-    {
-        if (value)
-            return;
-        value = std::move(result);
-        if (!waiter)
-            return;
-        // Resumed from the event loop so the awaiting code never runs inside a
-        // navigation (or inside the router's destructor).
-        const auto handle = std::exchange(waiter, {});
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-    }
-};
-
-class Router::ResultAwaiter {
-public:
-    explicit ResultAwaiter(std::shared_ptr<PushResult> result) : m_result(std::move(result)) {}
-    bool await_ready() const noexcept { return m_result->value.has_value(); }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { m_result->waiter = handle; }
-    std::any await_resume() { return *m_result->value; }
-
-private:
-    std::shared_ptr<PushResult> m_result;
-};
-
 struct Router::Match {
     RouterState state;
     QStringList segments;
@@ -115,7 +85,7 @@ struct Router::Entry {
     const Node* node = nullptr;  // nullptr for the error page
     std::vector<const Node*> shells;
     QPointer<QWidget> page;
-    std::shared_ptr<PushResult> result;
+    std::optional<PushResult> result;
 };
 
 struct Router::ShellInstance {
@@ -151,8 +121,7 @@ void Router::buildNodes(const std::vector<RouteNode>& defs, Node* parent, const 
     for (const RouteNode& def : defs) {
         auto node = std::make_unique<Node>();
         if (const auto* shell = std::get_if<ShellRouteDef>(&def)) {
-            if (!shell->builder)
-                throw std::invalid_argument("shell route without a builder");
+            BRIX_ASSERT(shell->builder, throw std::invalid_argument("shell route without a builder"));
             node->isShell = true;
             node->pattern = base;
             node->shellBuilder = shell->builder;
@@ -160,19 +129,18 @@ void Router::buildNodes(const std::vector<RouteNode>& defs, Node* parent, const 
         } else {
             const auto& route = std::get<RouteDef>(def);
             const bool topLevel = base.isEmpty();
-            if (topLevel != route.path.startsWith(QLatin1Char('/')))
-                throw std::invalid_argument(
-                    ("route path must be " + QString::fromLatin1(topLevel ? "absolute" : "relative")
-                     + ": " + route.path)
-                        .toStdString());
-            if (!route.builder && !route.redirect)
-                throw std::invalid_argument(
-                    ("route without a builder or a redirect: " + route.path).toStdString());
+            BRIX_ASSERT(topLevel == route.path.startsWith(QLatin1Char('/')),
+                        throw std::invalid_argument(("route path must be "
+                                                     + QString::fromLatin1(topLevel ? "absolute" : "relative")
+                                                     + ": " + route.path)
+                                                        .toStdString()));
+            BRIX_ASSERT(route.builder || route.redirect,
+                        throw std::invalid_argument(
+                            ("route without a builder or a redirect: " + route.path).toStdString()));
             node->segments = route.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
             for (const QString& segment : node->segments)
-                if (segment == QLatin1String(":"))
-                    throw std::invalid_argument(
-                        ("unnamed path parameter: " + route.path).toStdString());
+                BRIX_ASSERT(segment != QLatin1String(":"),
+                            throw std::invalid_argument(("unnamed path parameter: " + route.path).toStdString()));
             const QStringList full =
                 base.split(QLatin1Char('/'), Qt::SkipEmptyParts) + node->segments;
             node->pattern = QLatin1Char('/') + full.join(QLatin1Char('/'));
@@ -359,21 +327,18 @@ bool Router::canPop() const
 void Router::runQueued(std::function<void()> operation)
 {
     // A navigation asked for while one runs (from a builder, a redirect or a
-    // locationChanged slot) waits for it to finish.
-    if (m_busy) {
+    // locationChanged slot) waits for it to finish. A failing one (a throwing builder or
+    // redirect) is reported and the queue goes on.
+    const auto scope = m_busy.enter();
+    if (!scope) {
         m_queued.push_back(std::move(operation));
         return;
     }
-    m_busy = true;
-    struct Reset {
-        Router* router;
-        ~Reset() { router->m_busy = false; }
-    } reset{this};
-    operation();
+    async::guarded(QStringLiteral("Router: navigation"), operation);
     while (!m_queued.empty()) {
         auto next = std::move(m_queued.front());
         m_queued.erase(m_queued.begin());
-        next();
+        async::guarded(QStringLiteral("Router: navigation"), next);
     }
 }
 
@@ -384,9 +349,10 @@ void Router::go(const QString& location, std::any extra)
     });
 }
 
-std::shared_ptr<Router::PushResult> Router::pushEntry(const QString& location, std::any extra)
+Router::PushResult Router::pushEntry(const QString& location, std::any extra)
 {
-    auto result = std::make_shared<PushResult>();
+    // Fails the waiter (rather than leaving it hanging) should the router vanish unnoticed.
+    PushResult result(this);
     runQueued([this, location, extra = std::move(extra), result] {
         std::vector<Entry> entries = entriesFor(resolveMatch(location, extra));
         Entry entry = std::move(entries.back());
@@ -401,8 +367,11 @@ std::shared_ptr<Router::PushResult> Router::pushEntry(const QString& location, s
 
 QCoro::Task<std::any> Router::push(QString location, std::any extra)
 {
-    auto result = pushEntry(location, std::move(extra));
-    co_return co_await ResultAwaiter(std::move(result));
+    // Resumed from the event loop, so the awaiting code never runs inside a navigation
+    // (or inside the router's destructor).
+    const PushResult result = pushEntry(location, std::move(extra));
+    std::any value = co_await result;
+    co_return value;
 }
 
 void Router::pop(std::any result)

@@ -14,6 +14,7 @@ using namespace brix;
 using brix::testing::AccountFixture;
 using brix::testing::makeAccount;
 using brix::testing::RecordingChannel;
+using brix::testing::settle;
 
 namespace {
 
@@ -118,6 +119,7 @@ private slots:
         // The account list is already gone; the tokens are being removed.
         QVERIFY(f.signedOut());
         f.secure->release();
+        settle();  // waiters resume from the event queue
         QCOMPARE(f.window.destroyed, 1);
         QCOMPARE(f.quits, 1);
         QVERIFY(f.secure->values.isEmpty());
@@ -136,6 +138,7 @@ private slots:
         f.clock.advance(std::chrono::milliseconds(299));
         QCOMPARE(f.window.destroyed, 0);
         f.clock.advance(std::chrono::milliseconds(1));
+        settle();
         QCOMPARE(f.window.destroyed, 1);
         QCOMPARE(f.quits, 1);
         QVERIFY(f.signedOut());
@@ -148,6 +151,7 @@ private slots:
         f.secure->stuck = true;
         f.window.requestClose();
         f.clock.advance(std::chrono::milliseconds(1500));
+        settle();
         // The fall-back finds the list already gone and ends at once.
         QVERIFY(f.guard->logoutFinished());
         QCOMPARE(f.window.destroyed, 1);
@@ -160,6 +164,7 @@ private slots:
         f.secure->failing = true;
         const auto managerBefore = f.container->read(sessionManagerProvider);
         f.window.requestClose();
+        settle();
         QCOMPARE(f.window.destroyed, 1);
         QVERIFY(f.signedOut());
         QVERIFY(f.container->read(sessionManagerProvider) != managerBefore);
@@ -174,6 +179,7 @@ private slots:
         f.window.requestClose();
         f.window.requestClose();  // a second click while closing changes nothing
         f.secure->release();
+        settle();
         QCOMPARE(f.window.destroyed, 1);
         QCOMPARE(f.quits, 1);
         const auto manager = f.container->read(sessionManagerProvider);

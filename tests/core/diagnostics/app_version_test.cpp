@@ -1,3 +1,4 @@
+#include "task_wait.h"
 #include "core/diagnostics/app_version.h"
 #include "core/diagnostics/client_platform.h"
 #include "core/utils/platform_helper.h"
@@ -24,7 +25,7 @@ private slots:
 
     void loadsTheBuildVersion()
     {
-        QCoro::waitFor(AppVersion::load());
+        brix::testing::wait(AppVersion::load());
         QCOMPARE(AppVersion::version(), QStringLiteral(BRIX_VERSION));
         QCOMPARE(AppVersion::buildNumber(), QString());
     }

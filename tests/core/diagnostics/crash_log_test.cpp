@@ -1,3 +1,4 @@
+#include "task_wait.h"
 #include "core/diagnostics/crash_log.h"
 #include "recording_crash_log_channel.h"
 #include "core/exceptions/app_exception.h"
@@ -116,7 +117,7 @@ private slots:
         CrashLog::breadcrumb("x");
         QTest::ignoreMessage(QtDebugMsg, "[CrashLog] c: e");
         CrashLog::recordError(QStringLiteral("e"), "c");
-        QCOMPARE(QCoro::waitFor(CrashLog::logDirectory()), std::optional<QString>());
+        QCOMPARE(brix::testing::wait(CrashLog::logDirectory()), std::optional<QString>());
     }
 
     void logDirectory_data()
@@ -132,7 +133,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, expected);
         channel_->directory = answer.isNull() ? std::nullopt : std::optional<QString>(answer);
-        const auto dir = QCoro::waitFor(CrashLog::logDirectory());
+        const auto dir = brix::testing::wait(CrashLog::logDirectory());
         QCOMPARE(dir.has_value(), !expected.isNull());
         if (dir)
             QCOMPARE(*dir, expected);

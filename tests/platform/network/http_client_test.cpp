@@ -20,7 +20,6 @@ using brix::Json;
 using brix::MultipartFile;
 using brix::MultipartForm;
 using brix::testing::awaitOutcome;
-using brix::testing::captureOutcome;
 using brix::testing::FakeBackOffice;
 using brix::testing::FakeDataStore;
 using brix::testing::FakeReply;
@@ -106,11 +105,11 @@ private slots:
             return client.get(QString());
         }();
         const auto outcome = awaitOutcome(std::move(task));
-        QVERIFY2(outcome.response, outcome.error ? outcome.error->what() : "no reply");
-        QCOMPARE(outcome.response->statusCode, 200);
-        QCOMPARE(outcome.response->data["data"]["echo"], Json(true));
-        QCOMPARE(outcome.response->requestOptions.method, method);
-        QCOMPARE(outcome.response->requestOptions.path, QStringLiteral("/echo/7"));
+        QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "no reply");
+        QCOMPARE(outcome.value->statusCode, 200);
+        QCOMPARE(outcome.value->data["data"]["echo"], Json(true));
+        QCOMPARE(outcome.value->requestOptions.method, method);
+        QCOMPARE(outcome.value->requestOptions.path, QStringLiteral("/echo/7"));
 
         QCOMPARE(m_office->requestCount(), 1);
         const RecordedRequest request = m_office->lastRequest();
@@ -136,7 +135,7 @@ private slots:
         HttpClient client(config());
         const auto outcome = awaitOutcome(client.deleteResource(
             QStringLiteral("/echo/42"), Json{{"accountId", 3}, {"locationId", 5}}));
-        QVERIFY(outcome.response);
+        QVERIFY(outcome.value);
         const RecordedRequest request = m_office->lastRequest();
         QCOMPARE(request.method, QStringLiteral("DELETE"));
         QCOMPARE(request.rawQuery, QByteArray("accountId=3&locationId=5"));
@@ -151,7 +150,7 @@ private slots:
             {"params",
              {{"paging", {{"pageSize", 500}, {"pageNumber", 1}}},
               {"filter", {{"upd_dttm", {{"greaterThan", "2024-05-01 03:00:00"}}}}}}}};
-        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), params)).response);
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), params)).value);
         const RecordedRequest request = m_office->lastRequest();
         QCOMPARE(request.queryItems.value(QStringLiteral("params[paging][pageSize]")),
                  QStringLiteral("500"));
@@ -167,7 +166,7 @@ private slots:
         HttpClient client(config());
         HttpCallOptions call;
         call.headers = {{"accept", "text/plain"}, {"X-Trace", "t1"}};
-        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).response);
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).value);
         const RecordedRequest request = m_office->lastRequest();
         QCOMPARE(request.header(QStringLiteral("Accept")), QStringLiteral("text/plain"));
         QCOMPARE(request.header(QStringLiteral("X-Trace")), QStringLiteral("t1"));
@@ -181,7 +180,7 @@ private slots:
         HttpClient client(config());
         HttpCallOptions call;
         call.headers = {{"X-Note", "a\r\nX-Injected: 1"}};
-        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).response);
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).value);
         const RecordedRequest request = m_office->lastRequest();
         QVERIFY(!request.hasHeader(QStringLiteral("X-Injected")));
         QVERIFY(request.header(QStringLiteral("X-Note")).startsWith(QLatin1Char('a')));
@@ -197,7 +196,7 @@ private slots:
                                    QByteArray("\x89PNG\r\n\x1a\n-bytes-", 15),
                                    QStringLiteral("image/png")});
         const auto outcome = awaitOutcome(client.post(QStringLiteral("/echo"), form));
-        QVERIFY(outcome.response);
+        QVERIFY(outcome.value);
         const RecordedRequest request = m_office->lastRequest();
         const QString contentType = request.header(QStringLiteral("Content-Type"));
         QVERIFY2(contentType.startsWith(QStringLiteral("multipart/form-data; boundary=")),
@@ -242,11 +241,11 @@ private slots:
                        Failure{FakeReply::raw(body, contentType, status)});
         HttpClient client(config());
         const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo")));
-        QVERIFY(outcome.response);
-        QCOMPARE(outcome.response->statusCode, status);
-        QCOMPARE(brix::jsonToQString(outcome.response->data), expectedData);
-        QCOMPARE(outcome.response->rawBody, body);
-        QVERIFY(outcome.response->headers.value(QStringLiteral("content-type"))
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->statusCode, status);
+        QCOMPARE(brix::jsonToQString(outcome.value->data), expectedData);
+        QCOMPARE(outcome.value->rawBody, body);
+        QVERIFY(outcome.value->headers.value(QStringLiteral("content-type"))
                     .startsWith(QString::fromLatin1(contentType)));
     }
 
@@ -305,7 +304,7 @@ private slots:
 
         HttpClient client(cfg);
         const auto outcome = awaitOutcome(client.get(path, Json{{"token", "q-secret"}}));
-        QVERIFY(!outcome.response);
+        QVERIFY(!outcome.value);
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->kind(), kind);
         QVERIFY(!outcome.error->message().isEmpty());
@@ -369,8 +368,8 @@ private slots:
         cfg.receiveTimeout = 600ms;
         HttpClient client(cfg);
         const auto outcome = awaitOutcome(client.get(QStringLiteral("/slow")));
-        QVERIFY2(outcome.response, outcome.error ? outcome.error->what() : "");
-        QCOMPARE(outcome.response->data, Json::parse("[1,2,3,4,5]"));
+        QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
+        QCOMPARE(outcome.value->data, Json::parse("[1,2,3,4,5]"));
     }
 
     void perCallTimeoutOverridesClient()
@@ -420,11 +419,11 @@ private slots:
     {
         m_office->fail(Failure::delay(100));
         auto client = std::make_unique<HttpClient>(config());
-        auto task = captureOutcome(client->get(QStringLiteral("/echo")));
+        auto task = client->get(QStringLiteral("/echo"));
         client.reset();
-        const auto outcome = QCoro::waitFor(std::move(task));
-        QVERIFY(outcome.response);
-        QCOMPARE(outcome.response->statusCode, 200);
+        const auto outcome = awaitOutcome(std::move(task));
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->statusCode, 200);
     }
 
     void concurrentRequestsEachGetTheirReply()
@@ -436,13 +435,13 @@ private slots:
                         }, FakeBackOffice::Auth::None);
         m_office->fail(QStringLiteral("GET"), QStringLiteral("/item/1"), Failure::delay(150));
         HttpClient client(config());
-        auto first = captureOutcome(client.get(QStringLiteral("/item/1")));
-        auto second = captureOutcome(client.get(QStringLiteral("/item/2")));
-        const auto b = QCoro::waitFor(std::move(second));
-        const auto a = QCoro::waitFor(std::move(first));
-        QVERIFY(a.response && b.response);
-        QCOMPARE(a.response->data["id"], Json("1"));
-        QCOMPARE(b.response->data["id"], Json("2"));
+        auto first = client.get(QStringLiteral("/item/1"));
+        auto second = client.get(QStringLiteral("/item/2"));
+        const auto b = awaitOutcome(std::move(second));
+        const auto a = awaitOutcome(std::move(first));
+        QVERIFY(a.value && b.value);
+        QCOMPARE(a.value->data["id"], Json("1"));
+        QCOMPARE(b.value->data["id"], Json("2"));
     }
 
     void neverLogsSecrets()
