@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/account/session_manager.h"
-#include "core/account/user_account.h"
+#include "core/model/user_account.h"
 #include "platform/state/provider.h"
 
 #include <memory>

@@ -426,6 +426,18 @@ private slots:
         QCOMPARE(outcome.value->statusCode, 200);
     }
 
+    void clientsShareTheThreadsManager()
+    {
+        HttpClient first(config());
+        HttpClient second(config());
+        QCOMPARE(sharedNetworkAccessManager(), sharedNetworkAccessManager());
+        auto own = std::make_shared<QNetworkAccessManager>();
+        HttpClient injected(config(), own);
+        QVERIFY(awaitOutcome(injected.get(QStringLiteral("/echo"))).value);
+        QVERIFY(awaitOutcome(first.get(QStringLiteral("/echo"))).value);
+        QVERIFY(awaitOutcome(second.get(QStringLiteral("/echo"))).value);
+    }
+
     void concurrentRequestsEachGetTheirReply()
     {
         m_office->route(QStringLiteral("GET"), QStringLiteral("/item/:id"),
