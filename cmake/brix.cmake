@@ -18,11 +18,15 @@ function(brix_use_pch target)
   target_precompile_headers(${target} REUSE_FROM brix_pch)
 endfunction()
 
-# brix_add_library(name DIR dir [DEPS ...]): a static library of every source under dir.
+# brix_add_library(name DIR dir | DIRS dir... [DEPS ...]): a static library of every
+# source under the folders.
 function(brix_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "" "DIR" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  set(srcs)
+  foreach(dir IN LISTS ARG_DIR ARG_DIRS)
+    file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
@@ -54,13 +58,13 @@ endfunction()
 # brix_add_feature(name SOURCES ... [DEPS ...]): the feature src/features/<name> as its
 # own static library (sources listed, never globbed) and, when tests are built, its own
 # test executable test_feature_<name> running every test class under tests/features/<name>.
-# Layering: platform knows nothing of core; core knows nothing of features; a feature
-# uses another feature only through the headers that one exports (DEPS brix_feature_<x>).
+# A feature links the core library; DEPS names the other features it uses
+# (brix_feature_<x>), through the headers those export. See src/CMakeLists.txt for the layers.
 function(brix_add_feature name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(target brix_feature_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_link_libraries(${target} PUBLIC brix_deps brix_lib ${ARG_DEPS})
+  target_link_libraries(${target} PUBLIC brix_deps brix_core ${ARG_DEPS})
   brix_use_pch(${target})
   set_property(GLOBAL APPEND PROPERTY BRIX_FEATURE_TARGETS ${target})
   if(BRIX_BUILD_TESTS)

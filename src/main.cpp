@@ -1,3 +1,5 @@
+#include "core/error_handling/unhandled_error_reporter.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -6,6 +8,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brix"));
     QApplication::setOrganizationName(QStringLiteral("Tolva"));
+    brix::installUnhandledErrorReporter();
 
     QMainWindow window;
     window.setObjectName(QStringLiteral("mainWindow"));

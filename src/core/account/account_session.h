@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/account/account_config.h"
+#include "core/model/account_config.h"
 
 #include <QString>
 

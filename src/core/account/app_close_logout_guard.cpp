@@ -4,6 +4,9 @@
 #include "core/diagnostics/crash_log.h"
 #include "core/exceptions/app_exception.h"
 #include "platform/async/detach.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/state/provider_container.h"
+#include "platform/time/timer_factory.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -12,104 +15,27 @@
 
 namespace brix {
 
-namespace close_guard_detail {
-
-// A one-shot event that any number of coroutines can wait for.
-struct Completion {
-    bool done = false;
-    std::vector<std::coroutine_handle<>> waiters;
-
-    void fire()
-    {
-        if (done)
-            return;
-        done = true;
-        for (auto handle : std::exchange(waiters, {}))
-            handle.resume();
-    }
-};
-
-}  // namespace close_guard_detail
-
 namespace {
 
-using close_guard_detail::Completion;
-
-struct CompletionAwaiter {
-    std::shared_ptr<Completion> completion;
-    bool await_ready() const noexcept { return completion->done; }
-    void await_suspend(std::coroutine_handle<> handle) { completion->waiters.push_back(handle); }
-    void await_resume() const noexcept {}
-};
-
-enum class Outcome { finished, failed, timedOut };
-
-struct Race {
-    std::optional<Outcome> outcome;
-    std::coroutine_handle<> waiter;
-    std::unique_ptr<Timer> timer;
-
-    void settle(Outcome result)
-    {
-        if (outcome)
-            return;
-        outcome = result;
-        if (auto handle = std::exchange(waiter, {}))
-            handle.resume();
-    }
-};
-
-struct RaceAwaiter {
-    std::shared_ptr<Race> race;
-    bool await_ready() const noexcept { return race->outcome.has_value(); }
-    void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
-    Outcome await_resume() const { return *race->outcome; }
-};
-
-QCoro::Task<> runAndSettle(QCoro::Task<> task, std::shared_ptr<Race> race, QString what)
-{
-    Outcome outcome = Outcome::finished;
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("AppCloseLogoutGuard: ") + what + QStringLiteral(" failed: ")
-                                  + exceptionText(std::current_exception());
-        outcome = Outcome::failed;
-    }
-    race->settle(outcome);
-}
+using async::RaceOutcome;
 
 // Waits for the task or the limit, whichever comes first. The task runs on to its end
-// in the background when the limit wins.
-QCoro::Task<Outcome> runWithin(QCoro::Task<> task, std::chrono::milliseconds limit, TimerFactory& timers,
-                               QString what)
+// in the background when the limit wins; its failure is a debug line only.
+QCoro::Task<RaceOutcome> runWithin(QCoro::Task<> task, std::chrono::milliseconds limit, TimerFactory& timers,
+                                   QString what)
 {
-    auto race = std::make_shared<Race>();
-    [[maybe_unused]] auto runner = runAndSettle(std::move(task), race, what);
-    if (!race->outcome) {
-        std::weak_ptr<Race> weak = race;
-        race->timer = timers.singleShot(limit, [weak] {
-            if (auto r = weak.lock())
-                r->settle(Outcome::timedOut);
-        });
-        // Named awaiters: GCC 12 destroys braced temporaries of a co_await expression twice.
-        RaceAwaiter awaiter{race};
-        co_await awaiter;
-        race->timer->cancel();
-    }
-    if (*race->outcome == Outcome::timedOut)
+    auto race = timers.runWithin(std::move(task), limit, what, [what](const std::exception_ptr& error) {
+        qDebug().noquote() << QStringLiteral("AppCloseLogoutGuard: ") + what + QStringLiteral(" failed: ")
+                                  + exceptionText(error);
+    });
+    const RaceOutcome outcome = co_await race;
+    if (outcome == RaceOutcome::timedOut)
         qDebug().noquote() << QStringLiteral("AppCloseLogoutGuard: ") + what
                                   + QStringLiteral(" still running after %1 ms").arg(limit.count());
-    co_return *race->outcome;
+    co_return outcome;
 }
 
-QCoro::Task<> waitFor(std::shared_ptr<Completion> completion)
-{
-    CompletionAwaiter awaiter{std::move(completion)};
-    co_await awaiter;
-}
-
-QCoro::Task<> quitWhenDone(QCoro::Task<Outcome> task, std::shared_ptr<bool> done, QPointer<QEventLoop> loop)
+QCoro::Task<> quitWhenDone(QCoro::Task<RaceOutcome> task, std::shared_ptr<bool> done, QPointer<QEventLoop> loop)
 {
     co_await task;
     *done = true;
@@ -162,7 +88,7 @@ void AppCloseLogoutGuard::bindWindow(DesktopWindow* window)
         QPointer<AppCloseLogoutGuard> self(this);
         window_->setCloseRequestedHandler([self] {
             if (self)
-                [[maybe_unused]] auto task = self->onWindowClose();
+                async::detach(self->onWindowClose(), QStringLiteral("AppCloseLogoutGuard: window close"));
         });
     } catch (const std::exception& e) {
         qDebug() << "AppCloseLogoutGuard: binding the window failed:" << e.what();
@@ -212,7 +138,7 @@ void AppCloseLogoutGuard::didChangeAppLifecycleState(AppLifecycleState state)
 {
     CrashLog::breadcrumb(QStringLiteral("lifecycle: ") + toString(state));
     if (state == AppLifecycleState::detached)
-        [[maybe_unused]] auto task = performLogoutOnAppClose();
+        async::detach(performLogoutOnAppClose(), QStringLiteral("AppCloseLogoutGuard: sign-out on detach"));
 }
 
 QCoro::Task<> AppCloseLogoutGuard::onWindowClose()
@@ -222,7 +148,8 @@ QCoro::Task<> AppCloseLogoutGuard::onWindowClose()
     closing_ = true;
     QPointer<AppCloseLogoutGuard> self(this);
     CrashLog::breadcrumb(QStringLiteral("window: close requested -> logout + destroy"));
-    co_await runWithin(performLogoutOnAppClose(), limits_.windowWait, timers_, QStringLiteral("sign-out on close"));
+    auto signOut = runWithin(performLogoutOnAppClose(), limits_.windowWait, timers_, QStringLiteral("sign-out on close"));
+    co_await signOut;
     if (!self)
         co_return;
     CrashLog::breadcrumb(QStringLiteral("window: windowManager.destroy()"));
@@ -240,16 +167,21 @@ QCoro::Task<> AppCloseLogoutGuard::performLogoutOnAppClose()
 {
     if (!started_) {
         started_ = true;
-        completion_ = std::make_shared<Completion>();
-        [[maybe_unused]] auto run = runLogout();
+        completion_ = async::Completion<>(this);
+        async::detach(runLogout(), QStringLiteral("AppCloseLogoutGuard: sign-out"));
     }
-    co_await waitFor(completion_);
+    const async::Completion<> done = completion_;
+    try {
+        co_await done;
+    } catch (const async::OwnerDestroyed&) {
+        // The guard went away first; its providers are someone else's business now.
+    }
 }
 
 QCoro::Task<> AppCloseLogoutGuard::runLogout()
 {
     QPointer<AppCloseLogoutGuard> self(this);
-    const std::shared_ptr<Completion> completion = completion_;
+    const async::Completion<> completion = completion_;
     const Limits limits = limits_;
     TimerFactory& timers = timers_;
     ProviderContainer& container = container_;
@@ -261,10 +193,12 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
                                   + exceptionText(std::current_exception());
     }
     if (manager) {
-        const Outcome outcome =
-            co_await runWithin(manager->clearAllAccounts(), limits.clearAll, timers, QStringLiteral("clearAllAccounts"));
-        if (outcome != Outcome::finished)
-            co_await runWithin(manager->logout(), limits.logoutFallback, timers, QStringLiteral("logout"));
+        auto clearAll = runWithin(manager->clearAllAccounts(), limits.clearAll, timers, QStringLiteral("clearAllAccounts"));
+        const RaceOutcome outcome = co_await clearAll;
+        if (outcome != RaceOutcome::finished) {
+            auto logout = runWithin(manager->logout(), limits.logoutFallback, timers, QStringLiteral("logout"));
+            co_await logout;
+        }
     }
     // Preference writes are on disk once they return, so nothing is left to flush here. The
     // providers are refreshed even when the guard is gone by now: the container outlives it.
@@ -273,7 +207,7 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
     container.invalidate(activeAccountProvider);
     if (self)
         finished_ = true;
-    completion->fire();
+    completion.complete();
 }
 
 }  // namespace brix

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "platform/desktop/desktop_window.h"
-#include "platform/state/provider_container.h"
-#include "platform/time/timer_factory.h"
+#include "platform/async/completion.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
-#include <coroutine>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace brix {
 
-namespace close_guard_detail {
-struct Completion;
-}
+class DesktopWindow;
+class ProviderContainer;
+class TimerFactory;
 
 enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
 QString toString(AppLifecycleState state);
@@ -77,7 +71,7 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool closing_ = false;
-    std::shared_ptr<close_guard_detail::Completion> completion_;
+    async::Completion<> completion_;
 };
 
 }  // namespace brix

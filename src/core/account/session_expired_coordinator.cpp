@@ -1,6 +1,7 @@
 #include "core/account/session_expired_coordinator.h"
 
 #include "core/exceptions/app_exception.h"
+#include "platform/async/detach.h"
 
 #include <QDebug>
 
@@ -26,19 +27,21 @@ void SessionExpiredCoordinator::clearBind()
 
 void SessionExpiredCoordinator::notifySessionExpired(const QString& accountKey)
 {
-    // A discarded QCoro task runs on to its end.
-    [[maybe_unused]] auto task = handleSessionExpired(accountKey);
+    async::detach(handleSessionExpired(accountKey), QStringLiteral("SessionExpiredCoordinator"));
 }
 
 QCoro::Task<> SessionExpiredCoordinator::handleSessionExpired(QString accountKey)
 {
-    if (busy_ || !isBound())
+    if (!isBound())
         co_return;
-    busy_ = true;
+    const auto busy = busy_.enter();
+    if (!busy)
+        co_return;
     // A copy: the handler keeps running even if it is unbound meanwhile.
     const Handler handler = handler_;
     try {
-        co_await handler(accountKey);
+        auto handling = handler(accountKey);
+        co_await handling;
         // Read after the handler: an unbound coordinator no longer navigates.
         if (const AfterHandled afterHandled = afterHandled_)
             afterHandled();
@@ -46,7 +49,6 @@ QCoro::Task<> SessionExpiredCoordinator::handleSessionExpired(QString accountKey
         qDebug().noquote() << QStringLiteral("SessionExpiredCoordinator: ")
                                   + exceptionText(std::current_exception());
     }
-    busy_ = false;
 }
 
 }  // namespace brix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/reentrancy_guard.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -30,7 +32,7 @@ public:
     void bind(AfterHandled afterHandled, Handler handler);
     void clearBind();
     bool isBound() const { return afterHandled_ && handler_; }
-    bool isBusy() const { return busy_; }
+    bool isBusy() const { return busy_.isBusy(); }
 
     // Fire and forget: returns at once, the handling goes on in the event loop.
     void notifySessionExpired(const QString& accountKey);
@@ -40,7 +42,7 @@ public:
 private:
     Handler handler_;
     AfterHandled afterHandled_;
-    bool busy_ = false;
+    async::ReentrancyGuard busy_;
 };
 
 }  // namespace brix

@@ -75,10 +75,27 @@ QStringList SessionManager::sessionKeys() const
 QCoro::Task<> SessionManager::initialize()
 {
     auto self = shared_from_this();
-    const std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
-    for (const UserAccount& account : accounts) {
-        if (!findSession(account.id))
-            sessions_.emplace_back(account.id, createSessionFromAccount(account, *storage_));
+    // Nothing to load when the stored list is the one loaded last time, every account in
+    // it had its tokens and each still has its session.
+    const std::optional<QString> listText =
+        storage_->preferences()->getString(QString::fromLatin1(AccountStorage::accountsKey));
+    const bool unchanged = m_loadedListText && listText == m_loadedListText
+                           && std::all_of(m_loadedKeys.cbegin(), m_loadedKeys.cend(),
+                                          [this](const QString& key) { return findSession(key) != nullptr; });
+    if (!unchanged) {
+        m_loadedListText.reset();
+        const std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+        QStringList keys;
+        for (const UserAccount& account : accounts) {
+            keys << account.id;
+            if (!findSession(account.id))
+                sessions_.emplace_back(account.id, createSessionFromAccount(account, *storage_));
+        }
+        const std::optional<Json> list = listText ? tryParseJson(*listText) : std::nullopt;
+        if (list && list->is_array() && list->size() == accounts.size()) {
+            m_loadedListText = listText;
+            m_loadedKeys = keys;
+        }
     }
     if (activeKey_ && !findSession(*activeKey_))
         activeKey_.reset();
@@ -341,20 +358,7 @@ QCoro::Task<> SessionManager::saveAccountConfig(QString accountKey, AccountConfi
     if (!existing)
         co_return;
     AccountConfig config = existing->config;
-    if (values.accountIdValue)
-        config.accountId = values.accountIdValue;
-    if (values.accountNo)
-        config.accountNo = values.accountNo;
-    if (values.locationId)
-        config.locationId = values.locationId;
-    if (values.locationName)
-        config.locationName = values.locationName;
-    if (values.locations)
-        config.locations = values.locations;
-    if (values.systemParameters)
-        config.systemParameters = values.systemParameters;
-    if (values.userType)
-        config.userType = values.userType;
+    values.mergeInto(config);
     putSession(accountKey, existing->withConfig(std::move(config)));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/account/account_session.h"
-#include "core/account/user_account.h"
+#include "core/model/user_account.h"
 #include "core/storage/account_storage.h"
 #include "platform/time/clock.h"
 
@@ -38,6 +38,7 @@ public:
     QStringList sessionKeys() const;
 
     // Loads a session for every stored account without one and picks the active key.
+    // Cheap when the stored account list has not changed since the last load.
     QCoro::Task<> initialize();
     QCoro::Task<std::optional<UserAccount>> getActiveAccount();
     QCoro::Task<std::vector<UserAccount>> getAccounts();
@@ -88,6 +89,9 @@ private:
     const Clock& clock_;
     std::vector<SessionEntry> sessions_;  // insertion order
     std::optional<QString> activeKey_;
+    // The account list text of the last complete load and the keys it gave.
+    std::optional<QString> m_loadedListText;
+    QStringList m_loadedKeys;
 };
 
 }  // namespace brix

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/account/session_manager.h"
-#include "core/account/user_account.h"
-#include "platform/state/state.h"
+#include "core/model/user_account.h"
+#include "platform/state/provider.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "core/cache/cache_entry.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 namespace brix {
 

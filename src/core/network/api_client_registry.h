@@ -2,7 +2,7 @@
 
 #include "core/account/session_manager.h"
 #include "core/network/brix_api.h"
-#include "platform/state/state.h"
+#include "platform/state/provider.h"
 
 #include <QHash>
 #include <QString>

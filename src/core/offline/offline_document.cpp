@@ -1,6 +1,6 @@
 #include "core/offline/offline_document.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 #include <stdexcept>
 

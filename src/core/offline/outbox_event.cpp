@@ -1,6 +1,6 @@
 #include "core/offline/outbox_event.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
 
 #include <array>

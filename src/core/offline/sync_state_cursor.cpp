@@ -1,6 +1,6 @@
 #include "core/offline/sync_state_cursor.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 namespace brix {
 

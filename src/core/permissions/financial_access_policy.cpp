@@ -1,6 +1,6 @@
 #include "core/permissions/financial_access_policy.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/utils/jwt_decoder.h"
 
 namespace brix {

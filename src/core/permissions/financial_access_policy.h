@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/account/system_parameters.h"
+#include "core/model/system_parameters.h"
 #include "platform/json/json.h"
 
 #include <QSet>

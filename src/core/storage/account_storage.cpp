@@ -1,6 +1,8 @@
+// The account list, tokens, remembered sign-in and the offline switch of AccountStorage;
+// the per-account configurations are in account_storage_config.cpp.
 #include "core/storage/account_storage.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
 
 #include <QDebug>
@@ -9,54 +11,10 @@
 
 namespace brix {
 
-namespace {
-
-const Json& configMember(const std::optional<Json>& config, const char* key)
-{
-    static const Json none;
-    return config ? record_json::member(*config, key) : none;
-}
-
-// Getters read through these so a wrongly typed value fails like a damaged config.
-template <class F>
-auto readTyped(F&& read) -> decltype(read())
-{
-    try {
-        return read();
-    } catch (const std::invalid_argument& e) {
-        throw CacheException(QStringLiteral("Failed to load account config: ") + QString::fromUtf8(e.what()));
-    }
-}
-
-std::optional<QString> textIn(const std::optional<Json>& config, const char* key)
-{
-    return config ? readTyped([&] { return record_json::optionalText(*config, key); }) : std::nullopt;
-}
-
-std::optional<qint64> intIn(const std::optional<Json>& config, const char* key)
-{
-    return config ? readTyped([&] { return record_json::optionalInt(*config, key); }) : std::nullopt;
-}
-
-// A refused write leaves the store as it was; the caller must not go on as if it had worked.
-void requireWritten(bool written, const char* what)
-{
-    if (!written)
-        throw CacheException(QStringLiteral("Failed to %1: the preferences store refused the write")
-                                 .arg(QLatin1String(what)));
-}
-
-}  // namespace
-
 AccountStorage::AccountStorage(std::shared_ptr<SharedPreferencesStorage> preferences,
                                std::shared_ptr<SecureStorage> secureStorage)
     : preferences_(std::move(preferences)), secure_(std::move(secureStorage))
 {
-}
-
-QString AccountStorage::configKey(const QString& accountKey)
-{
-    return QStringLiteral("account_") + accountKey + QStringLiteral("_config");
 }
 
 QString AccountStorage::tokenKey(const QString& accountKey)
@@ -160,6 +118,13 @@ std::optional<QString> AccountStorage::getActiveAccountId() const
     return preferences_->getString(QString::fromLatin1(activeAccountKey));
 }
 
+void AccountStorage::requireWritten(bool written, const char* what)
+{
+    if (!written)
+        throw CacheException(QStringLiteral("Failed to %1: the preferences store refused the write")
+                                 .arg(QLatin1String(what)));
+}
+
 void AccountStorage::setActiveAccountId(const QString& accountKey)
 {
     requireWritten(preferences_->setString(QString::fromLatin1(activeAccountKey), accountKey),
@@ -188,165 +153,6 @@ QCoro::Task<> AccountStorage::clearAll()
     } catch (const std::exception& e) {
         throw CacheException(QStringLiteral("Failed to clear accounts: ") + exceptionText(e));
     }
-}
-
-std::optional<Json> AccountStorage::readConfig(const QString& accountKey) const
-{
-    const std::optional<QString> text = preferences_->getString(configKey(accountKey));
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    const std::optional<Json> config = tryParseJson(*text);
-    if (!config)
-        throw CacheException(QStringLiteral("Failed to load account config: the stored text is not valid JSON"));
-    if (!config->is_object())
-        throw CacheException(QStringLiteral("Failed to load account config: expected an object, got ")
-                             + QString::fromLatin1(config->type_name()));
-    return config;
-}
-
-void AccountStorage::writeConfig(const QString& accountKey, const Json& config)
-{
-    requireWritten(preferences_->setString(configKey(accountKey), jsonToQString(config)),
-                   "save account config");
-}
-
-std::optional<QString> AccountStorage::getAccountDomain(const QString& accountKey) const
-{
-    return textIn(readConfig(accountKey), "domain");
-}
-
-std::optional<QString> AccountStorage::getAccountEnv(const QString& accountKey) const
-{
-    return textIn(readConfig(accountKey), "env");
-}
-
-std::optional<QString> AccountStorage::getLocationName(const QString& accountKey) const
-{
-    return textIn(readConfig(accountKey), "locationName");
-}
-
-std::optional<QString> AccountStorage::getUserType(const QString& accountKey) const
-{
-    return textIn(readConfig(accountKey), "userType");
-}
-
-std::optional<qint64> AccountStorage::getAccountIdValue(const QString& accountKey) const
-{
-    return intIn(readConfig(accountKey), "accountId");
-}
-
-std::optional<qint64> AccountStorage::getLocationId(const QString& accountKey) const
-{
-    return intIn(readConfig(accountKey), "locationId");
-}
-
-std::optional<QString> AccountStorage::getAccountNo(const QString& accountKey) const
-{
-    const std::optional<Json> config = readConfig(accountKey);
-    const Json& value = configMember(config, "accountNo");
-    if (value.is_null())
-        return std::nullopt;
-    const QString text = record_json::valueText(value).trimmed();
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
-std::optional<SystemParameters> AccountStorage::getSystemParameters(const QString& accountKey) const
-{
-    const std::optional<Json> config = readConfig(accountKey);
-    if (!config || !config->contains("systemParameters"))
-        return std::nullopt;
-    const Json& value = (*config)["systemParameters"];
-    if (value.is_null())
-        return std::nullopt;
-    if (!value.is_object())
-        throw CacheException(QStringLiteral("Failed to load account config: \"systemParameters\" must be an object, got ")
-                             + QString::fromLatin1(value.type_name()));
-    return value;
-}
-
-std::vector<Location> AccountStorage::getAccountLocations(const QString& accountKey) const
-{
-    std::vector<Location> locations;
-    try {
-        const std::optional<Json> config = readConfig(accountKey);
-        const Json& list = configMember(config, "locations");
-        if (list.is_null())
-            return locations;
-        if (!list.is_array())
-            throw std::invalid_argument(std::string("\"locations\" must be a list, got ") + list.type_name());
-        for (const Json& element : list)
-            locations.push_back(Location::fromJson(element));
-    } catch (const std::exception& e) {
-        throw CacheException(QStringLiteral("Failed to load account locations: ") + exceptionText(e));
-    }
-    return locations;
-}
-
-void AccountStorage::saveAccountConfig(const QString& accountKey, const AccountConfigUpdate& values,
-                                       const std::optional<QString>& domain,
-                                       const std::optional<QString>& env)
-{
-    Json config = readConfig(accountKey).value_or(Json::object());
-    if (domain)
-        config["domain"] = domain->toStdString();
-    if (env)
-        config["env"] = env->toStdString();
-    if (values.accountIdValue)
-        config["accountId"] = *values.accountIdValue;
-    if (values.accountNo)
-        config["accountNo"] = values.accountNo->toStdString();
-    if (values.locationId)
-        config["locationId"] = *values.locationId;
-    if (values.locationName)
-        config["locationName"] = values.locationName->toStdString();
-    if (values.locations) {
-        Json list = Json::array();
-        for (const Location& location : *values.locations)
-            list.push_back(location.toJson());
-        config["locations"] = std::move(list);
-    }
-    if (values.systemParameters)
-        config["systemParameters"] = *values.systemParameters;
-    if (values.userType)
-        config["userType"] = values.userType->toStdString();
-    writeConfig(accountKey, config);
-}
-
-void AccountStorage::saveAccountDomainEnv(const QString& accountKey, const QString& domain, const QString& env)
-{
-    saveAccountConfig(accountKey, {}, domain, env);
-}
-
-void AccountStorage::saveAccountIdAndLocationId(const QString& accountKey, qint64 accountIdValue)
-{
-    AccountConfigUpdate values;
-    values.accountIdValue = accountIdValue;
-    saveAccountConfig(accountKey, values);
-}
-
-void AccountStorage::removeConfigKeys(const QString& accountKey, std::initializer_list<const char*> keys)
-{
-    std::optional<Json> config = readConfig(accountKey);
-    if (!config)
-        return;
-    for (const char* key : keys)
-        config->erase(key);
-    writeConfig(accountKey, *config);
-}
-
-void AccountStorage::removeAccountDomainEnv(const QString& accountKey)
-{
-    removeConfigKeys(accountKey, {"domain", "env"});
-}
-
-void AccountStorage::removeAccountIdAndLocationId(const QString& accountKey)
-{
-    removeConfigKeys(accountKey, {"accountId", "locationId", "locationName", "locations"});
-}
-
-void AccountStorage::clearAccountLocationData(const QString& accountKey)
-{
-    removeConfigKeys(accountKey, {"locationId", "locationName", "locations"});
 }
 
 QCoro::Task<std::optional<RememberedLoginCredentials>> AccountStorage::getRememberedLoginCredentials()

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/account/location.h"
-#include "core/account/system_parameters.h"
-#include "core/account/user_account.h"
+#include "core/model/location.h"
+#include "core/model/system_parameters.h"
+#include "core/model/user_account.h"
 #include "core/storage/secure_storage.h"
 #include "core/storage/shared_preferences_storage.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace brix {
+
+struct AccountConfig;
 
 // Values of an account configuration to store; a value left empty keeps what is stored.
 struct AccountConfigUpdate {
@@ -24,6 +27,10 @@ struct AccountConfigUpdate {
     std::optional<std::vector<Location>> locations;
     std::optional<SystemParameters> systemParameters;
     std::optional<QString> userType;
+
+    // Sets the given values, leaving the others as they are.
+    void mergeInto(Json& stored) const;
+    void mergeInto(AccountConfig& config) const;
 };
 
 struct RememberedLoginCredentials {
@@ -34,8 +41,8 @@ struct RememberedLoginCredentials {
 
 // Everything the device remembers about signed-in accounts between runs. The account
 // list and the per-account configurations live in the preferences; tokens and the
-// remembered password only ever in the secure store. Nothing is cached: every read decodes
-// the stored text again. Failures are CacheException (the remembered-credential operations
+// remembered password only ever in the secure store. A configuration is decoded once per
+// stored text (a change of the text, also by another writer, is read afresh). Failures are CacheException (the remembered-credential operations
 // never fail); a preferences write the store refuses is one too, and leaves the store as it
 // was.
 class AccountStorage {
@@ -101,13 +108,21 @@ public:
     const std::shared_ptr<SharedPreferencesStorage>& preferences() const { return preferences_; }
 
 private:
-    std::optional<Json> readConfig(const QString& accountKey) const;
+    // A refused write leaves the store as it was; the caller must not go on as if it had worked.
+    static void requireWritten(bool written, const char* what);
+    struct CachedConfig {
+        QString text;
+        std::shared_ptr<const Json> config;
+    };
+    // The decoded configuration; null when there is none.
+    std::shared_ptr<const Json> readConfig(const QString& accountKey) const;
     void writeConfig(const QString& accountKey, const Json& config);
     void removeConfigKeys(const QString& accountKey, std::initializer_list<const char*> keys);
     QStringList storedAccountIds() const;
 
     std::shared_ptr<SharedPreferencesStorage> preferences_;
     std::shared_ptr<SecureStorage> secure_;
+    mutable QHash<QString, CachedConfig> m_configCache;
 };
 
 }  // namespace brix

@@ -3,7 +3,7 @@
 #include "core/storage/account_storage.h"
 #include "core/storage/secure_storage.h"
 #include "core/storage/shared_preferences_storage.h"
-#include "platform/state/state.h"
+#include "platform/state/provider.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_store.h"
 

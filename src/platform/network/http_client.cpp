@@ -1,5 +1,6 @@
 #include "platform/network/http_client.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QLoggingCategory>
@@ -7,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <vector>
@@ -18,8 +20,26 @@ Q_LOGGING_CATEGORY(lcHttp, "brix.network.http")
 struct HttpClient::State {
     HttpClientConfig config;
     std::vector<HttpInterceptor> interceptors;
-    std::shared_ptr<QNetworkAccessManager> manager = std::make_shared<QNetworkAccessManager>();
+    std::shared_ptr<QNetworkAccessManager> manager;
 };
+
+std::shared_ptr<QNetworkAccessManager> sharedNetworkAccessManager()
+{
+    thread_local std::weak_ptr<QNetworkAccessManager> shared;
+    if (auto manager = shared.lock())
+        return manager;
+    auto manager = std::make_shared<QNetworkAccessManager>();
+    shared = manager;
+    // Kept between clients in the application's thread; released with the application
+    // object, before static destruction would find no event loop.
+    if (auto* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread()) {
+        auto* keeper = new QObject(app);
+        QObject::connect(keeper, &QObject::destroyed, [keep = std::make_shared<std::shared_ptr<QNetworkAccessManager>>(manager)] {
+            keep->reset();
+        });
+    }
+    return manager;
+}
 
 namespace {
 
@@ -326,9 +346,11 @@ QCoro::Task<HttpResponse> run(std::shared_ptr<QNetworkAccessManager> manager,
 
 }  // namespace
 
-HttpClient::HttpClient(HttpClientConfig config) : m_state(std::make_shared<State>())
+HttpClient::HttpClient(HttpClientConfig config, std::shared_ptr<QNetworkAccessManager> manager)
+    : m_state(std::make_shared<State>())
 {
     m_state->config = std::move(config);
+    m_state->manager = manager ? std::move(manager) : sharedNetworkAccessManager();
 }
 
 HttpClient::~HttpClient() = default;

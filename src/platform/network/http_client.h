@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace brix {
 
 struct HttpClientConfig {
@@ -64,7 +66,9 @@ struct HttpInterceptor {
 // while they run.
 class HttpClient {
 public:
-    explicit HttpClient(HttpClientConfig config = {});
+    // Without a manager the client uses the calling thread's shared one, so clients made
+    // one after another (a new token makes a new client) reuse its connections.
+    explicit HttpClient(HttpClientConfig config = {}, std::shared_ptr<QNetworkAccessManager> manager = nullptr);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -95,5 +99,9 @@ private:
     struct State;
     std::shared_ptr<State> m_state;
 };
+
+// The calling thread's network access manager shared by its HTTP clients. It lives while
+// a client uses it, and in the application's thread until the application object goes.
+std::shared_ptr<QNetworkAccessManager> sharedNetworkAccessManager();
 
 }  // namespace brix

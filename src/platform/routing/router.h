@@ -4,6 +4,9 @@
 // parameters, nested routes, shell routes (a layout kept around its pages), redirects,
 // an error page and a page stack with go / push / pop.
 
+#include "platform/async/completion.h"
+#include "platform/async/reentrancy_guard.h"
+
 #include <QCoroTask>
 #include <QMap>
 #include <QObject>
@@ -112,8 +115,7 @@ private:
     struct Entry;
     struct Match;
     struct ShellInstance;
-    struct PushResult;
-    class ResultAwaiter;
+    using PushResult = async::Completion<std::any>;
 
     static bool matchNodes(const std::vector<std::unique_ptr<Node>>& nodes,
                            const QStringList& segments, qsizetype pos,
@@ -122,7 +124,7 @@ private:
     void buildNodes(const std::vector<RouteNode>& defs, Node* parent, const QString& base);
     Match resolveMatch(const QString& location, const std::any& extra) const;
     std::vector<Entry> entriesFor(const Match& match) const;
-    std::shared_ptr<PushResult> pushEntry(const QString& location, std::any extra);
+    PushResult pushEntry(const QString& location, std::any extra);
     void replaceStack(std::vector<Entry> entries);
     void showTop();
     QStackedWidget* containerFor(const Entry& entry);
@@ -135,7 +137,7 @@ private:
     QPointer<QStackedWidget> m_host;
     std::vector<Entry> m_stack;
     std::vector<std::unique_ptr<ShellInstance>> m_shells;
-    bool m_busy = false;
+    async::ReentrancyGuard m_busy;
     std::vector<std::function<void()>> m_queued;
 };
 

@@ -39,8 +39,7 @@ protected:
     // The Ref of the build that made this notifier.
     Ref& ref() const
     {
-        if (!ref_)
-            throw std::logic_error("notifier used before its provider built it");
+        BRIX_ASSERT(ref_, throw std::logic_error("notifier used before its provider built it"));
         return *ref_;
     }
 
@@ -130,6 +129,8 @@ std::function<std::shared_ptr<N>()> defaultFactory()
 template <class N>
 class NotifierProvider
     : public state_detail::ProviderBase<NotifierProvider<N>, typename N::State, std::function<std::shared_ptr<N>()>> {
+    static_assert(std::is_base_of_v<NotifierBase, N>,
+                  "NotifierProvider<N> needs N derived from Notifier<State> (AsyncNotifier goes with AsyncNotifierProvider)");
     using S = typename N::State;
     using Base = state_detail::ProviderBase<NotifierProvider<N>, S, std::function<std::shared_ptr<N>()>>;
 
@@ -187,6 +188,8 @@ private:
 template <class N>
 class AsyncNotifierProvider
     : public state_detail::ProviderBase<AsyncNotifierProvider<N>, typename N::State, std::function<std::shared_ptr<N>()>> {
+    static_assert(isAsyncValue<typename N::State>,
+                  "AsyncNotifierProvider<N> needs N derived from AsyncNotifier<T> (Notifier goes with NotifierProvider)");
     using S = typename N::State;  // AsyncValue<…>
     using T = typename S::ValueType;
     using Base = state_detail::ProviderBase<AsyncNotifierProvider<N>, S, std::function<std::shared_ptr<N>()>>;

@@ -1,9 +1,8 @@
 #include "platform/state/provider_consumer.h"
 
-#include <QLoggingCategory>
-#include <QMetaObject>
+#include "platform/async/error_boundary.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcState)
+#include <QMetaObject>
 
 namespace brix {
 
@@ -16,18 +15,14 @@ ProviderConsumer::~ProviderConsumer() = default;
 
 void ProviderConsumer::renderNow()
 {
-    if (rendering_ || !render_)
+    if (!render_)
+        return;
+    const auto scope = rendering_.enter();
+    if (!scope)
         return;
     for (auto& w : watched_)
         w.seen = false;
-    rendering_ = true;
-    try {
-        render_();
-    } catch (...) {
-        rendering_ = false;
-        throw;
-    }
-    rendering_ = false;
+    render_();
     std::erase_if(watched_, [](const Watched& w) { return !w.seen; });
 }
 
@@ -40,11 +35,7 @@ void ProviderConsumer::scheduleRender()
         this,
         [this] {
             renderScheduled_ = false;
-            try {
-                renderNow();
-            } catch (const std::exception& ex) {
-                qCWarning(lcState) << "ProviderConsumer: render failed:" << ex.what();
-            }
+            async::guarded(QStringLiteral("ProviderConsumer: render"), [this] { renderNow(); });
         },
         Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/reentrancy_guard.h"
 #include "platform/state/provider_container.h"
 
 #include <QObject>
@@ -88,7 +89,7 @@ private:
     std::vector<Watched> watched_;
     std::vector<ProviderSubscription> listens_;
     bool renderScheduled_ = false;
-    bool rendering_ = false;
+    async::ReentrancyGuard rendering_;
 };
 
 }  // namespace brix

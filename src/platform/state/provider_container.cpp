@@ -1,5 +1,7 @@
 #include "platform/state/provider_container.h"
 
+#include "platform/state/container_core_p.h"
+
 namespace brix {
 
 namespace {

@@ -47,7 +47,7 @@ public:
     QCoro::Task<typename P::Value::ValueType> readFuture(const P& provider)
     {
         auto e = state_detail::obtainTyped(*core_, provider);
-        core_->ensureFresh(*e);
+        state_detail::ensureFresh(*core_, *e);
         return state_detail::waitForSettled(std::move(e));
     }
 
@@ -62,23 +62,23 @@ public:
     template <ProviderLike P>
     void invalidate(const P& provider)
     {
-        if (auto e = core_->find(*provider.definition()))
-            core_->invalidate(*e);
+        if (auto e = state_detail::find(*core_, *provider.definition()))
+            state_detail::invalidate(*core_, *e);
     }
 
     // Every member of the family.
     template <FamilyLike F>
     void invalidate(const F& family)
     {
-        for (auto& e : core_->findFamily(family.origin()))
-            core_->invalidate(*e);
+        for (auto& e : state_detail::findFamily(*core_, family.origin()))
+            state_detail::invalidate(*core_, *e);
     }
 
     // Whether the provider has state in this container now.
     template <ProviderLike P>
     bool exists(const P& provider) const
     {
-        return core_->find(*provider.definition()) != nullptr;
+        return state_detail::find(*core_, *provider.definition()) != nullptr;
     }
 
 private:

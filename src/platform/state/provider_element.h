@@ -1,22 +1,29 @@
 #pragma once
 
-// Internals of the state container: provider definitions, the per-container element that
-// holds a provider's value, and the dependency graph. Application code uses the types of
-// state.h instead.
+// Internals of the state container: provider definitions and the per-container element
+// that holds a provider's value. The dependency graph, listener bookkeeping and the
+// container core are private to the container (container_core_p.h); templates reach them
+// only through the few functions declared here. Application code uses the provider,
+// container and consumer headers instead.
 
+#include "platform/async/error_boundary.h"
 #include "platform/state/async_value.h"
 #include "platform/state/provider_subscription.h"
 
 #include <QDebug>
-#include <QObject>
+#include <QHashFunctions>
 #include <QString>
 
+#include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <typeinfo>
 #include <vector>
+
+class QObject;
 
 namespace brix {
 
@@ -33,18 +40,33 @@ namespace state_detail {
 
 class ContainerCore;
 class ElementBase;
+struct ElementNode;
 
-// The argument of a family member, compared by value.
+// The argument of a family member, compared by value and hashed for the lookup.
 struct ArgBase {
     virtual ~ArgBase() = default;
     virtual bool equals(const ArgBase& other) const = 0;
+    virtual std::size_t hash() const = 0;
     virtual QString debugText() const = 0;
 };
 
 template <class A>
 struct ArgBox final : ArgBase {
+    static_assert(std::equality_comparable<A>,
+                  "a family argument must have operator==: members are told apart by their argument");
+
     explicit ArgBox(A v) : value(std::move(v)) {}
     A value;
+
+    std::size_t hash() const override
+    {
+        if constexpr (requires(const A& a) { std::hash<A>{}(a); })
+            return std::hash<A>{}(value);
+        else if constexpr (requires(const A& a) { qHash(a); })
+            return std::size_t(qHash(value));
+        else
+            return typeid(A).hash_code();  // no hash: the family shares one bucket (correct, slower)
+    }
 
     bool equals(const ArgBase& other) const override
     {
@@ -92,7 +114,8 @@ struct OverrideData {
     std::function<std::shared_ptr<const DefBase>(const DefBase& original)> replace;
 };
 
-// A provider's state inside one container.
+// A provider's state inside one container. The graph and listener bookkeeping live in
+// `node`, which only the container core sees.
 class ElementBase : public std::enable_shared_from_this<ElementBase> {
 public:
     ElementBase(ContainerCore& core, std::shared_ptr<const DefBase> def);
@@ -105,12 +128,19 @@ public:
     quint64 addListener(std::shared_ptr<void> callbacks);
     void removeListener(quint64 id);
     bool hasListener(quint64 id) const;
+    // The listeners' callbacks in the order they were added, with their ids.
+    std::vector<std::pair<quint64, std::shared_ptr<void>>> listenerSnapshot() const;
     quint64 addKeepAlive();
     void removeKeepAlive(quint64 id);
     bool hasKeepAlive(quint64 id) const;
+    // A subscription made by the current build (Ref::listen); closed when the build ends.
+    void addBuildSubscription(ProviderSubscription subscription);
+    void addDisposer(std::function<void()> disposer);
 
-    bool isActive() const { return !listeners.empty() || !dependents.empty(); }
-    bool canAutoDispose() const;
+    // Something listens to this element or depends on it.
+    bool isActive() const;
+    // The value changed: whatever depends on it must rebuild.
+    void valueChanged();
 
     // Runs the body; results arrive through the typed element's set().
     virtual void performBuild() = 0;
@@ -118,31 +148,29 @@ public:
     virtual void commitPending() = 0;
 
     ContainerCore& core;
-    std::shared_ptr<const DefBase> def;
-
-    std::vector<ElementBase*> dependencies;  // what this one watches
-    std::vector<ElementBase*> dependents;    // who watches this one
-    bool dirty = true;        // must build again before its value is used
-    bool maybeStale = false;  // something it depends on (maybe indirectly) is dirty
+    const std::shared_ptr<const DefBase> def;
     bool building = false;
     bool disposed = false;
     quint64 generation = 0;  // results of older builds are dropped
-
     std::shared_ptr<Ref> ref;  // of the current build
-    std::vector<std::function<void()>> disposers;
-    std::vector<ProviderSubscription> buildSubscriptions;  // Ref::listen of the current build
     std::shared_ptr<NotifierBase> notifier;
-
-    struct Listener {
-        quint64 id;
-        std::shared_ptr<void> callbacks;
-    };
-    std::vector<Listener> listeners;
-    std::vector<quint64> keepAlives;
-
-private:
-    quint64 nextId_ = 0;
+    const std::unique_ptr<ElementNode> node;
 };
+
+// The container core, type-erased for the templates.
+std::shared_ptr<ElementBase> obtain(ContainerCore& core, const std::shared_ptr<const DefBase>& def);
+std::shared_ptr<ElementBase> find(const ContainerCore& core, const DefBase& def);
+std::vector<std::shared_ptr<ElementBase>> findFamily(const ContainerCore& core, const void* origin);
+// Builds the element if it or anything it depends on changed. Throws ProviderCycleError
+// when the element is being built right now.
+void ensureFresh(ContainerCore& core, ElementBase& e);
+// Records that `dependent` watches `dependency`; throws ProviderCycleError on a cycle.
+void link(ContainerCore& core, ElementBase& dependent, ElementBase& dependency);
+void invalidate(ContainerCore& core, ElementBase& e);
+// Read without listening: an auto-dispose element is let go in the next queued pass.
+void releaseSoon(ContainerCore& core, ElementBase& e);
+// Destroyed with the container: results waited for through it fail then.
+QObject* lifetimeOf(ContainerCore& core);
 
 template <class V>
 class Element;
@@ -162,49 +190,6 @@ struct Def final : DefBase {
     }
 };
 
-// Owns the elements of one ProviderContainer and keeps the graph consistent.
-// Listeners are notified synchronously when a value changes. Invalidation and changed
-// dependencies only mark elements dirty: a dirty element rebuilds on its next read, and
-// elements somebody listens to rebuild together in one queued pass of the event loop.
-class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
-public:
-    explicit ContainerCore(std::vector<OverrideData> overrides);
-    ~ContainerCore();
-    ContainerCore(const ContainerCore&) = delete;
-    ContainerCore& operator=(const ContainerCore&) = delete;
-
-    std::shared_ptr<ElementBase> obtain(const std::shared_ptr<const DefBase>& def);
-    std::shared_ptr<ElementBase> find(const DefBase& def) const;
-    std::vector<std::shared_ptr<ElementBase>> findFamily(const void* origin) const;
-
-    // Builds the element if it or anything it depends on changed. Throws ProviderCycleError
-    // when the element is being built right now.
-    void ensureFresh(ElementBase& e);
-    void link(ElementBase& dependent, ElementBase& dependency);
-    void invalidate(ElementBase& e);
-    void dependencyChanged(ElementBase& e);
-    void scheduleFlush();
-    void flush();
-
-private:
-    void rebuild(ElementBase& e);
-    void markDirty(ElementBase& e);
-    void markMaybeStale(ElementBase& e);
-    void dispose(ElementBase& e);
-    void runDisposers(ElementBase& e);
-    void unlinkDependencies(ElementBase& e);
-    QString cycleText(const ElementBase& e) const;
-    bool findPath(ElementBase* from, const ElementBase* to, std::vector<ElementBase*>& path) const;
-
-    std::unique_ptr<QObject> scheduler_;
-    std::vector<OverrideData> overrides_;
-    std::vector<std::shared_ptr<ElementBase>> elements_;  // in creation order
-    std::vector<ElementBase*> buildStack_;
-    bool flushScheduled_ = false;
-    bool flushing_ = false;
-    bool tearingDown_ = false;
-};
-
 template <class V>
 class Element final : public ElementBase {
 public:
@@ -222,8 +207,7 @@ public:
     {
         if (error_)
             std::rethrow_exception(error_);
-        if (!value_)
-            throw std::logic_error("provider " + name().toStdString() + " has no value");
+        BRIX_ASSERT(value_, throw std::logic_error("provider " + name().toStdString() + " has no value"));
         return *value_;
     }
     bool hasError() const { return error_ != nullptr; }
@@ -316,7 +300,7 @@ private:
         if (r.error) {
             value_.reset();
             error_ = r.error;
-            core.dependencyChanged(*this);
+            valueChanged();
             for (auto& cb : snapshot())
                 if (cb.second->onError && hasListener(cb.first))
                     cb.second->onError(error_);
@@ -329,7 +313,7 @@ private:
         const auto& should = typedDef().shouldNotify;
         if (previous && !hadError && should && !should(*this, *previous, *value_))
             return;
-        core.dependencyChanged(*this);
+        valueChanged();
         for (auto& cb : snapshot())
             if (cb.second->onChange && hasListener(cb.first))
                 cb.second->onChange(previous, *value_);
@@ -338,9 +322,8 @@ private:
     std::vector<std::pair<quint64, std::shared_ptr<Callbacks>>> snapshot() const
     {
         std::vector<std::pair<quint64, std::shared_ptr<Callbacks>>> out;
-        out.reserve(listeners.size());
-        for (const auto& l : listeners)
-            out.emplace_back(l.id, std::static_pointer_cast<Callbacks>(l.callbacks));
+        for (auto& [id, callbacks] : listenerSnapshot())
+            out.emplace_back(id, std::static_pointer_cast<Callbacks>(std::move(callbacks)));
         return out;
     }
 

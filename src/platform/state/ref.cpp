@@ -1,5 +1,7 @@
 #include "platform/state/ref.h"
 
+#include "platform/async/error_boundary.h"
+
 namespace brix {
 
 Ref::Ref(std::weak_ptr<state_detail::ElementBase> element, quint64 generation,
@@ -11,8 +13,8 @@ Ref::Ref(std::weak_ptr<state_detail::ElementBase> element, quint64 generation,
 std::shared_ptr<state_detail::ContainerCore> Ref::lockCore() const
 {
     auto core = core_.lock();
-    if (!core)
-        throw std::logic_error("Ref of " + providerName().toStdString() + " used after its container was destroyed");
+    BRIX_ASSERT(core, throw std::logic_error("Ref of " + providerName().toStdString()
+                                             + " used after its container was destroyed"));
     return core;
 }
 
@@ -27,7 +29,7 @@ std::shared_ptr<state_detail::ElementBase> Ref::current() const
 void Ref::invalidateSelf()
 {
     if (auto e = current())
-        e->core.invalidate(*e);
+        state_detail::invalidate(e->core, *e);
 }
 
 void Ref::onDispose(std::function<void()> callback)
@@ -35,7 +37,7 @@ void Ref::onDispose(std::function<void()> callback)
     if (!callback)
         return;
     if (auto e = current())
-        e->disposers.push_back(std::move(callback));
+        e->addDisposer(std::move(callback));
     else
         callback();  // this build is over already
 }

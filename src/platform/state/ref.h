@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/completion.h"
 #include "platform/state/async_value.h"
 #include "platform/state/provider_element.h"
 #include "platform/state/provider_subscription.h"
@@ -7,7 +8,6 @@
 #include <QCoroTask>
 
 #include <concepts>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +42,7 @@ namespace state_detail {
 template <ProviderLike P>
 std::shared_ptr<Element<typename P::Value>> obtainTyped(ContainerCore& core, const P& provider)
 {
-    return std::static_pointer_cast<Element<typename P::Value>>(core.obtain(provider.definition()));
+    return std::static_pointer_cast<Element<typename P::Value>>(obtain(core, provider.definition()));
 }
 
 // Reads a value; with a watcher, records that the watcher depends on it.
@@ -50,11 +50,11 @@ template <ProviderLike P>
 typename P::Value readValue(ContainerCore& core, const P& provider, ElementBase* watcher)
 {
     auto e = obtainTyped(core, provider);
-    core.ensureFresh(*e);
+    ensureFresh(core, *e);
     if (watcher)
-        core.link(*watcher, *e);
+        link(core, *watcher, *e);
     else if (e->def->autoDispose)
-        core.scheduleFlush();  // read without listening: dispose again soon
+        releaseSoon(core, *e);  // read without listening: dispose again soon
     return e->get();
 }
 
@@ -64,7 +64,7 @@ ProviderSubscription listenTo(ContainerCore& core, const P& provider, ChangeCall
 {
     using V = typename P::Value;
     auto e = obtainTyped(core, provider);
-    core.ensureFresh(*e);
+    ensureFresh(core, *e);
     auto callbacks = std::make_shared<typename Element<V>::Callbacks>();
     callbacks->onChange = std::move(onChange);
     callbacks->onError = std::move(onError);
@@ -84,71 +84,41 @@ template <ProviderLike P>
 std::shared_ptr<typename P::NotifierType> readNotifier(ContainerCore& core, const P& provider)
 {
     auto e = obtainTyped(core, provider);
-    core.ensureFresh(*e);
+    ensureFresh(core, *e);
     if (e->def->autoDispose && !e->isActive())
-        core.scheduleFlush();
+        releaseSoon(core, *e);
     if (!e->notifier)
         e->get();  // rethrows why no notifier could be made
     return std::static_pointer_cast<typename P::NotifierType>(e->notifier);
 }
 
-template <class T>
-struct FutureWait {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    std::coroutine_handle<> waiter;
-    ProviderSubscription subscription;
-
-    bool settle(const AsyncValue<T>& v)
-    {
-        if (done || v.isLoading())
-            return done;
-        if (v.hasError())
-            error = v.error();
-        else
-            value.emplace(v.value());
-        done = true;
-        return true;
-    }
-};
-
-template <class T>
-struct FutureWaitAwaiter {
-    std::shared_ptr<FutureWait<T>> state;
-    bool await_ready() const noexcept { return state->done; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
-    T await_resume()
-    {
-        if (state->error)
-            std::rethrow_exception(state->error);
-        return std::move(*state->value);
-    }
-};
-
-// The next settled (not loading) value of an async element. The wait keeps the element
-// alive. It never finishes when the container is destroyed first.
+// The next settled (not loading) value of an async element; fails with
+// async::OwnerDestroyed when the container is destroyed first. The wait keeps the element
+// alive (an auto-dispose provider is not disposed while somebody waits for it).
 template <class T>
 QCoro::Task<T> waitForSettled(std::shared_ptr<Element<AsyncValue<T>>> e)
 {
-    auto wait = std::make_shared<FutureWait<T>>();
-    if (!wait->settle(e->get())) {
-        auto callbacks = std::make_shared<typename Element<AsyncValue<T>>::Callbacks>();
-        std::weak_ptr<FutureWait<T>> weak = wait;
-        callbacks->onChange = [weak](const std::optional<AsyncValue<T>>&, const AsyncValue<T>& next) {
-            auto w = weak.lock();
-            if (!w || !w->settle(next))
-                return;
-            w->subscription.close();
-            if (auto h = std::exchange(w->waiter, {}))
-                h.resume();
+    using E = Element<AsyncValue<T>>;
+    async::Completion<AsyncValue<T>> settled(lifetimeOf(e->core));
+    const AsyncValue<T> current = e->get();
+    ProviderSubscription subscription;
+    if (!current.isLoading()) {
+        settled.complete(current);
+    } else {
+        auto callbacks = std::make_shared<typename E::Callbacks>();
+        callbacks->onChange = [settled](const std::optional<AsyncValue<T>>&, const AsyncValue<T>& next) {
+            if (!next.isLoading())
+                settled.complete(next);
         };
-        wait->subscription = ProviderSubscription(e, e->addListener(callbacks));
+        subscription = ProviderSubscription(e, e->addListener(callbacks));
     }
+    releaseSoon(e->core, *e);
     e.reset();
-    // A named awaiter: GCC 12 destroys some temporaries of a co_await expression twice.
-    FutureWaitAwaiter<T> awaiter{wait};
-    co_return co_await awaiter;
+    const AsyncValue<T> result = co_await settled;
+    subscription.close();
+    if (result.hasError())
+        std::rethrow_exception(result.error());
+    co_return result.value();
 }
 
 }  // namespace state_detail
@@ -199,7 +169,7 @@ public:
     {
         auto core = lockCore();
         auto e = state_detail::obtainTyped(*core, provider);
-        core->ensureFresh(*e);
+        state_detail::ensureFresh(*core, *e);
         return state_detail::waitForSettled(std::move(e));
     }
 
@@ -212,17 +182,16 @@ public:
         auto self = current();
         if (!self)
             return;
-        auto sub = state_detail::listenTo(*core, provider, std::move(onChange), std::move(onError), fireImmediately);
-        if (!self->disposed)
-            self->buildSubscriptions.push_back(std::move(sub));
+        self->addBuildSubscription(
+            state_detail::listenTo(*core, provider, std::move(onChange), std::move(onError), fireImmediately));
     }
 
     template <ProviderLike P>
     void invalidate(const P& provider)
     {
         auto core = lockCore();
-        if (auto e = core->find(*provider.definition()))
-            core->invalidate(*e);
+        if (auto e = state_detail::find(*core, *provider.definition()))
+            state_detail::invalidate(*core, *e);
     }
 
     // Every member of the family.
@@ -230,8 +199,8 @@ public:
     void invalidate(const F& family)
     {
         auto core = lockCore();
-        for (auto& e : core->findFamily(family.origin()))
-            core->invalidate(*e);
+        for (auto& e : state_detail::findFamily(*core, family.origin()))
+            state_detail::invalidate(*core, *e);
     }
 
     void invalidateSelf();

@@ -1,9 +1,10 @@
 #include "platform/time/timer_factory.h"
 
+#include "platform/async/error_boundary.h"
+
 #include <QPointer>
 #include <QTimer>
 
-#include <coroutine>
 
 namespace brix {
 
@@ -19,8 +20,9 @@ public:
         // Long intervals need no millisecond precision; short ones (debounces) do.
         m_timer->setTimerType(interval >= std::chrono::seconds(10) ? Qt::CoarseTimer
                                                                    : Qt::PreciseTimer);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer,
-                         [cb = std::move(callback)] { cb(); });
+        QObject::connect(m_timer, &QTimer::timeout, m_timer, [cb = std::move(callback)] {
+            async::guarded(QStringLiteral("timer callback"), cb);
+        });
         m_timer->start();
     }
 
@@ -46,24 +48,22 @@ private:
     QPointer<QTimer> m_timer;
 };
 
-struct SleepAwaiter {
-    TimerFactory& timers;
-    std::chrono::milliseconds delay;
-    std::unique_ptr<Timer> timer;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        timer = timers.singleShot(delay, [handle] { handle.resume(); });
-    }
-    void await_resume() const noexcept {}
-};
-
 }  // namespace
 
 QCoro::Task<> TimerFactory::sleep(std::chrono::milliseconds delay)
 {
-    co_await SleepAwaiter{*this, delay, nullptr};
+    async::Completion<> elapsed;
+    const auto timer = singleShot(delay, [elapsed] { elapsed.complete(); });
+    co_await elapsed;
+}
+
+QCoro::Task<async::RaceOutcome> TimerFactory::runWithin(QCoro::Task<> task, std::chrono::milliseconds limit,
+                                                        QString what, async::FailureHandler onFailure)
+{
+    async::Completion<> deadline;
+    const auto timer = singleShot(limit, [deadline] { deadline.complete(); });
+    auto outcome = async::race(std::move(task), deadline, std::move(what), std::move(onFailure));
+    co_return co_await outcome;
 }
 
 std::unique_ptr<Timer> QtTimerFactory::singleShot(std::chrono::milliseconds delay,

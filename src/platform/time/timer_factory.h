@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/async/race.h"
+
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
 #include <functional>
@@ -29,8 +32,13 @@ public:
     virtual std::unique_ptr<Timer> periodic(std::chrono::milliseconds interval,
                                             std::function<void()> callback) = 0;
 
-    // Resumes the awaiting coroutine after delay. Destroying the waiting coroutine cancels it.
+    // Resumes the awaiting coroutine from the event queue once delay has passed (with
+    // FakeClock: in the first event-loop turn after the advance that reached it).
     QCoro::Task<> sleep(std::chrono::milliseconds delay);
+
+    // Waits for `task` at most `limit` (async::race against a timer of this factory).
+    QCoro::Task<async::RaceOutcome> runWithin(QCoro::Task<> task, std::chrono::milliseconds limit,
+                                              QString what, async::FailureHandler onFailure = {});
 };
 
 // Timers on the Qt event loop of the calling thread.

@@ -1,6 +1,6 @@
-#include "core/account/account_config.h"
+#include "core/model/account_config.h"
 #include "core/account/account_session.h"
-#include "core/account/user_account.h"
+#include "core/model/user_account.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/account/user_account.h"
+#include "core/model/user_account.h"
 #include "core/storage/account_storage.h"
 #include "core/storage/storage_providers.h"
 #include "platform/storage/preferences_store.h"

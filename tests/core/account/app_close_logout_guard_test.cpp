@@ -15,6 +15,7 @@ using namespace brix;
 using brix::testing::AccountFixture;
 using brix::testing::makeAccount;
 using brix::testing::RecordingChannel;
+using brix::testing::settle;
 
 namespace {
 
@@ -121,6 +122,7 @@ private slots:
         // The account list is already gone; the tokens are being removed.
         QVERIFY(f.signedOut());
         f.secure->release();
+        settle();  // waiters resume from the event queue
         QCOMPARE(f.window.destroyed, 1);
         QCOMPARE(f.quits, 1);
         QVERIFY(f.secure->values.isEmpty());
@@ -139,6 +141,7 @@ private slots:
         f.clock.advance(std::chrono::milliseconds(299));
         QCOMPARE(f.window.destroyed, 0);
         f.clock.advance(std::chrono::milliseconds(1));
+        settle();
         QCOMPARE(f.window.destroyed, 1);
         QCOMPARE(f.quits, 1);
         QVERIFY(f.signedOut());
@@ -153,6 +156,7 @@ private slots:
         f.clock.advance(std::chrono::milliseconds(799));
         QVERIFY(!f.guard->logoutFinished());
         f.clock.advance(std::chrono::milliseconds(1));
+        settle();
         // The fall-back finds the list already gone and ends at once.
         QVERIFY(f.guard->logoutFinished());
         QCOMPARE(f.window.destroyed, 1);
@@ -207,6 +211,7 @@ private slots:
         f.secure->failing = true;
         const auto managerBefore = f.container->read(sessionManagerProvider);
         f.window.requestClose();
+        settle();
         QCOMPARE(f.window.destroyed, 1);
         QVERIFY(f.signedOut());
         QVERIFY(f.container->read(sessionManagerProvider) != managerBefore);
@@ -221,6 +226,7 @@ private slots:
         f.window.requestClose();
         f.window.requestClose();  // a second click while closing changes nothing
         f.secure->release();
+        settle();
         QCOMPARE(f.window.destroyed, 1);
         QCOMPARE(f.quits, 1);
         const auto manager = f.container->read(sessionManagerProvider);

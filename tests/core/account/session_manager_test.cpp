@@ -36,6 +36,25 @@ private slots:
         QCOMPARE(f.manager->getSession(QStringLiteral("A"))->token, QStringLiteral("token-A"));
     }
 
+    void repeatedInitializeReadsNothingUntilTheListChanges()
+    {
+        ManagerFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        brix::testing::wait(f.manager->initialize());
+        const int reads = f.secure->operations;
+        brix::testing::wait(f.manager->initialize());
+        QCOMPARE(f.secure->operations, reads);
+
+        f.storeAccounts({makeAccount("A"), makeAccount("B"), makeAccount("C")});
+        brix::testing::wait(f.manager->initialize());
+        QVERIFY(f.secure->operations > reads);
+        QCOMPARE(f.manager->sessionKeys(), (QStringList{"A", "B", "C"}));
+
+        f.manager->removeSession(QStringLiteral("C"));  // a key without a session loads again
+        brix::testing::wait(f.manager->initialize());
+        QCOMPARE(f.manager->sessionKeys(), (QStringList{"A", "B", "C"}));
+    }
+
     void currentSessionFallsBackToFirstSession()
     {
         ManagerFixture f;

@@ -1,3 +1,4 @@
+#include "task_wait.h"
 #include "core/diagnostics/app_version.h"
 #include "core/diagnostics/client_platform.h"
 #include "core/utils/platform_helper.h"

@@ -1,3 +1,4 @@
+#include "task_wait.h"
 #include "core/diagnostics/crash_log.h"
 #include "core/diagnostics/secret_redaction.h"
 #include "recording_crash_log_channel.h"
@@ -122,7 +123,7 @@ private slots:
         CrashLog::breadcrumb("x");
         QTest::ignoreMessage(QtDebugMsg, "[CrashLog] c: e");
         CrashLog::recordError(QStringLiteral("e"), "c");
-        QCOMPARE(QCoro::waitFor(CrashLog::logDirectory()), std::optional<QString>());
+        QCOMPARE(brix::testing::wait(CrashLog::logDirectory()), std::optional<QString>());
     }
 
     void logDirectory_data()
@@ -138,7 +139,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, expected);
         channel_->directory = answer.isNull() ? std::nullopt : std::optional<QString>(answer);
-        const auto dir = QCoro::waitFor(CrashLog::logDirectory());
+        const auto dir = brix::testing::wait(CrashLog::logDirectory());
         QCOMPARE(dir.has_value(), !expected.isNull());
         if (dir)
             QCOMPARE(*dir, expected);

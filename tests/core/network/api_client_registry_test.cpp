@@ -8,7 +8,7 @@
 #include "core/storage/storage_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_store.h"
-#include "request_outcome.h"
+#include "task_wait.h"
 #include "test_registry.h"
 
 #include <QCoroTask>
@@ -18,7 +18,6 @@
 using namespace brix;
 using brix::testing::FakeBackOffice;
 using brix::testing::FakeReply;
-using brix::testing::runRequest;
 
 namespace {
 
@@ -76,7 +75,7 @@ private slots:
         auto manager = sessions();
         auto clients = registry();
         QCOMPARE(clients->sessionManager(), manager);
-        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("t1"))));
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("t1"))));
 
         const auto first = clients->clientFor(QStringLiteral("7"));
         QCOMPARE(first->session()->token, QStringLiteral("t1"));
@@ -85,23 +84,23 @@ private slots:
         AccountConfigUpdate update;
         update.locationId = 5;
         update.locationName = QStringLiteral("Quầy 1");
-        QCoro::waitFor(manager->saveAccountConfig(QStringLiteral("7"), update));
+        brix::testing::wait(manager->saveAccountConfig(QStringLiteral("7"), update));
         QCOMPARE(clients->clientFor(QStringLiteral("7")), first);
-        QCoro::waitFor(manager->clearAccountLocationData(QStringLiteral("7")));
+        brix::testing::wait(manager->clearAccountLocationData(QStringLiteral("7")));
         QCOMPARE(clients->clientFor(QStringLiteral("7")), first);
-        QCoro::waitFor(manager->updateAccountTokens(QStringLiteral("7"), QStringLiteral("r2"),
+        brix::testing::wait(manager->updateAccountTokens(QStringLiteral("7"), QStringLiteral("r2"),
                                                     QStringLiteral("t2")));
         QCOMPARE(clients->clientFor(QStringLiteral("7")), first);
-        QCoro::waitFor(manager->ensureSessionForAccount(accountWith(QStringLiteral("7"), QStringLiteral("t2"))));
+        brix::testing::wait(manager->ensureSessionForAccount(accountWith(QStringLiteral("7"), QStringLiteral("t2"))));
         QCOMPARE(clients->clientFor(QStringLiteral("7")), first);
 
         // Removed and signed in again: a new lineage, a new client with the new token.
-        QCoro::waitFor(manager->removeAccount(QStringLiteral("7")));
-        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("t3"))));
+        brix::testing::wait(manager->removeAccount(QStringLiteral("7")));
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("t3"))));
         const auto second = clients->clientFor(QStringLiteral("7"));
         QVERIFY(second != first);
         QCOMPARE(second->session()->token, QStringLiteral("t3"));
-        QVERIFY(!runRequest(second->get(QStringLiteral("/api/probe"))));
+        QVERIFY(!brix::testing::outcome(second->get(QStringLiteral("/api/probe"))).failure);
         QCOMPARE(server->lastRequest().header(QStringLiteral("Authorization")), QStringLiteral("Bearer t3"));
 
         // A session installed by sign-in starts a lineage too.
@@ -112,8 +111,8 @@ private slots:
     void keepsOneClientPerAccount()
     {
         auto manager = sessions();
-        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
-        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("8"), QStringLiteral("b"))));
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("8"), QStringLiteral("b"))));
         auto clients = registry();
         const auto seven = clients->clientFor(QStringLiteral("7"));
         const auto eight = clients->clientFor(QStringLiteral("8"));
@@ -142,7 +141,7 @@ private slots:
     void newRegistryWithNewSessionManager()
     {
         auto manager = sessions();
-        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
         auto clients = registry();
         const auto client = clients->clientFor(QStringLiteral("7"));
 
@@ -153,7 +152,7 @@ private slots:
         QVERIFY(rebuilt->sessionManager() != manager);
         // The new manager has no session until it initialises from storage.
         QVERIFY_THROWS_EXCEPTION(StateError, rebuilt->clientFor(QStringLiteral("7")));
-        QCoro::waitFor(rebuilt->sessionManager()->initialize());
+        brix::testing::wait(rebuilt->sessionManager()->initialize());
         QVERIFY(rebuilt->clientFor(QStringLiteral("7")) != client);
     }
 
@@ -170,20 +169,20 @@ private slots:
     void registryClientsReportRejectedSessions()
     {
         auto manager = sessions();
-        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
         QStringList reported;
         ApiClientRegistry clients(manager, [&](const QString& key) { reported << key; });
         server->route(QStringLiteral("GET"), QStringLiteral("/api/probe"),
                       [](const auto&, auto&) { return FakeReply::error(401, QStringLiteral("expired")); },
                       FakeBackOffice::Auth::None);
-        QVERIFY(runRequest(clients.clientFor(QStringLiteral("7"))->get(QStringLiteral("/api/probe"))));
+        QVERIFY(brix::testing::outcome(clients.clientFor(QStringLiteral("7"))->get(QStringLiteral("/api/probe"))).failure);
         QCOMPARE(reported, QStringList{QStringLiteral("7")});
     }
 
     void providedRegistryReportsToTheCoordinator()
     {
         auto manager = sessions();
-        QCoro::waitFor(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
         QStringList handled;
         auto& coordinator = SessionExpiredCoordinator::instance();
         coordinator.bind([] {}, [&handled](QString key) -> QCoro::Task<> {
@@ -196,7 +195,7 @@ private slots:
                       },
                       FakeBackOffice::Auth::None);
         const std::exception_ptr error =
-            runRequest(registry()->clientFor(QStringLiteral("7"))->get(QStringLiteral("/api/probe")));
+            brix::testing::outcome(registry()->clientFor(QStringLiteral("7"))->get(QStringLiteral("/api/probe"))).failure;
         QVERIFY_THROWS_EXCEPTION(UnauthorizedException, throwRemoteError(error, {}));
         QTRY_COMPARE(handled, QStringList{QStringLiteral("7")});
         coordinator.clearBind();

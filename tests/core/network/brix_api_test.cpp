@@ -5,7 +5,7 @@
 #include "core/network/brix_api.h"
 #include "core/network/remote_error_mapper.h"
 #include "core/utils/platform_helper.h"
-#include "request_outcome.h"
+#include "task_wait.h"
 #include "test_registry.h"
 
 #include <QCoroTask>
@@ -15,7 +15,6 @@ using namespace brix;
 using brix::testing::FakeBackOffice;
 using brix::testing::FakeReply;
 using brix::testing::Failure;
-using brix::testing::runRequest;
 
 namespace {
 
@@ -163,14 +162,14 @@ private slots:
                       },
                       FakeBackOffice::Auth::None);
         auto client = accountClient();
-        HttpResponse response;
-        const std::exception_ptr error = runRequest(client->get(path), &response);
+        const auto result = brix::testing::outcome(client->get(path));
+        const std::exception_ptr error = result.failure;
 
         QCOMPARE(server->requestCount(), 1);
         QCOMPARE(reported, reportedExpiry ? QStringList{QStringLiteral("7")} : QStringList{});
         if (outcome == Passes) {
             QVERIFY(!error);
-            QCOMPARE(response.statusCode, status);
+            QCOMPARE(result.value->statusCode, status);
             return;
         }
         QVERIFY(error);
@@ -206,9 +205,9 @@ private slots:
                       },
                       FakeBackOffice::Auth::None);
 
-        const std::exception_ptr error = runRequest(client.get(QStringLiteral("/api/auth/me")));
+        const std::exception_ptr error = brix::testing::outcome(client.get(QStringLiteral("/api/auth/me"))).failure;
         QVERIFY(error);
-        QVERIFY(!runRequest(client.get(QStringLiteral("/api/product"))));
+        QVERIFY(!brix::testing::outcome(client.get(QStringLiteral("/api/product"))).failure);
         QVERIFY(reported.isEmpty());
         QCOMPARE(server->requestCount(), 2);
         QVERIFY(!server->lastRequest().hasHeader(QStringLiteral("Authorization")));
@@ -263,8 +262,8 @@ private slots:
         auto client = accountClient(QStringLiteral("tok-A"));
         HttpCallOptions options;
         options.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer other"));
-        QVERIFY(!runRequest(client->get(QStringLiteral("/api/probe"), Json::object(), options)));
-        QVERIFY(!runRequest(client->post(QStringLiteral("/api/probe"), Json{{"a", 1}})));
+        QVERIFY(!brix::testing::outcome(client->get(QStringLiteral("/api/probe"), Json::object(), options)).failure);
+        QVERIFY(!brix::testing::outcome(client->post(QStringLiteral("/api/probe"), Json{{"a", 1}})).failure);
 
         QCOMPARE(server->requestCount(), 2);
         for (const auto& request : server->requests()) {
@@ -296,16 +295,16 @@ private slots:
                       [](const auto&, auto&) { return FakeReply::ok(Json::object()); },
                       FakeBackOffice::Auth::None);
         auto client = accountClient();
-        QVERIFY(!runRequest(client->deleteResource(QStringLiteral("/api/order/15"),
-                                                   Json{{"accountId", 3}, {"locationId", 5}})));
+        QVERIFY(!brix::testing::outcome(client->deleteResource(QStringLiteral("/api/order/15"),
+                                                   Json{{"accountId", 3}, {"locationId", 5}})).failure);
         auto request = server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("DELETE"));
         QCOMPARE(request.path, QStringLiteral("/api/order/15"));
         QCOMPARE(request.rawQuery, QByteArray("accountId=3&locationId=5"));
         QVERIFY(request.body.isEmpty());
 
-        QVERIFY(!runRequest(client->put(QStringLiteral("/api/order/15"), Json{{"status", 2}},
-                                        Json{{"locationId", 5}})));
+        QVERIFY(!brix::testing::outcome(client->put(QStringLiteral("/api/order/15"), Json{{"status", 2}},
+                                        Json{{"locationId", 5}})).failure);
         request = server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("PUT"));
         QCOMPARE(request.rawQuery, QByteArray("locationId=5"));
@@ -343,7 +342,7 @@ private slots:
         if (failure == QLatin1String("closed"))
             server->close();
 
-        const std::exception_ptr error = runRequest(client->get(QStringLiteral("/api/probe")));
+        const std::exception_ptr error = brix::testing::outcome(client->get(QStringLiteral("/api/probe"))).failure;
         QVERIFY(error);
         try {
             std::rethrow_exception(error);
@@ -373,7 +372,7 @@ private slots:
                                                reported << key;
                                                client.reset();
                                            });
-        const std::exception_ptr error = runRequest(client->get(QStringLiteral("/api/probe")));
+        const std::exception_ptr error = brix::testing::outcome(client->get(QStringLiteral("/api/probe"))).failure;
         QVERIFY(error);
         QVERIFY(!client);
         QCOMPARE(reported, QStringList{QStringLiteral("7")});

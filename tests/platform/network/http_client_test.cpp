@@ -20,7 +20,6 @@ using brix::Json;
 using brix::MultipartFile;
 using brix::MultipartForm;
 using brix::testing::awaitOutcome;
-using brix::testing::captureOutcome;
 using brix::testing::FakeBackOffice;
 using brix::testing::FakeDataStore;
 using brix::testing::FakeReply;
@@ -106,11 +105,11 @@ private slots:
             return client.get(QString());
         }();
         const auto outcome = awaitOutcome(std::move(task));
-        QVERIFY2(outcome.response, outcome.error ? outcome.error->what() : "no reply");
-        QCOMPARE(outcome.response->statusCode, 200);
-        QCOMPARE(outcome.response->data["data"]["echo"], Json(true));
-        QCOMPARE(outcome.response->requestOptions.method, method);
-        QCOMPARE(outcome.response->requestOptions.path, QStringLiteral("/echo/7"));
+        QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "no reply");
+        QCOMPARE(outcome.value->statusCode, 200);
+        QCOMPARE(outcome.value->data["data"]["echo"], Json(true));
+        QCOMPARE(outcome.value->requestOptions.method, method);
+        QCOMPARE(outcome.value->requestOptions.path, QStringLiteral("/echo/7"));
 
         QCOMPARE(m_office->requestCount(), 1);
         const RecordedRequest request = m_office->lastRequest();
@@ -136,7 +135,7 @@ private slots:
         HttpClient client(config());
         const auto outcome = awaitOutcome(client.deleteResource(
             QStringLiteral("/echo/42"), Json{{"accountId", 3}, {"locationId", 5}}));
-        QVERIFY(outcome.response);
+        QVERIFY(outcome.value);
         const RecordedRequest request = m_office->lastRequest();
         QCOMPARE(request.method, QStringLiteral("DELETE"));
         QCOMPARE(request.rawQuery, QByteArray("accountId=3&locationId=5"));
@@ -151,7 +150,7 @@ private slots:
             {"params",
              {{"paging", {{"pageSize", 500}, {"pageNumber", 1}}},
               {"filter", {{"upd_dttm", {{"greaterThan", "2024-05-01 03:00:00"}}}}}}}};
-        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), params)).response);
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), params)).value);
         const RecordedRequest request = m_office->lastRequest();
         QCOMPARE(request.queryItems.value(QStringLiteral("params[paging][pageSize]")),
                  QStringLiteral("500"));
@@ -167,7 +166,7 @@ private slots:
         HttpClient client(config());
         HttpCallOptions call;
         call.headers = {{"accept", "text/plain"}, {"X-Trace", "t1"}};
-        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).response);
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).value);
         const RecordedRequest request = m_office->lastRequest();
         QCOMPARE(request.header(QStringLiteral("Accept")), QStringLiteral("text/plain"));
         QCOMPARE(request.header(QStringLiteral("X-Trace")), QStringLiteral("t1"));
@@ -196,7 +195,7 @@ private slots:
         HttpClient client(config());
         HttpCallOptions call;
         call.headers = {{"X-Note", value}};
-        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).response);
+        QVERIFY(awaitOutcome(client.get(QStringLiteral("/echo"), Json::object(), call)).value);
         const RecordedRequest request = m_office->lastRequest();
         QVERIFY(!request.hasHeader(QStringLiteral("X-Injected")));
         QByteArray received;
@@ -214,7 +213,7 @@ private slots:
             .addField(QStringLiteral("a\"b") + QChar(0) + QChar(0x85) + "\r\nX: 1", QStringLiteral("y"))
             .addFile(MultipartFile{QStringLiteral("file\\"), QStringLiteral("evil.txt\\"), QByteArray("z"),
                                    QStringLiteral("text/plain\v")});
-        QVERIFY(awaitOutcome(client.post(QStringLiteral("/echo"), form)).response);
+        QVERIFY(awaitOutcome(client.post(QStringLiteral("/echo"), form)).value);
         const QByteArray body = m_office->lastRequest().body;
         QVERIFY2(body.contains("Content-Disposition: form-data; name=\"note\\\\\"\r\n"), body.constData());
         QVERIFY2(body.contains("Content-Disposition: form-data; name=\"a%22b  X: 1\"\r\n"), body.constData());
@@ -233,7 +232,7 @@ private slots:
                                    QByteArray("\x89PNG\r\n\x1a\n-bytes-", 15),
                                    QStringLiteral("image/png")});
         const auto outcome = awaitOutcome(client.post(QStringLiteral("/echo"), form));
-        QVERIFY(outcome.response);
+        QVERIFY(outcome.value);
         const RecordedRequest request = m_office->lastRequest();
         const QString contentType = request.header(QStringLiteral("Content-Type"));
         QVERIFY2(contentType.startsWith(QStringLiteral("multipart/form-data; boundary=")),
@@ -336,7 +335,7 @@ private slots:
         FakeBackOffice& target = sameOrigin ? *m_office : other;
         const QList<RecordedRequest> arrived = target.requests(QStringLiteral("GET"), QStringLiteral("/echo"));
         QCOMPARE(arrived.size(), followed ? 1 : 0);
-        QCOMPARE(bool(outcome.response), followed);
+        QCOMPARE(bool(outcome.value), followed);
         if (confined && followed)
             QCOMPARE(arrived.first().bearerToken(), QStringLiteral("secret"));
     }
@@ -369,11 +368,11 @@ private slots:
                        Failure{FakeReply::raw(body, contentType, status)});
         HttpClient client(config());
         const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo")));
-        QVERIFY(outcome.response);
-        QCOMPARE(outcome.response->statusCode, status);
-        QCOMPARE(brix::jsonToQString(outcome.response->data), expectedData);
-        QCOMPARE(outcome.response->rawBody, body);
-        QVERIFY(outcome.response->headers.value(QStringLiteral("content-type"))
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->statusCode, status);
+        QCOMPARE(brix::jsonToQString(outcome.value->data), expectedData);
+        QCOMPARE(outcome.value->rawBody, body);
+        QVERIFY(outcome.value->headers.value(QStringLiteral("content-type"))
                     .startsWith(QString::fromLatin1(contentType)));
     }
 
@@ -432,7 +431,7 @@ private slots:
 
         HttpClient client(cfg);
         const auto outcome = awaitOutcome(client.get(path, Json{{"token", "q-secret"}}));
-        QVERIFY(!outcome.response);
+        QVERIFY(!outcome.value);
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->kind(), kind);
         QVERIFY(!outcome.error->message().isEmpty());
@@ -496,8 +495,8 @@ private slots:
         cfg.receiveTimeout = 600ms;
         HttpClient client(cfg);
         const auto outcome = awaitOutcome(client.get(QStringLiteral("/slow")));
-        QVERIFY2(outcome.response, outcome.error ? outcome.error->what() : "");
-        QCOMPARE(outcome.response->data, Json::parse("[1,2,3,4,5]"));
+        QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
+        QCOMPARE(outcome.value->data, Json::parse("[1,2,3,4,5]"));
     }
 
     void perCallTimeoutOverridesClient()
@@ -547,11 +546,23 @@ private slots:
     {
         m_office->fail(Failure::delay(100));
         auto client = std::make_unique<HttpClient>(config());
-        auto task = captureOutcome(client->get(QStringLiteral("/echo")));
+        auto task = client->get(QStringLiteral("/echo"));
         client.reset();
-        const auto outcome = QCoro::waitFor(std::move(task));
-        QVERIFY(outcome.response);
-        QCOMPARE(outcome.response->statusCode, 200);
+        const auto outcome = awaitOutcome(std::move(task));
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->statusCode, 200);
+    }
+
+    void clientsShareTheThreadsManager()
+    {
+        HttpClient first(config());
+        HttpClient second(config());
+        QCOMPARE(sharedNetworkAccessManager(), sharedNetworkAccessManager());
+        auto own = std::make_shared<QNetworkAccessManager>();
+        HttpClient injected(config(), own);
+        QVERIFY(awaitOutcome(injected.get(QStringLiteral("/echo"))).value);
+        QVERIFY(awaitOutcome(first.get(QStringLiteral("/echo"))).value);
+        QVERIFY(awaitOutcome(second.get(QStringLiteral("/echo"))).value);
     }
 
     void concurrentRequestsEachGetTheirReply()
@@ -563,13 +574,13 @@ private slots:
                         }, FakeBackOffice::Auth::None);
         m_office->fail(QStringLiteral("GET"), QStringLiteral("/item/1"), Failure::delay(150));
         HttpClient client(config());
-        auto first = captureOutcome(client.get(QStringLiteral("/item/1")));
-        auto second = captureOutcome(client.get(QStringLiteral("/item/2")));
-        const auto b = QCoro::waitFor(std::move(second));
-        const auto a = QCoro::waitFor(std::move(first));
-        QVERIFY(a.response && b.response);
-        QCOMPARE(a.response->data["id"], Json("1"));
-        QCOMPARE(b.response->data["id"], Json("2"));
+        auto first = client.get(QStringLiteral("/item/1"));
+        auto second = client.get(QStringLiteral("/item/2"));
+        const auto b = awaitOutcome(std::move(second));
+        const auto a = awaitOutcome(std::move(first));
+        QVERIFY(a.value && b.value);
+        QCOMPARE(a.value->data["id"], Json("1"));
+        QCOMPARE(b.value->data["id"], Json("2"));
     }
 
     void neverLogsSecrets()
@@ -587,7 +598,7 @@ private slots:
             client.get(QStringLiteral("/echo"), Json{{"access_token", "query-secret"}}, call));
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
-        QVERIFY(ok.response);
+        QVERIFY(ok.value);
         QVERIFY(failed.error);
         QVERIFY(!g_logLines.isEmpty());
         for (const QString& line : std::as_const(g_logLines)) {

@@ -49,7 +49,7 @@ private slots:
         withToken.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer secret"));
 
         // Followed within the origin, with the token.
-        QVERIFY(brix::testing::awaitOutcome(client.get(QStringLiteral("/here"), Json::object(), withToken)).response);
+        QVERIFY(brix::testing::awaitOutcome(client.get(QStringLiteral("/here"), Json::object(), withToken)).value);
         QCOMPARE(origin.lastRequest().path, QStringLiteral("/target"));
         QCOMPARE(origin.lastRequest().bearerToken(), QStringLiteral("secret"));
 
@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(elsewhere.requestCount(), 0);
 
         // Without credentials, redirects are followed as usual.
-        QVERIFY(brix::testing::awaitOutcome(client.get(QStringLiteral("/away"))).response);
+        QVERIFY(brix::testing::awaitOutcome(client.get(QStringLiteral("/away"))).value);
         QCOMPARE(elsewhere.requestCount(), 1);
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/network/http_client.h"
+#include "task_wait.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,35 +10,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <QCoroTask>
-
-#include <optional>
 
 namespace brix::testing {
 
-// How one call ended; QCoro::waitFor does not carry exceptions, so they are caught here.
-struct HttpOutcome {
-    std::optional<HttpResponse> response;
-    std::optional<HttpError> error;
-    QString otherError;  // what() of any exception that is not an HttpError
-};
-
-inline QCoro::Task<HttpOutcome> captureOutcome(QCoro::Task<HttpResponse> task)
-{
-    HttpOutcome outcome;
-    try {
-        outcome.response = co_await std::move(task);
-    } catch (const HttpError& error) {
-        outcome.error = error;
-    } catch (const std::exception& error) {
-        outcome.otherError = QString::fromUtf8(error.what());
-    }
-    co_return outcome;
-}
+// How one call ended: the response, or the HttpError (or another failure's text).
+using HttpOutcome = Outcome<HttpResponse, HttpError>;
 
 inline HttpOutcome awaitOutcome(QCoro::Task<HttpResponse> task)
 {
-    return QCoro::waitFor(captureOutcome(std::move(task)));
+    return outcome<HttpError>(std::move(task));
 }
 
 // A raw HTTP server for what the fake back office cannot do: it answers every request with

@@ -1,3 +1,4 @@
+#include "platform/async/error_boundary.h"
 #include "platform/routing/router.h"
 #include "test_registry.h"
 
@@ -767,6 +768,22 @@ private slots:
             router.go("/login");  // no host any more: navigation still keeps its state
             QCOMPARE(router.location(), QString("/login"));
         }
+    }
+
+    void failingNavigationIsReportedAndTheQueueGoesOn()
+    {
+        QStringList reports;
+        brix::async::setErrorReporter(
+            [&](const QString& where, const QString& error) { reports << where + QStringLiteral(": ") + error; });
+        Router router({RouteDef{"/", page("home")},
+                       RouteDef{"/broken", [](const RouterState&) -> QWidget* { throw std::runtime_error("no page"); }},
+                       RouteDef{"/ok", page("ok")}});
+        router.go(QStringLiteral("/broken"));
+        router.go(QStringLiteral("/ok"));
+        brix::async::setErrorReporter({});
+        QCOMPARE(reports, QStringList{"Router: navigation: no page"});
+        QCOMPARE(router.location(), QStringLiteral("/ok"));
+        QCOMPARE(currentPageName(router), QStringLiteral("ok"));
     }
 };
 

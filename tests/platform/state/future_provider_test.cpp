@@ -1,3 +1,4 @@
+#include "platform/async/completion.h"
 #include "platform/state/state.h"
 #include "state_test_support.h"
 #include "test_registry.h"
@@ -191,6 +192,7 @@ private slots:
         capture(container.readFuture(p), out);
         QVERIFY(!out->done);
         gate.complete(0, 9);
+        settle();  // waiters resume from the event queue
         QVERIFY(out->done);
         QCOMPARE(*out->value, 9);
 
@@ -208,8 +210,21 @@ private slots:
         auto out = std::make_shared<Outcome<int>>();
         capture(container.readFuture(p), out);
         gate.fail(0, "timeout");
+        settle();
         QVERIFY(out->done);
         QCOMPARE(out->error, QStringLiteral("timeout"));
+    }
+
+    void readFutureFailsWhenTheContainerGoes()
+    {
+        Gate<int> gate;
+        const FutureProvider<int> p{"p", [&](Ref&) -> QCoro::Task<int> { co_return co_await gate.wait(); }};
+        auto container = std::make_unique<ProviderContainer>();
+        auto waiting = container->readFuture(p);
+        container.reset();
+        const auto outcome = brix::testing::outcome<async::OwnerDestroyed>(std::move(waiting));
+        QVERIFY(outcome.error);
+        gate.complete(0, 1);  // the orphaned body still ends safely
     }
 
     void readFutureWaitsThroughAReload()
@@ -224,6 +239,7 @@ private slots:
         capture(container.readFuture(p), out);  // rebuilds: reloading, so it waits
         QVERIFY(!out->done);
         gate.complete(1, 2);
+        settle();
         QCOMPARE(*out->value, 2);
     }
 
@@ -274,6 +290,7 @@ private slots:
             auto out = std::make_shared<Outcome<QString>>();
             capture(container.readFuture(member(QStringLiteral("table-"))), out);
             gate.complete(0, 7);
+            settle();
             QCOMPARE(*out->value, QStringLiteral("table-7"));
 
             container.read(member(QStringLiteral("gone-")));

@@ -587,6 +587,28 @@ private slots:
         QVERIFY(!keptRef->keepAlive().isOpen());
         container.read(p);
     }
+
+    void familyMembersWithoutAHashStayApart()
+    {
+        struct Table {
+            QString area;
+            int number = 0;
+            bool operator==(const Table&) const = default;
+        };
+        int builds = 0;
+        const ProviderFamily<QString, Table> label{"label", [&](Ref&, const Table& t) {
+                                                        ++builds;
+                                                        return t.area + QString::number(t.number);
+                                                    }};
+        ProviderContainer container;
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(container.read(label(Table{QStringLiteral("a"), i})), QStringLiteral("a%1").arg(i));
+        QCOMPARE(container.read(label(Table{QStringLiteral("a"), 17})), QStringLiteral("a17"));
+        QCOMPARE(builds, 50);
+        container.invalidate(label);
+        QCOMPARE(container.read(label(Table{QStringLiteral("a"), 3})), QStringLiteral("a3"));
+        QCOMPARE(builds, 51);
+    }
 };
 
 BRIX_TEST_CLASS(ProviderContainerTest)

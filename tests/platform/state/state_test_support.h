@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoreApplication>
+#include "task_wait.h"
 
 #include <coroutine>
 #include <exception>
@@ -11,13 +11,6 @@
 #include <vector>
 
 namespace brix::testing {
-
-// Runs the queued work of the event loop (rebuild passes, consumer renders); no waiting.
-inline void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 // Results that a test hands out by hand: each `co_await gate.wait()` gets its own slot,
 // completed later with complete(i, value) or fail(i, error), in any order.

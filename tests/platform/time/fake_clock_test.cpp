@@ -1,3 +1,4 @@
+#include "task_wait.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
 
@@ -139,6 +140,9 @@ private slots:
         clock.advance(349ms);
         QCOMPARE(steps, QStringList{"start"});
         clock.advance(1ms);
+        // Resumed from the event queue, not inside advance().
+        QCOMPARE(steps, QStringList{"start"});
+        brix::testing::settle();
         QCOMPARE(steps, (QStringList{"start", "woke"}));
         QVERIFY(task.isReady());
     }

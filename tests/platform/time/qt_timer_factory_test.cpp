@@ -1,3 +1,4 @@
+#include "task_wait.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer_factory.h"
 #include "test_registry.h"
@@ -56,7 +57,7 @@ private slots:
     void sleepResumes()
     {
         bool woke = false;
-        QCoro::waitFor([&]() -> QCoro::Task<> {
+        brix::testing::wait([&]() -> QCoro::Task<> {
             co_await QtTimerFactory::instance().sleep(5ms);
             woke = true;
         }());

@@ -1,6 +1,6 @@
 #include "features/pos/data/invoice_api_payload_helper.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 namespace brix {
 

@@ -1,6 +1,6 @@
 #include "features/pos/invoice_print/invoice_api_readers.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "features/pos/presentation/shared/models/pos_json_readers.h"
 
 namespace brix {

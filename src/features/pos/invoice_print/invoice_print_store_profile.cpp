@@ -1,6 +1,6 @@
 #include "features/pos/invoice_print/invoice_print_store_profile.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/account/account_session.h"
-#include "core/account/system_parameters.h"
+#include "core/model/system_parameters.h"
 #include "features/pos/invoice_print/invoice_paper_size.h"
 #include "features/pos/invoice_print/printable_invoice.h"
 #include "platform/json/json.h"

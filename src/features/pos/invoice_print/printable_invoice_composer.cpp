@@ -1,6 +1,6 @@
 #include "features/pos/invoice_print/printable_invoice_composer.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "features/pos/invoice_print/invoice_api_readers.h"
 
 #include <algorithm>

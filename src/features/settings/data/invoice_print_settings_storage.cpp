@@ -1,6 +1,6 @@
 #include "features/settings/data/invoice_print_settings_storage.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/storage/storage_providers.h"
 #include "features/settings/data/store_sales_interface_storage.h"
 #include "platform/storage/storage_error.h"

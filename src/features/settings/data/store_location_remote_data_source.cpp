@@ -1,6 +1,6 @@
 #include "features/settings/data/store_location_remote_data_source.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
 
 namespace brix {

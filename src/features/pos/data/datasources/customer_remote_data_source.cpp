@@ -1,6 +1,6 @@
 #include "features/pos/data/datasources/customer_remote_data_source.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"

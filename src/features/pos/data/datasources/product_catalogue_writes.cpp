@@ -1,6 +1,6 @@
 // The catalogue writes of ProductRemoteDataSource.
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"

@@ -1,6 +1,6 @@
 #include "features/pos/data/datasources/promotion_remote_data_source.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "features/pos/data/datasources/remote_reply.h"
 

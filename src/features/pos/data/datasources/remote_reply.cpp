@@ -1,6 +1,6 @@
 #include "features/pos/data/datasources/remote_reply.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
 
 namespace brix::remote_reply {

@@ -1,6 +1,6 @@
 #include "features/pos/data/dtos/customer_dto.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 namespace brix {
 

@@ -1,6 +1,6 @@
 #include "features/pos/domain/models/product.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "features/pos/domain/models/record_fields.h"
 
 namespace brix {

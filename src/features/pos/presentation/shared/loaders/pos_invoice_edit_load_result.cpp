@@ -1,6 +1,6 @@
 #include "features/pos/presentation/shared/loaders/pos_invoice_edit_load_result.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "features/pos/invoice_print/invoice_api_readers.h"
 #include "features/pos/presentation/shared/loaders/pos_order_loaders.h"
 #include "features/pos/presentation/shared/models/pos_json_readers.h"

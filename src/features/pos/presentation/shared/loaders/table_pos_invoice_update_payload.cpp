@@ -1,6 +1,6 @@
 #include "features/pos/presentation/shared/loaders/table_pos_invoice_update_payload.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 #include "features/pos/data/invoice_api_payload_helper.h"
 #include "features/pos/presentation/shared/models/pos_json_readers.h"
 #include "features/pos/presentation/shared/models/pos_order_item_rules.h"

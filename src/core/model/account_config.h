@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/account/location.h"
-#include "core/account/system_parameters.h"
+#include "core/model/location.h"
+#include "core/model/system_parameters.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "core/account/location.h"
+#include "core/model/location.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 #include <QStringList>
 

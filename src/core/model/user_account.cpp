@@ -1,6 +1,6 @@
-#include "core/account/user_account.h"
+#include "core/model/user_account.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 #include <QRegularExpression>
 

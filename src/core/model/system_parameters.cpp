@@ -1,6 +1,6 @@
-#include "core/account/system_parameters.h"
+#include "core/model/system_parameters.h"
 
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "core/account/record_json.h"
+#include "core/model/record_json.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "core/account/location.h"
-#include "core/account/system_parameters.h"
+#include "core/model/location.h"
+#include "core/model/system_parameters.h"
 #include "test_registry.h"
 
 #include <QTest>
