@@ -59,8 +59,8 @@ QString toString(AppLifecycleState state)
 
 AppCloseLogoutGuard::AppCloseLogoutGuard(ProviderContainer& container, TimerFactory& timers, Limits limits,
                                          QObject* parent)
-    : QObject(parent), container_(container), timers_(timers), limits_(limits),
-      quit_([] { QCoreApplication::quit(); })
+    : QObject(parent), m_container(container), m_timers(timers), m_limits(limits),
+      m_quit([] { QCoreApplication::quit(); })
 {
 }
 
@@ -77,16 +77,16 @@ AppCloseLogoutGuard::~AppCloseLogoutGuard()
 void AppCloseLogoutGuard::bindWindow(DesktopWindow* window)
 {
     try {
-        if (window_) {
-            window_->setCloseRequestedHandler({});
-            window_->setPreventClose(false);
+        if (m_window) {
+            m_window->setCloseRequestedHandler({});
+            m_window->setPreventClose(false);
         }
-        window_ = window;
-        if (!window_)
+        m_window = window;
+        if (!m_window)
             return;
-        window_->setPreventClose(true);
+        m_window->setPreventClose(true);
         QPointer<AppCloseLogoutGuard> self(this);
-        window_->setCloseRequestedHandler([self] {
+        m_window->setCloseRequestedHandler([self] {
             if (self)
                 async::detach(self->onWindowClose(), QStringLiteral("AppCloseLogoutGuard: window close"));
         });
@@ -121,7 +121,7 @@ void AppCloseLogoutGuard::finishLogoutBeforeQuit()
     // would never complete and every token would stay behind.
     QEventLoop loop;
     auto done = std::make_shared<bool>(false);
-    async::detach(quitWhenDone(runWithin(performLogoutOnAppClose(), limits_.windowWait, timers_,
+    async::detach(quitWhenDone(runWithin(performLogoutOnAppClose(), m_limits.windowWait, m_timers,
                                          QStringLiteral("sign-out on quit")),
                                done, QPointer<QEventLoop>(&loop)),
                   QStringLiteral("AppCloseLogoutGuard: sign-out on quit"));
@@ -131,7 +131,7 @@ void AppCloseLogoutGuard::finishLogoutBeforeQuit()
 
 void AppCloseLogoutGuard::setQuitHandler(std::function<void()> quit)
 {
-    quit_ = std::move(quit);
+    m_quit = std::move(quit);
 }
 
 void AppCloseLogoutGuard::didChangeAppLifecycleState(AppLifecycleState state)
@@ -143,34 +143,34 @@ void AppCloseLogoutGuard::didChangeAppLifecycleState(AppLifecycleState state)
 
 QCoro::Task<> AppCloseLogoutGuard::onWindowClose()
 {
-    if (closing_)
+    if (m_closing)
         co_return;
-    closing_ = true;
+    m_closing = true;
     QPointer<AppCloseLogoutGuard> self(this);
     CrashLog::breadcrumb(QStringLiteral("window: close requested -> logout + destroy"));
-    auto signOut = runWithin(performLogoutOnAppClose(), limits_.windowWait, timers_, QStringLiteral("sign-out on close"));
+    auto signOut = runWithin(performLogoutOnAppClose(), m_limits.windowWait, m_timers, QStringLiteral("sign-out on close"));
     co_await signOut;
     if (!self)
         co_return;
     CrashLog::breadcrumb(QStringLiteral("window: windowManager.destroy()"));
     try {
-        if (window_)
-            window_->destroy();
+        if (m_window)
+            m_window->destroy();
     } catch (const std::exception& e) {
         qDebug() << "AppCloseLogoutGuard: destroying the window failed:" << e.what();
     }
-    if (quit_)
-        quit_();
+    if (m_quit)
+        m_quit();
 }
 
 QCoro::Task<> AppCloseLogoutGuard::performLogoutOnAppClose()
 {
-    if (!started_) {
-        started_ = true;
-        completion_ = async::Completion<>(this);
+    if (!m_started) {
+        m_started = true;
+        m_completion = async::Completion<>(this);
         async::detach(runLogout(), QStringLiteral("AppCloseLogoutGuard: sign-out"));
     }
-    const async::Completion<> done = completion_;
+    const async::Completion<> done = m_completion;
     try {
         co_await done;
     } catch (const async::OwnerDestroyed&) {
@@ -181,13 +181,13 @@ QCoro::Task<> AppCloseLogoutGuard::performLogoutOnAppClose()
 QCoro::Task<> AppCloseLogoutGuard::runLogout()
 {
     QPointer<AppCloseLogoutGuard> self(this);
-    const async::Completion<> completion = completion_;
-    const Limits limits = limits_;
-    TimerFactory& timers = timers_;
-    ProviderContainer& container = container_;
+    const async::Completion<> completion = m_completion;
+    const Limits limits = m_limits;
+    TimerFactory& timers = m_timers;
+    ProviderContainer& container = m_container;
     std::shared_ptr<SessionManager> manager;
     try {
-        manager = container_.read(sessionManagerProvider);
+        manager = m_container.read(sessionManagerProvider);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("AppCloseLogoutGuard: no session manager: ")
                                   + exceptionText(std::current_exception());
@@ -206,7 +206,7 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
     container.invalidate(allAccountsProvider);
     container.invalidate(activeAccountProvider);
     if (self)
-        finished_ = true;
+        m_finished = true;
     completion.complete();
 }
 

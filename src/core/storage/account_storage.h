@@ -105,7 +105,7 @@ public:
     bool getUseOfflineData() const;
     void setUseOfflineData(bool value);
 
-    const std::shared_ptr<SharedPreferencesStorage>& preferences() const { return preferences_; }
+    const std::shared_ptr<SharedPreferencesStorage>& preferences() const { return m_preferences; }
 
 private:
     // A refused write leaves the store as it was; the caller must not go on as if it had worked.
@@ -120,8 +120,8 @@ private:
     void removeConfigKeys(const QString& accountKey, std::initializer_list<const char*> keys);
     QStringList storedAccountIds() const;
 
-    std::shared_ptr<SharedPreferencesStorage> preferences_;
-    std::shared_ptr<SecureStorage> secure_;
+    std::shared_ptr<SharedPreferencesStorage> m_preferences;
+    std::shared_ptr<SecureStorage> m_secure;
     mutable QHash<QString, CachedConfig> m_configCache;
 };
 

@@ -35,14 +35,14 @@ QString numberedLines(int count)
 
 class CrashLogTest : public QObject {
     Q_OBJECT
-    std::shared_ptr<RecordingChannel> channel_;
+    std::shared_ptr<RecordingChannel> m_channel;
 
 private slots:
     void init()
     {
         CrashLog::resetForTesting();
-        channel_ = std::make_shared<RecordingChannel>();
-        CrashLog::setChannel(channel_);
+        m_channel = std::make_shared<RecordingChannel>();
+        CrashLog::setChannel(m_channel);
     }
     void cleanup() { CrashLog::resetForTesting(); }
 
@@ -50,7 +50,7 @@ private slots:
     {
         CrashLog::breadcrumb("run: start");
         CrashLog::breadcrumb("run: app built");
-        QCOMPARE(channel_->breadcrumbs, (QStringList{"run: start", "run: app built"}));
+        QCOMPARE(m_channel->breadcrumbs, (QStringList{"run: start", "run: app built"}));
     }
 
     void composesReports_data()
@@ -73,7 +73,7 @@ private slots:
         CrashLog::recordError(std::make_exception_ptr(TimeoutException("Request timeout")),
                               "bootstrap failed",
                               stack.isNull() ? std::nullopt : std::optional<QString>(stack));
-        QCOMPARE(channel_->errors, QStringList{expected});
+        QCOMPARE(m_channel->errors, QStringList{expected});
     }
 
     void reportsOfOtherKinds_data()
@@ -96,7 +96,7 @@ private slots:
         case 2: CrashLog::recordError(QStringLiteral("plain text"), "ctx"); break;
         default: CrashLog::recordError(std::make_exception_ptr(3), "ctx"); break;
         }
-        QCOMPARE(channel_->errors, QStringList{expected});
+        QCOMPARE(m_channel->errors, QStringList{expected});
     }
 
     void capsReportsPerProcess()
@@ -105,21 +105,21 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[CrashLog] c: e%1").arg(i)));
             CrashLog::recordError(QStringLiteral("e%1").arg(i), "c");
         }
-        QCOMPARE(channel_->errors.size(), 200);
+        QCOMPARE(m_channel->errors.size(), 200);
         // The 201st is printed but not sent.
         QTest::ignoreMessage(QtDebugMsg, "[CrashLog] c: e201");
         CrashLog::recordError(QStringLiteral("e201"), "c");
-        QCOMPARE(channel_->errors.size(), 200);
-        QCOMPARE(channel_->errors.last(), QStringLiteral("c: e200"));
+        QCOMPARE(m_channel->errors.size(), 200);
+        QCOMPARE(m_channel->errors.last(), QStringLiteral("c: e200"));
         QCOMPARE(CrashLog::reportsSent(), 200);
         // Breadcrumbs are not capped.
         CrashLog::breadcrumb("still here");
-        QCOMPARE(channel_->breadcrumbs.last(), QStringLiteral("still here"));
+        QCOMPARE(m_channel->breadcrumbs.last(), QStringLiteral("still here"));
     }
 
     void failingChannelIsIgnored()
     {
-        channel_->fail = true;
+        m_channel->fail = true;
         CrashLog::breadcrumb("x");
         QTest::ignoreMessage(QtDebugMsg, "[CrashLog] c: e");
         CrashLog::recordError(QStringLiteral("e"), "c");
@@ -138,7 +138,7 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QString, expected);
-        channel_->directory = answer.isNull() ? std::nullopt : std::optional<QString>(answer);
+        m_channel->directory = answer.isNull() ? std::nullopt : std::optional<QString>(answer);
         const auto dir = brix::testing::wait(CrashLog::logDirectory());
         QCOMPARE(dir.has_value(), !expected.isNull());
         if (dir)
@@ -149,8 +149,8 @@ private slots:
     {
         CrashLog::installGlobalHandlers();
         CrashLog::installGlobalHandlers();
-        QCOMPARE(channel_->breadcrumbs.size(), 1);
-        QVERIFY(channel_->breadcrumbs[0].contains("installed"));
+        QCOMPARE(m_channel->breadcrumbs.size(), 1);
+        QVERIFY(m_channel->breadcrumbs[0].contains("installed"));
     }
 
     void frameworkErrorsAreRecorded()
@@ -159,11 +159,11 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, "render failed");
         // The console line printed while Qt handles a message goes to Qt's default output.
         qCritical("render failed");
-        QCOMPARE(channel_->errors, QStringList{"framework error [default]: render failed"});
+        QCOMPARE(m_channel->errors, QStringList{"framework error [default]: render failed"});
         // Lower levels pass through untouched.
         QTest::ignoreMessage(QtWarningMsg, "just a warning");
         qWarning("just a warning");
-        QCOMPARE(channel_->errors.size(), 1);
+        QCOMPARE(m_channel->errors.size(), 1);
     }
 
     void redactsSecrets_data()
@@ -220,7 +220,7 @@ private slots:
         CrashLog::resetForTesting();
         qInstallMessageHandler(before);
         const QString everything =
-            (channel_->errors + channel_->breadcrumbs + g_printed).join(QLatin1Char('\n'));
+            (m_channel->errors + m_channel->breadcrumbs + g_printed).join(QLatin1Char('\n'));
         QVERIFY2(everything.contains(QStringLiteral("[redacted]")), qPrintable(everything));
         for (const QString& secret : {kJwt, QStringLiteral("hunter2"), QStringLiteral("abc123")})
             QVERIFY2(!everything.contains(secret), qPrintable(everything));
@@ -237,8 +237,8 @@ private slots:
         crashLogHandler(QtFatalMsg, QMessageLogContext(), QStringLiteral("out of memory"));
         CrashLog::resetForTesting();
         qInstallMessageHandler(before);
-        QCOMPARE(channel_->events, (QStringList{"breadcrumb", "error", "flush"}));
-        QCOMPARE(channel_->errors, QStringList{"framework error [default]: out of memory"});
+        QCOMPARE(m_channel->events, (QStringList{"breadcrumb", "error", "flush"}));
+        QCOMPARE(m_channel->errors, QStringList{"framework error [default]: out of memory"});
     }
 
     void focusBreadcrumbs()
@@ -257,12 +257,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         CrashLog::installGlobalHandlers();
-        channel_->breadcrumbs.clear();
+        m_channel->breadcrumbs.clear();
         button->setFocus();
         edit->setFocus();
         readOnly->setFocus();
         QApplication::focusWidget()->clearFocus();
-        QCOMPARE(channel_->breadcrumbs,
+        QCOMPARE(m_channel->breadcrumbs,
                  (QStringList{"focus: QPushButton", "focus: QLineEdit (text field)",
                               "focus: QLineEdit", "focus: none"}));
     }
