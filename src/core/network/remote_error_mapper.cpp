@@ -27,7 +27,12 @@ std::optional<QString> textMessage(const Json& body)
 
 std::exception_ptr mapReply(const HttpResponse& response, const RemoteErrorOptions& options)
 {
-    if (response.statusCode == 401) {
+    // A data source with its own reading of the reply uses it for every status.
+    if (options.replyMessage) {
+        const QString message = options.replyMessage(response);
+        if (response.statusCode == 401)
+            return std::make_exception_ptr(UnauthorizedException(message));
+    } else if (response.statusCode == 401) {
         return std::make_exception_ptr(UnauthorizedException(
             textMessage(response.data).value_or(QStringLiteral("Unauthorized access"))));
     }

@@ -311,7 +311,8 @@ private slots:
         QTest::addColumn<bool>("followed");
         QTest::newRow("confined, same origin") << true << true << true;
         QTest::newRow("confined, other origin") << true << false << false;
-        QTest::newRow("free, other origin") << false << false << true;
+        // Credentials never follow a redirect to another origin, confined or not.
+        QTest::newRow("free, other origin") << false << false << false;
     }
     void redirectsOfAConfinedClient()
     {

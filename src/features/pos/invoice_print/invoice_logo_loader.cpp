@@ -4,7 +4,6 @@
 #include "platform/network/http_client.h"
 
 #include <QDebug>
-#include <QUrl>
 
 namespace brix {
 
@@ -17,14 +16,9 @@ QCoro::Task<std::optional<QImage>> loadInvoiceLogo(QString url, std::optional<QS
     HttpClientConfig config;
     config.connectTimeout = timeouts.send;
     config.receiveTimeout = timeouts.receive;
-    const QString bearer = token.value_or(QString()).trimmed();
-    if (!bearer.isEmpty()) {
-        // The token is for the logo's own server: a redirect elsewhere must not carry it.
-        config.baseUrl = QUrl(url).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-        config.confineToBaseUrl = true;
-    }
     HttpClient client(config);
     HttpCallOptions options;
+    const QString bearer = token.value_or(QString()).trimmed();
     if (!bearer.isEmpty()) {
         options.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + bearer);
         options.headers.set(QStringLiteral("token"), bearer);
