@@ -558,7 +558,7 @@ private slots:
     {
         HttpClient first(config());
         HttpClient second(config());
-        QCOMPARE(sharedNetworkAccessManager(), sharedNetworkAccessManager());
+        QCOMPARE(brix::sharedNetworkAccessManager(), brix::sharedNetworkAccessManager());
         auto own = std::make_shared<QNetworkAccessManager>();
         HttpClient injected(config(), own);
         QVERIFY(awaitOutcome(injected.get(QStringLiteral("/echo"))).value);

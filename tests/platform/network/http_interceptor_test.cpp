@@ -224,7 +224,7 @@ private slots:
         m_client->addInterceptor(sessionGuard());
         const auto outcome = awaitOutcome(m_client->get(QStringLiteral("/echo")));
         QVERIFY(!outcome.value && !outcome.error);
-        QCOMPARE(outcome.otherError, QStringLiteral("state error"));
+        QCOMPARE(outcome.errorText(), QStringLiteral("state error"));
         QVERIFY(m_calls.isEmpty());
     }
 };
