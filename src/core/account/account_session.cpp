@@ -16,7 +16,7 @@ quint64 nextLineage()
 
 AccountSession::AccountSession(AccountConfig config, QString token, QString refreshToken)
     : config(std::move(config)), token(std::move(token)), refreshToken(std::move(refreshToken)),
-      lineage_(nextLineage())
+      m_lineage(nextLineage())
 {
 }
 
@@ -38,7 +38,7 @@ AccountSession AccountSession::withTokens(QString newToken, QString newRefreshTo
 AccountSession AccountSession::renewed() const
 {
     AccountSession copy = *this;
-    copy.lineage_ = nextLineage();
+    copy.m_lineage = nextLineage();
     return copy;
 }
 

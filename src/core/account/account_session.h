@@ -18,8 +18,8 @@ public:
     QString token;
     QString refreshToken;
 
-    quint64 lineage() const { return lineage_; }
-    bool sameLineage(const AccountSession& other) const { return lineage_ == other.lineage_; }
+    quint64 lineage() const { return m_lineage; }
+    bool sameLineage(const AccountSession& other) const { return m_lineage == other.m_lineage; }
 
     // Changed copies, same lineage.
     AccountSession withConfig(AccountConfig newConfig) const;
@@ -29,7 +29,7 @@ public:
     AccountSession renewed() const;
 
 private:
-    quint64 lineage_;
+    quint64 m_lineage;
 };
 
 }  // namespace brix

@@ -50,8 +50,8 @@ QString toString(AppLifecycleState state)
 
 AppCloseLogoutGuard::AppCloseLogoutGuard(ProviderContainer& container, TimerFactory& timers, Limits limits,
                                          QObject* parent)
-    : QObject(parent), container_(container), timers_(timers), limits_(limits),
-      quit_([] { QCoreApplication::quit(); })
+    : QObject(parent), m_container(container), m_timers(timers), m_limits(limits),
+      m_quit([] { QCoreApplication::quit(); })
 {
 }
 
@@ -68,16 +68,16 @@ AppCloseLogoutGuard::~AppCloseLogoutGuard()
 void AppCloseLogoutGuard::bindWindow(DesktopWindow* window)
 {
     try {
-        if (window_) {
-            window_->setCloseRequestedHandler({});
-            window_->setPreventClose(false);
+        if (m_window) {
+            m_window->setCloseRequestedHandler({});
+            m_window->setPreventClose(false);
         }
-        window_ = window;
-        if (!window_)
+        m_window = window;
+        if (!m_window)
             return;
-        window_->setPreventClose(true);
+        m_window->setPreventClose(true);
         QPointer<AppCloseLogoutGuard> self(this);
-        window_->setCloseRequestedHandler([self] {
+        m_window->setCloseRequestedHandler([self] {
             if (self)
                 async::detach(self->onWindowClose(), QStringLiteral("AppCloseLogoutGuard: window close"));
         });
@@ -106,7 +106,7 @@ void AppCloseLogoutGuard::bindApplicationLifecycle()
 
 void AppCloseLogoutGuard::setQuitHandler(std::function<void()> quit)
 {
-    quit_ = std::move(quit);
+    m_quit = std::move(quit);
 }
 
 void AppCloseLogoutGuard::didChangeAppLifecycleState(AppLifecycleState state)
@@ -118,34 +118,34 @@ void AppCloseLogoutGuard::didChangeAppLifecycleState(AppLifecycleState state)
 
 QCoro::Task<> AppCloseLogoutGuard::onWindowClose()
 {
-    if (closing_)
+    if (m_closing)
         co_return;
-    closing_ = true;
+    m_closing = true;
     QPointer<AppCloseLogoutGuard> self(this);
     CrashLog::breadcrumb(QStringLiteral("window: close requested -> logout + destroy"));
-    auto signOut = runWithin(performLogoutOnAppClose(), limits_.windowWait, timers_, QStringLiteral("sign-out on close"));
+    auto signOut = runWithin(performLogoutOnAppClose(), m_limits.windowWait, m_timers, QStringLiteral("sign-out on close"));
     co_await signOut;
     if (!self)
         co_return;
     CrashLog::breadcrumb(QStringLiteral("window: windowManager.destroy()"));
     try {
-        if (window_)
-            window_->destroy();
+        if (m_window)
+            m_window->destroy();
     } catch (const std::exception& e) {
         qDebug() << "AppCloseLogoutGuard: destroying the window failed:" << e.what();
     }
-    if (quit_)
-        quit_();
+    if (m_quit)
+        m_quit();
 }
 
 QCoro::Task<> AppCloseLogoutGuard::performLogoutOnAppClose()
 {
-    if (!started_) {
-        started_ = true;
-        completion_ = async::Completion<>(this);
+    if (!m_started) {
+        m_started = true;
+        m_completion = async::Completion<>(this);
         async::detach(runLogout(), QStringLiteral("AppCloseLogoutGuard: sign-out"));
     }
-    const async::Completion<> done = completion_;
+    const async::Completion<> done = m_completion;
     try {
         co_await done;
     } catch (const async::OwnerDestroyed&) {
@@ -156,12 +156,12 @@ QCoro::Task<> AppCloseLogoutGuard::performLogoutOnAppClose()
 QCoro::Task<> AppCloseLogoutGuard::runLogout()
 {
     QPointer<AppCloseLogoutGuard> self(this);
-    const async::Completion<> completion = completion_;
-    const Limits limits = limits_;
-    TimerFactory& timers = timers_;
+    const async::Completion<> completion = m_completion;
+    const Limits limits = m_limits;
+    TimerFactory& timers = m_timers;
     std::shared_ptr<SessionManager> manager;
     try {
-        manager = container_.read(sessionManagerProvider);
+        manager = m_container.read(sessionManagerProvider);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("AppCloseLogoutGuard: no session manager: ")
                                   + exceptionText(std::current_exception());
@@ -179,10 +179,10 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
         co_return;
     }
     // Preference writes are on disk once they return, so nothing is left to flush here.
-    container_.invalidate(sessionManagerProvider);
-    container_.invalidate(allAccountsProvider);
-    container_.invalidate(activeAccountProvider);
-    finished_ = true;
+    m_container.invalidate(sessionManagerProvider);
+    m_container.invalidate(allAccountsProvider);
+    m_container.invalidate(activeAccountProvider);
+    m_finished = true;
     completion.complete();
 }
 

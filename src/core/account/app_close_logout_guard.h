@@ -53,22 +53,22 @@ public:
 
     // Runs once per guard; later calls wait for the first run. Never throws.
     QCoro::Task<> performLogoutOnAppClose();
-    bool logoutStarted() const { return started_; }
-    bool logoutFinished() const { return finished_; }
+    bool logoutStarted() const { return m_started; }
+    bool logoutFinished() const { return m_finished; }
 
 private:
     QCoro::Task<> runLogout();
     void finishLogout();
 
-    ProviderContainer& container_;
-    TimerFactory& timers_;
-    Limits limits_;
-    DesktopWindow* window_ = nullptr;
-    std::function<void()> quit_;
-    bool started_ = false;
-    bool finished_ = false;
-    bool closing_ = false;
-    async::Completion<> completion_;
+    ProviderContainer& m_container;
+    TimerFactory& m_timers;
+    Limits m_limits;
+    DesktopWindow* m_window = nullptr;
+    std::function<void()> m_quit;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_closing = false;
+    async::Completion<> m_completion;
 };
 
 }  // namespace brix

@@ -15,14 +15,14 @@ SessionExpiredCoordinator& SessionExpiredCoordinator::instance()
 
 void SessionExpiredCoordinator::bind(AfterHandled afterHandled, Handler handler)
 {
-    afterHandled_ = std::move(afterHandled);
-    handler_ = std::move(handler);
+    m_afterHandled = std::move(afterHandled);
+    m_handler = std::move(handler);
 }
 
 void SessionExpiredCoordinator::clearBind()
 {
-    afterHandled_ = nullptr;
-    handler_ = nullptr;
+    m_afterHandled = nullptr;
+    m_handler = nullptr;
 }
 
 void SessionExpiredCoordinator::notifySessionExpired(const QString& accountKey)
@@ -34,16 +34,16 @@ QCoro::Task<> SessionExpiredCoordinator::handleSessionExpired(QString accountKey
 {
     if (!isBound())
         co_return;
-    const auto busy = busy_.enter();
+    const auto busy = m_busy.enter();
     if (!busy)
         co_return;
     // A copy: the handler keeps running even if it is unbound meanwhile.
-    const Handler handler = handler_;
+    const Handler handler = m_handler;
     try {
         auto handling = handler(accountKey);
         co_await handling;
         // Read after the handler: an unbound coordinator no longer navigates.
-        if (const AfterHandled afterHandled = afterHandled_)
+        if (const AfterHandled afterHandled = m_afterHandled)
             afterHandled();
     } catch (...) {
         qDebug().noquote() << QStringLiteral("SessionExpiredCoordinator: ")

@@ -31,8 +31,8 @@ public:
     // Replaces both callbacks. The root application object binds them once it is up.
     void bind(AfterHandled afterHandled, Handler handler);
     void clearBind();
-    bool isBound() const { return afterHandled_ && handler_; }
-    bool isBusy() const { return busy_.isBusy(); }
+    bool isBound() const { return m_afterHandled && m_handler; }
+    bool isBusy() const { return m_busy.isBusy(); }
 
     // Fire and forget: returns at once, the handling goes on in the event loop.
     void notifySessionExpired(const QString& accountKey);
@@ -40,9 +40,9 @@ public:
     QCoro::Task<> handleSessionExpired(QString accountKey);
 
 private:
-    Handler handler_;
-    AfterHandled afterHandled_;
-    async::ReentrancyGuard busy_;
+    Handler m_handler;
+    AfterHandled m_afterHandled;
+    async::ReentrancyGuard m_busy;
 };
 
 }  // namespace brix

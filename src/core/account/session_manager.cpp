@@ -19,13 +19,13 @@ std::vector<UserAccount>::iterator findAccount(std::vector<UserAccount>& account
 }  // namespace
 
 SessionManager::SessionManager(std::shared_ptr<AccountStorage> storage, const Clock& clock)
-    : storage_(std::move(storage)), clock_(clock)
+    : m_storage(std::move(storage)), m_clock(clock)
 {
 }
 
 AccountSession* SessionManager::findSession(const QString& accountKey)
 {
-    for (auto& [key, session] : sessions_) {
+    for (auto& [key, session] : m_sessions) {
         if (key == accountKey)
             return &session;
     }
@@ -37,27 +37,27 @@ void SessionManager::putSession(const QString& accountKey, AccountSession sessio
     if (AccountSession* existing = findSession(accountKey))
         *existing = std::move(session);
     else
-        sessions_.emplace_back(accountKey, std::move(session));
+        m_sessions.emplace_back(accountKey, std::move(session));
 }
 
 void SessionManager::persistActiveKey()
 {
-    if (activeKey_)
-        storage_->setActiveAccountId(*activeKey_);
+    if (m_activeKey)
+        m_storage->setActiveAccountId(*m_activeKey);
     else
-        storage_->clearActiveAccountId();
+        m_storage->clearActiveAccountId();
 }
 
 std::optional<AccountSession> SessionManager::currentSession()
 {
-    if (!activeKey_ && !sessions_.empty())
-        activeKey_ = sessions_.front().first;
-    return activeKey_ ? getSession(*activeKey_) : std::nullopt;
+    if (!m_activeKey && !m_sessions.empty())
+        m_activeKey = m_sessions.front().first;
+    return m_activeKey ? getSession(*m_activeKey) : std::nullopt;
 }
 
 std::optional<AccountSession> SessionManager::getSession(const QString& accountKey) const
 {
-    for (const auto& [key, session] : sessions_) {
+    for (const auto& [key, session] : m_sessions) {
         if (key == accountKey)
             return session;
     }
@@ -67,7 +67,7 @@ std::optional<AccountSession> SessionManager::getSession(const QString& accountK
 QStringList SessionManager::sessionKeys() const
 {
     QStringList keys;
-    for (const auto& entry : sessions_)
+    for (const auto& entry : m_sessions)
         keys << entry.first;
     return keys;
 }
@@ -78,18 +78,18 @@ QCoro::Task<> SessionManager::initialize()
     // Nothing to load when the stored list is the one loaded last time, every account in
     // it had its tokens and each still has its session.
     const std::optional<QString> listText =
-        storage_->preferences()->getString(QString::fromLatin1(AccountStorage::accountsKey));
+        m_storage->preferences()->getString(QString::fromLatin1(AccountStorage::accountsKey));
     const bool unchanged = m_loadedListText && listText == m_loadedListText
                            && std::all_of(m_loadedKeys.cbegin(), m_loadedKeys.cend(),
                                           [this](const QString& key) { return findSession(key) != nullptr; });
     if (!unchanged) {
         m_loadedListText.reset();
-        const std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+        const std::vector<UserAccount> accounts = co_await m_storage->getAllAccounts();
         QStringList keys;
         for (const UserAccount& account : accounts) {
             keys << account.id;
             if (!findSession(account.id))
-                sessions_.emplace_back(account.id, createSessionFromAccount(account, *storage_));
+                m_sessions.emplace_back(account.id, createSessionFromAccount(account, *m_storage));
         }
         const std::optional<Json> list = listText ? tryParseJson(*listText) : std::nullopt;
         if (list && list->is_array() && list->size() == accounts.size()) {
@@ -97,14 +97,14 @@ QCoro::Task<> SessionManager::initialize()
             m_loadedKeys = keys;
         }
     }
-    if (activeKey_ && !findSession(*activeKey_))
-        activeKey_.reset();
-    if (!activeKey_) {
-        const std::optional<QString> stored = storage_->getActiveAccountId();
+    if (m_activeKey && !findSession(*m_activeKey))
+        m_activeKey.reset();
+    if (!m_activeKey) {
+        const std::optional<QString> stored = m_storage->getActiveAccountId();
         if (stored && findSession(*stored))
-            activeKey_ = stored;
-        else if (!sessions_.empty())
-            activeKey_ = sessions_.front().first;
+            m_activeKey = stored;
+        else if (!m_sessions.empty())
+            m_activeKey = m_sessions.front().first;
     }
 }
 
@@ -112,15 +112,15 @@ QCoro::Task<std::optional<UserAccount>> SessionManager::getActiveAccount()
 {
     auto self = shared_from_this();
     co_await initialize();
-    const std::optional<QString> stored = storage_->getActiveAccountId();
+    const std::optional<QString> stored = m_storage->getActiveAccountId();
     if (!stored)
         co_return std::nullopt;
-    std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+    std::vector<UserAccount> accounts = co_await m_storage->getAllAccounts();
     const auto it = findAccount(accounts, *stored);
     if (it != accounts.end())
         co_return *it;
     // The stored key names no signed-in account any more.
-    storage_->clearActiveAccountId();
+    m_storage->clearActiveAccountId();
     co_return std::nullopt;
 }
 
@@ -128,24 +128,24 @@ QCoro::Task<std::vector<UserAccount>> SessionManager::getAccounts()
 {
     auto self = shared_from_this();
     co_await initialize();
-    co_return co_await storage_->getAllAccounts();
+    co_return co_await m_storage->getAllAccounts();
 }
 
 QCoro::Task<bool> SessionManager::accountExists(QString accountKey)
 {
     auto self = shared_from_this();
     co_await initialize();
-    co_return co_await storage_->accountExists(accountKey);
+    co_return co_await m_storage->accountExists(accountKey);
 }
 
 bool SessionManager::getUseOfflineData() const
 {
-    return storage_->getUseOfflineData();
+    return m_storage->getUseOfflineData();
 }
 
 bool SessionManager::setUseOfflineData(bool value)
 {
-    return storage_->setUseOfflineData(value);
+    return m_storage->setUseOfflineData(value);
 }
 
 AccountSession SessionManager::createSessionFromAccount(const UserAccount& account, const AccountStorage& storage)
@@ -196,7 +196,7 @@ void SessionManager::setSession(const AccountSession& session)
 {
     const QString key = session.config.id;
     putSession(key, session.renewed());
-    activeKey_ = key;
+    m_activeKey = key;
     persistActiveKey();
 }
 
@@ -212,7 +212,7 @@ QCoro::Task<> SessionManager::ensureSessionForAccount(UserAccount account)
     if (const AccountSession* existing = findSession(account.id)) {
         putSession(account.id, existing->withTokens(account.token, account.refreshToken));
     } else {
-        setSession(createSessionFromAccount(account, *storage_));
+        setSession(createSessionFromAccount(account, *m_storage));
     }
     co_return;
 }
@@ -221,14 +221,14 @@ QCoro::Task<> SessionManager::addAccount(UserAccount account)
 {
     auto self = shared_from_this();
     co_await initialize();
-    account.lastActive = clock_.now();
-    std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+    account.lastActive = m_clock.now();
+    std::vector<UserAccount> accounts = co_await m_storage->getAllAccounts();
     const auto it = findAccount(accounts, account.id);
     if (it != accounts.end())
         *it = account;
     else
         accounts.push_back(account);
-    co_await storage_->saveAccounts(accounts);
+    co_await m_storage->saveAccounts(accounts);
     co_await ensureSessionForAccount(account);
     qDebug() << "SessionManager: account added" << account.id;
 }
@@ -237,12 +237,12 @@ QCoro::Task<> SessionManager::updateAccountInfo(UserAccount account)
 {
     auto self = shared_from_this();
     co_await initialize();
-    std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+    std::vector<UserAccount> accounts = co_await m_storage->getAllAccounts();
     const auto it = findAccount(accounts, account.id);
     if (it == accounts.end())
         throw AccountNotFoundException(account.id);
     *it = account;
-    co_await storage_->saveAccounts(accounts);
+    co_await m_storage->saveAccounts(accounts);
     if (findSession(account.id))
         co_await ensureSessionForAccount(account);
 }
@@ -251,13 +251,13 @@ QCoro::Task<> SessionManager::updateAccountTokens(QString accountKey, QString re
 {
     auto self = shared_from_this();
     co_await initialize();
-    std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+    std::vector<UserAccount> accounts = co_await m_storage->getAllAccounts();
     const auto it = findAccount(accounts, accountKey);
     if (it == accounts.end())
         throw AccountNotFoundException(accountKey);
     it->token = token;
     it->refreshToken = refreshToken;
-    co_await storage_->saveAccounts(accounts);
+    co_await m_storage->saveAccounts(accounts);
     if (const AccountSession* existing = findSession(accountKey))
         putSession(accountKey, existing->withTokens(token, refreshToken));
 }
@@ -266,19 +266,19 @@ QCoro::Task<> SessionManager::setActiveAccount(QString accountKey)
 {
     auto self = shared_from_this();
     co_await initialize();
-    std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+    std::vector<UserAccount> accounts = co_await m_storage->getAllAccounts();
     const auto chosen = findAccount(accounts, accountKey);
     if (chosen == accounts.end())
         throw AccountNotFoundException(accountKey);
-    const QDateTime now = clock_.now();
+    const QDateTime now = m_clock.now();
     for (UserAccount& account : accounts) {
         account.isActive = account.id == accountKey;
         if (account.isActive)
             account.lastActive = now;
     }
     const UserAccount entry = *chosen;
-    co_await storage_->saveAccounts(accounts);
-    storage_->setActiveAccountId(accountKey);
+    co_await m_storage->saveAccounts(accounts);
+    m_storage->setActiveAccountId(accountKey);
     setActiveAccountId(accountKey);
     co_await ensureSessionForAccount(entry);
     qDebug() << "SessionManager: active account" << accountKey;
@@ -288,7 +288,7 @@ void SessionManager::setActiveAccountId(const QString& accountKey)
 {
     if (!findSession(accountKey))
         return;
-    activeKey_ = accountKey;
+    m_activeKey = accountKey;
     persistActiveKey();
 }
 
@@ -296,28 +296,28 @@ QCoro::Task<> SessionManager::removeAccount(QString accountKey)
 {
     auto self = shared_from_this();
     co_await initialize();
-    std::vector<UserAccount> accounts = co_await storage_->getAllAccounts();
+    std::vector<UserAccount> accounts = co_await m_storage->getAllAccounts();
     if (findAccount(accounts, accountKey) == accounts.end())
         throw AccountNotFoundException(accountKey);
     std::erase_if(accounts, [&](const UserAccount& a) { return a.id == accountKey; });
-    co_await storage_->saveAccounts(accounts);
+    co_await m_storage->saveAccounts(accounts);
     removeSession(accountKey);
-    if (storage_->getActiveAccountId() == accountKey)
-        storage_->clearActiveAccountId();
-    storage_->removeAccountDomainEnv(accountKey);
-    storage_->removeAccountIdAndLocationId(accountKey);
+    if (m_storage->getActiveAccountId() == accountKey)
+        m_storage->clearActiveAccountId();
+    m_storage->removeAccountDomainEnv(accountKey);
+    m_storage->removeAccountIdAndLocationId(accountKey);
     qDebug() << "SessionManager: account removed" << accountKey;
 }
 
 void SessionManager::removeSession(const QString& accountKey)
 {
-    std::erase_if(sessions_, [&](const SessionEntry& e) { return e.first == accountKey; });
-    if (activeKey_ != accountKey)
+    std::erase_if(m_sessions, [&](const SessionEntry& e) { return e.first == accountKey; });
+    if (m_activeKey != accountKey)
         return;
-    if (sessions_.empty())
-        activeKey_.reset();
+    if (m_sessions.empty())
+        m_activeKey.reset();
     else
-        activeKey_ = sessions_.front().first;
+        m_activeKey = m_sessions.front().first;
     persistActiveKey();
 }
 
@@ -327,7 +327,7 @@ QCoro::Task<> SessionManager::logout()
     co_await initialize();
     const std::optional<UserAccount> active = co_await getActiveAccount();
     if (!active) {
-        storage_->clearActiveAccountId();
+        m_storage->clearActiveAccountId();
         co_return;
     }
     co_await removeAccount(active->id);
@@ -338,9 +338,9 @@ QCoro::Task<> SessionManager::clearAllAccounts()
     auto self = shared_from_this();
     // No initialise first: everything goes anyway, and a damaged account list must not
     // keep the accounts signed in.
-    sessions_.clear();
-    activeKey_.reset();
-    co_await storage_->clearAll();
+    m_sessions.clear();
+    m_activeKey.reset();
+    co_await m_storage->clearAll();
     qDebug() << "SessionManager: all accounts signed out";
 }
 
@@ -348,7 +348,7 @@ QCoro::Task<> SessionManager::saveAccountConfig(QString accountKey, AccountConfi
 {
     auto self = shared_from_this();
     co_await initialize();
-    storage_->saveAccountConfig(accountKey, values);
+    m_storage->saveAccountConfig(accountKey, values);
     const AccountSession* existing = findSession(accountKey);
     if (!existing)
         co_return;
@@ -361,21 +361,21 @@ QCoro::Task<> SessionManager::saveAccountDomainEnv(QString accountKey, QString d
 {
     auto self = shared_from_this();
     co_await initialize();
-    storage_->saveAccountDomainEnv(accountKey, domain, env);
+    m_storage->saveAccountDomainEnv(accountKey, domain, env);
 }
 
 QCoro::Task<> SessionManager::saveAccountIdAndLocationId(QString accountKey, qint64 accountIdValue)
 {
     auto self = shared_from_this();
     co_await initialize();
-    storage_->saveAccountIdAndLocationId(accountKey, accountIdValue);
+    m_storage->saveAccountIdAndLocationId(accountKey, accountIdValue);
 }
 
 QCoro::Task<> SessionManager::clearAccountLocationData(QString accountKey)
 {
     auto self = shared_from_this();
     co_await initialize();
-    storage_->clearAccountLocationData(accountKey);
+    m_storage->clearAccountLocationData(accountKey);
     const AccountSession* existing = findSession(accountKey);
     if (!existing)
         co_return;

@@ -27,13 +27,13 @@ public:
     explicit SessionManager(std::shared_ptr<AccountStorage> storage,
                             const Clock& clock = SystemClock::instance());
 
-    const std::shared_ptr<AccountStorage>& storage() const { return storage_; }
+    const std::shared_ptr<AccountStorage>& storage() const { return m_storage; }
 
     // The active account's session. With sessions but no active key, the first session's
     // key becomes active (in memory).
     std::optional<AccountSession> currentSession();
     std::optional<AccountSession> getSession(const QString& accountKey) const;
-    std::optional<QString> activeAccountKey() const { return activeKey_; }
+    std::optional<QString> activeAccountKey() const { return m_activeKey; }
     // Keys with a session, in the order they were first added.
     QStringList sessionKeys() const;
 
@@ -85,10 +85,10 @@ private:
     void putSession(const QString& accountKey, AccountSession session);
     void persistActiveKey();
 
-    std::shared_ptr<AccountStorage> storage_;
-    const Clock& clock_;
-    std::vector<SessionEntry> sessions_;  // insertion order
-    std::optional<QString> activeKey_;
+    std::shared_ptr<AccountStorage> m_storage;
+    const Clock& m_clock;
+    std::vector<SessionEntry> m_sessions;  // insertion order
+    std::optional<QString> m_activeKey;
     // The account list text of the last complete load and the keys it gave.
     std::optional<QString> m_loadedListText;
     QStringList m_loadedKeys;

@@ -9,9 +9,9 @@
 namespace brix {
 
 FileCrashLogChannel::FileCrashLogChannel(QString directory, qint64 maxFileBytes, int maxFiles)
-    : directory_(std::move(directory)),
-      maxFileBytes_(maxFileBytes > 0 ? maxFileBytes : defaultMaxFileBytes),
-      maxFiles_(maxFiles > 0 ? maxFiles : 1)
+    : m_directory(std::move(directory)),
+      m_maxFileBytes(maxFileBytes > 0 ? maxFileBytes : defaultMaxFileBytes),
+      m_maxFiles(maxFiles > 0 ? maxFiles : 1)
 {
 }
 
@@ -26,7 +26,7 @@ QString FileCrashLogChannel::defaultDirectory()
 QString FileCrashLogChannel::currentFilePath() const
 {
     // Resolved late: the application's name may be set after this object is made.
-    const QString dir = directory_.isEmpty() ? defaultDirectory() : directory_;
+    const QString dir = m_directory.isEmpty() ? defaultDirectory() : m_directory;
     return dir.isEmpty() ? QString() : dir + QStringLiteral("/crash.log");
 }
 
@@ -42,8 +42,8 @@ void FileCrashLogChannel::error(const QString& report)
 
 std::optional<QString> FileCrashLogChannel::getLogDirectory()
 {
-    QMutexLocker lock(&mutex_);
-    const QString dir = directory_.isEmpty() ? defaultDirectory() : directory_;
+    QMutexLocker lock(&m_mutex);
+    const QString dir = m_directory.isEmpty() ? defaultDirectory() : m_directory;
     if (dir.isEmpty() || !QDir().mkpath(dir))
         return std::nullopt;
     return QDir(dir).absolutePath();
@@ -53,16 +53,16 @@ void FileCrashLogChannel::rotateIfNeeded(qint64 incomingBytes)
 {
     const QString current = currentFilePath();
     const qint64 size = QFileInfo(current).size();
-    if (size == 0 || size + incomingBytes <= maxFileBytes_)
+    if (size == 0 || size + incomingBytes <= m_maxFileBytes)
         return;
     const QString dir = QFileInfo(current).absolutePath();
     auto rotated = [&dir](int i) { return dir + QStringLiteral("/crash.%1.log").arg(i); };
-    if (maxFiles_ <= 1) {
+    if (m_maxFiles <= 1) {
         QFile::remove(current);
         return;
     }
-    QFile::remove(rotated(maxFiles_ - 1));
-    for (int i = maxFiles_ - 2; i >= 1; --i) {
+    QFile::remove(rotated(m_maxFiles - 1));
+    for (int i = m_maxFiles - 2; i >= 1; --i) {
         if (QFile::exists(rotated(i)))
             QFile::rename(rotated(i), rotated(i + 1));
     }
@@ -71,7 +71,7 @@ void FileCrashLogChannel::rotateIfNeeded(qint64 incomingBytes)
 
 void FileCrashLogChannel::append(const char* kind, const QString& text)
 {
-    QMutexLocker lock(&mutex_);
+    QMutexLocker lock(&m_mutex);
     const QString path = currentFilePath();
     if (path.isEmpty())
         return;

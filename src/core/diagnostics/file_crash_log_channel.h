@@ -31,10 +31,10 @@ private:
     void append(const char* kind, const QString& text);
     void rotateIfNeeded(qint64 incomingBytes);
 
-    QString directory_;
-    qint64 maxFileBytes_;
-    int maxFiles_;
-    QMutex mutex_;
+    QString m_directory;
+    qint64 m_maxFileBytes;
+    int m_maxFiles;
+    QMutex m_mutex;
 };
 
 }  // namespace brix

@@ -3,16 +3,16 @@
 namespace brix {
 
 AppException::AppException(QString message, std::optional<QString> code, Json data)
-    : message_(std::move(message)), code_(std::move(code)), data_(std::move(data))
+    : m_message(std::move(message)), m_code(std::move(code)), m_data(std::move(data))
 {
-    what_ = toString().toUtf8();
+    m_what = toString().toUtf8();
 }
 
 QString AppException::toString() const
 {
-    QString text = QStringLiteral("AppException: ") + message_ + QLatin1Char(' ');
-    if (code_)
-        text += QStringLiteral("(Code: ") + *code_ + QLatin1Char(')');
+    QString text = QStringLiteral("AppException: ") + m_message + QLatin1Char(' ');
+    if (m_code)
+        text += QStringLiteral("(Code: ") + *m_code + QLatin1Char(')');
     return text;
 }
 

@@ -14,16 +14,16 @@ namespace brix {
 // what to show from the class, `code()` and `message()`. Never thrown by itself.
 class AppException : public std::exception {
 public:
-    const QString& message() const noexcept { return message_; }
+    const QString& message() const noexcept { return m_message; }
     // Absent for NetworkException and for a ServerException without a status.
-    const std::optional<QString>& code() const noexcept { return code_; }
+    const std::optional<QString>& code() const noexcept { return m_code; }
     // Extra payload; null when none was given.
-    const Json& data() const noexcept { return data_; }
+    const Json& data() const noexcept { return m_data; }
 
     // "AppException: <message> (Code: <code>)", or "AppException: <message> " without a code.
     QString toString() const;
     // UTF-8 of toString().
-    const char* what() const noexcept override { return what_.constData(); }
+    const char* what() const noexcept override { return m_what.constData(); }
 
     // Name of the concrete class ("ServerException", ...), for diagnostics.
     virtual const char* className() const noexcept = 0;
@@ -34,10 +34,10 @@ protected:
     AppException(QString message, std::optional<QString> code, Json data = nullptr);
 
 private:
-    QString message_;
-    std::optional<QString> code_;
-    Json data_;
-    QByteArray what_;
+    QString m_message;
+    std::optional<QString> m_code;
+    Json m_data;
+    QByteArray m_what;
 };
 
 // Code: the HTTP status in decimal ("500"), absent without a status.
@@ -106,21 +106,21 @@ public:
 // Failures outside the AppException family: a message with a fixed text form.
 class PlainError : public std::exception {
 public:
-    const QString& message() const noexcept { return message_; }
+    const QString& message() const noexcept { return m_message; }
     // The text form, e.g. "Exception: <message>".
     virtual QString toString() const = 0;
     // True for programming/state errors ("Bad state: ..."), false for plain exceptions.
     virtual bool isError() const noexcept = 0;
-    const char* what() const noexcept override { return what_.constData(); }
+    const char* what() const noexcept override { return m_what.constData(); }
 
 protected:
-    explicit PlainError(QString message) : message_(std::move(message)) {}
+    explicit PlainError(QString message) : m_message(std::move(message)) {}
     // Subclasses call this from their constructor once toString() is usable.
-    void initWhat() { what_ = toString().toUtf8(); }
+    void initWhat() { m_what = toString().toUtf8(); }
 
 private:
-    QString message_;
-    QByteArray what_;
+    QString m_message;
+    QByteArray m_what;
 };
 
 // Text form "Exception: <message>".

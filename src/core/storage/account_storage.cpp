@@ -13,7 +13,7 @@ namespace brix {
 
 AccountStorage::AccountStorage(std::shared_ptr<SharedPreferencesStorage> preferences,
                                std::shared_ptr<SecureStorage> secureStorage)
-    : preferences_(std::move(preferences)), secure_(std::move(secureStorage))
+    : m_preferences(std::move(preferences)), m_secure(std::move(secureStorage))
 {
 }
 
@@ -29,8 +29,8 @@ QString AccountStorage::refreshTokenKey(const QString& accountKey)
 
 QCoro::Task<std::vector<UserAccount>> AccountStorage::getAllAccounts() const
 {
-    auto preferences = preferences_;
-    auto secure = secure_;
+    auto preferences = m_preferences;
+    auto secure = m_secure;
     std::vector<UserAccount> accounts;
     const std::optional<QString> text = preferences->getString(QString::fromLatin1(accountsKey));
     if (!text || text->isEmpty())
@@ -64,7 +64,7 @@ QCoro::Task<std::vector<UserAccount>> AccountStorage::getAllAccounts() const
 QStringList AccountStorage::storedAccountIds() const
 {
     QStringList ids;
-    const std::optional<QString> text = preferences_->getString(QString::fromLatin1(accountsKey));
+    const std::optional<QString> text = m_preferences->getString(QString::fromLatin1(accountsKey));
     const std::optional<Json> list = text ? tryParseJson(*text) : std::nullopt;
     if (!list || !list->is_array())
         return ids;
@@ -78,8 +78,8 @@ QStringList AccountStorage::storedAccountIds() const
 
 QCoro::Task<> AccountStorage::saveAccounts(std::vector<UserAccount> accounts)
 {
-    auto preferences = preferences_;
-    auto secure = secure_;
+    auto preferences = m_preferences;
+    auto secure = m_secure;
     try {
         const QStringList before = storedAccountIds();
         QStringList kept;
@@ -115,23 +115,23 @@ QCoro::Task<bool> AccountStorage::accountExists(QString accountKey) const
 
 std::optional<QString> AccountStorage::getActiveAccountId() const
 {
-    return preferences_->getString(QString::fromLatin1(activeAccountKey));
+    return m_preferences->getString(QString::fromLatin1(activeAccountKey));
 }
 
 bool AccountStorage::setActiveAccountId(const QString& accountKey)
 {
-    return preferences_->setString(QString::fromLatin1(activeAccountKey), accountKey);
+    return m_preferences->setString(QString::fromLatin1(activeAccountKey), accountKey);
 }
 
 bool AccountStorage::clearActiveAccountId()
 {
-    return preferences_->remove(QString::fromLatin1(activeAccountKey));
+    return m_preferences->remove(QString::fromLatin1(activeAccountKey));
 }
 
 QCoro::Task<> AccountStorage::clearAll()
 {
-    auto preferences = preferences_;
-    auto secure = secure_;
+    auto preferences = m_preferences;
+    auto secure = m_secure;
     const QStringList ids = storedAccountIds();
     // The list goes first: with it gone no account is signed in any more, even when the
     // secure store then fails or hangs.
@@ -145,7 +145,7 @@ QCoro::Task<> AccountStorage::clearAll()
 
 QCoro::Task<std::optional<RememberedLoginCredentials>> AccountStorage::getRememberedLoginCredentials()
 {
-    auto secure = secure_;
+    auto secure = m_secure;
     try {
         const std::optional<QString> username = co_await secure->read(QString::fromLatin1(rememberedUsernameKey));
         const std::optional<QString> password = co_await secure->read(QString::fromLatin1(rememberedPasswordKey));
@@ -159,7 +159,7 @@ QCoro::Task<std::optional<RememberedLoginCredentials>> AccountStorage::getRememb
 
 QCoro::Task<> AccountStorage::saveRememberedLoginCredentials(QString username, QString password)
 {
-    auto secure = secure_;
+    auto secure = m_secure;
     // Each entry on its own: a failure of one neither stops nor fails the other.
     try {
         co_await secure->write(QString::fromLatin1(rememberedUsernameKey), username);
@@ -175,7 +175,7 @@ QCoro::Task<> AccountStorage::saveRememberedLoginCredentials(QString username, Q
 
 QCoro::Task<> AccountStorage::clearRememberedLoginCredentials()
 {
-    auto secure = secure_;
+    auto secure = m_secure;
     try {
         co_await secure->remove(QString::fromLatin1(rememberedUsernameKey));
     } catch (const std::exception& e) {
@@ -190,12 +190,12 @@ QCoro::Task<> AccountStorage::clearRememberedLoginCredentials()
 
 bool AccountStorage::getUseOfflineData() const
 {
-    return preferences_->getBool(QString::fromLatin1(useOfflineDataKey)).value_or(true);
+    return m_preferences->getBool(QString::fromLatin1(useOfflineDataKey)).value_or(true);
 }
 
 bool AccountStorage::setUseOfflineData(bool value)
 {
-    return preferences_->setBool(QString::fromLatin1(useOfflineDataKey), value);
+    return m_preferences->setBool(QString::fromLatin1(useOfflineDataKey), value);
 }
 
 }  // namespace brix

@@ -104,7 +104,7 @@ public:
     bool getUseOfflineData() const;
     bool setUseOfflineData(bool value);
 
-    const std::shared_ptr<SharedPreferencesStorage>& preferences() const { return preferences_; }
+    const std::shared_ptr<SharedPreferencesStorage>& preferences() const { return m_preferences; }
 
 private:
     struct CachedConfig {
@@ -117,8 +117,8 @@ private:
     void removeConfigKeys(const QString& accountKey, std::initializer_list<const char*> keys);
     QStringList storedAccountIds() const;
 
-    std::shared_ptr<SharedPreferencesStorage> preferences_;
-    std::shared_ptr<SecureStorage> secure_;
+    std::shared_ptr<SharedPreferencesStorage> m_preferences;
+    std::shared_ptr<SecureStorage> m_secure;
     mutable QHash<QString, CachedConfig> m_configCache;
 };
 

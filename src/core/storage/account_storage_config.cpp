@@ -90,7 +90,7 @@ QString AccountStorage::configKey(const QString& accountKey)
 
 std::shared_ptr<const Json> AccountStorage::readConfig(const QString& accountKey) const
 {
-    const std::optional<QString> text = preferences_->getString(configKey(accountKey));
+    const std::optional<QString> text = m_preferences->getString(configKey(accountKey));
     if (!text || text->isEmpty()) {
         m_configCache.remove(accountKey);
         return nullptr;
@@ -112,7 +112,7 @@ std::shared_ptr<const Json> AccountStorage::readConfig(const QString& accountKey
 
 void AccountStorage::writeConfig(const QString& accountKey, const Json& config)
 {
-    if (!preferences_->setString(configKey(accountKey), jsonToQString(config)))
+    if (!m_preferences->setString(configKey(accountKey), jsonToQString(config)))
         qDebug() << "AccountStorage: the preferences store refused the configuration of" << accountKey;
 }
 

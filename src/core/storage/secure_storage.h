@@ -21,7 +21,7 @@ public:
     QCoro::Task<> remove(QString key);
 
 private:
-    std::shared_ptr<SecureStore> store_;
+    std::shared_ptr<SecureStore> m_store;
 };
 
 }  // namespace brix

@@ -3,33 +3,33 @@
 namespace brix {
 
 SharedPreferencesStorage::SharedPreferencesStorage(std::shared_ptr<PreferencesStore> store)
-    : store_(std::move(store))
+    : m_store(std::move(store))
 {
 }
 
 std::optional<QString> SharedPreferencesStorage::getString(const QString& key) const
 {
-    return store_->getString(key);
+    return m_store->getString(key);
 }
 
 bool SharedPreferencesStorage::setString(const QString& key, const QString& value)
 {
-    return store_->setString(key, value);
+    return m_store->setString(key, value);
 }
 
 bool SharedPreferencesStorage::remove(const QString& key)
 {
-    return store_->remove(key);
+    return m_store->remove(key);
 }
 
 std::optional<bool> SharedPreferencesStorage::getBool(const QString& key) const
 {
-    return store_->getBool(key);
+    return m_store->getBool(key);
 }
 
 bool SharedPreferencesStorage::setBool(const QString& key, bool value)
 {
-    return store_->setBool(key, value);
+    return m_store->setBool(key, value);
 }
 
 }  // namespace brix

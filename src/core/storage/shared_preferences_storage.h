@@ -21,10 +21,10 @@ public:
     std::optional<bool> getBool(const QString& key) const;
     bool setBool(const QString& key, bool value);
 
-    const std::shared_ptr<PreferencesStore>& store() const { return store_; }
+    const std::shared_ptr<PreferencesStore>& store() const { return m_store; }
 
 private:
-    std::shared_ptr<PreferencesStore> store_;
+    std::shared_ptr<PreferencesStore> m_store;
 };
 
 }  // namespace brix

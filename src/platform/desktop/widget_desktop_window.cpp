@@ -6,46 +6,46 @@
 namespace brix {
 
 WidgetDesktopWindow::WidgetDesktopWindow(QWidget* window, QObject* parent)
-    : QObject(parent), window_(window)
+    : QObject(parent), m_window(window)
 {
-    if (window_)
-        window_->installEventFilter(this);
+    if (m_window)
+        m_window->installEventFilter(this);
 }
 
 WidgetDesktopWindow::~WidgetDesktopWindow()
 {
-    if (window_)
-        window_->removeEventFilter(this);
+    if (m_window)
+        m_window->removeEventFilter(this);
 }
 
 void WidgetDesktopWindow::setPreventClose(bool prevent)
 {
-    preventClose_ = prevent;
+    m_preventClose = prevent;
 }
 
 void WidgetDesktopWindow::setCloseRequestedHandler(std::function<void()> handler)
 {
-    handler_ = std::move(handler);
+    m_handler = std::move(handler);
 }
 
 void WidgetDesktopWindow::destroy()
 {
-    if (!window_)
+    if (!m_window)
         return;
-    destroying_ = true;
-    window_->close();
-    destroying_ = false;
+    m_destroying = true;
+    m_window->close();
+    m_destroying = false;
 }
 
 bool WidgetDesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::Close && preventClose_ && !destroying_) {
+    if (watched == m_window && event->type() == QEvent::Close && m_preventClose && !m_destroying) {
         event->ignore();
-        if (handler_) {
+        if (m_handler) {
             // Outside the event handler: the handler may destroy the window.
             QTimer::singleShot(0, this, [this] {
-                if (handler_)
-                    handler_();
+                if (m_handler)
+                    m_handler();
             });
         }
         return true;

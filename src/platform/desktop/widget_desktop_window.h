@@ -17,20 +17,20 @@ public:
     ~WidgetDesktopWindow() override;
 
     void setPreventClose(bool prevent) override;
-    bool isPreventClose() const override { return preventClose_; }
+    bool isPreventClose() const override { return m_preventClose; }
     void setCloseRequestedHandler(std::function<void()> handler) override;
     void destroy() override;
 
-    QWidget* widget() const { return window_; }
+    QWidget* widget() const { return m_window; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QWidget> window_;
-    std::function<void()> handler_;
-    bool preventClose_ = false;
-    bool destroying_ = false;
+    QPointer<QWidget> m_window;
+    std::function<void()> m_handler;
+    bool m_preventClose = false;
+    bool m_destroying = false;
 };
 
 }  // namespace brix

@@ -28,8 +28,8 @@ public:
     static AsyncValue data(T value)
     {
         AsyncValue v;
-        v.loading_ = false;
-        v.value_.emplace(std::move(value));
+        v.m_loading = false;
+        v.m_value.emplace(std::move(value));
         return v;
     }
 
@@ -37,9 +37,9 @@ public:
     static AsyncValue error(std::exception_ptr error, QString message = {})
     {
         AsyncValue v;
-        v.loading_ = false;
-        v.message_ = message.isEmpty() ? exceptionMessage(error) : std::move(message);
-        v.error_ = std::move(error);
+        v.m_loading = false;
+        v.m_message = message.isEmpty() ? exceptionMessage(error) : std::move(message);
+        v.m_error = std::move(error);
         return v;
     }
 
@@ -50,37 +50,37 @@ public:
         return error(std::make_exception_ptr(std::forward<E>(exception)));
     }
 
-    bool isLoading() const { return loading_; }
-    bool hasValue() const { return value_.has_value(); }
-    bool hasError() const { return error_ != nullptr; }
+    bool isLoading() const { return m_loading; }
+    bool hasValue() const { return m_value.has_value(); }
+    bool hasError() const { return m_error != nullptr; }
 
     // The value, also while reloading; rethrows the error when there is no value, and throws
     // std::logic_error while the first load runs.
     const T& value() const
     {
-        if (value_)
-            return *value_;
-        if (error_)
-            std::rethrow_exception(error_);
+        if (m_value)
+            return *m_value;
+        if (m_error)
+            std::rethrow_exception(m_error);
         throw std::logic_error("AsyncValue has no value yet");
     }
-    const T* valueOrNull() const { return value_ ? &*value_ : nullptr; }
-    T valueOr(T fallback) const { return value_ ? *value_ : std::move(fallback); }
+    const T* valueOrNull() const { return m_value ? &*m_value : nullptr; }
+    T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
 
-    const std::exception_ptr& error() const { return error_; }
-    const QString& errorMessage() const { return message_; }
+    const std::exception_ptr& error() const { return m_error; }
+    const QString& errorMessage() const { return m_message; }
 
     // This value on top of an earlier one: loading keeps the earlier value and error, an
     // error keeps the earlier value; data replaces everything.
     AsyncValue withPrevious(const AsyncValue& previous) const
     {
         AsyncValue v = *this;
-        if (loading_) {
-            v.value_ = previous.value_;
-            v.error_ = previous.error_;
-            v.message_ = previous.message_;
-        } else if (error_ && !value_) {
-            v.value_ = previous.value_;
+        if (m_loading) {
+            v.m_value = previous.m_value;
+            v.m_error = previous.m_error;
+            v.m_message = previous.m_message;
+        } else if (m_error && !m_value) {
+            v.m_value = previous.m_value;
         }
         return v;
     }
@@ -90,29 +90,29 @@ public:
     template <class OnData, class OnError, class OnLoading>
     decltype(auto) when(OnData&& onData, OnError&& onError, OnLoading&& onLoading) const
     {
-        if (loading_ && !value_)
+        if (m_loading && !m_value)
             return onLoading();
-        if (!loading_ && error_) {
+        if (!m_loading && m_error) {
             if constexpr (std::is_invocable_v<OnError, const std::exception_ptr&, const QString&>)
-                return onError(error_, message_);
+                return onError(m_error, m_message);
             else
-                return onError(message_);
+                return onError(m_message);
         }
-        return onData(*value_);
+        return onData(*m_value);
     }
 
     bool operator==(const AsyncValue& other) const
         requires std::equality_comparable<T>
     {
-        return loading_ == other.loading_ && value_ == other.value_ && error_ == other.error_
-            && message_ == other.message_;
+        return m_loading == other.m_loading && m_value == other.m_value && m_error == other.m_error
+            && m_message == other.m_message;
     }
 
 private:
-    bool loading_ = true;
-    std::optional<T> value_;
-    std::exception_ptr error_;
-    QString message_;
+    bool m_loading = true;
+    std::optional<T> m_value;
+    std::exception_ptr m_error;
+    QString m_message;
 };
 
 template <class T>

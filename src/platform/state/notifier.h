@@ -33,14 +33,14 @@ public:
     virtual ~NotifierBase() = default;
 
     // True while this notifier belongs to the provider's current build.
-    bool mounted() const { return ref_ && ref_->mounted(); }
+    bool mounted() const { return m_ref && m_ref->mounted(); }
 
 protected:
     // The Ref of the build that made this notifier.
     Ref& ref() const
     {
-        BRIX_ASSERT(ref_, throw std::logic_error("notifier used before its provider built it"));
-        return *ref_;
+        BRIX_ASSERT(m_ref, throw std::logic_error("notifier used before its provider built it"));
+        return *m_ref;
     }
 
 private:
@@ -52,8 +52,8 @@ private:
     friend class NotifierProvider;
     template <class>
     friend class AsyncNotifierProvider;
-    std::shared_ptr<Ref> ref_;
-    quint64 generation_ = 0;
+    std::shared_ptr<Ref> m_ref;
+    quint64 m_generation = 0;
 };
 
 template <class S>
@@ -65,15 +65,15 @@ public:
 
     const S& state() const
     {
-        if (!state_)
+        if (!m_state)
             throw std::logic_error("notifier state read before build() returned");
-        return *state_;
+        return *m_state;
     }
     void setState(S next)
     {
-        state_ = std::move(next);
-        if (auto e = element_.lock())
-            e->set(*state_, generation_);
+        m_state = std::move(next);
+        if (auto e = m_element.lock())
+            e->set(*m_state, m_generation);
     }
 
     // Whether listeners hear of a change from `previous` to `next`; every change by default.
@@ -87,8 +87,8 @@ public:
 private:
     template <class>
     friend class NotifierProvider;
-    std::optional<S> state_;
-    std::weak_ptr<state_detail::Element<S>> element_;
+    std::optional<S> m_state;
+    std::weak_ptr<state_detail::Element<S>> m_element;
 };
 
 // A notifier whose state is loaded asynchronously by build().
@@ -99,20 +99,20 @@ public:
 
     virtual QCoro::Task<S> build(Ref& ref) = 0;
 
-    const AsyncValue<S>& state() const { return state_; }
+    const AsyncValue<S>& state() const { return m_state; }
     void setState(AsyncValue<S> next)
     {
-        state_ = std::move(next);
-        if (auto e = element_.lock())
-            e->set(state_, generation_);
+        m_state = std::move(next);
+        if (auto e = m_element.lock())
+            e->set(m_state, m_generation);
     }
     void setData(S value) { setState(AsyncValue<S>::data(std::move(value))); }
 
 private:
     template <class>
     friend class AsyncNotifierProvider;
-    AsyncValue<S> state_;
-    std::weak_ptr<state_detail::Element<AsyncValue<S>>> element_;
+    AsyncValue<S> m_state;
+    std::weak_ptr<state_detail::Element<AsyncValue<S>>> m_element;
 };
 
 namespace state_detail {
@@ -157,11 +157,11 @@ public:
                 throw std::logic_error("no factory for notifier of " + e.name().toStdString());
             std::shared_ptr<N> n = factory();
             e.notifier = n;
-            n->ref_ = ref;
-            n->generation_ = gen;
-            n->element_ = std::static_pointer_cast<E>(e.shared_from_this());
-            n->state_ = n->build(*ref);
-            e.set(*n->state_, gen);
+            n->m_ref = ref;
+            n->m_generation = gen;
+            n->m_element = std::static_pointer_cast<E>(e.shared_from_this());
+            n->m_state = n->build(*ref);
+            e.set(*n->m_state, gen);
         };
         d->shouldNotify = [](const E& e, const S& previous, const S& next) {
             auto* n = static_cast<const N*>(e.notifier.get());
@@ -217,9 +217,9 @@ public:
                 throw std::logic_error("no factory for notifier of " + e.name().toStdString());
             std::shared_ptr<N> n = factory();
             e.notifier = n;
-            n->ref_ = ref;
-            n->generation_ = gen;
-            n->element_ = std::static_pointer_cast<E>(e.shared_from_this());
+            n->m_ref = ref;
+            n->m_generation = gen;
+            n->m_element = std::static_pointer_cast<E>(e.shared_from_this());
             const S* prev = e.latest();
             n->setState(S::loading().withPrevious(prev ? *prev : S()));
             std::weak_ptr<N> weak = n;

@@ -50,15 +50,15 @@ public:
     using Value = V;
     using Body = BodyT;
 
-    const QString& name() const { return def_->name; }
-    bool isAutoDispose() const { return def_->autoDispose; }
+    const QString& name() const { return m_def->name; }
+    bool isAutoDispose() const { return m_def->autoDispose; }
 
     // Another body for this provider (or, on a family member, for that member only).
     Override overrideWith(Body body) const
     {
         state_detail::OverrideData data;
-        data.origin = def_->origin;
-        data.arg = def_->arg;
+        data.origin = m_def->origin;
+        data.arg = m_def->arg;
         data.replace = [body = std::move(body)](const DefBase& original) -> std::shared_ptr<const DefBase> {
             auto d = Derived::define(body);
             d->name = original.name;
@@ -70,7 +70,7 @@ public:
         return Override(std::move(data));
     }
 
-    const std::shared_ptr<const Def<V>>& definition() const { return def_; }
+    const std::shared_ptr<const Def<V>>& definition() const { return m_def; }
 
 protected:
     ProviderBase(QString name, Body body, bool autoDispose)
@@ -79,12 +79,12 @@ protected:
         d->name = std::move(name);
         d->autoDispose = autoDispose;
         d->origin = d.get();
-        def_ = std::move(d);
+        m_def = std::move(d);
     }
-    explicit ProviderBase(std::shared_ptr<const Def<V>> def) : def_(std::move(def)) {}
+    explicit ProviderBase(std::shared_ptr<const Def<V>> def) : m_def(std::move(def)) {}
 
 private:
-    std::shared_ptr<const Def<V>> def_;
+    std::shared_ptr<const Def<V>> m_def;
 };
 
 }  // namespace state_detail
@@ -196,33 +196,33 @@ template <class T>
 class StreamEmitter {
 public:
     StreamEmitter(std::weak_ptr<state_detail::Element<AsyncValue<T>>> element, quint64 generation)
-        : element_(std::move(element)), generation_(generation)
+        : m_element(std::move(element)), m_generation(generation)
     {
     }
 
     void add(T value) const
     {
-        if (auto e = element_.lock())
-            e->set(AsyncValue<T>::data(std::move(value)), generation_);
+        if (auto e = m_element.lock())
+            e->set(AsyncValue<T>::data(std::move(value)), m_generation);
     }
     void addError(std::exception_ptr error, QString message = {}) const
     {
-        if (auto e = element_.lock()) {
+        if (auto e = m_element.lock()) {
             const AsyncValue<T>* current = e->latest();
             e->set(AsyncValue<T>::error(std::move(error), std::move(message))
                        .withPrevious(current ? *current : AsyncValue<T>()),
-                   generation_);
+                   m_generation);
         }
     }
     bool isActive() const
     {
-        auto e = element_.lock();
-        return e && !e->disposed && e->generation == generation_;
+        auto e = m_element.lock();
+        return e && !e->disposed && e->generation == m_generation;
     }
 
 private:
-    std::weak_ptr<state_detail::Element<AsyncValue<T>>> element_;
-    quint64 generation_;
+    std::weak_ptr<state_detail::Element<AsyncValue<T>>> m_element;
+    quint64 m_generation;
 };
 
 // A stream of values: the body sets up a source that pushes through the emitter and stops
@@ -285,22 +285,22 @@ public:
     Kind operator()(Arg arg) const
     {
         auto box = std::make_shared<const state_detail::ArgBox<Arg>>(arg);
-        auto d = Kind::define(Kind::template bind<Arg>(core_->body, std::move(arg)));
-        d->name = core_->name + QLatin1Char('(') + box->debugText() + QLatin1Char(')');
-        d->autoDispose = core_->autoDispose;
-        d->origin = core_.get();
+        auto d = Kind::define(Kind::template bind<Arg>(m_core->body, std::move(arg)));
+        d->name = m_core->name + QLatin1Char('(') + box->debugText() + QLatin1Char(')');
+        d->autoDispose = m_core->autoDispose;
+        d->origin = m_core.get();
         d->arg = std::move(box);
         return Kind(std::shared_ptr<const state_detail::Def<typename Kind::Value>>(std::move(d)));
     }
 
-    const QString& name() const { return core_->name; }
-    const void* origin() const { return core_.get(); }
+    const QString& name() const { return m_core->name; }
+    const void* origin() const { return m_core.get(); }
 
     // Another body for every member (a single member: family(arg).overrideWith(...)).
     Override overrideWith(Body body) const
     {
         state_detail::OverrideData data;
-        data.origin = core_.get();
+        data.origin = m_core.get();
         data.replace = [body = std::move(body)](const state_detail::DefBase& original)
             -> std::shared_ptr<const state_detail::DefBase> {
             const auto& arg = static_cast<const state_detail::ArgBox<Arg>&>(*original.arg).value;
@@ -321,11 +321,11 @@ private:
         Body body;
     };
     Family(QString name, Body body, bool autoDispose)
-        : core_(std::make_shared<const Core>(Core{std::move(name), autoDispose, std::move(body)}))
+        : m_core(std::make_shared<const Core>(Core{std::move(name), autoDispose, std::move(body)}))
     {
     }
 
-    std::shared_ptr<const Core> core_;
+    std::shared_ptr<const Core> m_core;
 };
 
 template <class T, class Arg>

@@ -7,7 +7,7 @@
 namespace brix {
 
 ProviderConsumer::ProviderConsumer(ProviderContainer& container, QObject* owner, std::function<void()> render)
-    : QObject(owner), container_(container), render_(std::move(render))
+    : QObject(owner), m_container(container), m_render(std::move(render))
 {
 }
 
@@ -15,26 +15,26 @@ ProviderConsumer::~ProviderConsumer() = default;
 
 void ProviderConsumer::renderNow()
 {
-    if (!render_)
+    if (!m_render)
         return;
-    const auto scope = rendering_.enter();
+    const auto scope = m_rendering.enter();
     if (!scope)
         return;
-    for (auto& w : watched_)
+    for (auto& w : m_watched)
         w.seen = false;
-    render_();
-    std::erase_if(watched_, [](const Watched& w) { return !w.seen; });
+    m_render();
+    std::erase_if(m_watched, [](const Watched& w) { return !w.seen; });
 }
 
 void ProviderConsumer::scheduleRender()
 {
-    if (renderScheduled_)
+    if (m_renderScheduled)
         return;
-    renderScheduled_ = true;
+    m_renderScheduled = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            renderScheduled_ = false;
+            m_renderScheduled = false;
             async::guarded(QStringLiteral("ProviderConsumer: render"), [this] { renderNow(); });
         },
         Qt::QueuedConnection);

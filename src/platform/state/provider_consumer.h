@@ -14,10 +14,10 @@ namespace brix {
 // Connects a widget to providers. Put one in the widget and read providers through it in
 // render():
 //   class Panel : public QWidget {
-//       ProviderConsumer consumer_{container, this, [this] { render(); }};
-//       void render() { label_->setText(QString::number(consumer_.watch(counterProvider))); }
+//       ProviderConsumer m_consumer{container, this, [this] { render(); }};
+//       void render() { m_label->setText(QString::number(m_consumer.watch(counterProvider))); }
 //   };
-// and call consumer_.renderNow() once the widget is set up. A change of any watched provider
+// and call m_consumer.renderNow() once the widget is set up. A change of any watched provider
 // calls render() again, at most once per event-loop turn. Providers a render (run through
 // the consumer) no longer watches are let go. Everything is unsubscribed when the consumer
 // (and so its widget) is destroyed. The container must outlive the consumer.
@@ -30,26 +30,26 @@ public:
     typename P::Value watch(const P& provider)
     {
         subscribe(provider);
-        return container_.read(provider);
+        return m_container.read(provider);
     }
 
     template <ProviderLike P>
     typename P::Value read(const P& provider)
     {
-        return container_.read(provider);
+        return m_container.read(provider);
     }
 
     template <NotifierProviderLike P>
     std::shared_ptr<typename P::NotifierType> notifier(const P& provider)
     {
-        return container_.notifier(provider);
+        return m_container.notifier(provider);
     }
 
     // A callback for as long as the consumer lives (for messages, navigation).
     template <ProviderLike P>
     void listen(const P& provider, ChangeCallback<typename P::Value> onChange, bool fireImmediately = false)
     {
-        listens_.push_back(container_.listen(provider, std::move(onChange), fireImmediately));
+        m_listens.push_back(m_container.listen(provider, std::move(onChange), fireImmediately));
     }
 
     // Runs render() now.
@@ -57,7 +57,7 @@ public:
     // Runs render() in a coming turn of the event loop; repeated calls before then count once.
     void scheduleRender();
 
-    ProviderContainer& container() const { return container_; }
+    ProviderContainer& container() const { return m_container; }
 
 private:
     struct Watched {
@@ -70,7 +70,7 @@ private:
     void subscribe(const P& provider)
     {
         const auto& def = *provider.definition();
-        for (auto& w : watched_) {
+        for (auto& w : m_watched) {
             if (w.def->sameKey(def)) {
                 w.seen = true;
                 return;
@@ -78,18 +78,18 @@ private:
         }
         Watched w;
         w.def = provider.definition();
-        w.subscription = container_.listen(
+        w.subscription = m_container.listen(
             provider, [this](const auto&, const auto&) { scheduleRender(); }, false,
             [this](const std::exception_ptr&) { scheduleRender(); });
-        watched_.push_back(std::move(w));
+        m_watched.push_back(std::move(w));
     }
 
-    ProviderContainer& container_;
-    std::function<void()> render_;
-    std::vector<Watched> watched_;
-    std::vector<ProviderSubscription> listens_;
-    bool renderScheduled_ = false;
-    async::ReentrancyGuard rendering_;
+    ProviderContainer& m_container;
+    std::function<void()> m_render;
+    std::vector<Watched> m_watched;
+    std::vector<ProviderSubscription> m_listens;
+    bool m_renderScheduled = false;
+    async::ReentrancyGuard m_rendering;
 };
 
 }  // namespace brix

@@ -18,7 +18,7 @@ std::vector<state_detail::OverrideData> unwrap(std::vector<Override> overrides)
 ProviderContainer::ProviderContainer() : ProviderContainer(std::vector<Override>{}) {}
 
 ProviderContainer::ProviderContainer(std::vector<Override> overrides)
-    : core_(std::make_shared<state_detail::ContainerCore>(unwrap(std::move(overrides))))
+    : m_core(std::make_shared<state_detail::ContainerCore>(unwrap(std::move(overrides))))
 {
 }
 

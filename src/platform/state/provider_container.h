@@ -33,21 +33,21 @@ public:
     template <ProviderLike P>
     typename P::Value read(const P& provider)
     {
-        return state_detail::readValue(*core_, provider, nullptr);
+        return state_detail::readValue(*m_core, provider, nullptr);
     }
 
     template <NotifierProviderLike P>
     std::shared_ptr<typename P::NotifierType> notifier(const P& provider)
     {
-        return state_detail::readNotifier(*core_, provider);
+        return state_detail::readNotifier(*m_core, provider);
     }
 
     // The next settled value of an async provider; throws its error.
     template <AsyncProviderLike P>
     QCoro::Task<typename P::Value::ValueType> readFuture(const P& provider)
     {
-        auto e = state_detail::obtainTyped(*core_, provider);
-        state_detail::ensureFresh(*core_, *e);
+        auto e = state_detail::obtainTyped(*m_core, provider);
+        state_detail::ensureFresh(*m_core, *e);
         return state_detail::waitForSettled(std::move(e));
     }
 
@@ -56,33 +56,33 @@ public:
     [[nodiscard]] ProviderSubscription listen(const P& provider, ChangeCallback<typename P::Value> onChange,
                                               bool fireImmediately = false, ErrorCallback onError = {})
     {
-        return state_detail::listenTo(*core_, provider, std::move(onChange), std::move(onError), fireImmediately);
+        return state_detail::listenTo(*m_core, provider, std::move(onChange), std::move(onError), fireImmediately);
     }
 
     template <ProviderLike P>
     void invalidate(const P& provider)
     {
-        if (auto e = state_detail::find(*core_, *provider.definition()))
-            state_detail::invalidate(*core_, *e);
+        if (auto e = state_detail::find(*m_core, *provider.definition()))
+            state_detail::invalidate(*m_core, *e);
     }
 
     // Every member of the family.
     template <FamilyLike F>
     void invalidate(const F& family)
     {
-        for (auto& e : state_detail::findFamily(*core_, family.origin()))
-            state_detail::invalidate(*core_, *e);
+        for (auto& e : state_detail::findFamily(*m_core, family.origin()))
+            state_detail::invalidate(*m_core, *e);
     }
 
     // Whether the provider has state in this container now.
     template <ProviderLike P>
     bool exists(const P& provider) const
     {
-        return state_detail::find(*core_, *provider.definition()) != nullptr;
+        return state_detail::find(*m_core, *provider.definition()) != nullptr;
     }
 
 private:
-    std::shared_ptr<state_detail::ContainerCore> core_;
+    std::shared_ptr<state_detail::ContainerCore> m_core;
 };
 
 }  // namespace brix

@@ -205,20 +205,20 @@ public:
     // The value; rethrows the error of a failed build.
     const V& get() const
     {
-        if (error_)
-            std::rethrow_exception(error_);
-        BRIX_ASSERT(value_, throw std::logic_error("provider " + name().toStdString() + " has no value"));
-        return *value_;
+        if (m_error)
+            std::rethrow_exception(m_error);
+        BRIX_ASSERT(m_value, throw std::logic_error("provider " + name().toStdString() + " has no value"));
+        return *m_value;
     }
-    bool hasError() const { return error_ != nullptr; }
-    const std::exception_ptr& error() const { return error_; }
+    bool hasError() const { return m_error != nullptr; }
+    const std::exception_ptr& error() const { return m_error; }
 
     // The newest value, including one set by the running build.
     const V* latest() const
     {
-        if (pending_ && pending_->value)
-            return &*pending_->value;
-        return value_ ? &*value_ : nullptr;
+        if (m_pending && m_pending->value)
+            return &*m_pending->value;
+        return m_value ? &*m_value : nullptr;
     }
 
     // A result of build `gen`; dropped when a newer build started or one is due.
@@ -248,10 +248,10 @@ public:
     void buildFailed(std::exception_ptr error) override { setError(std::move(error), generation); }
     void commitPending() override
     {
-        if (!pending_)
+        if (!m_pending)
             return;
-        Result r = std::move(*pending_);
-        pending_.reset();
+        Result r = std::move(*m_pending);
+        m_pending.reset();
         commit(std::move(r));
     }
 
@@ -264,7 +264,7 @@ private:
     void deliver(Result r)
     {
         if (building)
-            pending_ = std::move(r);
+            m_pending = std::move(r);
         else
             commit(std::move(r));
     }
@@ -273,50 +273,50 @@ private:
     // listener sees each change in order.
     void commit(Result r)
     {
-        if (notifying_) {
-            deferred_.push_back(std::move(r));
+        if (m_notifying) {
+            m_deferred.push_back(std::move(r));
             return;
         }
         auto keep = shared_from_this();
-        notifying_ = true;
+        m_notifying = true;
         try {
             apply(std::move(r));
-            while (!deferred_.empty() && !disposed) {
-                Result next = std::move(deferred_.front());
-                deferred_.erase(deferred_.begin());
+            while (!m_deferred.empty() && !disposed) {
+                Result next = std::move(m_deferred.front());
+                m_deferred.erase(m_deferred.begin());
                 apply(std::move(next));
             }
         } catch (...) {
-            notifying_ = false;
-            deferred_.clear();
+            m_notifying = false;
+            m_deferred.clear();
             throw;
         }
-        deferred_.clear();
-        notifying_ = false;
+        m_deferred.clear();
+        m_notifying = false;
     }
 
     void apply(Result r)
     {
         if (r.error) {
-            value_.reset();
-            error_ = r.error;
+            m_value.reset();
+            m_error = r.error;
             valueChanged();
             for (auto& cb : snapshot())
                 if (cb.second->onError && hasListener(cb.first))
-                    cb.second->onError(error_);
+                    cb.second->onError(m_error);
             return;
         }
-        std::optional<V> previous = std::exchange(value_, std::nullopt);
-        const bool hadError = error_ != nullptr;
-        error_ = nullptr;
-        value_ = std::move(r.value);
+        std::optional<V> previous = std::exchange(m_value, std::nullopt);
+        const bool hadError = m_error != nullptr;
+        m_error = nullptr;
+        m_value = std::move(r.value);
         const auto& should = typedDef().shouldNotify;
-        if (previous && !hadError && should && !should(*this, *previous, *value_))
+        if (previous && !hadError && should && !should(*this, *previous, *m_value))
             return;
         valueChanged();
         for (auto& cb : snapshot())
             if (cb.second->onChange && hasListener(cb.first))
-                cb.second->onChange(previous, *value_);
+                cb.second->onChange(previous, *m_value);
     }
 
     std::vector<std::pair<quint64, std::shared_ptr<Callbacks>>> snapshot() const
@@ -327,11 +327,11 @@ private:
         return out;
     }
 
-    std::optional<V> value_;
-    std::exception_ptr error_;
-    std::optional<Result> pending_;
-    std::vector<Result> deferred_;
-    bool notifying_ = false;
+    std::optional<V> m_value;
+    std::exception_ptr m_error;
+    std::optional<Result> m_pending;
+    std::vector<Result> m_deferred;
+    bool m_notifying = false;
 };
 
 }  // namespace state_detail
@@ -339,11 +339,11 @@ private:
 // How a container replaces a provider; made by a provider's overrideWith…().
 class Override {
 public:
-    explicit Override(state_detail::OverrideData data) : data_(std::move(data)) {}
-    const state_detail::OverrideData& data() const { return data_; }
+    explicit Override(state_detail::OverrideData data) : m_data(std::move(data)) {}
+    const state_detail::OverrideData& data() const { return m_data; }
 
 private:
-    state_detail::OverrideData data_;
+    state_detail::OverrideData m_data;
 };
 
 }  // namespace brix

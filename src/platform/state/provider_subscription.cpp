@@ -5,7 +5,7 @@
 namespace brix {
 
 ProviderSubscription::ProviderSubscription(std::weak_ptr<state_detail::ElementBase> element, quint64 id)
-    : element_(std::move(element)), id_(id)
+    : m_element(std::move(element)), m_id(id)
 {
 }
 
@@ -15,52 +15,52 @@ ProviderSubscription::~ProviderSubscription()
 }
 
 ProviderSubscription::ProviderSubscription(ProviderSubscription&& other) noexcept
-    : element_(std::move(other.element_)), id_(std::exchange(other.id_, 0))
+    : m_element(std::move(other.m_element)), m_id(std::exchange(other.m_id, 0))
 {
-    other.element_.reset();
+    other.m_element.reset();
 }
 
 ProviderSubscription& ProviderSubscription::operator=(ProviderSubscription&& other) noexcept
 {
     if (this != &other) {
         close();
-        element_ = std::move(other.element_);
-        other.element_.reset();
-        id_ = std::exchange(other.id_, 0);
+        m_element = std::move(other.m_element);
+        other.m_element.reset();
+        m_id = std::exchange(other.m_id, 0);
     }
     return *this;
 }
 
 void ProviderSubscription::close()
 {
-    if (auto e = element_.lock())
-        e->removeListener(id_);
-    element_.reset();
-    id_ = 0;
+    if (auto e = m_element.lock())
+        e->removeListener(m_id);
+    m_element.reset();
+    m_id = 0;
 }
 
 bool ProviderSubscription::isActive() const
 {
-    auto e = element_.lock();
-    return e && !e->disposed && e->hasListener(id_);
+    auto e = m_element.lock();
+    return e && !e->disposed && e->hasListener(m_id);
 }
 
 KeepAliveLink::KeepAliveLink(std::weak_ptr<state_detail::ElementBase> element, quint64 id)
-    : element_(std::move(element)), id_(id)
+    : m_element(std::move(element)), m_id(id)
 {
 }
 
 void KeepAliveLink::close()
 {
-    if (auto e = element_.lock())
-        e->removeKeepAlive(id_);
-    element_.reset();
+    if (auto e = m_element.lock())
+        e->removeKeepAlive(m_id);
+    m_element.reset();
 }
 
 bool KeepAliveLink::isOpen() const
 {
-    auto e = element_.lock();
-    return e && !e->disposed && e->hasKeepAlive(id_);
+    auto e = m_element.lock();
+    return e && !e->disposed && e->hasKeepAlive(m_id);
 }
 
 }  // namespace brix

@@ -27,8 +27,8 @@ public:
     bool isActive() const;
 
 private:
-    std::weak_ptr<state_detail::ElementBase> element_;
-    quint64 id_ = 0;
+    std::weak_ptr<state_detail::ElementBase> m_element;
+    quint64 m_id = 0;
 };
 
 // Keeps an auto-dispose provider alive until closed or until the provider rebuilds.
@@ -42,8 +42,8 @@ public:
     bool isOpen() const;
 
 private:
-    std::weak_ptr<state_detail::ElementBase> element_;
-    quint64 id_ = 0;
+    std::weak_ptr<state_detail::ElementBase> m_element;
+    quint64 m_id = 0;
 };
 
 }  // namespace brix

@@ -6,13 +6,13 @@ namespace brix {
 
 Ref::Ref(std::weak_ptr<state_detail::ElementBase> element, quint64 generation,
          std::weak_ptr<state_detail::ContainerCore> core)
-    : element_(std::move(element)), generation_(generation), core_(std::move(core))
+    : m_element(std::move(element)), m_generation(generation), m_core(std::move(core))
 {
 }
 
 std::shared_ptr<state_detail::ContainerCore> Ref::lockCore() const
 {
-    auto core = core_.lock();
+    auto core = m_core.lock();
     BRIX_ASSERT(core, throw std::logic_error("Ref of " + providerName().toStdString()
                                              + " used after its container was destroyed"));
     return core;
@@ -20,8 +20,8 @@ std::shared_ptr<state_detail::ContainerCore> Ref::lockCore() const
 
 std::shared_ptr<state_detail::ElementBase> Ref::current() const
 {
-    auto e = element_.lock();
-    if (!e || e->disposed || e->generation != generation_)
+    auto e = m_element.lock();
+    if (!e || e->disposed || e->generation != m_generation)
         return nullptr;
     return e;
 }
@@ -57,7 +57,7 @@ bool Ref::mounted() const
 
 QString Ref::providerName() const
 {
-    auto e = element_.lock();
+    auto e = m_element.lock();
     return e ? e->name() : QString();
 }
 

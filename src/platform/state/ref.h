@@ -216,9 +216,9 @@ private:
     // The element while this Ref's build is the current one.
     std::shared_ptr<state_detail::ElementBase> current() const;
 
-    std::weak_ptr<state_detail::ElementBase> element_;
-    quint64 generation_;
-    std::weak_ptr<state_detail::ContainerCore> core_;
+    std::weak_ptr<state_detail::ElementBase> m_element;
+    quint64 m_generation;
+    std::weak_ptr<state_detail::ContainerCore> m_core;
 };
 
 }  // namespace brix

@@ -28,7 +28,7 @@ public:
     void release()
     {
         stuck = false;
-        for (auto handle : std::exchange(waiting_, {}))
+        for (auto handle : std::exchange(m_waiting, {}))
             handle.resume();
     }
 
@@ -54,7 +54,7 @@ private:
     struct Gate {
         FakeSecureStore& store;
         bool await_ready() const noexcept { return !store.stuck; }
-        void await_suspend(std::coroutine_handle<> h) { store.waiting_.push_back(h); }
+        void await_suspend(std::coroutine_handle<> h) { store.m_waiting.push_back(h); }
         void await_resume() const
         {
             if (store.failing)
@@ -66,7 +66,7 @@ private:
         ++operations;
         return Gate{*this};
     }
-    std::vector<std::coroutine_handle<>> waiting_;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 // A gate that coroutines wait at until the test opens it.
@@ -74,27 +74,27 @@ class TestGate {
 public:
     void open()
     {
-        open_ = true;
-        for (auto handle : std::exchange(waiting_, {}))
+        m_open = true;
+        for (auto handle : std::exchange(m_waiting, {}))
             handle.resume();
     }
-    bool isOpen() const { return open_; }
-    int waiting() const { return int(waiting_.size()); }
+    bool isOpen() const { return m_open; }
+    int waiting() const { return int(m_waiting.size()); }
 
     auto operator co_await()
     {
         struct Awaiter {
             TestGate& gate;
-            bool await_ready() const noexcept { return gate.open_; }
-            void await_suspend(std::coroutine_handle<> h) { gate.waiting_.push_back(h); }
+            bool await_ready() const noexcept { return gate.m_open; }
+            void await_suspend(std::coroutine_handle<> h) { gate.m_waiting.push_back(h); }
             void await_resume() const noexcept {}
         };
         return Awaiter{*this};
     }
 
 private:
-    bool open_ = false;
-    std::vector<std::coroutine_handle<>> waiting_;
+    bool m_open = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 inline UserAccount makeAccount(const QString& id, const QString& name = QStringLiteral("User"),

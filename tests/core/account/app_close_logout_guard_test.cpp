@@ -70,14 +70,14 @@ struct GuardFixture : AccountFixture {
 class AppCloseLogoutGuardTest : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<RecordingChannel> channel_;
+    std::shared_ptr<RecordingChannel> m_channel;
 
 private slots:
     void init()
     {
         CrashLog::resetForTesting();
-        channel_ = std::make_shared<RecordingChannel>();
-        CrashLog::setChannel(channel_);
+        m_channel = std::make_shared<RecordingChannel>();
+        CrashLog::setChannel(m_channel);
     }
     void cleanup() { CrashLog::resetForTesting(); }
 
@@ -104,7 +104,7 @@ private slots:
         const auto managerAfter = f.container->read(sessionManagerProvider);
         QVERIFY(managerAfter != managerBefore);
         QVERIFY(!managerAfter->currentSession());
-        QCOMPARE(channel_->breadcrumbs,
+        QCOMPARE(m_channel->breadcrumbs,
                  (QStringList{"window: close requested -> logout + destroy", "window: windowManager.destroy()"}));
     }
 
@@ -185,7 +185,7 @@ private slots:
         const auto manager = f.container->read(sessionManagerProvider);
         brix::testing::wait(f.guard->performLogoutOnAppClose());
         QCOMPARE(f.container->read(sessionManagerProvider), manager);  // not run again
-        QVERIFY(channel_->breadcrumbs.contains(QStringLiteral("lifecycle: AppLifecycleState.detached")));
+        QVERIFY(m_channel->breadcrumbs.contains(QStringLiteral("lifecycle: AppLifecycleState.detached")));
     }
 
     void otherLifecycleStatesOnlyLeaveBreadcrumbs()
@@ -193,7 +193,7 @@ private slots:
         GuardFixture f;
         f.guard->didChangeAppLifecycleState(AppLifecycleState::inactive);
         QVERIFY(!f.guard->logoutStarted());
-        QCOMPARE(channel_->breadcrumbs, QStringList{"lifecycle: AppLifecycleState.inactive"});
+        QCOMPARE(m_channel->breadcrumbs, QStringList{"lifecycle: AppLifecycleState.inactive"});
     }
 };
 

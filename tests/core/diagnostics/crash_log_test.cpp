@@ -29,14 +29,14 @@ QString numberedLines(int count)
 
 class CrashLogTest : public QObject {
     Q_OBJECT
-    std::shared_ptr<RecordingChannel> channel_;
+    std::shared_ptr<RecordingChannel> m_channel;
 
 private slots:
     void init()
     {
         CrashLog::resetForTesting();
-        channel_ = std::make_shared<RecordingChannel>();
-        CrashLog::setChannel(channel_);
+        m_channel = std::make_shared<RecordingChannel>();
+        CrashLog::setChannel(m_channel);
     }
     void cleanup() { CrashLog::resetForTesting(); }
 
@@ -44,7 +44,7 @@ private slots:
     {
         CrashLog::breadcrumb("run: start");
         CrashLog::breadcrumb("run: app built");
-        QCOMPARE(channel_->breadcrumbs, (QStringList{"run: start", "run: app built"}));
+        QCOMPARE(m_channel->breadcrumbs, (QStringList{"run: start", "run: app built"}));
     }
 
     void composesReports_data()
@@ -67,7 +67,7 @@ private slots:
         CrashLog::recordError(std::make_exception_ptr(TimeoutException("Request timeout")),
                               "bootstrap failed",
                               stack.isNull() ? std::nullopt : std::optional<QString>(stack));
-        QCOMPARE(channel_->errors, QStringList{expected});
+        QCOMPARE(m_channel->errors, QStringList{expected});
     }
 
     void reportsOfOtherKinds_data()
@@ -90,7 +90,7 @@ private slots:
         case 2: CrashLog::recordError(QStringLiteral("plain text"), "ctx"); break;
         default: CrashLog::recordError(std::make_exception_ptr(3), "ctx"); break;
         }
-        QCOMPARE(channel_->errors, QStringList{expected});
+        QCOMPARE(m_channel->errors, QStringList{expected});
     }
 
     void capsReportsPerProcess()
@@ -99,21 +99,21 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[CrashLog] c: e%1").arg(i)));
             CrashLog::recordError(QStringLiteral("e%1").arg(i), "c");
         }
-        QCOMPARE(channel_->errors.size(), 200);
+        QCOMPARE(m_channel->errors.size(), 200);
         // The 201st is printed but not sent.
         QTest::ignoreMessage(QtDebugMsg, "[CrashLog] c: e201");
         CrashLog::recordError(QStringLiteral("e201"), "c");
-        QCOMPARE(channel_->errors.size(), 200);
-        QCOMPARE(channel_->errors.last(), QStringLiteral("c: e200"));
+        QCOMPARE(m_channel->errors.size(), 200);
+        QCOMPARE(m_channel->errors.last(), QStringLiteral("c: e200"));
         QCOMPARE(CrashLog::reportsSent(), 200);
         // Breadcrumbs are not capped.
         CrashLog::breadcrumb("still here");
-        QCOMPARE(channel_->breadcrumbs.last(), QStringLiteral("still here"));
+        QCOMPARE(m_channel->breadcrumbs.last(), QStringLiteral("still here"));
     }
 
     void failingChannelIsIgnored()
     {
-        channel_->fail = true;
+        m_channel->fail = true;
         CrashLog::breadcrumb("x");
         QTest::ignoreMessage(QtDebugMsg, "[CrashLog] c: e");
         CrashLog::recordError(QStringLiteral("e"), "c");
@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QString, expected);
-        channel_->directory = answer.isNull() ? std::nullopt : std::optional<QString>(answer);
+        m_channel->directory = answer.isNull() ? std::nullopt : std::optional<QString>(answer);
         const auto dir = brix::testing::wait(CrashLog::logDirectory());
         QCOMPARE(dir.has_value(), !expected.isNull());
         if (dir)
@@ -143,8 +143,8 @@ private slots:
     {
         CrashLog::installGlobalHandlers();
         CrashLog::installGlobalHandlers();
-        QCOMPARE(channel_->breadcrumbs.size(), 1);
-        QVERIFY(channel_->breadcrumbs[0].contains("installed"));
+        QCOMPARE(m_channel->breadcrumbs.size(), 1);
+        QVERIFY(m_channel->breadcrumbs[0].contains("installed"));
     }
 
     void frameworkErrorsAreRecorded()
@@ -153,11 +153,11 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, "render failed");
         // The console line printed while Qt handles a message goes to Qt's default output.
         qCritical("render failed");
-        QCOMPARE(channel_->errors, QStringList{"framework error [default]: render failed"});
+        QCOMPARE(m_channel->errors, QStringList{"framework error [default]: render failed"});
         // Lower levels pass through untouched.
         QTest::ignoreMessage(QtWarningMsg, "just a warning");
         qWarning("just a warning");
-        QCOMPARE(channel_->errors.size(), 1);
+        QCOMPARE(m_channel->errors.size(), 1);
     }
 
     void focusBreadcrumbs()
@@ -176,12 +176,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         CrashLog::installGlobalHandlers();
-        channel_->breadcrumbs.clear();
+        m_channel->breadcrumbs.clear();
         button->setFocus();
         edit->setFocus();
         readOnly->setFocus();
         QApplication::focusWidget()->clearFocus();
-        QCOMPARE(channel_->breadcrumbs,
+        QCOMPARE(m_channel->breadcrumbs,
                  (QStringList{"focus: QPushButton", "focus: QLineEdit (text field)",
                               "focus: QLineEdit", "focus: none"}));
     }

@@ -13,33 +13,33 @@ class StdoutCapture {
 public:
     StdoutCapture()
     {
-        file_.open();
+        m_file.open();
         std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        ::dup2(file_.handle(), STDOUT_FILENO);
+        m_saved = ::dup(STDOUT_FILENO);
+        ::dup2(m_file.handle(), STDOUT_FILENO);
     }
     ~StdoutCapture() { restore(); }
 
     QByteArray text()
     {
         restore();
-        file_.seek(0);
-        return file_.readAll();
+        m_file.seek(0);
+        return m_file.readAll();
     }
 
 private:
     void restore()
     {
-        if (saved_ < 0)
+        if (m_saved < 0)
             return;
         std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-        saved_ = -1;
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
     }
 
-    QTemporaryFile file_;
-    int saved_ = -1;
+    QTemporaryFile m_file;
+    int m_saved = -1;
 };
 
 }  // namespace brix::testing

@@ -14,13 +14,13 @@ namespace {
 
 class Counter : public Notifier<int> {
 public:
-    explicit Counter(int start = 0) : start_(start) {}
-    int build(Ref&) override { return start_; }
+    explicit Counter(int start = 0) : m_start(start) {}
+    int build(Ref&) override { return m_start; }
     void increment() { setState(state() + 1); }
     void set(int v) { setState(v); }
 
 private:
-    int start_;
+    int m_start;
 };
 
 // Tells listeners only about changes of the tens.
@@ -49,12 +49,12 @@ public:
 
 class Loader : public AsyncNotifier<int> {
 public:
-    explicit Loader(Gate<int>* gate) : gate_(gate) {}
-    QCoro::Task<int> build(Ref&) override { co_return co_await gate_->wait(); }
+    explicit Loader(Gate<int>* gate) : m_gate(gate) {}
+    QCoro::Task<int> build(Ref&) override { co_return co_await m_gate->wait(); }
     void add(int n) { setData(state().value() + n); }
 
 private:
-    Gate<int>* gate_;
+    Gate<int>* m_gate;
 };
 
 }  // namespace

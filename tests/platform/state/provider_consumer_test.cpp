@@ -28,13 +28,13 @@ inline const auto titleProvider = Provider<QString>::autoDispose("titleProvider"
 class CountPanel : public QWidget {
 public:
     CountPanel(ProviderContainer& container, bool* showOther = nullptr)
-        : consumer_(container, this, [this] { render(); }), showOther_(showOther)
+        : m_consumer(container, this, [this] { render(); }), m_showOther(showOther)
     {
-        label_ = new QLabel(this);
-        label_->setObjectName(QStringLiteral("countLabel"));
+        m_label = new QLabel(this);
+        m_label->setObjectName(QStringLiteral("countLabel"));
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(label_);
-        consumer_.renderNow();
+        layout->addWidget(m_label);
+        m_consumer.renderNow();
     }
 
     int renders = 0;
@@ -43,15 +43,15 @@ private:
     void render()
     {
         ++renders;
-        QString text = consumer_.watch(titleProvider) + QLatin1Char(' ') + QString::number(consumer_.watch(countProvider));
-        if (showOther_ && *showOther_)
-            text += QLatin1Char('/') + QString::number(consumer_.watch(otherProvider));
-        label_->setText(text);
+        QString text = m_consumer.watch(titleProvider) + QLatin1Char(' ') + QString::number(m_consumer.watch(countProvider));
+        if (m_showOther && *m_showOther)
+            text += QLatin1Char('/') + QString::number(m_consumer.watch(otherProvider));
+        m_label->setText(text);
     }
 
-    ProviderConsumer consumer_;
-    bool* showOther_;
-    QLabel* label_ = nullptr;
+    ProviderConsumer m_consumer;
+    bool* m_showOther;
+    QLabel* m_label = nullptr;
 };
 
 QString labelText(QWidget* w)

@@ -37,20 +37,20 @@ public:
 
     Awaiter wait()
     {
-        slots_.push_back(std::make_shared<Slot>());
-        return Awaiter{slots_.back()};
+        m_slots.push_back(std::make_shared<Slot>());
+        return Awaiter{m_slots.back()};
     }
-    int count() const { return int(slots_.size()); }
+    int count() const { return int(m_slots.size()); }
 
     void complete(int index, T value)
     {
-        auto slot = slots_.at(index);
+        auto slot = m_slots.at(index);
         slot->value.emplace(std::move(value));
         resume(*slot);
     }
     void fail(int index, const std::string& message)
     {
-        auto slot = slots_.at(index);
+        auto slot = m_slots.at(index);
         slot->error = std::make_exception_ptr(std::runtime_error(message));
         resume(*slot);
     }
@@ -61,7 +61,7 @@ private:
         if (auto h = std::exchange(slot.waiter, {}))
             h.resume();
     }
-    std::vector<std::shared_ptr<Slot>> slots_;
+    std::vector<std::shared_ptr<Slot>> m_slots;
 };
 
 }  // namespace brix::testing
