@@ -4,6 +4,7 @@
 #include "core/diagnostics/crash_log.h"
 #include "../diagnostics/recording_crash_log_channel.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/state/provider_container.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
 

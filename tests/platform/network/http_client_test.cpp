@@ -430,7 +430,7 @@ private slots:
     {
         HttpClient first(config());
         HttpClient second(config());
-        QCOMPARE(sharedNetworkAccessManager(), sharedNetworkAccessManager());
+        QCOMPARE(brix::sharedNetworkAccessManager(), brix::sharedNetworkAccessManager());
         auto own = std::make_shared<QNetworkAccessManager>();
         HttpClient injected(config(), own);
         QVERIFY(awaitOutcome(injected.get(QStringLiteral("/echo"))).value);
@@ -471,7 +471,7 @@ private slots:
             client.get(QStringLiteral("/echo"), Json{{"access_token", "query-secret"}}, call));
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
-        QVERIFY(ok.response);
+        QVERIFY(ok.value);
         QVERIFY(failed.error);
         QVERIFY(!g_logLines.isEmpty());
         for (const QString& line : std::as_const(g_logLines)) {

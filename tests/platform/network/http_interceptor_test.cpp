@@ -99,13 +99,13 @@ private slots:
         call.headers = {{"Authorization", "Bearer stale"}};
         const auto outcome =
             awaitOutcome(m_client->get(QStringLiteral("/echo"), Json::object(), call));
-        QVERIFY(outcome.response);
+        QVERIFY(outcome.value);
         const RecordedRequest request = m_office->lastRequest();
         QCOMPARE(request.bearerToken(), QStringLiteral("t1"));
         QCOMPARE(request.header(QStringLiteral("X-Seen")), QStringLiteral("Bearer t1"));
         QCOMPARE(request.rawQuery, QByteArray("from=auth"));
         // The reply carries the options as they were sent.
-        QCOMPARE(outcome.response->requestOptions.headers.value(QStringLiteral("Authorization")),
+        QCOMPARE(outcome.value->requestOptions.headers.value(QStringLiteral("Authorization")),
                  QStringLiteral("Bearer t1"));
     }
 
@@ -125,7 +125,7 @@ private slots:
         m_office->fail(Failure::body(*brix::tryParseJson(body), 200));
         const auto outcome = awaitOutcome(m_client->get(QStringLiteral("/echo")));
         if (!rejected) {
-            QVERIFY(outcome.response);
+            QVERIFY(outcome.value);
             QCOMPARE(m_calls, QStringList{QStringLiteral("guard.response")});
             return;
         }
@@ -190,8 +190,8 @@ private slots:
         m_office->fail(Failure::status(404, QStringLiteral("Not here")));
         const auto outcome = awaitOutcome(m_client->get(QStringLiteral("/echo")));
         if (resolve) {
-            QVERIFY(outcome.response);
-            QCOMPARE(outcome.response->data, Json::array());
+            QVERIFY(outcome.value);
+            QCOMPARE(outcome.value->data, Json::array());
             QVERIFY(seenBySecond.isEmpty());
         } else {
             QVERIFY(outcome.error);
@@ -223,8 +223,8 @@ private slots:
         m_client->addInterceptor(hook);
         m_client->addInterceptor(sessionGuard());
         const auto outcome = awaitOutcome(m_client->get(QStringLiteral("/echo")));
-        QVERIFY(!outcome.response && !outcome.error);
-        QCOMPARE(outcome.otherError, QStringLiteral("state error"));
+        QVERIFY(!outcome.value && !outcome.error);
+        QCOMPARE(outcome.errorText(), QStringLiteral("state error"));
         QVERIFY(m_calls.isEmpty());
     }
 };
