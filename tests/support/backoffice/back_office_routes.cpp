@@ -170,6 +170,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
 
     // Each area of the back office registers its own routes (routes/<area>_routes.cpp).
     registerLocationRoutes(backOffice);
+    registerSyncRoutes(backOffice);
 }
 
 }  // namespace brix::testing

@@ -25,6 +25,12 @@ inline constexpr int kSlowLogoDelayMs = 3000;
 // A 96 × 96 coffee-brown PNG with a light disc in the middle.
 QByteArray fakeStoreLogoPng();
 
+// The sync requests: GET "/api/product" and "/api/promotion" and POST "/api/customer/search"
+// page by page ("params" paging, optional upd_dttm greaterThan filter; records in stored
+// order), POST "/api/invoice" de-duplicated on the "Idempotency-Key" header, and POST,
+// PUT ":id" and DELETE ":id" of products, customers and promotions.
+void registerSyncRoutes(FakeBackOffice& backOffice);
+
 // Helpers shared by the route files of every area.
 
 // The user of the request's bearer token; only valid inside Bearer routes.
