@@ -11,6 +11,9 @@
 #include <QDebug>
 #include <QTimeZone>
 
+#include <QUrl>
+
+#include <algorithm>
 #include <coroutine>
 
 namespace brix {

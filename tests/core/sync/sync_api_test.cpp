@@ -211,8 +211,8 @@ private slots:
         QTest::newRow("499, no count") << text(Json{{"data", items(499)}}) << 1 << 499 << false;
         QTest::newRow("count says more") << text(Json{{"data", items(3)}, {"count", 900}}) << 1 << 3 << true;
         QTest::newRow("data as JSON text")
-            << text(Json{{"success", true}, {"data", text(Json{{"data", items(1)}, {"count", 1}})}}) << 1 << 1 << false;
-        QTest::newRow("data as list text") << text(Json{{"data", text(items(2))}}) << 1 << 2 << false;
+            << text(Json{{"success", true}, {"data", Json{{"data", items(1)}, {"count", 1}}.dump()}}) << 1 << 1 << false;
+        QTest::newRow("data as list text") << text(Json{{"data", items(2).dump()}}) << 1 << 2 << false;
         QTest::newRow("data as error text") << text(Json{{"data", "Lỗi máy chủ"}}) << 1 << -1 << false;
         QTest::newRow("data as broken JSON text") << text(Json{{"data", "{oops"}}) << 1 << -1 << false;
         QTest::newRow("data object") << text(Json{{"data", {{"data", items(2)}, {"count", 2}}}}) << 1 << 2 << false;

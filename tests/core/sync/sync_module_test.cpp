@@ -197,7 +197,8 @@ private slots:
         QVERIFY(!documents->get(QStringLiteral("product"), QStringLiteral("OLD")));
         QVERIFY(documents->get(QStringLiteral("product"), QStringLiteral("101")));
         auto cursors = rig.offline.module->syncStateStore();
-        QCOMPARE(cursors->getLastPulledAt(rig.offline.accountId, QStringLiteral("product")), qint64(1'714'532'400));
+        // 10:00 on the fake clock's UTC.
+        QCOMPARE(cursors->getLastPulledAt(rig.offline.accountId, QStringLiteral("product")), qint64(1'714'557'600));
         QCOMPARE(cursors->getLastPulledAt(rig.offline.accountId, QStringLiteral("promotion")),
                  rig.offline.clock.epochSeconds());
         QCOMPARE(cursors->getLastPulledAt(rig.offline.accountId, QStringLiteral("invoice")), qint64(0));

@@ -82,6 +82,8 @@ FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
 {
     const Json& user = signedInUser(request, store);
     const Json& body = request.jsonBody();
+    if (!body.is_object())
+        return FakeReply::error(400, QStringLiteral("Invalid invoice"));
     Json location = request.query.value("locationId", Json());
     if (location.is_null())
         location = body.value("locationId", body.value("location_id", Json()));
