@@ -13,11 +13,13 @@
 #include "core/offline/sync_state_store.h"
 #include "core/sync/pull_runner.h"
 #include "core/sync/sync_api.h"
+#include "platform/time/timer_factory.h"
 #include "signed_in_back_office.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,7 +45,6 @@ Json productRow(int i)
     return Json{{"product_id", id},
                 {"product_code", "SP" + id},
                 {"product_name", name},
-                {"name", name},
                 {"barcode", "893" + std::to_string(1000000000 + i)},
                 {"price", 15000 + (i % 50) * 1000},
                 {"unit_name", "Ly"},
@@ -99,6 +100,8 @@ double plainInsertMs(const QString& path, const Json& rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // 100 pages of request logging would time the terminal.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.debug=false"));
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
 
