@@ -98,6 +98,19 @@ int OutboxStore::countPending(const QString& accountId) const
     return m_outbox.count(ofAccount(accountId) && withStatus(OutboxStatus::pending));
 }
 
+std::vector<OutboxEvent> OutboxStore::unsent(const QString& accountId) const
+{
+    const RecordFilter open = ofAccount(accountId)
+                              && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::inflight)
+                                  || withStatus(OutboxStatus::failed));
+    const auto records = m_outbox.find(RecordQuery(open).orderBy(RecordSort::asc(QStringLiteral("createdAt"))));
+    std::vector<OutboxEvent> events;
+    events.reserve(records.size());
+    for (const auto& record : records)
+        events.push_back(OutboxEvent::fromJson(record.value));
+    return events;
+}
+
 std::optional<OutboxEvent> OutboxStore::read(const QString& eventId) const
 {
     const auto value = m_outbox.get(eventId);

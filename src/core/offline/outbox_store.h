@@ -38,6 +38,11 @@ public:
     int resetInflight(const QString& accountId);
     // The account's "pending" events (failed ones waiting for their retry not included).
     int countPending(const QString& accountId) const;
+    // The account's events not yet acknowledged nor given up ("pending", "inflight",
+    // "failed"), oldest first: what a rebuilt database must keep.
+    std::vector<OutboxEvent> unsent(const QString& accountId) const;
+    // The event stored under the id, whatever its status.
+    std::optional<OutboxEvent> find(const QString& eventId) const { return read(eventId); }
 
     // The following do nothing when there is no such event. An error text that is not
     // given keeps the previous one.

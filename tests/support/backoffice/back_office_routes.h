@@ -28,6 +28,11 @@ QByteArray fakeStoreLogoPng();
 // The areas of the back office (routes/<area>_routes.cpp).
 void registerCatalogueRoutes(FakeBackOffice& backOffice);  // products, sizes, catalogue look-ups
 void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
+// The sync requests: GET "/api/product" and "/api/promotion" and POST "/api/customer/search"
+// page by page ("params" paging, optional upd_dttm greaterThan filter; records in stored
+// order), POST "/api/invoice" de-duplicated on the "Idempotency-Key" header, and POST,
+// PUT ":id" and DELETE ":id" of products, customers and promotions.
+void registerSyncRoutes(FakeBackOffice& backOffice);
 
 // Helpers shared by the route files of every area.
 

@@ -1,0 +1,162 @@
+// Pulling a 50,000-product catalogue (100 pages of 500) from the fake back office on
+// loopback into an empty offline database, search indexes included, against the plain
+// SQLite insert of the same rows. Prints the ratio and the peak memory.
+//
+//   cmake --preset bench && cmake --build --preset bench --target sync_pull_bench
+//   build/bench/bench/sync_pull_bench
+#include "backoffice/fake_back_office.h"
+#include "core/account/session_expired_coordinator.h"
+#include "core/constants/environment.h"
+#include "core/offline/document_store.h"
+#include "core/offline/index_store.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/sync_state_store.h"
+#include "core/sync/pull_runner.h"
+#include "core/sync/sync_api.h"
+#include "platform/time/timer_factory.h"
+#include "signed_in_back_office.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <cstdio>
+
+using namespace brix;
+
+namespace {
+
+constexpr int kProducts = 50000;
+
+const char* kNames[] = {"Cà phê sữa", "Trà đào cam sả", "Bánh mì thịt", "Nước cam", "Sinh tố bơ",
+                        "Cà phê đen", "Trà sữa trân châu", "Bánh bao", "Nước chanh", "Cacao nóng"};
+
+Json productRow(int i)
+{
+    const std::string id = std::to_string(100000 + i);
+    const std::string name = std::string(kNames[i % 10]) + " " + std::to_string(i);
+    return Json{{"product_id", id},
+                {"product_code", "SP" + id},
+                {"product_name", name},
+                {"barcode", "893" + std::to_string(1000000000 + i)},
+                {"price", 15000 + (i % 50) * 1000},
+                {"unit_name", "Ly"},
+                {"category_name", "Đồ uống"},
+                {"is_active", true},
+                {"disp_status", "1"},
+                {"reg_dttm", "2024-01-05 10:00:00"},
+                {"upd_dttm", "2024-05-01 10:00:00"}};
+}
+
+// Peak resident memory of the process so far, in MiB (Linux).
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double plainInsertMs(const QString& path, const Json& rows)
+{
+    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    query.exec(QStringLiteral("CREATE TABLE documents (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+    QElapsedTimer timer;
+    timer.start();
+    db.transaction();
+    query.prepare(QStringLiteral("INSERT INTO documents (key, value) VALUES (?, ?)"));
+    for (const Json& row : rows) {
+        query.addBindValue(QStringLiteral("product:") + toQString(row["product_id"].get<std::string>()));
+        query.addBindValue(toQString(row.dump()));
+        if (!query.exec())
+            std::fprintf(stderr, "insert failed: %s\n", qPrintable(query.lastError().text()));
+    }
+    db.commit();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    query = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // 100 pages of request logging would time the terminal.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\ndefault.debug=false"));
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+
+    double pullMs = 0;
+    int pulled = 0;
+    double peakBefore = 0, peakAfter = 0;
+    Json rows = Json::array();
+    {
+        testing::SignedInBackOffice office;
+        office.signIn();
+        auto& products = office.server->store().collection("products");
+        products = Json::array();
+        for (int i = 0; i < kProducts; ++i)
+            products.push_back(productRow(i));
+        rows = products;
+
+        OfflineModule offline;
+        const QString account = QStringLiteral("bench");
+        offline.deleteDatabase(account);
+        offline.openForAccount(account);
+        auto api = std::make_shared<BrixSyncApi>(office.container->read(apiClientRegistryProvider),
+                                                 QtTimerFactory::instance());
+        api->setAccountId(QStringLiteral("1"));
+        PullRunner runner(offline.syncStateStore(), offline.indexStore(), api, offline.documentStore(),
+                          SystemClock::instance());
+        const SyncSpec spec = *createDefaultRegistry().find(QStringLiteral("product"));
+
+        peakBefore = peakMiB();
+        QElapsedTimer timer;
+        timer.start();
+        PullResult result;
+        bool done = false;
+        auto pull = [&]() -> QCoro::Task<> {
+            auto task = runner.pullEntity(account, true, spec);
+            result = co_await task;
+            done = true;
+        };
+        auto running = pull();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        pullMs = double(timer.nsecsElapsed()) / 1e6;
+        peakAfter = peakMiB();
+        pulled = result.mergedCount;
+        if (!result.success)
+            std::fprintf(stderr, "pull failed: %s\n", qPrintable(result.errorMessage.value_or(QString())));
+        offline.closeCurrent();
+        offline.deleteDatabase(account);
+    }
+    const double plainMs = plainInsertMs(dir.filePath(QStringLiteral("plain.db")), rows);
+
+    std::printf("pull of %d products (100 pages of 500, indexes included): %.0f ms\n", pulled, pullMs);
+    std::printf("plain SQLite insert of the same rows:                   %.0f ms\n", plainMs);
+    std::printf("ratio: %.1f (goal: at most 5)\n", pullMs / plainMs);
+    std::printf("peak memory: %.0f MiB before the pull (catalogue seeded in the fake server), %.0f MiB after "
+                "(+%.0f MiB during the pull)\n",
+                peakBefore, peakAfter, peakAfter - peakBefore);
+    return 0;
+}

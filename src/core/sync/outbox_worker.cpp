@@ -1,0 +1,119 @@
+#include "core/sync/outbox_worker.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/offline/document_store.h"
+#include "core/offline/outbox_store.h"
+#include "core/sync/sync_api.h"
+
+#include <QDebug>
+
+namespace brix {
+
+OutboxWorker::OutboxWorker(std::shared_ptr<OutboxStore> outbox, std::shared_ptr<DocumentStore> documents,
+                           std::shared_ptr<SyncApi> api, RetryPolicy policy, const Clock& clock,
+                           UnitRandom random)
+    : m_outbox(std::move(outbox)),
+      m_documents(std::move(documents)),
+      m_api(std::move(api)),
+      m_policy(policy),
+      m_clock(clock),
+      m_random(std::move(random))
+{
+}
+
+QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId)
+{
+    auto check = m_api->isOnline();
+    const bool online = co_await check;
+    if (!online)
+        co_return OutboxProcessResult{};
+    const auto events = m_outbox->claimBatch(accountId);
+    if (events.empty())
+        co_return OutboxProcessResult{};
+
+    OutboxProcessResult result;
+    for (const auto& event : events) {
+        EventResult outcome = EventResult::failed;
+        try {
+            auto processing = processEvent(event);
+            outcome = co_await processing;
+        } catch (const std::exception& e) {
+            try {
+                handleRetryableError(event, QStringLiteral("UNEXPECTED_ERROR"), exceptionText(e));
+            } catch (const std::exception& again) {
+                qDebug().noquote() << "OutboxWorker: cannot record the failure of" << event.id << "-"
+                                   << exceptionText(again);
+            }
+            outcome = EventResult::failed;
+        }
+        switch (outcome) {
+        case EventResult::success: ++result.successCount; break;
+        case EventResult::failed: ++result.failedCount; break;
+        case EventResult::dead: ++result.deadCount; break;
+        case EventResult::conflict: ++result.conflictCount; break;
+        }
+    }
+    result.hasPending = m_outbox->countPending(accountId) > 0;
+    co_return result;
+}
+
+QCoro::Task<OutboxWorker::EventResult> OutboxWorker::processEvent(OutboxEvent event)
+{
+    try {
+        auto sending = m_api->sendOutbox(event);
+        const SyncApiResponse response = co_await sending;
+        co_return response.success ? handleSuccess(event, response) : handleError(event, response);
+    } catch (const std::exception& e) {
+        handleRetryableError(event, QStringLiteral("NETWORK_ERROR"), exceptionText(e));
+        co_return EventResult::failed;
+    }
+}
+
+OutboxWorker::EventResult OutboxWorker::handleSuccess(const OutboxEvent& event, const SyncApiResponse& response)
+{
+    m_outbox->ackSuccess(event.id);
+    qint64 serverTime = m_clock.epochSeconds();
+    if (response.data && response.data->is_object()) {
+        const auto it = response.data->find("updatedAt");
+        if (it != response.data->end() && it->is_number_integer())
+            serverTime = it->get<qint64>();
+    }
+    if (event.op == OutboxOp::remove)
+        m_documents->hardDelete(event.entity, event.entityId);
+    else
+        m_documents->markSynced(event.entity, event.entityId, serverTime);
+    return EventResult::success;
+}
+
+OutboxWorker::EventResult OutboxWorker::handleError(const OutboxEvent& event, const SyncApiResponse& response)
+{
+    const QString code = response.errorCode.value_or(QStringLiteral("UNKNOWN"));
+    switch (ErrorClassifier::classify(code, response.statusCode)) {
+    case ErrorClass::dead:
+        m_outbox->markDead(event.id, response.errorCode.value_or(QStringLiteral("ERROR")),
+                           response.errorMessage.value_or(QStringLiteral("Non-retryable error")));
+        return EventResult::dead;
+    case ErrorClass::conflict: {
+        const QString message = response.errorMessage.value_or(QStringLiteral("Conflict detected"));
+        m_documents->markConflict(event.entity, event.entityId, message);
+        m_outbox->markDead(event.id, response.errorCode.value_or(QStringLiteral("CONFLICT")), message);
+        return EventResult::conflict;
+    }
+    case ErrorClass::retryable: break;
+    }
+    return handleRetryableError(event, code, response.errorMessage.value_or(QStringLiteral("Unknown error")));
+}
+
+OutboxWorker::EventResult OutboxWorker::handleRetryableError(const OutboxEvent& event, const QString& errorCode,
+                                                             const QString& message)
+{
+    if (event.retryCount < m_policy.maxRetries) {
+        const qint64 next = m_policy.calculateNextRetryAt(event.retryCount, m_clock.epochSeconds(), m_random());
+        m_outbox->failRetry(event.id, errorCode, message, next);
+        return EventResult::failed;
+    }
+    m_outbox->markDead(event.id, errorCode, QStringLiteral("Max retries exceeded: ") + message);
+    return EventResult::dead;
+}
+
+}  // namespace brix

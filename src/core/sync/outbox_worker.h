@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/offline/outbox_event.h"
+#include "core/sync/retry_policy.h"
+#include "platform/time/clock.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace brix {
+
+class DocumentStore;
+class OutboxStore;
+class SyncApi;
+struct SyncApiResponse;
+
+// The result of one push round.
+struct OutboxProcessResult {
+    int successCount = 0;
+    int failedCount = 0;    // to be retried, or handled with an unexpected failure
+    int deadCount = 0;
+    int conflictCount = 0;
+    bool hasPending = false;  // "pending" events remain after the round
+
+    bool operator==(const OutboxProcessResult&) const = default;
+};
+
+// Sends an account's due outbox events one after another and records each outcome in the
+// outbox and in the event's stored document. Runs only inside an engine run holding the
+// account's sync lock.
+class OutboxWorker {
+public:
+    // The clock and the random source must outlive the worker.
+    OutboxWorker(std::shared_ptr<OutboxStore> outbox, std::shared_ptr<DocumentStore> documents,
+                 std::shared_ptr<SyncApi> api, RetryPolicy policy, const Clock& clock,
+                 UnitRandom random = defaultUnitRandom());
+
+    // One round: nothing when the server does not answer; else claims up to 50 due events
+    // and sends each in turn.
+    QCoro::Task<OutboxProcessResult> runOnce(QString accountId);
+
+private:
+    enum class EventResult { success, failed, dead, conflict };
+
+    QCoro::Task<EventResult> processEvent(OutboxEvent event);
+    EventResult handleSuccess(const OutboxEvent& event, const SyncApiResponse& response);
+    EventResult handleError(const OutboxEvent& event, const SyncApiResponse& response);
+    EventResult handleRetryableError(const OutboxEvent& event, const QString& errorCode,
+                                     const QString& message);
+
+    std::shared_ptr<OutboxStore> m_outbox;
+    std::shared_ptr<DocumentStore> m_documents;
+    std::shared_ptr<SyncApi> m_api;
+    RetryPolicy m_policy;
+    const Clock& m_clock;
+    UnitRandom m_random;
+};
+
+}  // namespace brix

@@ -1,0 +1,87 @@
+#include "core/sync/pull_merger.h"
+
+#include "core/offline/document_store.h"
+
+#include <stdexcept>
+
+namespace brix {
+
+namespace {
+
+std::optional<qint64> optionalInteger(const Json& record, const char* key)
+{
+    const auto it = record.find(key);
+    if (it == record.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_number_integer())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not an integer");
+    return it->get<qint64>();
+}
+
+}  // namespace
+
+PullMerger::PullMerger(std::shared_ptr<DocumentStore> documents, const Clock& clock)
+    : m_documents(std::move(documents)), m_clock(clock)
+{
+}
+
+MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& entity, const Json& record)
+{
+    QString id;
+    if (const auto it = record.find("id"); it != record.end() && !it->is_null()) {
+        if (!it->is_string())
+            throw std::invalid_argument("\"id\" is not text");
+        id = toQString(it->get<std::string>());
+    }
+    if (id.isEmpty())
+        return MergeResult::skip(QStringLiteral("Missing ID in server data"));
+
+    auto existing = m_documents->get(entity, id);
+
+    if (const auto it = record.find("deleted"); it != record.end() && !it->is_null()) {
+        if (!it->is_boolean())
+            throw std::invalid_argument("\"deleted\" is not a boolean");
+        if (it->get<bool>()) {
+            if (existing)
+                m_documents->softDelete(entity, id);
+            return MergeResult::accept();
+        }
+    }
+
+    const qint64 serverTime = optionalInteger(record, "updatedAt").value_or(0);
+    const qint64 now = m_clock.epochSeconds();
+
+    if (!existing) {
+        OfflineDocument document;
+        document.id = id;
+        document.entity = entity;
+        document.data = record;
+        document.meta.accountId = accountId;
+        document.meta.createdAt = optionalInteger(record, "createdAt").value_or(now);
+        document.meta.updatedAt = now;
+        document.sync = OfflineSync{SyncState::synced, serverTime, now, std::nullopt};
+        m_documents->upsert(document);
+        return MergeResult::accept();
+    }
+
+    const qint64 storedTime = existing->sync.serverUpdatedAt.value_or(0);
+    if (existing->sync.state == SyncState::dirty) {
+        if (serverTime == 0 || storedTime >= serverTime)
+            return MergeResult::skip(QStringLiteral("Local changes take precedence"));
+        m_documents->markConflict(entity, id, QStringLiteral("Server updated while local changes pending"));
+        return MergeResult::conflict();
+    }
+
+    if (serverTime > 0 && storedTime >= serverTime)
+        return MergeResult::skip(QStringLiteral("Server data is not newer"));
+    if (serverTime == 0 && storedTime > 0)
+        return MergeResult::skip(QStringLiteral("Server data has null updatedAt, local has timestamp"));
+
+    existing->data = record;
+    existing->meta.updatedAt = now;
+    existing->sync = OfflineSync{SyncState::synced, serverTime, now, std::nullopt};
+    m_documents->upsert(*existing);
+    return MergeResult::accept();
+}
+
+}  // namespace brix

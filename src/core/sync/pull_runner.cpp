@@ -1,0 +1,86 @@
+#include "core/sync/pull_runner.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/offline/index_store.h"
+#include "core/offline/sync_state_store.h"
+#include "core/sync/sync_api.h"
+
+#include <QDebug>
+
+namespace brix {
+
+Json PullResult::toJson() const
+{
+    return Json{{"success", success},
+                {"recordCount", recordCount},
+                {"mergedCount", mergedCount},
+                {"skippedCount", skippedCount},
+                {"conflictCount", conflictCount},
+                {"errorMessage", errorMessage ? Json(toStd(*errorMessage)) : Json()}};
+}
+
+PullRunner::PullRunner(std::shared_ptr<SyncStateStore> cursors, std::shared_ptr<IndexStore> indexes,
+                       std::shared_ptr<SyncApi> api, std::shared_ptr<DocumentStore> documents,
+                       const Clock& clock)
+    : m_cursors(std::move(cursors)),
+      m_indexes(std::move(indexes)),
+      m_api(std::move(api)),
+      m_merger(std::move(documents), clock),
+      m_clock(clock)
+{
+}
+
+QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdatedSinceFilter, SyncSpec spec)
+{
+    if (!spec.supportsPull())
+        co_return PullResult::error(QStringLiteral("Entity does not support pull"));
+    try {
+        auto check = m_api->isOnline();
+        const bool online = co_await check;
+        if (!online)
+            co_return PullResult::error(QStringLiteral("Offline"));
+
+        const qint64 cursor = skipUpdatedSinceFilter ? 0 : m_cursors->getLastPulledAt(accountId, spec.entity);
+        const qint64 since = cursor > 0 ? cursor - spec.overlapSeconds : 0;
+        qint64 newest = cursor;
+        int records = 0, merged = 0, skipped = 0, conflicts = 0;
+
+        for (int page = 1;; ++page) {
+            auto fetch = m_api->pullUpdatedSince(spec.entity, since, page, spec.pageSize);
+            const PullPageResponse response = co_await fetch;
+            if (!response.success)
+                co_return PullResult::error(response.errorMessage.value_or(QStringLiteral("Pull failed")));
+
+            for (const Json& serverRecord : response.records) {
+                const Json record = spec.transform ? spec.transform(serverRecord) : serverRecord;
+                const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, record);
+                const auto id = record.find("id");
+                if (result.decision == MergeDecision::accept && id != record.end() && id->is_string())
+                    m_indexes->indexDocument(record, spec.entity, toQString(id->get<std::string>()));
+                switch (result.decision) {
+                case MergeDecision::accept: ++merged; break;
+                case MergeDecision::skip: ++skipped; break;
+                case MergeDecision::conflict: ++conflicts; break;
+                }
+                const auto updated = record.find("updatedAt");
+                if (updated != record.end() && updated->is_number_integer()) {
+                    const qint64 value = updated->get<qint64>();
+                    if (value > 0 && value > newest)
+                        newest = value;
+                }
+            }
+            records += int(response.records.size());
+            if (!response.hasMore || int(response.records.size()) < SyncApi::pageSize)
+                break;
+        }
+        if (newest < 1)
+            newest = m_clock.epochSeconds();
+        m_cursors->setLastPulledAt(accountId, spec.entity, newest);
+        co_return PullResult::ok(records, merged, skipped, conflicts);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "PullRunner: pull of" << spec.entity << "failed -" << exceptionText(e);
+        co_return PullResult::error(exceptionText(e));
+    }
+}
+
+}  // namespace brix

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/sync/outbox_worker.h"
+#include "core/sync/pull_runner.h"
+#include "core/sync/retry_policy.h"
+#include "core/sync/sync_context.h"
+#include "core/sync/sync_spec.h"
+#include "platform/time/clock.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace brix {
+
+class DocumentStore;
+class IndexStore;
+class OutboxStore;
+class SyncApi;
+class SyncLock;
+class SyncStateStore;
+
+// The stores of one open offline database.
+struct SyncStores {
+    std::shared_ptr<OutboxStore> outbox;
+    std::shared_ptr<DocumentStore> documents;
+    std::shared_ptr<SyncStateStore> cursors;
+    std::shared_ptr<IndexStore> indexes;
+};
+
+// One synchronisation of an account's offline database: push the outbox, then pull the
+// changed entities. Every run takes the account's lock without waiting; no run throws,
+// its outcome is in the returned context. Keep engines in a shared_ptr: a run keeps its
+// engine alive until it ends.
+class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
+public:
+    static constexpr int maxPushRounds = 10;
+    static inline const QString busyMessage = QStringLiteral("Sync already in progress");
+
+    SyncEngine(SyncStores stores, std::shared_ptr<SyncApi> api, SyncRegistry registry,
+               std::shared_ptr<SyncLock> lock, const Clock& clock, RetryPolicy policy = {},
+               UnitRandom random = defaultUnitRandom());
+
+    const SyncStores& stores() const { return m_stores; }
+
+    // Server check, in-flight reset, push phase, pull phase.
+    QCoro::Task<SyncResult> syncNow(QString accountId, bool skipUpdatedSinceFilter = false);
+    // In-flight reset and push phase only.
+    QCoro::Task<SyncResult> pushOnly(QString accountId);
+
+    // The same runs for a caller that already holds the account's lock.
+    QCoro::Task<SyncResult> syncHoldingLock(QString accountId, bool skipUpdatedSinceFilter);
+    QCoro::Task<SyncResult> pushHoldingLock(QString accountId);
+
+private:
+    QCoro::Task<SyncResult> locked(SyncContext context, bool skipUpdatedSinceFilter);
+    QCoro::Task<SyncResult> run(SyncContext context, bool skipUpdatedSinceFilter);
+    QCoro::Task<Json> pushPhase(QString accountId);
+    QCoro::Task<Json> pullPhase(QString accountId, bool skipUpdatedSinceFilter);
+    SyncContext newContext(const QString& accountId, SyncOperation operation) const;
+
+    SyncStores m_stores;
+    std::shared_ptr<SyncApi> m_api;
+    SyncRegistry m_registry;
+    std::shared_ptr<SyncLock> m_lock;
+    const Clock& m_clock;
+    OutboxWorker m_outboxWorker;
+    PullRunner m_pullRunner;
+};
+
+}  // namespace brix

@@ -1,0 +1,165 @@
+#include "core/sync/sync_module.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/sync_state_store.h"
+#include "core/sync/sync_engine.h"
+#include "core/sync/sync_lock.h"
+#include "platform/time/clock.h"
+
+#include <QDebug>
+
+namespace brix {
+
+SyncModule::SyncModule(std::shared_ptr<SyncApi> api, std::shared_ptr<OfflineModule> offline, const Clock& clock,
+                       TimerFactory& timers, SyncSchedulerConfig config, UnitRandom random)
+    : m_api(std::move(api)),
+      m_offline(std::move(offline)),
+      m_clock(clock),
+      m_timers(timers),
+      m_config(config),
+      m_random(std::move(random)),
+      m_registry(createDefaultRegistry(clock.localTimeZone())),
+      m_lock(std::make_shared<SyncLock>())
+{
+}
+
+SyncModule::~SyncModule()
+{
+    dispose();
+}
+
+void SyncModule::requireOpenFor(const QString& accountId) const
+{
+    if (!m_offline->isOpen() || m_offline->currentAccountId() != accountId)
+        throw StateError(QStringLiteral("Offline module must be open for account: ") + accountId);
+}
+
+std::shared_ptr<SyncEngine> SyncModule::buildEngine() const
+{
+    SyncStores stores{m_offline->outboxStore(), m_offline->documentStore(), m_offline->syncStateStore(),
+                      m_offline->indexStore()};
+    return std::make_shared<SyncEngine>(std::move(stores), m_api, m_registry, m_lock, m_clock, RetryPolicy{},
+                                        m_random);
+}
+
+void SyncModule::initializeEngine()
+{
+    m_engine = buildEngine();
+    if (m_scheduler)
+        m_scheduler->setEngine(m_engine);
+    else
+        m_scheduler = std::make_shared<SyncScheduler>(m_engine, m_config, m_timers);
+}
+
+void SyncModule::reinitializeEngine()
+{
+    if (m_scheduler)
+        m_scheduler->stop();
+    m_scheduler.reset();
+    initializeEngine();
+}
+
+void SyncModule::ensureEngineInitialized(bool rebind)
+{
+    if (!m_offline->isOpen())
+        throw StateError(QStringLiteral("Offline module must be open. Call openForAccount first."));
+    const bool stale = m_engine && m_engine->stores().outbox != m_offline->outboxStore();
+    if (rebind && m_engine) {
+        reinitializeEngine();
+        return;
+    }
+    if (m_engine && m_scheduler && !stale)
+        return;
+    // An engine over a closed database would only fail; its scheduler keeps running only
+    // when it is for the account whose database is now open.
+    if (stale && m_scheduler && m_scheduler->accountId() != m_offline->currentAccountId())
+        reinitializeEngine();
+    else
+        initializeEngine();
+}
+
+void SyncModule::startForAccount(const QString& accountId)
+{
+    requireOpenFor(accountId);
+    ensureEngineInitialized(false);
+    m_scheduler->start(accountId);
+}
+
+QCoro::Task<> SyncModule::syncNow()
+{
+    ensureEngineInitialized(false);
+    auto scheduler = m_scheduler;
+    auto run = scheduler->syncNow();
+    co_await run;
+}
+
+QCoro::Task<SyncResult> SyncModule::pushOnly(QString accountId)
+{
+    ensureEngineInitialized(false);
+    auto engine = m_engine;
+    auto run = engine->pushOnly(accountId);
+    SyncResult result = co_await run;
+    co_return result;
+}
+
+std::shared_ptr<SyncScheduler> SyncModule::scheduler()
+{
+    if (!m_scheduler)
+        ensureEngineInitialized(false);
+    return m_scheduler;
+}
+
+void SyncModule::dispose()
+{
+    if (m_scheduler)
+        m_scheduler->stop();
+    m_scheduler.reset();
+    m_engine.reset();
+}
+
+QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
+{
+    const auto keepAlive = shared_from_this();
+    requireOpenFor(accountId);
+    if (!m_lock->tryAcquire(accountId))
+        throw StateError(SyncEngine::busyMessage);
+    SyncLockHold hold(*m_lock, accountId);
+    if (m_scheduler)
+        m_scheduler->stop();
+
+    // Queued sales must reach the server, or the new database, before the old one goes.
+    ensureEngineInitialized(false);
+    auto oldEngine = m_engine;
+    auto push = oldEngine->pushHoldingLock(accountId);
+    co_await push;
+    std::vector<OutboxEvent> unsent = m_offline->outboxStore()->unsent(accountId);
+
+    m_offline->closeCurrent();
+    m_offline->deleteDatabase(accountId);
+    m_offline->openForAccount(accountId);
+    if (!unsent.empty()) {
+        const qint64 now = m_clock.epochSeconds();
+        auto outbox = m_offline->outboxStore();
+        for (const auto& event : unsent)
+            outbox->enqueue(event.status == OutboxStatus::inflight ? event.withStatus(OutboxStatus::pending, now)
+                                                                   : event);
+        qDebug().noquote() << "SyncModule: kept" << unsent.size() << "unsent outbox events of" << accountId;
+    }
+    reinitializeEngine();
+
+    const QDateTime start(QDate(2000, 1, 1), QTime(0, 0), m_clock.localTimeZone());
+    auto cursors = m_offline->syncStateStore();
+    for (const auto& spec : m_registry.pullableSpecs())
+        cursors->setLastPulledAt(accountId, spec.entity, start.toSecsSinceEpoch());
+
+    auto engine = m_engine;
+    auto pull = engine->syncHoldingLock(accountId, true);
+    SyncResult result = co_await pull;
+    hold.releaseNow();
+    m_scheduler->start(accountId);
+    co_return result;
+}
+
+}  // namespace brix

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/sync/retry_policy.h"
+#include "core/sync/sync_context.h"
+#include "core/sync/sync_scheduler.h"
+#include "core/sync/sync_spec.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+namespace brix {
+
+class Clock;
+class OfflineModule;
+class SyncApi;
+class SyncEngine;
+class SyncLock;
+class TimerFactory;
+
+// The one entry point to synchronisation: the engine over the open offline database, its
+// scheduler, and the per-account lock that every engine it builds shares. One module (and
+// so one lock map) serves the whole life of the application.
+class SyncModule : public std::enable_shared_from_this<SyncModule> {
+public:
+    // The clock and the timer factory must outlive the module.
+    SyncModule(std::shared_ptr<SyncApi> api, std::shared_ptr<OfflineModule> offline, const Clock& clock,
+               TimerFactory& timers, SyncSchedulerConfig config = {}, UnitRandom random = defaultUnitRandom());
+    ~SyncModule();
+
+    // Periodic synchronisation of the account whose database is open. Idempotent: a
+    // second call for the same account neither restarts the ticker nor syncs again.
+    // Throws StateError "Offline module must be open for account: <key>".
+    void startForAccount(const QString& accountId);
+    // An engine and a scheduler over the open database. An engine over a database that
+    // has since been closed is replaced. With `rebind` the engine is rebuilt and the
+    // scheduler left stopped. Throws StateError "Offline module must be open. Call
+    // openForAccount first." when no database is open.
+    void ensureEngineInitialized(bool rebind = false);
+    // One synchronisation of the scheduler's account now; StateError "Scheduler not started".
+    QCoro::Task<> syncNow();
+    // One push-only run of the account; no scheduler needed.
+    QCoro::Task<SyncResult> pushOnly(QString accountId);
+    // Downloads everything again into a new database. Takes the account's lock first
+    // (StateError "Sync already in progress" when busy), pushes the outbox, and carries the
+    // events still unsent into the new database, so no queued sale is lost.
+    QCoro::Task<SyncResult> fullResync(QString accountId);
+
+    // Built, with the engine, when there is none.
+    std::shared_ptr<SyncScheduler> scheduler();
+    const std::shared_ptr<SyncEngine>& engine() const { return m_engine; }
+    const std::shared_ptr<SyncLock>& lock() const { return m_lock; }
+    void dispose();
+
+private:
+    std::shared_ptr<SyncEngine> buildEngine() const;
+    void initializeEngine();
+    void reinitializeEngine();
+    void requireOpenFor(const QString& accountId) const;
+
+    std::shared_ptr<SyncApi> m_api;
+    std::shared_ptr<OfflineModule> m_offline;
+    const Clock& m_clock;
+    TimerFactory& m_timers;
+    SyncSchedulerConfig m_config;
+    UnitRandom m_random;
+    SyncRegistry m_registry;
+    std::shared_ptr<SyncLock> m_lock;
+    std::shared_ptr<SyncEngine> m_engine;
+    std::shared_ptr<SyncScheduler> m_scheduler;
+};
+
+}  // namespace brix

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class SyncEngine;
+class Timer;
+class TimerFactory;
+
+// Runs an operation `interval` after the previous run ended, never overlapping itself.
+class ForegroundTicker : public std::enable_shared_from_this<ForegroundTicker> {
+public:
+    using Tick = std::function<QCoro::Task<>()>;
+
+    // The timer factory must outlive the ticker.
+    ForegroundTicker(std::chrono::milliseconds interval, Tick tick, TimerFactory& timers);
+    ~ForegroundTicker();
+
+    void start();
+    void stop();
+    bool isRunning() const { return m_running; }
+
+private:
+    void arm();
+    static QCoro::Task<> fire(std::weak_ptr<ForegroundTicker> weak);
+
+    std::chrono::milliseconds m_interval;
+    Tick m_tick;
+    TimerFactory& m_timers;
+    std::unique_ptr<Timer> m_pending;
+    bool m_running = false;
+};
+
+struct SyncSchedulerConfig {
+    std::chrono::milliseconds interval{std::chrono::seconds(120)};
+};
+
+// Synchronises one account at start, `interval` after the start, then `interval` after
+// the end of each timed run. Runs that find the account busy end at once.
+class SyncScheduler : public std::enable_shared_from_this<SyncScheduler> {
+public:
+    SyncScheduler(std::shared_ptr<SyncEngine> engine, SyncSchedulerConfig config, TimerFactory& timers);
+    ~SyncScheduler();
+
+    // Nothing when already running for that account; otherwise stops, then starts one run
+    // at once (not waited for) and the ticker.
+    void start(const QString& accountId);
+    // A run under way is not interrupted.
+    void stop();
+    // One run of the scheduler's account, waited for. Throws StateError "Scheduler not
+    // started" while stopped.
+    QCoro::Task<> syncNow();
+
+    bool isRunning() const { return m_running; }
+    const std::optional<QString>& accountId() const { return m_accountId; }
+    // Later runs use this engine (the same account's database, opened anew).
+    void setEngine(std::shared_ptr<SyncEngine> engine) { m_engine = std::move(engine); }
+    const std::shared_ptr<SyncEngine>& engine() const { return m_engine; }
+
+private:
+    QCoro::Task<> syncTick();
+    static QCoro::Task<> tickOf(std::weak_ptr<SyncScheduler> weak);
+
+    std::shared_ptr<SyncEngine> m_engine;
+    SyncSchedulerConfig m_config;
+    TimerFactory& m_timers;
+    std::optional<QString> m_accountId;
+    std::shared_ptr<ForegroundTicker> m_ticker;
+    bool m_running = false;
+};
+
+}  // namespace brix

@@ -1,0 +1,123 @@
+#include "core/sync/sync_spec.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace brix {
+
+void SyncRegistry::registerSpec(SyncSpec spec)
+{
+    for (auto& existing : m_specs) {
+        if (existing.entity == spec.entity) {
+            existing = std::move(spec);
+            return;
+        }
+    }
+    m_specs.push_back(std::move(spec));
+}
+
+const SyncSpec* SyncRegistry::find(const QString& entity) const
+{
+    for (const auto& spec : m_specs) {
+        if (spec.entity == entity)
+            return &spec;
+    }
+    return nullptr;
+}
+
+std::vector<SyncSpec> SyncRegistry::pullableSpecs() const
+{
+    std::vector<SyncSpec> specs;
+    for (const auto& spec : m_specs) {
+        if (spec.supportsPull())
+            specs.push_back(spec);
+    }
+    return specs;
+}
+
+QStringList SyncRegistry::entities() const
+{
+    QStringList names;
+    for (const auto& spec : m_specs)
+        names << spec.entity;
+    return names;
+}
+
+std::optional<qint64> parseServerDateTime(const QString& text, const QTimeZone& zone)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?$"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch())
+        return std::nullopt;
+    QString iso = trimmed;
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+        iso[10] = QLatin1Char('T');
+    QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(iso, Qt::ISODate);
+    if (!parsed.isValid())
+        return std::nullopt;
+    if (parsed.timeSpec() == Qt::LocalTime)
+        parsed.setTimeZone(zone);
+    return parsed.toSecsSinceEpoch();
+}
+
+namespace {
+
+std::optional<qint64> integerText(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+}  // namespace
+
+Json transformFromServer(const Json& record, const char* idKey, const QTimeZone& zone)
+{
+    Json out = record;
+    if (!out.is_object())
+        return out;
+    if (out.contains(idKey) && !out.contains("id"))
+        out["id"] = out[idKey];
+
+    if (out.contains("upd_dttm")) {
+        const Json& updated = out["upd_dttm"];
+        if (updated.is_number_integer()) {
+            out["updatedAt"] = updated;
+        } else if (updated.is_string() && !updated.get<std::string>().empty()) {
+            const QString text = toQString(updated.get<std::string>());
+            if (auto seconds = parseServerDateTime(text, zone))
+                out["updatedAt"] = *seconds;
+            else if (auto number = integerText(text))
+                out["updatedAt"] = *number;
+        }
+    }
+    if (out.contains("reg_dttm") && !out.contains("createdAt")) {
+        const Json& created = out["reg_dttm"];
+        if (created.is_number_integer()) {
+            out["createdAt"] = created;
+        } else if (created.is_string()) {
+            if (auto seconds = parseServerDateTime(toQString(created.get<std::string>()), zone))
+                out["createdAt"] = *seconds;
+        }
+    }
+    return out;
+}
+
+SyncRegistry createDefaultRegistry(const QTimeZone& zone)
+{
+    const auto from = [zone](const char* idKey) {
+        return [zone, idKey](const Json& record) { return transformFromServer(record, idKey, zone); };
+    };
+    SyncRegistry registry;
+    registry.registerSpec({QStringLiteral("product"), SyncDirection::twoWay, 500, 120, from("product_id")});
+    registry.registerSpec({QStringLiteral("customer"), SyncDirection::twoWay, 500, 120, from("customer_id")});
+    registry.registerSpec(
+        {QStringLiteral("promotion"), SyncDirection::downOnly, 500, 120, from("promotion_program_id")});
+    registry.registerSpec({QStringLiteral("invoice"), SyncDirection::upOnly, 500, 0, {}});
+    return registry;
+}
+
+}  // namespace brix

@@ -1,0 +1,249 @@
+#include "core/exceptions/app_exception.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_module.h"
+#include "core/sync/sync_providers.h"
+#include "core/offline/offline_providers.h"
+#include "signed_in_back_office.h"
+#include "sync_test_support.h"
+#include "task_wait.h"
+#include "test_registry.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::OpenOffline;
+using brix::testing::productRecord;
+using brix::testing::ScriptedSyncApi;
+using brix::testing::wait;
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct ModuleRig {
+    OpenOffline offline;
+    std::shared_ptr<ScriptedSyncApi> api = std::make_shared<ScriptedSyncApi>();
+    std::shared_ptr<SyncModule> module =
+        std::make_shared<SyncModule>(api, offline.module, offline.clock, offline.clock);
+
+    ModuleRig() { api->timers = &offline.clock; }
+    ~ModuleRig() { module->dispose(); }
+
+    // Each synchronisation asks for the first product page once.
+    int syncRuns() const
+    {
+        return int(std::count_if(api->pulls.begin(), api->pulls.end(), [](const auto& pull) {
+            return std::get<0>(pull) == QLatin1String("product") && std::get<2>(pull) == 1;
+        }));
+    }
+    void advance(int seconds)
+    {
+        offline.clock.advance(std::chrono::seconds(seconds));
+        settle();
+    }
+};
+
+template <typename F>
+QString stateErrorOf(F&& call)
+{
+    try {
+        call();
+    } catch (const StateError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+class SyncModuleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void schedulerSyncsAtStartAndAfterEachInterval()
+    {
+        ModuleRig rig;
+        rig.module->startForAccount(rig.offline.accountId);
+        QCOMPARE(rig.syncRuns(), 1);
+        rig.advance(119);
+        QCOMPARE(rig.syncRuns(), 1);
+        rig.advance(1);
+        QCOMPARE(rig.syncRuns(), 2);
+        rig.advance(120);
+        QCOMPARE(rig.syncRuns(), 3);
+        QCOMPARE(rig.offline.clock.pendingTimerCount(), 1);
+    }
+
+    void longRunMakesTheTickBusyAndTheNextComesLater()
+    {
+        ModuleRig rig;
+        rig.api->onlineDelay = std::chrono::seconds(200);
+        rig.module->startForAccount(rig.offline.accountId);
+        rig.api->onlineDelay = std::chrono::milliseconds(0);
+        QCOMPARE(rig.syncRuns(), 0);  // still waiting for the server check
+
+        // A manual run right after the start finds the account busy and ends at once.
+        wait(rig.module->syncNow());
+        QCOMPARE(rig.api->onlineChecks, 1);
+
+        rig.advance(120);  // the first tick: busy
+        QCOMPARE(rig.api->onlineChecks, 1);
+        rig.advance(80);  // the first run ends at 200 s
+        QCOMPARE(rig.syncRuns(), 1);
+        rig.advance(39);
+        QCOMPARE(rig.syncRuns(), 1);
+        rig.advance(1);  // 240 s: 120 s after the busy tick ended
+        QCOMPARE(rig.syncRuns(), 2);
+    }
+
+    void startIsIdempotentPerAccount()
+    {
+        ModuleRig rig;
+        rig.module->startForAccount(rig.offline.accountId);
+        rig.module->startForAccount(rig.offline.accountId);
+        QCOMPARE(rig.syncRuns(), 1);
+        QCOMPARE(rig.offline.clock.pendingTimerCount(), 1);
+        QVERIFY(rig.module->scheduler()->isRunning());
+    }
+
+    void stateErrors()
+    {
+        ModuleRig rig;
+        QCOMPARE(stateErrorOf([&] { rig.module->startForAccount(QStringLiteral("99")); }),
+                 QStringLiteral("Offline module must be open for account: 99"));
+        QCOMPARE(stateErrorOf([&] { wait(rig.module->syncNow()); }), QStringLiteral("Scheduler not started"));
+        QCOMPARE(stateErrorOf([&] { wait(rig.module->fullResync(QStringLiteral("99"))); }),
+                 QStringLiteral("Offline module must be open for account: 99"));
+        rig.offline.module->closeCurrent();
+        QCOMPARE(stateErrorOf([&] { rig.module->ensureEngineInitialized(); }),
+                 QStringLiteral("Offline module must be open. Call openForAccount first."));
+        QCOMPARE(stateErrorOf([&] { wait(rig.module->pushOnly(rig.offline.accountId)); }),
+                 QStringLiteral("Offline module must be open. Call openForAccount first."));
+        rig.offline.module->openForAccount(rig.offline.accountId);
+    }
+
+    void pushOnlyNeedsNoScheduler()
+    {
+        ModuleRig rig;
+        rig.offline.queue(QStringLiteral("E1"));
+        const auto result = wait(rig.module->pushOnly(rig.offline.accountId));
+        QCOMPARE(result.context.stats["push"]["successCount"], Json(1));
+        QVERIFY(!rig.module->scheduler()->isRunning());
+    }
+
+    void rebindLeavesTheSchedulerStopped()
+    {
+        ModuleRig rig;
+        rig.module->startForAccount(rig.offline.accountId);
+        const auto before = rig.module->engine();
+        rig.module->ensureEngineInitialized(true);
+        QVERIFY(rig.module->engine() != before);
+        QVERIFY(!rig.module->scheduler()->isRunning());
+        QCOMPARE(rig.offline.clock.pendingTimerCount(), 0);
+    }
+
+    void reopenedDatabaseGetsANewEngine()
+    {
+        ModuleRig rig;
+        rig.module->startForAccount(rig.offline.accountId);
+        rig.offline.module->closeCurrent();
+        rig.offline.module->openForAccount(rig.offline.accountId);
+        rig.offline.queue(QStringLiteral("E1"));
+        const auto result = wait(rig.module->pushOnly(rig.offline.accountId));
+        QCOMPARE(result.context.success, true);
+        QCOMPARE(result.context.stats["push"]["successCount"], Json(1));
+        QVERIFY(rig.module->scheduler()->isRunning());  // same account: keeps ticking
+    }
+
+    void fullResyncKeepsUnsentSales()
+    {
+        ModuleRig rig;
+        rig.offline.queue(QStringLiteral("SENT"));
+        rig.offline.queue(QStringLiteral("UNSENT"));
+        OfflineDocument local;
+        local.id = QStringLiteral("OLD");
+        local.entity = QStringLiteral("product");
+        local.meta.accountId = rig.offline.accountId;
+        rig.offline.module->documentStore()->upsert(local);
+        rig.api->onSend = [](const OutboxEvent& event) {
+            if (event.id == QLatin1String("SENT"))
+                return SyncApiResponse::ok(Json::object(), 201);
+            return SyncApiResponse::error(QStringLiteral("RECEIVETIMEOUT"), QStringLiteral("Receive timeout"),
+                                          std::nullopt);
+        };
+        rig.api->onPull = [](const QString& entity, qint64, int) {
+            if (entity != QLatin1String("product"))
+                return PullPageResponse::ok(false, {});
+            return PullPageResponse::ok(false, {productRecord(QStringLiteral("101"), QStringLiteral("Cà phê đen"),
+                                                              QStringLiteral("2024-05-01 10:00:00"))});
+        };
+
+        const auto result = wait(rig.module->fullResync(rig.offline.accountId));
+        QCOMPARE(result.context.success, true);
+        QCOMPARE(std::get<1>(rig.api->pulls.front()), qint64(0));  // no updated-since filter
+
+        auto outbox = rig.offline.module->outboxStore();
+        QVERIFY(!outbox->find(QStringLiteral("SENT")));
+        const auto kept = outbox->find(QStringLiteral("UNSENT"));
+        QVERIFY(kept);
+        QCOMPARE(kept->status, OutboxStatus::failed);
+        QCOMPARE(kept->retryCount, 1);
+        auto documents = rig.offline.module->documentStore();
+        QVERIFY(!documents->get(QStringLiteral("product"), QStringLiteral("OLD")));
+        QVERIFY(documents->get(QStringLiteral("product"), QStringLiteral("101")));
+        auto cursors = rig.offline.module->syncStateStore();
+        // 10:00 on the fake clock's UTC.
+        QCOMPARE(cursors->getLastPulledAt(rig.offline.accountId, QStringLiteral("product")), qint64(1'714'557'600));
+        QCOMPARE(cursors->getLastPulledAt(rig.offline.accountId, QStringLiteral("promotion")),
+                 rig.offline.clock.epochSeconds());
+        QCOMPARE(cursors->getLastPulledAt(rig.offline.accountId, QStringLiteral("invoice")), qint64(0));
+        QVERIFY(rig.module->scheduler()->isRunning());
+    }
+
+    void fullResyncWaitsForNoRunningSync()
+    {
+        ModuleRig rig;
+        rig.offline.queue(QStringLiteral("E1"));
+        rig.module->lock()->tryAcquire(rig.offline.accountId);
+        QCOMPARE(stateErrorOf([&] { wait(rig.module->fullResync(rig.offline.accountId)); }),
+                 QStringLiteral("Sync already in progress"));
+        QVERIFY(rig.offline.module->outboxStore()->find(QStringLiteral("E1")));
+        rig.module->lock()->release(rig.offline.accountId);
+    }
+
+    void disposeStopsTheTicker()
+    {
+        ModuleRig rig;
+        rig.module->startForAccount(rig.offline.accountId);
+        rig.module->dispose();
+        rig.advance(600);
+        QCOMPARE(rig.syncRuns(), 1);
+    }
+
+    void oneModuleAndApiForTheLifeOfTheApplication()
+    {
+        brix::testing::SignedInBackOffice office;
+        office.signIn();
+        auto& container = *office.container;
+        const auto module = container.read(syncModuleProvider);
+        const auto api = container.read(syncApiProvider);
+        const auto registry = container.read(apiClientRegistryProvider);
+        QCOMPARE(api->clientRegistry(), registry);
+
+        container.invalidate(sessionManagerProvider);  // a sign-out
+        settle();
+        QCOMPARE(container.read(syncModuleProvider), module);
+        QCOMPARE(container.read(syncApiProvider), api);
+        QVERIFY(container.read(apiClientRegistryProvider) != registry);
+        QCOMPARE(api->clientRegistry(), container.read(apiClientRegistryProvider));
+        container.read(offlineModuleProvider)->closeCurrent();
+    }
+};
+
+BRIX_TEST_CLASS(SyncModuleTest)
+#include "sync_module_test.moc"

@@ -1,0 +1,177 @@
+// What the sync engine asks of the back office: changed products, customers and
+// promotions page by page, queued invoices, and generic record changes.
+
+#include "backoffice/back_office_routes.h"
+#include "backoffice/fake_back_office.h"
+
+#include <QDateTime>
+
+namespace brix::testing {
+
+namespace {
+
+std::string nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+// Values of bracketed queries arrive as texts.
+qint64 integerParam(const Json& value, qint64 fallback)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 number = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        if (ok)
+            return number;
+    }
+    return fallback;
+}
+
+bool ofUserAccount(const Json& record, const Json& user)
+{
+    const auto it = record.find("account_id");
+    return it == record.end() || it->is_null()
+           || FakeDataStore::keyText(*it) == FakeDataStore::keyText(user.value("account_id", Json()));
+}
+
+// One page of a collection, in stored order (the back office promises no order), of the
+// records changed after params.filter.upd_dttm.greaterThan.
+FakeReply pullPage(const std::string& collection, const Json& params, const Json& user, FakeDataStore& store)
+{
+    const Json paging = params.is_object() ? params.value("paging", Json::object()) : Json::object();
+    const qint64 pageSize = std::max<qint64>(1, integerParam(paging.value("pageSize", Json()), 20));
+    const qint64 pageNumber = std::max<qint64>(1, integerParam(paging.value("pageNumber", Json()), 1));
+    std::string after;
+    if (params.is_object() && params.contains("filter")) {
+        const Json& filter = params["filter"];
+        if (filter.is_object() && filter.contains("upd_dttm") && filter["upd_dttm"].is_object())
+            after = FakeDataStore::keyText(filter["upd_dttm"].value("greaterThan", Json()));
+    }
+    Json page = Json::array();
+    qint64 matching = 0;
+    const qint64 first = (pageNumber - 1) * pageSize;
+    for (const Json& record : store.collection(collection)) {
+        if (!ofUserAccount(record, user))
+            continue;
+        // "yyyy-MM-dd HH:mm:ss" texts compare like the times they write.
+        if (!after.empty() && FakeDataStore::keyText(record.value("upd_dttm", Json())) <= after)
+            continue;
+        if (matching >= first && matching < first + pageSize)
+            page.push_back(record);
+        ++matching;
+    }
+    return FakeReply::envelope(page, true, QStringLiteral("Success"), matching);
+}
+
+FakeReply pullByQuery(const std::string& collection, const RecordedRequest& request, FakeDataStore& store)
+{
+    return pullPage(collection, request.query.value("params", Json::object()), signedInUser(request, store), store);
+}
+
+FakeReply searchCustomers(const RecordedRequest& request, FakeDataStore& store)
+{
+    return pullPage("customers", request.jsonBody().value("params", Json::object()), signedInUser(request, store),
+                    store);
+}
+
+// Invoices carry the idempotency key of their outbox event: a resend of an invoice already
+// stored answers the stored one instead of making a second.
+FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& user = signedInUser(request, store);
+    const Json& body = request.jsonBody();
+    if (!body.is_object())
+        return FakeReply::error(400, QStringLiteral("Invalid invoice"));
+    Json location = request.query.value("locationId", Json());
+    if (location.is_null())
+        location = body.value("locationId", body.value("location_id", Json()));
+    const auto permitted = permittedLocation(user, store, location);
+    if (!permitted)
+        return FakeReply::error(403, QStringLiteral("Location not permitted"));
+
+    const QString key = request.header(QStringLiteral("Idempotency-Key"));
+    if (!key.isEmpty()) {
+        if (const Json* seen = store.find("idempotency_keys", "key", key.toStdString())) {
+            if (const Json* invoice = store.find("invoices", "invoice_id", seen->value("invoice_id", Json())))
+                return FakeReply::ok(*invoice);
+        }
+    }
+    Json record = body;
+    record["invoice_id"] = nullptr;
+    record["location_id"] = *permitted;
+    record["account_id"] = user.value("account_id", Json());
+    record["reg_dttm"] = nowText();
+    record["upd_dttm"] = nowText();
+    Json& stored = store.insert("invoices", record, "invoice_id");
+    stored["invoice_code"] = QStringLiteral("HD%1").arg(stored["invoice_id"].get<qint64>(), 6, 10, QLatin1Char('0')).toStdString();
+    if (!key.isEmpty())
+        store.insert("idempotency_keys", Json{{"key", key.toStdString()}, {"invoice_id", stored["invoice_id"]}}, "id");
+    return FakeReply::ok(stored);
+}
+
+struct Entity {
+    const char* path;        // "/api/product"
+    const char* collection;  // "products"
+    const char* idKey;       // "product_id"
+};
+
+constexpr Entity kEntities[] = {
+    {"/api/product", "products", "product_id"},
+    {"/api/customer", "customers", "customer_id"},
+    {"/api/promotion", "promotions", "promotion_program_id"},
+};
+
+void registerRecordChanges(FakeBackOffice& backOffice, const Entity& entity)
+{
+    const QString path = QString::fromLatin1(entity.path);
+    const QString withId = path + QStringLiteral("/:id");
+    backOffice.route(QStringLiteral("POST"), path, [entity](const RecordedRequest& request, FakeDataStore& store) {
+        Json record = request.jsonBody();
+        record["account_id"] = signedInUser(request, store).value("account_id", Json());
+        record["reg_dttm"] = nowText();
+        record["upd_dttm"] = nowText();
+        return FakeReply::ok(store.insert(entity.collection, record, entity.idKey));
+    });
+    backOffice.route(QStringLiteral("PUT"), withId, [entity](const RecordedRequest& request, FakeDataStore& store) {
+        const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
+        Json* record = store.find(entity.collection, entity.idKey, id);
+        if (!record || !ofUserAccount(*record, signedInUser(request, store)))
+            return FakeReply::error(404, QStringLiteral("Record not found"));
+        for (const auto& [key, value] : request.jsonBody().items()) {
+            if (key != entity.idKey)
+                (*record)[key] = value;
+        }
+        (*record)["upd_dttm"] = nowText();
+        return FakeReply::ok(*record);
+    });
+    backOffice.route(QStringLiteral("DELETE"), withId, [entity](const RecordedRequest& request, FakeDataStore& store) {
+        const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
+        const Json* record = store.find(entity.collection, entity.idKey, id);
+        if (!record || !ofUserAccount(*record, signedInUser(request, store)))
+            return FakeReply::error(404, QStringLiteral("Record not found"));
+        store.remove(entity.collection, entity.idKey, id);
+        return FakeReply::ok(nullptr, QStringLiteral("Deleted"));
+    });
+}
+
+}  // namespace
+
+void registerSyncRoutes(FakeBackOffice& backOffice)
+{
+    for (const Entity& entity : kEntities)
+        registerRecordChanges(backOffice, entity);
+    backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/product"),
+                     [](const RecordedRequest& request, FakeDataStore& store) {
+                         return pullByQuery("products", request, store);
+                     });
+    backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/promotion"),
+                     [](const RecordedRequest& request, FakeDataStore& store) {
+                         return pullByQuery("promotions", request, store);
+                     });
+    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), searchCustomers);
+    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/invoice"), createInvoice);
+}
+
+}  // namespace brix::testing
