@@ -34,10 +34,10 @@ class CustomerRemoteDataSourceTest : public QObject {
     QString run(const QString& operation)
     {
         const QHash<QString, std::function<QString()>> operations{
-            {"searchByNameAndPhone", [&] { return outcome(source->searchByNameAndPhone(key, kStore, "an")); }},
-            {"getDefaultCustomer", [&] { return outcome(source->getDefaultCustomer(key, kStore)); }},
-            {"createCustomer", [&] { return outcome(source->createCustomer(key, parse(R"({"customer_full_name": "Võ Thị Mai"})"), kStore)); }},
-            {"updateCustomer", [&] { return outcome(source->updateCustomer(key, parse(R"({"address": "1 Lý Tự Trọng"})"), "KH001", kStore)); }},
+            {"searchByNameAndPhone", [&] { return describeOutcome(source->searchByNameAndPhone(key, kStore, "an")); }},
+            {"getDefaultCustomer", [&] { return describeOutcome(source->getDefaultCustomer(key, kStore)); }},
+            {"createCustomer", [&] { return describeOutcome(source->createCustomer(key, parse(R"({"customer_full_name": "Võ Thị Mai"})"), kStore)); }},
+            {"updateCustomer", [&] { return describeOutcome(source->updateCustomer(key, parse(R"({"address": "1 Lý Tự Trọng"})"), "KH001", kStore)); }},
         };
         return operations.value(operation)();
     }
@@ -141,7 +141,7 @@ private slots:
 
     void createAndUpdate()
     {
-        QCOMPARE(outcome(source->createCustomer(key, parse(R"({"customer_full_name": "Võ Thị Mai", "mobile": "0987654321"})"), kStore)),
+        QCOMPARE(describeOutcome(source->createCustomer(key, parse(R"({"customer_full_name": "Võ Thị Mai", "mobile": "0987654321"})"), kStore)),
                  QStringLiteral("ok"));
         auto request = office.server->lastRequest();
         QCOMPARE(request.rawPath, QByteArray("/api/customer?locationId=1"));
@@ -151,16 +151,16 @@ private slots:
         QCOMPARE(created[0].id, std::optional<QString>(QStringLiteral("KH004")));
 
         // The back office refuses a phone number that another customer has.
-        QCOMPARE(outcome(source->createCustomer(key, parse(R"({"customer_full_name": "Mai 2", "mobile": "0987654321"})"), kStore)),
+        QCOMPARE(describeOutcome(source->createCustomer(key, parse(R"({"customer_full_name": "Mai 2", "mobile": "0987654321"})"), kStore)),
                  QStringLiteral("ServerException: Số điện thoại đã tồn tại"));
 
-        QCOMPARE(outcome(source->updateCustomer(key, parse(R"({"address": "1 Lý Tự Trọng"})"), "KH004", kStore)),
+        QCOMPARE(describeOutcome(source->updateCustomer(key, parse(R"({"address": "1 Lý Tự Trọng"})"), "KH004", kStore)),
                  QStringLiteral("ok"));
         request = office.server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("PUT"));
         QCOMPARE(request.rawPath, QByteArray("/api/customer/KH004?locationId=1"));
         QCOMPARE((*office.server->store().find("customers", "customer_id", "KH004"))["address"], Json("1 Lý Tự Trọng"));
-        QCOMPARE(outcome(source->updateCustomer(key, Json::object(), "KH/../1", kStore)),
+        QCOMPARE(describeOutcome(source->updateCustomer(key, Json::object(), "KH/../1", kStore)),
                  QStringLiteral("NotFoundException: Customer not found [NOT_FOUND]"));
         QCOMPARE(office.server->lastRequest().rawPath, QByteArray("/api/customer/KH%2F..%2F1?locationId=1"));
     }
@@ -226,15 +226,15 @@ private slots:
 
     void failuresWithoutAnswer()
     {
-        QCOMPARE(outcome(source->searchByNameAndPhone("9", kStore, "a")),
+        QCOMPARE(describeOutcome(source->searchByNameAndPhone("9", kStore, "a")),
                  QStringLiteral("ServerException: Failed to search customers: Bad state: No active session for account 9"));
-        QCOMPARE(outcome(source->createCustomer("9", Json::object(), kStore)),
+        QCOMPARE(describeOutcome(source->createCustomer("9", Json::object(), kStore)),
                  QStringLiteral("ServerException: Failed to create customer: Bad state: No active session for account 9"));
-        QCOMPARE(outcome(source->updateCustomer("9", Json::object(), "KH1", kStore)),
+        QCOMPARE(describeOutcome(source->updateCustomer("9", Json::object(), "KH1", kStore)),
                  QStringLiteral("ServerException: Failed to update customer: Bad state: No active session for account 9"));
-        QCOMPARE(outcome(source->getDefaultCustomer("9", kStore)), QStringLiteral("none"));
+        QCOMPARE(describeOutcome(source->getDefaultCustomer("9", kStore)), QStringLiteral("none"));
         office.server->fail(Failure::drop(), brix::testing::FakeBackOffice::Always);
-        QCOMPARE(outcome(source->getDefaultCustomer(key, kStore)), QStringLiteral("NetworkException: No internet connection"));
+        QCOMPARE(describeOutcome(source->getDefaultCustomer(key, kStore)), QStringLiteral("NetworkException: No internet connection"));
     }
 };
 

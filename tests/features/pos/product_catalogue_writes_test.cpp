@@ -45,16 +45,16 @@ class ProductCatalogueWritesTest : public QObject {
     {
         const QList<MenuImageUpload> photos{{kJpeg, QStringLiteral("menu-1.jpg")}};
         const QHash<QString, std::function<QString()>> writes{
-            {"createProduct", [&] { return outcome(source->createProduct(key, kAccount, parse(R"({"product_name": "Cà phê muối"})"), kStore)); }},
-            {"updateProduct", [&] { return outcome(source->updateProduct(key, kAccount, parse(R"({"price": 21000})"), kStore, "101")); }},
-            {"deleteProduct", [&] { return outcome(source->deleteProduct(key, kStore, "106")); }},
-            {"createCatalogProductUnit", [&] { return outcome(source->createCatalogProductUnit(key, kAccount, kStore, "Hũ")); }},
-            {"createProductUnitProducts", [&] { return outcome(source->createProductUnitProducts(key, kAccount, kStore, parse(R"({"unit_name": "XL", "price": 30000})"), "101")); }},
-            {"updateProductUnitProducts", [&] { return outcome(source->updateProductUnitProducts(key, kAccount, kStore, parse(R"({"product_unit_id": "U101L", "price": 26000})"), "101")); }},
-            {"updateProductToppings", [&] { return outcome(source->updateProductToppings(key, kAccount, "ACC-1001", kStore, "101", {"T1"})); }},
-            {"updateProductFavourites", [&] { return outcome(source->updateProductFavourites(key, kAccount, {"F2"}, kStore, "101")); }},
-            {"updateProductImage", [&] { return outcome(source->updateProductImage(key, QStringLiteral("den.jpg"), kJpeg, "101")); }},
-            {"analyzeMenuImage", [&] { return outcome(source->analyzeMenuImage(key, kAccount, photos, kStore, std::nullopt)); }},
+            {"createProduct", [&] { return describeOutcome(source->createProduct(key, kAccount, parse(R"({"product_name": "Cà phê muối"})"), kStore)); }},
+            {"updateProduct", [&] { return describeOutcome(source->updateProduct(key, kAccount, parse(R"({"price": 21000})"), kStore, "101")); }},
+            {"deleteProduct", [&] { return describeOutcome(source->deleteProduct(key, kStore, "106")); }},
+            {"createCatalogProductUnit", [&] { return describeOutcome(source->createCatalogProductUnit(key, kAccount, kStore, "Hũ")); }},
+            {"createProductUnitProducts", [&] { return describeOutcome(source->createProductUnitProducts(key, kAccount, kStore, parse(R"({"unit_name": "XL", "price": 30000})"), "101")); }},
+            {"updateProductUnitProducts", [&] { return describeOutcome(source->updateProductUnitProducts(key, kAccount, kStore, parse(R"({"product_unit_id": "U101L", "price": 26000})"), "101")); }},
+            {"updateProductToppings", [&] { return describeOutcome(source->updateProductToppings(key, kAccount, "ACC-1001", kStore, "101", {"T1"})); }},
+            {"updateProductFavourites", [&] { return describeOutcome(source->updateProductFavourites(key, kAccount, {"F2"}, kStore, "101")); }},
+            {"updateProductImage", [&] { return describeOutcome(source->updateProductImage(key, QStringLiteral("den.jpg"), kJpeg, "101")); }},
+            {"analyzeMenuImage", [&] { return describeOutcome(source->analyzeMenuImage(key, kAccount, photos, kStore, std::nullopt)); }},
         };
         return writes.value(operation)();
     }
@@ -106,15 +106,15 @@ private slots:
         brix::testing::wait(source->updateProductToppings(key, kAccount, "ACC-1001", kStore, "111", {"T1", " ", "", "T2"}));
         QCOMPARE(office.server->lastRequest().jsonBody(), parse(R"({"accountId": 1001, "accountNo": "ACC-1001",
             "locationId": 1, "toppings": [{"topping_id": "T1"}, {"topping_id": "T2"}]})"));
-        QCOMPARE(outcome(source->getProductToppingIds(key, kStore, "111")), QStringLiteral("ids T1,T2"));
+        QCOMPARE(describeOutcome(source->getProductToppingIds(key, kStore, "111")), QStringLiteral("ids T1,T2"));
         brix::testing::wait(source->updateProductToppings(key, kAccount, "ACC-1001", kStore, "111", {}));
         QCOMPARE(office.server->lastRequest().jsonBody()["toppings"], Json::array());
-        QCOMPARE(outcome(source->getProductToppingIds(key, kStore, "111")), QStringLiteral("ids "));
+        QCOMPARE(describeOutcome(source->getProductToppingIds(key, kStore, "111")), QStringLiteral("ids "));
 
         brix::testing::wait(source->updateProductFavourites(key, kAccount, {"F1", "  ", "F3"}, kStore, "111"));
         QCOMPARE(office.server->lastRequest().jsonBody(), parse(R"({"accountId": 1001, "locationId": 1,
             "favourites": [{"favourite_id": "F1"}, {"favourite_id": "F3"}]})"));
-        QCOMPARE(outcome(source->getProductFavouriteIds(key, kStore, "111")), QStringLiteral("ids F1,F3"));
+        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, kStore, "111")), QStringLiteral("ids F1,F3"));
 
         brix::testing::wait(source->deleteProduct(key, kStore, "111"));
         request = office.server->lastRequest();
@@ -122,25 +122,25 @@ private slots:
         QCOMPARE(request.rawPath, QByteArray("/api/product/111?locationId=1"));
         QVERIFY(request.body.isEmpty());
         QVERIFY(!stored("products", "product_id", "111"));
-        QCOMPARE(outcome(source->getProductFavouriteIds(key, kStore, "111")),
+        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, kStore, "111")),
                  QStringLiteral("NotFoundException: Product not found [NOT_FOUND]"));
     }
 
     void catalogueSize()
     {
-        QCOMPARE(outcome(source->createCatalogProductUnit(key, kAccount, kStore, "  Hũ  ")), QStringLiteral("id 11"));
+        QCOMPARE(describeOutcome(source->createCatalogProductUnit(key, kAccount, kStore, "  Hũ  ")), QStringLiteral("id 11"));
         QCOMPARE(office.server->lastRequest().jsonBody(), parse(R"({"unit_name": "Hũ", "description": "",
             "unit_type": "1", "time_qty": "0", "locationId": 1, "accountId": 1001})"));
         QCOMPARE(office.server->lastRequest().queryItems.value("locationId"), QStringLiteral("1"));
         // The back office refuses a second size of the same name.
-        QCOMPARE(outcome(source->createCatalogProductUnit(key, kAccount, kStore, "hũ")),
+        QCOMPARE(describeOutcome(source->createCatalogProductUnit(key, kAccount, kStore, "hũ")),
                  QStringLiteral("ServerException: Đơn vị tính đã tồn tại"));
     }
 
     void imageUploadBody()
     {
         const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(32, 'p');
-        QCOMPARE(outcome(source->updateProductImage(key, QStringLiteral("   "), png, "107")), QStringLiteral("ok"));
+        QCOMPARE(describeOutcome(source->updateProductImage(key, QStringLiteral("   "), png, "107")), QStringLiteral("ok"));
         const RecordedRequest request = office.server->lastRequest();
         QCOMPARE(request.rawPath, QByteArray("/api/product/update-image/107"));
         QVERIFY(request.header("Content-Type").startsWith("multipart/form-data"));
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(request.parts[0].contentType, QStringLiteral("application/octet-stream"));
         QCOMPARE(request.parts[0].data, png);
 
-        QCOMPARE(outcome(source->updateProductImage(key, QStringLiteral(" bac-xiu.jpg "), kJpeg, "107")), QStringLiteral("ok"));
+        QCOMPARE(describeOutcome(source->updateProductImage(key, QStringLiteral(" bac-xiu.jpg "), kJpeg, "107")), QStringLiteral("ok"));
         QCOMPARE(office.server->lastRequest().parts[0].fileName, std::optional<QString>(QStringLiteral("bac-xiu.jpg")));
 
         // The product's image address now serves the upload.
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(!office.server->lastRequest().formField("provider"));
 
         office.server->clearRequests();
-        QCOMPARE(outcome(source->analyzeMenuImage(key, kAccount, {}, kStore, QStringLiteral("openai"))),
+        QCOMPARE(describeOutcome(source->analyzeMenuImage(key, kAccount, {}, kStore, QStringLiteral("openai"))),
                  QStringLiteral("list 0"));
         QCOMPARE(office.server->requestCount(), 0);
     }
@@ -272,14 +272,14 @@ private slots:
     {
         const QString missing = QStringLiteral("Bad state: No active session for account 42");
         const QString other = QStringLiteral("42");
-        QCOMPARE(outcome(source->createProduct(other, kAccount, Json::object(), kStore)),
+        QCOMPARE(describeOutcome(source->createProduct(other, kAccount, Json::object(), kStore)),
                  "ServerException: Failed to create product: " + missing);
-        QCOMPARE(outcome(source->deleteProduct(other, kStore, "1")), "ServerException: Failed to delete product: " + missing);
-        QCOMPARE(outcome(source->updateProductFavourites(other, kAccount, {}, kStore, "1")),
+        QCOMPARE(describeOutcome(source->deleteProduct(other, kStore, "1")), "ServerException: Failed to delete product: " + missing);
+        QCOMPARE(describeOutcome(source->updateProductFavourites(other, kAccount, {}, kStore, "1")),
                  "ServerException: Failed to update product favourites: " + missing);
-        QCOMPARE(outcome(source->updateProductImage(other, std::nullopt, kJpeg, "1")),
+        QCOMPARE(describeOutcome(source->updateProductImage(other, std::nullopt, kJpeg, "1")),
                  "ServerException: Failed to update product image: " + missing);
-        QCOMPARE(outcome(source->analyzeMenuImage(other, kAccount, {{kJpeg, "a.jpg"}}, kStore, std::nullopt)),
+        QCOMPARE(describeOutcome(source->analyzeMenuImage(other, kAccount, {{kJpeg, "a.jpg"}}, kStore, std::nullopt)),
                  "ServerException: Failed to analyze menu image: " + missing);
     }
 };

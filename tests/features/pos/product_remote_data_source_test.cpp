@@ -39,16 +39,16 @@ class ProductRemoteDataSourceTest : public QObject {
     QString runRead(const QString& operation)
     {
         const QHash<QString, std::function<QString()>> reads{
-            {"searchProducts", [&] { return outcome(source->searchProducts(key, kStore, "cà phê")); }},
-            {"searchProductByCode", [&] { return outcome(source->searchProductByCode(key, kStore, "CF01")); }},
-            {"searchProductsCatalog", [&] { return outcome(source->searchProductsCatalog(key, kAccount, kStore, {})); }},
-            {"getProductById", [&] { return outcome(source->getProductById(key, kStore, "101")); }},
-            {"getProductUnitProducts", [&] { return outcome(source->getProductUnitProducts(key, kStore, "101")); }},
-            {"getProductToppingIds", [&] { return outcome(source->getProductToppingIds(key, kStore, "101")); }},
-            {"getProductFavouriteIds", [&] { return outcome(source->getProductFavouriteIds(key, kStore, "101")); }},
-            {"searchCatalogTaxCategories", [&] { return outcome(source->searchCatalogTaxCategories(key, kAccount, kStore)); }},
-            {"searchCatalogProductCategories", [&] { return outcome(source->searchCatalogProductCategories(key, kAccount, kStore)); }},
-            {"searchCatalogProductUnits", [&] { return outcome(source->searchCatalogProductUnits(key, kAccount, kStore)); }},
+            {"searchProducts", [&] { return describeOutcome(source->searchProducts(key, kStore, "cà phê")); }},
+            {"searchProductByCode", [&] { return describeOutcome(source->searchProductByCode(key, kStore, "CF01")); }},
+            {"searchProductsCatalog", [&] { return describeOutcome(source->searchProductsCatalog(key, kAccount, kStore, {})); }},
+            {"getProductById", [&] { return describeOutcome(source->getProductById(key, kStore, "101")); }},
+            {"getProductUnitProducts", [&] { return describeOutcome(source->getProductUnitProducts(key, kStore, "101")); }},
+            {"getProductToppingIds", [&] { return describeOutcome(source->getProductToppingIds(key, kStore, "101")); }},
+            {"getProductFavouriteIds", [&] { return describeOutcome(source->getProductFavouriteIds(key, kStore, "101")); }},
+            {"searchCatalogTaxCategories", [&] { return describeOutcome(source->searchCatalogTaxCategories(key, kAccount, kStore)); }},
+            {"searchCatalogProductCategories", [&] { return describeOutcome(source->searchCatalogProductCategories(key, kAccount, kStore)); }},
+            {"searchCatalogProductUnits", [&] { return describeOutcome(source->searchCatalogProductUnits(key, kAccount, kStore)); }},
         };
         return reads.value(operation)();
     }
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(!scanned->imageUrl);  // no image completion for a scan
         QCOMPARE(office.server->lastRequest().jsonBody(), *tryParseJson(QByteArray(R"({"params": {"barcode": "8930000000103"}})")));
         QCOMPARE(office.server->lastRequest().queryItems.value("locationId"), QStringLiteral("1"));
-        QCOMPARE(outcome(source->searchProductByCode(key, kStore, "0000")), QStringLiteral("none"));
+        QCOMPARE(describeOutcome(source->searchProductByCode(key, kStore, "0000")), QStringLiteral("none"));
 
         const ProductDto flan = brix::testing::wait(source->getProductById(key, kStore, "108"));
         QCOMPARE(flan.toDomain().categoryName, std::optional<QString>(QStringLiteral("Bánh ngọt")));
@@ -124,7 +124,7 @@ private slots:
 
     void idsInPathsAreOneSegment()
     {
-        QCOMPARE(outcome(source->getProductById(key, kStore, "10/../1?x=#")),
+        QCOMPARE(describeOutcome(source->getProductById(key, kStore, "10/../1?x=#")),
                  QStringLiteral("NotFoundException: Product not found [NOT_FOUND]"));
         QCOMPARE(office.server->lastRequest().rawPath,
                  QByteArray("/api/product/10%2F..%2F1%3Fx%3D%23?locationId=1"));
@@ -136,9 +136,9 @@ private slots:
         QCOMPARE(sizes.size(), 2);
         QCOMPARE(sizes[0]["product_unit_id"], Json("U101S"));  // the row's own id wins
         QCOMPARE(sizes[0]["unit"]["product_unit_id"], Json(2));
-        QCOMPARE(outcome(source->getProductToppingIds(key, kStore, "103")), QStringLiteral("ids T1"));
+        QCOMPARE(describeOutcome(source->getProductToppingIds(key, kStore, "103")), QStringLiteral("ids T1"));
         QCOMPARE(office.server->lastRequest().path, QStringLiteral("/api/product/103/toppings"));
-        QCOMPARE(outcome(source->getProductFavouriteIds(key, kStore, "102")), QStringLiteral("ids F3"));
+        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, kStore, "102")), QStringLiteral("ids F3"));
         QCOMPARE(office.server->lastRequest().path, QStringLiteral("/api/favourite/product/102/favourites"));
     }
 
@@ -252,13 +252,13 @@ private slots:
 
     void transportFailures()
     {
-        QCOMPARE(outcome(source->getProductToppingIds(QStringLiteral("99"), kStore, "101")),
+        QCOMPARE(describeOutcome(source->getProductToppingIds(QStringLiteral("99"), kStore, "101")),
                  QStringLiteral("ServerException: Failed to get product toppings: Bad state: No active session for account 99"));
-        QCOMPARE(outcome(source->searchCatalogProductUnits(QStringLiteral("99"), kAccount, kStore)),
+        QCOMPARE(describeOutcome(source->searchCatalogProductUnits(QStringLiteral("99"), kAccount, kStore)),
                  QStringLiteral("ServerException: Catalog search failed: Bad state: No active session for account 99"));
 
         office.server->fail(Failure::drop(), brix::testing::FakeBackOffice::Always);
-        QCOMPARE(outcome(source->searchProducts(key, kStore, "trà")),
+        QCOMPARE(describeOutcome(source->searchProducts(key, kStore, "trà")),
                  QStringLiteral("NetworkException: No internet connection"));
         office.server->clearFailures();
 
@@ -268,7 +268,7 @@ private slots:
                                                                          std::chrono::milliseconds(150)});
         ProductRemoteDataSource slow(quick);
         office.server->fail(Failure::delay(2000));
-        QCOMPARE(outcome(slow.getProductById(key, kStore, "101")),
+        QCOMPARE(describeOutcome(slow.getProductById(key, kStore, "101")),
                  QStringLiteral("TimeoutException: Request timeout [TIMEOUT]"));
     }
 };

@@ -77,12 +77,12 @@ private slots:
         QFETCH(QString, expected);
         office.server->fail(tryParseJson(body) ? Failure{FakeReply::raw(body, "application/json", status)}
                                                : Failure::text(QString::fromUtf8(body), status));
-        QCOMPARE(outcome(source->listActive(key, 1)), expected);
+        QCOMPARE(describeOutcome(source->listActive(key, 1)), expected);
     }
 
     void noSession()
     {
-        QCOMPARE(outcome(source->listActive("5", 1)),
+        QCOMPARE(describeOutcome(source->listActive("5", 1)),
                  QStringLiteral("ServerException: Failed to load active promotions: Bad state: No active session for account 5"));
     }
 };

@@ -41,7 +41,7 @@ inline QString describeFailure(std::exception_ptr error)
 }
 
 template <class T>
-QString outcome(QCoro::Task<T> task)
+QString describeOutcome(QCoro::Task<T> task)
 {
     try {
         if constexpr (std::is_void_v<T>) {
