@@ -110,6 +110,8 @@ DesktopWindowCaptionOverlay::DesktopWindowCaptionOverlay(QWidget* child, std::sh
 
 void DesktopWindowCaptionOverlay::placeButtons()
 {
+    if (!m_buttons)
+        return;
     const QSize size = m_buttons->sizeHint();
     m_buttons->setGeometry(width() - size.width(), 0, size.width(), size.height());
     m_buttons->raise();

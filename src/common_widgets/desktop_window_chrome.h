@@ -62,7 +62,7 @@ private:
     void placeButtons();
 
     std::shared_ptr<WindowManager> m_windowManager;
-    DesktopWindowCaptionButtons* m_buttons;
+    DesktopWindowCaptionButtons* m_buttons = nullptr;
 };
 
 }  // namespace brix

@@ -96,11 +96,13 @@ struct ShellFixture {
     template <class W = QWidget>
     W* visible(const QString& name) const
     {
-        for (W* w : router->widget()->findChildren<W*>(name))
+        for (QWidget* w : router->widget()->findChildren<QWidget*>(name))
             if (w->isVisible())
-                return w;
+                return dynamic_cast<W*>(w);
         return nullptr;
     }
 };
 
 }  // namespace brix::testing
+
+Q_DECLARE_METATYPE(brix::testing::Person)

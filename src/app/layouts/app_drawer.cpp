@@ -23,11 +23,6 @@ const QColor dividerColor(0x2A, 0x4A, 0x63);
 const QColor activeBackground(0x2D, 0x5F, 0x80);
 const QColor inactiveIcon(0x8A, 0xAE, 0xC8);
 
-QString pathOf(const QString& location)
-{
-    return location.section(QLatin1Char('?'), 0, 0);
-}
-
 bool isOrBeneath(const QString& path, const QString& route)
 {
     return path == route || path.startsWith(route + QLatin1Char('/'));
@@ -188,7 +183,7 @@ void AppDrawer::render()
         delete item->widget();
         delete item;
     }
-    const QString path = m_router ? pathOf(m_router->location()) : QString();
+    const QString path = m_router ? m_router->state().path : QString();
     for (const DrawerEntry& entry : drawerEntries(drawerFinancialRights(active, config), salesRoute)) {
         auto* item = new DrawerItem(entry.icon, texts(entry.label), isDrawerEntryActive(entry.route, path), this);
         item->setObjectName(QStringLiteral("drawerEntry") + QString::fromUtf8(entry.label.en).remove(QLatin1Char(' ')));

@@ -32,11 +32,6 @@ constexpr TextPair overviewText{"Tổng quan", "Overview"};
 
 constexpr int periodButtonBelow = 980;
 
-QString pathOf(const QString& location)
-{
-    return location.section(QLatin1Char('?'), 0, 0);
-}
-
 // Report titles outlive every bar: the menu is a constant list.
 const QList<QByteArray>& reportTitles()
 {
@@ -174,7 +169,7 @@ GlobalAppBar::GlobalAppBar(ProviderContainer& container, Router* router, std::fu
 
     m_period = iconButton(QStringLiteral("appBarPeriodButton"), content);
     connect(m_period, &QToolButton::clicked, this, [this] {
-        brix::async::detach(showOverviewPeriodSheet(this, m_container), "overview period sheet");
+        brix::async::detach(showOverviewPeriodSheet(this, m_container), QStringLiteral("overview period sheet"));
     });
     m_themeSwitcher = new ThemeSwitcher(container, std::move(openThemeSettings), content);
     m_settings = iconButton(QStringLiteral("appBarSettingsButton"), content);
@@ -215,7 +210,7 @@ void GlobalAppBar::leadingPressed()
 void GlobalAppBar::render()
 {
     const AppLocalizations& texts = l10n(m_consumer);
-    const QString path = m_router ? pathOf(m_router->location()) : QString();
+    const QString path = m_router ? m_router->state().path : QString();
     const AppThemeData theme = AppThemeData::current();
     const ThemeData* data = theme.themeData();
     const AppColors colors = theme.colors();

@@ -62,6 +62,8 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         page<AdaptiveStoreSalesInterfaceScreen>(settings + QStringLiteral("/store-setup/sales-interface"), c),
         page<AdaptiveLoginAccountScreen>(settings + QStringLiteral("/login-account"), c),
         page<AdaptiveChangePasswordScreen>(settings + QStringLiteral("/login-account/change-password"), c),
+        // Before the staff list, whose ":userId" would take "new".
+        page<AdaptiveStaffNewScreen>(settings + QStringLiteral("/staff/new"), c),
         page<AdaptiveStaffListScreen>(settings + QStringLiteral("/staff"), c,
                                       {RouteDef{QStringLiteral(":userId"),
                                                 [&c](const RouterState& state) -> QWidget* {
@@ -69,7 +71,6 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
                                                         c, state.pathParameter(QStringLiteral("userId")),
                                                         extraMap(state.extra));
                                                 }}}),
-        page<AdaptiveStaffNewScreen>(settings + QStringLiteral("/staff/new"), c),
         page<AdaptiveTaxManagementScreen>(settings + QStringLiteral("/tax-management"), c),
         page<AdaptiveToppingSettingsScreen>(settings + QStringLiteral("/topping"), c),
         page<AdaptiveInvoicePrintSettingsScreen>(

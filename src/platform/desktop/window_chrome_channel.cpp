@@ -5,8 +5,9 @@
 #include <stdexcept>
 
 #ifdef Q_OS_WIN
-#include <dwmapi.h>
 #include <windows.h>
+
+#include <dwmapi.h>
 #endif
 
 namespace brix {

@@ -16,8 +16,6 @@ using namespace brix;
 using brix::testing::Person;
 using brix::testing::ShellFixture;
 
-Q_DECLARE_METATYPE(Person)
-
 namespace {
 
 QStringList entryNames(ShellFixture& f)

@@ -13,8 +13,6 @@ using namespace brix;
 using brix::testing::Person;
 using brix::testing::ShellFixture;
 
-Q_DECLARE_METATYPE(Person)
-
 class AppRouterTest : public QObject {
     Q_OBJECT
 private slots:
@@ -92,7 +90,7 @@ private slots:
         QCOMPARE(f.router->location(), finalLocation);
         QVERIFY2(f.visible(screen), qPrintable(screen));
         QVERIFY(!f.visible(QStringLiteral("routerErrorPage")));
-        QCOMPARE(f.visible(QStringLiteral("mainLayout")) != nullptr, !location.startsWith(QStringLiteral("/login")));
+        QCOMPARE(f.visible(QStringLiteral("mainLayout")) != nullptr, !finalLocation.startsWith(QStringLiteral("/login")));
     }
 
     void unknownLocationsShowTheErrorPage_data()

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace brix {
 
 namespace {
@@ -34,16 +36,16 @@ OverviewDateRange daysRange(const QDate& from, const QDate& to)
 
 QCoro::Task<> showOverviewPeriodSheet(QWidget* parent, ProviderContainer& container)
 {
-    const AppLocalizations& l10n = lookupAppLocalizations(container.read(currentLocaleProvider));
+    const AppLocalizations& texts = lookupAppLocalizations(container.read(currentLocaleProvider));
     const QDate today = SystemClock::instance().now().date();
     const OverviewDateRange current = container.read(overviewDateRangeProvider);
 
     QPointer<QDialog> dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("overviewPeriodSheet"));
-    dialog->setWindowTitle(l10n(sheetTitle));
+    dialog->setWindowTitle(texts(sheetTitle));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(dialog);
-    auto* title = new QLabel(l10n(sheetTitle), dialog);
+    auto* title = new QLabel(texts(sheetTitle), dialog);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
@@ -55,7 +57,7 @@ QCoro::Task<> showOverviewPeriodSheet(QWidget* parent, ProviderContainer& contai
             dialog->accept();
     };
     const auto addPreset = [&](const char* name, TextPair text, OverviewDateRange range) {
-        auto* button = new QPushButton(l10n(text), dialog);
+        auto* button = new QPushButton(texts(text), dialog);
         button->setObjectName(QString::fromLatin1(name));
         QObject::connect(button, &QPushButton::clicked, dialog, [choose, range] { choose(range); });
         column->addWidget(button);
@@ -65,7 +67,7 @@ QCoro::Task<> showOverviewPeriodSheet(QWidget* parent, ProviderContainer& contai
     addPreset("periodThisWeekButton", thisWeekText, daysRange(today.addDays(1 - today.dayOfWeek()), today));
     addPreset("periodThisMonthButton", thisMonthText, daysRange(QDate(today.year(), today.month(), 1), today));
 
-    auto* customLabel = new QLabel(l10n(customText), dialog);
+    auto* customLabel = new QLabel(texts(customText), dialog);
     column->addWidget(customLabel);
     auto* customRow = new QHBoxLayout;
     auto* fromEdit = new QDateEdit(current.from.date(), dialog);
@@ -76,7 +78,7 @@ QCoro::Task<> showOverviewPeriodSheet(QWidget* parent, ProviderContainer& contai
     toEdit->setObjectName(QStringLiteral("periodToEdit"));
     toEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     toEdit->setCalendarPopup(true);
-    auto* apply = new QPushButton(l10n(applyText), dialog);
+    auto* apply = new QPushButton(texts(applyText), dialog);
     apply->setObjectName(QStringLiteral("periodApplyButton"));
     customRow->addWidget(fromEdit);
     customRow->addWidget(toEdit);
