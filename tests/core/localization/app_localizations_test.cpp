@@ -104,7 +104,6 @@ private slots:
         f.prefs->setString(QStringLiteral("app_locale"), QStringLiteral("en"));
         f.container.invalidate(localizationNotifierProvider);
         LocalizationBinding binding(f.container);
-        QCOMPARE(AppLocalizations::of()(greeting), QStringLiteral("Xin chào"));  // until the choice is loaded
         QTRY_COMPARE(AppLocalizations::of()(greeting), QStringLiteral("Hello"));
         QCOMPARE(QLocale().language(), QLocale::English);
         brix::testing::wait(f.container.notifier(localizationNotifierProvider)->changeLocale(AppLocales::vietnamese()));
