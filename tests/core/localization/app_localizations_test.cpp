@@ -107,7 +107,7 @@ private slots:
         QTRY_COMPARE(AppLocalizations::of()(greeting), QStringLiteral("Hello"));
         QCOMPARE(QLocale().language(), QLocale::English);
         brix::testing::wait(f.container.notifier(localizationNotifierProvider)->changeLocale(AppLocales::vietnamese()));
-        QCOMPARE(AppLocalizations::of()(greeting), QStringLiteral("Xin chào"));
+        QTRY_COMPARE(AppLocalizations::of()(greeting), QStringLiteral("Xin chào"));
         QCOMPARE(QLocale().language(), QLocale::Vietnamese);
     }
 };
