@@ -160,6 +160,54 @@ void GlyphIcon::paint(QPainter& p, Glyph glyph, const QColor& color, const QRect
         p.drawLine(QPointF(4.5, 12), QPointF(20, 12));
         p.drawPolyline(QPolygonF({QPointF(11, 5), QPointF(4, 12), QPointF(11, 19)}));
         break;
+    case Glyph::menu:
+        p.setPen(stroke(color, 2));
+        for (const double y : {6.5, 12.0, 17.5})
+            p.drawLine(QPointF(4, y), QPointF(20, y));
+        break;
+    case Glyph::calendar:
+        p.setPen(stroke(color, 1.8));
+        p.drawRoundedRect(QRectF(4, 5.5, 16, 14.5), 2, 2);
+        p.drawLine(QPointF(4, 10), QPointF(20, 10));
+        p.drawLine(QPointF(8.5, 3.5), QPointF(8.5, 7));
+        p.drawLine(QPointF(15.5, 3.5), QPointF(15.5, 7));
+        break;
+    case Glyph::dashboard:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(4, 4, 7, 9), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(13, 4, 7, 5), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(4, 15, 7, 5), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(13, 11, 7, 9), 1.2, 1.2);
+        break;
+    case Glyph::storefront:
+        p.setPen(stroke(color, 1.8));
+        p.drawPolyline(QPolygonF({QPointF(3.5, 9), QPointF(5.5, 4.5), QPointF(18.5, 4.5), QPointF(20.5, 9),
+                                  QPointF(3.5, 9)}));
+        p.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(5, 19.5), QPointF(19, 19.5), QPointF(19, 9)}));
+        p.drawRect(QRectF(10, 13.5, 4, 6));
+        break;
+    case Glyph::barChart:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRect(QRectF(5, 12, 3.2, 8));
+        p.drawRect(QRectF(10.4, 5, 3.2, 15));
+        p.drawRect(QRectF(15.8, 9, 3.2, 11));
+        break;
+    case Glyph::inventory:
+        p.setPen(stroke(color, 1.8));
+        p.drawRect(QRectF(4, 4.5, 16, 5));
+        p.drawRect(QRectF(5.5, 9.5, 13, 10));
+        p.drawLine(QPointF(10, 13), QPointF(14, 13));
+        break;
+    case Glyph::people:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(9, 8.5), 3.3, 3.3);
+        p.drawEllipse(QPointF(16.5, 9.5), 2.6, 2.6);
+        p.drawPie(QRectF(2.5, 13, 13, 12), 0, 180 * 16);
+        p.drawPie(QRectF(12.5, 14, 9, 9), 0, 180 * 16);
+        break;
     }
     p.restore();
 }

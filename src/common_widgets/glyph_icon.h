@@ -22,6 +22,13 @@ enum class Glyph {
     radioChecked,
     radioUnchecked,
     arrowBack,
+    menu,
+    calendar,
+    dashboard,
+    storefront,
+    barChart,
+    inventory,
+    people,
 };
 
 class GlyphIcon {

@@ -1,5 +1,6 @@
 #include "core/storage/storage_providers.h"
 #include "localization/app_localizations.h"
+#include "localization/localization_binding.h"
 #include "localization/localization_notifier.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -24,7 +25,11 @@ struct LocaleFixture {
 class AppLocalizationsTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { AppLocalizations::activate(AppLocales::vietnamese()); }
+    void cleanup()
+    {
+        AppLocalizations::activate(AppLocales::vietnamese());
+        QLocale::setDefault(QLocale::c());
+    }
 
     void storedChoice_data()
     {
@@ -91,6 +96,19 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, lookupAppLocalizations(Locale{QStringLiteral("fr"), {}}));
         QVERIFY(AppLocalizations::isSupported(Locale{QStringLiteral("vi"), QStringLiteral("VN")}));
         QCOMPARE(TextPair::same("Theme").vi, TextPair::same("Theme").en);
+    }
+
+    void bindingFollowsTheActiveLocale()
+    {
+        LocaleFixture f;
+        f.prefs->setString(QStringLiteral("app_locale"), QStringLiteral("en"));
+        f.container.invalidate(localizationNotifierProvider);
+        LocalizationBinding binding(f.container);
+        QTRY_COMPARE(AppLocalizations::of()(greeting), QStringLiteral("Hello"));
+        QCOMPARE(QLocale().language(), QLocale::English);
+        brix::testing::wait(f.container.notifier(localizationNotifierProvider)->changeLocale(AppLocales::vietnamese()));
+        QTRY_COMPARE(AppLocalizations::of()(greeting), QStringLiteral("Xin chào"));
+        QCOMPARE(QLocale().language(), QLocale::Vietnamese);
     }
 };
 

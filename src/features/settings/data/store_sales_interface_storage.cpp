@@ -16,4 +16,14 @@ QString StoreSalesInterfaceStorage::accountPart(const std::optional<QString>& ac
     return part;
 }
 
+QString StoreSalesInterfaceStorage::routeFor(StoreSalesInterfaceType type)
+{
+    switch (type) {
+    case StoreSalesInterfaceType::fashionRetail:
+    case StoreSalesInterfaceType::restaurantCafe:
+        break;
+    }
+    return QStringLiteral("/table-pos");
+}
+
 }  // namespace brix

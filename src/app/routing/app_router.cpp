@@ -1,0 +1,193 @@
+#include "app/routing/app_router.h"
+
+#include "app/layouts/main_layout.h"
+#include "core/account/session_providers.h"
+#include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/customers/presentation/screens/customers_screens.h"
+#include "features/home/presentation/screens/home_screens.h"
+#include "features/initialization/presentation/screens/initialization_screen.h"
+#include "features/pos/presentation/screens/pos_screens.h"
+#include "features/products/presentation/screens/products_screens.h"
+#include "features/reports/presentation/screens/reports_screens.h"
+#include "features/sales_history/presentation/screens/sales_history_screens.h"
+#include "features/settings/presentation/screens/settings_screens.h"
+#include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
+
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace brix {
+
+namespace {
+
+// A route whose screen takes only the container.
+template <class Screen>
+RouteDef page(const QString& path, ProviderContainer& container, std::vector<RouteNode> children = {})
+{
+    return RouteDef{path, [&container](const RouterState&) -> QWidget* { return new Screen(container); }, {},
+                    std::move(children)};
+}
+
+// A route whose screen takes the container and one path parameter.
+template <class Screen>
+RouteDef pageWith(const QString& path, const QString& parameter, ProviderContainer& container,
+                  std::vector<RouteNode> children = {})
+{
+    return RouteDef{path,
+                    [&container, parameter](const RouterState& state) -> QWidget* {
+                        return new Screen(container, state.pathParameter(parameter));
+                    },
+                    {}, std::move(children)};
+}
+
+// The navigation's extra value when it is a map with text keys.
+std::optional<Json> extraMap(const std::any& extra)
+{
+    if (const auto* json = std::any_cast<Json>(&extra); json && json->is_object())
+        return *json;
+    return std::nullopt;
+}
+
+std::vector<RouteNode> shellRoutes(ProviderContainer& c)
+{
+    const QString settings = QStringLiteral("/home/settings");
+    return {
+        page<HomeScreen>(QStringLiteral("/home"), c),
+        page<AdaptiveSettingsScreen>(settings, c),
+        page<AdaptiveStoreInfoScreen>(settings + QStringLiteral("/store-info"), c),
+        page<AdaptiveStoreSetupScreen>(settings + QStringLiteral("/store-setup"), c),
+        page<AdaptiveStoreTableLayoutConfigScreen>(settings + QStringLiteral("/store-setup/table-layout"), c),
+        page<AdaptiveStoreMenuConfigScreen>(settings + QStringLiteral("/store-setup/menu-config"), c),
+        page<AdaptiveStoreSalesInterfaceScreen>(settings + QStringLiteral("/store-setup/sales-interface"), c),
+        page<AdaptiveLoginAccountScreen>(settings + QStringLiteral("/login-account"), c),
+        page<AdaptiveChangePasswordScreen>(settings + QStringLiteral("/login-account/change-password"), c),
+        // Before the staff list, whose ":userId" would take "new".
+        page<AdaptiveStaffNewScreen>(settings + QStringLiteral("/staff/new"), c),
+        page<AdaptiveStaffListScreen>(settings + QStringLiteral("/staff"), c,
+                                      {RouteDef{QStringLiteral(":userId"),
+                                                [&c](const RouterState& state) -> QWidget* {
+                                                    return new AdaptiveStaffEditScreen(
+                                                        c, state.pathParameter(QStringLiteral("userId")),
+                                                        extraMap(state.extra));
+                                                }}}),
+        page<AdaptiveTaxManagementScreen>(settings + QStringLiteral("/tax-management"), c),
+        page<AdaptiveToppingSettingsScreen>(settings + QStringLiteral("/topping"), c),
+        page<AdaptiveInvoicePrintSettingsScreen>(
+            settings + QStringLiteral("/print-invoice"), c,
+            {page<AdaptiveBluetoothDevicesScanScreen>(QStringLiteral("bluetooth-scan"), c)}),
+        page<AdaptiveLabelPrintSettingsScreen>(settings + QStringLiteral("/print-label"), c,
+                                               {page<AdaptiveAddLabelPrinterScreen>(QStringLiteral("add-printer"), c)}),
+        page<AdaptiveTableManagementScreen>(settings + QStringLiteral("/table-management"), c),
+        page<AdaptiveAllTablesScreen>(
+            settings + QStringLiteral("/table-management/all-tables"), c,
+            {pageWith<AdaptiveEditTableScreen>(QStringLiteral(":tableId"), QStringLiteral("tableId"), c)}),
+        page<AdaptiveAreasListScreen>(
+            settings + QStringLiteral("/table-management/areas"), c,
+            {pageWith<AdaptiveEditAreaScreen>(QStringLiteral(":areaId"), QStringLiteral("areaId"), c)}),
+        page<AdaptiveAccountManagementSettingsScreen>(settings + QStringLiteral("/account-management"), c),
+        page<AdaptiveStoreDataScreen>(settings + QStringLiteral("/store-data"), c),
+        page<AdaptiveStoreDataProductsScreen>(settings + QStringLiteral("/store-data/products"), c),
+        page<AdaptiveStoreDataCustomersScreen>(settings + QStringLiteral("/store-data/customers"), c),
+        page<AdaptiveStoreDataTransactionsScreen>(settings + QStringLiteral("/store-data/transactions"), c),
+        page<AdaptiveStoreDataAllScreen>(settings + QStringLiteral("/store-data/all"), c),
+        page<PosScreen>(QStringLiteral("/pos"), c),
+        page<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
+        page<AdaptiveReportsMenuScreen>(
+            QStringLiteral("/reports"), c,
+            {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),
+        page<AdaptiveSalesHistoryScreen>(QStringLiteral("/sales-history"), c),
+        page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
+        page<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),
+        page<AdaptiveProductListScreen>(QStringLiteral("/products/all"), c),
+        page<AdaptiveToppingListScreen>(
+            QStringLiteral("/products/toppings"), c,
+            {pageWith<ToppingEditScreen>(
+                QStringLiteral(":toppingId"), QStringLiteral("toppingId"), c,
+                {pageWith<ToppingLinkedProductsScreen>(QStringLiteral("linked"), QStringLiteral("toppingId"), c)})}),
+        page<AdaptiveDiscountListScreen>(
+            QStringLiteral("/products/discounts"), c,
+            {pageWith<DiscountEditScreen>(QStringLiteral(":discountId"), QStringLiteral("discountId"), c)}),
+        page<AdaptiveCustomersMenuScreen>(QStringLiteral("/customers"), c),
+        page<AdaptiveCustomerListScreen>(
+            QStringLiteral("/customers/all"), c,
+            {pageWith<AdaptiveCustomerDetailScreen>(
+                QStringLiteral(":customerId"), QStringLiteral("customerId"), c,
+                {pageWith<AdaptiveCustomerEditScreen>(QStringLiteral("edit"), QStringLiteral("customerId"), c)})}),
+        page<AdaptiveCustomerGroupsScreen>(
+            QStringLiteral("/customers/groups"), c,
+            {RouteDef{QStringLiteral("new"),
+                      [&c](const RouterState& state) -> QWidget* {
+                          return new AdaptiveCustomerCategoryFormScreen(
+                              c, std::nullopt, state.queryParameter(QStringLiteral("parentId")));
+                      }},
+             RouteDef{QStringLiteral(":categoryId/edit"), [&c](const RouterState& state) -> QWidget* {
+                          return new AdaptiveCustomerCategoryFormScreen(
+                              c, state.pathParameter(QStringLiteral("categoryId")), std::nullopt);
+                      }}}),
+    };
+}
+
+}  // namespace
+
+const Provider<ProviderContainer*> rootContainerProvider{
+    QStringLiteral("rootContainerProvider"), [](Ref&) -> ProviderContainer* {
+        throw std::logic_error("rootContainerProvider is not overridden with the root container");
+    }};
+
+std::vector<RouteNode> appRoutes(ProviderContainer& container)
+{
+    ProviderContainer* c = &container;
+    return {
+        RouteDef{QStringLiteral("/"), {}, [](const RouterState&) { return std::optional(QStringLiteral("/home")); }},
+        RouteDef{QStringLiteral("/login"),
+                 [c](const RouterState& state) -> QWidget* {
+                     return new AdaptiveLoginScreen(*c, state.queryParameter(QStringLiteral("mode")));
+                 }},
+        page<InitializationScreen>(QStringLiteral("/initialization"), container),
+        ShellRouteDef{[c](const RouterState& state, QWidget* pages) -> QWidget* {
+                          return new MainLayout(*c, state.router, pages);
+                      },
+                      shellRoutes(container)},
+    };
+}
+
+RouterOptions appRouterOptions(std::optional<UserAccount> activeAccount, std::shared_ptr<SessionManager> manager)
+{
+    RouterOptions options;
+    options.initialLocation = QStringLiteral("/");
+    options.redirectLimit = 5;
+    options.redirect = [account = std::move(activeAccount), manager](const RouterState& state) {
+        RedirectFacts facts{account, std::nullopt};
+        if (manager) {
+            if (const auto session = manager->currentSession())
+                facts.config = session->config;
+        }
+        return appRedirect(state.path, state.queryParameter(QStringLiteral("mode")), facts);
+    };
+    options.errorBuilder = buildRouterErrorPage;
+    return options;
+}
+
+QWidget* buildRouterErrorPage(const RouterState& state)
+{
+    auto* label = new QLabel(QStringLiteral("Error: ") + state.error);
+    label->setObjectName(QStringLiteral("routerErrorPage"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+const Provider<std::shared_ptr<Router>> routerProvider{
+    QStringLiteral("routerProvider"), [](Ref& ref) {
+        const AsyncValue<std::optional<UserAccount>> account = ref.watch(activeAccountProvider);
+        std::shared_ptr<SessionManager> manager = ref.watch(sessionManagerProvider);
+        ProviderContainer& container = *ref.read(rootContainerProvider);
+        // Its last value while it reloads; none while it first loads or when it failed.
+        std::optional<UserAccount> captured;
+        if (const auto* value = account.valueOrNull())
+            captured = *value;
+        return std::make_shared<Router>(appRoutes(container), appRouterOptions(std::move(captured), manager));
+    }};
+
+}  // namespace brix

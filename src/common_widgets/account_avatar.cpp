@@ -1,0 +1,122 @@
+#include "common_widgets/account_avatar.h"
+
+#include "core/theme/app_theme_data.h"
+#include "platform/async/detach.h"
+
+#include <QCoroNetworkReply>
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace brix {
+
+AccountAvatar::AccountAvatar(UserAccount account, int size, bool selected, QWidget* parent, ImageLoader loader)
+    : QWidget(parent), m_account(std::move(account)), m_size(size), m_selected(selected),
+      m_loader(loader ? std::move(loader) : ImageLoader(&AccountAvatar::loadCachedImage))
+{
+    setObjectName(QStringLiteral("accountAvatar"));
+    setFixedSize(m_size, m_size);
+    const QString avatar = m_account.avatar.value_or(QString());
+    if (!avatar.isEmpty()) {
+        m_shown = Shown::loading;
+        async::detach(load(QUrl(avatar)), QStringLiteral("account avatar"));
+    }
+}
+
+QCoro::Task<> AccountAvatar::load(QUrl url)
+{
+    QPointer<AccountAvatar> self(this);
+    QImage image;
+    try {
+        auto task = m_loader(url);
+        image = co_await task;
+    } catch (const std::exception& e) {
+        qDebug("AccountAvatar: picture not loaded: %s", e.what());
+    }
+    if (!self)
+        co_return;
+    m_picture = image;
+    m_shown = image.isNull() ? Shown::initials : Shown::picture;
+    update();
+}
+
+QCoro::Task<QImage> AccountAvatar::loadCachedImage(QUrl url)
+{
+    static QNetworkAccessManager* network = [] {
+        auto* manager = new QNetworkAccessManager;  // lives as long as the process
+        auto* cache = new QNetworkDiskCache(manager);
+        cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                 + QStringLiteral("/images"));
+        manager->setCache(cache);
+        return manager;
+    }();
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setTransferTimeout(30000);
+    QNetworkReply* reply = network->get(request);
+    auto finished = qCoro(reply).waitForFinished();
+    co_await finished;
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        throw std::runtime_error(reply->errorString().toStdString());
+    const QImage image = QImage::fromData(reply->readAll());
+    if (image.isNull())
+        throw std::runtime_error("not a picture");
+    co_return image;
+}
+
+void AccountAvatar::paintEvent(QPaintEvent*)
+{
+    const AppThemeData theme = AppThemeData::current();
+    const ColorScheme scheme = theme.colorScheme();
+    const QColor fill = scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary;
+    const QColor onFill = scheme.onPrimaryContainer.isValid() ? scheme.onPrimaryContainer : scheme.onPrimary;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(0, 0, m_size, m_size);
+
+    if (m_shown == Shown::picture) {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        p.save();
+        p.setClipPath(clip);
+        p.drawImage(circle, m_picture.scaled(m_size, m_size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        p.restore();
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(circle);
+        if (m_shown == Shown::loading) {
+            p.setPen(QPen(onFill, 2, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(circle.adjusted(m_size / 3.0, m_size / 3.0, -m_size / 3.0, -m_size / 3.0), 90 * 16, 270 * 16);
+        } else {
+            QFont font = this->font();
+            font.setPointSizeF(theme.typo().titleMedium.fontSize.value_or(16));
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(onFill);
+            p.drawText(circle, Qt::AlignCenter, m_account.initials());
+        }
+    }
+    if (m_selected) {
+        p.setPen(QPen(scheme.primary, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(circle.adjusted(1, 1, -1, -1));
+    }
+    if (m_account.isActive) {
+        const QRectF dot(m_size - 14, m_size - 14, 14, 14);
+        p.setPen(QPen(palette().color(QPalette::Window), 2));
+        p.setBrush(QColor(0x4C, 0xAF, 0x50));
+        p.drawEllipse(dot.adjusted(1, 1, -1, -1));
+    }
+}
+
+}  // namespace brix
