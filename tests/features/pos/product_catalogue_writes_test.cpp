@@ -10,7 +10,7 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeReply;
-using brix::testing::outcome;
+using brix::testing::describeOutcome;
 using brix::testing::RecordedRequest;
 using brix::testing::SignedInOwnerBackOffice;
 

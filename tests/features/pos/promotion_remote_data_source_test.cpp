@@ -9,7 +9,7 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeReply;
-using brix::testing::outcome;
+using brix::testing::describeOutcome;
 using brix::testing::SignedInOwnerBackOffice;
 
 class PromotionRemoteDataSourceTest : public QObject {
