@@ -6,6 +6,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/remote_error_mapper.h"
 #include "core/storage/storage_providers.h"
+#include "platform/state/provider_container.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_store.h"
 #include "task_wait.h"

@@ -231,9 +231,8 @@ private slots:
         std::unique_ptr<BrixApi> client =
             withSession ? accountClient(QStringLiteral("tok-A"))
                         : std::make_unique<BrixApi>(std::nullopt, QStringLiteral("pro"), nullptr);
-        const std::exception_ptr error =
-            runRequest(client->get(elsewhere.baseUrl() + QStringLiteral("/api/probe")));
-        QCOMPARE(bool(error), withSession);
+        const auto result = brix::testing::outcome(client->get(elsewhere.baseUrl() + QStringLiteral("/api/probe")));
+        QCOMPARE(!result.succeeded(), withSession);
         QCOMPARE(elsewhere.requestCount(), withSession ? 0 : 1);
         for (const auto& request : elsewhere.requests())
             QVERIFY(!request.hasHeader(QStringLiteral("Authorization")));
