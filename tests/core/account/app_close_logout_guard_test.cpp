@@ -147,6 +147,7 @@ private slots:
         QCOMPARE(f.quits, 1);
         QVERIFY(f.signedOut());
         f.secure->release();
+        settle();  // the sign-out ends before the fixture goes
     }
 
     void stuckClearFallsBackToLogout()
@@ -162,6 +163,7 @@ private slots:
         QVERIFY(f.guard->logoutFinished());
         QCOMPARE(f.window.destroyed, 1);
         f.secure->release();
+        settle();  // the sign-out ends before the fixture goes
     }
 
     void refusedPreferencesFallBackToLogout()
@@ -187,6 +189,7 @@ private slots:
         f.guard->didChangeAppLifecycleState(AppLifecycleState::detached);
         f.guard.reset();
         f.secure->release();
+        settle();
         QVERIFY(f.secure->values.isEmpty());
         QVERIFY(f.container->read(sessionManagerProvider) != managerBefore);
     }

@@ -88,13 +88,13 @@ private slots:
     {
         ApiRig rig;
         OutboxEvent update;
-        update.entity = QStringLiteral("customer");
-        update.entityId = QStringLiteral("KH001");
+        update.entity = QStringLiteral("product");
+        update.entityId = QStringLiteral("101");
         update.op = OutboxOp::update;
-        update.payload = Json{{"mobile", "0912000009"}};
+        update.payload = Json{{"product_name", "Cà phê sữa đá (ly lớn)"}};
         QVERIFY(wait(rig.api->sendOutbox(update)).success);
         QCOMPARE(rig.office.server->lastRequest().method, QStringLiteral("PUT"));
-        QCOMPARE(rig.office.server->lastRequest().path, QStringLiteral("/api/customer/KH001"));
+        QCOMPARE(rig.office.server->lastRequest().path, QStringLiteral("/api/product/101"));
 
         OutboxEvent remove;
         remove.entity = QStringLiteral("promotion");

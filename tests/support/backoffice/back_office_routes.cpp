@@ -169,12 +169,10 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     backOffice.route(QStringLiteral("PUT"), QStringLiteral("/api/config"), updateConfigs);
 
     // Each area of the back office registers its own routes (routes/<area>_routes.cpp).
-    // The sync area first: the areas after it answer the same record writes and searches
-    // with their fuller rules.
-    registerSyncRoutes(backOffice);
     registerLocationRoutes(backOffice);
     registerCatalogueRoutes(backOffice);
     registerCustomerRoutes(backOffice);
+    registerSyncRoutes(backOffice);
 }
 
 }  // namespace brix::testing

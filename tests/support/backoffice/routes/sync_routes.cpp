@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <string_view>
+
 namespace brix::testing {
 
 namespace {
@@ -106,9 +108,11 @@ FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
     record["upd_dttm"] = nowText();
     Json& stored = store.insert("invoices", record, "invoice_id");
     stored["invoice_code"] = QStringLiteral("HD%1").arg(stored["invoice_id"].get<qint64>(), 6, 10, QLatin1Char('0')).toStdString();
+    // A copy: a first insert into another collection can move every stored record.
+    const Json invoice = stored;
     if (!key.isEmpty())
-        store.insert("idempotency_keys", Json{{"key", key.toStdString()}, {"invoice_id", stored["invoice_id"]}}, "id");
-    return FakeReply::ok(stored);
+        store.insert("idempotency_keys", Json{{"key", key.toStdString()}, {"invoice_id", invoice["invoice_id"]}}, "id");
+    return FakeReply::ok(invoice);
 }
 
 struct Entity {
@@ -160,8 +164,11 @@ void registerRecordChanges(FakeBackOffice& backOffice, const Entity& entity)
 
 void registerSyncRoutes(FakeBackOffice& backOffice)
 {
-    for (const Entity& entity : kEntities)
-        registerRecordChanges(backOffice, entity);
+    // Customer writes are the customer area's (registered before this one).
+    for (const Entity& entity : kEntities) {
+        if (std::string_view(entity.path) != "/api/customer")
+            registerRecordChanges(backOffice, entity);
+    }
     backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/product"),
                      [](const RecordedRequest& request, FakeDataStore& store) {
                          return pullByQuery("products", request, store);
