@@ -10,8 +10,8 @@
 namespace brix {
 
 // The central role over Qt Bluetooth (QLowEnergyController). It needs a Bluetooth adapter;
-// without one every connection fails. A device object is kept per remote id, so a device
-// stays connected between prints until it is disconnected.
+// without one every connection fails. While a device object is in use, asking for the same
+// remote id again gives the same object (and so its connection).
 class QtBleCentral final : public BleCentral {
 public:
     explicit QtBleCentral(TimerFactory& timers = QtTimerFactory::instance());

@@ -147,3 +147,4 @@ private slots:
 };
 
 BRIX_TEST_CLASS(EscPosGeneratorTest)
+#include "esc_pos_generator_test.moc"

@@ -99,3 +99,4 @@ private slots:
 };
 
 BRIX_TEST_CLASS(TcpPrinterTransportTest)
+#include "tcp_printer_transport_test.moc"

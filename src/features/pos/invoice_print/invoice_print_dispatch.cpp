@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <exception>
 
 namespace brix {

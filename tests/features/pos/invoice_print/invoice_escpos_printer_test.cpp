@@ -175,3 +175,4 @@ private slots:
 };
 
 BRIX_TEST_CLASS(InvoiceEscPosPrinterTest)
+#include "invoice_escpos_printer_test.moc"

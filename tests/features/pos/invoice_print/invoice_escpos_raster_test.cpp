@@ -204,3 +204,4 @@ private slots:
 };
 
 BRIX_TEST_CLASS(InvoiceEscPosRasterTest)
+#include "invoice_escpos_raster_test.moc"

@@ -169,3 +169,4 @@ private slots:
 };
 
 BRIX_TEST_CLASS(InvoiceEscPosTextTest)
+#include "invoice_escpos_text_test.moc"

@@ -290,3 +290,4 @@ private slots:
 };
 
 BRIX_TEST_CLASS(InvoicePrintDispatchTest)
+#include "invoice_print_dispatch_test.moc"

@@ -113,3 +113,4 @@ private slots:
 };
 
 BRIX_TEST_CLASS(InvoicePrinterTestPrintTest)
+#include "invoice_printer_test_print_test.moc"
