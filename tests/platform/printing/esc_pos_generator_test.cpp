@@ -51,23 +51,27 @@ private slots:
             << hex("1b240000") + "Ca phe\n";
         QTest::newRow("centred bold, then the same style again sends no style")
             << Operation([=](EscPosGenerator& g) {
-                   return g.text(QStringLiteral("A"), centeredBold) + g.text(QStringLiteral("B"), centeredBold);
+                   QByteArray bytes = g.text(QStringLiteral("A"), centeredBold);
+                   return bytes + g.text(QStringLiteral("B"), centeredBold);
                })
             << hex("1b2400001b61311b450141") + "\n" + hex("1b240000") + "B\n";
         QTest::newRow("right, then left without bold")
             << Operation([](EscPosGenerator& g) {
-                   return g.text(QStringLiteral("R"), {EscPosAlign::right, true}) + g.text(QStringLiteral("L"));
+                   QByteArray bytes = g.text(QStringLiteral("R"), {EscPosAlign::right, true});
+                   return bytes + g.text(QStringLiteral("L"));
                })
             << hex("1b2400001b61321b450152") + "\n" + hex("1b2400001b61301b45004c") + "\n";
         QTest::newRow("double size and back")
             << Operation([](EscPosGenerator& g) {
-                   return g.text(QStringLiteral("T"), {EscPosAlign::left, false, 2, 2}) + g.text(QStringLiteral("t"));
+                   QByteArray bytes = g.text(QStringLiteral("T"), {EscPosAlign::left, false, 2, 2});
+                   return bytes + g.text(QStringLiteral("t"));
                })
             << hex("1b2400001d211154") + "\n" + hex("1b2400001d210074") + "\n";
         QTest::newRow("reset forgets the style")
             << Operation([=](EscPosGenerator& g) {
                    g.text(QStringLiteral("x"), centeredBold);
-                   return g.reset() + g.text(QStringLiteral("y"));
+                   QByteArray bytes = g.reset();
+                   return bytes + g.text(QStringLiteral("y"));
                })
             << hex("1b401b240000") + "y\n";
         QTest::newRow("latin-1 text")

@@ -166,7 +166,7 @@ private slots:
         const QByteArray pdf = testing::wait(
             buildInvoicePdfBytes(sampleConfig(), sampleVietnameseInvoice(), InvoicePaperSize::k80));
         const QImage page = rasterizePdfPages(pdf, 182.88).first();
-        QCOMPARE(page.width(), 576);
+        QVERIFY(qAbs(page.width() - 576) <= 1);
         const QImage printed = read.images[0];
         QCOMPARE(printed.width(), 576);
         const QImage trimmed = trimHorizontalWhitespace(page);

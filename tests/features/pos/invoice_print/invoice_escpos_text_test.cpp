@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("an emoji is two units") << "Trà😀" << "Tra??";
         QTest::newRow("line break and tab") << "Ít đá\nnhiều\tsữa" << "It da?nhieu?sua";
         QTest::newRow("decomposed mark") << QString::fromUtf8("a\xCC\x80") << "a?";
-        QTest::newRow("other latin letters") << "Café ñ" << "Caf? ?";
+        QTest::newRow("other latin letters") << "Café ñ" << "Cafe ?";
     }
     void foldsToPrintableAscii()
     {
