@@ -31,6 +31,23 @@ const QHash<QChar, QChar>& foldingMap()
     return map;
 }
 
+// The lower-case map plus the upper-case letters folded to upper-case bases.
+const QHash<QChar, QChar>& caseKeepingFoldingMap()
+{
+    static const QHash<QChar, QChar> map = [] {
+        QHash<QChar, QChar> m;
+        const auto& lower = foldingMap();
+        for (auto it = lower.cbegin(); it != lower.cend(); ++it) {
+            if (it.key().isLower()) {
+                m.insert(it.key(), it.value());
+                m.insert(it.key().toUpper(), it.value().toUpper());
+            }
+        }
+        return m;
+    }();
+    return map;
+}
+
 QString lowerAndFold(const QString& text)
 {
     QString result = text.toLower();
@@ -99,6 +116,20 @@ QStringList tokenize(const QString& text)
     if (text.isEmpty())
         return {};
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString foldVietnameseLetters(const QString& text)
+{
+    QString result = text;
+    const auto& map = caseKeepingFoldingMap();
+    for (QChar& c : result) {
+        if (c.unicode() < 0x80)
+            continue;
+        const auto it = map.constFind(c);
+        if (it != map.constEnd())
+            c = *it;
+    }
+    return result;
 }
 
 QString foldForSearch(const QString& text)

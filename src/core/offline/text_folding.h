@@ -20,6 +20,10 @@ QStringList tokenize(const QString& text);
 // Lower-cased and folded; nothing else changes (punctuation, spaces, other letters stay).
 QString foldForSearch(const QString& text);
 
+// Vietnamese letters folded to their base letters in the same case ("Đà" gives "Da");
+// nothing else changes.
+QString foldVietnameseLetters(const QString& text);
+
 // Whether the folded text contains the trimmed, folded query; a blank query matches all.
 bool foldContains(const QString& text, const QString& query);
 
