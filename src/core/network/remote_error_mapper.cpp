@@ -27,17 +27,14 @@ std::optional<QString> textMessage(const Json& body)
 
 std::exception_ptr mapReply(const HttpResponse& response, const RemoteErrorOptions& options)
 {
-    // A data source with its own reading of the reply uses it for every status.
-    if (options.replyMessage) {
-        const QString message = options.replyMessage(response);
-        if (response.statusCode == 401)
-            return std::make_exception_ptr(UnauthorizedException(message));
-    } else if (response.statusCode == 401) {
-        return std::make_exception_ptr(UnauthorizedException(
-            textMessage(response.data).value_or(QStringLiteral("Unauthorized access"))));
-    }
+    // A data source with its own reading of the reply uses it for every status, 401 included.
     const QString message =
         options.replyMessage ? options.replyMessage(response) : serverMessage(response);
+    if (response.statusCode == 401) {
+        return std::make_exception_ptr(UnauthorizedException(
+            options.replyMessage ? message
+                                 : textMessage(response.data).value_or(QStringLiteral("Unauthorized access"))));
+    }
     if (response.statusCode == 404 && options.notFoundMessage) {
         return std::make_exception_ptr(NotFoundException(
             options.notFoundMessage->isEmpty() ? message : *options.notFoundMessage));
