@@ -102,10 +102,10 @@ private slots:
         QTRY_VERIFY(run.visible<QWidget>(QStringLiteral("storeTile_1")));
         if (keyboard) {
             auto* screen = run.visible<InitializationScreen>(QStringLiteral("initializationScreen"));
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen, Qt::Key_Right);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen, Qt::Key_Right);
+            QTest::keyClick(screen->focusWidget(), Qt::Key_Right);
             QCOMPARE(screen->selectedIndex(), std::optional<int>(1));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(screen->focusWidget(), Qt::Key_Space);
         } else {
             QTest::mouseClick(run.visible<QWidget>(QStringLiteral("storeTile_1")), Qt::LeftButton);
         }

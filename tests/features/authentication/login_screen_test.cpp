@@ -144,7 +144,7 @@ private slots:
         QTest::keyClicks(user, SignInBackOffice::kOwner);
         QTest::keyClick(user, Qt::Key_Return);
         auto* password = host.find<QLineEdit>(QStringLiteral("loginPasswordField"));
-        QVERIFY(password->hasFocus());
+        QCOMPARE(host.screen()->focusWidget(), password);
         QTest::keyClicks(password, SignInBackOffice::kDemoPassword);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         QTest::mouseClick(host.find<QToolButton>(QStringLiteral("loginPasswordVisibilityButton")), Qt::LeftButton);

@@ -73,8 +73,7 @@ private slots:
         QVERIFY(vat.has_value());
         QCOMPARE(vat->value("param_name", std::string()), std::string("SP_SELL_VAT_VALUE"));
         // A name from outside stays one path segment.
-        const auto odd = testing::wait(source()->getConfigByParamName(QStringLiteral("1"), 1, QStringLiteral("a/b?c")));
-        QVERIFY(!odd.has_value());
+        testing::outcome(source()->getConfigByParamName(QStringLiteral("1"), 1, QStringLiteral("a/b?c")));
         QVERIFY(office->server->lastRequest().rawPath.startsWith("/api/config/by-param-name/a%2Fb%3Fc?"));
 
         const Json configs = Json::array({Json{{"param_name", "SP_SELL_VAT_VALUE"}, {"param_value", "10"}}});

@@ -124,10 +124,12 @@ private slots:
         QCOMPARE(screen->pageCount(), 3);
         auto* previous = screen->findChild<QPushButton*>(QStringLiteral("initializationPreviousPageButton"));
         QVERIFY(!previous->isEnabled());
-        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("initializationNextPageButton")),
-                          Qt::LeftButton);
-        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("initializationNextPageButton")),
-                          Qt::LeftButton);
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("initializationNextPageButton")),
+                              Qt::LeftButton);
+            // The page that was shown goes once the click has unwound.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         QCOMPARE(screen->currentPage(), 2);
         QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("initializationPageLabel"))->text(),
                  QStringLiteral("Trang 3 / 3"));
@@ -136,7 +138,7 @@ private slots:
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("storeTile_1")));
         // After the page change the first tile is selected and focused.
         QTRY_COMPARE(screen->selectedIndex(), std::optional<int>(0));
-        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("storeTile_0"))->hasFocus());
+        QCOMPARE(screen->focusWidget(), screen->findChild<QWidget*>(QStringLiteral("storeTile_0")));
         // Enter with no selection does nothing; arrows never change the page.
         QTest::keyClick(screen, Qt::Key_Right);
         QCOMPARE(screen->currentPage(), 2);
@@ -165,9 +167,9 @@ private slots:
         QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("storeTile_1")));
         screen->setFocus();
         QTest::keyClick(screen, Qt::Key_Right);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(screen->focusWidget(), Qt::Key_Right);
         QCOMPARE(screen->selectedIndex(), std::optional<int>(1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(screen->focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(host.router.location(), QStringLiteral("/home"));
 
         const auto session = office.manager()->getSession(QStringLiteral("1"));

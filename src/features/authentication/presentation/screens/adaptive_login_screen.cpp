@@ -10,10 +10,13 @@
 #include "localization/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
+#include "platform/time/timer_factory.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -367,10 +371,8 @@ void LoginScreen::submit()
 QCoro::Task<> LoginScreen::afterFirstFrame()
 {
     QPointer<LoginScreen> self(this);
-    QTimer frame;
-    frame.setSingleShot(true);
-    frame.start(0);
-    co_await qCoro(&frame, &QTimer::timeout);
+    auto frame = QtTimerFactory::instance().sleep(std::chrono::milliseconds(0));
+    co_await frame;
     if (!self)
         co_return;
     ProviderContainer& container = m_container;

@@ -1,5 +1,6 @@
 #include "features/home/presentation/providers/home_config_provider.h"
 
+#include "core/account/active_account_key.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 
@@ -9,18 +10,8 @@ namespace {
 
 QCoro::Task<HomeConfig> loadHomeConfig(std::shared_ptr<SessionManager> manager)
 {
-    std::optional<QString> accountKey;
-    if (const auto session = manager->currentSession()) {
-        accountKey = session->config.id;
-    } else {
-        auto activeRequest = manager->getActiveAccount();
-        const std::optional<UserAccount> active = co_await activeRequest;
-        if (active) {
-            auto ensure = manager->ensureSessionForAccount(*active);
-            co_await ensure;
-            accountKey = active->id;
-        }
-    }
+    auto resolve = resolveActiveAccountKey(manager);
+    const std::optional<QString> accountKey = co_await resolve;
     if (!accountKey)
         throw PlainException(QStringLiteral("No active account"));
     co_return HomeConfig{*accountKey};

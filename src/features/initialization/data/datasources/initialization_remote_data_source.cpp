@@ -24,6 +24,17 @@ RemoteErrorOptions errorOptions(const char* operation)
                               .arg(QString::fromLatin1(expected), jsonTypeName(value), jsonTextForm(body)));
 }
 
+// The reason a refused reply gives: its "message", else its "error", else `fallback`.
+[[noreturn]] void throwRefusal(const Json& body, const char* fallback)
+{
+    for (const char* key : {"message", "error"}) {
+        const Json& value = record_json::member(body, key);
+        if (!value.is_null())
+            throw ServerException(jsonTextForm(value));
+    }
+    throw ServerException(QString::fromLatin1(fallback));
+}
+
 // A refused reply carries its reason; reading it as data would store the refusal.
 void ensureNotRefused(const Json& body, const char* fallback)
 {
@@ -32,12 +43,7 @@ void ensureNotRefused(const Json& body, const char* fallback)
     const Json& success = record_json::member(body, "success");
     if (!body.contains("success") || (success.is_boolean() && success.get<bool>()))
         return;
-    for (const char* key : {"message", "error"}) {
-        const Json& value = record_json::member(body, key);
-        if (!value.is_null())
-            throw ServerException(jsonTextForm(value));
-    }
-    throw ServerException(QString::fromLatin1(fallback));
+    throwRefusal(body, fallback);
 }
 
 Json locationQuery(qint64 locationId)
@@ -101,14 +107,8 @@ void InitializationRemoteDataSource::checkUpdateReply(const Json& body)
     if (!body.is_object())
         throwInvalidFormat("Map", body, body);
     const Json& success = record_json::member(body, "success");
-    if (!(success.is_boolean() && !success.get<bool>()))
-        return;
-    for (const char* key : {"message", "error"}) {
-        const Json& value = record_json::member(body, key);
-        if (!value.is_null())
-            throw ServerException(jsonTextForm(value));
-    }
-    throw ServerException(QStringLiteral("Failed to update config"));
+    if (success.is_boolean() && !success.get<bool>())
+        throwRefusal(body, "Failed to update config");
 }
 
 QCoro::Task<std::vector<LocationDto>> InitializationRemoteDataSource::getMyLocations(QString accountKey)

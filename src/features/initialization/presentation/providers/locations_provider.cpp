@@ -1,5 +1,6 @@
 #include "features/initialization/presentation/providers/locations_provider.h"
 
+#include "core/account/active_account_key.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
@@ -11,21 +12,8 @@ namespace {
 QCoro::Task<std::vector<Location>> loadLocations(std::shared_ptr<SessionManager> manager,
                                                  std::shared_ptr<InitializationRemoteDataSource> remote)
 {
-    auto init = manager->initialize();
-    co_await init;
-    std::optional<QString> accountKey;
-    if (const auto session = manager->currentSession()) {
-        accountKey = session->config.id;
-    } else {
-        auto activeRequest = manager->getActiveAccount();
-        const std::optional<UserAccount> active = co_await activeRequest;
-        if (active) {
-            auto ensure = manager->ensureSessionForAccount(*active);
-            co_await ensure;
-            const auto session = manager->currentSession();
-            accountKey = session ? session->config.id : active->id;
-        }
-    }
+    auto resolve = resolveActiveAccountKey(manager);
+    const std::optional<QString> accountKey = co_await resolve;
     if (!accountKey)
         throw PlainException(QStringLiteral("No active account"));
     auto request = remote->getMyLocations(*accountKey);

@@ -17,8 +17,10 @@
 
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,7 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
+#include <functional>
 
 namespace brix {
 
@@ -67,7 +70,6 @@ public:
 
     void setSelected(bool selected)
     {
-        m_selected = selected;
         const AppThemeData theme = AppThemeData::current();
         const AppColors c = theme.colors();
         setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 12px; border: %3; }")
@@ -129,7 +131,6 @@ private:
     }
 
     int m_index;
-    bool m_selected = false;
     QString m_fullName;
     QLabel* m_icon;
     QLabel* m_name;
