@@ -2,6 +2,7 @@
 #include "app/routing/app_router.h"
 #include "core/account/session_expired_coordinator.h"
 #include "core/offline/offline_providers.h"
+#include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "features/authentication/domain/services/auth_service.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
@@ -126,12 +127,14 @@ private slots:
         QCOMPARE(run.office->manager()->currentSession()->config.locationId, std::optional<qint64>(1));
     }
 
-    void staffReachesTheSellingScreenWithTheirStoreSyncing()
+    void staffGetsTheirStoreAndTheFirstSynchronisation()
     {
         RunningApp run;
         run.start();
         run.signInThroughTheScreen(SignInBackOffice::kStaff);
-        QTRY_COMPARE(run.location(), QStringLiteral("/table-pos"));
+        // The new router starts at "/": staff with financial rights (demo store 1 grants
+        // them) land on "/home", the others on "/products".
+        QTRY_COMPARE(run.location(), QStringLiteral("/home"));
         const auto session = run.office->manager()->currentSession();
         QCOMPARE(session->config.locationId, std::optional<qint64>(1));
         auto offline = run.office->container->read(offlineModuleProvider);
@@ -167,7 +170,8 @@ private slots:
         if (otherAccount)
             run.app->router()->go(QStringLiteral("/login?mode=add"));
         run.signInThroughTheScreen(SignInBackOffice::kStaff);
-        QTRY_COMPARE(run.location(), QStringLiteral("/table-pos"));
+        QTRY_VERIFY(run.office->manager()->activeAccountKey() == QStringLiteral("2"));
+        QTRY_COMPARE(run.location(), QStringLiteral("/home"));
         QTRY_VERIFY(!run.office->container->read(syncModuleProvider)->lock()->isHeld(QStringLiteral("2")));
 
         // The back office answers 2xx but says the token is no longer valid.
@@ -175,6 +179,7 @@ private slots:
         auto source = run.office->container->read(initializationRemoteDataSourceProvider);
         testing::outcome(source->getMyLocations(QStringLiteral("2")));
         QTRY_COMPARE(run.location(), otherAccount ? QStringLiteral("/home") : QStringLiteral("/login"));
+        QTRY_COMPARE(run.office->storedAccounts().size(), std::size_t(otherAccount ? 1 : 0));
         QTRY_VERIFY(!SessionExpiredCoordinator::instance().isBusy());
         const auto accounts = run.office->storedAccounts();
         QCOMPARE(accounts.size(), std::size_t(otherAccount ? 1 : 0));

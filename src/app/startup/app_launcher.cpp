@@ -47,6 +47,11 @@ AppLauncher::~AppLauncher()
     m_window.reset();
 }
 
+BrixApp* AppLauncher::app() const
+{
+    return m_app;
+}
+
 BootstrapSteps AppLauncher::defaultSteps()
 {
     BootstrapSteps steps;

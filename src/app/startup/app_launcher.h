@@ -37,7 +37,7 @@ public:
     BootstrapSteps defaultSteps();
 
     QWidget* window() const { return m_window.get(); }
-    BrixApp* app() const { return m_app; }
+    BrixApp* app() const;
     ProviderContainer* container() const { return m_container.get(); }
 
 private:

@@ -108,7 +108,7 @@ private slots:
         else if (failure == QStringLiteral("down"))
             office.server->close();
         else
-            office.server->fail(Failure::delay(3000), FakeBackOffice::Always);
+            office.server->fail(Failure::delay(3000), testing::FakeBackOffice::Always);
         host.fill(SignInBackOffice::kOwner, password);
         QTest::mouseClick(host.find<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
         QVERIFY(host.loading());
