@@ -28,7 +28,8 @@ bool refusedByServer(const SyncApiResponse& response)
         return false;
     if (!response.success)
         return true;
-    const Json& success = record_json::member(response.data.value_or(Json()), "success");
+    const Json data = response.data.value_or(Json());
+    const Json& success = record_json::member(data, "success");
     return !success.is_null() && success != Json(true);
 }
 
@@ -36,7 +37,8 @@ QString refusalMessage(const SyncApiResponse& response)
 {
     if (response.errorMessage && !response.errorMessage->isEmpty())
         return *response.errorMessage;
-    const Json& message = record_json::member(response.data.value_or(Json()), "message");
+    const Json data = response.data.value_or(Json());
+    const Json& message = record_json::member(data, "message");
     return message.is_string() ? toQString(message.get<std::string>()) : QStringLiteral("Failed to create invoice");
 }
 
