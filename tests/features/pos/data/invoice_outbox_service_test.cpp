@@ -5,7 +5,8 @@
 #include "core/sync/sync_module.h"
 #include "features/pos/data/queue/invoice_outbox_service.h"
 #include "platform/time/fake_clock.h"
-#include "remote_outcome.h"
+#include "../remote_outcome.h"
+#include "backoffice/back_office_routes.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 

@@ -1,7 +1,7 @@
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/data/repositories/order_repository_impl.h"
 #include "platform/network/http_error.h"
-#include "remote_outcome.h"
+#include "../remote_outcome.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
@@ -11,6 +11,7 @@ using namespace brix;
 using brix::testing::describeFailure;
 using brix::testing::Failure;
 using brix::testing::FakeReply;
+using brix::testing::RecordedRequest;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
 
