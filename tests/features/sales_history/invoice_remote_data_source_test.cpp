@@ -16,7 +16,7 @@ using brix::testing::wait;
 namespace {
 
 // "ok <invoice_id>" or "<exception class>: <message> [<code>]".
-QString outcomeOf(QCoro::Task<Json> task)
+QString invoiceOutcomeOf(QCoro::Task<Json> task)
 {
     try {
         const Json invoice = wait(std::move(task));
@@ -145,23 +145,23 @@ private slots:
         office.server->fail(tryParseJson(body) ? Failure{FakeReply::raw(body, "application/json", status)}
                                                : Failure::text(QString::fromUtf8(body), status));
         const QString outcome = operation == QLatin1String("get")
-                                    ? outcomeOf(source->getInvoiceRawMap(key, 1, QStringLiteral("1")))
-                                    : outcomeOf(source->updateInvoice(key, 1, QStringLiteral("2"), updatePayload()));
+                                    ? invoiceOutcomeOf(source->getInvoiceRawMap(key, 1, QStringLiteral("1")))
+                                    : invoiceOutcomeOf(source->updateInvoice(key, 1, QStringLiteral("2"), updatePayload()));
         QCOMPARE(outcome, expected);
     }
 
     void noSessionSendsNothing()
     {
-        QCOMPARE(outcomeOf(source->getInvoiceRawMap(QStringLiteral("5"), 1, QStringLiteral("1"))),
+        QCOMPARE(invoiceOutcomeOf(source->getInvoiceRawMap(QStringLiteral("5"), 1, QStringLiteral("1"))),
                  QStringLiteral("ServerException: Failed to get invoice: Bad state: No active session for account 5"));
-        QCOMPARE(outcomeOf(source->updateInvoice(QStringLiteral("5"), 1, QStringLiteral("1"), updatePayload())),
+        QCOMPARE(invoiceOutcomeOf(source->updateInvoice(QStringLiteral("5"), 1, QStringLiteral("1"), updatePayload())),
                  QStringLiteral("ServerException: Failed to update invoice: Bad state: No active session for account 5"));
         QCOMPARE(office.server->requestCount(), 0);
     }
 
     void invoiceIdsAreOnePathSegment()
     {
-        outcomeOf(source->getInvoiceRawMap(key, 1, QStringLiteral("1/../../order/1")));
+        invoiceOutcomeOf(source->getInvoiceRawMap(key, 1, QStringLiteral("1/../../order/1")));
         QCOMPARE(office.server->lastRequest().rawPath, QByteArray("/api/invoice/1%2F..%2F..%2Forder%2F1"));
     }
 

@@ -40,7 +40,7 @@ Json invoicePayload()
                                               {"price", 25000}, {"amount", 25000}}})}};
 }
 
-QString describe(const InvoiceCreateOutcome& outcome)
+QString describeDispatch(const InvoiceCreateOutcome& outcome)
 {
     if (outcome.result == InvoiceCreateDispatchResult::queuedForSync)
         return outcome.invoice ? QStringLiteral("queued with invoice") : QStringLiteral("queued");
@@ -63,7 +63,7 @@ class InvoiceOutboxServiceTest : public QObject {
     QString outcomeOfCreate()
     {
         try {
-            return describe(wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference)));
+            return describeDispatch(wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference)));
         } catch (...) {
             return describeFailure(std::current_exception());
         }

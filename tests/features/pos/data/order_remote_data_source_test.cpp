@@ -47,7 +47,7 @@ QString describeCreated(const std::optional<CreateOrderResult>& result)
     return QStringLiteral("order %1 code %2").arg(result->orderId, result->orderCode.value_or(QStringLiteral("none")));
 }
 
-Failure answer(int status, const QByteArray& body)
+Failure scriptedAnswer(int status, const QByteArray& body)
 {
     return tryParseJson(body) ? Failure{FakeReply::raw(body, "application/json", status)}
                               : Failure::text(QString::fromUtf8(body), status);
@@ -188,7 +188,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        office.server->fail(answer(status, body));
+        office.server->fail(scriptedAnswer(status, body));
         QString outcome;
         if (operation == QLatin1String("create"))
             outcome = outcomeOf(source->createOrder(key, orderBody(4, "Bàn 104")), describeCreated);

@@ -10,12 +10,12 @@ namespace brix::testing {
 
 namespace {
 
-std::string nowText()
+std::string invoiceTimestamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
-bool ofUserAccount(const Json& invoice, const Json& user)
+bool invoiceOfAccount(const Json& invoice, const Json& user)
 {
     return FakeDataStore::keyText(invoice.value("account_id", Json()))
            == FakeDataStore::keyText(user.value("account_id", Json()));
@@ -47,8 +47,8 @@ FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
     record["invoice_id"] = nullptr;
     record["location_id"] = *permitted;
     record["account_id"] = user.value("account_id", Json());
-    record["reg_dttm"] = nowText();
-    record["upd_dttm"] = nowText();
+    record["reg_dttm"] = invoiceTimestamp();
+    record["upd_dttm"] = invoiceTimestamp();
     Json& stored = store.insert("invoices", record, "invoice_id");
     stored["invoice_code"] = QStringLiteral("HD%1").arg(stored["invoice_id"].get<qint64>(), 6, 10, QLatin1Char('0')).toStdString();
     // A copy: a first insert into another collection can move every stored record.
@@ -62,7 +62,7 @@ Json* findInvoice(const RecordedRequest& request, FakeDataStore& store)
 {
     const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
     Json* invoice = store.find("invoices", "invoice_id", id);
-    if (!invoice || !ofUserAccount(*invoice, signedInUser(request, store)))
+    if (!invoice || !invoiceOfAccount(*invoice, signedInUser(request, store)))
         return nullptr;
     return invoice;
 }
@@ -87,7 +87,7 @@ FakeReply updateInvoice(const RecordedRequest& request, FakeDataStore& store)
         if (key != "invoice_id" && key != "invoice_code" && key != "account_id" && key != "location_id")
             (*invoice)[key] = value;
     }
-    (*invoice)["upd_dttm"] = nowText();
+    (*invoice)["upd_dttm"] = invoiceTimestamp();
     return FakeReply::ok(*invoice, QStringLiteral("Cập nhật hoá đơn thành công"));
 }
 

@@ -16,7 +16,7 @@ namespace brix::testing {
 
 namespace {
 
-std::string nowText()
+std::string orderTimestamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
@@ -37,7 +37,7 @@ Json either(const Json& object, const char* first, const char* second)
     return value.is_null() ? valueOf(object, second) : value;
 }
 
-std::string text(const Json& value)
+std::string orderKeyText(const Json& value)
 {
     return FakeDataStore::keyText(value);
 }
@@ -53,11 +53,11 @@ double amountOf(const Json& value)
 
 bool sameAccount(const Json& order, const Json& user)
 {
-    return text(valueOf(order, "account_id")) == text(valueOf(user, "account_id"));
+    return orderKeyText(valueOf(order, "account_id")) == orderKeyText(valueOf(user, "account_id"));
 }
 
 // The store of the request: the query's "locationId", else the body's.
-std::optional<std::string> requestLocation(const RecordedRequest& request, const FakeDataStore& store)
+std::optional<std::string> orderLocation(const RecordedRequest& request, const FakeDataStore& store)
 {
     Json raw = valueOf(request.query, "locationId");
     if (raw.is_null())
@@ -69,7 +69,7 @@ Json* findOrder(const RecordedRequest& request, FakeDataStore& store, const std:
 {
     const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
     Json* order = store.find("orders", "order_id", id);
-    if (!order || !sameAccount(*order, signedInUser(request, store)) || text(valueOf(*order, "location_id")) != location)
+    if (!order || !sameAccount(*order, signedInUser(request, store)) || orderKeyText(valueOf(*order, "location_id")) != location)
         return nullptr;
     return order;
 }
@@ -93,7 +93,7 @@ void applyBody(Json& order, const Json& body)
     const Json tax = either(body, "tax_amount", "taxAmount");
     if (!tax.is_null())
         order["tax_amount"] = tax;
-    order["upd_dttm"] = nowText();
+    order["upd_dttm"] = orderTimestamp();
 }
 
 FakeReply createOrder(const RecordedRequest& request, FakeDataStore& store)
@@ -101,7 +101,7 @@ FakeReply createOrder(const RecordedRequest& request, FakeDataStore& store)
     const Json& body = request.jsonBody();
     if (!request.json || !body.is_object())
         return FakeReply::error(400, QStringLiteral("Invalid order"));
-    const auto location = requestLocation(request, store);
+    const auto location = orderLocation(request, store);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     Json record = Json::object();
@@ -111,8 +111,8 @@ FakeReply createOrder(const RecordedRequest& request, FakeDataStore& store)
     record["account_id"] = valueOf(signedInUser(request, store), "account_id");
     record["ref_transaction_code"] = nullptr;
     if (!record.contains("order_date"))
-        record["order_date"] = nowText();
-    record["reg_dttm"] = nowText();
+        record["order_date"] = orderTimestamp();
+    record["reg_dttm"] = orderTimestamp();
     Json& stored = store.insert("orders", record, "order_id");
     stored["order_code"] =
         QStringLiteral("DH%1").arg(stored["order_id"].get<qint64>(), 6, 10, QLatin1Char('0')).toStdString();
@@ -121,7 +121,7 @@ FakeReply createOrder(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply updateOrder(const RecordedRequest& request, FakeDataStore& store)
 {
-    const auto location = requestLocation(request, store);
+    const auto location = orderLocation(request, store);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     Json* order = findOrder(request, store, *location);
@@ -133,7 +133,7 @@ FakeReply updateOrder(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply getOrder(const RecordedRequest& request, FakeDataStore& store)
 {
-    const auto location = requestLocation(request, store);
+    const auto location = orderLocation(request, store);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     const Json* order = findOrder(request, store, *location);
@@ -144,7 +144,7 @@ FakeReply getOrder(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply deleteOrder(const RecordedRequest& request, FakeDataStore& store)
 {
-    const auto location = requestLocation(request, store);
+    const auto location = orderLocation(request, store);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     const Json* order = findOrder(request, store, *location);
@@ -162,7 +162,7 @@ std::vector<Json> searchOrders(const RecordedRequest& request, FakeDataStore& st
     const Json& user = signedInUser(request, store);
     std::vector<Json> rows;
     for (const Json& order : store.collection("orders")) {
-        if (!sameAccount(order, user) || text(valueOf(order, "location_id")) != location)
+        if (!sameAccount(order, user) || orderKeyText(valueOf(order, "location_id")) != location)
             continue;
         bool matches = true;
         if (filter.is_object()) {
@@ -170,12 +170,12 @@ std::vector<Json> searchOrders(const RecordedRequest& request, FakeDataStore& st
                 const Json& value = valueOf(order, column.c_str());
                 if (condition.contains("equal")) {
                     const Json& wanted = condition["equal"];
-                    matches = matches && (wanted.is_null() ? value.is_null() : text(value) == text(wanted));
+                    matches = matches && (wanted.is_null() ? value.is_null() : orderKeyText(value) == orderKeyText(wanted));
                 }
                 if (condition.contains("greaterEqual"))
-                    matches = matches && text(value) >= text(condition["greaterEqual"]);
+                    matches = matches && orderKeyText(value) >= orderKeyText(condition["greaterEqual"]);
                 if (condition.contains("lessEqual"))
-                    matches = matches && text(value) <= text(condition["lessEqual"]);
+                    matches = matches && orderKeyText(value) <= orderKeyText(condition["lessEqual"]);
             }
         }
         if (matches)
@@ -186,7 +186,7 @@ std::vector<Json> searchOrders(const RecordedRequest& request, FakeDataStore& st
 
 FakeReply searchPending(const RecordedRequest& request, FakeDataStore& store)
 {
-    const auto location = requestLocation(request, store);
+    const auto location = orderLocation(request, store);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     Json data = Json::array();
@@ -208,12 +208,12 @@ FakeReply searchPending(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply searchByDate(const RecordedRequest& request, FakeDataStore& store)
 {
-    const auto location = requestLocation(request, store);
+    const auto location = orderLocation(request, store);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     std::vector<Json> rows = searchOrders(request, store, *location);
     std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
-        return text(valueOf(a, "order_date")) > text(valueOf(b, "order_date"));
+        return orderKeyText(valueOf(a, "order_date")) > orderKeyText(valueOf(b, "order_date"));
     });
     Json data = Json::array();
     for (Json& row : rows)
@@ -224,14 +224,14 @@ FakeReply searchByDate(const RecordedRequest& request, FakeDataStore& store)
 // The lines and amounts of the source orders move to the target order; the sources go.
 FakeReply mergeTables(const RecordedRequest& request, FakeDataStore& store)
 {
-    const auto location = requestLocation(request, store);
+    const auto location = orderLocation(request, store);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     const Json& body = request.jsonBody();
     const Json& user = signedInUser(request, store);
     auto ownOrder = [&](const Json& id) -> Json* {
         Json* order = store.find("orders", "order_id", id);
-        if (!order || !sameAccount(*order, user) || text(valueOf(*order, "location_id")) != *location)
+        if (!order || !sameAccount(*order, user) || orderKeyText(valueOf(*order, "location_id")) != *location)
             return nullptr;
         return order;
     };
@@ -241,7 +241,7 @@ FakeReply mergeTables(const RecordedRequest& request, FakeDataStore& store)
     std::vector<Json> moved;
     for (const Json& id : sources) {
         const Json* source = ownOrder(id);
-        if (!source || text(id) == text(valueOf(body, "targetOrderId")))
+        if (!source || orderKeyText(id) == orderKeyText(valueOf(body, "targetOrderId")))
             return FakeReply::envelope(nullptr, false, QStringLiteral("Không tìm thấy đơn hàng cần gộp"));
         moved.push_back(*source);
     }
@@ -264,7 +264,7 @@ FakeReply mergeTables(const RecordedRequest& request, FakeDataStore& store)
     target["amount"] = amount;
     target["tax_amount"] = tax;
     target["quantity"] = quantity;
-    target["upd_dttm"] = nowText();
+    target["upd_dttm"] = orderTimestamp();
     return FakeReply::ok(target, QStringLiteral("Gộp bàn thành công"));
 }
 
