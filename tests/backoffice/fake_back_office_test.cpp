@@ -590,6 +590,21 @@ private slots:
         QCOMPARE(m_server->requestCount(), 2);
     }
 
+    // An answer lost on the way back: the route still handled (and stored) the request.
+    void droppedAfterHandling()
+    {
+        int handled = 0;
+        m_server->route("POST", "/api/probe", [&handled](const RecordedRequest&, auto&) {
+            ++handled;
+            return FakeReply::ok(Json::object());
+        }, FakeBackOffice::Auth::None);
+        m_server->fail("POST", "/api/probe", Failure::dropAfterHandling(), 2);
+        const Answer answer = send(*m_nam, "POST", url("/api/probe"), "{}");
+        QCOMPARE(answer.error, QNetworkReply::RemoteHostClosedError);
+        QCOMPARE(answer.status, 0);
+        QCOMPARE(handled, 2);
+    }
+
     // Hostile requests get an answer and a closed connection; the server stays up.
     void refusesWhatItCannotServe_data()
     {

@@ -290,19 +290,19 @@ private slots:
 
     void verbsSendWhatTheyShould()
     {
-        server->route(QStringLiteral("*"), QStringLiteral("/api/order/:id"),
+        server->route(QStringLiteral("*"), QStringLiteral("/api/probe/:id"),
                       [](const auto&, auto&) { return FakeReply::ok(Json::object()); },
                       FakeBackOffice::Auth::None);
         auto client = accountClient();
-        QVERIFY(!brix::testing::outcome(client->deleteResource(QStringLiteral("/api/order/15"),
+        QVERIFY(!brix::testing::outcome(client->deleteResource(QStringLiteral("/api/probe/15"),
                                                    Json{{"accountId", 3}, {"locationId", 5}})).failure);
         auto request = server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("DELETE"));
-        QCOMPARE(request.path, QStringLiteral("/api/order/15"));
+        QCOMPARE(request.path, QStringLiteral("/api/probe/15"));
         QCOMPARE(request.rawQuery, QByteArray("accountId=3&locationId=5"));
         QVERIFY(request.body.isEmpty());
 
-        QVERIFY(!brix::testing::outcome(client->put(QStringLiteral("/api/order/15"), Json{{"status", 2}},
+        QVERIFY(!brix::testing::outcome(client->put(QStringLiteral("/api/probe/15"), Json{{"status", 2}},
                                         Json{{"locationId", 5}})).failure);
         request = server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("PUT"));

@@ -59,6 +59,7 @@ private slots:
     void sendsInvoiceOnceWhateverTheResends()
     {
         ApiRig rig;
+        const size_t invoicesBefore = rig.office.server->store().collection("invoices").size();
         const auto event = invoiceEvent(QStringLiteral("01HZY"), invoicePayload());
         const auto first = wait(rig.api->sendOutbox(event));
         QVERIFY(first.success);
@@ -74,7 +75,7 @@ private slots:
         const auto again = wait(rig.api->sendOutbox(event));
         QVERIFY(again.success);
         QCOMPARE((*again.data)["data"]["invoice_id"], (*first.data)["data"]["invoice_id"]);
-        QCOMPARE(rig.office.server->store().collection("invoices").size(), size_t(1));
+        QCOMPARE(rig.office.server->store().collection("invoices").size(), invoicesBefore + 1);
     }
 
     void noLocationSendsNoQuery()
@@ -259,6 +260,7 @@ private slots:
     void engineRunAgainstTheBackOffice()
     {
         ApiRig rig;
+        const size_t invoicesBefore = rig.office.server->store().collection("invoices").size();
         OpenOffline offline(QStringLiteral("1"));
         offline.queue(QStringLiteral("01HZYINV"));
         auto engine = std::make_shared<SyncEngine>(offline.stores(), rig.api, createDefaultRegistry(),
@@ -274,7 +276,7 @@ private slots:
         QVERIFY(coffee);
         QCOMPARE(coffee->data["product_name"], Json("Cà phê đen"));
         QCOMPARE(offline.module->indexStore()->findByBarcode(QStringLiteral("8930000000101")), QStringLiteral("101"));
-        QCOMPARE(rig.office.server->store().collection("invoices").size(), size_t(1));
+        QCOMPARE(rig.office.server->store().collection("invoices").size(), invoicesBefore + 1);
     }
 };
 

@@ -172,6 +172,8 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerCatalogueRoutes(backOffice);
     registerCustomerRoutes(backOffice);
     registerSyncRoutes(backOffice);
+    registerOrderRoutes(backOffice);
+    registerInvoiceRoutes(backOffice);
 }
 
 }  // namespace brix::testing

@@ -30,9 +30,22 @@ void registerCatalogueRoutes(FakeBackOffice& backOffice);  // products, sizes, c
 void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
 // The sync requests: GET "/api/product" and "/api/promotion" and POST "/api/customer/search"
 // page by page ("params" paging, optional upd_dttm greaterThan filter; records in stored
-// order), POST "/api/invoice" de-duplicated on the "Idempotency-Key" header, and POST,
-// PUT ":id" and DELETE ":id" of products, customers and promotions.
+// order), and POST, PUT ":id" and DELETE ":id" of products and promotions.
 void registerSyncRoutes(FakeBackOffice& backOffice);
+// Sales orders: POST "/api/order", PUT / GET / DELETE "/api/order/:id", POST
+// "/api/order/search-pending" (with "count" and "sub_totals"), "/api/order/search" (an
+// "order_date" range, newest first) and "/api/order/merge-tables". Orders belong to the
+// token's account and the "locationId" store and stay findable by "table_id" while open.
+void registerOrderRoutes(FakeBackOffice& backOffice);
+// Invoices: POST "/api/invoice" (what the sync engine pushes too) de-duplicated on the
+// "Idempotency-Key" header, GET "/api/invoice/:id" and PUT "/api/invoice/:id?locationId=".
+void registerInvoiceRoutes(FakeBackOffice& backOffice);
+// Test controls of POST "/api/invoice", for the next `times` creations: stored, then
+// answered after delayMs; or stored, then the connection closed without an answer. The
+// network layer sends once more when a connection closes before any answer (the resend is
+// recognised by its idempotency key), so drop twice for the client to see the failure.
+void answerInvoiceCreateSlowly(FakeBackOffice& backOffice, int delayMs, int times = 1);
+void dropInvoiceCreateAfterStoring(FakeBackOffice& backOffice, int times = 2);
 
 // Helpers shared by the route files of every area.
 

@@ -232,6 +232,13 @@ Failure Failure::drop()
     return failure;
 }
 
+Failure Failure::dropAfterHandling()
+{
+    Failure failure = drop();
+    failure.handleBeforeDrop = true;
+    return failure;
+}
+
 Failure Failure::invalidToken(int status)
 {
     Json body = Json::object();
@@ -777,7 +784,7 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
     const bool drop = failure && failure->dropConnection;
 
     FakeReply reply;
-    if (drop) {
+    if (drop && !failure->handleBeforeDrop) {
         // nothing to answer
     } else if (failure && failure->reply) {
         reply = *failure->reply;

@@ -99,6 +99,7 @@ struct Failure {
     std::optional<FakeReply> reply;  // empty: the route answers as usual
     int delayMs = 0;
     bool dropConnection = false;     // close the socket without answering
+    bool handleBeforeDrop = false;   // with dropConnection: the route runs (and stores) first
 
     // The status with an error envelope as the body.
     static Failure status(int status, const QString& message = QStringLiteral("Server error"));
@@ -113,6 +114,9 @@ struct Failure {
     // more when its connection closes before any answer, so script 2 (or Always) for the
     // client to see the failure.
     static Failure drop();
+    // The route handles the request (what it stores stays stored), then the connection is
+    // closed without an answer: an answer lost on the way back.
+    static Failure dropAfterHandling();
     // A 2xx body announcing that the token is no longer valid.
     static Failure invalidToken(int status = 200);
     // {"success": false, "message": message, "data": null, "count": 0} with a 2xx status.

@@ -78,43 +78,6 @@ FakeReply pullCustomers(const RecordedRequest& request, FakeDataStore& store)
                     store);
 }
 
-// Invoices carry the idempotency key of their outbox event: a resend of an invoice already
-// stored answers the stored one instead of making a second.
-FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
-{
-    const Json& user = signedInUser(request, store);
-    const Json& body = request.jsonBody();
-    if (!body.is_object())
-        return FakeReply::error(400, QStringLiteral("Invalid invoice"));
-    Json location = request.query.value("locationId", Json());
-    if (location.is_null())
-        location = body.value("locationId", body.value("location_id", Json()));
-    const auto permitted = permittedLocation(user, store, location);
-    if (!permitted)
-        return FakeReply::error(403, QStringLiteral("Location not permitted"));
-
-    const QString key = request.header(QStringLiteral("Idempotency-Key"));
-    if (!key.isEmpty()) {
-        if (const Json* seen = store.find("idempotency_keys", "key", key.toStdString())) {
-            if (const Json* invoice = store.find("invoices", "invoice_id", seen->value("invoice_id", Json())))
-                return FakeReply::ok(*invoice);
-        }
-    }
-    Json record = body;
-    record["invoice_id"] = nullptr;
-    record["location_id"] = *permitted;
-    record["account_id"] = user.value("account_id", Json());
-    record["reg_dttm"] = nowText();
-    record["upd_dttm"] = nowText();
-    Json& stored = store.insert("invoices", record, "invoice_id");
-    stored["invoice_code"] = QStringLiteral("HD%1").arg(stored["invoice_id"].get<qint64>(), 6, 10, QLatin1Char('0')).toStdString();
-    // A copy: a first insert into another collection can move every stored record.
-    const Json invoice = stored;
-    if (!key.isEmpty())
-        store.insert("idempotency_keys", Json{{"key", key.toStdString()}, {"invoice_id", invoice["invoice_id"]}}, "id");
-    return FakeReply::ok(invoice);
-}
-
 struct Entity {
     const char* path;        // "/api/product"
     const char* collection;  // "products"
@@ -178,7 +141,6 @@ void registerSyncRoutes(FakeBackOffice& backOffice)
                          return pullByQuery("promotions", request, store);
                      });
     backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), pullCustomers);
-    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/invoice"), createInvoice);
 }
 
 }  // namespace brix::testing
