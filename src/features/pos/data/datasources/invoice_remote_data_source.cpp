@@ -246,8 +246,8 @@ QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::createInvoice(QString accountKe
             body["refTransactionCode"] = referenceCode->toStdString();
             options.headers.set(QStringLiteral("Idempotency-Key"), QStringLiteral("invoice|create|") + *referenceCode);
         }
-        auto request = client->post(QStringLiteral("/api/invoice"), std::move(body),
-                                    Json{{"locationId", locationId}}, std::move(options));
+        auto request = client->http().post(QStringLiteral("/api/invoice"), std::move(body),
+                                           Json{{"locationId", locationId}}, std::move(options));
         const HttpResponse reply = co_await request;
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
