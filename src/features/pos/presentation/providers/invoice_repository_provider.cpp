@@ -3,7 +3,12 @@
 #include "core/network/api_client_registry.h"
 #include "core/sync/sync_providers.h"
 #include "features/pos/data/repositories/invoice_repository_impl.h"
-#include "features/pos/presentation/providers/sales_data_providers.h"
+#include "features/pos/data/queue/invoice_outbox_service.h"
+
+namespace brix {
+// Defined with the sales data providers.
+extern const Provider<std::shared_ptr<InvoiceOutboxService>> invoiceOutboxServiceProvider;
+}  // namespace brix
 
 namespace brix::checkout {
 
