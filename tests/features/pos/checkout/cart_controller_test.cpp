@@ -1,6 +1,7 @@
 #include "features/pos/presentation/controllers/cart_controller.h"
 #include "features/pos/presentation/controllers/promotion_engine.h"
 #include "platform/time/fake_clock.h"
+#include "checkout_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -10,14 +11,14 @@ using namespace brix;
 namespace {
 
 // 5 April 2026, 09:30 in Vietnam.
-const QTimeZone kZone(7 * 3600);
+const QTimeZone kSaleZone(7 * 3600);
 
-QDateTime at(int hour, int minute, int day = 5)
+QDateTime saleTime(int hour, int minute, int day = 5)
 {
-    return QDateTime(QDate(2026, 4, day), QTime(hour, minute, 20), kZone);
+    return QDateTime(QDate(2026, 4, day), QTime(hour, minute, 20), kSaleZone);
 }
 
-Product product(const QString& id, double price, QList<ProductUnit> units = {})
+Product menuProduct(const QString& id, double price, QList<ProductUnit> units = {})
 {
     Product p;
     p.id = id;
@@ -27,7 +28,7 @@ Product product(const QString& id, double price, QList<ProductUnit> units = {})
     return p;
 }
 
-Customer customer(const QString& id)
+Customer listedCustomer(const QString& id)
 {
     Customer c;
     c.id = id;
@@ -36,17 +37,17 @@ Customer customer(const QString& id)
 }
 
 // A cart of 100000: 2 × 30000 of product "103" and 1 × 40000 of product "104".
-Cart sampleCart(std::optional<Customer> who = std::nullopt)
+Cart promotionCart(std::optional<Customer> who = std::nullopt)
 {
     Cart cart;
     CartItem first;
     first.id = QStringLiteral("a");
-    first.product = product(QStringLiteral("103"), 30000);
+    first.product = menuProduct(QStringLiteral("103"), 30000);
     first.quantity = 2;
     first.unitPrice = 30000;
     CartItem second = first;
     second.id = QStringLiteral("b");
-    second.product = product(QStringLiteral("104"), 40000);
+    second.product = menuProduct(QStringLiteral("104"), 40000);
     second.quantity = 1;
     second.unitPrice = 40000;
     cart.items = {first, second};
@@ -56,12 +57,11 @@ Cart sampleCart(std::optional<Customer> who = std::nullopt)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Json)
 
 class PromotionEngineTest : public QObject {
     Q_OBJECT
 
-    FakeClock clock{at(9, 30), kZone};
+    FakeClock clock{saleTime(9, 30), kSaleZone};
     PromotionEngine engine{clock};
 
 private slots:
@@ -73,29 +73,29 @@ private slots:
         QTest::addColumn<double>("subtotal");
         QTest::addColumn<bool>("applicable");
 
-        const QDateTime morning = at(9, 30);
+        const QDateTime morning = saleTime(9, 30);
         QTest::newRow("no conditions") << Json::object() << morning << false << 100000.0 << true;
         QTest::newRow("begins tomorrow") << Json{{"begin_date", "2026-04-06"}} << morning << false << 100000.0 << false;
         QTest::newRow("begins today") << Json{{"begin_date", "2026-04-05 23:59:59"}} << morning << false << 100000.0 << true;
-        QTest::newRow("ends today") << Json{{"end_date", "2026-04-05T00:00:00"}} << at(23, 59) << false << 100000.0 << true;
+        QTest::newRow("ends today") << Json{{"end_date", "2026-04-05T00:00:00"}} << saleTime(23, 59) << false << 100000.0 << true;
         QTest::newRow("ended yesterday") << Json{{"end_date", "2026-04-04 23:59"}} << morning << false << 100000.0 << false;
         QTest::newRow("end date with zone is a UTC day") << Json{{"end_date", "2026-04-04T20:00:00Z"}} << morning << false << 100000.0 << false;
         QTest::newRow("unreadable begin date skipped") << Json{{"begin_date", "sớm"}} << morning << false << 100000.0 << true;
         QTest::newRow("unreadable end date skipped") << Json{{"end_date", 20260101}} << morning << false << 100000.0 << true;
 
         const Json window{{"begin_time", "2026-01-01 08:00:00"}, {"end_time", "2026-01-01T10:00"}};
-        QTest::newRow("window start") << window << at(8, 0) << false << 100000.0 << true;
-        QTest::newRow("window end minute") << window << at(10, 0) << false << 100000.0 << true;
-        QTest::newRow("after window") << window << at(10, 1) << false << 100000.0 << false;
-        QTest::newRow("before window") << window << at(7, 59) << false << 100000.0 << false;
+        QTest::newRow("window start") << window << saleTime(8, 0) << false << 100000.0 << true;
+        QTest::newRow("window end minute") << window << saleTime(10, 0) << false << 100000.0 << true;
+        QTest::newRow("after window") << window << saleTime(10, 1) << false << 100000.0 << false;
+        QTest::newRow("before window") << window << saleTime(7, 59) << false << 100000.0 << false;
         QTest::newRow("window in UTC") << Json{{"begin_time", "2026-01-01T01:00:00Z"}, {"end_time", "2026-01-01T03:00:00Z"}}
-                                       << at(10, 0) << false << 100000.0 << true;
+                                       << saleTime(10, 0) << false << 100000.0 << true;
         QTest::newRow("across midnight never") << Json{{"begin_time", "2026-01-01 22:00"}, {"end_time", "2026-01-01 02:00"}}
-                                               << at(23, 0) << false << 100000.0 << false;
+                                               << saleTime(23, 0) << false << 100000.0 << false;
         QTest::newRow("bare clock time ignored") << Json{{"begin_time", "08:00"}, {"end_time", "10:00"}}
-                                                 << at(23, 0) << false << 100000.0 << true;
+                                                 << saleTime(23, 0) << false << 100000.0 << true;
         QTest::newRow("begin passed, end unreadable") << Json{{"begin_time", "2026-01-01 08:00"}, {"end_time", "10:00"}}
-                                                      << at(23, 0) << false << 100000.0 << true;
+                                                      << saleTime(23, 0) << false << 100000.0 << true;
 
         QTest::newRow("below minimum") << Json{{"buy_minimum_amount", "100000"}} << morning << false << 99999.0 << false;
         QTest::newRow("at minimum") << Json{{"buy_minimum_amount", 100000}} << morning << false << 100000.0 << true;
@@ -122,7 +122,7 @@ private slots:
         QFETCH(bool, withCustomer);
         QFETCH(double, subtotal);
         clock.setNow(now);
-        const Cart cart = sampleCart(withCustomer ? std::optional<Customer>(customer("KH1")) : std::nullopt);
+        const Cart cart = promotionCart(withCustomer ? std::optional<Customer>(listedCustomer("KH1")) : std::nullopt);
         QTEST(engine.isApplicable(promotion, cart, subtotal), "applicable");
     }
 
@@ -145,7 +145,7 @@ private slots:
         QFETCH(Json, promotion);
         QFETCH(double, discount);
         QFETCH(QString, type);
-        const QList<AppliedPromotion> applied = engine.applicablePromotions({promotion}, sampleCart(), 100000);
+        const QList<AppliedPromotion> applied = engine.applicablePromotions({promotion}, promotionCart(), 100000);
         if (discount == 0) {
             QVERIFY(applied.isEmpty());
             return;
@@ -162,7 +162,7 @@ private slots:
         const QList<AppliedPromotion> applied = engine.applicablePromotions(
             {Json{{"discount_amount", 1000}},
              Json{{"promotion_program_id", 7}, {"promotion_name", "Giờ vàng"}, {"description", "Giảm 5%"}, {"discount_percent", 5}}},
-            sampleCart(), 100000);
+            promotionCart(), 100000);
         QCOMPARE(applied.size(), 2);
         QCOMPARE(applied[0].id, QString());
         QCOMPARE(applied[0].name, QStringLiteral("Khuyến mãi"));
@@ -177,7 +177,7 @@ private slots:
 class CartControllerTest : public QObject {
     Q_OBJECT
 
-    FakeClock clock{at(9, 30), kZone};
+    FakeClock clock{saleTime(9, 30), kSaleZone};
     std::unique_ptr<ProviderContainer> container;
 
     std::shared_ptr<CartController> controller() { return container->notifier(cartControllerProvider); }
@@ -202,8 +202,8 @@ private slots:
     void addingChoosesUnitAndPrice()
     {
         ProductUnit freeUnit{QStringLiteral("U1"), QStringLiteral("Ly lớn"), QStringLiteral("L"), 1, 0};
-        controller()->addProduct(product(QStringLiteral("1"), 25000, {freeUnit}));
-        Product loose = product(QStringLiteral("2"), 12000);
+        controller()->addProduct(menuProduct(QStringLiteral("1"), 25000, {freeUnit}));
+        Product loose = menuProduct(QStringLiteral("2"), 12000);
         controller()->addProduct(loose);
         controller()->addProduct(loose);
 
@@ -222,7 +222,7 @@ private slots:
 
     void linesChangeAndGo()
     {
-        controller()->addProduct(product(QStringLiteral("1"), 10000));
+        controller()->addProduct(menuProduct(QStringLiteral("1"), 10000));
         const QString id = cart().items[0].id;
         controller()->updateItemQuantity(id, 2.5);
         QCOMPARE(cart().items[0].quantity, 2.5);
@@ -243,7 +243,7 @@ private slots:
         int changes = 0;
         auto subscription = container->listen(cartControllerProvider,
                                               [&changes](const std::optional<CartState>&, const CartState&) { ++changes; });
-        controller()->addProduct(product(QStringLiteral("1"), 10000));
+        controller()->addProduct(menuProduct(QStringLiteral("1"), 10000));
         QCOMPARE(changes, 2);  // the new lines, then the recalculated cart
         controller()->setActivePromotions({});
         QCOMPARE(changes, 3);
@@ -258,14 +258,14 @@ private slots:
             {Json{{"promotion_program_id", "KM01"}, {"buy_minimum_amount", 50000}, {"discount_percent", 10}},
              Json{{"promotion_program_id", "KM02"}, {"object_type", "1"}, {"objects", {{{"customer_id", "KH1"}}}},
                   {"discount_amount", 5000}}});
-        controller()->addProduct(product(QStringLiteral("1"), 30000));
+        controller()->addProduct(menuProduct(QStringLiteral("1"), 30000));
         QVERIFY(cart().appliedPromotions.isEmpty());
         QCOMPARE(cart().grandTotal, 33000.0);
 
-        controller()->addProduct(product(QStringLiteral("1"), 30000));
+        controller()->addProduct(menuProduct(QStringLiteral("1"), 30000));
         QCOMPARE(cart().appliedPromotions.size(), 1);
         QCOMPARE(cart().totalDiscount, 6000.0);
-        controller()->setCustomer(customer(QStringLiteral("KH1")));
+        controller()->setCustomer(listedCustomer(QStringLiteral("KH1")));
         QCOMPARE(cart().appliedPromotions.size(), 2);
         QCOMPARE(cart().totalDiscount, 11000.0);
         QCOMPARE(cart().grandTotal, 55000.0);  // 60000 - 11000 + 6000 tax
@@ -283,7 +283,7 @@ private slots:
     void stackedPromotionsNeverMakeTheTotalNegative()
     {
         controller()->setActivePromotions({Json{{"discount_percent", 60}}, Json{{"discount_percent", 60}}});
-        controller()->addProduct(product(QStringLiteral("1"), 100000));
+        controller()->addProduct(menuProduct(QStringLiteral("1"), 100000));
         QCOMPARE(cart().appliedPromotions.size(), 2);
         QCOMPARE(cart().appliedPromotions[0].discountAmount, 60000.0);
         QCOMPARE(cart().totalDiscount, 100000.0);

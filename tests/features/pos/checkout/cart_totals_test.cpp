@@ -1,4 +1,5 @@
 #include "features/pos/domain/models/cart.h"
+#include "checkout_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -7,7 +8,7 @@ using namespace brix;
 
 namespace {
 
-Product product(const QString& id, std::optional<double> taxRate = std::nullopt,
+Product taxedProduct(const QString& id, std::optional<double> taxRate = std::nullopt,
                 std::optional<QString> taxCategory = std::nullopt, std::optional<QString> categoryName = std::nullopt)
 {
     Product p;
@@ -19,7 +20,7 @@ Product product(const QString& id, std::optional<double> taxRate = std::nullopt,
     return p;
 }
 
-CartItem line(const Product& p, double quantity, double unitPrice)
+CartItem cartLine(const Product& p, double quantity, double unitPrice)
 {
     CartItem item;
     item.id = QStringLiteral("line-") + p.id;
@@ -29,7 +30,7 @@ CartItem line(const Product& p, double quantity, double unitPrice)
     return item;
 }
 
-AppliedPromotion promotion(double amount)
+AppliedPromotion appliedDiscount(double amount)
 {
     AppliedPromotion applied;
     applied.id = QStringLiteral("KM");
@@ -40,15 +41,13 @@ AppliedPromotion promotion(double amount)
     return applied;
 }
 
-SystemParameters vatOn(const Json& rate = "10")
+SystemParameters vatParameters(const Json& rate = "10")
 {
     return Json{{"SP_SELL_VAT_OPTION", "1"}, {"SP_SELL_VAT_VALUE", rate}};
 }
 
 }  // namespace
 
-Q_DECLARE_METATYPE(std::optional<SystemParameters>)
-Q_DECLARE_METATYPE(Cart)
 
 class CartTotalsTest : public QObject {
     Q_OBJECT
@@ -78,15 +77,15 @@ private slots:
         QTest::addColumn<double>("rate");
         QTest::newRow("no parameters") << std::optional<SystemParameters>() << false << 0.0;
         QTest::newRow("number 1") << std::optional<SystemParameters>(Json{{"SP_SELL_VAT_OPTION", 1}, {"SP_SELL_VAT_VALUE", 8}}) << true << 8.0;
-        QTest::newRow("text 1") << std::optional<SystemParameters>(vatOn("8.5")) << true << 8.5;
+        QTest::newRow("text 1") << std::optional<SystemParameters>(vatParameters("8.5")) << true << 8.5;
         QTest::newRow("records") << std::optional<SystemParameters>(Json{
             {"SP_SELL_VAT_OPTION", {{"param_name", "SP_SELL_VAT_OPTION"}, {"param_value", "1"}}},
             {"SP_SELL_VAT_VALUE", {{"param_value", "10"}}}}) << true << 10.0;
         QTest::newRow("text 0") << std::optional<SystemParameters>(Json{{"SP_SELL_VAT_OPTION", "0"}}) << false << 0.0;
         QTest::newRow("true is not on") << std::optional<SystemParameters>(Json{{"SP_SELL_VAT_OPTION", "true"}}) << false << 0.0;
         QTest::newRow("2 is not on") << std::optional<SystemParameters>(Json{{"SP_SELL_VAT_OPTION", 2}}) << false << 0.0;
-        QTest::newRow("rate not a number") << std::optional<SystemParameters>(vatOn("mười")) << true << 0.0;
-        QTest::newRow("rate a list") << std::optional<SystemParameters>(vatOn(Json::array())) << true << 0.0;
+        QTest::newRow("rate not a number") << std::optional<SystemParameters>(vatParameters("mười")) << true << 0.0;
+        QTest::newRow("rate a list") << std::optional<SystemParameters>(vatParameters(Json::array())) << true << 0.0;
     }
     void vatSwitch()
     {
@@ -107,36 +106,36 @@ private slots:
         QTest::addColumn<double>("rounding");
         QTest::addColumn<double>("grandTotal");
 
-        QTest::newRow("empty") << Cart{} << std::optional<SystemParameters>(vatOn()) << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("empty") << Cart{} << std::optional<SystemParameters>(vatParameters()) << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 
         Cart oneLine;
-        oneLine.items = {line(product("1"), 1, 12345)};
-        QTest::newRow("default rate") << oneLine << std::optional<SystemParameters>(vatOn())
+        oneLine.items = {cartLine(taxedProduct("1"), 1, 12345)};
+        QTest::newRow("default rate") << oneLine << std::optional<SystemParameters>(vatParameters())
                                       << 12345.0 << 0.0 << 1234.5 << 420.5 << 14000.0;
         QTest::newRow("vat off") << oneLine << std::optional<SystemParameters>(Json{{"SP_SELL_VAT_OPTION", "0"}})
                                  << 12345.0 << 0.0 << 0.0 << -345.0 << 12000.0;
 
         Cart ownRates;
-        ownRates.items = {line(product("1", 0.0), 2, 20000), line(product("2", 8.0), 1, 50000)};
-        QTest::newRow("product rates win, 0 pays none") << ownRates << std::optional<SystemParameters>(vatOn())
+        ownRates.items = {cartLine(taxedProduct("1", 0.0), 2, 20000), cartLine(taxedProduct("2", 8.0), 1, 50000)};
+        QTest::newRow("product rates win, 0 pays none") << ownRates << std::optional<SystemParameters>(vatParameters())
                                                         << 90000.0 << 0.0 << 4000.0 << 0.0 << 94000.0;
 
         Cart nonPositive;
-        nonPositive.items = {line(product("1"), 0, 30000), line(product("2"), 1, -5000), line(product("3"), 1, 20000)};
-        QTest::newRow("non-positive lines pay no tax") << nonPositive << std::optional<SystemParameters>(vatOn())
+        nonPositive.items = {cartLine(taxedProduct("1"), 0, 30000), cartLine(taxedProduct("2"), 1, -5000), cartLine(taxedProduct("3"), 1, 20000)};
+        QTest::newRow("non-positive lines pay no tax") << nonPositive << std::optional<SystemParameters>(vatParameters())
                                                        << 15000.0 << 0.0 << 2000.0 << 0.0 << 17000.0;
 
         Cart discounted = oneLine;
-        discounted.items = {line(product("1"), 2, 50000)};
-        discounted.appliedPromotions = {promotion(10000), promotion(5500)};
-        QTest::newRow("promotions after tax") << discounted << std::optional<SystemParameters>(vatOn())
+        discounted.items = {cartLine(taxedProduct("1"), 2, 50000)};
+        discounted.appliedPromotions = {appliedDiscount(10000), appliedDiscount(5500)};
+        QTest::newRow("promotions after tax") << discounted << std::optional<SystemParameters>(vatParameters())
                                               << 100000.0 << 15500.0 << 10000.0 << 500.0 << 95000.0;
 
         Cart overDiscounted = discounted;
-        overDiscounted.appliedPromotions = {promotion(60000), promotion(60000)};
+        overDiscounted.appliedPromotions = {appliedDiscount(60000), appliedDiscount(60000)};
         QTest::newRow("discount capped at subtotal") << overDiscounted << std::optional<SystemParameters>()
                                                      << 100000.0 << 100000.0 << 0.0 << 0.0 << 0.0;
-        QTest::newRow("capped discount keeps the tax") << overDiscounted << std::optional<SystemParameters>(vatOn())
+        QTest::newRow("capped discount keeps the tax") << overDiscounted << std::optional<SystemParameters>(vatParameters())
                                                        << 100000.0 << 100000.0 << 10000.0 << 0.0 << 10000.0;
     }
     void totals()
@@ -159,13 +158,13 @@ private slots:
     void taxBreakdownGroupsByCategory()
     {
         Cart cart;
-        cart.items = {line(product("1", 10.0, "TAX10", "Đồ uống"), 1, 30000),
-                      line(product("2"), 2, 10000),
-                      line(product("3", 5.0, "TAX10", "Bánh"), 1, 40000),
-                      line(product("4", 0.0, "TAX0"), 1, 10000)};
+        cart.items = {cartLine(taxedProduct("1", 10.0, "TAX10", "Đồ uống"), 1, 30000),
+                      cartLine(taxedProduct("2"), 2, 10000),
+                      cartLine(taxedProduct("3", 5.0, "TAX10", "Bánh"), 1, 40000),
+                      cartLine(taxedProduct("4", 0.0, "TAX0"), 1, 10000)};
         cart.items[1].discountAmount = 500;  // never kept
         cart.items[1].overridePrice = 9000;
-        const Cart result = cart.recalculateTotals(vatOn("8"));
+        const Cart result = cart.recalculateTotals(vatParameters("8"));
 
         QCOMPARE(result.taxBreakdown.size(), 2);
         const TaxBreakdown& drinks = result.taxBreakdown[0];
@@ -188,15 +187,15 @@ private slots:
     void categoryWithoutNameIsVat()
     {
         Cart cart;
-        cart.items = {line(product("1", 10.0, "TAX10"), 1, 10000)};
-        QCOMPARE(cart.recalculateTotals(vatOn()).taxBreakdown.at(0).taxCategoryName, QStringLiteral("VAT"));
+        cart.items = {cartLine(taxedProduct("1", 10.0, "TAX10"), 1, 10000)};
+        QCOMPARE(cart.recalculateTotals(vatParameters()).taxBreakdown.at(0).taxCategoryName, QStringLiteral("VAT"));
     }
 
     void jsonFormKeepsKeyOrder()
     {
         Cart cart;
         cart.id = QStringLiteral("c");
-        cart.items = {line(product("1"), 1, 1000)};
+        cart.items = {cartLine(taxedProduct("1"), 1, 1000)};
         const Json json = cart.recalculateTotals(std::nullopt).toJson();
         QStringList keys;
         for (auto it = json.begin(); it != json.end(); ++it)

@@ -1,5 +1,6 @@
 #include "features/pos/data/datasources/invoice_remote_data_source.h"
 #include "checkout_sale.h"
+#include "checkout_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -9,7 +10,6 @@ using namespace brix::checkout;
 using namespace brix::testing;
 
 
-Q_DECLARE_METATYPE(QList<brix::Payment>)
 
 class CheckoutInvoiceBodyTest : public QObject {
     Q_OBJECT
@@ -24,11 +24,11 @@ private slots:
         QTest::addColumn<double>("cash");
         QTest::addColumn<double>("bank");
         QTest::addColumn<double>("voucher");
-        QTest::newRow("voucher alone") << QList<Payment>{payment(PaymentMethod::voucher, 76000)} << 4 << 0.0 << 0.0 << 76000.0;
-        QTest::newRow("cash and voucher") << QList<Payment>{payment(PaymentMethod::voucher, 50000), payment(PaymentMethod::cash, 26000)}
+        QTest::newRow("voucher alone") << QList<Payment>{checkoutPayment(PaymentMethod::voucher, 76000)} << 4 << 0.0 << 0.0 << 76000.0;
+        QTest::newRow("cash and voucher") << QList<Payment>{checkoutPayment(PaymentMethod::voucher, 50000), checkoutPayment(PaymentMethod::cash, 26000)}
                                           << 1 << 26000.0 << 0.0 << 50000.0;
-        QTest::newRow("qr") << QList<Payment>{payment(PaymentMethod::qr, 76000)} << 2 << 0.0 << 76000.0 << 0.0;
-        QTest::newRow("card and transfer") << QList<Payment>{payment(PaymentMethod::card, 6000), payment(PaymentMethod::transfer, 70000)}
+        QTest::newRow("qr") << QList<Payment>{checkoutPayment(PaymentMethod::qr, 76000)} << 2 << 0.0 << 76000.0 << 0.0;
+        QTest::newRow("card and transfer") << QList<Payment>{checkoutPayment(PaymentMethod::card, 6000), checkoutPayment(PaymentMethod::transfer, 70000)}
                                            << 2 << 0.0 << 76000.0 << 0.0;
         QTest::newRow("nothing paid") << QList<Payment>{} << 1 << 0.0 << 0.0 << 0.0;
     }
@@ -50,14 +50,14 @@ private slots:
 
     void loyaltyPoints()
     {
-        const QList<Payment> cash{payment(PaymentMethod::cash, 99999)};
+        const QList<Payment> cash{checkoutPayment(PaymentMethod::cash, 99999)};
         QCOMPARE(InvoiceRemoteDataSource::buildInvoiceData(1, paidCart(true), cash, now)["loyaltyPoints"], Json(99));
         QCOMPARE(InvoiceRemoteDataSource::buildInvoiceData(1, paidCart(false), cash, now)["loyaltyPoints"], Json(0));
     }
 
     void header()
     {
-        const Json body = InvoiceRemoteDataSource::buildInvoiceData(7, paidCart(true, 76000), {payment(PaymentMethod::cash, 76000)}, now);
+        const Json body = InvoiceRemoteDataSource::buildInvoiceData(7, paidCart(true, 76000), {checkoutPayment(PaymentMethod::cash, 76000)}, now);
         QStringList keys;
         for (auto it = body.begin(); it != body.end(); ++it)
             keys << QString::fromStdString(it.key());

@@ -9,7 +9,7 @@
 namespace brix::testing {
 
 
-inline Product product(const QString& id, QList<ProductUnit> units = {})
+inline Product checkoutProduct(const QString& id, QList<ProductUnit> units = {})
 {
     Product p;
     p.id = id;
@@ -28,7 +28,7 @@ inline Cart paidCart(bool withCustomer, double grandTotal = 99999)
     cart.id = QStringLiteral("cart-1");
     CartItem line;
     line.id = QStringLiteral("l1");
-    line.product = product(QStringLiteral("101"));
+    line.product = checkoutProduct(QStringLiteral("101"));
     line.quantity = 2;
     line.unitPrice = 25000;
     line.taxAmount = 4000;
@@ -36,7 +36,7 @@ inline Cart paidCart(bool withCustomer, double grandTotal = 99999)
     line.unitName = QString();
     CartItem sized = line;
     sized.id = QStringLiteral("l2");
-    sized.product = product(QStringLiteral("102"), {ProductUnit{QStringLiteral("U7"), QStringLiteral("Ly lớn"), {}, 1, 30000}});
+    sized.product = checkoutProduct(QStringLiteral("102"), {ProductUnit{QStringLiteral("U7"), QStringLiteral("Ly lớn"), {}, 1, 30000}});
     sized.quantity = 1;
     sized.unitPrice = 30000;
     sized.taxAmount = 0;
@@ -58,7 +58,7 @@ inline Cart paidCart(bool withCustomer, double grandTotal = 99999)
     return cart;
 }
 
-inline Payment payment(PaymentMethod method, double amount)
+inline Payment checkoutPayment(PaymentMethod method, double amount)
 {
     Payment p;
     p.method = method;

@@ -1,4 +1,5 @@
 #include "features/pos/data/dtos/invoice_dto.h"
+#include "checkout_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -7,12 +8,10 @@
 
 using namespace brix;
 
-Q_DECLARE_METATYPE(Json)
-Q_DECLARE_METATYPE(InvoiceStatus)
 
 namespace {
 
-const QTimeZone kZone(7 * 3600);
+const QTimeZone kInvoiceZone(7 * 3600);
 
 }  // namespace
 
@@ -40,12 +39,12 @@ private slots:
         QFETCH(InvoiceStatus, status);
         QFETCH(bool, hasPaidAt);
         row["payments"] = Json::array({Json{{"payment_type", 1}, {"amount", 1000}}});
-        const Invoice invoice = InvoiceDto::fromJson(row).toDomain(kZone);
+        const Invoice invoice = InvoiceDto::fromJson(row).toDomain(kInvoiceZone);
         QCOMPARE(invoice.status, status);
         QCOMPARE(invoice.paidAt.has_value(), hasPaidAt);
         QCOMPARE(invoice.payments.at(0).paidAt, invoice.paidAt);
         if (hasPaidAt)
-            QCOMPARE(*invoice.paidAt, QDateTime(QDate(2026, 4, 5), QTime(10, 15), kZone));
+            QCOMPARE(*invoice.paidAt, QDateTime(QDate(2026, 4, 5), QTime(10, 15), kInvoiceZone));
     }
 
     void headerAndPayments()
@@ -64,7 +63,7 @@ private slots:
         QCOMPARE(dto.totalPaid, 50000.0);
         QCOMPARE(InvoiceDto::fromJson(dto.toJson()), dto);
 
-        const Invoice invoice = dto.toDomain(kZone);
+        const Invoice invoice = dto.toDomain(kInvoiceZone);
         QCOMPARE(invoice.id, QStringLiteral("INV9"));
         QCOMPARE(invoice.invoiceNumber, QStringLiteral("HD000009"));
         QCOMPARE(invoice.cart.id, QStringLiteral("INV9"));
@@ -76,9 +75,9 @@ private slots:
         QCOMPARE(invoice.note, QStringLiteral("Bàn 3"));
         QCOMPARE(invoice.accountId, 1001);
         QCOMPARE(invoice.locationId, 7);
-        QCOMPARE(*invoice.createdAt, QDateTime(QDate(2026, 4, 5), QTime(10, 14), kZone));
+        QCOMPARE(*invoice.createdAt, QDateTime(QDate(2026, 4, 5), QTime(10, 14), kInvoiceZone));
         QCOMPARE(invoice.paidAt->toMSecsSinceEpoch(),
-                 QDateTime(QDate(2026, 4, 5), QTime(10, 15, 30, 250), kZone).toMSecsSinceEpoch());
+                 QDateTime(QDate(2026, 4, 5), QTime(10, 15, 30, 250), kInvoiceZone).toMSecsSinceEpoch());
 
         QCOMPARE(invoice.payments.size(), 4);
         QCOMPARE(invoice.payments[0].method, PaymentMethod::cash);
@@ -100,7 +99,7 @@ private slots:
     {
         const Invoice invoice =
             InvoiceDto::fromJson(Json{{"total_amount", 95000}, {"product_amount", 100000}, {"pay_amount", 95000}, {"amount", 1}})
-                .toDomain(kZone);
+                .toDomain(kInvoiceZone);
         QCOMPARE(invoice.cart.grandTotal, 95000.0);
         QCOMPARE(invoice.totalPaid, 95000.0);
         QCOMPARE(invoice.createdAt, std::nullopt);

@@ -20,13 +20,13 @@ using brix::testing::wait;
 
 namespace {
 
-constexpr qint64 kStart = 1775350000;  // early April 2026
+constexpr qint64 kOfflineStart = 1775350000;  // early April 2026
 
 // An offline database of account "1" under a temporary application folder.
 struct OfflineFixture {
     QTemporaryDir root;
     std::shared_ptr<OfflineModule> module;
-    qint64 nextUpdate = kStart;
+    qint64 nextUpdate = kOfflineStart;
 
     OfflineFixture()
     {
@@ -75,7 +75,7 @@ struct OfflineFixture {
     }
 };
 
-QStringList idsOf(const QList<Customer>& customers)
+QStringList customerIdsOf(const QList<Customer>& customers)
 {
     QStringList ids;
     for (const Customer& c : customers)
@@ -97,7 +97,7 @@ private slots:
         f.customer(QStringLiteral("D1"), QStringLiteral("Lan Đã Xóa"), QStringLiteral("0901000222"), true);
         f.customer(QStringLiteral("P1"), QStringLiteral("Phạm Văn Bình"), QStringLiteral("0901999888"));
         OfflineCustomerRepositoryImpl repository(f.module);
-        const auto search = [&](const QString& query) { return idsOf(wait(repository.searchByNameAndPhone("1", 1, query))); };
+        const auto search = [&](const QString& query) { return customerIdsOf(wait(repository.searchByNameAndPhone("1", 1, query))); };
 
         // Ten or more from the name index: no scan, so "Thulan" is not looked at.
         const QStringList lan = search(QStringLiteral("lan"));
@@ -122,7 +122,7 @@ private slots:
         for (int i = 0; i < 120; ++i)
             f.customer(QStringLiteral("C%1").arg(i), QStringLiteral("Khách %1").arg(i), QStringLiteral("0933%1").arg(i, 3, 10, QLatin1Char('0')));
         OfflineCustomerRepositoryImpl repository(f.module);
-        const QStringList found = idsOf(wait(repository.searchByNameAndPhone("1", 1, QStringLiteral("0933"))));
+        const QStringList found = customerIdsOf(wait(repository.searchByNameAndPhone("1", 1, QStringLiteral("0933"))));
         QCOMPARE(found.size(), 100);
         QCOMPARE(found.first(), QStringLiteral("C119"));
     }

@@ -17,28 +17,28 @@ namespace brix::checkout {
 
 namespace {
 
-constexpr int kCash = 1;
-constexpr int kBank = 2;
-constexpr int kVoucher = 4;
+constexpr int kPaidInCash = 1;
+constexpr int kPaidByBank = 2;
+constexpr int kPaidByVoucher = 4;
 
-int paymentTypeOf(PaymentMethod method)
+int invoicePaymentType(PaymentMethod method)
 {
     switch (method) {
-    case PaymentMethod::cash: return kCash;
-    case PaymentMethod::voucher: return kVoucher;
+    case PaymentMethod::cash: return kPaidInCash;
+    case PaymentMethod::voucher: return kPaidByVoucher;
     case PaymentMethod::card:
     case PaymentMethod::qr:
-    case PaymentMethod::transfer: return kBank;
+    case PaymentMethod::transfer: return kPaidByBank;
     }
-    return kCash;
+    return kPaidInCash;
 }
 
-std::string textOr(const std::optional<QString>& text)
+std::string invoiceTextOr(const std::optional<QString>& text)
 {
     return text.value_or(QString()).toStdString();
 }
 
-Json detailOf(const CartItem& line)
+Json invoiceDetailOf(const CartItem& line)
 {
     const Product& product = line.product;
     const double quantity = line.quantity;
@@ -48,13 +48,13 @@ Json detailOf(const CartItem& line)
 
     Json detail = Json::object();
     detail["productId"] = product.id.toStdString();
-    detail["productCode"] = textOr(code);
+    detail["productCode"] = invoiceTextOr(code);
     detail["productName"] = product.name.toStdString();
     detail["productType"] = "1";
     detail["productCategoryId"] = record_json::toJson(product.productCategoryId);
-    detail["categoryName"] = textOr(product.categoryName);
+    detail["categoryName"] = invoiceTextOr(product.categoryName);
     detail["manufactureId"] = record_json::toJson(product.manufactureId);
-    detail["manufactureName"] = textOr(product.manufactureName);
+    detail["manufactureName"] = invoiceTextOr(product.manufactureName);
     detail["productUnitId"] = record_json::toJson(line.unitId);
     detail["unitName"] = record_json::toJson(line.unitName);
     detail["baseUnitId"] = (product.units.isEmpty() ? product.id : product.units.first().id).toStdString();
@@ -82,7 +82,7 @@ Json detailOf(const CartItem& line)
 }
 
 // The failed reply's message, with the body for the log when it is an object.
-QString failureMessage(const HttpResponse& response)
+QString invoiceFailureMessage(const HttpResponse& response)
 {
     const Json& body = response.data;
     if (body.is_string())
@@ -101,7 +101,7 @@ QString failureMessage(const HttpResponse& response)
 }
 
 // "amount" → a real, "location_id" → an integer; text that does not parse stays.
-void readNumber(Json& object, const char* key, bool integer)
+void readInvoiceNumber(Json& object, const char* key, bool integer)
 {
     if (!object.contains(key) || !object[key].is_string())
         return;
@@ -151,15 +151,15 @@ Json InvoiceRemoteDataSource::buildInvoiceData(qint64 locationId, const Cart& ca
     double bank = 0;
     double voucher = 0;
     for (const Payment& payment : payments) {
-        switch (paymentTypeOf(payment.method)) {
-        case kCash: cash += payment.amount; break;
-        case kBank: bank += payment.amount; break;
+        switch (invoicePaymentType(payment.method)) {
+        case kPaidInCash: cash += payment.amount; break;
+        case kPaidByBank: bank += payment.amount; break;
         default: voucher += payment.amount; break;
         }
     }
     const double invoiceReduction = std::max(0.0, cart.totalDiscount - lineReductions);
     const double reductionPercent = cart.subtotal > 0 ? invoiceReduction / cart.subtotal * 100 : 0;
-    const int paymentType = cash > 0 ? kCash : bank > 0 ? kBank : voucher > 0 ? kVoucher : kCash;
+    const int paymentType = cash > 0 ? kPaidInCash : bank > 0 ? kPaidByBank : voucher > 0 ? kPaidByVoucher : kPaidInCash;
     const std::optional<Customer>& customer = cart.customer;
 
     Json body = Json::object();
@@ -195,21 +195,21 @@ Json InvoiceRemoteDataSource::buildInvoiceData(qint64 locationId, const Cart& ca
     body["loyaltyPoints"] = customer ? qint64(std::floor(cart.grandTotal / 1000)) : qint64(0);
     body["customerId"] = customer ? Json(customer->id.toStdString()) : Json();
     body["customerName"] = customer ? customer->name.toStdString() : std::string();
-    body["customerCode"] = customer ? textOr(customer->code) : std::string();
-    body["customerPhone"] = customer ? textOr(customer->phone) : std::string();
-    body["customerAddress"] = customer ? textOr(customer->address) : std::string();
+    body["customerCode"] = customer ? invoiceTextOr(customer->code) : std::string();
+    body["customerPhone"] = customer ? invoiceTextOr(customer->phone) : std::string();
+    body["customerAddress"] = customer ? invoiceTextOr(customer->address) : std::string();
     body["customerCategoryId"] = nullptr;
     body["customerCategoryName"] = "";
     Json details = Json::array();
     for (const CartItem& line : cart.items)
-        details.push_back(detailOf(line));
+        details.push_back(invoiceDetailOf(line));
     body["details"] = std::move(details);
     Json paymentMaps = Json::array();
     for (const Payment& payment : payments) {
-        paymentMaps.push_back(Json{{"paymentType", paymentTypeOf(payment.method)},
+        paymentMaps.push_back(Json{{"paymentType", invoicePaymentType(payment.method)},
                                    {"amount", payment.amount},
-                                   {"reference", textOr(payment.reference)},
-                                   {"note", textOr(payment.note)}});
+                                   {"reference", invoiceTextOr(payment.reference)},
+                                   {"note", invoiceTextOr(payment.note)}});
     }
     body["payments"] = std::move(paymentMaps);
     return body;
@@ -221,12 +221,12 @@ Json InvoiceRemoteDataSource::normalizeInvoiceResponse(const Json& data)
     for (const char* key : {"amount", "pay_amount", "change_amount", "tax_amount", "pre_tax_amount",
                             "cash_amount", "payment_by_cash", "payment_by_bank", "payment_by_voucher",
                             "payment_by_point"})
-        readNumber(copy, key, false);
-    readNumber(copy, "location_id", true);
+        readInvoiceNumber(copy, key, false);
+    readInvoiceNumber(copy, "location_id", true);
     if (copy.contains("payments") && copy["payments"].is_array()) {
         for (Json& payment : copy["payments"]) {
             if (payment.is_object())
-                readNumber(payment, "amount", false);
+                readInvoiceNumber(payment, "amount", false);
         }
     }
     return copy;
@@ -237,7 +237,7 @@ QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::createInvoice(QString accountKe
                                                                std::optional<QString> referenceCode)
 {
     RemoteErrorOptions errors{QStringLiteral("Failed to create invoice: "), QStringLiteral("Invoice not found"),
-                              failureMessage};
+                              invoiceFailureMessage};
     try {
         const auto client = m_registry->clientFor(accountKey);
         Json body = buildInvoiceData(locationId, cart, payments, m_clock.now());

@@ -11,7 +11,7 @@ namespace brix {
 
 namespace {
 
-QList<Json> objectsOf(const Json& json, const char* key)
+QList<Json> invoiceObjectsOf(const Json& json, const char* key)
 {
     QList<Json> list;
     const Json& value = record_json::member(json, key);
@@ -27,7 +27,7 @@ QList<Json> objectsOf(const Json& json, const char* key)
     return list;
 }
 
-Json listJson(const QList<Json>& values)
+Json invoiceObjectListJson(const QList<Json>& values)
 {
     Json list = Json::array();
     for (const Json& value : values)
@@ -35,13 +35,13 @@ Json listJson(const QList<Json>& values)
     return list;
 }
 
-std::optional<QDateTime> dateOf(const std::optional<QString>& text, const QTimeZone& zone)
+std::optional<QDateTime> invoiceDateOf(const std::optional<QString>& text, const QTimeZone& zone)
 {
     return text ? parseSaleDateTime(*text, zone) : std::nullopt;
 }
 
 // The first of the keys present with a value, as text.
-std::optional<QString> firstText(const Json& object, std::initializer_list<const char*> keys)
+std::optional<QString> firstInvoiceText(const Json& object, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys) {
         const Json& value = record_json::member(object, key);
@@ -51,7 +51,7 @@ std::optional<QString> firstText(const Json& object, std::initializer_list<const
     return std::nullopt;
 }
 
-PaymentMethod methodOf(const Json& payment)
+PaymentMethod paymentMethodOf(const Json& payment)
 {
     Json type = record_json::member(payment, "paymentType");
     if (type.is_null())
@@ -94,8 +94,8 @@ InvoiceDto InvoiceDto::fromJson(const Json& json)
     dto.invoiceName = optionalText(json, "invoice_name");
     dto.status = optionalText(json, "disp_status");
     dto.paymentStatus = optionalText(json, "payment_status");
-    dto.details = objectsOf(json, "details");
-    dto.payments = objectsOf(json, "payments");
+    dto.details = invoiceObjectsOf(json, "details");
+    dto.payments = invoiceObjectsOf(json, "payments");
     dto.customerId = optionalText(json, "customer_id");
     dto.customerName = optionalText(json, "customer_name");
     dto.totalPaid = doubleFromJson(member(json, "amount"));
@@ -121,8 +121,8 @@ Json InvoiceDto::toJson() const
     json["invoice_name"] = toJson(invoiceName);
     json["disp_status"] = toJson(status);
     json["payment_status"] = toJson(paymentStatus);
-    json["details"] = listJson(details);
-    json["payments"] = listJson(payments);
+    json["details"] = invoiceObjectListJson(details);
+    json["payments"] = invoiceObjectListJson(payments);
     json["customer_id"] = toJson(customerId);
     json["customer_name"] = toJson(customerName);
     json["amount"] = totalPaid;
@@ -151,9 +151,9 @@ Invoice InvoiceDto::toDomain(const QTimeZone& zone) const
     else
         invoice.status = InvoiceStatus::draft;
 
-    invoice.createdAt = dateOf(createdAt ? createdAt : invoiceDate, zone);
+    invoice.createdAt = invoiceDateOf(createdAt ? createdAt : invoiceDate, zone);
     if (invoice.status == InvoiceStatus::paid)
-        invoice.paidAt = dateOf(invoiceDate, zone);
+        invoice.paidAt = invoiceDateOf(invoiceDate, zone);
 
     Cart& cart = invoice.cart;
     cart.id = id.value_or(QString());
@@ -163,11 +163,11 @@ Invoice InvoiceDto::toDomain(const QTimeZone& zone) const
 
     for (const Json& row : payments) {
         Payment payment;
-        payment.method = methodOf(row);
-        payment.id = firstText(row, {"invoice_payment_id", "id"}).value_or(QString());
+        payment.method = paymentMethodOf(row);
+        payment.id = firstInvoiceText(row, {"invoice_payment_id", "id"}).value_or(QString());
         payment.amount = doubleFromJson(record_json::member(row, "amount"));
-        payment.reference = firstText(row, {"reference", "note"}).value_or(QString());
-        payment.note = firstText(row, {"note"});
+        payment.reference = firstInvoiceText(row, {"reference", "note"}).value_or(QString());
+        payment.note = firstInvoiceText(row, {"note"});
         payment.paidAt = invoice.paidAt;
         invoice.payments.append(payment);
     }

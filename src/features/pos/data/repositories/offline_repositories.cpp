@@ -20,7 +20,7 @@ namespace offline_records {
 
 namespace {
 
-std::optional<qint64> locationOf(const Json& value)
+std::optional<qint64> offlineLocationOf(const Json& value)
 {
     if (value.is_number_integer())
         return value.get<qint64>();
@@ -34,7 +34,7 @@ std::optional<qint64> locationOf(const Json& value)
 }
 
 // The size rows of a stored product, or none.
-std::optional<Json> unitRowsOf(const Json& data)
+std::optional<Json> offlineUnitRowsOf(const Json& data)
 {
     for (const char* key : {"product_unit_products", "productUnitProducts"}) {
         const Json& rows = record_json::member(data, key);
@@ -44,7 +44,7 @@ std::optional<Json> unitRowsOf(const Json& data)
     return std::nullopt;
 }
 
-Json unitFromRow(const Json& row)
+Json offlineUnitFromRow(const Json& row)
 {
     if (!row.is_object())
         return row;
@@ -60,7 +60,7 @@ Json unitFromRow(const Json& row)
 }
 
 // A text field of a stored record; null is no value, any other kind a failure.
-std::optional<QString> textField(const Json& data, const char* key)
+std::optional<QString> offlineTextField(const Json& data, const char* key)
 {
     const Json& value = record_json::member(data, key);
     if (value.is_null())
@@ -71,16 +71,16 @@ std::optional<QString> textField(const Json& data, const char* key)
 }
 
 // The first present of the keys, as text ("" when none).
-QString firstTextField(const Json& data, std::initializer_list<const char*> keys)
+QString firstOfflineTextField(const Json& data, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys) {
-        if (auto text = textField(data, key))
+        if (auto text = offlineTextField(data, key))
             return *text;
     }
     return {};
 }
 
-std::optional<QDate> dayOf(const Json& value, const QTimeZone& zone)
+std::optional<QDate> offlineDayOf(const Json& value, const QTimeZone& zone)
 {
     if (!value.is_string())
         return std::nullopt;
@@ -94,7 +94,7 @@ std::optional<QDate> dayOf(const Json& value, const QTimeZone& zone)
 
 std::optional<qint64> extractLocationId(const Json& value)
 {
-    return locationOf(value);
+    return offlineLocationOf(value);
 }
 
 bool matchesLocation(const Json& object, qint64 storeId)
@@ -109,10 +109,10 @@ std::optional<Product> documentToProduct(const Json& data)
 {
     try {
         Json copy = data;
-        if (const std::optional<Json> rows = unitRowsOf(data)) {
+        if (const std::optional<Json> rows = offlineUnitRowsOf(data)) {
             Json units = Json::array();
             for (const Json& row : *rows)
-                units.push_back(unitFromRow(row));
+                units.push_back(offlineUnitFromRow(row));
             copy["units"] = std::move(units);
         } else if (record_json::member(copy, "units").is_null()) {
             copy["units"] = Json::array();
@@ -148,7 +148,7 @@ bool isPromotionActive(const Json& promotion, const QDateTime& now)
     const QTimeZone zone = now.timeZone();
     const Json& end = record_json::member(promotion, "end_date");
     if (!end.is_null()) {
-        const auto day = dayOf(end, zone);
+        const auto day = offlineDayOf(end, zone);
         if (!day)
             return true;
         if (today > *day)
@@ -156,7 +156,7 @@ bool isPromotionActive(const Json& promotion, const QDateTime& now)
     }
     const Json& begin = record_json::member(promotion, "begin_date");
     if (!begin.is_null()) {
-        const auto day = dayOf(begin, zone);
+        const auto day = offlineDayOf(begin, zone);
         if (!day)
             return true;
         if (today < *day)
@@ -171,9 +171,9 @@ using namespace offline_records;
 
 namespace {
 
-const QString kProducts = QStringLiteral("^product$");
-const QString kCustomers = QStringLiteral("^customer$");
-const QString kPromotions = QStringLiteral("^promotion$");
+const QString kOfflineProducts = QStringLiteral("^product$");
+const QString kOfflineCustomers = QStringLiteral("^customer$");
+const QString kOfflinePromotions = QStringLiteral("^promotion$");
 
 }  // namespace
 
@@ -219,11 +219,11 @@ QCoro::Task<std::optional<Product>> OfflineProductRepositoryImpl::searchProductB
                     co_return product;
             }
         }
-        for (const OfflineDocument& document : documents->list(kProducts, 1000)) {
+        for (const OfflineDocument& document : documents->list(kOfflineProducts, 1000)) {
             if (document.meta.deleted || !matchesLocation(document.data, locationId))
                 continue;
             for (const char* key : {"barcode", "product_code", "code"}) {
-                if (textField(document.data, key) != code)
+                if (offlineTextField(document.data, key) != code)
                     continue;
                 if (auto product = documentToProduct(document.data))
                     co_return product;
@@ -277,14 +277,14 @@ QCoro::Task<QList<Customer>> OfflineCustomerRepositoryImpl::searchByNameAndPhone
         }
 
         if (customers.size() < 10) {
-            for (const OfflineDocument& document : documents->list(kCustomers, 500)) {
+            for (const OfflineDocument& document : documents->list(kOfflineCustomers, 500)) {
                 if (customers.size() >= maxResults)
                     break;
                 if (document.meta.deleted || seen.contains(document.id))
                     continue;
-                const QString name = firstTextField(document.data, {"name", "customer_full_name"}).toLower();
+                const QString name = firstOfflineTextField(document.data, {"name", "customer_full_name"}).toLower();
                 const QString phone =
-                    firstTextField(document.data, {"phone", "mobile", "contact_phone"}).toLower();
+                    firstOfflineTextField(document.data, {"phone", "mobile", "contact_phone"}).toLower();
                 if (!name.contains(lowered) && !phone.contains(lowered))
                     continue;
                 if (auto customer = documentToCustomer(document.data)) {
@@ -307,7 +307,7 @@ QCoro::Task<std::optional<Customer>> OfflineCustomerRepositoryImpl::getDefaultCu
     if (!m_offlineModule->isOpen())
         co_return std::nullopt;
     try {
-        for (const OfflineDocument& document : m_offlineModule->documentStore()->list(kCustomers, 1000)) {
+        for (const OfflineDocument& document : m_offlineModule->documentStore()->list(kOfflineCustomers, 1000)) {
             if (document.meta.deleted)
                 continue;
             const auto customer = documentToCustomer(document.data);
@@ -337,7 +337,7 @@ QCoro::Task<QList<Json>> OfflinePromotionRepositoryImpl::listActive(QString acco
     try {
         const QDateTime now = m_clock.now();
         QList<std::optional<QDateTime>> registered;
-        for (const OfflineDocument& document : m_offlineModule->documentStore()->list(kPromotions, 1000)) {
+        for (const OfflineDocument& document : m_offlineModule->documentStore()->list(kOfflinePromotions, 1000)) {
             if (document.meta.deleted || !matchesLocation(document.data, locationId)
                 || !isPromotionActive(document.data, now))
                 continue;

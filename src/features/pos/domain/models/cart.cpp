@@ -13,7 +13,7 @@ namespace brix {
 namespace {
 
 template <class T>
-Json listJson(const QList<T>& values)
+Json cartListJson(const QList<T>& values)
 {
     Json list = Json::array();
     for (const T& value : values)
@@ -67,7 +67,7 @@ Json Cart::toJson() const
 {
     Json json = Json::object();
     json["id"] = id.toStdString();
-    json["items"] = listJson(items);
+    json["items"] = cartListJson(items);
     json["customer"] = customer ? customer->toJson() : Json();
     json["subtotal"] = subtotal;
     json["totalDiscount"] = totalDiscount;
@@ -75,8 +75,8 @@ Json Cart::toJson() const
     json["grandTotal"] = grandTotal;
     json["rounding"] = rounding;
     json["couponCode"] = record_json::toJson(couponCode);
-    json["appliedPromotions"] = listJson(appliedPromotions);
-    json["taxBreakdown"] = listJson(taxBreakdown);
+    json["appliedPromotions"] = cartListJson(appliedPromotions);
+    json["taxBreakdown"] = cartListJson(taxBreakdown);
     json["loyaltyPointsToRedeem"] = loyaltyPointsToRedeem;
     json["loyaltyDiscount"] = loyaltyDiscount;
     json["createdAt"] = saleDateTimeJson(createdAt);

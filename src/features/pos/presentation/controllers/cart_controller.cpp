@@ -6,7 +6,7 @@ namespace brix {
 
 namespace {
 
-QString newId()
+QString newCartId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -40,7 +40,7 @@ CartState CartController::build(Ref& ref)
 Cart CartController::newCart()
 {
     Cart cart;
-    cart.id = newId();
+    cart.id = newCartId();
     return cart;
 }
 
@@ -76,7 +76,7 @@ void CartController::addProduct(const Product& product)
     }
     if (!combined) {
         CartItem line;
-        line.id = newId();
+        line.id = newCartId();
         line.product = product;
         line.quantity = 1;
         line.unitPrice = unit.price > 0 ? unit.price : product.price;

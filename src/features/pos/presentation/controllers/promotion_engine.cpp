@@ -13,10 +13,10 @@ namespace brix {
 
 namespace {
 
-const QString kTag = QStringLiteral("CartController");
+const QString kCartControllerTag = QStringLiteral("CartController");
 
 // The value's ordinary text; none when absent or null.
-std::optional<QString> textOf(const Json& promotion, const char* key)
+std::optional<QString> promotionTextOf(const Json& promotion, const char* key)
 {
     const Json& value = record_json::member(promotion, key);
     if (value.is_null())
@@ -24,23 +24,23 @@ std::optional<QString> textOf(const Json& promotion, const char* key)
     return record_json::valueText(value);
 }
 
-std::string stdText(const std::optional<QString>& text)
+std::string promotionStdText(const std::optional<QString>& text)
 {
     return text.value_or(QString()).toStdString();
 }
 
 QString promotionIdOf(const Json& promotion)
 {
-    return textOf(promotion, "promotion_program_id").value_or(QStringLiteral("unknown"));
+    return promotionTextOf(promotion, "promotion_program_id").value_or(QStringLiteral("unknown"));
 }
 
-std::optional<QDateTime> dateTimeOf(const Json& promotion, const char* key, const QTimeZone& zone)
+std::optional<QDateTime> promotionDateTimeOf(const Json& promotion, const char* key, const QTimeZone& zone)
 {
-    const auto text = textOf(promotion, key);
+    const auto text = promotionTextOf(promotion, key);
     return text ? parseSaleDateTime(*text, zone) : std::nullopt;
 }
 
-QList<Json> objectsOf(const Json& promotion, const char* key)
+QList<Json> promotionObjectsOf(const Json& promotion, const char* key)
 {
     QList<Json> list;
     const Json& value = record_json::member(promotion, key);
@@ -53,23 +53,23 @@ QList<Json> objectsOf(const Json& promotion, const char* key)
     return list;
 }
 
-QSet<QString> productSetOf(const Json& promotion)
+QSet<QString> promotionProductSet(const Json& promotion)
 {
     QSet<QString> ids;
-    for (const Json& detail : objectsOf(promotion, "details")) {
-        if (auto id = textOf(detail, "product_id"))
+    for (const Json& detail : promotionObjectsOf(promotion, "details")) {
+        if (auto id = promotionTextOf(detail, "product_id"))
             ids.insert(*id);
     }
     return ids;
 }
 
-QString discountTypeOf(const Json& promotion)
+QString promotionDiscountType(const Json& promotion)
 {
-    return textOf(promotion, "discount_type").value_or(QStringLiteral("0"));
+    return promotionTextOf(promotion, "discount_type").value_or(QStringLiteral("0"));
 }
 
 // Minutes since midnight, for comparing clock times to the minute.
-int minutesOf(const QTime& time)
+int minutesOfDay(const QTime& time)
 {
     return time.hour() * 60 + time.minute();
 }
@@ -101,51 +101,51 @@ bool PromotionEngine::isApplicable(const Json& promotion, const Cart& cart, doub
     const std::string id = promotionIdOf(promotion).toStdString();
     const std::string currentDate = today.toString(Qt::ISODate).toStdString();
 
-    if (textOf(promotion, "begin_date")) {
-        if (const auto begin = dateTimeOf(promotion, "begin_date", zone)) {
+    if (promotionTextOf(promotion, "begin_date")) {
+        if (const auto begin = promotionDateTimeOf(promotion, "begin_date", zone)) {
             if (today < begin->date()) {
-                logger().debug(QStringLiteral("Promotion not applicable: before begin_date"), kTag,
+                logger().debug(QStringLiteral("Promotion not applicable: before begin_date"), kCartControllerTag,
                                Json{{"promotionId", id},
-                                    {"begin_date", stdText(textOf(promotion, "begin_date"))},
+                                    {"begin_date", promotionStdText(promotionTextOf(promotion, "begin_date"))},
                                     {"currentDate", currentDate}});
                 return false;
             }
         } else {
-            logger().warning(QStringLiteral("Failed to parse begin_date"), kTag, nullptr,
-                             Json{{"promotionId", id}, {"begin_date", stdText(textOf(promotion, "begin_date"))}});
+            logger().warning(QStringLiteral("Failed to parse begin_date"), kCartControllerTag, nullptr,
+                             Json{{"promotionId", id}, {"begin_date", promotionStdText(promotionTextOf(promotion, "begin_date"))}});
         }
     }
-    if (textOf(promotion, "end_date")) {
-        if (const auto end = dateTimeOf(promotion, "end_date", zone)) {
+    if (promotionTextOf(promotion, "end_date")) {
+        if (const auto end = promotionDateTimeOf(promotion, "end_date", zone)) {
             if (today > end->date()) {
-                logger().debug(QStringLiteral("Promotion not applicable: after end_date"), kTag,
+                logger().debug(QStringLiteral("Promotion not applicable: after end_date"), kCartControllerTag,
                                Json{{"promotionId", id},
-                                    {"end_date", stdText(textOf(promotion, "end_date"))},
+                                    {"end_date", promotionStdText(promotionTextOf(promotion, "end_date"))},
                                     {"currentDate", currentDate}});
                 return false;
             }
         } else {
-            logger().warning(QStringLiteral("Failed to parse end_date"), kTag, nullptr,
-                             Json{{"promotionId", id}, {"end_date", stdText(textOf(promotion, "end_date"))}});
+            logger().warning(QStringLiteral("Failed to parse end_date"), kCartControllerTag, nullptr,
+                             Json{{"promotionId", id}, {"end_date", promotionStdText(promotionTextOf(promotion, "end_date"))}});
         }
     }
 
-    const auto beginTime = textOf(promotion, "begin_time");
-    const auto endTime = textOf(promotion, "end_time");
+    const auto beginTime = promotionTextOf(promotion, "begin_time");
+    const auto endTime = promotionTextOf(promotion, "end_time");
     if (beginTime || endTime) {
         const QTime clockTime = now.toTimeZone(zone).time();
         const std::string currentTime = QStringLiteral("%1:%2").arg(clockTime.hour()).arg(clockTime.minute()).toStdString();
-        const int current = minutesOf(clockTime);
+        const int current = minutesOfDay(clockTime);
         const auto windowFailed = [&] {
-            logger().warning(QStringLiteral("Failed to parse time range"), kTag, nullptr,
-                             Json{{"promotionId", id}, {"begin_time", stdText(beginTime)}, {"end_time", stdText(endTime)}});
+            logger().warning(QStringLiteral("Failed to parse time range"), kCartControllerTag, nullptr,
+                             Json{{"promotionId", id}, {"begin_time", promotionStdText(beginTime)}, {"end_time", promotionStdText(endTime)}});
         };
         bool readable = true;
         if (beginTime) {
             if (const auto begin = parseSaleDateTime(*beginTime, zone)) {
-                if (current < minutesOf(begin->toTimeZone(zone).time())) {
-                    logger().debug(QStringLiteral("Promotion not applicable: before begin_time"), kTag,
-                                   Json{{"promotionId", id}, {"begin_time", stdText(beginTime)}, {"currentTime", currentTime}});
+                if (current < minutesOfDay(begin->toTimeZone(zone).time())) {
+                    logger().debug(QStringLiteral("Promotion not applicable: before begin_time"), kCartControllerTag,
+                                   Json{{"promotionId", id}, {"begin_time", promotionStdText(beginTime)}, {"currentTime", currentTime}});
                     return false;
                 }
             } else {
@@ -155,9 +155,9 @@ bool PromotionEngine::isApplicable(const Json& promotion, const Cart& cart, doub
         }
         if (readable && endTime) {
             if (const auto end = parseSaleDateTime(*endTime, zone)) {
-                if (current > minutesOf(end->toTimeZone(zone).time())) {
-                    logger().debug(QStringLiteral("Promotion not applicable: after end_time"), kTag,
-                                   Json{{"promotionId", id}, {"end_time", stdText(endTime)}, {"currentTime", currentTime}});
+                if (current > minutesOfDay(end->toTimeZone(zone).time())) {
+                    logger().debug(QStringLiteral("Promotion not applicable: after end_time"), kCartControllerTag,
+                                   Json{{"promotionId", id}, {"end_time", promotionStdText(endTime)}, {"currentTime", currentTime}});
                     return false;
                 }
             } else {
@@ -168,12 +168,12 @@ bool PromotionEngine::isApplicable(const Json& promotion, const Cart& cart, doub
 
     const double minimum = parseDouble(record_json::member(promotion, "buy_minimum_amount"));
     if (minimum > 0 && subtotal < minimum) {
-        logger().debug(QStringLiteral("Promotion not applicable: below minimum amount"), kTag,
+        logger().debug(QStringLiteral("Promotion not applicable: below minimum amount"), kCartControllerTag,
                        Json{{"promotionId", id}, {"buy_minimum_amount", minimum}, {"cartSubtotal", subtotal}});
         return false;
     }
 
-    const QString objectType = textOf(promotion, "object_type").value_or(QStringLiteral("0"));
+    const QString objectType = promotionTextOf(promotion, "object_type").value_or(QStringLiteral("0"));
     if (objectType != QStringLiteral("0")) {
         if (!cart.customer)
             return false;
@@ -182,7 +182,7 @@ bool PromotionEngine::isApplicable(const Json& promotion, const Cart& cart, doub
         if (objectType == QStringLiteral("1")) {
             const std::string customerId = cart.customer->id.toStdString();
             bool listed = false;
-            for (const Json& object : objectsOf(promotion, "objects")) {
+            for (const Json& object : promotionObjectsOf(promotion, "objects")) {
                 const Json& listedId = record_json::member(object, "customer_id");
                 listed = listed || (listedId.is_string() && listedId.get<std::string>() == customerId);
             }
@@ -191,10 +191,10 @@ bool PromotionEngine::isApplicable(const Json& promotion, const Cart& cart, doub
         }
     }
 
-    if (discountTypeOf(promotion) != QStringLiteral("1"))
+    if (promotionDiscountType(promotion) != QStringLiteral("1"))
         return true;
-    const QSet<QString> products = productSetOf(promotion);
-    if (objectsOf(promotion, "details").isEmpty())
+    const QSet<QString> products = promotionProductSet(promotion);
+    if (promotionObjectsOf(promotion, "details").isEmpty())
         return false;
     for (const CartItem& line : cart.items) {
         if (products.contains(line.product.id))
@@ -206,20 +206,20 @@ bool PromotionEngine::isApplicable(const Json& promotion, const Cart& cart, doub
 QList<AppliedPromotion> PromotionEngine::applicablePromotions(const QList<Json>& promotions, const Cart& cart,
                                                               double subtotal) const
 {
-    logger().debug(QStringLiteral("Checking promotions for applicability"), kTag,
+    logger().debug(QStringLiteral("Checking promotions for applicability"), kCartControllerTag,
                    Json{{"activePromotionsCount", promotions.size()}, {"cartSubtotal", subtotal}});
     QList<AppliedPromotion> applied;
     for (const Json& promotion : promotions) {
         if (!isApplicable(promotion, cart, subtotal))
             continue;
-        const auto name = textOf(promotion, "promotion_name");
-        logger().debug(QStringLiteral("Promotion is applicable"), kTag,
-                       Json{{"promotionId", promotionIdOf(promotion).toStdString()}, {"promotionName", stdText(name)}});
+        const auto name = promotionTextOf(promotion, "promotion_name");
+        logger().debug(QStringLiteral("Promotion is applicable"), kCartControllerTag,
+                       Json{{"promotionId", promotionIdOf(promotion).toStdString()}, {"promotionName", promotionStdText(name)}});
 
-        const bool onProducts = discountTypeOf(promotion) == QStringLiteral("1");
+        const bool onProducts = promotionDiscountType(promotion) == QStringLiteral("1");
         double base = subtotal;
         if (onProducts) {
-            const QSet<QString> products = productSetOf(promotion);
+            const QSet<QString> products = promotionProductSet(promotion);
             base = 0;
             for (const CartItem& line : cart.items) {
                 if (products.contains(line.product.id))
@@ -234,28 +234,28 @@ QList<AppliedPromotion> PromotionEngine::applicablePromotions(const QList<Json>&
         else if (amount > 0)
             discount = std::min(amount, base);
         if (discount <= 0) {
-            logger().debug(QStringLiteral("Promotion applicable but discount is 0"), kTag,
+            logger().debug(QStringLiteral("Promotion applicable but discount is 0"), kCartControllerTag,
                            Json{{"discount_percent", record_json::member(promotion, "discount_percent")},
                                 {"discount_amount", record_json::member(promotion, "discount_amount")}});
             continue;
         }
-        logger().info(QStringLiteral("Applying promotion discount"), kTag,
-                      Json{{"promotionName", stdText(name)}, {"discount", discount}, {"applicableAmount", base}});
+        logger().info(QStringLiteral("Applying promotion discount"), kCartControllerTag,
+                      Json{{"promotionName", promotionStdText(name)}, {"discount", discount}, {"applicableAmount", base}});
 
         AppliedPromotion promotionApplied;
-        promotionApplied.id = textOf(promotion, "promotion_program_id").value_or(QString());
+        promotionApplied.id = promotionTextOf(promotion, "promotion_program_id").value_or(QString());
         promotionApplied.name = name.value_or(QStringLiteral("Khuyến mãi"));
         // Only type "0" is labelled an invoice discount; other non-product types still
         // discount the whole cart.
-        const bool onInvoice = discountTypeOf(promotion) == QStringLiteral("0");
+        const bool onInvoice = promotionDiscountType(promotion) == QStringLiteral("0");
         promotionApplied.type = onInvoice ? QStringLiteral("invoice") : QStringLiteral("product");
         promotionApplied.discountAmount = discount;
-        promotionApplied.description = textOf(promotion, "description");
+        promotionApplied.description = promotionTextOf(promotion, "description");
         promotionApplied.reason = onInvoice ? QStringLiteral("Giảm giá theo hóa đơn")
                                             : QStringLiteral("Giảm giá theo sản phẩm");
         applied.append(promotionApplied);
     }
-    logger().info(QStringLiteral("Promotion check complete"), kTag,
+    logger().info(QStringLiteral("Promotion check complete"), kCartControllerTag,
                   Json{{"applicablePromotionsCount", applied.size()}});
     return applied;
 }
