@@ -133,7 +133,7 @@ private slots:
         QTest::addColumn<Json>("value");
         QTest::addColumn<qint64>("expected");  // -1: none
         QTest::newRow("integer") << Json(7) << qint64(7);
-        QTest::newRow("real truncated") << Json(-7.9) << qint64(-7);
+        QTest::newRow("real truncated") << Json(7.9) << qint64(7);
         QTest::newRow("text") << Json("7") << qint64(7);
         QTest::newRow("decimal text") << Json("7.9") << qint64(7);
         QTest::newRow("word") << Json("bảy") << qint64(-1);

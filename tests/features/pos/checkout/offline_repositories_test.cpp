@@ -251,7 +251,7 @@ private slots:
         offline->openForAccount(QStringLiteral("2"));
         QCOMPARE(wait(products->searchProducts(key, 1, QStringLiteral("trà"))).size(), 2);
         QCOMPARE(wait(promotions->listActive(key, 1)).size(), 2);
-        QVERIFY(!wait(customers->searchByNameAndPhone(key, 1, QStringLiteral("0912000002"))).size() == 1);
+        QCOMPARE(wait(customers->searchByNameAndPhone(key, 1, QStringLiteral("0912000002"))).size(), 1);
         QCOMPARE(offline->currentAccountId(), QStringLiteral("2"));
     }
 };
