@@ -93,6 +93,12 @@ private slots:
         QCOMPARE(invoice.payments[2].reference, QStringLiteral("VC-1"));
         QCOMPARE(invoice.payments[3].method, PaymentMethod::cash);  // a text type is no type
         QCOMPARE(invoice.customer, std::nullopt);
+
+        // As the back office sends them: numeric ids.
+        const Invoice numeric = InvoiceDto::fromJson(Json{{"invoice_id", 12}, {"disp_status", 2}, {"account_id", 1001}}).toDomain(kInvoiceZone);
+        QCOMPARE(numeric.id, QStringLiteral("12"));
+        QCOMPARE(numeric.status, InvoiceStatus::paid);
+        QCOMPARE(numeric.accountId, 1001);
     }
 
     void positiveTotalAndPayAmountWin()
@@ -110,7 +116,9 @@ private slots:
     {
         QTest::addColumn<Json>("row");
         QTest::addColumn<bool>("readable");
-        QTest::newRow("numeric invoice id") << Json{{"invoice_id", 5}} << false;
+        QTest::newRow("numeric ids") << Json{{"invoice_id", 5}, {"account_id", 1001}, {"disp_status", 2}} << true;
+        QTest::newRow("invoice id a list") << Json{{"invoice_id", {5}}} << false;
+        QTest::newRow("status a flag") << Json{{"disp_status", true}} << false;
         QTest::newRow("payment not an object") << Json{{"payments", {1}}} << false;
         QTest::newRow("details not an object") << Json{{"details", {"x"}}} << false;
         QTest::newRow("lenient amounts") << Json{{"amount", true}, {"location_id", "7.9"}} << true;

@@ -65,6 +65,18 @@ PaymentMethod paymentMethodOf(const Json& payment)
     }
 }
 
+// The back office sends its ids as numbers ("invoice_id": 12): a number is read as its
+// text; a list, an object or a flag still fails the reading.
+std::optional<QString> invoiceText(const Json& json, const char* key)
+{
+    const Json& value = record_json::member(json, key);
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_string() || value.is_number())
+        return record_json::valueText(value);
+    throw std::invalid_argument(std::string("\"") + key + "\" must be a text or null");
+}
+
 }  // namespace
 
 std::optional<qint64> lenientIntFromJson(const Json& value)
@@ -87,7 +99,7 @@ std::optional<qint64> lenientIntFromJson(const Json& value)
 InvoiceDto InvoiceDto::fromJson(const Json& json)
 {
     using record_json::member;
-    using record_json::optionalText;
+    const auto optionalText = invoiceText;
     InvoiceDto dto;
     dto.id = optionalText(json, "invoice_id");
     dto.invoiceNumber = optionalText(json, "invoice_code");

@@ -38,7 +38,8 @@ struct InvoiceDto {
     std::optional<QString> accountId;      // "account_id"
     std::optional<qint64> locationId;      // "location_id"
 
-    // Text keys must hold text or null and list elements objects; amounts are lenient.
+    // Text keys hold text, a number (read as its text: the back office sends numeric ids)
+    // or null, and list elements objects; anything else fails. Amounts are lenient.
     static InvoiceDto fromJson(const Json& json);
     Json toJson() const;
 
