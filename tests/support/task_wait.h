@@ -26,6 +26,13 @@ inline void settle()
         QCoreApplication::processEvents();
 }
 
+// Runs the queued work once and deletes what asked for deferred deletion.
+inline void settleAndDelete()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // How a task ended. `error` holds the failure when it is an E (copied), `failure` any failure.
 template <class T, class E = std::exception>
 struct Outcome {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
+#include <exception>
 #include <functional>
 
 namespace brix::test {
@@ -16,3 +18,6 @@ bool registerTestClass(const char* name, TestFactory factory);
 #define BRIX_TEST_CLASS(Class)                                                   \
     [[maybe_unused]] static const bool brixRegistered_##Class =                  \
         ::brix::test::registerTestClass(#Class, [] { return new Class(); });
+
+// Data-driven tests pass failures as rows; declared once for every test area.
+Q_DECLARE_METATYPE(std::exception_ptr)

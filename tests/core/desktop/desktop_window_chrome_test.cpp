@@ -13,7 +13,7 @@ using brix::testing::FakeWindowManager;
 
 namespace {
 
-class RecordingChannel final : public WindowChromeChannel {
+class RecordingChromeChannel final : public WindowChromeChannel {
 public:
     QStringList calls;
     bool failing = false;
@@ -38,7 +38,7 @@ std::shared_ptr<ThemeData> theme(Brightness brightness, const char* surface)
 
 struct ChromeFixture {
     std::shared_ptr<FakeWindowManager> wm = std::make_shared<FakeWindowManager>();
-    std::shared_ptr<RecordingChannel> channel = std::make_shared<RecordingChannel>();
+    std::shared_ptr<RecordingChromeChannel> channel = std::make_shared<RecordingChromeChannel>();
 
     ChromeFixture() { ActiveTheme::instance().apply(theme(Brightness::light, "#fafafa")); }
     ~ChromeFixture() { ActiveTheme::instance().apply(nullptr); }

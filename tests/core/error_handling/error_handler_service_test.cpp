@@ -9,7 +9,6 @@
 using namespace brix;
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 

@@ -10,7 +10,6 @@ using namespace brix;
 
 using Factory = std::function<std::shared_ptr<AppException>()>;
 Q_DECLARE_METATYPE(Factory)
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 class AppExceptionTest : public QObject {
     Q_OBJECT

@@ -44,7 +44,6 @@ Mapped mapped(std::exception_ptr error, const RemoteErrorOptions& options)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(std::exception_ptr)
 
 class RemoteErrorMapperTest : public QObject {
     Q_OBJECT

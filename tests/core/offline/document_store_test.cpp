@@ -15,7 +15,7 @@ struct DocumentFixture : DatabaseFixture {
     RecordStore raw = db->store(QStringLiteral("documents"));
 };
 
-QStringList idsOf(const std::vector<OfflineDocument>& documents)
+QStringList documentIds(const std::vector<OfflineDocument>& documents)
 {
     QStringList ids;
     for (const auto& d : documents)
@@ -109,9 +109,9 @@ private slots:
         deleted.meta.deleted = true;
         f.store.upsert(deleted);
         f.store.upsert(makeDocument("promotion", "p", {}, 999));
-        QCOMPARE(idsOf(f.store.list("product", 10)), (QStringList{"b", "c", "d", "a"}));
-        QCOMPARE(idsOf(f.store.list("product", 2)), (QStringList{"b", "c"}));
-        QCOMPARE(idsOf(f.store.list("promo", 10)), (QStringList{"p"}));  // a pattern, not anchored
+        QCOMPARE(documentIds(f.store.list("product", 10)), (QStringList{"b", "c", "d", "a"}));
+        QCOMPARE(documentIds(f.store.list("product", 2)), (QStringList{"b", "c"}));
+        QCOMPARE(documentIds(f.store.list("promo", 10)), (QStringList{"p"}));  // a pattern, not anchored
     }
 
     void unreadableDocumentFailsTheList()
@@ -152,7 +152,7 @@ private slots:
         document.meta.deleted = deleted;
         f.store.upsert(document);
         f.store.upsert(makeDocument("customer", "1", Json::parse("{" + toStd(data) + "}")));
-        QCOMPARE(idsOf(f.store.searchProducts(5, query)), found ? QStringList{"1"} : QStringList{});
+        QCOMPARE(documentIds(f.store.searchProducts(5, query)), found ? QStringList{"1"} : QStringList{});
     }
 
     void searchOrdersByCharacterCodeAndStopsAtHundred()
@@ -167,7 +167,7 @@ private slots:
         product("3", {{"product_name", "Ca cao"}});
         product("4", {{"name", "ca"}});  // no product_name: first
         product("5", {{"product_name", "Cà phê"}, {"name", "A"}});
-        QCOMPARE(idsOf(f.store.searchProducts(5, "c")), (QStringList{"4", "3", "2", "5", "1"}));
+        QCOMPARE(documentIds(f.store.searchProducts(5, "c")), (QStringList{"4", "3", "2", "5", "1"}));
         for (int i = 0; i < 120; ++i)
             product(QStringLiteral("x%1").arg(i), {{"product_name", "Xôi " + std::to_string(i)}});
         QCOMPARE(f.store.searchProducts(5, "xôi").size(), size_t(DocumentStore::maxSearchResults));

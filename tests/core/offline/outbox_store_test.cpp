@@ -19,7 +19,7 @@ struct OutboxFixture : DatabaseFixture {
     QString statusOf(const QString& id) const { return outboxStatusName(stored(id).status); }
 };
 
-QStringList idsOf(const std::vector<OutboxEvent>& events)
+QStringList eventIds(const std::vector<OutboxEvent>& events)
 {
     QStringList ids;
     for (const auto& e : events)
@@ -81,7 +81,7 @@ private slots:
             QCOMPARE(f.stored(event.id), event);
         }
         const auto second = f.store.claimBatch("42");
-        QCOMPARE(idsOf(second).size(), 10);
+        QCOMPARE(eventIds(second).size(), 10);
         QCOMPARE(second.front().id, eventId(50));
         QVERIFY(f.store.claimBatch("42").empty());
         const QList<std::pair<QString, QString>> untouched{
@@ -96,7 +96,7 @@ private slots:
         OutboxFixture f;
         for (const QString id : {"c", "a", "b"})
             f.store.enqueue(makeEvent(id, f.now()));
-        QCOMPARE(idsOf(f.store.claimBatch("42")), (QStringList{"a", "b", "c"}));
+        QCOMPARE(eventIds(f.store.claimBatch("42")), (QStringList{"a", "b", "c"}));
     }
 
     void failedEventComesBackWhenItsRetryIsDue()
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(f.store.claimBatch("42").empty());
 
         f.advanceSeconds(30);
-        QCOMPARE(idsOf(f.store.claimBatch("42")), QStringList{"e1"});
+        QCOMPARE(eventIds(f.store.claimBatch("42")), QStringList{"e1"});
         f.store.failRetry("e1", std::nullopt, QStringLiteral("Server error"), f.now() + 60);
         event = f.stored("e1");
         QCOMPARE(event.retryCount, 2);

@@ -11,6 +11,7 @@ using namespace brix;
 using brix::testing::OpenOffline;
 using brix::testing::productRecord;
 using brix::testing::ScriptedSyncApi;
+using brix::testing::settleAndDelete;
 using brix::testing::wait;
 
 namespace {
@@ -22,12 +23,6 @@ struct EngineRig {
     std::shared_ptr<SyncEngine> engine = std::make_shared<SyncEngine>(
         offline.stores(), api, createDefaultRegistry(QTimeZone(7 * 3600)), lock, offline.clock);
 };
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 }  // namespace
 
@@ -62,7 +57,7 @@ private slots:
 
         rig.api->onlineDelay = std::chrono::milliseconds(0);
         rig.offline.clock.advance(std::chrono::seconds(3));
-        settle();
+        settleAndDelete();
         const auto done = wait(std::move(first));
         QCOMPARE(done.context.success, true);
         QVERIFY(!rig.lock->isHeld(rig.offline.accountId));

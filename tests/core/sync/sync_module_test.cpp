@@ -15,15 +15,10 @@ using namespace brix;
 using brix::testing::OpenOffline;
 using brix::testing::productRecord;
 using brix::testing::ScriptedSyncApi;
+using brix::testing::settleAndDelete;
 using brix::testing::wait;
 
 namespace {
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 struct ModuleRig {
     OpenOffline offline;
@@ -44,12 +39,12 @@ struct ModuleRig {
     void advance(int seconds)
     {
         offline.clock.advance(std::chrono::seconds(seconds));
-        settle();
+        settleAndDelete();
     }
 };
 
 template <typename F>
-QString stateErrorOf(F&& call)
+QString syncStateErrorOf(F&& call)
 {
     try {
         call();
@@ -114,15 +109,15 @@ private slots:
     void stateErrors()
     {
         ModuleRig rig;
-        QCOMPARE(stateErrorOf([&] { rig.module->startForAccount(QStringLiteral("99")); }),
+        QCOMPARE(syncStateErrorOf([&] { rig.module->startForAccount(QStringLiteral("99")); }),
                  QStringLiteral("Offline module must be open for account: 99"));
-        QCOMPARE(stateErrorOf([&] { wait(rig.module->syncNow()); }), QStringLiteral("Scheduler not started"));
-        QCOMPARE(stateErrorOf([&] { wait(rig.module->fullResync(QStringLiteral("99"))); }),
+        QCOMPARE(syncStateErrorOf([&] { wait(rig.module->syncNow()); }), QStringLiteral("Scheduler not started"));
+        QCOMPARE(syncStateErrorOf([&] { wait(rig.module->fullResync(QStringLiteral("99"))); }),
                  QStringLiteral("Offline module must be open for account: 99"));
         rig.offline.module->closeCurrent();
-        QCOMPARE(stateErrorOf([&] { rig.module->ensureEngineInitialized(); }),
+        QCOMPARE(syncStateErrorOf([&] { rig.module->ensureEngineInitialized(); }),
                  QStringLiteral("Offline module must be open. Call openForAccount first."));
-        QCOMPARE(stateErrorOf([&] { wait(rig.module->pushOnly(rig.offline.accountId)); }),
+        QCOMPARE(syncStateErrorOf([&] { wait(rig.module->pushOnly(rig.offline.accountId)); }),
                  QStringLiteral("Offline module must be open. Call openForAccount first."));
         rig.offline.module->openForAccount(rig.offline.accountId);
     }
@@ -210,7 +205,7 @@ private slots:
         ModuleRig rig;
         rig.offline.queue(QStringLiteral("E1"));
         rig.module->lock()->tryAcquire(rig.offline.accountId);
-        QCOMPARE(stateErrorOf([&] { wait(rig.module->fullResync(rig.offline.accountId)); }),
+        QCOMPARE(syncStateErrorOf([&] { wait(rig.module->fullResync(rig.offline.accountId)); }),
                  QStringLiteral("Sync already in progress"));
         QVERIFY(rig.offline.module->outboxStore()->find(QStringLiteral("E1")));
         rig.module->lock()->release(rig.offline.accountId);
@@ -236,7 +231,7 @@ private slots:
         QCOMPARE(api->clientRegistry(), registry);
 
         container.invalidate(sessionManagerProvider);  // a sign-out
-        settle();
+        settleAndDelete();
         QCOMPARE(container.read(syncModuleProvider), module);
         QCOMPARE(container.read(syncApiProvider), api);
         QVERIFY(container.read(apiClientRegistryProvider) != registry);

@@ -15,9 +15,9 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-const QString kKey = QStringLiteral("selected_theme");
+const QString kThemeKey = QStringLiteral("selected_theme");
 
-QStringList idsOf(const QList<AppThemeConfig>& configs)
+QStringList themeIds(const QList<AppThemeConfig>& configs)
 {
     QStringList ids;
     for (const auto& c : configs)
@@ -45,7 +45,7 @@ private slots:
         QFETCH(QString, current);
         ThemeFixture f;
         if (saved)
-            f.prefs->setString(kKey, *saved);
+            f.prefs->setString(kThemeKey, *saved);
         auto controller = f.makeController();
         QCOMPARE(controller->currentThemeId(), QStringLiteral("light"));
         QVERIFY(!controller->currentThemeConfig());
@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(controller->currentThemeConfig()->id(), current);
         QVERIFY(!controller->isLoading());
         // Loading never writes: a stale value stays until the next change.
-        QCOMPARE(f.prefs->getString(kKey), saved);
+        QCOMPARE(f.prefs->getString(kThemeKey), saved);
     }
 
     void initialLoadFailsOnlyWithoutLight()
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(spy.count(), 3);
         QCOMPARE(loadingSeen, (QList<bool>{true, true, false}));
         QCOMPARE(controller->currentThemeId(), QStringLiteral("dark"));
-        QCOMPARE(f.prefs->getString(kKey), std::optional<QString>(QStringLiteral("dark")));
+        QCOMPARE(f.prefs->getString(kThemeKey), std::optional<QString>(QStringLiteral("dark")));
 
         controller->changeTheme(QStringLiteral("dark"));
         QCOMPARE(spy.count(), 3);
@@ -93,18 +93,18 @@ private slots:
         QCOMPARE(spy.count(), 5);
         QCOMPARE(controller->currentThemeId(), QStringLiteral("dark"));
         QCOMPARE(controller->currentThemeConfig()->id(), QStringLiteral("dark"));
-        QCOMPARE(f.prefs->getString(kKey), std::optional<QString>(QStringLiteral("dark")));
+        QCOMPARE(f.prefs->getString(kThemeKey), std::optional<QString>(QStringLiteral("dark")));
     }
 
     void resetToDefault()
     {
         ThemeFixture f;
-        f.prefs->setString(kKey, QStringLiteral("blue"));
+        f.prefs->setString(kThemeKey, QStringLiteral("blue"));
         auto controller = f.makeController();
         controller->initialize();
         controller->resetToDefault();
         QCOMPARE(controller->currentThemeId(), QStringLiteral("light"));
-        QVERIFY(!f.prefs->containsKey(kKey));
+        QVERIFY(!f.prefs->containsKey(kThemeKey));
         QSignalSpy spy(controller.get(), &ThemeController::changed);
         controller->resetToDefault();  // runs even when light is current
         QCOMPARE(spy.count(), 3);
@@ -163,8 +163,8 @@ private slots:
     {
         ThemeFixture f;
         auto controller = f.makeController();
-        QCOMPARE(idsOf(controller->getDarkThemes()), QStringList{"dark"});
-        QCOMPARE(idsOf(controller->getLightThemes()),
+        QCOMPARE(themeIds(controller->getDarkThemes()), QStringList{"dark"});
+        QCOMPARE(themeIds(controller->getLightThemes()),
                  (QStringList{"light", "blue", "high_contrast", "brand_a", "brand_b"}));
         QCOMPARE(controller->availableThemes().size(), 6);
     }
@@ -189,7 +189,7 @@ private slots:
     void providerFollowsTheController()
     {
         ThemeFixture f;
-        f.prefs->setString(kKey, QStringLiteral("brand_a"));
+        f.prefs->setString(kThemeKey, QStringLiteral("brand_a"));
         ProviderContainer container(f.overrides());
         int notified = 0;
         auto sub = container.listen(appThemeControllerProvider, [&](const auto&, const auto&) { ++notified; });

@@ -35,16 +35,16 @@ QStringList registeredAfterBuiltIns()
     return ids;
 }
 
-double luminance(const QColor& c)
+double wcagLuminance(const QColor& c)
 {
     auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
-double contrast(const QColor& a, const QColor& b)
+double wcagContrast(const QColor& a, const QColor& b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
+    const double la = wcagLuminance(a);
+    const double lb = wcagLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
@@ -229,7 +229,7 @@ private slots:
             if (app_theme_id::isBuiltInId(config.id()))
                 continue;  // the built-in colour sets are given as they are
             for (const auto& [back, front] : pairs)
-                QVERIFY2(contrast(back, front) >= 4.5,
+                QVERIFY2(wcagContrast(back, front) >= 4.5,
                          qPrintable(config.id() + QStringLiteral(": ") + back.name() + QStringLiteral(" / ") + front.name()));
             QCOMPARE(config.themeData()->isDark(), config.isDark());
             QVERIFY(!config.description().isEmpty());

@@ -14,7 +14,7 @@ using testing::ThemeFixture;
 
 namespace {
 
-AppThemeConfig jsonTheme(const QString& id, bool dark)
+AppThemeConfig namedTheme(const QString& id, bool dark)
 {
     return AppThemeConfig(id, id + QStringLiteral(" theme"), QString(),
                           ThemeRecipe::finish(ThemeRecipe::assemble({}, dark ? Brightness::dark : Brightness::light)),
@@ -68,7 +68,7 @@ private slots:
         for (QString id : json) {
             const bool dark = id.endsWith(u'*');
             id.remove(u'*');
-            themes << jsonTheme(id, dark);
+            themes << namedTheme(id, dark);
         }
         QCOMPARE(describe(ThemeSwitcherModel::menuEntries(themes, QStringLiteral("light"), loading)), menu);
     }
@@ -84,8 +84,8 @@ private slots:
     void choosingFromTheMenu()
     {
         ThemeFixture f;
-        ThemeRegistry::registerTheme(jsonTheme(QStringLiteral("sun"), false));
-        ThemeRegistry::registerTheme(jsonTheme(QStringLiteral("night"), true));
+        ThemeRegistry::registerTheme(namedTheme(QStringLiteral("sun"), false));
+        ThemeRegistry::registerTheme(namedTheme(QStringLiteral("night"), true));
         ProviderContainer container(f.overrides());
         int settingsOpened = 0;
         ThemeSwitcher switcher(container, [&] { ++settingsOpened; });

@@ -1,4 +1,5 @@
 #include "features/pos/data/datasources/customer_remote_data_source.h"
+#include "json_text.h"
 #include "remote_outcome.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
@@ -13,14 +14,10 @@ using brix::testing::FakeReply;
 using brix::testing::describeOutcome;
 using brix::testing::SignedInOwnerBackOffice;
 
+using brix::testing::parseJson;
+
 namespace {
 
-constexpr qint64 kStore = SignedInOwnerBackOffice::kLocationId;
-
-Json parse(const char* text)
-{
-    return *tryParseJson(QByteArray(text));
-}
 
 }  // namespace
 
@@ -34,10 +31,10 @@ class CustomerRemoteDataSourceTest : public QObject {
     QString run(const QString& operation)
     {
         const QHash<QString, std::function<QString()>> operations{
-            {"searchByNameAndPhone", [&] { return describeOutcome(source->searchByNameAndPhone(key, kStore, "an")); }},
-            {"getDefaultCustomer", [&] { return describeOutcome(source->getDefaultCustomer(key, kStore)); }},
-            {"createCustomer", [&] { return describeOutcome(source->createCustomer(key, parse(R"({"customer_full_name": "Võ Thị Mai"})"), kStore)); }},
-            {"updateCustomer", [&] { return describeOutcome(source->updateCustomer(key, parse(R"({"address": "1 Lý Tự Trọng"})"), "KH001", kStore)); }},
+            {"searchByNameAndPhone", [&] { return describeOutcome(source->searchByNameAndPhone(key, SignedInOwnerBackOffice::kLocationId, "an")); }},
+            {"getDefaultCustomer", [&] { return describeOutcome(source->getDefaultCustomer(key, SignedInOwnerBackOffice::kLocationId)); }},
+            {"createCustomer", [&] { return describeOutcome(source->createCustomer(key, parseJson(R"({"customer_full_name": "Võ Thị Mai"})"), SignedInOwnerBackOffice::kLocationId)); }},
+            {"updateCustomer", [&] { return describeOutcome(source->updateCustomer(key, parseJson(R"({"address": "1 Lý Tự Trọng"})"), "KH001", SignedInOwnerBackOffice::kLocationId)); }},
         };
         return operations.value(operation)();
     }
@@ -90,77 +87,77 @@ private slots:
 
     void serverRowToCustomer()
     {
-        const Customer both = CustomerDto::fromJson(parse(R"({"customer_id": "KH009", "customer_full_name": "Trần Văn Tâm",
+        const Customer both = CustomerDto::fromJson(parseJson(R"({"customer_id": "KH009", "customer_full_name": "Trần Văn Tâm",
             "contact_phone": "0901", "mobile": "0902", "avatar": "tam.png", "disp_status": "1", "loyalty_points": 40})")).toDomain();
         QCOMPARE(both.phone, std::optional<QString>(QStringLiteral("0901")));
         QCOMPARE(both.imageUrl, std::optional<QString>(QStringLiteral("tam.png")));
         QVERIFY(both.isActive);
         QCOMPARE(both.loyaltyPoints, qint64(40));
-        QCOMPARE(CustomerDto::fromJson(parse(R"({"mobile": "0902"})")).toDomain().phone,
+        QCOMPARE(CustomerDto::fromJson(parseJson(R"({"mobile": "0902"})")).toDomain().phone,
                  std::optional<QString>(QStringLiteral("0902")));
         for (const char* status : {R"({"disp_status": "0"})", R"({"disp_status": "2"})", "{}"})
-            QVERIFY(!CustomerDto::fromJson(parse(status)).toDomain().isActive);
-        const Customer nameless = CustomerDto::fromJson(parse("{}")).toDomain();
+            QVERIFY(!CustomerDto::fromJson(parseJson(status)).toDomain().isActive);
+        const Customer nameless = CustomerDto::fromJson(parseJson("{}")).toDomain();
         QCOMPARE(nameless.id, QString());
         QCOMPARE(nameless.name, QString());
-        QVERIFY_THROWS_EXCEPTION(std::exception, CustomerDto::fromJson(parse(R"({"customer_id": 9})")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, CustomerDto::fromJson(parse(R"({"disp_status": 1})")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, CustomerDto::fromJson(parseJson(R"({"customer_id": 9})")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, CustomerDto::fromJson(parseJson(R"({"disp_status": 1})")));
 
         const Json json = both.toJson();
         QCOMPARE(json.size(), size_t(14));
         QCOMPARE(Customer::fromJson(json), both);
         QCOMPARE(qHash(Customer::fromJson(json)), qHash(both));
-        QCOMPARE(Customer::fromJson(parse(R"({"id": "1", "name": "A", "loyaltyPoints": 3.9})")).loyaltyPoints, qint64(3));
-        QVERIFY_THROWS_EXCEPTION(std::exception, Customer::fromJson(parse(R"({"id": "1"})")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, Customer::fromJson(parse(R"({"id": "1", "name": "A", "phone": 9})")));
-        const CustomerDto dto = CustomerDto::fromJson(parse(R"({"customer_id": "KH1", "is_default": "1"})"));
+        QCOMPARE(Customer::fromJson(parseJson(R"({"id": "1", "name": "A", "loyaltyPoints": 3.9})")).loyaltyPoints, qint64(3));
+        QVERIFY_THROWS_EXCEPTION(std::exception, Customer::fromJson(parseJson(R"({"id": "1"})")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, Customer::fromJson(parseJson(R"({"id": "1", "name": "A", "phone": 9})")));
+        const CustomerDto dto = CustomerDto::fromJson(parseJson(R"({"customer_id": "KH1", "is_default": "1"})"));
         QCOMPARE(CustomerDto::fromJson(dto.toJson()), dto);
         QCOMPARE(dto.toJson()["is_default"], Json(true));
     }
 
     void searchAndDefaultCustomer()
     {
-        const QList<CustomerDto> found = brix::testing::wait(source->searchByNameAndPhone(key, kStore, "0912000002"));
+        const QList<CustomerDto> found = brix::testing::wait(source->searchByNameAndPhone(key, SignedInOwnerBackOffice::kLocationId, "0912000002"));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found[0].toDomain().name, QStringLiteral("Phạm Thị Bình"));
         auto request = office.server->lastRequest();
         QCOMPARE(request.path, QStringLiteral("/api/customer/searchByNameAndPhone"));
-        QCOMPARE(request.jsonBody(), parse(R"({"query": "0912000002", "locationId": 1})"));
+        QCOMPARE(request.jsonBody(), parseJson(R"({"query": "0912000002", "locationId": 1})"));
         QVERIFY(request.rawQuery.isEmpty());
-        QCOMPARE(brix::testing::wait(source->searchByNameAndPhone(key, kStore, "le van")).size(), 1);
+        QCOMPARE(brix::testing::wait(source->searchByNameAndPhone(key, SignedInOwnerBackOffice::kLocationId, "le van")).size(), 1);
 
-        const auto walkIn = brix::testing::wait(source->getDefaultCustomer(key, kStore));
+        const auto walkIn = brix::testing::wait(source->getDefaultCustomer(key, SignedInOwnerBackOffice::kLocationId));
         QVERIFY(walkIn);
         QCOMPARE(walkIn->name, std::optional<QString>(QStringLiteral("Khách lẻ")));
         QVERIFY(walkIn->isDefault);
         request = office.server->lastRequest();
         QCOMPARE(request.path, QStringLiteral("/api/customer/search"));
-        QCOMPARE(request.jsonBody(), parse(R"({"params": {"filter": {"is_default": {"equal": 1}},
+        QCOMPARE(request.jsonBody(), parseJson(R"({"params": {"filter": {"is_default": {"equal": 1}},
             "paging": {"pageSize": 1, "pageNumber": 1}}, "locationId": 1})"));
     }
 
     void createAndUpdate()
     {
-        QCOMPARE(describeOutcome(source->createCustomer(key, parse(R"({"customer_full_name": "Võ Thị Mai", "mobile": "0987654321"})"), kStore)),
+        QCOMPARE(describeOutcome(source->createCustomer(key, parseJson(R"({"customer_full_name": "Võ Thị Mai", "mobile": "0987654321"})"), SignedInOwnerBackOffice::kLocationId)),
                  QStringLiteral("ok"));
         auto request = office.server->lastRequest();
         QCOMPARE(request.rawPath, QByteArray("/api/customer?locationId=1"));
-        QCOMPARE(request.jsonBody(), parse(R"({"customer_full_name": "Võ Thị Mai", "mobile": "0987654321"})"));
-        const auto created = brix::testing::wait(source->searchByNameAndPhone(key, kStore, "0987654321"));
+        QCOMPARE(request.jsonBody(), parseJson(R"({"customer_full_name": "Võ Thị Mai", "mobile": "0987654321"})"));
+        const auto created = brix::testing::wait(source->searchByNameAndPhone(key, SignedInOwnerBackOffice::kLocationId, "0987654321"));
         QCOMPARE(created.size(), 1);
         QCOMPARE(created[0].id, std::optional<QString>(QStringLiteral("KH004")));
 
         // The back office refuses a phone number that another customer has.
-        QCOMPARE(describeOutcome(source->createCustomer(key, parse(R"({"customer_full_name": "Mai 2", "mobile": "0987654321"})"), kStore)),
+        QCOMPARE(describeOutcome(source->createCustomer(key, parseJson(R"({"customer_full_name": "Mai 2", "mobile": "0987654321"})"), SignedInOwnerBackOffice::kLocationId)),
                  QStringLiteral("ServerException: Số điện thoại đã tồn tại"));
 
-        QCOMPARE(describeOutcome(source->updateCustomer(key, parse(R"({"address": "1 Lý Tự Trọng"})"), "KH004", kStore)),
+        QCOMPARE(describeOutcome(source->updateCustomer(key, parseJson(R"({"address": "1 Lý Tự Trọng"})"), "KH004", SignedInOwnerBackOffice::kLocationId)),
                  QStringLiteral("ok"));
         request = office.server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("PUT"));
         QCOMPARE(request.rawPath, QByteArray("/api/customer/KH004?locationId=1"));
         QCOMPARE((*office.server->store().find("customers", "customer_id", "KH004"))["address"], Json("1 Lý Tự Trọng"));
-        QCOMPARE(describeOutcome(source->updateCustomer(key, Json::object(), "KH/../1", kStore)),
+        QCOMPARE(describeOutcome(source->updateCustomer(key, Json::object(), "KH/../1", SignedInOwnerBackOffice::kLocationId)),
                  QStringLiteral("NotFoundException: Customer not found [NOT_FOUND]"));
         QCOMPARE(office.server->lastRequest().rawPath, QByteArray("/api/customer/KH%2F..%2F1?locationId=1"));
     }
@@ -226,15 +223,15 @@ private slots:
 
     void failuresWithoutAnswer()
     {
-        QCOMPARE(describeOutcome(source->searchByNameAndPhone("9", kStore, "a")),
+        QCOMPARE(describeOutcome(source->searchByNameAndPhone("9", SignedInOwnerBackOffice::kLocationId, "a")),
                  QStringLiteral("ServerException: Failed to search customers: Bad state: No active session for account 9"));
-        QCOMPARE(describeOutcome(source->createCustomer("9", Json::object(), kStore)),
+        QCOMPARE(describeOutcome(source->createCustomer("9", Json::object(), SignedInOwnerBackOffice::kLocationId)),
                  QStringLiteral("ServerException: Failed to create customer: Bad state: No active session for account 9"));
-        QCOMPARE(describeOutcome(source->updateCustomer("9", Json::object(), "KH1", kStore)),
+        QCOMPARE(describeOutcome(source->updateCustomer("9", Json::object(), "KH1", SignedInOwnerBackOffice::kLocationId)),
                  QStringLiteral("ServerException: Failed to update customer: Bad state: No active session for account 9"));
-        QCOMPARE(describeOutcome(source->getDefaultCustomer("9", kStore)), QStringLiteral("none"));
+        QCOMPARE(describeOutcome(source->getDefaultCustomer("9", SignedInOwnerBackOffice::kLocationId)), QStringLiteral("none"));
         office.server->fail(Failure::drop(), brix::testing::FakeBackOffice::Always);
-        QCOMPARE(describeOutcome(source->getDefaultCustomer(key, kStore)), QStringLiteral("NetworkException: No internet connection"));
+        QCOMPARE(describeOutcome(source->getDefaultCustomer(key, SignedInOwnerBackOffice::kLocationId)), QStringLiteral("NetworkException: No internet connection"));
     }
 };
 

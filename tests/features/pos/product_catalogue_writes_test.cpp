@@ -1,4 +1,5 @@
 #include "features/pos/data/datasources/product_remote_data_source.h"
+#include "json_text.h"
 #include "remote_outcome.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
@@ -14,15 +15,10 @@ using brix::testing::describeOutcome;
 using brix::testing::RecordedRequest;
 using brix::testing::SignedInOwnerBackOffice;
 
+using brix::testing::parseJson;
+
 namespace {
 
-constexpr qint64 kAccount = SignedInOwnerBackOffice::kAccountId;
-constexpr qint64 kStore = SignedInOwnerBackOffice::kLocationId;
-
-Json parse(const char* text)
-{
-    return *tryParseJson(QByteArray(text));
-}
 
 const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(64, 'j') + QByteArray("\xFF\xD9", 2);
 
@@ -45,16 +41,16 @@ class ProductCatalogueWritesTest : public QObject {
     {
         const QList<MenuImageUpload> photos{{kJpeg, QStringLiteral("menu-1.jpg")}};
         const QHash<QString, std::function<QString()>> writes{
-            {"createProduct", [&] { return describeOutcome(source->createProduct(key, kAccount, parse(R"({"product_name": "Cà phê muối"})"), kStore)); }},
-            {"updateProduct", [&] { return describeOutcome(source->updateProduct(key, kAccount, parse(R"({"price": 21000})"), kStore, "101")); }},
-            {"deleteProduct", [&] { return describeOutcome(source->deleteProduct(key, kStore, "106")); }},
-            {"createCatalogProductUnit", [&] { return describeOutcome(source->createCatalogProductUnit(key, kAccount, kStore, "Hũ")); }},
-            {"createProductUnitProducts", [&] { return describeOutcome(source->createProductUnitProducts(key, kAccount, kStore, parse(R"({"unit_name": "XL", "price": 30000})"), "101")); }},
-            {"updateProductUnitProducts", [&] { return describeOutcome(source->updateProductUnitProducts(key, kAccount, kStore, parse(R"({"product_unit_id": "U101L", "price": 26000})"), "101")); }},
-            {"updateProductToppings", [&] { return describeOutcome(source->updateProductToppings(key, kAccount, "ACC-1001", kStore, "101", {"T1"})); }},
-            {"updateProductFavourites", [&] { return describeOutcome(source->updateProductFavourites(key, kAccount, {"F2"}, kStore, "101")); }},
+            {"createProduct", [&] { return describeOutcome(source->createProduct(key, SignedInOwnerBackOffice::kAccountId, parseJson(R"({"product_name": "Cà phê muối"})"), SignedInOwnerBackOffice::kLocationId)); }},
+            {"updateProduct", [&] { return describeOutcome(source->updateProduct(key, SignedInOwnerBackOffice::kAccountId, parseJson(R"({"price": 21000})"), SignedInOwnerBackOffice::kLocationId, "101")); }},
+            {"deleteProduct", [&] { return describeOutcome(source->deleteProduct(key, SignedInOwnerBackOffice::kLocationId, "106")); }},
+            {"createCatalogProductUnit", [&] { return describeOutcome(source->createCatalogProductUnit(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, "Hũ")); }},
+            {"createProductUnitProducts", [&] { return describeOutcome(source->createProductUnitProducts(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, parseJson(R"({"unit_name": "XL", "price": 30000})"), "101")); }},
+            {"updateProductUnitProducts", [&] { return describeOutcome(source->updateProductUnitProducts(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, parseJson(R"({"product_unit_id": "U101L", "price": 26000})"), "101")); }},
+            {"updateProductToppings", [&] { return describeOutcome(source->updateProductToppings(key, SignedInOwnerBackOffice::kAccountId, "ACC-1001", SignedInOwnerBackOffice::kLocationId, "101", {"T1"})); }},
+            {"updateProductFavourites", [&] { return describeOutcome(source->updateProductFavourites(key, SignedInOwnerBackOffice::kAccountId, {"F2"}, SignedInOwnerBackOffice::kLocationId, "101")); }},
             {"updateProductImage", [&] { return describeOutcome(source->updateProductImage(key, QStringLiteral("den.jpg"), kJpeg, "101")); }},
-            {"analyzeMenuImage", [&] { return describeOutcome(source->analyzeMenuImage(key, kAccount, photos, kStore, std::nullopt)); }},
+            {"analyzeMenuImage", [&] { return describeOutcome(source->analyzeMenuImage(key, SignedInOwnerBackOffice::kAccountId, photos, SignedInOwnerBackOffice::kLocationId, std::nullopt)); }},
         };
         return writes.value(operation)();
     }
@@ -74,66 +70,66 @@ private slots:
     void productLifecycle()
     {
         const auto id = brix::testing::wait(source->createProduct(
-            key, kAccount, parse(R"({"product_name": "Cà phê muối", "price": 32000, "account_id": 7, "location_id": 9})"),
-            kStore));
+            key, SignedInOwnerBackOffice::kAccountId, parseJson(R"({"product_name": "Cà phê muối", "price": 32000, "account_id": 7, "location_id": 9})"),
+            SignedInOwnerBackOffice::kLocationId));
         QCOMPARE(id, std::optional<QString>(QStringLiteral("111")));
         RecordedRequest request = office.server->lastRequest();
         QCOMPARE(request.queryItems.value("locationId"), QStringLiteral("1"));
-        QCOMPARE(request.jsonBody(), parse(R"({"product_name": "Cà phê muối", "price": 32000,
+        QCOMPARE(request.jsonBody(), parseJson(R"({"product_name": "Cà phê muối", "price": 32000,
             "account_id": 1001, "location_id": 1})"));
         QCOMPARE((*stored("products", "product_id", "111"))["product_name"], Json("Cà phê muối"));
 
-        brix::testing::wait(source->updateProduct(key, kAccount, parse(R"({"product_id": "1", "price": 35000})"), kStore, "111"));
+        brix::testing::wait(source->updateProduct(key, SignedInOwnerBackOffice::kAccountId, parseJson(R"({"product_id": "1", "price": 35000})"), SignedInOwnerBackOffice::kLocationId, "111"));
         request = office.server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("PUT"));
         QCOMPARE(request.path, QStringLiteral("/api/product/111"));
-        QCOMPARE(request.jsonBody(), parse(R"({"product_id": "111", "price": 35000, "location_id": 1, "account_id": 1001})"));
+        QCOMPARE(request.jsonBody(), parseJson(R"({"product_id": "111", "price": 35000, "location_id": 1, "account_id": 1001})"));
         QCOMPARE((*stored("products", "product_id", "111"))["price"], Json(35000));
 
         brix::testing::wait(source->createProductUnitProducts(
-            key, kAccount, kStore, parse(R"({"unit_name": "M", "price": 32000, "default_unit": "1"})"), "111"));
+            key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, parseJson(R"({"unit_name": "M", "price": 32000, "default_unit": "1"})"), "111"));
         request = office.server->lastRequest();
         QCOMPARE(request.path, QStringLiteral("/api/product/111/units"));
-        QCOMPARE(request.jsonBody(), parse(R"({"params": {"unit_name": "M", "price": 32000, "default_unit": "1"},
+        QCOMPARE(request.jsonBody(), parseJson(R"({"params": {"unit_name": "M", "price": 32000, "default_unit": "1"},
             "accountId": 1001, "locationId": 1})"));
         brix::testing::wait(source->updateProductUnitProducts(
-            key, kAccount, kStore, parse(R"({"product_unit_id": "U111-1", "price": 33000, "origin": {"price": 32000}})"), "111"));
+            key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, parseJson(R"({"product_unit_id": "U111-1", "price": 33000, "origin": {"price": 32000}})"), "111"));
         QCOMPARE(office.server->lastRequest().method, QStringLiteral("PUT"));
-        const QList<Json> sizes = brix::testing::wait(source->getProductUnitProducts(key, kStore, "111"));
+        const QList<Json> sizes = brix::testing::wait(source->getProductUnitProducts(key, SignedInOwnerBackOffice::kLocationId, "111"));
         QCOMPARE(sizes.size(), 1);
         QCOMPARE(sizes[0]["price"], Json(33000));
 
-        brix::testing::wait(source->updateProductToppings(key, kAccount, "ACC-1001", kStore, "111", {"T1", " ", "", "T2"}));
-        QCOMPARE(office.server->lastRequest().jsonBody(), parse(R"({"accountId": 1001, "accountNo": "ACC-1001",
+        brix::testing::wait(source->updateProductToppings(key, SignedInOwnerBackOffice::kAccountId, "ACC-1001", SignedInOwnerBackOffice::kLocationId, "111", {"T1", " ", "", "T2"}));
+        QCOMPARE(office.server->lastRequest().jsonBody(), parseJson(R"({"accountId": 1001, "accountNo": "ACC-1001",
             "locationId": 1, "toppings": [{"topping_id": "T1"}, {"topping_id": "T2"}]})"));
-        QCOMPARE(describeOutcome(source->getProductToppingIds(key, kStore, "111")), QStringLiteral("ids T1,T2"));
-        brix::testing::wait(source->updateProductToppings(key, kAccount, "ACC-1001", kStore, "111", {}));
+        QCOMPARE(describeOutcome(source->getProductToppingIds(key, SignedInOwnerBackOffice::kLocationId, "111")), QStringLiteral("ids T1,T2"));
+        brix::testing::wait(source->updateProductToppings(key, SignedInOwnerBackOffice::kAccountId, "ACC-1001", SignedInOwnerBackOffice::kLocationId, "111", {}));
         QCOMPARE(office.server->lastRequest().jsonBody()["toppings"], Json::array());
-        QCOMPARE(describeOutcome(source->getProductToppingIds(key, kStore, "111")), QStringLiteral("ids "));
+        QCOMPARE(describeOutcome(source->getProductToppingIds(key, SignedInOwnerBackOffice::kLocationId, "111")), QStringLiteral("ids "));
 
-        brix::testing::wait(source->updateProductFavourites(key, kAccount, {"F1", "  ", "F3"}, kStore, "111"));
-        QCOMPARE(office.server->lastRequest().jsonBody(), parse(R"({"accountId": 1001, "locationId": 1,
+        brix::testing::wait(source->updateProductFavourites(key, SignedInOwnerBackOffice::kAccountId, {"F1", "  ", "F3"}, SignedInOwnerBackOffice::kLocationId, "111"));
+        QCOMPARE(office.server->lastRequest().jsonBody(), parseJson(R"({"accountId": 1001, "locationId": 1,
             "favourites": [{"favourite_id": "F1"}, {"favourite_id": "F3"}]})"));
-        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, kStore, "111")), QStringLiteral("ids F1,F3"));
+        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, SignedInOwnerBackOffice::kLocationId, "111")), QStringLiteral("ids F1,F3"));
 
-        brix::testing::wait(source->deleteProduct(key, kStore, "111"));
+        brix::testing::wait(source->deleteProduct(key, SignedInOwnerBackOffice::kLocationId, "111"));
         request = office.server->lastRequest();
         QCOMPARE(request.method, QStringLiteral("DELETE"));
         QCOMPARE(request.rawPath, QByteArray("/api/product/111?locationId=1"));
         QVERIFY(request.body.isEmpty());
         QVERIFY(!stored("products", "product_id", "111"));
-        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, kStore, "111")),
+        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, SignedInOwnerBackOffice::kLocationId, "111")),
                  QStringLiteral("NotFoundException: Product not found [NOT_FOUND]"));
     }
 
     void catalogueSize()
     {
-        QCOMPARE(describeOutcome(source->createCatalogProductUnit(key, kAccount, kStore, "  Hũ  ")), QStringLiteral("id 11"));
-        QCOMPARE(office.server->lastRequest().jsonBody(), parse(R"({"unit_name": "Hũ", "description": "",
+        QCOMPARE(describeOutcome(source->createCatalogProductUnit(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, "  Hũ  ")), QStringLiteral("id 11"));
+        QCOMPARE(office.server->lastRequest().jsonBody(), parseJson(R"({"unit_name": "Hũ", "description": "",
             "unit_type": "1", "time_qty": "0", "locationId": 1, "accountId": 1001})"));
         QCOMPARE(office.server->lastRequest().queryItems.value("locationId"), QStringLiteral("1"));
         // The back office refuses a second size of the same name.
-        QCOMPARE(describeOutcome(source->createCatalogProductUnit(key, kAccount, kStore, "hũ")),
+        QCOMPARE(describeOutcome(source->createCatalogProductUnit(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, "hũ")),
                  QStringLiteral("ServerException: Đơn vị tính đã tồn tại"));
     }
 
@@ -154,7 +150,7 @@ private slots:
         QCOMPARE(office.server->lastRequest().parts[0].fileName, std::optional<QString>(QStringLiteral("bac-xiu.jpg")));
 
         // The product's image address now serves the upload.
-        const ProductDto product = brix::testing::wait(source->getProductById(key, kStore, "107"));
+        const ProductDto product = brix::testing::wait(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "107"));
         const HttpResponse image = brix::testing::wait(office.registry()->clientFor(key)->get(*product.imageUrl));
         QCOMPARE(image.rawBody, kJpeg);
     }
@@ -164,7 +160,7 @@ private slots:
         const QList<MenuImageUpload> photos{{kJpeg, QStringLiteral("menu-1.jpg")},
                                             {kJpeg + "2", QStringLiteral("menu-2.jpg")}};
         const QList<Json> rows =
-            brix::testing::wait(source->analyzeMenuImage(key, kAccount, photos, kStore, QStringLiteral(" gemini ")));
+            brix::testing::wait(source->analyzeMenuImage(key, SignedInOwnerBackOffice::kAccountId, photos, SignedInOwnerBackOffice::kLocationId, QStringLiteral(" gemini ")));
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0]["product_name"], Json("Cà phê muối"));
         const RecordedRequest request = office.server->lastRequest();
@@ -179,11 +175,11 @@ private slots:
         QCOMPARE(images[0].contentType, QStringLiteral("image/jpeg"));
         QCOMPARE(images[1].data, kJpeg + "2");
 
-        brix::testing::wait(source->analyzeMenuImage(key, kAccount, photos, kStore, QStringLiteral("   ")));
+        brix::testing::wait(source->analyzeMenuImage(key, SignedInOwnerBackOffice::kAccountId, photos, SignedInOwnerBackOffice::kLocationId, QStringLiteral("   ")));
         QVERIFY(!office.server->lastRequest().formField("provider"));
 
         office.server->clearRequests();
-        QCOMPARE(describeOutcome(source->analyzeMenuImage(key, kAccount, {}, kStore, QStringLiteral("openai"))),
+        QCOMPARE(describeOutcome(source->analyzeMenuImage(key, SignedInOwnerBackOffice::kAccountId, {}, SignedInOwnerBackOffice::kLocationId, QStringLiteral("openai"))),
                  QStringLiteral("list 0"));
         QCOMPARE(office.server->requestCount(), 0);
     }
@@ -272,14 +268,14 @@ private slots:
     {
         const QString missing = QStringLiteral("Bad state: No active session for account 42");
         const QString other = QStringLiteral("42");
-        QCOMPARE(describeOutcome(source->createProduct(other, kAccount, Json::object(), kStore)),
+        QCOMPARE(describeOutcome(source->createProduct(other, SignedInOwnerBackOffice::kAccountId, Json::object(), SignedInOwnerBackOffice::kLocationId)),
                  "ServerException: Failed to create product: " + missing);
-        QCOMPARE(describeOutcome(source->deleteProduct(other, kStore, "1")), "ServerException: Failed to delete product: " + missing);
-        QCOMPARE(describeOutcome(source->updateProductFavourites(other, kAccount, {}, kStore, "1")),
+        QCOMPARE(describeOutcome(source->deleteProduct(other, SignedInOwnerBackOffice::kLocationId, "1")), "ServerException: Failed to delete product: " + missing);
+        QCOMPARE(describeOutcome(source->updateProductFavourites(other, SignedInOwnerBackOffice::kAccountId, {}, SignedInOwnerBackOffice::kLocationId, "1")),
                  "ServerException: Failed to update product favourites: " + missing);
         QCOMPARE(describeOutcome(source->updateProductImage(other, std::nullopt, kJpeg, "1")),
                  "ServerException: Failed to update product image: " + missing);
-        QCOMPARE(describeOutcome(source->analyzeMenuImage(other, kAccount, {{kJpeg, "a.jpg"}}, kStore, std::nullopt)),
+        QCOMPARE(describeOutcome(source->analyzeMenuImage(other, SignedInOwnerBackOffice::kAccountId, {{kJpeg, "a.jpg"}}, SignedInOwnerBackOffice::kLocationId, std::nullopt)),
                  "ServerException: Failed to analyze menu image: " + missing);
     }
 };

@@ -1,4 +1,5 @@
 #include "features/pos/data/datasources/product_rows.h"
+#include "json_text.h"
 #include "features/pos/data/dtos/product_dto.h"
 #include "features/pos/domain/models/product.h"
 #include "test_registry.h"
@@ -11,12 +12,9 @@
 using namespace brix;
 using namespace brix::product_rows;
 
-namespace {
+using brix::testing::parseJson;
 
-Json parse(const char* text)
-{
-    return *tryParseJson(QByteArray(text));
-}
+namespace {
 
 QString orNull(const std::optional<QString>& text)
 {
@@ -69,7 +67,7 @@ private slots:
 
     void productRowDefaults()
     {
-        const ProductDto dto = ProductDto::fromJson(parse(R"({
+        const ProductDto dto = ProductDto::fromJson(parseJson(R"({
             "product_id": "101", "price": "12.5", "default_product_unit_id": 15,
             "units": [{"product_unit_id": "a"}, {"product_unit_id": "b", "quantity": "x", "price": null}]})"));
         QCOMPARE(dto.price, 12.5);
@@ -80,8 +78,8 @@ private slots:
         QCOMPARE(dto.units[0].conversionRate, 1.0);  // no quantity
         QCOMPARE(dto.units[1].conversionRate, 0.0);  // quantity that is not a number
         QCOMPARE(dto.units[1].price, 0.0);
-        QCOMPARE(ProductDto::fromJson(parse(R"({"price": "abc"})")).price, 0.0);
-        QCOMPARE(ProductDto::fromJson(parse("{}")).price, 0.0);
+        QCOMPARE(ProductDto::fromJson(parseJson(R"({"price": "abc"})")).price, 0.0);
+        QCOMPARE(ProductDto::fromJson(parseJson("{}")).price, 0.0);
     }
 
     void productRowWithMistypedFieldFails_data()
@@ -137,7 +135,7 @@ private slots:
 
     void searchRowSizes()
     {
-        const ProductDto dto = productDtoFromSearchRow(parse(R"({
+        const ProductDto dto = productDtoFromSearchRow(parseJson(R"({
             "product_id": "103", "units": [{"product_unit_id": "stale"}],
             "product_unit_products": [
               {"product_unit_id": "U103M", "unit_name": "M", "unit": {"product_unit_id": "3", "unit_name": "Size M"}},
@@ -150,13 +148,13 @@ private slots:
         QCOMPARE(orNull(dto.units[1].name), QStringLiteral("L"));  // nested unit has no name
 
         // A present first key that is not a list gives no sizes and no fall-back.
-        QVERIFY(productDtoFromSearchRow(parse(R"({"product_unit_products": {"a": 1},
+        QVERIFY(productDtoFromSearchRow(parseJson(R"({"product_unit_products": {"a": 1},
             "productUnitProducts": [{"product_unit_id": "x"}]})"), std::nullopt).units.isEmpty());
-        QCOMPARE(productDtoFromSearchRow(parse(R"({"product_unit_products": null,
+        QCOMPARE(productDtoFromSearchRow(parseJson(R"({"product_unit_products": null,
             "productUnitProducts": [{"product_unit_id": "x"}]})"), std::nullopt).units.size(), 1);
         // A size that is not an object fails the row.
         QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 productDtoFromSearchRow(parse(R"({"product_unit_products": [1]})"), std::nullopt));
+                                 productDtoFromSearchRow(parseJson(R"({"product_unit_products": [1]})"), std::nullopt));
     }
 
     void listReplyDropsUnreadableRows_data()
@@ -186,7 +184,7 @@ private slots:
         QCOMPARE(empty.name, QString());
         QCOMPARE(empty.taxRate, std::optional<double>(0));
 
-        const Product product = productDtoFromSearchRow(parse(R"({
+        const Product product = productDtoFromSearchRow(parseJson(R"({
             "product_id": "107", "product_name": "Bạc xỉu", "unit_name": "M", "tax_percent": "8",
             "defaultCategory": {"product_category_id": "C1", "category_name": "Cà phê"},
             "manufacture": {"manufacture_id": 4, "manufacture_name": "Rang Xay Sài Gòn"},
@@ -224,7 +222,7 @@ private slots:
 
     void sizeRowOwnValuesWin()
     {
-        const Json row = normalizeProductUnitProductRow(parse(R"({"product_unit_id": null, "unit_name": "M",
+        const Json row = normalizeProductUnitProductRow(parseJson(R"({"product_unit_id": null, "unit_name": "M",
             "price": 35000, "unit": {"product_unit_id": 3, "unit_name": "Size M"}})"));
         QCOMPARE(row["product_unit_id"], Json(3));
         QCOMPARE(row["unit_name"], Json("M"));
@@ -233,7 +231,7 @@ private slots:
 
     void catalogueRows()
     {
-        const Json reply = parse(R"({"data": [{"product_unit_id": 3, "unit_name": null},
+        const Json reply = parseJson(R"({"data": [{"product_unit_id": 3, "unit_name": null},
             {"unit_name": "no id"}, "text", {"product_unit_id": "5", "unit_name": "Ly", "is_default": 1}]})");
         const QList<CatalogPickerItem> items = catalogRows(reply, "product_unit_id", "unit_name");
         QCOMPARE(items.size(), 2);
@@ -242,13 +240,13 @@ private slots:
         QCOMPARE(items[0].isDefault, std::nullopt);
         QCOMPARE(items[1].name, QStringLiteral("Ly"));
         QCOMPARE(items[1].isDefault, std::optional<QString>(QStringLiteral("1")));
-        QCOMPARE(flattenCatalogSearchList(parse(R"({"data": {"data": []}})")), Json::array());
-        QCOMPARE(flattenCatalogSearchList(parse("[1]")), parse("[1]"));
+        QCOMPARE(flattenCatalogSearchList(parseJson(R"({"data": {"data": []}})")), Json::array());
+        QCOMPARE(flattenCatalogSearchList(parseJson("[1]")), parseJson("[1]"));
     }
 
     void saleRecords()
     {
-        const Json json = parse(R"({"id": "101", "name": "Cà phê đen", "price": 20000, "isActive": true,
+        const Json json = parseJson(R"({"id": "101", "name": "Cà phê đen", "price": 20000, "isActive": true,
             "units": [{"id": "U101S", "name": "S", "code": "S"}]})");
         const Product product = Product::fromJson(json);
         QCOMPARE(product.units.first().conversionRate, 1.0);
@@ -256,12 +254,12 @@ private slots:
         const Json written = product.toJson();
         QCOMPARE(written.size(), size_t(18));
         QCOMPARE(written.begin().key(), std::string("id"));
-        QCOMPARE(written["units"][0], parse(R"({"id": "U101S", "name": "S", "code": "S", "conversionRate": 1.0, "price": 0.0})"));
+        QCOMPARE(written["units"][0], parseJson(R"({"id": "U101S", "name": "S", "code": "S", "conversionRate": 1.0, "price": 0.0})"));
         QCOMPARE(Product::fromJson(written), product);
         QCOMPARE(qHash(Product::fromJson(written)), qHash(product));
-        QVERIFY_THROWS_EXCEPTION(std::exception, Product::fromJson(parse(R"({"id": 1, "name": "x"})")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, Product::fromJson(parse(R"({"name": "x"})")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, ProductUnit::fromJson(parse(R"({"id": "1", "name": "x"})")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, Product::fromJson(parseJson(R"({"id": 1, "name": "x"})")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, Product::fromJson(parseJson(R"({"name": "x"})")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, ProductUnit::fromJson(parseJson(R"({"id": "1", "name": "x"})")));
 
         Product withNan = product;
         withNan.price = std::numeric_limits<double>::quiet_NaN();
@@ -273,7 +271,7 @@ private slots:
 
     void wireRecordsRoundTrip()
     {
-        const ProductDto dto = productDtoFromSearchRow(parse(R"({"product_id": "107", "product_name": "Bạc xỉu",
+        const ProductDto dto = productDtoFromSearchRow(parseJson(R"({"product_id": "107", "product_name": "Bạc xỉu",
             "price": 29000, "is_active": true, "defaultCategory": {"product_category_id": "C1"},
             "product_unit_products": [{"product_unit_id": "U107M", "unit_name": "M", "quantity": 1, "price": 29000}]})"),
             std::nullopt);
@@ -283,7 +281,7 @@ private slots:
         QCOMPARE(ProductDto::fromJson(written), dto);
         QCOMPARE(qHash(ProductDto::fromJson(written)), qHash(dto));
         ProductDto other = dto;
-        other.defaultCategory = parse(R"({"product_category_id": "C2"})");
+        other.defaultCategory = parseJson(R"({"product_category_id": "C2"})");
         QVERIFY(!(other == dto));
     }
 };

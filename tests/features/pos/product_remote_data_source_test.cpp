@@ -15,8 +15,6 @@ using brix::testing::SignedInOwnerBackOffice;
 
 namespace {
 
-constexpr qint64 kAccount = SignedInOwnerBackOffice::kAccountId;
-constexpr qint64 kStore = SignedInOwnerBackOffice::kLocationId;
 
 QStringList ids(const QList<ProductDto>& products)
 {
@@ -39,16 +37,16 @@ class ProductRemoteDataSourceTest : public QObject {
     QString runRead(const QString& operation)
     {
         const QHash<QString, std::function<QString()>> reads{
-            {"searchProducts", [&] { return describeOutcome(source->searchProducts(key, kStore, "cà phê")); }},
-            {"searchProductByCode", [&] { return describeOutcome(source->searchProductByCode(key, kStore, "CF01")); }},
-            {"searchProductsCatalog", [&] { return describeOutcome(source->searchProductsCatalog(key, kAccount, kStore, {})); }},
-            {"getProductById", [&] { return describeOutcome(source->getProductById(key, kStore, "101")); }},
-            {"getProductUnitProducts", [&] { return describeOutcome(source->getProductUnitProducts(key, kStore, "101")); }},
-            {"getProductToppingIds", [&] { return describeOutcome(source->getProductToppingIds(key, kStore, "101")); }},
-            {"getProductFavouriteIds", [&] { return describeOutcome(source->getProductFavouriteIds(key, kStore, "101")); }},
-            {"searchCatalogTaxCategories", [&] { return describeOutcome(source->searchCatalogTaxCategories(key, kAccount, kStore)); }},
-            {"searchCatalogProductCategories", [&] { return describeOutcome(source->searchCatalogProductCategories(key, kAccount, kStore)); }},
-            {"searchCatalogProductUnits", [&] { return describeOutcome(source->searchCatalogProductUnits(key, kAccount, kStore)); }},
+            {"searchProducts", [&] { return describeOutcome(source->searchProducts(key, SignedInOwnerBackOffice::kLocationId, "cà phê")); }},
+            {"searchProductByCode", [&] { return describeOutcome(source->searchProductByCode(key, SignedInOwnerBackOffice::kLocationId, "CF01")); }},
+            {"searchProductsCatalog", [&] { return describeOutcome(source->searchProductsCatalog(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, {})); }},
+            {"getProductById", [&] { return describeOutcome(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "101")); }},
+            {"getProductUnitProducts", [&] { return describeOutcome(source->getProductUnitProducts(key, SignedInOwnerBackOffice::kLocationId, "101")); }},
+            {"getProductToppingIds", [&] { return describeOutcome(source->getProductToppingIds(key, SignedInOwnerBackOffice::kLocationId, "101")); }},
+            {"getProductFavouriteIds", [&] { return describeOutcome(source->getProductFavouriteIds(key, SignedInOwnerBackOffice::kLocationId, "101")); }},
+            {"searchCatalogTaxCategories", [&] { return describeOutcome(source->searchCatalogTaxCategories(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId)); }},
+            {"searchCatalogProductCategories", [&] { return describeOutcome(source->searchCatalogProductCategories(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId)); }},
+            {"searchCatalogProductUnits", [&] { return describeOutcome(source->searchCatalogProductUnits(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId)); }},
         };
         return reads.value(operation)();
     }
@@ -67,7 +65,7 @@ private slots:
 
     void searchProductsForTheSale()
     {
-        const QList<ProductDto> found = brix::testing::wait(source->searchProducts(key, kStore, "  cà phê "));
+        const QList<ProductDto> found = brix::testing::wait(source->searchProducts(key, SignedInOwnerBackOffice::kLocationId, "  cà phê "));
         QCOMPARE(ids(found), (QStringList{"101", "102"}));
         const ProductDto& black = found.first();
         QCOMPARE(black.name, std::optional<QString>(QStringLiteral("Cà phê đen")));
@@ -82,13 +80,13 @@ private slots:
             "paging": {"pageNumber": 1, "pageSize": 50}, "sort": {"product_name": "asc"}}, "locationId": 1})")));
 
         office.server->clearRequests();
-        QVERIFY(brix::testing::wait(source->searchProducts(key, kStore, "   ")).isEmpty());
+        QVERIFY(brix::testing::wait(source->searchProducts(key, SignedInOwnerBackOffice::kLocationId, "   ")).isEmpty());
         QCOMPARE(office.server->requestCount(), 0);
     }
 
     void catalogueListKeepsRowsWithoutImages()
     {
-        const QList<ProductDto> all = brix::testing::wait(source->searchProductsCatalog(key, kAccount, kStore, "  "));
+        const QList<ProductDto> all = brix::testing::wait(source->searchProductsCatalog(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, "  "));
         QCOMPARE(all.size(), 10);
         QCOMPARE(all.first().name, std::optional<QString>(QStringLiteral("Bạc xỉu")));  // sorted by name
         QVERIFY(!all.first().imageUrl);
@@ -96,23 +94,23 @@ private slots:
             "paging": {"pageNumber": 1, "pageSize": 500}, "sort": {"product_name": "asc"}},
             "accountId": 1001, "locationId": 1})")));
 
-        const auto cakes = brix::testing::wait(source->searchProductsCatalog(key, kAccount, kStore, " bánh "));
+        const auto cakes = brix::testing::wait(source->searchProductsCatalog(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId, " bánh "));
         QCOMPARE(ids(cakes), (QStringList{"108", "105", "110"}));
         QCOMPARE(office.server->lastRequest().jsonBody()["params"]["searchText"], Json("bánh"));
     }
 
     void productByCodeAndById()
     {
-        const auto scanned = brix::testing::wait(source->searchProductByCode(key, kStore, "8930000000103"));
+        const auto scanned = brix::testing::wait(source->searchProductByCode(key, SignedInOwnerBackOffice::kLocationId, "8930000000103"));
         QVERIFY(scanned);
         QCOMPARE(scanned->id, std::optional<QString>(QStringLiteral("103")));
         QCOMPARE(scanned->units.size(), 2);
         QVERIFY(!scanned->imageUrl);  // no image completion for a scan
         QCOMPARE(office.server->lastRequest().jsonBody(), *tryParseJson(QByteArray(R"({"params": {"barcode": "8930000000103"}})")));
         QCOMPARE(office.server->lastRequest().queryItems.value("locationId"), QStringLiteral("1"));
-        QCOMPARE(describeOutcome(source->searchProductByCode(key, kStore, "0000")), QStringLiteral("none"));
+        QCOMPARE(describeOutcome(source->searchProductByCode(key, SignedInOwnerBackOffice::kLocationId, "0000")), QStringLiteral("none"));
 
-        const ProductDto flan = brix::testing::wait(source->getProductById(key, kStore, "108"));
+        const ProductDto flan = brix::testing::wait(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "108"));
         QCOMPARE(flan.toDomain().categoryName, std::optional<QString>(QStringLiteral("Bánh ngọt")));
         QCOMPARE(flan.resolvedDefaultProductUnitId(), std::optional<QString>(QStringLiteral("U108")));
         QCOMPARE(flan.imageUrl, std::optional<QString>(office.server->baseUrl() + "/api/product/108/image"));
@@ -124,7 +122,7 @@ private slots:
 
     void idsInPathsAreOneSegment()
     {
-        QCOMPARE(describeOutcome(source->getProductById(key, kStore, "10/../1?x=#")),
+        QCOMPARE(describeOutcome(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "10/../1?x=#")),
                  QStringLiteral("NotFoundException: Product not found [NOT_FOUND]"));
         QCOMPARE(office.server->lastRequest().rawPath,
                  QByteArray("/api/product/10%2F..%2F1%3Fx%3D%23?locationId=1"));
@@ -132,19 +130,19 @@ private slots:
 
     void sizesAndLinks()
     {
-        const QList<Json> sizes = brix::testing::wait(source->getProductUnitProducts(key, kStore, "101"));
+        const QList<Json> sizes = brix::testing::wait(source->getProductUnitProducts(key, SignedInOwnerBackOffice::kLocationId, "101"));
         QCOMPARE(sizes.size(), 2);
         QCOMPARE(sizes[0]["product_unit_id"], Json("U101S"));  // the row's own id wins
         QCOMPARE(sizes[0]["unit"]["product_unit_id"], Json(2));
-        QCOMPARE(describeOutcome(source->getProductToppingIds(key, kStore, "103")), QStringLiteral("ids T1"));
+        QCOMPARE(describeOutcome(source->getProductToppingIds(key, SignedInOwnerBackOffice::kLocationId, "103")), QStringLiteral("ids T1"));
         QCOMPARE(office.server->lastRequest().path, QStringLiteral("/api/product/103/toppings"));
-        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, kStore, "102")), QStringLiteral("ids F3"));
+        QCOMPARE(describeOutcome(source->getProductFavouriteIds(key, SignedInOwnerBackOffice::kLocationId, "102")), QStringLiteral("ids F3"));
         QCOMPARE(office.server->lastRequest().path, QStringLiteral("/api/favourite/product/102/favourites"));
     }
 
     void catalogueLookUps()
     {
-        const auto taxes = brix::testing::wait(source->searchCatalogTaxCategories(key, kAccount, kStore));
+        const auto taxes = brix::testing::wait(source->searchCatalogTaxCategories(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId));
         QCOMPARE(taxes.size(), 4);  // the retired rate is filtered out
         QCOMPARE(taxes[2].id, QStringLiteral("TAX8"));
         QCOMPARE(taxes[2].name, QStringLiteral("Thuế GTGT 8%"));
@@ -153,12 +151,12 @@ private slots:
             "filter": {"disp_status": {"equal": "1"}}, "paging": {"pageNumber": 1, "pageSize": 500}},
             "accountId": 1001, "locationId": 1})")));
 
-        const auto categories = brix::testing::wait(source->searchCatalogProductCategories(key, kAccount, kStore));
+        const auto categories = brix::testing::wait(source->searchCatalogProductCategories(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId));
         QCOMPARE(categories.size(), 6);
         QCOMPARE(categories.first().name, QStringLiteral("Bánh ngọt"));
         QCOMPARE(office.server->lastRequest().jsonBody()["params"]["sort"], Json({{"category_name", "asc"}}));
 
-        const auto units = brix::testing::wait(source->searchCatalogProductUnits(key, kAccount, kStore));
+        const auto units = brix::testing::wait(source->searchCatalogProductUnits(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId));
         QStringList names;
         for (const CatalogPickerItem& unit : units)
             names << unit.name;
@@ -252,13 +250,13 @@ private slots:
 
     void transportFailures()
     {
-        QCOMPARE(describeOutcome(source->getProductToppingIds(QStringLiteral("99"), kStore, "101")),
+        QCOMPARE(describeOutcome(source->getProductToppingIds(QStringLiteral("99"), SignedInOwnerBackOffice::kLocationId, "101")),
                  QStringLiteral("ServerException: Failed to get product toppings: Bad state: No active session for account 99"));
-        QCOMPARE(describeOutcome(source->searchCatalogProductUnits(QStringLiteral("99"), kAccount, kStore)),
+        QCOMPARE(describeOutcome(source->searchCatalogProductUnits(QStringLiteral("99"), SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId)),
                  QStringLiteral("ServerException: Catalog search failed: Bad state: No active session for account 99"));
 
         office.server->fail(Failure::drop(), brix::testing::FakeBackOffice::Always);
-        QCOMPARE(describeOutcome(source->searchProducts(key, kStore, "trà")),
+        QCOMPARE(describeOutcome(source->searchProducts(key, SignedInOwnerBackOffice::kLocationId, "trà")),
                  QStringLiteral("NetworkException: No internet connection"));
         office.server->clearFailures();
 
@@ -268,7 +266,7 @@ private slots:
                                                                          std::chrono::milliseconds(150)});
         ProductRemoteDataSource slow(quick);
         office.server->fail(Failure::delay(2000));
-        QCOMPARE(describeOutcome(slow.getProductById(key, kStore, "101")),
+        QCOMPARE(describeOutcome(slow.getProductById(key, SignedInOwnerBackOffice::kLocationId, "101")),
                  QStringLiteral("TimeoutException: Request timeout [TIMEOUT]"));
     }
 };

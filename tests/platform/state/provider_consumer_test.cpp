@@ -13,14 +13,14 @@ using brix::testing::settle;
 
 namespace {
 
-class Counter : public Notifier<int> {
+class ConsumerCounter : public Notifier<int> {
 public:
     int build(Ref&) override { return 0; }
     void set(int v) { setState(v); }
 };
 
-inline const NotifierProvider<Counter> countProvider{"countProvider"};
-inline const NotifierProvider<Counter> otherProvider{"otherProvider"};
+inline const NotifierProvider<ConsumerCounter> countProvider{"countProvider"};
+inline const NotifierProvider<ConsumerCounter> otherProvider{"otherProvider"};
 inline const auto titleProvider = Provider<QString>::autoDispose("titleProvider", [](Ref&) {
     return QStringLiteral("Bàn");
 });

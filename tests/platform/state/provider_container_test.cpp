@@ -25,7 +25,7 @@ inline const Provider<std::shared_ptr<Service>> serviceProvider{
     "serviceProvider", [](Ref&) { return std::make_shared<Service>(); }};
 
 // Changeable input for the tests of dependencies.
-class Counter : public Notifier<int> {
+class ContainerCounter : public Notifier<int> {
 public:
     int build(Ref&) override { return 0; }
     void set(int v) { setState(v); }
@@ -60,7 +60,7 @@ private slots:
 
     void watcherRebuildsWhenTheWatchedOneChanges()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         int builds = 0;
         const Provider<int> doubled{"doubled", [&](Ref& ref) {
                                         ++builds;
@@ -77,7 +77,7 @@ private slots:
 
     void listenedWatcherRebuildsInTheNextTurn()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         const Provider<int> doubled{"doubled", [&](Ref& ref) { return ref.watch(counter) * 2; }};
         ProviderContainer container;
         QList<int> seen;
@@ -92,7 +92,7 @@ private slots:
 
     void readDoesNotMakeADependency()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         int builds = 0;
         const Provider<int> snapshot{"snapshot", [&](Ref& ref) {
                                          ++builds;
@@ -108,7 +108,7 @@ private slots:
 
     void equalValueDoesNotRebuildWatchers()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         const Provider<bool> isOdd{"isOdd", [&](Ref& ref) { return ref.watch(counter) % 2 == 1; }};
         int builds = 0;
         const Provider<QString> label{"label", [&](Ref& ref) {
@@ -168,7 +168,7 @@ private slots:
 
     void listenGivesPreviousAndNext()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         ProviderContainer container;
         QList<QPair<int, int>> seen;  // previous (-1: none), next
         auto sub = container.listen(
@@ -186,7 +186,7 @@ private slots:
 
     void subscriptionClosesWhenDestroyed()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         ProviderContainer container;
         int calls = 0;
         {
@@ -200,7 +200,7 @@ private slots:
 
     void listenerChangingTheValueIsSeenInOrder()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         ProviderContainer container;
         QList<int> first;
         QList<int> second;
@@ -281,7 +281,7 @@ private slots:
 
     void refListenCallsBackWithoutRebuilding()
     {
-        const NotifierProvider<Counter> counter{"counter"};
+        const NotifierProvider<ContainerCounter> counter{"counter"};
         QList<int> heard;
         int builds = 0;
         const Provider<int> watcher{"watcher", [&](Ref& ref) {

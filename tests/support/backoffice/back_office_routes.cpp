@@ -49,7 +49,6 @@ std::optional<std::string> permittedLocation(const Json& user, const FakeDataSto
 
 namespace {
 
-constexpr qint64 kTokenLifetimeSeconds = 24 * 60 * 60;
 
 Json configsOf(const FakeDataStore& store, const std::string& locationId)
 {

@@ -18,7 +18,6 @@ namespace brix::testing {
 namespace {
 
 const QString kFixtureDir = QStringLiteral(":/backoffice/fixtures");
-constexpr qint64 kTokenLifetimeSeconds = 24 * 60 * 60;
 
 QByteArray base64Url(const QByteArray& bytes)
 {

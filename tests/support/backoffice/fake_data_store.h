@@ -11,6 +11,9 @@
 
 namespace brix::testing {
 
+// How long a token the fake back office issues stays valid.
+inline constexpr qint64 kTokenLifetimeSeconds = 24 * 60 * 60;
+
 // The fake back office's in-memory data. Each fixture file "<name>.json" becomes the
 // entry <name>: a list of snake_case records ("users", "locations", "areas", "tables",
 // "products", "toppings", "customers", "promotions", "configs") or an object ("account").

@@ -10,7 +10,7 @@ namespace brix {
 
 namespace {
 
-QString describe(const std::exception_ptr& error)
+QString describeFailure(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -53,7 +53,7 @@ void ThemeController::initialize()
     try {
         setTheme(m_service->getInitialTheme(), false);
     } catch (...) {
-        logger().debug(QStringLiteral("Failed to initialize theme: ") + describe(std::current_exception()));
+        logger().debug(QStringLiteral("Failed to initialize theme: ") + describeFailure(std::current_exception()));
         try {
             setTheme(QStringLiteral("light"), false);
         } catch (...) {
@@ -74,7 +74,7 @@ void ThemeController::changeTheme(const QString& id)
         m_service->changeTheme(id);
         setTheme(id);
     } catch (...) {
-        logger().debug(QStringLiteral("Failed to change theme: ") + describe(std::current_exception()));
+        logger().debug(QStringLiteral("Failed to change theme: ") + describeFailure(std::current_exception()));
     }
     setLoading(false, true);
 }
@@ -86,7 +86,7 @@ void ThemeController::resetToDefault()
         m_service->resetToDefault();
         setTheme(QStringLiteral("light"));
     } catch (...) {
-        logger().debug(QStringLiteral("Failed to reset theme: ") + describe(std::current_exception()));
+        logger().debug(QStringLiteral("Failed to reset theme: ") + describeFailure(std::current_exception()));
     }
     setLoading(false, true);
 }
@@ -120,7 +120,7 @@ std::shared_ptr<ThemeController> AppThemeController::build(Ref& ref)
     } catch (...) {
         // Not even "light" is registered: the failure goes to the uncaught-error report and
         // the provider does not follow the controller.
-        async::reportDetachedError(QStringLiteral("theme controller initial load"), describe(std::current_exception()));
+        async::reportDetachedError(QStringLiteral("theme controller initial load"), describeFailure(std::current_exception()));
         return controller;
     }
     std::weak_ptr<ThemeController> weakController = controller;

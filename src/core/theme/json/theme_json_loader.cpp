@@ -24,7 +24,7 @@ const Json* member(const Json& object, const char* key)
     return &*it;
 }
 
-[[noreturn]] void wrongType(const std::string& where, const char* expected)
+[[noreturn]] void wrongThemeType(const std::string& where, const char* expected)
 {
     throw ThemeFormatError("type error: \"" + where + "\" must be " + expected);
 }
@@ -35,7 +35,7 @@ std::optional<QString> optionalString(const Json& object, const char* key)
     if (!value)
         return std::nullopt;
     if (!value->is_string())
-        wrongType(key, "a string");
+        wrongThemeType(key, "a string");
     return QString::fromStdString(value->get<std::string>());
 }
 
@@ -46,7 +46,7 @@ Json section(const Json& object, const char* key, const std::string& where)
     if (!value)
         return Json::object();
     if (!value->is_object())
-        wrongType(where, "an object");
+        wrongThemeType(where, "an object");
     return *value;
 }
 
@@ -56,7 +56,7 @@ void readNumber(const Json& object, const char* key, const std::string& where, d
     if (!value)
         return;
     if (!value->is_number())
-        wrongType(where + "." + key, "a number");
+        wrongThemeType(where + "." + key, "a number");
     target = value->get<double>();
 }
 
@@ -223,7 +223,7 @@ AppThemeConfig ThemeJsonLoaderImpl::parseTheme(const Json& definition)
     bool isDark = false;
     if (const Json* dark = member(definition, "isDark")) {
         if (!dark->is_boolean())
-            wrongType("isDark", "a boolean");
+            wrongThemeType("isDark", "a boolean");
         isDark = dark->get<bool>();
     }
     if (!id || !displayName)

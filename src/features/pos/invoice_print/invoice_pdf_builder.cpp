@@ -56,11 +56,6 @@ bool isRoll(InvoicePaperSize paper)
     return paper == InvoicePaperSize::k80 || paper == InvoicePaperSize::k58;
 }
 
-bool isBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
-
 enum class OpKind { Text, Image, Dash };
 
 struct DrawOp {

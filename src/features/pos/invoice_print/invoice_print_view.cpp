@@ -47,11 +47,6 @@ QFrame* blackLine(QWidget* parent = nullptr)
     return line;
 }
 
-bool isBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
-
 QVBoxLayout* column(QWidget* widget)
 {
     auto* layout = new QVBoxLayout(widget);

@@ -2,6 +2,7 @@
 
 #include "features/pos/invoice_print/invoice_paper_size.h"
 #include "features/pos/invoice_print/printable_invoice.h"
+#include "features/pos/invoice_print/printable_invoice.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -8,6 +8,12 @@
 
 namespace brix {
 
+// Receipt parts whose text is only white space are left out.
+inline bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
 // One topping of a receipt line: "Trân châu: Đen x2" and its amount for one unit of the
 // line (option price × option quantity).
 struct PrintableInvoiceToppingLine {

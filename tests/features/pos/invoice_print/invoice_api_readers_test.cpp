@@ -1,11 +1,11 @@
 #include "features/pos/invoice_print/invoice_api_readers.h"
+#include "../pos_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
 
 using namespace brix;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class InvoiceApiReadersTest : public QObject {
     Q_OBJECT

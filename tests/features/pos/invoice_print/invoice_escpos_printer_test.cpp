@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(brix::BleWriteMode)
 
 namespace {
 
-EscPosPrintOptions options(bool logoFails = false)
+EscPosPrintOptions escPosOptions(bool logoFails = false)
 {
     EscPosPrintOptions result;
     result.logoLoader = [logoFails](QString, std::optional<QString>) -> QCoro::Task<std::optional<QImage>> {
@@ -32,7 +32,7 @@ EscPosPrintOptions options(bool logoFails = false)
     return result;
 }
 
-QByteArray textReceipt(int copies = 1)
+QByteArray escPosTextReceipt(int copies = 1)
 {
     return *buildInvoiceEscPosTextPayload(sampleConfig(), copies, sampleVietnameseInvoice(), QStringLiteral("1"));
 }
@@ -52,7 +52,7 @@ private slots:
     {
         RecordingTcpPrinter printer;
         QVERIFY(testing::wait(printInvoiceEscPos(sampleConfig(), 1, QStringLiteral(" ") + printer.address(),
-                                                 sampleVietnameseInvoice(), QStringLiteral("3"), options())));
+                                                 sampleVietnameseInvoice(), QStringLiteral("3"), escPosOptions())));
         QTRY_COMPARE(printer.jobs.size(), 1);
         const auto read = testing::readEscPosRaster(printer.jobs.first());
         QCOMPARE(read.steps.size(), 3);
@@ -64,16 +64,16 @@ private slots:
     {
         RecordingTcpPrinter printer;
         QVERIFY(testing::wait(printInvoiceEscPos(sampleConfig(), 2, printer.address(), sampleVietnameseInvoice(),
-                                                 QStringLiteral("1"), options(true))));
+                                                 QStringLiteral("1"), escPosOptions(true))));
         QTRY_COMPARE(printer.jobs.size(), 1);
-        QCOMPARE(printer.jobs.first(), textReceipt(2));
+        QCOMPARE(printer.jobs.first(), escPosTextReceipt(2));
     }
 
     void lanFailuresGiveFalse()
     {
         RecordingTcpPrinter printer;
         QVERIFY(!testing::wait(printInvoiceEscPos(sampleConfig(), 1, QStringLiteral("  "), sampleVietnameseInvoice(),
-                                                  QStringLiteral("1"), options())));
+                                                  QStringLiteral("1"), escPosOptions())));
         QCOMPARE(printer.connections, 0);
         const QString address = printer.address();
         printer.close();
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(central->requested, QStringList{QStringLiteral("AA:BB:CC:DD:EE:FF")});
         QCOMPARE(device->connectCalls, 1);
         QCOMPARE(device->connectLimit, 10s);
-        const QByteArray payload = textReceipt();
+        const QByteArray payload = escPosTextReceipt();
         QCOMPARE(device->written(), payload);
         const qsizetype expectedWrites = chunk == 0 ? 1 : (payload.size() + chunk - 1) / chunk;
         QCOMPARE(device->writes.size(), expectedWrites);

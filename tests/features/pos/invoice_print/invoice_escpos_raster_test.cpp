@@ -27,7 +27,7 @@ QImage pageWithInk(int width, int height, int inkFrom, int inkTo)
     return page;
 }
 
-InvoiceLogoLoader noLogo()
+InvoiceLogoLoader noLogoLoader()
 {
     return [](QString, std::optional<QString>) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; };
 }
@@ -155,7 +155,7 @@ private slots:
     void printsTheReceiptPdfAsPictures()
     {
         const auto payload = testing::wait(
-            buildInvoiceEscPosPayload(sampleConfig(), 2, sampleVietnameseInvoice(), QStringLiteral("1"), noLogo()));
+            buildInvoiceEscPosPayload(sampleConfig(), 2, sampleVietnameseInvoice(), QStringLiteral("1"), noLogoLoader()));
         QVERIFY(payload);
         const auto read = readEscPosRaster(*payload);
         QCOMPARE(read.steps.size(), 6);
@@ -191,7 +191,7 @@ private slots:
             invoice.details.push_back(invoice.details[1]);
         // A5 pages print scaled to the 80 mm roll.
         const auto payload =
-            testing::wait(buildInvoiceEscPosPayload(sampleConfig(), 2, invoice, QStringLiteral("2"), noLogo()));
+            testing::wait(buildInvoiceEscPosPayload(sampleConfig(), 2, invoice, QStringLiteral("2"), noLogoLoader()));
         QVERIFY(payload);
         const auto read = readEscPosRaster(*payload);
         QVERIFY(read.images.size() >= 4);

@@ -1,4 +1,5 @@
 #include "backoffice/back_office_routes.h"
+#include "../pos_test_metatypes.h"
 #include "backoffice/fake_back_office.h"
 #include "features/pos/invoice_print/invoice_pdf_builder.h"
 #include "platform/printing/pdf_rasterizer.h"
@@ -22,7 +23,6 @@ using brix::testing::RecordingPrintingService;
 using brix::testing::sampleConfig;
 using brix::testing::sampleVietnameseInvoice;
 
-Q_DECLARE_METATYPE(brix::InvoicePaperSize)
 
 namespace {
 

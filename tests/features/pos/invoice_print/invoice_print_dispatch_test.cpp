@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(brix::InvoicePrintDispatchStatus)
 
 namespace {
 
-const std::optional<QString> kAccount = QStringLiteral("42");
+const std::optional<QString> kAccountKey = QStringLiteral("42");
 
 struct Fixture {
     std::shared_ptr<InvoicePrintSettingsStorage> settings =
@@ -33,7 +33,7 @@ struct Fixture {
 
     void choose(const QString& printerId, const QString& ipAddress = {}, const QString& paper = QStringLiteral("1"))
     {
-        settings->saveSelectedPosInvoicePrinter(kAccount,
+        settings->saveSelectedPosInvoicePrinter(kAccountKey,
                                                 PosInvoicePrinterSnapshot{printerId, QStringLiteral("Quầy"), ipAddress, paper});
     }
 
@@ -46,7 +46,7 @@ struct Fixture {
             throw std::runtime_error("no pictures in this test");
             co_return std::nullopt;
         };
-        return testing::wait(dispatchInvoicePrint(services, kAccount, sampleConfig(), sampleVietnameseInvoice(),
+        return testing::wait(dispatchInvoicePrint(services, kAccountKey, sampleConfig(), sampleVietnameseInvoice(),
                                                   std::move(parameters), checkPrintingEnabled));
     }
 };
@@ -113,7 +113,7 @@ private slots:
         f.choose(printer.address());
         InvoicePrintSettingsSnapshot off;
         off.invoicePrintEnabled = false;
-        f.settings->save(kAccount, off);
+        f.settings->save(kAccountKey, off);
         QCOMPARE(f.dispatch(), InvoicePrintDispatchStatus::printingDisabled);
         QCOMPARE(printer.connections, 0);
         QCOMPARE(f.dispatch(false), InvoicePrintDispatchStatus::printed);
@@ -191,7 +191,7 @@ private slots:
         f.choose(QStringLiteral("Bar"));
         QCOMPARE(f.dispatch(), InvoicePrintDispatchStatus::printed);
         QCOMPARE(f.printing->callsOf(Kind::Dialog).size(), 1);
-        QVERIFY(f.settings->loadSelectedPosInvoicePrinter(kAccount));
+        QVERIFY(f.settings->loadSelectedPosInvoicePrinter(kAccountKey));
     }
 
     void aFailingDialogForgetsThePrinter()
@@ -200,7 +200,7 @@ private slots:
         f.printing->failDialog = true;
         f.choose(QStringLiteral("Bar"));
         QCOMPARE(f.dispatch(), InvoicePrintDispatchStatus::printFailed);
-        QVERIFY(!f.settings->loadSelectedPosInvoicePrinter(kAccount));
+        QVERIFY(!f.settings->loadSelectedPosInvoicePrinter(kAccountKey));
         QCOMPARE(f.dispatch(), InvoicePrintDispatchStatus::noPrinterSelected);
     }
 

@@ -1,4 +1,6 @@
 #include "core/account/session_providers.h"
+#include "../pos_test_metatypes.h"
+#include "json_text.h"
 #include "features/pos/invoice_print/invoice_print_store_profile.h"
 #include "features/settings/data/store_location_remote_data_source.h"
 #include "platform/time/fake_clock.h"
@@ -12,16 +14,12 @@ using namespace brix;
 using brix::testing::Failure;
 using brix::testing::SignedInBackOffice;
 
-Q_DECLARE_METATYPE(brix::InvoicePaperSize)
+
+using brix::testing::parseJson;
 
 namespace {
 
 const QString kBase = QStringLiteral("https://bo.brix.vn");
-
-Json json(const char* text)
-{
-    return *tryParseJson(QByteArray(text));
-}
 
 AccountSession sessionWith(std::optional<Json> parameters, QString env = QStringLiteral("shop"))
 {
@@ -60,10 +58,10 @@ private slots:
 
     void aRecordAtHandIsReadBeforeTheParameters()
     {
-        const auto session = sessionWith(json(R"({"SP_SELL_LOCATION_PHONE": "0281", "SP_SELL_STORE_NAME": "Tên cũ",
+        const auto session = sessionWith(parseJson(R"({"SP_SELL_LOCATION_PHONE": "0281", "SP_SELL_STORE_NAME": "Tên cũ",
                                                   "SP_SELL_LOCATION_ADDRESS": {"param_value": " 9 Nguyễn Huệ "}})"));
         const auto withRecord = buildInvoicePrintStoreProfile(
-            session, json(R"({"location_name": " Brix Pasteur ", "phone": "", "mobile": 909, "address": null})"));
+            session, parseJson(R"({"location_name": " Brix Pasteur ", "phone": "", "mobile": 909, "address": null})"));
         QCOMPARE(withRecord.storeName, QStringLiteral("Brix Pasteur"));
         QCOMPARE(withRecord.phone, QString());  // no parameter fallback when a record is at hand
         QCOMPARE(withRecord.mobile, QStringLiteral("909"));
@@ -89,14 +87,14 @@ private slots:
 
     void repeatedFooterLinesPrintOnce()
     {
-        const auto parameters = json(R"({"SP_SELL_THANK_MESSAGE": "Cảm ơn quý khách!",
+        const auto parameters = parseJson(R"({"SP_SELL_THANK_MESSAGE": "Cảm ơn quý khách!",
                                          "SP_SELL_RECEIPT_FOOTER": " Cảm ơn quý khách! ",
                                          "SP_SELL_INVOICE_FOOTER": "không đọc",
                                          "SP_SELL_SUPPLY_MESSAGE": "Wifi: brix"})");
         QCOMPARE(composeInvoicePrintFooter(parameters, std::nullopt),
                  QStringLiteral("Cảm ơn quý khách!\nWifi: brix"));
         // A record replaces the thank-you and supply lines, never the receipt footer.
-        QCOMPARE(composeInvoicePrintFooter(parameters, json(R"({"thank_message": "Hẹn gặp lại", "supply_message": ""})")),
+        QCOMPARE(composeInvoicePrintFooter(parameters, parseJson(R"({"thank_message": "Hẹn gặp lại", "supply_message": ""})")),
                  QStringLiteral("Hẹn gặp lại\nCảm ơn quý khách!"));
         QCOMPARE(composeInvoicePrintFooter(std::nullopt, std::nullopt), QString());
     }
@@ -144,7 +142,7 @@ private slots:
     void currencyAndPhones()
     {
         QCOMPARE(buildInvoicePrintStoreProfile(sessionWith(std::nullopt)).currencyUnit, QStringLiteral("VND"));
-        QCOMPARE(buildInvoicePrintStoreProfile(sessionWith(json(R"({"SP_CURRENCY_UNIT": " ", "SP_SELL_CURRENCY_UNIT": "đ"})")))
+        QCOMPARE(buildInvoicePrintStoreProfile(sessionWith(parseJson(R"({"SP_CURRENCY_UNIT": " ", "SP_SELL_CURRENCY_UNIT": "đ"})")))
                      .currencyUnit,
                  QStringLiteral("đ"));
         InvoicePrintStoreProfile profile;
@@ -217,10 +215,10 @@ private slots:
 
     void systemParameterReaders()
     {
-        const auto parameters = json(R"({"A": {"param_value": " x "}, "B": {"other": 1}, "C": null, "D": " ",
+        const auto parameters = parseJson(R"({"A": {"param_value": " x "}, "B": {"other": 1}, "C": null, "D": " ",
                                          "E": 12})");
         QCOMPARE(invoicePrintRawSystemParam(parameters, "A"), std::optional<Json>(Json(" x ")));
-        QCOMPARE(invoicePrintRawSystemParam(parameters, "B"), std::optional<Json>(json(R"({"other": 1})")));
+        QCOMPARE(invoicePrintRawSystemParam(parameters, "B"), std::optional<Json>(parseJson(R"({"other": 1})")));
         QVERIFY(!invoicePrintRawSystemParam(parameters, "C"));
         QVERIFY(!invoicePrintRawSystemParam(parameters, "Z"));
         QVERIFY(!invoicePrintRawSystemParam(std::nullopt, "A"));
@@ -234,7 +232,7 @@ private slots:
     {
         SignedInBackOffice office;
         const AccountSession session =
-            office.signIn(1, json(R"({"SP_SELL_LOCATION_NAME": "Tên tham số", "SP_SELL_RECEIPT_FOOTER":
+            office.signIn(1, parseJson(R"({"SP_SELL_LOCATION_NAME": "Tên tham số", "SP_SELL_RECEIPT_FOOTER":
                                       "Cảm ơn quý khách, hẹn gặp lại!"})"));
         FakeClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
         const auto source = office.container->read(storeLocationRemoteDataSourceProvider);
@@ -284,7 +282,7 @@ private slots:
     void withoutARecordTheSessionStandsIn()
     {
         SignedInBackOffice office;
-        const AccountSession session = office.signIn(1, json(R"({"SP_SELL_LOCATION_NAME": "Tên tham số"})"));
+        const AccountSession session = office.signIn(1, parseJson(R"({"SP_SELL_LOCATION_NAME": "Tên tham số"})"));
         FakeClock clock;
         const auto source = office.container->read(storeLocationRemoteDataSourceProvider);
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/location/1"), Failure::status(404));

@@ -1,4 +1,5 @@
 #include "features/pos/invoice_print/invoice_api_readers.h"
+#include "json_text.h"
 #include "features/pos/invoice_print/printable_invoice_composer.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
@@ -7,12 +8,9 @@
 
 using namespace brix;
 
-namespace {
+using brix::testing::parseJson;
 
-Json json(const char* text)
-{
-    return *tryParseJson(QByteArray(text));
-}
+namespace {
 
 PrintableInvoiceDetail localLine(const QString& name, double quantity, double price)
 {
@@ -129,7 +127,7 @@ private slots:
 
     void amountByKeysSkipsZerosAndAbsentKeys()
     {
-        const Json map = json(R"({"a": 0, "b": null, "c": "x", "d": "12.5", "e": 7})");
+        const Json map = parseJson(R"({"a": 0, "b": null, "c": "x", "d": "12.5", "e": 7})");
         QCOMPARE(parseInvoiceApiAmountByKeys(map, {"z", "a", "b", "c", "d", "e"}), 12.5);
         QCOMPARE(parseInvoiceApiAmountByKeys(map, {"a", "b", "c"}), 0.0);
         QCOMPARE(parseInvoiceApiAmountByKeys(Json::array(), {"a"}), 0.0);
@@ -139,7 +137,7 @@ private slots:
 
     void linesComeFromTheServerWhenItListsThem()
     {
-        const Json paid = json(R"({"amount": 0, "details": [
+        const Json paid = parseJson(R"({"amount": 0, "details": [
             {"product_name": "Trà sữa", "unit_name": "Lớn", "quantity": "2", "price": 25000, "amount": 62000,
              "reduction_amount": 8000, "description": "Ít ngọt",
              "toppings": [{"topping_name": "Trân châu", "topping_option_name": "Đen", "quantity": "2",
@@ -244,7 +242,7 @@ private slots:
         QCOMPARE(local.note, QStringLiteral("Ít đá"));
 
         // Only a header map: number, date, table, area, customer, phone and staff are the server's.
-        const Json meta = json(R"({"invoice_code": "HD.000321", "payment_status": "1",
+        const Json meta = parseJson(R"({"invoice_code": "HD.000321", "payment_status": "1",
             "invoice_date": "2024-05-01 13:45:00", "tableName": "VIP 1", "floor_name": "Sân thượng",
             "customer_name_on_invoice": "  ", "customerName": "Phạm Thu", "customer_phone": "0912",
             "invoice_fullname": "Trần Thị Thu Ngân", "description": "not for the receipt",
@@ -263,7 +261,7 @@ private slots:
         QCOMPARE(edited.totalQuantity, 3.0);
 
         // Both maps: the header map is not read at all.
-        const PrintableInvoice paid = compose(json(R"({"invoice_date": "2024-06-02T08:00:00",
+        const PrintableInvoice paid = compose(parseJson(R"({"invoice_date": "2024-06-02T08:00:00",
             "description": "  Giao tận bàn ", "invoice_code": "HD.1", "payment_status": "1"})"), meta);
         QCOMPARE(paid.printNumber, QStringLiteral("No.1"));
         QCOMPARE(paid.invoiceDate, QDateTime(QDate(2024, 6, 2), QTime(8, 0)));
@@ -279,7 +277,7 @@ private slots:
         local.tableName.reset();
         local.note.reset();
         const PrintableInvoice invoice =
-            composePrintableInvoice(local, storeProfile(), json(R"({"customer_name": ""})"), std::nullopt, fixedClock());
+            composePrintableInvoice(local, storeProfile(), parseJson(R"({"customer_name": ""})"), std::nullopt, fixedClock());
         QCOMPARE(invoice.customerName, QStringLiteral("Khách lẻ"));
         QVERIFY(!invoice.tableName);
         QCOMPARE(invoice.note, QString());

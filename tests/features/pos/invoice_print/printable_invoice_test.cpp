@@ -1,4 +1,5 @@
 #include "features/pos/invoice_print/invoice_paper_size.h"
+#include "../pos_test_metatypes.h"
 #include "features/pos/invoice_print/printable_invoice.h"
 #include "test_registry.h"
 
@@ -6,7 +7,6 @@
 
 using namespace brix;
 
-Q_DECLARE_METATYPE(brix::InvoicePaperSize)
 
 class PrintableInvoiceTest : public QObject {
     Q_OBJECT

@@ -72,7 +72,7 @@ FakeReply pullByQuery(const std::string& collection, const RecordedRequest& requ
     return pullPage(collection, request.query.value("params", Json::object()), signedInUser(request, store), store);
 }
 
-FakeReply searchCustomers(const RecordedRequest& request, FakeDataStore& store)
+FakeReply pullCustomers(const RecordedRequest& request, FakeDataStore& store)
 {
     return pullPage("customers", request.jsonBody().value("params", Json::object()), signedInUser(request, store),
                     store);
@@ -177,7 +177,7 @@ void registerSyncRoutes(FakeBackOffice& backOffice)
                      [](const RecordedRequest& request, FakeDataStore& store) {
                          return pullByQuery("promotions", request, store);
                      });
-    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), searchCustomers);
+    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), pullCustomers);
     backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/invoice"), createInvoice);
 }
 

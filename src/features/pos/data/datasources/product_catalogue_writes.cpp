@@ -5,26 +5,19 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
+#include "features/pos/data/datasources/product_remote_support.h"
 #include "features/pos/data/datasources/remote_reply.h"
 
 namespace brix {
 
+using product_remote::fail;
+using product_remote::productPath;
 using remote_reply::acceptWriteAnswer;
 using remote_reply::locationQuery;
 using remote_reply::NonObjectAnswer;
 
 namespace {
 
-[[noreturn]] void fail(const QString& prefix)
-{
-    throwRemoteError(std::current_exception(),
-                     remote_reply::errorOptions(prefix, QStringLiteral("Product not found")));
-}
-
-QString productPath(const QString& productId, const QString& suffix = {})
-{
-    return QStringLiteral("/api/product/") + encodePathSegment(productId) + suffix;
-}
 
 // The new size's id: integers as they are, other numbers truncated, decimal text parsed.
 std::optional<qint64> integerId(const Json& value)

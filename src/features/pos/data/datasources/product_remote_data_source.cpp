@@ -5,28 +5,21 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"
 #include "features/pos/data/datasources/product_rows.h"
+#include "features/pos/data/datasources/product_remote_support.h"
 #include "features/pos/data/datasources/remote_reply.h"
 
 #include <stdexcept>
 
 namespace brix {
 
+using product_remote::fail;
+using product_remote::productPath;
 using remote_reply::locationQuery;
 using remote_reply::refused;
 
 namespace {
 
 const QString kProductNotFound = QStringLiteral("Product not found");
-
-[[noreturn]] void fail(const QString& prefix)
-{
-    throwRemoteError(std::current_exception(), remote_reply::errorOptions(prefix, kProductNotFound));
-}
-
-QString productPath(const QString& productId, const QString& suffix = {})
-{
-    return QStringLiteral("/api/product/") + encodePathSegment(productId) + suffix;
-}
 
 Json paging(int pageSize)
 {

@@ -10,8 +10,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace brix {
 
 namespace {
@@ -45,11 +43,6 @@ private:
     AppThemeData m_tokens;
 };
 
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
-
 }  // namespace
 
 ThemeOptionTile::ThemeOptionTile(const AppThemeConfig& theme, bool selected, const AppThemeData& tokens,
@@ -65,7 +58,7 @@ ThemeOptionTile::ThemeOptionTile(const AppThemeConfig& theme, bool selected, con
     const AppColors c = tokens.colors();
     const AppSpacing s = tokens.spacing();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(px(s.sm), px(s.xs), px(s.sm), px(s.xs));
+    row->setContentsMargins(qRound(s.sm), qRound(s.xs), qRound(s.sm), qRound(s.xs));
     row->setSpacing(16);
 
     auto* swatch = new ThemeSwatch(theme.themeData()->colorScheme, selected, tokens, this);

@@ -1,4 +1,5 @@
 #include "features/pos/presentation/shared/models/pos_custom_price_keypad.h"
+#include "../../pos_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -8,7 +9,6 @@
 using namespace brix;
 
 Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class PosCustomPriceKeypadTest : public QObject {
     Q_OBJECT

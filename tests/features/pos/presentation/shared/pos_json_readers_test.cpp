@@ -1,4 +1,5 @@
 #include "features/pos/presentation/shared/models/pos_json_readers.h"
+#include "../../pos_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -6,7 +7,6 @@
 using brix::Json;
 namespace pos_json = brix::pos_json;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class PosJsonReadersTest : public QObject {
     Q_OBJECT

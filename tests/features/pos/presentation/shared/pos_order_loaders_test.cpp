@@ -8,7 +8,7 @@ using namespace brix;
 
 namespace {
 
-Json parse(const QString& text)
+Json parseText(const QString& text)
 {
     return Json::parse(text.toStdString());
 }
@@ -20,16 +20,16 @@ class PosOrderLoadersTest : public QObject {
 private slots:
     void customer()
     {
-        QCOMPARE(parsePosCustomerFromOrderData(parse(R"({"customer_id":5,"customer_name":"Lan"})")),
+        QCOMPARE(parsePosCustomerFromOrderData(parseText(R"({"customer_id":5,"customer_name":"Lan"})")),
                  std::optional<PosCustomer>(PosCustomer{"5", "Lan", ""}));
-        QCOMPARE(parsePosCustomerFromOrderData(parse(R"({"customer_id":"","customer_name":"Lan"})")),
+        QCOMPARE(parsePosCustomerFromOrderData(parseText(R"({"customer_id":"","customer_name":"Lan"})")),
                  std::optional<PosCustomer>());
-        QCOMPARE(parsePosCustomerFromOrderData(parse(R"({"customer_id":null})")), std::optional<PosCustomer>());
+        QCOMPARE(parsePosCustomerFromOrderData(parseText(R"({"customer_id":null})")), std::optional<PosCustomer>());
     }
 
     void detailRow()
     {
-        const QList<PosOrderItem> lines = parsePosOrderItemsFromOrderDetails(parse(R"([
+        const QList<PosOrderItem> lines = parsePosOrderItemsFromOrderDetails(parseText(R"([
             {"product_id": 9, "product_name": "Trà sữa", "product_code": "TS", "product_type": 1,
              "unit_name": "Ly", "product_unit_id": "u9", "quantity": "1.5", "product_price": "30000",
              "description": "  ", "reduction_amount": 1000,
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(lines.at(1).productType, QString());
         QVERIFY(parsePosOrderItemsFromOrderDetails(Json()).isEmpty());
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 parsePosOrderItemsFromOrderDetails(parse(R"([{"toppings":"x"}])")));
+                                 parsePosOrderItemsFromOrderDetails(parseText(R"([{"toppings":"x"}])")));
     }
 
     void lineDiscountRule_data()
@@ -82,7 +82,7 @@ private slots:
         if (!reductions.isEmpty())
             row += QLatin1Char(',') + reductions;
         row += QLatin1Char('}');
-        QCOMPARE(parsePosOrderItemsFromOrderDetails(parse(QLatin1Char('[') + row + QLatin1Char(']'))).at(0).discount,
+        QCOMPARE(parsePosOrderItemsFromOrderDetails(parseText(QLatin1Char('[') + row + QLatin1Char(']'))).at(0).discount,
                  discount);
     }
 
@@ -90,7 +90,7 @@ private slots:
     {
         const auto discountOf = [](const char* amount) {
             return parsePosOrderItemsFromOrderDetails(
-                       parse(QStringLiteral(R"([{"price":30000,"quantity":2,"amount":%1}])").arg(QLatin1String(amount))))
+                       parseText(QStringLiteral(R"([{"price":30000,"quantity":2,"amount":%1}])").arg(QLatin1String(amount))))
                 .at(0)
                 .discount;
         };
@@ -116,7 +116,7 @@ private slots:
         if (!fields.isEmpty())
             raw += QLatin1Char(',') + fields;
         raw += QLatin1Char('}');
-        QCOMPARE(PosInvoiceEditLoadResult::fromRawInvoice(parse(raw)).invoiceDiscount, invoiceDiscount);
+        QCOMPARE(PosInvoiceEditLoadResult::fromRawInvoice(parseText(raw)).invoiceDiscount, invoiceDiscount);
     }
 
     void surcharge_data()
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QString, raw);
         QFETCH(double, amount);
         QFETCH(double, percent);
-        const PosInvoiceEditLoadResult result = PosInvoiceEditLoadResult::fromRawInvoice(parse(raw));
+        const PosInvoiceEditLoadResult result = PosInvoiceEditLoadResult::fromRawInvoice(parseText(raw));
         QCOMPARE(result.surchargeAmount, amount);
         QCOMPARE(result.surchargePercent, percent);
     }
@@ -167,12 +167,12 @@ private slots:
     {
         QFETCH(QString, raw);
         QFETCH(double, taxPercent);
-        QCOMPARE(PosInvoiceEditLoadResult::fromRawInvoice(parse(raw)).taxPercent, taxPercent);
+        QCOMPARE(PosInvoiceEditLoadResult::fromRawInvoice(parseText(raw)).taxPercent, taxPercent);
     }
 
     void tableAreaCustomerAndNote()
     {
-        const PosInvoiceEditLoadResult withTable = PosInvoiceEditLoadResult::fromRawInvoice(parse(
+        const PosInvoiceEditLoadResult withTable = PosInvoiceEditLoadResult::fromRawInvoice(parseText(
             R"({"table_id":5,"tableName":" ","areaId":" a1 ","area_name":"Sân","customer_id":"c1",
                 "customer_name":"","description":" ghi chú ","details":"not a list"})"));
         QCOMPARE(withTable.table, std::optional<PosTable>(PosTable{"5", "Bàn 5", 0}));
@@ -183,10 +183,10 @@ private slots:
         QVERIFY(withTable.details.isEmpty());
 
         const PosInvoiceEditLoadResult named =
-            PosInvoiceEditLoadResult::fromRawInvoice(parse(R"({"tableId":"t2","table_name":"VIP"})"));
+            PosInvoiceEditLoadResult::fromRawInvoice(parseText(R"({"tableId":"t2","table_name":"VIP"})"));
         QCOMPARE(named.table, std::optional<PosTable>(PosTable{"t2", "VIP", 0}));
 
-        const PosInvoiceEditLoadResult none = PosInvoiceEditLoadResult::fromRawInvoice(parse(R"({"table_name":"VIP"})"));
+        const PosInvoiceEditLoadResult none = PosInvoiceEditLoadResult::fromRawInvoice(parseText(R"({"table_name":"VIP"})"));
         QCOMPARE(none.table, std::optional<PosTable>());
         QCOMPARE(none.customer, std::optional<PosCustomer>());
         QCOMPARE(none.description, QString());
