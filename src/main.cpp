@@ -1,20 +1,20 @@
+#include "app/startup/app_launcher.h"
+#include "core/diagnostics/crash_log.h"
 #include "core/error_handling/unhandled_error_reporter.h"
+#include "platform/async/detach.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brix"));
     QApplication::setOrganizationName(QStringLiteral("Tolva"));
+    // Failures nothing else catches (detached tasks, queued work) reach the crash log.
     brix::installUnhandledErrorReporter();
+    brix::CrashLog::installGlobalHandlers();
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("mainWindow"));
-    window.setWindowTitle(QStringLiteral("Brix"));
-    window.resize(1200, 800);
-    window.setMinimumSize(800, 600);
-    window.show();
+    brix::AppLauncher launcher;
+    brix::async::detach(launcher.start(), QStringLiteral("bootstrap"));
     return app.exec();
 }

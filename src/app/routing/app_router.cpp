@@ -142,9 +142,10 @@ std::vector<RouteNode> appRoutes(ProviderContainer& container)
         RouteDef{QStringLiteral("/"), {}, [](const RouterState&) { return std::optional(QStringLiteral("/home")); }},
         RouteDef{QStringLiteral("/login"),
                  [c](const RouterState& state) -> QWidget* {
-                     return new AdaptiveLoginScreen(*c, state.queryParameter(QStringLiteral("mode")));
+                     return new AdaptiveLoginScreen(*c, state.queryParameter(QStringLiteral("mode")), state.router);
                  }},
-        page<InitializationScreen>(QStringLiteral("/initialization"), container),
+        RouteDef{QStringLiteral("/initialization"),
+                 [c](const RouterState& state) -> QWidget* { return new InitializationScreen(*c, state.router); }},
         ShellRouteDef{[c](const RouterState& state, QWidget* pages) -> QWidget* {
                           return new MainLayout(*c, state.router, pages);
                       },

@@ -1,0 +1,53 @@
+#include "app/startup/bootstrap_error_screen.h"
+
+#include "core/exceptions/app_exception.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brix {
+
+namespace {
+
+QLabel* addLabel(QVBoxLayout* layout, const QString& name, const QString& text, bool selectable)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    if (selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(label);
+    return label;
+}
+
+}  // namespace
+
+BootstrapErrorScreen::BootstrapErrorScreen(const std::exception_ptr& error, const std::optional<QString>& logDirectory,
+                                           QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bootstrapErrorScreen"));
+    setAutoFillBackground(true);
+    auto* outer = new QHBoxLayout(this);
+    auto* column = new QWidget(this);
+    column->setMaximumWidth(560);
+    outer->addWidget(column, 0, Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(column);
+    layout->setSpacing(12);
+    QLabel* title = addLabel(layout, QStringLiteral("bootstrapErrorTitle"),
+                             QString::fromUtf8("Không khởi động được BRIX"), false);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    title->setFont(bold);
+    addLabel(layout, QStringLiteral("bootstrapErrorHint"),
+             QString::fromUtf8("Dữ liệu cục bộ của ứng dụng có thể bị hỏng. Vui lòng đóng ứng dụng, mở lại; nếu vẫn "
+                               "lỗi hãy liên hệ hỗ trợ và gửi kèm thông tin bên dưới."),
+             false);
+    addLabel(layout, QStringLiteral("bootstrapErrorText"), QStringLiteral("Lỗi: ") + exceptionText(error), true);
+    if (logDirectory)
+        addLabel(layout, QStringLiteral("bootstrapErrorLogDirectory"),
+                 QString::fromUtf8("Thư mục log: ") + *logDirectory, true);
+}
+
+}  // namespace brix

@@ -1,0 +1,215 @@
+#include "common_widgets/snack_bar.h"
+#include "core/network/brix_api.h"
+#include "core/storage/storage_providers.h"
+#include "features/authentication/domain/services/auth_service.h"
+#include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "localization/localization_notifier.h"
+#include "platform/routing/router.h"
+#include "sign_in_back_office.h"
+#include "task_wait.h"
+#include "test_registry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brix;
+using brix::testing::Failure;
+using brix::testing::SignInBackOffice;
+
+namespace {
+
+QWidget* blankPage(const RouterState&)
+{
+    return new QWidget;
+}
+
+// The sign-in page on "/login" with the pages it leads to.
+struct LoginHost {
+    ProviderContainer& container;
+    Router router;
+    explicit LoginHost(ProviderContainer& c, const QString& start = QStringLiteral("/login"))
+        : container(c),
+          router({RouteDef{QStringLiteral("/login"),
+                           [this](const RouterState& state) -> QWidget* {
+                               return new AdaptiveLoginScreen(container, state.queryParameter(QStringLiteral("mode")),
+                                                              state.router);
+                           }},
+                  RouteDef{QStringLiteral("/initialization"), blankPage},
+                  RouteDef{QStringLiteral("/table-pos"), blankPage}, RouteDef{QStringLiteral("/home"), blankPage}},
+                 RouterOptions{start})
+    {
+        router.widget()->resize(1280, 800);
+        router.widget()->show();
+        testing::settle();
+    }
+    LoginScreen* screen() const
+    {
+        for (auto* s : router.widget()->findChildren<LoginScreen*>())
+            if (s->isVisible())
+                return s;
+        return nullptr;
+    }
+    template <class W>
+    W* find(const QString& name) const
+    {
+        return screen()->findChild<W*>(name);
+    }
+    void fill(const QString& user, const QString& password)
+    {
+        find<QLineEdit>(QStringLiteral("loginUserNameField"))->clear();
+        find<QLineEdit>(QStringLiteral("loginPasswordField"))->clear();
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("loginUserNameField")), user);
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("loginPasswordField")), password);
+    }
+    QString snackText() const
+    {
+        auto* bar = screen() ? screen()->findChild<SnackBar*>() : nullptr;
+        return bar ? bar->text() : QString();
+    }
+    bool loading() const { return screen() && screen()->controller().isLoading(); }
+};
+
+}  // namespace
+
+class LoginScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failuresShowTheGenericSentenceAndStoreNothing_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("wrong password") << "password";
+        QTest::newRow("server down") << "down";
+        QTest::newRow("time-out") << "timeout";
+    }
+    void failuresShowTheGenericSentenceAndStoreNothing()
+    {
+        QFETCH(QString, failure);
+        // Short time-outs, so the time-out case ends quickly.
+        SignInBackOffice office({authServiceProvider.overrideWith([](Ref& ref) {
+            auto dataSourceFor = [](const QString& env) {
+                BrixApiTimeouts timeouts{std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
+                return std::make_shared<AuthRemoteDataSource>(
+                    std::make_shared<BrixApi>(std::nullopt, env, SessionExpiredCallback{}, timeouts));
+            };
+            return std::make_shared<AuthService>(ref.watch(sessionManagerProvider), dataSourceFor,
+                                                 ref.watch(initializationRemoteDataSourceProvider),
+                                                 StoreStartupServices::readFrom(ref));
+        })});
+        LoginHost host(*office.container);
+        QString password = SignInBackOffice::kDemoPassword;
+        if (failure == QStringLiteral("password"))
+            password = QStringLiteral("sai-mat-khau");
+        else if (failure == QStringLiteral("down"))
+            office.server->close();
+        else
+            office.server->fail(Failure::delay(3000), testing::FakeBackOffice::Always);
+        host.fill(SignInBackOffice::kOwner, password);
+        QTest::mouseClick(host.find<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
+        QVERIFY(host.loading());
+        QVERIFY(!host.find<QPushButton>(QStringLiteral("loginSubmitButton"))->isEnabled());
+        QTRY_VERIFY(!host.loading());
+        QCOMPARE(host.snackText(), QStringLiteral("Đã xảy ra lỗi. Vui lòng thử lại."));
+        QCOMPARE(host.router.location(), QStringLiteral("/login"));
+        QCOMPARE(office.storedAccounts().size(), std::size_t(0));
+        QCOMPARE(testing::wait(office.container->read(accountStorageProvider)->getRememberedLoginCredentials()),
+                 std::nullopt);
+        office.server->clearFailures();
+    }
+
+    void anInvalidFormSendsNothing()
+    {
+        SignInBackOffice office;
+        LoginHost host(*office.container);
+        host.fill(QStringLiteral("ha"), QStringLiteral("12345"));
+        QTest::keyClick(host.find<QLineEdit>(QStringLiteral("loginPasswordField")), Qt::Key_Return);
+        auto* passwordError = host.find<QLabel>(QStringLiteral("loginPasswordError"));
+        QVERIFY(passwordError->isVisible());
+        QCOMPARE(passwordError->text(), QStringLiteral("Mật khẩu phải có ít nhất 6 ký tự"));
+        QVERIFY(!host.find<QLabel>(QStringLiteral("loginUserNameError"))->isVisible());
+        QCOMPARE(office.server->requestCount(), 0);
+    }
+
+    void anOwnerSignsInWithTheKeyboardAndGoesToTheStoreChoice()
+    {
+        SignInBackOffice office;
+        LoginHost host(*office.container);
+        auto* user = host.find<QLineEdit>(QStringLiteral("loginUserNameField"));
+        user->setFocus();
+        QTest::keyClicks(user, SignInBackOffice::kOwner);
+        QTest::keyClick(user, Qt::Key_Return);
+        auto* password = host.find<QLineEdit>(QStringLiteral("loginPasswordField"));
+        QCOMPARE(host.screen()->focusWidget(), password);
+        QTest::keyClicks(password, SignInBackOffice::kDemoPassword);
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(host.find<QToolButton>(QStringLiteral("loginPasswordVisibilityButton")), Qt::LeftButton);
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_COMPARE(host.router.location(), QStringLiteral("/initialization"));
+        QCOMPARE(office.storedAccounts().size(), std::size_t(1));
+        const auto remembered =
+            testing::wait(office.container->read(accountStorageProvider)->getRememberedLoginCredentials());
+        QCOMPARE(remembered->username, SignInBackOffice::kOwner);
+        QCOMPARE(remembered->password, SignInBackOffice::kDemoPassword);
+    }
+
+    void rememberedCredentialsAreFilledInAndCanBeForgotten()
+    {
+        SignInBackOffice office;
+        auto storage = office.container->read(accountStorageProvider);
+        testing::wait(storage->saveRememberedLoginCredentials(QStringLiteral("staff@demo.vn"), QStringLiteral("demo123")));
+        LoginHost host(*office.container);
+        auto* user = host.find<QLineEdit>(QStringLiteral("loginUserNameField"));
+        QTRY_COMPARE(user->text(), QStringLiteral("staff@demo.vn"));
+        QCOMPARE(user->cursorPosition(), 13);
+        QCOMPARE(host.find<QLineEdit>(QStringLiteral("loginPasswordField"))->text(), QStringLiteral("demo123"));
+        auto* remember = host.find<QCheckBox>(QStringLiteral("loginRememberCheckBox"));
+        QVERIFY(remember->isChecked());
+        QTest::mouseClick(remember, Qt::LeftButton);
+        QTest::mouseClick(host.find<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
+        QTRY_COMPARE(host.router.location(), QStringLiteral("/table-pos"));
+        QCOMPARE(testing::wait(storage->getRememberedLoginCredentials()), std::nullopt);
+    }
+
+    // Adding an account must not replace what this device remembers for its own sign-in.
+    void addModeLeavesTheRememberedCredentialsAlone()
+    {
+        SignInBackOffice office;
+        auto storage = office.container->read(accountStorageProvider);
+        testing::wait(storage->saveRememberedLoginCredentials(QStringLiteral("staff@demo.vn"), QStringLiteral("demo123")));
+        LoginHost host(*office.container, QStringLiteral("/home"));
+        auto pushed = host.router.push(QStringLiteral("/login?mode=add"));
+        testing::settle();
+        QVERIFY(!host.find<QCheckBox>(QStringLiteral("loginRememberCheckBox"))->isVisible());
+        QCOMPARE(host.find<QLabel>(QStringLiteral("loginTitle"))->text(), QStringLiteral("Thêm tài khoản"));
+        // Nothing remembered is filled in.
+        QCOMPARE(host.find<QLineEdit>(QStringLiteral("loginUserNameField"))->text(), QString());
+        host.fill(SignInBackOffice::kOwner, SignInBackOffice::kDemoPassword);
+        QTest::mouseClick(host.find<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
+        const std::any result = testing::wait(std::move(pushed));
+        QCOMPARE(std::any_cast<bool>(result), true);
+        QCOMPARE(host.router.location(), QStringLiteral("/home"));
+        const auto remembered = testing::wait(storage->getRememberedLoginCredentials());
+        QCOMPARE(remembered->username, QStringLiteral("staff@demo.vn"));
+    }
+
+    void thePageOpensInVietnameseAndFollowsTheSelector()
+    {
+        SignInBackOffice office;
+        testing::wait(office.container->notifier(localizationNotifierProvider)->changeLocale(AppLocales::english()));
+        LoginHost host(*office.container);
+        QTRY_COMPARE(office.container->read(currentLocaleProvider).languageCode, QStringLiteral("vi"));
+        QTRY_COMPARE(host.find<QLabel>(QStringLiteral("loginPasswordLabel"))->text(), QStringLiteral("Mật khẩu"));
+        host.find<QAction>(QStringLiteral("loginLanguage_en"))->trigger();
+        QTRY_COMPARE(host.find<QLabel>(QStringLiteral("loginPasswordLabel"))->text(), QStringLiteral("Password"));
+        QCOMPARE(host.find<QToolButton>(QStringLiteral("loginLanguageSelector"))->text(), QStringLiteral("English"));
+    }
+};
+
+BRIX_TEST_CLASS(LoginScreenTest)
+#include "login_screen_test.moc"

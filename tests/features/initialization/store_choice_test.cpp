@@ -1,0 +1,225 @@
+#include "common_widgets/snack_bar.h"
+#include "core/exceptions/app_exception.h"
+#include "core/sync/sync_providers.h"
+#include "features/initialization/domain/services/location_initialization_service.h"
+#include "features/initialization/presentation/providers/locations_provider.h"
+#include "features/initialization/presentation/screens/initialization_screen.h"
+#include "platform/routing/router.h"
+#include "sign_in_back_office.h"
+#include "task_wait.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::SignInBackOffice;
+
+namespace {
+
+Location store(qint64 id, const QString& name, bool isDefault = false)
+{
+    Location location;
+    location.locationId = id;
+    location.locationName = name;
+    location.isDefault = isDefault;
+    return location;
+}
+
+std::vector<Location> stores(int count)
+{
+    std::vector<Location> out;
+    for (int i = 1; i <= count; ++i)
+        out.push_back(store(i, QStringLiteral("Cửa hàng %1").arg(i)));
+    return out;
+}
+
+// The owner of the demo shop with a session but no store yet.
+void signInOwnerWithoutStore(SignInBackOffice& office)
+{
+    AccountConfig config;
+    config.id = QStringLiteral("1");
+    config.userType = QStringLiteral("1");
+    config.env = QStringLiteral("pro");
+    config.accountId = 1001;
+    const QString token = office.server->tokenFor(SignInBackOffice::kOwner);
+    UserAccount owner;
+    owner.id = config.id;
+    owner.name = QStringLiteral("Nguyễn Minh Chủ");
+    owner.token = token;
+    owner.refreshToken = token;
+    testing::wait(office.manager()->addAccount(owner));
+    office.manager()->setSession(AccountSession(config, token, token));
+}
+
+// The store choice on its own route, with "/home" as a page to land on.
+struct ScreenHost {
+    ProviderContainer& container;
+    Router router;
+    explicit ScreenHost(ProviderContainer& c)
+        : container(c),
+          router({RouteDef{QStringLiteral("/initialization"),
+                           [this](const RouterState& state) -> QWidget* {
+                               return new InitializationScreen(container, state.router);
+                           }},
+                  RouteDef{QStringLiteral("/home"), [](const RouterState&) -> QWidget* { return new QWidget; }}},
+                 RouterOptions{QStringLiteral("/initialization")})
+    {
+        router.widget()->resize(1280, 800);
+        router.widget()->show();
+        testing::settle();
+    }
+    InitializationScreen* screen() const { return router.widget()->findChild<InitializationScreen*>(); }
+    QString snackText() const
+    {
+        auto* bar = screen() ? screen()->findChild<SnackBar*>() : nullptr;
+        return bar ? bar->text() : QString();
+    }
+};
+
+}  // namespace
+
+class StoreChoiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyboardMovesStayOnThePage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("selected");  // -1: none
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("expected");  // -1: nothing happens
+        QTest::newRow("right from none") << int(Qt::Key_Right) << -1 << 6 << 0;
+        QTest::newRow("down from none") << int(Qt::Key_Down) << -1 << 6 << 0;
+        QTest::newRow("up from none") << int(Qt::Key_Up) << -1 << 6 << -1;
+        QTest::newRow("left from none") << int(Qt::Key_Left) << -1 << 6 << -1;
+        QTest::newRow("right") << int(Qt::Key_Right) << 2 << 6 << 3;
+        QTest::newRow("right at the end") << int(Qt::Key_Right) << 5 << 6 << -1;
+        QTest::newRow("left at the start") << int(Qt::Key_Left) << 0 << 6 << -1;
+        QTest::newRow("down past the end") << int(Qt::Key_Down) << 3 << 6 << -1;
+        QTest::newRow("down") << int(Qt::Key_Down) << 1 << 6 << 5;
+        QTest::newRow("up below zero") << int(Qt::Key_Up) << 3 << 6 << -1;
+        QTest::newRow("up") << int(Qt::Key_Up) << 5 << 6 << 1;
+        QTest::newRow("other key") << int(Qt::Key_A) << 1 << 6 << -1;
+    }
+    void keyboardMovesStayOnThePage()
+    {
+        QFETCH(int, key);
+        QFETCH(int, selected);
+        QFETCH(int, count);
+        QFETCH(int, expected);
+        const auto result = moveStoreSelection(key, selected < 0 ? std::nullopt : std::optional(selected), count);
+        QCOMPARE(result.value_or(-1), expected);
+    }
+
+    void pagesOfTwentyWithThePager()
+    {
+        SignInBackOffice office({locationsProvider.overrideWith([](Ref&) -> QCoro::Task<std::vector<Location>> {
+            co_return stores(41);
+        })});
+        ScreenHost host(*office.container);
+        InitializationScreen* screen = host.screen();
+        QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("storeTile_19")));
+        QCOMPARE(screen->pageCount(), 3);
+        auto* previous = screen->findChild<QPushButton*>(QStringLiteral("initializationPreviousPageButton"));
+        QVERIFY(!previous->isEnabled());
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("initializationNextPageButton")),
+                              Qt::LeftButton);
+            // The page that was shown goes once the click has unwound.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCOMPARE(screen->currentPage(), 2);
+        QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("initializationPageLabel"))->text(),
+                 QStringLiteral("Trang 3 / 3"));
+        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("initializationNextPageButton"))->isEnabled());
+        QVERIFY(screen->findChild<QWidget*>(QStringLiteral("storeTile_0")));
+        QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("storeTile_1")));
+        // After the page change the first tile is selected and focused.
+        QTRY_COMPARE(screen->selectedIndex(), std::optional<int>(0));
+        QCOMPARE(screen->focusWidget(), screen->findChild<QWidget*>(QStringLiteral("storeTile_0")));
+        // Enter with no selection does nothing; arrows never change the page.
+        QTest::keyClick(screen, Qt::Key_Right);
+        QCOMPARE(screen->currentPage(), 2);
+    }
+
+    void aFailedListOffersARetry()
+    {
+        SignInBackOffice office;
+        signInOwnerWithoutStore(office);
+        office.server->fail(testing::Failure::status(500, QStringLiteral("Máy chủ bận")));
+        ScreenHost host(*office.container);
+        QTRY_VERIFY(host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton")));
+        QCOMPARE(host.screen()->findChild<QLabel*>(QStringLiteral("initializationErrorText"))->text(),
+                 QStringLiteral("AppException: Máy chủ bận (Code: 500)"));
+        QTest::mouseClick(host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_1")));
+    }
+
+    void choosingAStoreRunsTheStartUpAndOpensHome()
+    {
+        SignInBackOffice office;
+        signInOwnerWithoutStore(office);
+        ScreenHost host(*office.container);
+        InitializationScreen* screen = host.screen();
+        QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("storeTile_1")));
+        screen->setFocus();
+        QTest::keyClick(screen, Qt::Key_Right);
+        QTest::keyClick(screen->focusWidget(), Qt::Key_Right);
+        QCOMPARE(screen->selectedIndex(), std::optional<int>(1));
+        QTest::keyClick(screen->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(host.router.location(), QStringLiteral("/home"));
+
+        const auto session = office.manager()->getSession(QStringLiteral("1"));
+        QCOMPARE(session->config.locationId, std::optional<qint64>(2));
+        QCOMPARE(session->config.locationName, std::optional<QString>(QStringLiteral("Brix Coffee Võ Văn Tần")));
+        QCOMPARE(session->config.locations->size(), std::size_t(2));
+        QVERIFY(session->config.systemParameters.has_value());
+        QCOMPARE(office.container->read(offlineModuleProvider)->currentAccountId(),
+                 std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(office.container->read(syncApiProvider)->accountId(), std::optional<QString>(QStringLiteral("1")));
+        // The configuration was read for the chosen store.
+        QCOMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/config"))
+                     .last()
+                     .queryItems.value(QStringLiteral("locationId")),
+                 QStringLiteral("2"));
+    }
+
+    void aSingleStoreIsChosenOnceByItself()
+    {
+        SignInBackOffice office({locationsProvider.overrideWith([](Ref&) -> QCoro::Task<std::vector<Location>> {
+            co_return std::vector<Location>{store(1, QStringLiteral("Brix Coffee Lê Lợi"), true)};
+        })});
+        // No session: the automatic choice fails and is not tried again.
+        ScreenHost host(*office.container);
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Lỗi: Exception: No active session"));
+        QVERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_0DefaultBadge")));
+        office.container->invalidate(locationsProvider);
+        testing::settle();
+        testing::settle();
+        QCOMPARE(office.server->requestCount(), 0);
+        QCOMPARE(host.router.location(), QStringLiteral("/initialization"));
+    }
+
+    void initializeLocationChecksWhatWasSaved()
+    {
+        SignInBackOffice office;
+        signInOwnerWithoutStore(office);
+        auto service = office.container->read(locationInitializationServiceProvider);
+        // A store missing from the list still works when it has a name of its own.
+        const AccountSession session = testing::wait(service->initializeLocation(
+            QStringLiteral("1"), {store(2, QStringLiteral("Brix Coffee Võ Văn Tần"))}, store(1, QStringLiteral("Lê Lợi"))));
+        QCOMPARE(session.config.locationId, std::optional<qint64>(1));
+        QCOMPARE(session.config.locationName, std::optional<QString>(QStringLiteral("Lê Lợi")));
+
+        const auto failure = testing::outcome<PlainException>(
+            service->initializeLocation(QStringLiteral("9"), {}, store(1, QStringLiteral("x"))));
+        QVERIFY(failure.error.has_value());
+        QCOMPARE(failure.error->toString(), QStringLiteral("Exception: No active session for account 9"));
+    }
+};
+
+BRIX_TEST_CLASS(StoreChoiceTest)
+#include "store_choice_test.moc"
