@@ -2,6 +2,9 @@
 
 #include "features/pos/data/datasources/customer_remote_data_source.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
+#include "features/pos/domain/repositories/customer_repository.h"
+#include "features/pos/domain/repositories/product_repository.h"
+#include "features/pos/domain/repositories/promotion_repository.h"
 #include "platform/state/state.h"
 
 #include <memory>
@@ -13,5 +16,11 @@ namespace brix {
 // keep working on the registry they were built with.
 extern const Provider<std::shared_ptr<ProductRemoteDataSource>> productRemoteDataSourceProvider;
 extern const Provider<std::shared_ptr<CustomerRemoteDataSource>> customerRemoteDataSourceProvider;
+
+// The checkout's reads: wrappers that pick the offline database or the back office on every
+// call from the device switch "use offline data".
+extern const Provider<std::shared_ptr<ProductRepository>> productRepositoryProvider;
+extern const Provider<std::shared_ptr<CustomerRepository>> customerRepositoryProvider;
+extern const Provider<std::shared_ptr<PromotionRepository>> promotionRepositoryProvider;
 
 }  // namespace brix

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "features/pos/domain/repositories/invoice_repository.h"
+#include "platform/state/state.h"
+
+#include <memory>
+
+namespace brix::checkout {
+
+// The checkout's invoice creation: online through a new invoice data source when the back
+// office answers, else (or on a network failure) queued through the invoice outbox service.
+// The sales history has its own provider of this name for its own repository.
+extern const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider;
+
+}  // namespace brix::checkout
