@@ -62,7 +62,7 @@ private slots:
     {
         AppPaths::setOverrideRoot(root.path());
         QVERIFY(office.start());
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 4, 5), QTime(3, 15)), QTimeZone::utc());
+        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 4, 5), QTime(3, 15), QTimeZone::utc()), QTimeZone::utc());
         offline = std::make_shared<OfflineModule>(*clock);
         syncApi = std::make_shared<BrixSyncApi>(office.registry(), *clock);
         syncApi->setAccountId(key);
@@ -102,7 +102,7 @@ private slots:
         const auto request = office.server->lastRequest();
         QCOMPARE(request.rawPath, QByteArray("/api/invoice?locationId=1"));
         const QString reference = QString::fromStdString(request.jsonBody()["refTransactionCode"].get<std::string>());
-        QVERIFY(reference.startsWith(QStringLiteral("DH.260405.1.")));
+        QVERIFY2(reference.startsWith(QStringLiteral("DH.260405.1.")), qPrintable(reference));
         QCOMPARE(request.header(QStringLiteral("Idempotency-Key")), QStringLiteral("invoice|create|") + reference);
         QVERIFY(unsent().empty());
     }
@@ -114,7 +114,7 @@ private slots:
         const Invoice invoice = wait(wrapper->createInvoice(key, 1, paidCart(true, 80000), cash()));
         QCOMPARE(invoicePosts(), 0);
         QCOMPARE(invoice.status, InvoiceStatus::paid);
-        QVERIFY(invoice.invoiceNumber.startsWith(QStringLiteral("DH.260405.1.")));
+        QVERIFY2(invoice.invoiceNumber.startsWith(QStringLiteral("DH.260405.1.")), qPrintable(invoice.invoiceNumber));
         QCOMPARE(invoice.totalPaid, 80000.0);
         QCOMPARE(invoice.remainingAmount, 0.0);
         QCOMPARE(invoice.customer, paidCart(true).customer);

@@ -13,7 +13,6 @@ namespace brix {
 namespace {
 
 using record_json::member;
-using record_json::valueText;
 
 QString orderPath(const QString& orderId)
 {
@@ -36,7 +35,7 @@ std::optional<QString> firstText(const Json& body, std::initializer_list<const c
     for (const char* key : keys) {
         const Json& value = member(body, key);
         if (!value.is_null())
-            return valueText(value);
+            return record_json::valueText(value);
     }
     return std::nullopt;
 }
@@ -274,7 +273,7 @@ PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersRespons
         result.count = count.get<int>();
     } else if (!count.is_null()) {
         bool ok = false;
-        const int parsed = valueText(count).toInt(&ok);
+        const int parsed = record_json::valueText(count).toInt(&ok);
         if (ok)
             result.count = parsed;
     }
