@@ -172,6 +172,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerCatalogueRoutes(backOffice);
     registerCustomerRoutes(backOffice);
     registerSyncRoutes(backOffice);
+    registerUserRoutes(backOffice);
 }
 
 }  // namespace brix::testing

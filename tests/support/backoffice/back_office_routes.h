@@ -33,6 +33,9 @@ void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active 
 // order), POST "/api/invoice" de-duplicated on the "Idempotency-Key" header, and POST,
 // PUT ":id" and DELETE ":id" of products, customers and promotions.
 void registerSyncRoutes(FakeBackOffice& backOffice);
+// GET and PUT "/api/user/:userId" (the caller itself, or a user of an owner's account; a
+// given "locationId" must be one of the caller's stores) and POST "/api/auth/update-password".
+void registerUserRoutes(FakeBackOffice& backOffice);
 
 // Helpers shared by the route files of every area.
 

@@ -32,16 +32,6 @@ AdaptiveStoreSalesInterfaceScreen::AdaptiveStoreSalesInterfaceScreen(ProviderCon
 {
 }
 
-AdaptiveLoginAccountScreen::AdaptiveLoginAccountScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveLoginAccountScreen"), {"Tài khoản đăng nhập", "Login account"}, parent)
-{
-}
-
-AdaptiveChangePasswordScreen::AdaptiveChangePasswordScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveChangePasswordScreen"), {"Đổi mật khẩu", "Change password"}, parent)
-{
-}
-
 AdaptiveStaffListScreen::AdaptiveStaffListScreen(ProviderContainer& container, QWidget* parent)
     : PlainPage(container, QStringLiteral("adaptiveStaffListScreen"), {"Nhân viên", "Staff"}, parent)
 {
@@ -104,11 +94,6 @@ AdaptiveAreasListScreen::AdaptiveAreasListScreen(ProviderContainer& container, Q
 
 AdaptiveEditAreaScreen::AdaptiveEditAreaScreen(ProviderContainer& container, QString areaId, QWidget* parent)
     : PlainPage(container, QStringLiteral("adaptiveEditAreaScreen"), {"Sửa khu vực", "Edit area"}, parent), m_areaId(std::move(areaId))
-{
-}
-
-AdaptiveAccountManagementSettingsScreen::AdaptiveAccountManagementSettingsScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveAccountManagementSettingsScreen"), {"Quản lý tài khoản", "Account management"}, parent)
 {
 }
 

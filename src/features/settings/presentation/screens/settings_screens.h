@@ -39,16 +39,6 @@ public:
     explicit AdaptiveStoreSalesInterfaceScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
-class AdaptiveLoginAccountScreen final : public PlainPage {
-public:
-    explicit AdaptiveLoginAccountScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
-class AdaptiveChangePasswordScreen final : public PlainPage {
-public:
-    explicit AdaptiveChangePasswordScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
 class AdaptiveStaffListScreen final : public PlainPage {
 public:
     explicit AdaptiveStaffListScreen(ProviderContainer& container, QWidget* parent = nullptr);
@@ -120,11 +110,6 @@ public:
 
 private:
     QString m_areaId;
-};
-
-class AdaptiveAccountManagementSettingsScreen final : public PlainPage {
-public:
-    explicit AdaptiveAccountManagementSettingsScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
 class AdaptiveStoreDataScreen final : public PlainPage {
