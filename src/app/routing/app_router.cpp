@@ -64,7 +64,7 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
     const QString settings = QStringLiteral("/home/settings");
     return {
         page<HomeScreen>(QStringLiteral("/home"), c),
-        page<AdaptiveSettingsScreen>(settings, c),
+        routedPage<AdaptiveSettingsScreen>(settings, c),
         page<AdaptiveStoreInfoScreen>(settings + QStringLiteral("/store-info"), c),
         page<AdaptiveStoreSetupScreen>(settings + QStringLiteral("/store-setup"), c),
         page<AdaptiveStoreTableLayoutConfigScreen>(settings + QStringLiteral("/store-setup/table-layout"), c),

@@ -74,8 +74,10 @@ private slots:
         QCOMPARE(labelText(host, QStringLiteral("sessionAccountIdValue")), QStringLiteral("1001"));
         QCOMPARE(labelText(host, QStringLiteral("sessionLocationIdValue")), QStringLiteral("1"));
         QCOMPARE(labelText(host, QStringLiteral("sessionLocationNameValue")), QStringLiteral("Brix Coffee Lê Lợi"));
-        QTRY_VERIFY(host.find(QStringLiteral("productsCount")));
-        QVERIFY(labelText(host, QStringLiteral("productsCount")).toInt() > 0);
+        // Counted again after the first synchronisation.
+        host.click(QStringLiteral("refreshStatsButton"));
+        QTRY_VERIFY(labelText(host, QStringLiteral("productsCount")).toInt() > 0);
+        QVERIFY(labelText(host, QStringLiteral("customersCount")).toInt() > 0);
         QVERIFY(host.find(QStringLiteral("accountCard_1")) && host.find(QStringLiteral("accountCard_2")));
         QVERIFY(host.find(QStringLiteral("activeBadge_1")));
         QVERIFY(!host.find(QStringLiteral("activeBadge_2")));

@@ -137,13 +137,15 @@ struct AccountPagesHost {
         auto* field = find<QLineEdit>(name);
         QVERIFY2(field, qPrintable(name));
         field->clear();
-        QTest::keyClicks(field, text);
+        // Typed as a whole: key clicks carry ASCII only.
+        field->insert(text);
     }
 
     QString snackText() const
     {
-        auto* bar = top()->findChild<SnackBar*>();
-        return bar ? bar->text() : QString();
+        // The newest one: a replaced bar lingers until deferred deletion.
+        const auto bars = top()->findChildren<SnackBar*>();
+        return bars.isEmpty() ? QString() : bars.last()->text();
     }
 
     // The open dialog with this name, if any.

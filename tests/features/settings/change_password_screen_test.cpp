@@ -110,7 +110,7 @@ private slots:
             host.office.server->fail(QStringLiteral("POST"), path,
                                      Failure::text(QStringLiteral("<html><body>Gateway</body></html>"), status));
         else if (!scripted.isEmpty())
-            host.office.server->fail(QStringLiteral("POST"), path, Failure::body(parseJson(scripted), status));
+            host.office.server->fail(QStringLiteral("POST"), path, Failure::body(parseJson(scripted.toUtf8().constData()), status));
         fillPasswords(host, current, QStringLiteral("matkhau1"), QStringLiteral("matkhau1"));
         host.click(QStringLiteral("changePasswordSaveButton"));
         QTRY_COMPARE(host.snackText(), snack);

@@ -39,9 +39,9 @@ private slots:
     {
         QFETCH(QString, record);
         QFETCH(QString, expected);
-        const Json payload = buildLoginAccountPayload(parseJson(record), {QStringLiteral("Lan"), QStringLiteral("+8490"), {}},
+        const Json payload = buildLoginAccountPayload(parseJson(record.toUtf8().constData()), {QStringLiteral("Lan"), QStringLiteral("+8490"), {}},
                                                       3, 1001);
-        QCOMPARE(payload, parseJson(expected));
+        QCOMPARE(payload, parseJson(expected.toUtf8().constData()));
     }
 
     void theFormIsCheckedInOrder_data()
@@ -144,7 +144,7 @@ private slots:
         AccountPagesHost host;
         host.open(QStringLiteral("/home/settings/login-account"));
         QTRY_VERIFY(host.find(QStringLiteral("loginAccountForm"))->isVisible());
-        host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/user/1"), Failure::body(parseJson(reply), status));
+        host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/user/1"), Failure::body(parseJson(reply.toUtf8().constData()), status));
         host.type(QStringLiteral("loginAccountNameField"), QStringLiteral("Chủ quán"));
         host.click(QStringLiteral("loginAccountSaveButton"));
         QTRY_COMPARE(host.snackText(), snack);
@@ -173,7 +173,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         AccountPagesHost host;
-        host.office.server->fail(QStringLiteral("GET"), path, Failure::body(parseJson(reply), status));
+        host.office.server->fail(QStringLiteral("GET"), path, Failure::body(parseJson(reply.toUtf8().constData()), status));
         host.open(QStringLiteral("/home/settings/login-account"));
         QTRY_VERIFY(host.find(QStringLiteral("loginAccountError"))->isVisible());
         QCOMPARE(host.find<QLabel>(QStringLiteral("loginAccountErrorTitle"))->text(),
@@ -191,8 +191,8 @@ private slots:
                                  Failure::body(parseJson("{\"user_id\":\"1/../2?x=1\"}")));
         host.open(QStringLiteral("/home/settings/login-account"));
         QTRY_VERIFY(host.find(QStringLiteral("loginAccountError"))->isVisible());
-        const RecordedRequest read = host.office.server->lastRequest();
-        QVERIFY(read.rawPath.startsWith("/api/user/1%2F..%2F2%3Fx%3D1"));
+        const testing::RecordedRequest userRead = host.office.server->lastRequest();
+        QVERIFY2(userRead.rawPath.startsWith("/api/user/1%2F..%2F2%3Fx%3D1"), userRead.rawPath.constData());
     }
 
     void theChangePasswordRowOpensItsPage()

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/controllers/login_account_controller.h"
 
 #include "core/account/session_providers.h"
+#include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "features/settings/data/login_account_remote_data_source.h"
 #include "features/settings/presentation/account_settings_texts.h"

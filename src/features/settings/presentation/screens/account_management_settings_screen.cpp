@@ -13,6 +13,7 @@
 #include "core/utils/safe_name_part.h"
 #include "features/settings/presentation/account_settings_texts.h"
 #include "features/settings/presentation/widgets/account_icons.h"
+#include "features/settings/presentation/widgets/account_page_header.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"
 #include "localization/localization_extension.h"
 #include "platform/async/detach.h"
@@ -183,7 +184,7 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(ProviderContain
                              .arg(AccountManagementController::primaryColor().name()));
     connect(m_add, &QPushButton::clicked, this, [this] {
         if (m_router)
-            async::detach(m_router->push(QStringLiteral("/login?mode=add")), QStringLiteral("accounts: add account"));
+            async::detach(pushAccountPage(m_router, QStringLiteral("/login?mode=add")), QStringLiteral("accounts: add account"));
     });
 
     connect(m_controller, &AccountManagementController::changed, this, [this] { m_consumer.scheduleRender(); });
@@ -353,7 +354,7 @@ QWidget* AccountManagementSettingsScreen::offlineDataCard(QWidget* parent)
             fill.setAlphaF(0.1);
             box->setFill(fill);
             box->setRadius(8);
-            box->setPadding(QMarginsF(12, 12, 12, 12));
+            box->setPadding(EdgeInsets::all(12));
             auto* row = new QHBoxLayout(box);
             row->setSpacing(10);
             auto* glyph = new QLabel(box);
@@ -459,7 +460,7 @@ QWidget* AccountManagementSettingsScreen::accountCard(const UserAccount& account
     auto* card = new AccountTapCard(parent);
     card->setObjectName(accountName(QStringLiteral("accountCard_"), account));
     card->setDecoration(theme.cardDecoration());
-    card->setPadding(QMarginsF(12, 12, 4, 12));
+    card->setPadding(EdgeInsets{12, 12, 4, 12});
     if (!isActive)
         card->setCursor(Qt::PointingHandCursor);
     QPointer<AccountManagementController> controller(m_controller);

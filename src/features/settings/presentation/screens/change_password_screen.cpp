@@ -25,15 +25,6 @@ namespace {
 const char* const kPasswordRowNames[] = {"currentPassword", "newPassword", "confirmPassword"};
 constexpr TextPair kPasswordRowLabels[] = {texts::currentPassword, texts::newPassword, texts::confirmPassword};
 
-QFrame* passwordRowDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E0E0E0; border: none;"));
-    return line;
-}
-
 }  // namespace
 
 ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, Router* router, QWidget* parent,
@@ -54,7 +45,7 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, Router*
     connect(m_header, &AccountPageHeader::backClicked, this, [this] { closePage(); });
     connect(m_header, &AccountPageHeader::saveClicked, this, &ChangePasswordScreen::submit);
     layout->addWidget(m_header);
-    layout->addWidget(passwordRowDivider(this));
+    layout->addWidget(accountPageDivider(this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("changePasswordScroll"));
@@ -101,7 +92,7 @@ ChangePasswordScreen::ChangePasswordScreen(ProviderContainer& container, Router*
         });
         line->addWidget(row.eye, 0, Qt::AlignVCenter);
         if (i > 0)
-            listLayout->addWidget(passwordRowDivider(list));
+            listLayout->addWidget(accountPageDivider(list));
         listLayout->addWidget(box);
         connect(row.field, &QLineEdit::returnPressed, this, &ChangePasswordScreen::submit);
     }

@@ -22,19 +22,6 @@ namespace brix {
 
 namespace texts = account_settings_texts;
 
-namespace {
-
-QFrame* accountRowDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E0E0E0; border: none;"));
-    return line;
-}
-
-}  // namespace
-
 LoginAccountScreen::LoginAccountScreen(ProviderContainer& container, Router* router, QWidget* parent,
                                        TimerFactory& timers)
     : QWidget(parent),
@@ -146,7 +133,7 @@ QWidget* LoginAccountScreen::buildForm()
                       QStringLiteral("sign-in account: save"));
     });
     layout->addWidget(m_header);
-    layout->addWidget(accountRowDivider(form));
+    layout->addWidget(accountPageDivider(form));
 
     auto* scroll = new QScrollArea(form);
     scroll->setObjectName(QStringLiteral("loginAccountScroll"));
@@ -160,13 +147,13 @@ QWidget* LoginAccountScreen::buildForm()
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     m_name = addField(list, QStringLiteral("loginAccountName"), m_nameLabel);
-    listLayout->addWidget(accountRowDivider(list));
+    listLayout->addWidget(accountPageDivider(list));
     m_phone = addField(list, QStringLiteral("loginAccountPhone"), m_phoneLabel);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    listLayout->addWidget(accountRowDivider(list));
+    listLayout->addWidget(accountPageDivider(list));
     m_email = addField(list, QStringLiteral("loginAccountEmail"), m_emailLabel);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    listLayout->addWidget(accountRowDivider(list));
+    listLayout->addWidget(accountPageDivider(list));
     m_changePassword = new QPushButton(list);
     m_changePassword->setObjectName(QStringLiteral("loginAccountChangePasswordButton"));
     m_changePassword->setFlat(true);
@@ -176,7 +163,7 @@ QWidget* LoginAccountScreen::buildForm()
         QStringLiteral("QPushButton { color: #FF9800; border: none; font-size: 15px; font-weight: 600; }"));
     connect(m_changePassword, &QPushButton::clicked, this, [this] {
         if (m_router)
-            async::detach(m_router->push(QStringLiteral("/home/settings/login-account/change-password")),
+            async::detach(pushAccountPage(m_router, QStringLiteral("/home/settings/login-account/change-password")),
                           QStringLiteral("sign-in account: change password"));
     });
     listLayout->addWidget(m_changePassword);

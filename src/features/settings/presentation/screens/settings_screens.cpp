@@ -1,10 +1,15 @@
 #include "features/settings/presentation/screens/settings_screens.h"
 
+#include "features/settings/presentation/widgets/settings_logout_button.h"
+
+#include <QLayout>
+
 namespace brix {
 
-AdaptiveSettingsScreen::AdaptiveSettingsScreen(ProviderContainer& container, QWidget* parent)
+AdaptiveSettingsScreen::AdaptiveSettingsScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : PlainPage(container, QStringLiteral("adaptiveSettingsScreen"), {"Cài đặt", "Settings"}, parent)
 {
+    layout()->addWidget(new SettingsLogoutButton(container, router, SettingsLogoutButtonStyle::footer, this));
 }
 
 AdaptiveStoreInfoScreen::AdaptiveStoreInfoScreen(ProviderContainer& container, QWidget* parent)

@@ -67,6 +67,23 @@ void AccountPageHeader::setTexts(const QString& title, const QString& backToolti
         m_save->setText(saveText);
 }
 
+QCoro::Task<> pushAccountPage(Router* router, QString location)
+{
+    if (!router)
+        co_return;
+    auto pushing = router->push(std::move(location));
+    co_await pushing;
+}
+
+QFrame* accountPageDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E0E0E0; border: none;"));
+    return line;
+}
+
 void AccountPageHeader::setSaving(bool saving)
 {
     m_save->setEnabled(!saving);

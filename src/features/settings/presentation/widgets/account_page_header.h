@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/routing/router.h"
+
+#include <QCoroTask>
 #include <QFrame>
 
 class QLabel;
@@ -33,5 +36,11 @@ private:
     ProgressRing* m_ring;
     QString m_saveText;
 };
+
+// Pushes `location`; the page's result is not needed.
+QCoro::Task<> pushAccountPage(Router* router, QString location);
+
+// The 1 px grey line between the rows of the account pages.
+QFrame* accountPageDivider(QWidget* parent);
 
 }  // namespace brix
