@@ -25,13 +25,13 @@ void openManagement(AccountPagesHost& host, QSize size = {1280, 800})
     testing::settle();
 }
 
-QString labelText(AccountPagesHost& host, const QString& name)
+QString manageLabelText(AccountPagesHost& host, const QString& name)
 {
     auto* label = host.find<QLabel>(name);
     return label ? label->text() : QStringLiteral("<none>");
 }
 
-void trigger(AccountPagesHost& host, const QString& action)
+void triggerAccountAction(AccountPagesHost& host, const QString& action)
 {
     auto* a = host.top()->findChild<QAction*>(action);
     QVERIFY2(a, qPrintable(action));
@@ -69,19 +69,19 @@ private slots:
     {
         AccountPagesHost host(1, true);
         openManagement(host);
-        QCOMPARE(labelText(host, QStringLiteral("accountManagementTitle")), QStringLiteral("Quản lý tài khoản"));
-        QCOMPARE(labelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
-        QCOMPARE(labelText(host, QStringLiteral("sessionAccountIdValue")), QStringLiteral("1001"));
-        QCOMPARE(labelText(host, QStringLiteral("sessionLocationIdValue")), QStringLiteral("1"));
-        QCOMPARE(labelText(host, QStringLiteral("sessionLocationNameValue")), QStringLiteral("Brix Coffee Lê Lợi"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("accountManagementTitle")), QStringLiteral("Quản lý tài khoản"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionAccountIdValue")), QStringLiteral("1001"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionLocationIdValue")), QStringLiteral("1"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionLocationNameValue")), QStringLiteral("Brix Coffee Lê Lợi"));
         // Counted again after the first synchronisation.
         host.click(QStringLiteral("refreshStatsButton"));
-        QTRY_VERIFY(labelText(host, QStringLiteral("productsCount")).toInt() > 0);
-        QVERIFY(labelText(host, QStringLiteral("customersCount")).toInt() > 0);
+        QTRY_VERIFY(manageLabelText(host, QStringLiteral("productsCount")).toInt() > 0);
+        QVERIFY(manageLabelText(host, QStringLiteral("customersCount")).toInt() > 0);
         QVERIFY(host.find(QStringLiteral("accountCard_1")) && host.find(QStringLiteral("accountCard_2")));
         QVERIFY(host.find(QStringLiteral("activeBadge_1")));
         QVERIFY(!host.find(QStringLiteral("activeBadge_2")));
-        QCOMPARE(labelText(host, QStringLiteral("lastActive_2")), QStringLiteral("Last active: Just now"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("lastActive_2")), QStringLiteral("Last active: Just now"));
         QVERIFY(!host.top()->findChild<QAction*>(QStringLiteral("setActiveAction_1")));
         QVERIFY(host.top()->findChild<QAction*>(QStringLiteral("setActiveAction_2")));
     }
@@ -94,10 +94,10 @@ private slots:
         host.office.container->invalidate(activeAccountProvider);
         host.open(QStringLiteral("/home/settings/account-management"));
         QTRY_VERIFY(host.find(QStringLiteral("noAccountsTitle")));
-        QCOMPARE(labelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: N/A"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: N/A"));
         QVERIFY(!host.find(QStringLiteral("sessionInfoCard")));
         QVERIFY(!host.find(QStringLiteral("offlineDataCard")));
-        QCOMPARE(labelText(host, QStringLiteral("noAccountsHint")), QStringLiteral("Tap the + button to add an account"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("noAccountsHint")), QStringLiteral("Tap the + button to add an account"));
         host.click(QStringLiteral("addAccountButton"));
         QCOMPARE(host.router->location(), QStringLiteral("/login?mode=add"));
     }
@@ -109,7 +109,7 @@ private slots:
         openManagement(host);
         QCOMPARE(host.office.container->read(offlineModuleProvider)->currentAccountId(),
                  std::optional<QString>(AccountPagesHost::kOwnerKey));
-        QCOMPARE(labelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
     }
 
     void tappingAnotherAccountSwitchesToIt()
@@ -131,7 +131,7 @@ private slots:
     {
         AccountPagesHost host(1, true);
         openManagement(host);
-        trigger(host, QStringLiteral("viewDetailsAction_2"));
+        triggerAccountAction(host, QStringLiteral("viewDetailsAction_2"));
         QDialog* details = nullptr;
         QTRY_VERIFY((details = AccountPagesHost::dialog(QStringLiteral("accountDetailsDialog"))));
         QCOMPARE(details->findChild<QLabel*>(QStringLiteral("accountDetailsEmailValue"))->text(),
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(details->findChild<QLabel*>(QStringLiteral("accountDetailsActiveValue"))->text(), QStringLiteral("No"));
         QTest::mouseClick(details->findChild<QPushButton*>(QStringLiteral("accountDetailsCloseButton")), Qt::LeftButton);
 
-        trigger(host, QStringLiteral("removeAction_2"));
+        triggerAccountAction(host, QStringLiteral("removeAction_2"));
         QDialog* question = nullptr;
         QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("removeAccountDialog"))));
         QVERIFY(!question->findChild<QWidget*>(QStringLiteral("removeAccountDialogWarning")));
@@ -154,7 +154,7 @@ private slots:
     {
         AccountPagesHost host;
         openManagement(host);
-        trigger(host, QStringLiteral("removeAction_1"));
+        triggerAccountAction(host, QStringLiteral("removeAction_1"));
         QDialog* question = nullptr;
         QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("removeAccountDialog"))));
         QCOMPARE(question->findChild<QLabel*>(QStringLiteral("removeAccountDialogWarningText"))->text(),
@@ -170,10 +170,10 @@ private slots:
         openManagement(host);
         auto* toggle = host.find<QAbstractButton>(QStringLiteral("useOfflineDataSwitch"));
         QVERIFY(toggle->isChecked());
-        QCOMPARE(labelText(host, QStringLiteral("useOfflineDataSubtitle")),
+        QCOMPARE(manageLabelText(host, QStringLiteral("useOfflineDataSubtitle")),
                  QStringLiteral("App will use offline data when available"));
         host.click(QStringLiteral("useOfflineDataSwitch"));
-        QTRY_COMPARE(labelText(host, QStringLiteral("useOfflineDataSubtitle")), QStringLiteral("App will use online data"));
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("useOfflineDataSubtitle")), QStringLiteral("App will use online data"));
         QCOMPARE(host.office.preferences->getBool(QStringLiteral("use_offline_data")), std::optional<bool>(false));
     }
 
@@ -184,14 +184,14 @@ private slots:
         // Held back, so the running state can be seen.
         host.office.server->fail(Failure::delay(300), testing::FakeBackOffice::Always);
         host.click(QStringLiteral("syncNowButton"));
-        QCOMPARE(labelText(host, QStringLiteral("syncNowButtonText")), QStringLiteral("Đang đồng bộ..."));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncNowButtonText")), QStringLiteral("Đang đồng bộ..."));
         QVERIFY(!host.find(QStringLiteral("syncNowButton"))->isEnabled());
         QVERIFY(!host.find(QStringLiteral("fullResyncButton"))->isEnabled());
         QCOMPARE(host.snackText(), QStringLiteral("Đang đồng bộ dữ liệu..."));
         host.office.server->clearFailures();
         QTRY_COMPARE(host.snackText(), QStringLiteral("Đồng bộ thành công!"));
         QTRY_VERIFY(host.find(QStringLiteral("syncNowButton"))->isEnabled());
-        QCOMPARE(labelText(host, QStringLiteral("syncNowButtonText")), QStringLiteral("Đồng bộ ngay"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncNowButtonText")), QStringLiteral("Đồng bộ ngay"));
     }
 
     void syncNowDoesNotReportAnotherRunsWorkAsItsOwn()
@@ -253,7 +253,7 @@ private slots:
         for (const auto& request : host.requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
             sent = sent || request.header(QStringLiteral("Idempotency-Key")) == event.idempotencyKey;
         QVERIFY(sent || offline->outboxStore()->find(event.id).has_value());
-        QTRY_COMPARE(labelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
     }
 };
 

@@ -9,7 +9,7 @@ namespace brix {
 
 namespace {
 
-bool isTrue(const Json& value)
+bool replyFlagTrue(const Json& value)
 {
     return value.is_boolean() && value.get<bool>();
 }
@@ -57,7 +57,7 @@ QCoro::Task<Json> LoginAccountRemoteDataSource::getUser(QString accountKey, QStr
     const Json& body = response.data;
     if (!body.is_object())
         throw StateError(QStringLiteral("Invalid user response"));
-    if (!isTrue(record_json::member(body, "success")))
+    if (!replyFlagTrue(record_json::member(body, "success")))
         throw StateError(replyMessageOr(body, "get_user_failed"));
     const Json& data = record_json::member(body, "data");
     if (!data.is_object())
@@ -76,7 +76,7 @@ QCoro::Task<> LoginAccountRemoteDataSource::updateUser(QString accountKey, QStri
     const Json& body = response.data;
     if (!body.is_object())
         throw StateError(QStringLiteral("update_user_invalid_response"));
-    if (!isTrue(record_json::member(body, "success")))
+    if (!replyFlagTrue(record_json::member(body, "success")))
         throw StateError(replyMessageOr(body, "update_user_failed"));
     const Json& data = record_json::member(body, "data");
     const Json& innerSuccess = record_json::member(data, "success");
@@ -97,7 +97,7 @@ QCoro::Task<> LoginAccountRemoteDataSource::updatePassword(QString accountKey, Q
     const Json& reply = response.data;
     if (!reply.is_object())
         throw StateError(QStringLiteral("update_password_failed"));
-    if (!isTrue(record_json::member(reply, "success")))
+    if (!replyFlagTrue(record_json::member(reply, "success")))
         throw StateError(replyMessageOr(reply, "update_password_failed"));
 }
 

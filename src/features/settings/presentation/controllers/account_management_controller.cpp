@@ -21,7 +21,7 @@ const QString kDatabaseClosed = QStringLiteral("Offline database chưa được 
 constexpr TextPair kSyncAlreadyRunning{"Đang có một lần đồng bộ khác chạy. Vui lòng thử lại sau.",
                                        "Another synchronisation is already running. Please try again later."};
 
-bool isBusy(const SyncResult& result)
+bool syncResultBusy(const SyncResult& result)
 {
     return !result.context.success.value_or(false) && result.context.errorMessage == SyncEngine::busyMessage;
 }
@@ -190,7 +190,7 @@ QCoro::Task<> AccountManagementController::syncNow()
             m_view.hideSnackBar();
             if (result.context.success.value_or(false)) {
                 m_view.showSnackBar({QStringLiteral("Đồng bộ thành công!"), successColor(), AccountSnack::Leading::check, 2s});
-            } else if (isBusy(result)) {
+            } else if (syncResultBusy(result)) {
                 m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
                                      AccountSnack::Leading::error, 3s});
             } else {

@@ -8,14 +8,14 @@
 
 namespace brix {
 
-namespace texts = account_settings_texts;
+namespace accountTexts = account_settings_texts;
 
 std::optional<TextPair> validateNewPassword(const QString& newPassword, const QString& confirmation)
 {
     if (newPassword.size() < 6)
-        return texts::passwordTooShort;
+        return accountTexts::passwordTooShort;
     if (newPassword != confirmation)
-        return texts::passwordsDiffer;
+        return accountTexts::passwordsDiffer;
     return std::nullopt;
 }
 
@@ -51,11 +51,11 @@ QCoro::Task<> ChangePasswordController::submit(QString currentPassword, QString 
     m_saving = false;
     emit changed();
     if (failure) {
-        m_view.showSnackBar(t(texts::passwordNotChanged) + QStringLiteral(": ") + *failure,
+        m_view.showSnackBar(t(accountTexts::passwordNotChanged) + QStringLiteral(": ") + *failure,
                             QColor::fromRgba(0xFFF44336u));
         co_return;
     }
-    m_view.showSnackBar(t(texts::passwordChanged), QColor::fromRgba(0xFF4CAF50u));
+    m_view.showSnackBar(t(accountTexts::passwordChanged), QColor::fromRgba(0xFF4CAF50u));
     m_view.closePage();
 }
 

@@ -11,14 +11,14 @@
 
 namespace brix {
 
-namespace texts = account_settings_texts;
+namespace accountTexts = account_settings_texts;
 
 namespace {
 
 const QColor kSavedGreen = QColor::fromRgba(0xFF4CAF50u);
 const QColor kSaveFailedRed = QColor::fromRgba(0xFFF44336u);
 
-QString fieldText(const Json& record, const char* key)
+QString recordFieldText(const Json& record, const char* key)
 {
     const Json& value = record_json::member(record, key);
     return value.is_null() ? QString() : record_json::valueText(value);
@@ -30,13 +30,13 @@ std::optional<TextPair> validateLoginAccountForm(const QString& fullName, const 
 {
     static const QRegularExpression phonePattern(QStringLiteral("^[0-9+][0-9]*$"));
     if (fullName.trimmed().isEmpty())
-        return texts::enterFullName;
+        return accountTexts::enterFullName;
     const QString trimmedPhone = phone.trimmed();
     if (trimmedPhone.isEmpty() || !phonePattern.match(trimmedPhone).hasMatch())
-        return texts::invalidPhone;
+        return accountTexts::invalidPhone;
     const QString trimmedEmail = email.trimmed();
     if (!trimmedEmail.isEmpty() && !trimmedEmail.contains(QLatin1Char('@')))
-        return texts::invalidEmail;
+        return accountTexts::invalidEmail;
     return std::nullopt;
 }
 
@@ -79,8 +79,8 @@ QCoro::Task<> LoginAccountController::load()
             co_return;
         m_userId = userId;
         m_record = std::move(record);
-        m_view.fillFields(fieldText(*m_record, "user_full_name"), fieldText(*m_record, "contact_phone"),
-                          fieldText(*m_record, "email"));
+        m_view.fillFields(recordFieldText(*m_record, "user_full_name"), recordFieldText(*m_record, "contact_phone"),
+                          recordFieldText(*m_record, "email"));
         m_loading = false;
         emit changed();
     } catch (...) {
@@ -102,7 +102,7 @@ QCoro::Task<> LoginAccountController::save(QString fullName, QString phone, QStr
     }
     const auto session = m_container.read(sessionManagerProvider)->currentSession();
     if (!session || !m_userId || !m_record || !session->config.locationId) {
-        m_view.showSnackBar(t(texts::couldNotSave), {});
+        m_view.showSnackBar(t(accountTexts::couldNotSave), {});
         co_return;
     }
     if (m_saving)
@@ -126,10 +126,10 @@ QCoro::Task<> LoginAccountController::save(QString fullName, QString phone, QStr
     m_saving = false;
     emit changed();
     if (failure) {
-        m_view.showSnackBar(t(texts::couldNotSave) + QStringLiteral(": ") + *failure, kSaveFailedRed);
+        m_view.showSnackBar(t(accountTexts::couldNotSave) + QStringLiteral(": ") + *failure, kSaveFailedRed);
         co_return;
     }
-    m_view.showSnackBar(t(texts::accountSaved), kSavedGreen);
+    m_view.showSnackBar(t(accountTexts::accountSaved), kSavedGreen);
     auto reload = load();
     co_await reload;
 }

@@ -33,7 +33,7 @@
 
 namespace brix {
 
-namespace texts = account_settings_texts;
+namespace accountTexts = account_settings_texts;
 
 namespace {
 
@@ -60,7 +60,7 @@ QLabel* manageLabel(const QString& text, const QString& name, QWidget* parent, i
     return label;
 }
 
-QLabel* iconLabel(AccountIcon icon, const QColor& color, int size, QWidget* parent)
+QLabel* manageIconLabel(AccountIcon icon, const QColor& color, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setPixmap(accountIconPixmap(icon, color, size));
@@ -121,7 +121,7 @@ QPushButton* syncButton(const QString& name, const QString& text, AccountIcon ic
         ring->setColor(Qt::white);
         row->addWidget(ring);
     } else {
-        row->addWidget(iconLabel(icon, Qt::white, 18, button));
+        row->addWidget(manageIconLabel(icon, Qt::white, 18, button));
     }
     auto* label = manageLabel(text, name + QStringLiteral("Text"), button, 0, true, Qt::white);
     label->setWordWrap(false);
@@ -214,7 +214,7 @@ void AccountManagementSettingsScreen::placeAddButton()
 void AccountManagementSettingsScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_title->setText(t(texts::manageAccounts));
+    m_title->setText(t(accountTexts::manageAccounts));
     renderChip();
 
     const int scrolled = m_scroll->verticalScrollBar()->value();
@@ -339,7 +339,7 @@ QWidget* AccountManagementSettingsScreen::offlineDataCard(QWidget* parent)
         layout->addWidget(ring, 0, Qt::AlignHCenter);
     } else if (stats.hasError()) {
         auto* row = new QHBoxLayout();
-        row->addWidget(iconLabel(AccountIcon::error, kManageRed, 20, card));
+        row->addWidget(manageIconLabel(AccountIcon::error, kManageRed, 20, card));
         row->addWidget(manageLabel(QStringLiteral("Unable to load data"), QStringLiteral("offlineStatsError"), card, 0,
                                    false, kManageRed),
                        1);
@@ -412,7 +412,7 @@ QWidget* AccountManagementSettingsScreen::accountsSection(QWidget* parent)
     const AsyncValue<std::optional<UserAccount>> active = m_consumer.watch(activeAccountProvider);
     if (accounts.hasError() && !accounts.isLoading()) {
         auto* row = new QHBoxLayout();
-        row->addWidget(iconLabel(AccountIcon::error, kManageRed, 24, section));
+        row->addWidget(manageIconLabel(AccountIcon::error, kManageRed, 24, section));
         row->addWidget(manageLabel(QStringLiteral("Error: ") + exceptionText(accounts.error()),
                                    QStringLiteral("accountsError"), section, 0, false, kManageRed),
                        1);
@@ -436,7 +436,7 @@ QWidget* AccountManagementSettingsScreen::accountsSection(QWidget* parent)
         empty->setObjectName(QStringLiteral("noAccounts"));
         auto* column = new QVBoxLayout(empty);
         column->setContentsMargins(0, 32, 0, 32);
-        column->addWidget(iconLabel(AccountIcon::account, kManageGrey, 64, empty), 0, Qt::AlignHCenter);
+        column->addWidget(manageIconLabel(AccountIcon::account, kManageGrey, 64, empty), 0, Qt::AlignHCenter);
         auto* title = manageLabel(QStringLiteral("No accounts yet"), QStringLiteral("noAccountsTitle"), empty, 14, true);
         title->setAlignment(Qt::AlignHCenter);
         auto* hint = manageLabel(QStringLiteral("Tap the + button to add an account"), QStringLiteral("noAccountsHint"),
@@ -579,8 +579,8 @@ void AccountManagementSettingsScreen::showSnackBar(const AccountSnack& snack)
         bar->setLeading(ring);
         break;
     }
-    case AccountSnack::Leading::check: bar->setLeading(iconLabel(AccountIcon::checkCircle, Qt::white, 20, bar)); break;
-    case AccountSnack::Leading::error: bar->setLeading(iconLabel(AccountIcon::error, Qt::white, 20, bar)); break;
+    case AccountSnack::Leading::check: bar->setLeading(manageIconLabel(AccountIcon::checkCircle, Qt::white, 20, bar)); break;
+    case AccountSnack::Leading::error: bar->setLeading(manageIconLabel(AccountIcon::error, Qt::white, 20, bar)); break;
     }
 }
 

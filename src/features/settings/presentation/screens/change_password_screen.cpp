@@ -18,12 +18,12 @@
 
 namespace brix {
 
-namespace texts = account_settings_texts;
+namespace accountTexts = account_settings_texts;
 
 namespace {
 
 const char* const kPasswordRowNames[] = {"currentPassword", "newPassword", "confirmPassword"};
-constexpr TextPair kPasswordRowLabels[] = {texts::currentPassword, texts::newPassword, texts::confirmPassword};
+constexpr TextPair kPasswordRowLabels[] = {accountTexts::currentPassword, accountTexts::newPassword, accountTexts::confirmPassword};
 
 }  // namespace
 
@@ -115,7 +115,7 @@ void ChangePasswordScreen::submit()
 void ChangePasswordScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_header->setTexts(t(texts::changePassword), t(texts::back), t(texts::save));
+    m_header->setTexts(t(accountTexts::changePassword), t(accountTexts::back), t(accountTexts::save));
     m_header->setSaving(m_controller->isSaving());
     for (int i = 0; i < 3; ++i) {
         PasswordRow& row = m_rows[i];
@@ -123,7 +123,7 @@ void ChangePasswordScreen::render()
         row.field->setEchoMode(row.hidden ? QLineEdit::Password : QLineEdit::Normal);
         row.eye->setIcon(accountIcon(row.hidden ? AccountIcon::eyeCrossed : AccountIcon::eyeOpen,
                                      QColor(0x75, 0x75, 0x75), 20));
-        row.eye->setToolTip(t(row.hidden ? texts::showPassword : texts::hidePassword));
+        row.eye->setToolTip(t(row.hidden ? accountTexts::showPassword : accountTexts::hidePassword));
     }
 }
 

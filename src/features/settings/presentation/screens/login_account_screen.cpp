@@ -20,7 +20,7 @@
 
 namespace brix {
 
-namespace texts = account_settings_texts;
+namespace accountTexts = account_settings_texts;
 
 LoginAccountScreen::LoginAccountScreen(ProviderContainer& container, Router* router, QWidget* parent,
                                        TimerFactory& timers)
@@ -181,14 +181,14 @@ QWidget* LoginAccountScreen::buildForm()
 void LoginAccountScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_errorTitle->setText(t(texts::loadFailed));
-    m_retry->setText(t(texts::retry));
-    m_header->setTexts(t(texts::loginAccountTitle), t(texts::back), t(texts::save));
+    m_errorTitle->setText(t(accountTexts::loadFailed));
+    m_retry->setText(t(accountTexts::retry));
+    m_header->setTexts(t(accountTexts::loginAccountTitle), t(accountTexts::back), t(accountTexts::save));
     m_header->setSaving(m_controller->isSaving());
-    m_nameLabel->setText(t(texts::fullName));
-    m_phoneLabel->setText(t(texts::phone));
-    m_emailLabel->setText(t(texts::email));
-    m_changePassword->setText(t(texts::changePassword));
+    m_nameLabel->setText(t(accountTexts::fullName));
+    m_phoneLabel->setText(t(accountTexts::phone));
+    m_emailLabel->setText(t(accountTexts::email));
+    m_changePassword->setText(t(accountTexts::changePassword));
     if (m_controller->isLoading()) {
         m_stack->setCurrentIndex(0);
     } else if (m_controller->error()) {

@@ -18,7 +18,7 @@
 
 namespace brix {
 
-namespace texts = account_settings_texts;
+namespace accountTexts = account_settings_texts;
 
 namespace {
 
@@ -41,8 +41,8 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
     QPointer<QWidget> page(context);
     QPointer<Router> navigator(router);
     const AppLocalizations& t = AppLocalizations::of();
-    SettingsConfirmDialog::Content question{t(texts::logout), t(texts::logoutQuestion), t(texts::cancel),
-                                            t(texts::logout), kLogoutOrange, {}};
+    SettingsConfirmDialog::Content question{t(accountTexts::logout), t(accountTexts::logoutQuestion), t(accountTexts::cancel),
+                                            t(accountTexts::logout), kLogoutOrange, {}};
     auto asking = SettingsConfirmDialog::ask(QStringLiteral("logoutDialog"), std::move(question), context);
     const bool confirmed = co_await asking;
     if (!confirmed || !page)
@@ -59,7 +59,7 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
         invalidatePosSessionCache(container);
         if (!page)
             co_return;
-        SnackBar::show(page->window(), t(texts::logoutDone), kLogoutGreen, Qt::white, timers);
+        SnackBar::show(page->window(), t(accountTexts::logoutDone), kLogoutGreen, Qt::white, timers);
         if (navigator)
             navigator->go(QStringLiteral("/login"));
         co_return;
@@ -69,7 +69,7 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
         failure = exceptionText(std::current_exception());
     }
     if (page)
-        SnackBar::show(page->window(), t(texts::error) + QStringLiteral(": ") + failure, kLogoutRed, Qt::white, timers);
+        SnackBar::show(page->window(), t(accountTexts::error) + QStringLiteral(": ") + failure, kLogoutRed, Qt::white, timers);
 }
 
 SettingsLogoutButton::SettingsLogoutButton(ProviderContainer& container, Router* router,
@@ -113,7 +113,7 @@ SettingsLogoutButton::SettingsLogoutButton(ProviderContainer& container, Router*
 
 void SettingsLogoutButton::render()
 {
-    m_button->setText(l10n(m_consumer)(texts::logout));
+    m_button->setText(l10n(m_consumer)(accountTexts::logout));
 }
 
 }  // namespace brix
