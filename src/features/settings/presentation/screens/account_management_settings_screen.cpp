@@ -501,6 +501,8 @@ QWidget* AccountManagementSettingsScreen::accountCard(const UserAccount& account
     more->setAutoRaise(true);
     more->setIcon(accountIcon(AccountIcon::moreVert, QColor(0x61, 0x61, 0x61), 20));
     more->setPopupMode(QToolButton::InstantPopup);
+    // The three dots alone, without the drop-down arrow.
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     more->setCursor(Qt::PointingHandCursor);
     auto* menu = new QMenu(more);
     menu->setObjectName(accountName(QStringLiteral("accountMenu_"), account));
