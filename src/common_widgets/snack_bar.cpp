@@ -50,6 +50,23 @@ QString SnackBar::text() const
     return m_label->text();
 }
 
+void SnackBar::setDuration(std::chrono::milliseconds duration, TimerFactory& timers)
+{
+    QPointer<SnackBar> guard(this);
+    m_hideTimer = timers.singleShot(duration, [guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+}
+
+void SnackBar::setLeading(QWidget* leading)
+{
+    leading->setParent(this);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(0, leading, 0, Qt::AlignVCenter);
+    static_cast<QHBoxLayout*>(layout())->insertSpacing(1, 12);
+    place();
+}
+
 void SnackBar::place()
 {
     auto* host = parentWidget();

@@ -24,6 +24,10 @@ public:
                           const QColor& foreground = {}, TimerFactory& timers = QtTimerFactory::instance());
 
     QString text() const;
+    // Stays for `duration` from now instead (long-running work shows one until replaced).
+    void setDuration(std::chrono::milliseconds duration, TimerFactory& timers = QtTimerFactory::instance());
+    // A small widget before the text (an icon or a progress indicator); the bar owns it.
+    void setLeading(QWidget* leading);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,9 @@
 #include "features/products/presentation/screens/products_screens.h"
 #include "features/reports/presentation/screens/reports_screens.h"
 #include "features/sales_history/presentation/screens/sales_history_screens.h"
+#include "features/settings/presentation/screens/account_management_settings_screen.h"
+#include "features/settings/presentation/screens/change_password_screen.h"
+#include "features/settings/presentation/screens/login_account_screen.h"
 #include "features/settings/presentation/screens/settings_screens.h"
 #include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
 
@@ -27,6 +30,13 @@ RouteDef page(const QString& path, ProviderContainer& container, std::vector<Rou
 {
     return RouteDef{path, [&container](const RouterState&) -> QWidget* { return new Screen(container); }, {},
                     std::move(children)};
+}
+
+// A route whose screen takes the container and the router.
+template <class Screen>
+RouteDef routedPage(const QString& path, ProviderContainer& container)
+{
+    return RouteDef{path, [&container](const RouterState& state) -> QWidget* { return new Screen(container, state.router); }};
 }
 
 // A route whose screen takes the container and one path parameter.
@@ -54,14 +64,14 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
     const QString settings = QStringLiteral("/home/settings");
     return {
         page<HomeScreen>(QStringLiteral("/home"), c),
-        page<AdaptiveSettingsScreen>(settings, c),
+        routedPage<AdaptiveSettingsScreen>(settings, c),
         page<AdaptiveStoreInfoScreen>(settings + QStringLiteral("/store-info"), c),
         page<AdaptiveStoreSetupScreen>(settings + QStringLiteral("/store-setup"), c),
         page<AdaptiveStoreTableLayoutConfigScreen>(settings + QStringLiteral("/store-setup/table-layout"), c),
         page<AdaptiveStoreMenuConfigScreen>(settings + QStringLiteral("/store-setup/menu-config"), c),
         page<AdaptiveStoreSalesInterfaceScreen>(settings + QStringLiteral("/store-setup/sales-interface"), c),
-        page<AdaptiveLoginAccountScreen>(settings + QStringLiteral("/login-account"), c),
-        page<AdaptiveChangePasswordScreen>(settings + QStringLiteral("/login-account/change-password"), c),
+        routedPage<AdaptiveLoginAccountScreen>(settings + QStringLiteral("/login-account"), c),
+        routedPage<AdaptiveChangePasswordScreen>(settings + QStringLiteral("/login-account/change-password"), c),
         // Before the staff list, whose ":userId" would take "new".
         page<AdaptiveStaffNewScreen>(settings + QStringLiteral("/staff/new"), c),
         page<AdaptiveStaffListScreen>(settings + QStringLiteral("/staff"), c,
@@ -85,7 +95,7 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         page<AdaptiveAreasListScreen>(
             settings + QStringLiteral("/table-management/areas"), c,
             {pageWith<AdaptiveEditAreaScreen>(QStringLiteral(":areaId"), QStringLiteral("areaId"), c)}),
-        page<AdaptiveAccountManagementSettingsScreen>(settings + QStringLiteral("/account-management"), c),
+        routedPage<AdaptiveAccountManagementSettingsScreen>(settings + QStringLiteral("/account-management"), c),
         page<AdaptiveStoreDataScreen>(settings + QStringLiteral("/store-data"), c),
         page<AdaptiveStoreDataProductsScreen>(settings + QStringLiteral("/store-data/products"), c),
         page<AdaptiveStoreDataCustomersScreen>(settings + QStringLiteral("/store-data/customers"), c),

@@ -87,12 +87,13 @@ void SyncModule::startForAccount(const QString& accountId)
     m_scheduler->start(accountId);
 }
 
-QCoro::Task<> SyncModule::syncNow()
+QCoro::Task<SyncResult> SyncModule::syncNow()
 {
     ensureEngineInitialized(false);
     auto scheduler = m_scheduler;
     auto run = scheduler->syncNow();
-    co_await run;
+    SyncResult result = co_await run;
+    co_return result;
 }
 
 QCoro::Task<SyncResult> SyncModule::pushOnly(QString accountId)

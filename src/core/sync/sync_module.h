@@ -38,8 +38,9 @@ public:
     // scheduler left stopped. Throws StateError "Offline module must be open. Call
     // openForAccount first." when no database is open.
     void ensureEngineInitialized(bool rebind = false);
-    // One synchronisation of the scheduler's account now; StateError "Scheduler not started".
-    QCoro::Task<> syncNow();
+    // One synchronisation of the scheduler's account now, and how it ended (busy: "Sync
+    // already in progress"); StateError "Scheduler not started".
+    QCoro::Task<SyncResult> syncNow();
     // One push-only run of the account; no scheduler needed.
     QCoro::Task<SyncResult> pushOnly(QString accountId);
     // Downloads everything again into a new database. Takes the account's lock first

@@ -89,12 +89,13 @@ void SyncScheduler::stop()
     m_accountId.reset();
 }
 
-QCoro::Task<> SyncScheduler::syncNow()
+QCoro::Task<SyncResult> SyncScheduler::syncNow()
 {
     if (!m_running || !m_accountId)
         throw StateError(QStringLiteral("Scheduler not started"));
     auto tick = syncTick();
-    co_await tick;
+    SyncResult result = co_await tick;
+    co_return result;
 }
 
 QCoro::Task<> SyncScheduler::tickOf(std::weak_ptr<SyncScheduler> weak)
@@ -105,21 +106,30 @@ QCoro::Task<> SyncScheduler::tickOf(std::weak_ptr<SyncScheduler> weak)
     }
 }
 
-QCoro::Task<> SyncScheduler::syncTick()
+QCoro::Task<SyncResult> SyncScheduler::syncTick()
 {
-    if (!m_accountId || !m_engine)
-        co_return;
+    SyncResult result;
+    result.context.accountId = m_accountId.value_or(QString());
+    if (!m_accountId || !m_engine) {
+        result.context.success = false;
+        result.context.errorMessage = QStringLiteral("Scheduler not started");
+        co_return result;
+    }
     const auto keepAlive = shared_from_this();
     const auto engine = m_engine;
     try {
         auto run = engine->syncNow(*m_accountId);
-        const SyncResult result = co_await run;
+        result = co_await run;
         qDebug().noquote() << "SyncScheduler: sync of" << result.context.accountId << "ended:"
                            << (result.context.success.value_or(false) ? QStringLiteral("ok")
                                                                       : result.context.errorMessage.value_or(QString()));
     } catch (const std::exception& e) {
+        // A timed run must not end the ticker; the failure is the run's outcome.
         qDebug().noquote() << "SyncScheduler: sync failed -" << exceptionText(e);
+        result.context.success = false;
+        result.context.errorMessage = exceptionText(e);
     }
+    co_return result;
 }
 
 }  // namespace brix

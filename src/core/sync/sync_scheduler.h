@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sync/sync_context.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -54,9 +56,10 @@ public:
     void start(const QString& accountId);
     // A run under way is not interrupted.
     void stop();
-    // One run of the scheduler's account, waited for. Throws StateError "Scheduler not
-    // started" while stopped.
-    QCoro::Task<> syncNow();
+    // One run of the scheduler's account, waited for; its record tells whether it ran to
+    // the end (a run that found the account busy ends at once with "Sync already in
+    // progress"). Throws StateError "Scheduler not started" while stopped.
+    QCoro::Task<SyncResult> syncNow();
 
     bool isRunning() const { return m_running; }
     const std::optional<QString>& accountId() const { return m_accountId; }
@@ -65,7 +68,7 @@ public:
     const std::shared_ptr<SyncEngine>& engine() const { return m_engine; }
 
 private:
-    QCoro::Task<> syncTick();
+    QCoro::Task<SyncResult> syncTick();
     static QCoro::Task<> tickOf(std::weak_ptr<SyncScheduler> weak);
 
     std::shared_ptr<SyncEngine> m_engine;

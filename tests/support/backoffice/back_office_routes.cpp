@@ -174,6 +174,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerSyncRoutes(backOffice);
     registerOrderRoutes(backOffice);
     registerInvoiceRoutes(backOffice);
+    registerUserRoutes(backOffice);
 }
 
 }  // namespace brix::testing

@@ -46,6 +46,9 @@ void registerInvoiceRoutes(FakeBackOffice& backOffice);
 // recognised by its idempotency key), so drop twice for the client to see the failure.
 void answerInvoiceCreateSlowly(FakeBackOffice& backOffice, int delayMs, int times = 1);
 void dropInvoiceCreateAfterStoring(FakeBackOffice& backOffice, int times = 2);
+// GET and PUT "/api/user/:userId" (the caller itself, or a user of an owner's account; a
+// given "locationId" must be one of the caller's stores) and POST "/api/auth/update-password".
+void registerUserRoutes(FakeBackOffice& backOffice);
 
 // Helpers shared by the route files of every area.
 

@@ -1,10 +1,15 @@
 #include "features/settings/presentation/screens/settings_screens.h"
 
+#include "features/settings/presentation/widgets/settings_logout_button.h"
+
+#include <QLayout>
+
 namespace brix {
 
-AdaptiveSettingsScreen::AdaptiveSettingsScreen(ProviderContainer& container, QWidget* parent)
+AdaptiveSettingsScreen::AdaptiveSettingsScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : PlainPage(container, QStringLiteral("adaptiveSettingsScreen"), {"Cài đặt", "Settings"}, parent)
 {
+    layout()->addWidget(new SettingsLogoutButton(container, router, SettingsLogoutButtonStyle::footer, this));
 }
 
 AdaptiveStoreInfoScreen::AdaptiveStoreInfoScreen(ProviderContainer& container, QWidget* parent)
@@ -29,16 +34,6 @@ AdaptiveStoreMenuConfigScreen::AdaptiveStoreMenuConfigScreen(ProviderContainer& 
 
 AdaptiveStoreSalesInterfaceScreen::AdaptiveStoreSalesInterfaceScreen(ProviderContainer& container, QWidget* parent)
     : PlainPage(container, QStringLiteral("adaptiveStoreSalesInterfaceScreen"), {"Giao diện bán hàng", "Sales interface"}, parent)
-{
-}
-
-AdaptiveLoginAccountScreen::AdaptiveLoginAccountScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveLoginAccountScreen"), {"Tài khoản đăng nhập", "Login account"}, parent)
-{
-}
-
-AdaptiveChangePasswordScreen::AdaptiveChangePasswordScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveChangePasswordScreen"), {"Đổi mật khẩu", "Change password"}, parent)
 {
 }
 
@@ -104,11 +99,6 @@ AdaptiveAreasListScreen::AdaptiveAreasListScreen(ProviderContainer& container, Q
 
 AdaptiveEditAreaScreen::AdaptiveEditAreaScreen(ProviderContainer& container, QString areaId, QWidget* parent)
     : PlainPage(container, QStringLiteral("adaptiveEditAreaScreen"), {"Sửa khu vực", "Edit area"}, parent), m_areaId(std::move(areaId))
-{
-}
-
-AdaptiveAccountManagementSettingsScreen::AdaptiveAccountManagementSettingsScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveAccountManagementSettingsScreen"), {"Quản lý tài khoản", "Account management"}, parent)
 {
 }
 

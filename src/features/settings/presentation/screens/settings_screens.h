@@ -2,6 +2,7 @@
 
 #include "common_widgets/plain_page.h"
 #include "platform/json/json.h"
+#include "platform/routing/router.h"
 
 #include <optional>
 
@@ -9,9 +10,10 @@ namespace brix {
 
 // The settings hub and its pages. Each shows its title on a plain page until the screen itself is built.
 
+// Ends with the sign-out control, as every settings list does.
 class AdaptiveSettingsScreen final : public PlainPage {
 public:
-    explicit AdaptiveSettingsScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit AdaptiveSettingsScreen(ProviderContainer& container, Router* router = nullptr, QWidget* parent = nullptr);
 };
 
 class AdaptiveStoreInfoScreen final : public PlainPage {
@@ -37,16 +39,6 @@ public:
 class AdaptiveStoreSalesInterfaceScreen final : public PlainPage {
 public:
     explicit AdaptiveStoreSalesInterfaceScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
-class AdaptiveLoginAccountScreen final : public PlainPage {
-public:
-    explicit AdaptiveLoginAccountScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
-class AdaptiveChangePasswordScreen final : public PlainPage {
-public:
-    explicit AdaptiveChangePasswordScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
 class AdaptiveStaffListScreen final : public PlainPage {
@@ -120,11 +112,6 @@ public:
 
 private:
     QString m_areaId;
-};
-
-class AdaptiveAccountManagementSettingsScreen final : public PlainPage {
-public:
-    explicit AdaptiveAccountManagementSettingsScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
 class AdaptiveStoreDataScreen final : public PlainPage {

@@ -1,0 +1,164 @@
+#include "features/settings/data/login_account_remote_data_source.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
+#include "core/network/path_segment.h"
+#include "platform/network/http_error.h"
+
+namespace brix {
+
+namespace {
+
+bool replyFlagTrue(const Json& value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
+
+// The reply's "message" as text, else the fallback.
+QString replyMessageOr(const Json& body, const char* fallback)
+{
+    const Json& message = record_json::member(body, "message");
+    return message.is_null() ? QString::fromLatin1(fallback) : record_json::valueText(message);
+}
+
+QString userPath(const QString& userId)
+{
+    return QStringLiteral("/api/user/") + encodePathSegment(userId);
+}
+
+}  // namespace
+
+LoginAccountRemoteDataSource::LoginAccountRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
+    : m_registry(std::move(registry))
+{
+}
+
+QCoro::Task<Json> LoginAccountRemoteDataSource::getMe(QString accountKey)
+{
+    auto client = m_registry->clientFor(accountKey);
+    auto request = client->get(QStringLiteral("/api/auth/me"));
+    const HttpResponse response = co_await request;
+    const Json& body = response.data;
+    if (!body.is_object())
+        throw StateError(QStringLiteral("Invalid /auth/me response"));
+    const Json& data = record_json::member(body, "data");
+    co_return data.is_object() ? data : body;
+}
+
+QCoro::Task<Json> LoginAccountRemoteDataSource::getUser(QString accountKey, QString userId,
+                                                        std::optional<qint64> storeId)
+{
+    auto client = m_registry->clientFor(accountKey);
+    Json query = Json::object();
+    if (storeId)
+        query["locationId"] = *storeId;
+    auto request = client->get(userPath(userId), std::move(query));
+    const HttpResponse response = co_await request;
+    const Json& body = response.data;
+    if (!body.is_object())
+        throw StateError(QStringLiteral("Invalid user response"));
+    if (!replyFlagTrue(record_json::member(body, "success")))
+        throw StateError(replyMessageOr(body, "get_user_failed"));
+    const Json& data = record_json::member(body, "data");
+    if (!data.is_object())
+        throw StateError(QStringLiteral("Invalid user data"));
+    co_return data;
+}
+
+QCoro::Task<> LoginAccountRemoteDataSource::updateUser(QString accountKey, QString userId, Json payload,
+                                                       qint64 storeId)
+{
+    auto client = m_registry->clientFor(accountKey);
+    Json query = Json::object();
+    query["locationId"] = storeId;
+    auto request = client->put(userPath(userId), HttpBody(std::move(payload)), std::move(query));
+    const HttpResponse response = co_await request;
+    const Json& body = response.data;
+    if (!body.is_object())
+        throw StateError(QStringLiteral("update_user_invalid_response"));
+    if (!replyFlagTrue(record_json::member(body, "success")))
+        throw StateError(replyMessageOr(body, "update_user_failed"));
+    const Json& data = record_json::member(body, "data");
+    const Json& innerSuccess = record_json::member(data, "success");
+    if (data.is_object() && innerSuccess.is_boolean() && !innerSuccess.get<bool>())
+        throw StateError(replyMessageOr(data, "update_user_failed"));
+}
+
+QCoro::Task<> LoginAccountRemoteDataSource::updatePassword(QString accountKey, QString currentPassword,
+                                                           QString newPassword, QString confirmation)
+{
+    auto client = m_registry->clientFor(accountKey);
+    Json body = Json::object();
+    body["old_password"] = currentPassword.toStdString();
+    body["password"] = newPassword.toStdString();
+    body["confirm_password"] = confirmation.toStdString();
+    auto request = client->post(QStringLiteral("/api/auth/update-password"), HttpBody(std::move(body)));
+    const HttpResponse response = co_await request;
+    const Json& reply = response.data;
+    if (!reply.is_object())
+        throw StateError(QStringLiteral("update_password_failed"));
+    if (!replyFlagTrue(record_json::member(reply, "success")))
+        throw StateError(replyMessageOr(reply, "update_password_failed"));
+}
+
+const Provider<std::shared_ptr<LoginAccountRemoteDataSource>> loginAccountRemoteDataSourceProvider{
+    QStringLiteral("loginAccountRemoteDataSourceProvider"), [](Ref& ref) {
+        return std::make_shared<LoginAccountRemoteDataSource>(ref.watch(apiClientRegistryProvider));
+    }};
+
+QString loginAccountFailureMessage(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& httpError) {
+        if (httpError.response()) {
+            const Json& message = record_json::member(httpError.response()->data, "message");
+            if (httpError.response()->data.is_object() && !message.is_null())
+                return record_json::valueText(message);
+        }
+        return httpError.message().isEmpty() ? QString::fromUtf8(httpError.what()) : httpError.message();
+    } catch (const std::exception& e) {
+        return exceptionText(e);
+    } catch (...) {
+        return exceptionText(std::current_exception());
+    }
+}
+
+Json roleIdsOf(const Json& roles)
+{
+    Json ids = Json::array();
+    if (!roles.is_array())
+        return ids;
+    for (const Json& role : roles) {
+        if (role.is_object()) {
+            const Json& id = record_json::member(role, "role_id");
+            if (!id.is_null())
+                ids.push_back(id);
+        } else if (role.is_number() || role.is_string()) {
+            ids.push_back(role);
+        }
+    }
+    return ids;
+}
+
+Json buildLoginAccountPayload(const Json& record, const LoginAccountEdits& edits,
+                              std::optional<qint64> locationId, std::optional<qint64> accountId)
+{
+    Json payload = record.is_object() ? record : Json::object();
+    payload["user_full_name"] = edits.fullName.toStdString();
+    payload["contact_phone"] = edits.phone.toStdString();
+    payload["user_name"] = edits.phone.toStdString();
+    payload["email"] = edits.email.toStdString();
+    if (locationId) {
+        payload["locationId"] = *locationId;
+        const Json& own = record_json::member(record, "location_id");
+        payload["location_id"] = own.is_null() ? Json(*locationId) : own;
+    }
+    if (accountId)
+        payload["accountId"] = *accountId;
+    if (payload.contains("roles"))
+        payload["roles"] = roleIdsOf(payload["roles"]);
+    return payload;
+}
+
+}  // namespace brix

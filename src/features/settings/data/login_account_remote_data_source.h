@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/network/api_client_registry.h"
+#include "platform/json/json.h"
+#include "platform/state/state.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+// The signed-in user's own record and password on the back office, sent with the
+// account's client. Reply-level failures are StateErrors carrying the quoted text or the
+// server's message; failures of the request itself (HTTP status, time-out, connection, no
+// session) reach the caller unchanged.
+class LoginAccountRemoteDataSource {
+public:
+    explicit LoginAccountRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // GET "/api/auth/me": the reply's "data" object, else the reply itself.
+    // StateError "Invalid /auth/me response" for a body that is not an object.
+    QCoro::Task<Json> getMe(QString accountKey);
+    // GET "/api/user/<userId>" (with "locationId" when a store is given): a copy of "data".
+    QCoro::Task<Json> getUser(QString accountKey, QString userId, std::optional<qint64> storeId);
+    // PUT "/api/user/<userId>?locationId=<storeId>" with the payload.
+    QCoro::Task<> updateUser(QString accountKey, QString userId, Json payload, qint64 storeId);
+    // POST "/api/auth/update-password". Done only for an object reply whose "success" is
+    // true: anything else (a proxy's HTML page included) fails with the reply's message,
+    // else "update_password_failed".
+    QCoro::Task<> updatePassword(QString accountKey, QString currentPassword, QString newPassword,
+                                 QString confirmation);
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+};
+
+// A new data source around the registry whenever the registry changes.
+extern const Provider<std::shared_ptr<LoginAccountRemoteDataSource>> loginAccountRemoteDataSourceProvider;
+
+// What the account pages show of a failure: for a failed request whose reply is an object
+// with a "message", that message; for any other failed request its own message (its text
+// form when empty); for anything else its text form.
+QString loginAccountFailureMessage(const std::exception_ptr& error);
+
+// The role ids the back office takes back: a record's non-null "role_id", a number or a
+// text as it is; anything else is left out; not a list gives an empty list.
+Json roleIdsOf(const Json& roles);
+
+// The body of a save: a copy of the loaded record with the edited fields, the store ids
+// and the roles as their ids. Every other field is sent back as it came.
+struct LoginAccountEdits {
+    QString fullName;  // trimmed
+    QString phone;     // trimmed; also the sign-in name
+    QString email;     // trimmed, may be empty
+};
+Json buildLoginAccountPayload(const Json& record, const LoginAccountEdits& edits,
+                              std::optional<qint64> locationId, std::optional<qint64> accountId);
+
+}  // namespace brix

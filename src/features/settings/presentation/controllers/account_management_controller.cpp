@@ -1,0 +1,277 @@
+#include "features/settings/presentation/controllers/account_management_controller.h"
+
+#include "core/account/session_providers.h"
+#include "core/exceptions/app_exception.h"
+#include "core/offline/offline_providers.h"
+#include "core/offline/outbox_store.h"
+#include "core/sync/sync_engine.h"
+#include "core/sync/sync_providers.h"
+#include "localization/app_localizations.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace brix {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kDatabaseClosed = QStringLiteral("Offline database chưa được mở. Vui lòng chọn cửa hàng trước.");
+constexpr TextPair kSyncAlreadyRunning{"Đang có một lần đồng bộ khác chạy. Vui lòng thử lại sau.",
+                                       "Another synchronisation is already running. Please try again later."};
+
+bool syncResultBusy(const SyncResult& result)
+{
+    return !result.context.success.value_or(false) && result.context.errorMessage == SyncEngine::busyMessage;
+}
+
+}  // namespace
+
+QString accountRelativeTime(const QDateTime& moment, const QDateTime& now)
+{
+    const qint64 seconds = moment.secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("Just now");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral(" minutes ago");
+    if (seconds < 24 * 3600)
+        return QString::number(seconds / 3600) + QStringLiteral(" hours ago");
+    if (seconds < 7 * 24 * 3600)
+        return QString::number(seconds / (24 * 3600)) + QStringLiteral(" days ago");
+    const QDate date = moment.date();
+    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
+}
+
+QString fullResyncQuestion(int unsentCount)
+{
+    QString text = QStringLiteral("Thao tác này sẽ xóa toàn bộ dữ liệu offline và đồng bộ lại từ năm 2000. "
+                                  "Bạn có chắc chắn muốn tiếp tục?");
+    if (unsentCount > 0)
+        text += QStringLiteral("\n\nCó %1 giao dịch chưa gửi lên máy chủ. Chúng sẽ được gửi trước và được giữ lại "
+                               "nếu chưa gửi được, không bị xóa.")
+                    .arg(unsentCount);
+    else
+        text += QStringLiteral("\n\nKhông có giao dịch nào chưa gửi lên máy chủ.");
+    return text;
+}
+
+AccountManagementController::AccountManagementController(ProviderContainer& container, AccountManagementView& view,
+                                                         const Clock& clock, QObject* parent)
+    : QObject(parent), m_container(container), m_view(view), m_clock(clock)
+{
+}
+
+std::optional<QString> AccountManagementController::accountKey() const
+{
+    const auto session = m_container.read(sessionManagerProvider)->currentSession();
+    if (!session)
+        return std::nullopt;
+    return session->config.id;
+}
+
+bool AccountManagementController::isOpenForCurrentAccount() const
+{
+    const auto key = accountKey();
+    const auto offline = m_container.read(offlineModuleProvider);
+    return key && offline->isOpen() && offline->currentAccountId() == *key;
+}
+
+bool AccountManagementController::isSchedulerRunning() const
+{
+    try {
+        if (!isOpenForCurrentAccount())
+            return false;
+        return m_container.read(syncModuleProvider)->scheduler()->isRunning();
+    } catch (...) {
+        return false;
+    }
+}
+
+void AccountManagementController::initialize()
+{
+    ensureOfflineOpen();
+    m_useOfflineData = m_container.read(sessionManagerProvider)->getUseOfflineData();
+    emit changed();
+}
+
+void AccountManagementController::ensureOfflineOpen()
+{
+    const auto key = accountKey();
+    if (!key || isOpenForCurrentAccount())
+        return;
+    try {
+        m_container.read(offlineModuleProvider)->openForAccount(*key);
+        m_container.read(syncApiProvider)->setAccountId(*key);
+        m_container.read(syncModuleProvider)->startForAccount(*key);
+        m_container.invalidate(offlineDataStatsProvider);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "AccountManagementController: Failed to initialize offline module: " + exceptionText(e);
+    }
+}
+
+void AccountManagementController::setUseOfflineData(bool value)
+{
+    try {
+        m_container.read(sessionManagerProvider)->setUseOfflineData(value);
+        m_useOfflineData = value;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "AccountManagementController: could not store the offline-data switch:"
+                           << exceptionText(e);
+    }
+    emit changed();
+}
+
+QCoro::Task<> AccountManagementController::switchTo(UserAccount account)
+{
+    QPointer<AccountManagementController> self(this);
+    try {
+        auto manager = m_container.read(sessionManagerProvider);
+        auto switching = manager->setActiveAccount(account.id);
+        co_await switching;
+        m_container.invalidate(activeAccountProvider);
+        m_container.invalidate(allAccountsProvider);
+        if (self)
+            m_view.showSnackBar({QStringLiteral("Switched to ") + account.name, {}, AccountSnack::Leading::none, {}});
+    } catch (const std::exception& e) {
+        if (self)
+            m_view.showSnackBar({QStringLiteral("Failed to switch account: ") + exceptionText(e), failureColor(),
+                                 AccountSnack::Leading::none, {}});
+    }
+}
+
+QCoro::Task<> AccountManagementController::remove(UserAccount account, bool isActive)
+{
+    QPointer<AccountManagementController> self(this);
+    auto asking = m_view.confirmRemove(account, isActive);
+    const bool confirmed = co_await asking;
+    if (!confirmed || !self)
+        co_return;
+    try {
+        auto manager = m_container.read(sessionManagerProvider);
+        auto removing = manager->removeAccount(account.id);
+        co_await removing;
+        m_container.invalidate(allAccountsProvider);
+        m_container.invalidate(activeAccountProvider);
+        if (!self)
+            co_return;
+        m_view.showSnackBar({account.name + QStringLiteral(" removed"), {}, AccountSnack::Leading::none, {}});
+        if (isActive)
+            m_view.goToLogin();
+    } catch (const std::exception& e) {
+        if (self)
+            m_view.showSnackBar({QStringLiteral("Failed to remove account: ") + exceptionText(e), failureColor(),
+                                 AccountSnack::Leading::none, {}});
+    }
+}
+
+bool AccountManagementController::reportClosedDatabase()
+{
+    if (m_container.read(offlineModuleProvider)->isOpen())
+        return false;
+    m_view.showSnackBar({kDatabaseClosed, warningColor(), AccountSnack::Leading::error, 3s});
+    return true;
+}
+
+QCoro::Task<> AccountManagementController::syncNow()
+{
+    QPointer<AccountManagementController> self(this);
+    if (m_manualSync || m_fullResync || reportClosedDatabase())
+        co_return;
+    m_manualSync = true;
+    emit changed();
+    m_view.showSnackBar({QStringLiteral("Đang đồng bộ dữ liệu..."), primaryColor(), AccountSnack::Leading::progress, 3600s});
+    try {
+        auto module = m_container.read(syncModuleProvider);
+        auto run = module->syncNow();
+        const SyncResult result = co_await run;
+        m_container.invalidate(offlineDataStatsProvider);
+        if (self) {
+            m_view.hideSnackBar();
+            if (result.context.success.value_or(false)) {
+                m_view.showSnackBar({QStringLiteral("Đồng bộ thành công!"), successColor(), AccountSnack::Leading::check, 2s});
+            } else if (syncResultBusy(result)) {
+                m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
+                                     AccountSnack::Leading::error, 3s});
+            } else {
+                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + result.context.errorMessage.value_or(QString()),
+                                     failureColor(), AccountSnack::Leading::error, {}});
+            }
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            m_view.hideSnackBar();
+            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + exceptionText(e), failureColor(),
+                                 AccountSnack::Leading::error, {}});
+        }
+    }
+    if (self) {
+        m_manualSync = false;
+        emit changed();
+    }
+}
+
+QCoro::Task<> AccountManagementController::fullResync()
+{
+    QPointer<AccountManagementController> self(this);
+    if (m_manualSync || m_fullResync || reportClosedDatabase())
+        co_return;
+    int unsentCount = 0;
+    if (const auto key = accountKey()) {
+        try {
+            unsentCount = static_cast<int>(m_container.read(offlineModuleProvider)->outboxStore()->unsent(*key).size());
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "AccountManagementController: could not count unsent sales:" << exceptionText(e);
+        }
+    }
+    auto asking = m_view.confirmFullResync(unsentCount);
+    const bool confirmed = co_await asking;
+    if (!confirmed || !self || m_manualSync || m_fullResync)
+        co_return;
+    m_fullResync = true;
+    emit changed();
+    try {
+        const auto key = accountKey();
+        if (!key)
+            throw PlainException(QStringLiteral("Account key không tồn tại"));
+        m_view.showSnackBar({QStringLiteral("Đang xóa và đồng bộ lại dữ liệu..."), primaryColor(),
+                             AccountSnack::Leading::progress, 3600s});
+        m_container.read(syncApiProvider)->setAccountId(*key);
+        auto module = m_container.read(syncModuleProvider);
+        auto run = module->fullResync(*key);
+        const SyncResult result = co_await run;
+        m_container.invalidate(offlineDataStatsProvider);
+        if (self) {
+            m_view.hideSnackBar();
+            if (result.context.success.value_or(false))
+                m_view.showSnackBar({QStringLiteral("Đồng bộ toàn bộ thành công!"), successColor(),
+                                     AccountSnack::Leading::check, 3s});
+            else
+                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ")
+                                         + result.context.errorMessage.value_or(QString()),
+                                     failureColor(), AccountSnack::Leading::error, {}});
+        }
+    } catch (const StateError& e) {
+        if (self) {
+            m_view.hideSnackBar();
+            if (e.message() == SyncEngine::busyMessage)
+                m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
+                                     AccountSnack::Leading::error, 3s});
+            else
+                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + exceptionText(e), failureColor(),
+                                     AccountSnack::Leading::error, {}});
+        }
+    } catch (const std::exception& e) {
+        if (self) {
+            m_view.hideSnackBar();
+            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + exceptionText(e), failureColor(),
+                                 AccountSnack::Leading::error, {}});
+        }
+    }
+    if (self) {
+        m_fullResync = false;
+        emit changed();
+    }
+}
+
+}  // namespace brix

@@ -1,0 +1,137 @@
+#include "features/settings/presentation/controllers/login_account_controller.h"
+
+#include "core/account/session_providers.h"
+#include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
+#include "features/settings/data/login_account_remote_data_source.h"
+#include "features/settings/presentation/account_settings_texts.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace brix {
+
+namespace accountTexts = account_settings_texts;
+
+namespace {
+
+const QColor kSavedGreen = QColor::fromRgba(0xFF4CAF50u);
+const QColor kSaveFailedRed = QColor::fromRgba(0xFFF44336u);
+
+QString recordFieldText(const Json& record, const char* key)
+{
+    const Json& value = record_json::member(record, key);
+    return value.is_null() ? QString() : record_json::valueText(value);
+}
+
+}  // namespace
+
+std::optional<TextPair> validateLoginAccountForm(const QString& fullName, const QString& phone, const QString& email)
+{
+    static const QRegularExpression phonePattern(QStringLiteral("^[0-9+][0-9]*$"));
+    if (fullName.trimmed().isEmpty())
+        return accountTexts::enterFullName;
+    const QString trimmedPhone = phone.trimmed();
+    if (trimmedPhone.isEmpty() || !phonePattern.match(trimmedPhone).hasMatch())
+        return accountTexts::invalidPhone;
+    const QString trimmedEmail = email.trimmed();
+    if (!trimmedEmail.isEmpty() && !trimmedEmail.contains(QLatin1Char('@')))
+        return accountTexts::invalidEmail;
+    return std::nullopt;
+}
+
+LoginAccountController::LoginAccountController(ProviderContainer& container, LoginAccountView& view, QObject* parent)
+    : QObject(parent), m_container(container), m_view(view)
+{
+}
+
+QCoro::Task<> LoginAccountController::load()
+{
+    QPointer<LoginAccountController> self(this);
+    const auto session = m_container.read(sessionManagerProvider)->currentSession();
+    if (!session) {
+        m_loading = false;
+        m_error = QStringLiteral("No session");
+        emit changed();
+        co_return;
+    }
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    const QString accountKey = session->config.id;
+    try {
+        auto source = m_container.read(loginAccountRemoteDataSourceProvider);
+        auto meRequest = source->getMe(accountKey);
+        const Json me = co_await meRequest;
+        QString userId;
+        for (const char* key : {"user_id", "id"}) {
+            const Json& value = record_json::member(me, key);
+            if (!value.is_null()) {
+                userId = record_json::valueText(value);
+                break;
+            }
+        }
+        if (userId.isEmpty())
+            throw StateError(QStringLiteral("missing_user_id"));
+        auto userRequest = source->getUser(accountKey, userId, session->config.locationId);
+        Json record = co_await userRequest;
+        if (!self)
+            co_return;
+        m_userId = userId;
+        m_record = std::move(record);
+        m_view.fillFields(recordFieldText(*m_record, "user_full_name"), recordFieldText(*m_record, "contact_phone"),
+                          recordFieldText(*m_record, "email"));
+        m_loading = false;
+        emit changed();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_loading = false;
+        m_error = loginAccountFailureMessage(std::current_exception());
+        emit changed();
+    }
+}
+
+QCoro::Task<> LoginAccountController::save(QString fullName, QString phone, QString email)
+{
+    QPointer<LoginAccountController> self(this);
+    const AppLocalizations& t = AppLocalizations::of();
+    if (const auto problem = validateLoginAccountForm(fullName, phone, email)) {
+        m_view.showSnackBar(t(*problem), {});
+        co_return;
+    }
+    const auto session = m_container.read(sessionManagerProvider)->currentSession();
+    if (!session || !m_userId || !m_record || !session->config.locationId) {
+        m_view.showSnackBar(t(accountTexts::couldNotSave), {});
+        co_return;
+    }
+    if (m_saving)
+        co_return;
+    m_saving = true;
+    emit changed();
+    const AccountConfig& config = session->config;
+    const Json payload = buildLoginAccountPayload(
+        *m_record, LoginAccountEdits{fullName.trimmed(), phone.trimmed(), email.trimmed()}, config.locationId,
+        config.accountId);
+    std::optional<QString> failure;
+    try {
+        auto source = m_container.read(loginAccountRemoteDataSourceProvider);
+        auto update = source->updateUser(config.id, *m_userId, payload, *config.locationId);
+        co_await update;
+    } catch (...) {
+        failure = loginAccountFailureMessage(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    emit changed();
+    if (failure) {
+        m_view.showSnackBar(t(accountTexts::couldNotSave) + QStringLiteral(": ") + *failure, kSaveFailedRed);
+        co_return;
+    }
+    m_view.showSnackBar(t(accountTexts::accountSaved), kSavedGreen);
+    auto reload = load();
+    co_await reload;
+}
+
+}  // namespace brix

@@ -1,0 +1,262 @@
+#include "account_settings_fixture.h"
+#include "core/offline/offline_providers.h"
+#include "core/offline/outbox_store.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_providers.h"
+#include "test_registry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace brix;
+using brix::testing::AccountPagesHost;
+using brix::testing::Failure;
+
+namespace {
+
+// The page, with the current account's database open and its first synchronisation over.
+void openManagement(AccountPagesHost& host, QSize size = {1280, 800})
+{
+    host.open(QStringLiteral("/home/settings/account-management"), size);
+    QTRY_VERIFY(host.find(QStringLiteral("offlineDataCard")));
+    auto lock = host.office.container->read(syncModuleProvider)->lock();
+    QTRY_VERIFY(!lock->isHeld(AccountPagesHost::kOwnerKey));
+    testing::settle();
+}
+
+QString manageLabelText(AccountPagesHost& host, const QString& name)
+{
+    auto* label = host.find<QLabel>(name);
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+void triggerAccountAction(AccountPagesHost& host, const QString& action)
+{
+    auto* a = host.top()->findChild<QAction*>(action);
+    QVERIFY2(a, qPrintable(action));
+    a->trigger();
+    testing::settle();
+}
+
+}  // namespace
+
+class AccountManagementSettingsScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void relativeTimes_data()
+    {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("future") << qint64(-30) << "Just now";
+        QTest::newRow("59 s") << qint64(59) << "Just now";
+        QTest::newRow("90 s") << qint64(90) << "1 minutes ago";
+        QTest::newRow("59 min") << qint64(59 * 60 + 59) << "59 minutes ago";
+        QTest::newRow("1 h") << qint64(3600) << "1 hours ago";
+        QTest::newRow("6 days") << qint64(6 * 86400 + 100) << "6 days ago";
+        QTest::newRow("8 days") << qint64(8 * 86400) << "2/3/2025";
+    }
+    void relativeTimes()
+    {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, text);
+        const QDateTime now(QDate(2025, 3, 10), QTime(9, 0));
+        QCOMPARE(accountRelativeTime(now.addSecs(-secondsAgo), now), text);
+    }
+
+    void showsTheSessionTheDatabaseAndTheAccounts()
+    {
+        AccountPagesHost host(1, true);
+        openManagement(host);
+        QCOMPARE(manageLabelText(host, QStringLiteral("accountManagementTitle")), QStringLiteral("Quản lý tài khoản"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionAccountIdValue")), QStringLiteral("1001"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionLocationIdValue")), QStringLiteral("1"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionLocationNameValue")), QStringLiteral("Brix Coffee Lê Lợi"));
+        // Counted again after the first synchronisation.
+        host.click(QStringLiteral("refreshStatsButton"));
+        QTRY_VERIFY(manageLabelText(host, QStringLiteral("productsCount")).toInt() > 0);
+        QVERIFY(manageLabelText(host, QStringLiteral("customersCount")).toInt() > 0);
+        QVERIFY(host.find(QStringLiteral("accountCard_1")) && host.find(QStringLiteral("accountCard_2")));
+        QVERIFY(host.find(QStringLiteral("activeBadge_1")));
+        QVERIFY(!host.find(QStringLiteral("activeBadge_2")));
+        QCOMPARE(manageLabelText(host, QStringLiteral("lastActive_2")), QStringLiteral("Last active: Just now"));
+        QVERIFY(!host.top()->findChild<QAction*>(QStringLiteral("setActiveAction_1")));
+        QVERIFY(host.top()->findChild<QAction*>(QStringLiteral("setActiveAction_2")));
+    }
+
+    void withoutASessionThereIsNothingToSync()
+    {
+        AccountPagesHost host;
+        testing::wait(host.office.manager()->clearAllAccounts());
+        host.office.container->invalidate(allAccountsProvider);
+        host.office.container->invalidate(activeAccountProvider);
+        host.open(QStringLiteral("/home/settings/account-management"));
+        QTRY_VERIFY(host.find(QStringLiteral("noAccountsTitle")));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: N/A"));
+        QVERIFY(!host.find(QStringLiteral("sessionInfoCard")));
+        QVERIFY(!host.find(QStringLiteral("offlineDataCard")));
+        QCOMPARE(manageLabelText(host, QStringLiteral("noAccountsHint")), QStringLiteral("Tap the + button to add an account"));
+        host.click(QStringLiteral("addAccountButton"));
+        QCOMPARE(host.router->location(), QStringLiteral("/login?mode=add"));
+    }
+
+    void anotherAccountsDatabaseIsReplacedByTheCurrentOne()
+    {
+        AccountPagesHost host(1, true);
+        host.office.container->read(offlineModuleProvider)->openForAccount(AccountPagesHost::kStaffKey);
+        openManagement(host);
+        QCOMPARE(host.office.container->read(offlineModuleProvider)->currentAccountId(),
+                 std::optional<QString>(AccountPagesHost::kOwnerKey));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+    }
+
+    void tappingAnotherAccountSwitchesToIt()
+    {
+        AccountPagesHost host(1, true);
+        openManagement(host);
+        host.click(QStringLiteral("accountCard_1"));  // the active one: nothing
+        QCOMPARE(host.snackText(), QString());
+        host.click(QStringLiteral("accountCard_2"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Switched to Trần Thị Thu Ngân"));
+        QCOMPARE(testing::wait(host.office.manager()->getActiveAccount())->id, AccountPagesHost::kStaffKey);
+        QTRY_VERIFY(host.find(QStringLiteral("activeBadge_2")));
+        // The database stays the one of the account it was opened for.
+        QCOMPARE(host.office.container->read(offlineModuleProvider)->currentAccountId(),
+                 std::optional<QString>(AccountPagesHost::kOwnerKey));
+    }
+
+    void removingAnotherAccountKeepsThePage()
+    {
+        AccountPagesHost host(1, true);
+        openManagement(host);
+        triggerAccountAction(host, QStringLiteral("viewDetailsAction_2"));
+        QDialog* details = nullptr;
+        QTRY_VERIFY((details = AccountPagesHost::dialog(QStringLiteral("accountDetailsDialog"))));
+        QCOMPARE(details->findChild<QLabel*>(QStringLiteral("accountDetailsEmailValue"))->text(),
+                 QStringLiteral("staff@demo.vn"));
+        QCOMPARE(details->findChild<QLabel*>(QStringLiteral("accountDetailsActiveValue"))->text(), QStringLiteral("No"));
+        QTest::mouseClick(details->findChild<QPushButton*>(QStringLiteral("accountDetailsCloseButton")), Qt::LeftButton);
+
+        triggerAccountAction(host, QStringLiteral("removeAction_2"));
+        QDialog* question = nullptr;
+        QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("removeAccountDialog"))));
+        QVERIFY(!question->findChild<QWidget*>(QStringLiteral("removeAccountDialogWarning")));
+        AccountPagesHost::answer(QStringLiteral("removeAccountDialog"), QStringLiteral("ConfirmButton"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Trần Thị Thu Ngân removed"));
+        QCOMPARE(host.router->location(), QStringLiteral("/home/settings/account-management"));
+        QTRY_VERIFY(!host.find(QStringLiteral("accountCard_2")));
+        QCOMPARE(host.office.storedAccounts().size(), std::size_t(1));
+    }
+
+    void removingTheActiveAccountGoesToTheSignIn()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        triggerAccountAction(host, QStringLiteral("removeAction_1"));
+        QDialog* question = nullptr;
+        QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("removeAccountDialog"))));
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("removeAccountDialogWarningText"))->text(),
+                 QStringLiteral("This is your active account. You will be logged out."));
+        AccountPagesHost::answer(QStringLiteral("removeAccountDialog"), QStringLiteral("ConfirmButton"));
+        QTRY_COMPARE(host.router->location(), QStringLiteral("/login"));
+        QCOMPARE(host.office.storedAccounts().size(), std::size_t(0));
+    }
+
+    void theOfflineDataSwitchIsStored()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        auto* toggle = host.find<QAbstractButton>(QStringLiteral("useOfflineDataSwitch"));
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(manageLabelText(host, QStringLiteral("useOfflineDataSubtitle")),
+                 QStringLiteral("App will use offline data when available"));
+        host.click(QStringLiteral("useOfflineDataSwitch"));
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("useOfflineDataSubtitle")), QStringLiteral("App will use online data"));
+        QCOMPARE(host.office.preferences->getBool(QStringLiteral("use_offline_data")), std::optional<bool>(false));
+    }
+
+    void syncNowReportsHowTheRunEnded()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        // Held back, so the running state can be seen.
+        host.office.server->fail(Failure::delay(300), testing::FakeBackOffice::Always);
+        host.click(QStringLiteral("syncNowButton"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncNowButtonText")), QStringLiteral("Đang đồng bộ..."));
+        QVERIFY(!host.find(QStringLiteral("syncNowButton"))->isEnabled());
+        QVERIFY(!host.find(QStringLiteral("fullResyncButton"))->isEnabled());
+        QCOMPARE(host.snackText(), QStringLiteral("Đang đồng bộ dữ liệu..."));
+        host.office.server->clearFailures();
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Đồng bộ thành công!"));
+        QTRY_VERIFY(host.find(QStringLiteral("syncNowButton"))->isEnabled());
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncNowButtonText")), QStringLiteral("Đồng bộ ngay"));
+    }
+
+    void syncNowDoesNotReportAnotherRunsWorkAsItsOwn()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        auto lock = host.office.container->read(syncModuleProvider)->lock();
+        QVERIFY(lock->tryAcquire(AccountPagesHost::kOwnerKey));
+        host.click(QStringLiteral("syncNowButton"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Đang có một lần đồng bộ khác chạy. Vui lòng thử lại sau."));
+        host.click(QStringLiteral("fullResyncButton"));
+        AccountPagesHost::answer(QStringLiteral("fullResyncDialog"), QStringLiteral("ConfirmButton"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Đang có một lần đồng bộ khác chạy. Vui lòng thử lại sau."));
+        lock->release(AccountPagesHost::kOwnerKey);
+        QTRY_VERIFY(host.find(QStringLiteral("fullResyncButton"))->isEnabled());
+    }
+
+    void aFailedRunIsReportedAsAFailure()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        host.office.server->close();
+        host.click(QStringLiteral("syncNowButton"));
+        QTRY_VERIFY(host.snackText().startsWith(QStringLiteral("Lỗi đồng bộ: ")));
+    }
+
+    void fullResyncTellsAboutUnsentSalesAndKeepsThem()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        auto offline = host.office.container->read(offlineModuleProvider);
+        OutboxEvent event;
+        event.id = QStringLiteral("01JDEMO0000000000001");
+        event.accountId = AccountPagesHost::kOwnerKey;
+        event.entity = QStringLiteral("invoice");
+        event.entityId = event.id;
+        event.payload = Json::object();
+        event.createdAt = QDateTime::currentSecsSinceEpoch();
+        event.updatedAt = event.createdAt;
+        event.nextRetryAt = event.createdAt;
+        event.idempotencyKey = QStringLiteral("invoice|create|HD-TEST-1");
+        offline->outboxStore()->enqueue(event);
+
+        host.click(QStringLiteral("fullResyncButton"));
+        QDialog* question = nullptr;
+        QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("fullResyncDialog"))));
+        QVERIFY(question->findChild<QLabel*>(QStringLiteral("fullResyncDialogText"))
+                    ->text()
+                    .contains(QStringLiteral("Có 1 giao dịch chưa gửi lên máy chủ")));
+        AccountPagesHost::answer(QStringLiteral("fullResyncDialog"), QStringLiteral("CancelButton"));
+        QVERIFY(host.find(QStringLiteral("syncNowButton"))->isEnabled());
+        QCOMPARE(offline->outboxStore()->unsent(AccountPagesHost::kOwnerKey).size(), std::size_t(1));
+
+        host.click(QStringLiteral("fullResyncButton"));
+        AccountPagesHost::answer(QStringLiteral("fullResyncDialog"), QStringLiteral("ConfirmButton"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Đồng bộ toàn bộ thành công!"));
+        // Either the server has the sale or the new database still holds it.
+        bool sent = false;
+        for (const auto& request : host.requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
+            sent = sent || request.header(QStringLiteral("Idempotency-Key")) == event.idempotencyKey;
+        QVERIFY(sent || offline->outboxStore()->find(event.id).has_value());
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+    }
+};
+
+BRIX_TEST_CLASS(AccountManagementSettingsScreenTest)
+
+#include "account_management_settings_screen_test.moc"
