@@ -1,7 +1,7 @@
 // The offline stores against plain SQLite tables with their own indexes (the floor this
 // storage can reach), on 50,000 product documents of about 1 KB with Vietnamese names:
-//   - upsert with barcode and name-prefix index entries, one document after another as a
-//     pull does (the document write, then the index transaction);
+//   - upsert with barcode and name-prefix index entries as a pull does: each document
+//     written, then one index transaction per page of 500;
 //   - searchProducts for a two-letter and a five-letter query in one store;
 //   - claimBatch of 50 among 10,000 due outbox events, against one plain scan of the outbox.
 //
@@ -32,6 +32,7 @@ namespace {
 constexpr int kDocuments = 50000;
 constexpr int kStores = 10;
 constexpr int kEvents = 10000;
+constexpr int kPage = 500;
 constexpr qint64 kNow = 1735693200;  // 2025-01-01 08:00 at UTC+7
 const QString kAccount = QStringLiteral("42");
 
@@ -175,17 +176,22 @@ public:
         put.bindValue(6, productName);
         put.bindValue(7, jsonToQString(document.toJson()));
         run(put);
+    }
 
+    void index(const OfflineDocument* begin, const OfflineDocument* end)
+    {
         exec(QStringLiteral("BEGIN"));
         QSqlQuery& code = prepared(QStringLiteral("INSERT OR REPLACE INTO barcodes (code, id) VALUES (?, ?)"));
-        code.bindValue(0, QStringLiteral("product:") + BarcodeIndexer::normalize(jsonString(document.data, "barcode")));
-        code.bindValue(1, document.id);
-        run(code);
         QSqlQuery& prefix = prepared(QStringLiteral("INSERT OR IGNORE INTO prefixes (prefix, id) VALUES (?, ?)"));
-        for (const QString& p : NameIndexer::buildPrefixes(tokenize(normalizeText(name)))) {
-            prefix.bindValue(0, QStringLiteral("product:") + p);
-            prefix.bindValue(1, document.id);
-            run(prefix);
+        for (const OfflineDocument* document = begin; document != end; ++document) {
+            code.bindValue(0, QStringLiteral("product:") + BarcodeIndexer::normalize(jsonString(document->data, "barcode")));
+            code.bindValue(1, document->id);
+            run(code);
+            for (const QString& p : NameIndexer::buildPrefixes(tokenize(normalizeText(jsonString(document->data, "name"))))) {
+                prefix.bindValue(0, QStringLiteral("product:") + p);
+                prefix.bindValue(1, document->id);
+                run(prefix);
+            }
         }
         exec(QStringLiteral("COMMIT"));
     }
@@ -285,14 +291,23 @@ int main(int argc, char** argv)
     Plain plain(dir.filePath(QStringLiteral("plain.db")));
 
     const double upsertOurs = secondsOf([&] {
-        for (const auto& document : products()) {
-            documents.upsert(document);
-            index.indexDocument(document.data, document.entity, document.id);
+        for (int start = 0; start < kDocuments; start += kPage) {
+            std::vector<IndexStore::Document> page;
+            for (int i = start; i < std::min(start + kPage, kDocuments); ++i) {
+                const OfflineDocument& document = products()[size_t(i)];
+                documents.upsert(document);
+                page.push_back({document.data, document.entity, document.id});
+            }
+            index.indexDocuments(page);
         }
     });
     const double upsertPlain = secondsOf([&] {
-        for (const auto& document : products())
-            plain.upsert(document);
+        for (int start = 0; start < kDocuments; start += kPage) {
+            const int end = std::min(start + kPage, kDocuments);
+            for (int i = start; i < end; ++i)
+                plain.upsert(products()[size_t(i)]);
+            plain.index(&products()[size_t(start)], products().data() + end);
+        }
     });
 
     const auto searchTimes = [&](const QString& query, size_t& hits) {

@@ -3,11 +3,13 @@
 #include "core/offline/text_folding.h"
 #include "platform/storage/document_database.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
 #include <stdexcept>
+#include <unordered_set>
 
 namespace brix {
 
@@ -77,41 +79,74 @@ IndexStore::IndexStore(std::shared_ptr<DocumentDatabase> database)
 
 void IndexStore::indexDocument(const Json& data, const QString& entity, const QString& id)
 {
-    m_database->transaction([&] {
-        if (const auto barcode = indexedText(data, "barcode")) {
+    indexDocuments({{data, entity, id}});
+}
+
+void IndexStore::indexDocuments(const std::vector<Document>& documents)
+{
+    // Everything is read and checked before the first write.
+    std::vector<std::pair<QString, QString>> barcodes;
+    std::vector<QString> prefixOrder;
+    QHash<QString, std::vector<QString>> prefixIds;
+    for (const Document& document : documents) {
+        if (const auto barcode = indexedText(document.data, "barcode")) {
             const QString code = BarcodeIndexer::normalize(*barcode);
             if (!code.isEmpty())
-                m_barcodes.put(entryKey(entity, code), Json{{"id", toStd(id)}});
+                barcodes.emplace_back(entryKey(document.entity, code), document.id);
         }
-        if (const auto name = indexedText(data, "name")) {
-            for (const QString& prefix : NameIndexer::buildPrefixes(tokenize(normalizeText(*name))))
-                addToPrefix(entryKey(entity, prefix), id);
+        if (const auto name = indexedText(document.data, "name")) {
+            for (const QString& prefix : NameIndexer::buildPrefixes(tokenize(normalizeText(*name)))) {
+                const QString key = entryKey(document.entity, prefix);
+                auto it = prefixIds.find(key);
+                if (it == prefixIds.end()) {
+                    prefixOrder.push_back(key);
+                    it = prefixIds.insert(key, {});
+                }
+                it->push_back(document.id);
+            }
         }
+    }
+    m_database->transaction([&] {
+        for (const auto& [key, id] : barcodes)
+            m_barcodes.put(key, Json{{"id", toStd(id)}});
+        for (const QString& key : prefixOrder)
+            addToPrefix(key, *prefixIds.constFind(key));
     });
 }
 
-void IndexStore::addToPrefix(const QString& key, const QString& id)
+void IndexStore::addToPrefix(const QString& key, const std::vector<QString>& newIds)
 {
-    const Json idJson = toStd(id);
-    Json ids = Json::array();
+    // The stored list, then each new id appended when absent, the oldest dropped beyond the
+    // cap after every append: what one write per id would leave, with one write.
+    std::vector<Json> ids;
     if (auto entry = m_namePrefixes.get(key)) {
-        // Common prefixes hold up to 2000 ids: move the list out instead of copying it.
         const auto stored = entry->is_object() ? entry->find("ids") : entry->end();
         if (stored != entry->end() && !stored->is_null()) {
             if (!stored->is_array())
                 throw std::invalid_argument(std::string("\"ids\" must be a list, got ") + stored->type_name());
-            ids = std::move(*stored);
+            ids.reserve(stored->size() + newIds.size());
+            for (Json& id : *stored)
+                ids.push_back(std::move(id));
         }
-        if (std::find(ids.begin(), ids.end(), idJson) == ids.end()) {
-            ids.push_back(idJson);
-            if (ids.size() > size_t(maxIdsPerPrefix))
-                ids.erase(ids.begin(), ids.begin() + std::ptrdiff_t(ids.size() - maxIdsPerPrefix));
-        }
-    } else {
-        ids.push_back(idJson);
     }
+    // Ids compare as JSON values: keyed by their JSON text.
+    std::unordered_set<std::string> present;
+    for (const Json& id : ids)
+        present.insert(id.dump());
+    size_t first = 0;
+    for (const QString& newId : newIds) {
+        Json id = toStd(newId);
+        if (!present.insert(id.dump()).second)
+            continue;
+        ids.push_back(std::move(id));
+        if (ids.size() - first > size_t(maxIdsPerPrefix))
+            present.erase(ids[first++].dump());
+    }
+    Json list = Json::array();
+    for (size_t i = first; i < ids.size(); ++i)
+        list.push_back(std::move(ids[i]));
     Json value = Json::object();
-    value["ids"] = std::move(ids);
+    value["ids"] = std::move(list);
     m_namePrefixes.put(key, value);
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace brix {
 
@@ -33,6 +34,13 @@ public:
     static constexpr int maxIdsPerPrefix = 2000;
     static constexpr int maxNameMatches = 100;
 
+    // One document to index: data is read during the call only.
+    struct Document {
+        const Json& data;
+        QString entity;
+        QString id;
+    };
+
     explicit IndexStore(std::shared_ptr<DocumentDatabase> database);
 
     // Adds the entries of data's "barcode" (last document indexed with a code wins) and of
@@ -40,6 +48,10 @@ public:
     // dropped), in one transaction. A "barcode" or "name" that is present but not text
     // throws std::invalid_argument and writes nothing.
     void indexDocument(const Json& data, const QString& entity, const QString& id);
+    // The same for many documents, in their order, with the same result as one call each;
+    // each index entry is read and written once, which keeps a page of a pull cheap. One
+    // document whose "barcode" or "name" is not text writes nothing for all of them.
+    void indexDocuments(const std::vector<Document>& documents);
 
     // The product id indexed under the normalised code.
     std::optional<QString> findByBarcode(const QString& code) const;
@@ -48,7 +60,7 @@ public:
     QStringList searchByNamePrefix(const QString& query) const;
 
 private:
-    void addToPrefix(const QString& key, const QString& id);
+    void addToPrefix(const QString& key, const std::vector<QString>& ids);
 
     std::shared_ptr<DocumentDatabase> m_database;
     RecordStore m_barcodes;

@@ -51,12 +51,12 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
             if (!response.success)
                 co_return PullResult::error(response.errorMessage.value_or(QStringLiteral("Pull failed")));
 
+            // The page's accepted records are indexed together: one write per index entry.
+            std::vector<Json> accepted;
+            accepted.reserve(response.records.size());
             for (const Json& serverRecord : response.records) {
-                const Json record = spec.transform ? spec.transform(serverRecord) : serverRecord;
+                Json record = spec.transform ? spec.transform(serverRecord) : serverRecord;
                 const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, record);
-                const auto id = record.find("id");
-                if (result.decision == MergeDecision::accept && id != record.end() && id->is_string())
-                    m_indexes->indexDocument(record, spec.entity, toQString(id->get<std::string>()));
                 switch (result.decision) {
                 case MergeDecision::accept: ++merged; break;
                 case MergeDecision::skip: ++skipped; break;
@@ -68,7 +68,15 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                     if (value > 0 && value > newest)
                         newest = value;
                 }
+                const auto id = record.find("id");
+                if (result.decision == MergeDecision::accept && id != record.end() && id->is_string())
+                    accepted.push_back(std::move(record));
             }
+            std::vector<IndexStore::Document> toIndex;
+            toIndex.reserve(accepted.size());
+            for (const Json& record : accepted)
+                toIndex.push_back({record, spec.entity, toQString(record.at("id").get<std::string>())});
+            m_indexes->indexDocuments(toIndex);
             records += int(response.records.size());
             if (!response.hasMore || int(response.records.size()) < SyncApi::pageSize)
                 break;

@@ -66,6 +66,46 @@ private slots:
         QCOMPARE(f.idsUnder("customer:tr"), ids);
     }
 
+    // A batch leaves what one call per document leaves, also across the cap: an id dropped
+    // as the oldest and indexed again comes back as the newest.
+    void batchLeavesWhatSingleCallsLeave()
+    {
+        std::vector<std::pair<Json, QString>> documents;
+        for (int i = 0; i < 2003; ++i)
+            documents.emplace_back(Json{{"name", i % 2 ? "Trà đào" : "Trần Bình"}, {"barcode", "B" + std::to_string(i % 7)}},
+                                   QStringLiteral("c%1").arg(i));
+        documents.emplace_back(Json{{"name", "Trà"}}, QStringLiteral("c0"));     // dropped before: back as newest
+        documents.emplace_back(Json{{"name", "Trà"}}, QStringLiteral("c2002"));  // still there: order kept
+        IndexFixture single;
+        single.store.indexDocument({{"name", "Trúc"}}, "customer", "old");
+        for (const auto& [data, id] : documents)
+            single.store.indexDocument(data, "customer", id);
+        IndexFixture batch;
+        batch.store.indexDocument({{"name", "Trúc"}}, "customer", "old");
+        std::vector<IndexStore::Document> all;
+        for (const auto& [data, id] : documents)
+            all.push_back({data, QStringLiteral("customer"), id});
+        batch.store.indexDocuments(all);
+
+        QCOMPARE(batch.prefixKeys(), single.prefixKeys());
+        for (const QString& key : single.prefixKeys())
+            QCOMPARE(batch.idsUnder(key), single.idsUnder(key));
+        QCOMPARE(batch.idsUnder("customer:tr").last(), QStringLiteral("c0"));
+        QCOMPARE(batch.idsUnder("customer:tr").size(), IndexStore::maxIdsPerPrefix);
+        for (const auto& record : single.barcodes.find())
+            QCOMPARE(batch.barcodes.get(record.key), std::optional<Json>(record.value));
+    }
+
+    void batchWithOneBadDocumentWritesNothing()
+    {
+        IndexFixture f;
+        const Json good{{"name", "Trà đào"}, {"barcode", "893"}};
+        const Json bad{{"name", 12}};
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 f.store.indexDocuments({{good, "product", "p1"}, {bad, "product", "p2"}}));
+        QCOMPARE(f.barcodes.count() + f.prefixes.count(), 0);
+    }
+
     void barcodeLookupNormalisesBothSides()
     {
         IndexFixture f;
