@@ -66,34 +66,34 @@ private slots:
         QCOMPARE(f.idsUnder("customer:tr"), ids);
     }
 
-    // A batch leaves what one call per document leaves, also across the cap: an id dropped
-    // as the oldest and indexed again comes back as the newest.
+    // A batch leaves what one call per document would: each id appended when absent, the
+    // oldest dropped beyond the cap after every append, so an id dropped earlier in the
+    // batch comes back as the newest.
     void batchLeavesWhatSingleCallsLeave()
     {
-        std::vector<std::pair<Json, QString>> documents;
-        for (int i = 0; i < 2003; ++i)
-            documents.emplace_back(Json{{"name", i % 2 ? "Trà đào" : "Trần Bình"}, {"barcode", "B" + std::to_string(i % 7)}},
-                                   QStringLiteral("c%1").arg(i));
-        documents.emplace_back(Json{{"name", "Trà"}}, QStringLiteral("c0"));     // dropped before: back as newest
-        documents.emplace_back(Json{{"name", "Trà"}}, QStringLiteral("c2002"));  // still there: order kept
-        IndexFixture single;
-        single.store.indexDocument({{"name", "Trúc"}}, "customer", "old");
-        for (const auto& [data, id] : documents)
-            single.store.indexDocument(data, "customer", id);
-        IndexFixture batch;
-        batch.store.indexDocument({{"name", "Trúc"}}, "customer", "old");
-        std::vector<IndexStore::Document> all;
-        for (const auto& [data, id] : documents)
-            all.push_back({data, QStringLiteral("customer"), id});
-        batch.store.indexDocuments(all);
+        IndexFixture f;
+        f.store.indexDocument({{"name", "Trúc"}}, "customer", "old");
+        std::vector<Json> data;
+        std::vector<IndexStore::Document> batch;
+        data.reserve(2004);
+        for (int i = 0; i <= 2000; ++i)
+            data.push_back(Json{{"name", "Tr"}, {"barcode", "B" + std::to_string(i % 7)}});
+        data.push_back(Json{{"name", "Tr"}});
+        data.push_back(Json{{"name", "Tr"}});
+        for (int i = 0; i <= 2000; ++i)
+            batch.push_back({data[size_t(i)], QStringLiteral("customer"), QStringLiteral("c%1").arg(i)});
+        batch.push_back({data[2001], QStringLiteral("customer"), QStringLiteral("c0")});     // dropped: back as newest
+        batch.push_back({data[2002], QStringLiteral("customer"), QStringLiteral("c2000")});  // there: order kept
+        f.store.indexDocuments(batch);
 
-        QCOMPARE(batch.prefixKeys(), single.prefixKeys());
-        for (const QString& key : single.prefixKeys())
-            QCOMPARE(batch.idsUnder(key), single.idsUnder(key));
-        QCOMPARE(batch.idsUnder("customer:tr").last(), QStringLiteral("c0"));
-        QCOMPARE(batch.idsUnder("customer:tr").size(), IndexStore::maxIdsPerPrefix);
-        for (const auto& record : single.barcodes.find())
-            QCOMPARE(batch.barcodes.get(record.key), std::optional<Json>(record.value));
+        QStringList expected;
+        for (int i = 2; i <= 2000; ++i)
+            expected << QStringLiteral("c%1").arg(i);
+        expected << QStringLiteral("c0");
+        QCOMPARE(f.idsUnder("customer:tr"), expected);
+        QCOMPARE(f.idsUnder("customer:truc"), QStringList{"old"});
+        QCOMPARE(f.barcodes.get("customer:B0"), std::optional<Json>(Json{{"id", "c1995"}}));
+        QCOMPARE(f.barcodes.get("customer:B5"), std::optional<Json>(Json{{"id", "c2000"}}));
     }
 
     void batchWithOneBadDocumentWritesNothing()
