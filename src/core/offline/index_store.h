@@ -53,6 +53,9 @@ public:
     // document whose "barcode" or "name" is not text writes nothing for all of them.
     void indexDocuments(const std::vector<Document>& documents);
 
+    // The database the indexes live in (the account's offline database).
+    const std::shared_ptr<DocumentDatabase>& database() const { return m_database; }
+
     // The product id indexed under the normalised code.
     std::optional<QString> findByBarcode(const QString& code) const;
     // Customer ids (at most 100) indexed under the first word of the query, cut to 6

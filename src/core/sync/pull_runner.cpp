@@ -4,8 +4,12 @@
 #include "core/offline/index_store.h"
 #include "core/offline/sync_state_store.h"
 #include "core/sync/sync_api.h"
+#include "platform/storage/document_database.h"
 
 #include <QDebug>
+
+#include <exception>
+#include <stdexcept>
 
 namespace brix {
 
@@ -51,32 +55,49 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
             if (!response.success)
                 co_return PullResult::error(response.errorMessage.value_or(QStringLiteral("Pull failed")));
 
-            // The page's accepted records are indexed together: one write per index entry.
-            std::vector<Json> accepted;
-            accepted.reserve(response.records.size());
-            for (const Json& serverRecord : response.records) {
-                Json record = spec.transform ? spec.transform(serverRecord) : serverRecord;
-                const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, record);
-                switch (result.decision) {
-                case MergeDecision::accept: ++merged; break;
-                case MergeDecision::skip: ++skipped; break;
-                case MergeDecision::conflict: ++conflicts; break;
+            // A page is written in one transaction, and its accepted records are indexed
+            // together: one commit per page, one write per index entry. A failure keeps what
+            // came before it, as writing record by record would, and ends the pull.
+            std::exception_ptr failure;
+            m_indexes->database()->transaction([&] {
+                try {
+                    std::vector<Json> accepted;
+                    accepted.reserve(response.records.size());
+                    for (const Json& serverRecord : response.records) {
+                        Json record = spec.transform ? spec.transform(serverRecord) : serverRecord;
+                        const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, record);
+                        switch (result.decision) {
+                        case MergeDecision::accept: ++merged; break;
+                        case MergeDecision::skip: ++skipped; break;
+                        case MergeDecision::conflict: ++conflicts; break;
+                        }
+                        const auto updated = record.find("updatedAt");
+                        if (updated != record.end() && updated->is_number_integer()) {
+                            const qint64 value = updated->get<qint64>();
+                            if (value > 0 && value > newest)
+                                newest = value;
+                        }
+                        const auto id = record.find("id");
+                        if (result.decision == MergeDecision::accept && id != record.end() && id->is_string())
+                            accepted.push_back(std::move(record));
+                    }
+                    std::vector<IndexStore::Document> toIndex;
+                    toIndex.reserve(accepted.size());
+                    for (const Json& record : accepted)
+                        toIndex.push_back({record, spec.entity, toQString(record.at("id").get<std::string>())});
+                    try {
+                        m_indexes->indexDocuments(toIndex);
+                    } catch (const std::invalid_argument&) {
+                        // A batch with a bad record writes nothing: index up to that record.
+                        for (const IndexStore::Document& document : toIndex)
+                            m_indexes->indexDocument(document.data, document.entity, document.id);
+                    }
+                } catch (...) {
+                    failure = std::current_exception();
                 }
-                const auto updated = record.find("updatedAt");
-                if (updated != record.end() && updated->is_number_integer()) {
-                    const qint64 value = updated->get<qint64>();
-                    if (value > 0 && value > newest)
-                        newest = value;
-                }
-                const auto id = record.find("id");
-                if (result.decision == MergeDecision::accept && id != record.end() && id->is_string())
-                    accepted.push_back(std::move(record));
-            }
-            std::vector<IndexStore::Document> toIndex;
-            toIndex.reserve(accepted.size());
-            for (const Json& record : accepted)
-                toIndex.push_back({record, spec.entity, toQString(record.at("id").get<std::string>())});
-            m_indexes->indexDocuments(toIndex);
+            });
+            if (failure)
+                std::rethrow_exception(failure);
             records += int(response.records.size());
             if (!response.hasMore || int(response.records.size()) < SyncApi::pageSize)
                 break;
