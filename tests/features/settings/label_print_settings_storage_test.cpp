@@ -98,7 +98,7 @@ private slots:
                     QStringLiteral("[{\"name\":\" Quầy \",\"ip\":\"192.168.1.50\",\"labelSizeId\":\"70x50\","
                                    "\"productIds\":[12,\"P-7\",1.5]},{\"productIds\":\"P-1\"}]"));
         const auto printers = f.storage.loadLabelPrinters(kLabelAccount);
-        QCOMPARE(printers.size(), 2u);
+        QCOMPARE(int(printers.size()), 2);
         QCOMPARE(printers[0], (LabelPrinterEntry{" Quầy ", "192.168.1.50", "75x50", {"12", "P-7", "1.5"}}));
         QCOMPARE(printers[1], (LabelPrinterEntry{"", "", "35x22", {}}));
         f.storage.saveLabelPrinters(kLabelAccount, {printers[0]});

@@ -40,7 +40,11 @@ QByteArray buildPosLabelEscPosTextBytes(EscPosGenerator& generator, EscPosPaper 
                                         const std::optional<QString>& storePhone);
 
 struct PosLabelLanOptions {
-    PosLabelPrintOptions print{.showLogo = false};
+    PosLabelPrintOptions print = [] {
+        PosLabelPrintOptions options;
+        options.showLogo = false;  // a LAN label has no logo unless asked for
+        return options;
+    }();
     TcpPrinterOptions tcp{9100, std::chrono::seconds(5)};
 };
 

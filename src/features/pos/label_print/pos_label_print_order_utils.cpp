@@ -63,7 +63,8 @@ PosLabelCounts requiredPosLabelCountsByKey(const QList<PosOrderItem>& items)
 PosLabelCounts normalizePrintedPosLabelCounts(const QList<PosOrderItem>& items, const PosLabelCounts& printed)
 {
     PosLabelCounts normalized;
-    for (const auto& [key, needed] : requiredPosLabelCountsByKey(items).entries()) {
+    const PosLabelCounts required = requiredPosLabelCountsByKey(items);
+    for (const auto& [key, needed] : required.entries()) {
         const int count = printed.value(key);
         if (count > 0)
             normalized.set(key, std::min(count, needed));

@@ -6,14 +6,14 @@ namespace brix {
 
 namespace {
 
-QString withoutTrailingSpace(QString text)
+QString labelTextWithoutTrailingSpace(QString text)
 {
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
     return text;
 }
 
-QString withoutLeadingSpace(const QString& text)
+QString labelTextWithoutLeadingSpace(const QString& text)
 {
     qsizetype start = 0;
     while (start < text.size() && text.at(start).isSpace())
@@ -61,8 +61,8 @@ LabelParagraphLines wrapLabelParagraph(const QString& paragraph, int maxLines, c
             out.truncated = true;
             break;
         }
-        out.lines.append(withoutTrailingSpace(rest.left(at)));
-        rest = withoutLeadingSpace(rest.mid(at));
+        out.lines.append(labelTextWithoutTrailingSpace(rest.left(at)));
+        rest = labelTextWithoutLeadingSpace(rest.mid(at));
     }
     return out;
 }
@@ -70,7 +70,7 @@ LabelParagraphLines wrapLabelParagraph(const QString& paragraph, int maxLines, c
 QString withLabelEllipsis(QString line, const PosLabelTextMeasure& measure, double maxWidth, const QString& ellipsis)
 {
     while (!line.isEmpty() && measure(line + ellipsis) > maxWidth)
-        line = withoutTrailingSpace(line.left(line.size() - 1));
+        line = labelTextWithoutTrailingSpace(line.left(line.size() - 1));
     return line + ellipsis;
 }
 

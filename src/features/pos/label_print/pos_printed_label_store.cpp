@@ -154,7 +154,8 @@ void PosPrintedLabelStore::migrate(const QString& fromKey, const QString& toKey)
     if (fromKey == toKey || !state().contains(fromKey))
         return;
     PosLabelCounts merged = countsFor(toKey);
-    for (const auto& [key, count] : countsFor(fromKey).entries())
+    const PosLabelCounts moved = countsFor(fromKey);
+    for (const auto& [key, count] : moved.entries())
         merged.set(key, std::max(count, merged.value(key)));
     PosPrintedLabelSessions next = state();
     next.remove(fromKey);

@@ -45,7 +45,7 @@ inline QList<PosOrderItem> threeLineLabelOrder()
 
 inline QDateTime labelPrintTime()
 {
-    return QDateTime(QDate(2025, 3, 5), QTime(9, 7), QTimeZone::UTC);
+    return QDateTime(QDate(2025, 3, 5), QTime(9, 7), QTimeZone::utc());
 }
 
 // Labels of the sample order, numbered 1..4, as the order panel would build them.

@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(device->written(), labelTextPayload(threeLineOrderLabels(), EscPosPaper::mm58));
         for (const auto& write : device->writes) {
             QVERIFY(write.value.size() <= 20);
-            QCOMPARE(write.mode, BleWriteMode::withoutResponse);
+            QVERIFY(write.mode == BleWriteMode::withoutResponse);
         }
         QCOMPARE(device->disconnectCalls, 1);
 
@@ -245,7 +245,7 @@ private slots:
 
     void sendsTheBluetoothTestPage()
     {
-        FakeClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 7), QTimeZone::UTC));
+        FakeClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 7), QTimeZone::utc()));
         auto central = std::make_shared<FakeBleCentral>();
         auto device = central->fake(QStringLiteral("AA:BB"));
         device->services = {testing::printerService(true, false)};

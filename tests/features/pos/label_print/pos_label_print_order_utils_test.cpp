@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace brix;
 using brix::testing::labelOrderLine;
 using brix::testing::labelTopping;
@@ -28,21 +30,21 @@ QString describeLabelPlan(const QList<PosOrderItem>& items, const QList<PosLabel
     return parts.join(u';');
 }
 
-PosOrderItem coffeeLine(double quantity, std::optional<QString> note = std::nullopt)
+PosOrderItem labelCoffeeLine(double quantity, std::optional<QString> note = std::nullopt)
 {
     return labelOrderLine(QStringLiteral("P01"), QStringLiteral("Cà phê sữa"), 25000, quantity,
                           {labelTopping(QStringLiteral("Đường"), QStringLiteral("Ít"))}, std::move(note));
 }
 
-// Same label key as coffeeLine, another line all the same.
-PosOrderItem discountedCoffeeLine(double quantity)
+// Same label key as labelCoffeeLine, another line all the same.
+PosOrderItem labelDiscountedCoffeeLine(double quantity)
 {
-    PosOrderItem line = coffeeLine(quantity);
+    PosOrderItem line = labelCoffeeLine(quantity);
     line.discount = 1000;
     return line;
 }
 
-PosOrderItem teaLine(double quantity)
+PosOrderItem labelTeaLine(double quantity)
 {
     return labelOrderLine(QStringLiteral("P02"), QStringLiteral("Trà đào"), 45000, quantity);
 }
@@ -69,12 +71,12 @@ private slots:
     {
         QFETCH(double, quantity);
         QFETCH(int, labels);
-        QCOMPARE(resolvePosLabelCountForItem(teaLine(quantity)), labels);
+        QCOMPARE(resolvePosLabelCountForItem(labelTeaLine(quantity)), labels);
     }
 
     void buildsTheLabelKey()
     {
-        PosOrderItem line = coffeeLine(1, QStringLiteral("  Ít đá "));
+        PosOrderItem line = labelCoffeeLine(1, QStringLiteral("  Ít đá "));
         line.productId = QStringLiteral(" P01 ");
         line.toppings = {labelTopping(QStringLiteral(" Topping "), QStringLiteral("Thạch"), 2),
                          labelTopping(QStringLiteral("Đường"), QStringLiteral(" Ít "))};
@@ -104,26 +106,26 @@ private slots:
 
         QTest::newRow("empty order") << LabelPlanInput{} << false << "" << "";
         QTest::newRow("nothing printed yet")
-            << LabelPlanInput{{coffeeLine(2), teaLine(1)}, {}} << false << "0:0+2@0;1:0+1@2" << "2,1";
+            << LabelPlanInput{{labelCoffeeLine(2), labelTeaLine(1)}, {}} << false << "0:0+2@0;1:0+1@2" << "2,1";
         QTest::newRow("same key, printed count spread over the earliest lines")
-            << LabelPlanInput{{coffeeLine(2), teaLine(1), discountedCoffeeLine(2)},
-                              {{buildPosOrderItemLabelKey(coffeeLine(1)), 3}}}
+            << LabelPlanInput{{labelCoffeeLine(2), labelTeaLine(1), labelDiscountedCoffeeLine(2)},
+                              {{buildPosOrderItemLabelKey(labelCoffeeLine(1)), 3}}}
             << false << "1:0+1@2;2:1+1@3" << "4,1";
         QTest::newRow("printed count above the need counts as the need")
-            << LabelPlanInput{{coffeeLine(3)}, {{buildPosOrderItemLabelKey(coffeeLine(1)), 5}}} << false << ""
+            << LabelPlanInput{{labelCoffeeLine(3)}, {{buildPosOrderItemLabelKey(labelCoffeeLine(1)), 5}}} << false << ""
             << "3";
         QTest::newRow("count of a key no longer in the order is dropped")
-            << LabelPlanInput{{teaLine(1)}, {{QStringLiteral("gone::key"), 4}}} << false << "0:0+1@0" << "1";
+            << LabelPlanInput{{labelTeaLine(1)}, {{QStringLiteral("gone::key"), 4}}} << false << "0:0+1@0" << "1";
         QTest::newRow("raised quantity prints one more after the printed ones")
-            << LabelPlanInput{{coffeeLine(3), teaLine(1)},
-                              {{buildPosOrderItemLabelKey(coffeeLine(1)), 2}, {buildPosOrderItemLabelKey(teaLine(1)), 1}}}
+            << LabelPlanInput{{labelCoffeeLine(3), labelTeaLine(1)},
+                              {{buildPosOrderItemLabelKey(labelCoffeeLine(1)), 2}, {buildPosOrderItemLabelKey(labelTeaLine(1)), 1}}}
             << false << "0:2+1@0" << "3,1";
         QTest::newRow("changed note plans the line again")
-            << LabelPlanInput{{coffeeLine(2, QStringLiteral("Ít đá"))}, {{buildPosOrderItemLabelKey(coffeeLine(1)), 2}}}
+            << LabelPlanInput{{labelCoffeeLine(2, QStringLiteral("Ít đá"))}, {{buildPosOrderItemLabelKey(labelCoffeeLine(1)), 2}}}
             << false << "0:0+2@0" << "2";
         QTest::newRow("reprint all")
-            << LabelPlanInput{{coffeeLine(2), teaLine(1)},
-                              {{buildPosOrderItemLabelKey(coffeeLine(1)), 2}, {buildPosOrderItemLabelKey(teaLine(1)), 1}}}
+            << LabelPlanInput{{labelCoffeeLine(2), labelTeaLine(1)},
+                              {{buildPosOrderItemLabelKey(labelCoffeeLine(1)), 2}, {buildPosOrderItemLabelKey(labelTeaLine(1)), 1}}}
             << true << "0:0+2@0;1:0+1@2" << "2,1";
     }
     void plansTheMissingLabels()
@@ -147,16 +149,16 @@ private slots:
 
     void keepsKeysInTheOrderOfTheLines()
     {
-        const QList<PosOrderItem> items{teaLine(2), coffeeLine(1), teaLine(1)};
+        const QList<PosOrderItem> items{labelTeaLine(2), labelCoffeeLine(1), labelTeaLine(1)};
         const PosLabelCounts required = requiredPosLabelCountsByKey(items);
-        QCOMPARE(required, (PosLabelCounts{{buildPosOrderItemLabelKey(teaLine(1)), 3},
-                                           {buildPosOrderItemLabelKey(coffeeLine(1)), 1}}));
+        QCOMPARE(required, (PosLabelCounts{{buildPosOrderItemLabelKey(labelTeaLine(1)), 3},
+                                           {buildPosOrderItemLabelKey(labelCoffeeLine(1)), 1}}));
         QCOMPARE(totalPosLabelCount(items), 4);
         QCOMPARE(totalPosLabelCount({}), 0);
-        const PosLabelCounts printed{{buildPosOrderItemLabelKey(coffeeLine(1)), 0},
-                                     {buildPosOrderItemLabelKey(teaLine(1)), 2}};
+        const PosLabelCounts printed{{buildPosOrderItemLabelKey(labelCoffeeLine(1)), 0},
+                                     {buildPosOrderItemLabelKey(labelTeaLine(1)), 2}};
         QCOMPARE(normalizePrintedPosLabelCounts(items, printed),
-                 (PosLabelCounts{{buildPosOrderItemLabelKey(teaLine(1)), 2}}));
+                 (PosLabelCounts{{buildPosOrderItemLabelKey(labelTeaLine(1)), 2}}));
     }
 
     void namesTheSession_data()

@@ -69,7 +69,7 @@ PosLabelPrintOptions labelPdfOptions(int* logoRequests = nullptr)
     return options;
 }
 
-bool sameSize(const QSizeF& points, double widthMm, double heightMm)
+bool labelPageHasSize(const QSizeF& points, double widthMm, double heightMm)
 {
     return qAbs(points.width() - PdfPageFormat::mm(widthMm)) < 0.5 &&
            qAbs(points.height() - PdfPageFormat::mm(heightMm)) < 0.5;
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(pdf.readable);
         QCOMPARE(pdf.pageCount, 4);
         for (const QSizeF& page : pdf.pageSizes)
-            QVERIFY2(sameSize(page, width, height), qPrintable(QStringLiteral("%1x%2").arg(page.width()).arg(page.height())));
+            QVERIFY2(labelPageHasSize(page, width, height), qPrintable(QStringLiteral("%1x%2").arg(page.width()).arg(page.height())));
         QCOMPARE(logoRequests, 1);
     }
 
@@ -173,18 +173,18 @@ private slots:
         QCOMPARE(service->askedFormat, labelPageMm(35, 22));
         const auto pdf = testing::readPdf(service->document);
         QCOMPARE(pdf.pageCount, 4);
-        QVERIFY(sameSize(pdf.pageSizes.first(), width, height));
+        QVERIFY(labelPageHasSize(pdf.pageSizes.first(), width, height));
     }
 
     void printerFailuresReachTheCaller()
     {
         auto service = std::make_shared<testing::RecordingPrintingService>();
-        testing::wait(printPosLabelsWithPrinter(service, SystemPrinter{QStringLiteral("ipp://tem")}, {},
+        testing::wait(printPosLabelsWithPrinter(service, SystemPrinter{QStringLiteral("ipp://tem"), QString()}, {},
                                                 QStringLiteral("35x22"), labelPdfOptions()));
         QVERIFY(service->calls.isEmpty());
         service->failDirectPrint = true;
         const auto outcome = testing::outcome<PrintingError>(printPosLabelsWithPrinter(
-            service, SystemPrinter{QStringLiteral("ipp://tem")}, threeLineOrderLabels(), QStringLiteral("35x22"),
+            service, SystemPrinter{QStringLiteral("ipp://tem"), QString()}, threeLineOrderLabels(), QStringLiteral("35x22"),
             labelPdfOptions()));
         QVERIFY(outcome.error.has_value());
     }

@@ -12,7 +12,7 @@ namespace {
 const QString kPrintedLabelScope = QStringLiteral("shop.owner@brix:12");
 
 struct PrintedLabelFixture {
-    FakeClock clock{QDateTime(QDate(2025, 3, 5), QTime(9, 0), QTimeZone::UTC)};
+    FakeClock clock{QDateTime(QDate(2025, 3, 5), QTime(9, 0), QTimeZone::utc())};
     std::shared_ptr<PreferencesStore> preferences = std::make_shared<PreferencesStore>();
     std::optional<QString> scope = kPrintedLabelScope;
     ProviderContainer container{{
@@ -60,7 +60,7 @@ private slots:
         // The expired session leaves the entry with the next write.
         f.store()->setCounts(QStringLiteral("local"), {{"k9", 1}});
         const Json written = *tryParseJson(*f.stored());
-        QCOMPARE(written.size(), 3u);
+        QCOMPARE(int(written.size()), 3);
         QVERIFY(!written.contains("order:2"));
         QCOMPARE(written["local"], *tryParseJson(QStringLiteral("{\"t\":%1,\"c\":{\"k9\":1}}").arg(f.hoursAgo(0))));
     }
