@@ -21,7 +21,7 @@ private slots:
         QTest::newRow("breaks at the last blank")
             << QStringList{"Trà đào cam sả"} << 2 << 10.0 << QStringList{"Trà đào", "cam sả"} << false;
         QTest::newRow("third line left out: ellipsis shortened to fit")
-            << QStringList{"aaaa bbbb cccc dddd"} << 2 << 9.0 << QStringList{"aaaa bbbb", "cccc…"} << true;
+            << QStringList{"aaaa bbbbbbbb cccc"} << 2 << 8.0 << QStringList{"aaaa", "bbbbbbb…"} << true;
         QTest::newRow("a word wider than the line is cut at the longest prefix")
             << QStringList{"abcdefghijkl"} << 3 << 5.0 << QStringList{"abcde", "fghij", "kl"} << false;
         QTest::newRow("blank paragraphs skipped")
