@@ -123,16 +123,9 @@ QCoro::Task<> writeBleChunks(std::shared_ptr<BleDevice> device, BleCharacteristi
     }
 }
 
-QCoro::Task<bool> printInvoiceEscPosBluetooth(std::shared_ptr<BleCentral> central, InvoicePrintConfig config,
-                                              int copies, PrintableInvoice invoice, QString paperCode,
-                                              QString remoteId)
+QCoro::Task<bool> sendEscPosPayloadToBlePrinter(std::shared_ptr<BleCentral> central, QString remoteId,
+                                                QByteArray bytes)
 {
-    if (remoteId.trimmed().isEmpty())
-        co_return false;
-    const std::optional<QByteArray> payload = buildInvoiceEscPosTextPayload(config, copies, invoice, paperCode);
-    if (!payload)
-        co_return false;
-    const QByteArray bytes = *payload;
     auto printing = writeToEscPosBlePrinter(
         std::move(central), remoteId,
         [bytes](std::shared_ptr<BleDevice> device, BleCharacteristic characteristic) -> QCoro::Task<> {
@@ -157,6 +150,19 @@ QCoro::Task<bool> printInvoiceEscPosBluetooth(std::shared_ptr<BleCentral> centra
                                          BleWriteMode::withResponse, kBleFallbackChunkLimit);
             co_await chunks;
         });
+    co_return co_await printing;
+}
+
+QCoro::Task<bool> printInvoiceEscPosBluetooth(std::shared_ptr<BleCentral> central, InvoicePrintConfig config,
+                                              int copies, PrintableInvoice invoice, QString paperCode,
+                                              QString remoteId)
+{
+    if (remoteId.trimmed().isEmpty())
+        co_return false;
+    const std::optional<QByteArray> payload = buildInvoiceEscPosTextPayload(config, copies, invoice, paperCode);
+    if (!payload)
+        co_return false;
+    auto printing = sendEscPosPayloadToBlePrinter(std::move(central), remoteId, *payload);
     co_return co_await printing;
 }
 

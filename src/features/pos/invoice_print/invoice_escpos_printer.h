@@ -46,6 +46,12 @@ QCoro::Task<bool> writeToEscPosBlePrinter(std::shared_ptr<BleCentral> central, Q
 QCoro::Task<> writeBleChunks(std::shared_ptr<BleDevice> device, BleCharacteristic characteristic, QByteArray bytes,
                              int chunkSize, BleWriteMode mode, std::chrono::milliseconds timeLimit);
 
+// Sends ESC/POS bytes over Bluetooth LE: 20-byte writes without response where the
+// characteristic allows them; else one long write, and when the printer refuses it,
+// chunks of MTU - 3 bytes (20..512) with response. False on any failure; never throws.
+QCoro::Task<bool> sendEscPosPayloadToBlePrinter(std::shared_ptr<BleCentral> central, QString remoteId,
+                                                QByteArray bytes);
+
 // Prints the text receipt over Bluetooth LE: 20-byte writes without response where the
 // characteristic allows them; else one long write, and when the printer refuses it,
 // chunks of MTU - 3 bytes (20..512) with response. False on any failure; never throws.

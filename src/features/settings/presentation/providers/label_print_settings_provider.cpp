@@ -1,0 +1,27 @@
+#include "features/settings/presentation/providers/label_print_settings_provider.h"
+
+#include "core/account/session_providers.h"
+#include "core/storage/storage_providers.h"
+
+namespace brix {
+
+LabelPrintSettingsSnapshot LabelPrintSettingsController::build(Ref& ref)
+{
+    const auto manager = ref.watch(sessionManagerProvider);
+    m_preferences = ref.watch(sharedPreferencesProvider);
+    m_accountKey.reset();
+    if (const auto session = manager->currentSession(); session && !session->config.id.isEmpty())
+        m_accountKey = session->config.id;
+    return LabelPrintSettingsStorage::readSync(*m_preferences, m_accountKey);
+}
+
+void LabelPrintSettingsController::save(const LabelPrintSettingsSnapshot& settings)
+{
+    setState(settings);
+    LabelPrintSettingsStorage(m_preferences).save(m_accountKey, settings);
+}
+
+const NotifierProvider<LabelPrintSettingsController> labelPrintSettingsProvider{
+    QStringLiteral("labelPrintSettingsProvider")};
+
+}  // namespace brix
