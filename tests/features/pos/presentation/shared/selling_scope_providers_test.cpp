@@ -164,7 +164,7 @@ private slots:
         signInSellingScope(*office, 1, 1001);
         brix::testing::wait(container().readFuture(posPendingTablesProvider));
         const auto before = container().read(pendingOrdersStoreProvider);
-        office->server->fail(QStringLiteral("*"), QStringLiteral("*"), Failure::status(500), brix::testing::FakeBackOffice::Always);
+        office->server->fail(Failure::status(500), brix::testing::FakeBackOffice::Always);
         invalidatePosSessionCache(container());
         const auto areas = brix::testing::outcome<std::exception>(container().readFuture(posAreasProvider));
         QVERIFY(!areas.succeeded());
