@@ -98,13 +98,17 @@ FakeReply activeDiscounts(const RecordedRequest& request, FakeDataStore& store)
     return FakeReply::ok(rows);
 }
 
-// The grid's pages: every product of the catalogue is sold in every store of the account.
+// The grid's pages: the catalogue and the rest of the demo menu (kept apart so that the
+// catalogue's own searches keep their small fixture), sold in every store of the account.
 FakeReply searchProductsForPos(const RecordedRequest& request, FakeDataStore& store)
 {
     const auto location = sellingScopeLocation(request, store);
     if (!location)
         return sellingScopeRefusal();
-    const SearchResult found = searchRecords(store.collection("products"),
+    Json menu = store.collection("products");
+    for (const Json& product : store.collection("menu_products_extra"))
+        menu.push_back(product);
+    const SearchResult found = searchRecords(menu,
                                              request.jsonBody().value("params", Json::object()),
                                              {"product_name", "product_code", "sku", "barcode"});
     return FakeReply::envelope(found.rows, true, QStringLiteral("Success"), found.total);
