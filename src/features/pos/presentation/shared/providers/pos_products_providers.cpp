@@ -71,7 +71,7 @@ QCoro::Task<PosProduct> ensurePosProductUnitsForQuickAdd(ProviderContainer& cont
     co_return detail.value_or(product);
 }
 
-QCoro::Task<std::optional<PosProduct>> withUnits(ProviderContainer& container, std::optional<PosProduct> product)
+QCoro::Task<std::optional<PosProduct>> posProductWithUnits(ProviderContainer& container, std::optional<PosProduct> product)
 {
     if (!product)
         co_return std::nullopt;
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<PosProduct>> withUnits(ProviderContainer& container, s
     co_return co_await ensured;
 }
 
-std::optional<PosProduct> theOnly(const QList<PosProduct>& products)
+std::optional<PosProduct> singlePosProduct(const QList<PosProduct>& products)
 {
     if (products.size() == 1)
         return products.first();
@@ -414,14 +414,14 @@ QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderCont
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return std::nullopt;
-    std::optional<PosProduct> chosen = theOnly(candidates);
+    std::optional<PosProduct> chosen = singlePosProduct(candidates);
     if (!chosen) {
         QList<PosProduct> matches;
         for (const PosProduct& p : candidates) {
             if (foldContains(p.productName, trimmed) || foldContains(p.productCode, trimmed))
                 matches.append(p);
         }
-        chosen = theOnly(matches);
+        chosen = singlePosProduct(matches);
     }
     if (!chosen) {
         const QString lower = trimmed.toLower();
@@ -430,13 +430,13 @@ QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderCont
             if (p.productCode.trimmed().toLower() == lower)
                 exact.append(p);
         }
-        chosen = theOnly(exact);
+        chosen = singlePosProduct(exact);
     }
     if (!chosen) {
         auto lookUp = resolvePosProductForSearchEnter(container, trimmed);
         co_return co_await lookUp;
     }
-    auto ensured = withUnits(container, std::move(chosen));
+    auto ensured = posProductWithUnits(container, std::move(chosen));
     co_return co_await ensured;
 }
 
@@ -455,17 +455,17 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderC
     } else {
         auto byText = searchPosProductsByText(container, trimmed);
         const QList<PosProduct> textHits = co_await byText;
-        found = theOnly(textHits);
+        found = singlePosProduct(textHits);
         if (!found) {
             QList<PosProduct> codeHits;
             for (const PosProduct& p : textHits) {
                 if (posProductMatchesScanCode(p, trimmed))
                     codeHits.append(p);
             }
-            found = theOnly(codeHits);
+            found = singlePosProduct(codeHits);
         }
     }
-    auto ensured = withUnits(container, std::move(found));
+    auto ensured = posProductWithUnits(container, std::move(found));
     co_return co_await ensured;
 }
 

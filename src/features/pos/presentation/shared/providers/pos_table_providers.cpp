@@ -28,7 +28,7 @@ QList<Record> posRecordsOf(const Json& body)
 }
 
 template <class Record>
-void sortByPosition(QList<Record>& records)
+void sortPosRecordsByPosition(QList<Record>& records)
 {
     std::stable_sort(records.begin(), records.end(),
                      [](const Record& a, const Record& b) { return a.position < b.position; });
@@ -65,7 +65,7 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
     }
     QList<Record> records = posRecordsOf<Record>(body);
     if constexpr (sorted)
-        sortByPosition(records);
+        sortPosRecordsByPosition(records);
     co_return records;
 }
 
