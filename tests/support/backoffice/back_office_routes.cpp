@@ -175,6 +175,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerOrderRoutes(backOffice);
     registerInvoiceRoutes(backOffice);
     registerUserRoutes(backOffice);
+    registerSellingScopeRoutes(backOffice);
 }
 
 }  // namespace brix::testing
