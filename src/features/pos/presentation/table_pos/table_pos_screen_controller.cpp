@@ -2,6 +2,8 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/offline/offline_providers.h"
+#include "core/sync/sync_providers.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/domain/repositories/order_repository.h"
 #include "features/pos/presentation/providers/sales_data_providers.h"
@@ -15,6 +17,7 @@
 #include "platform/state/state.h"
 #include "platform/time/clock.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <cmath>
@@ -130,11 +133,35 @@ void TablePosScreenController::showError(const QString& text)
 
 void TablePosScreenController::startUp()
 {
+    if (m_deps.openOfflineModule)
+        ensureOfflineModuleOpen();
     if (!tableManagementEnabled()) {
         m_mobileBottomNavIndex = 0;
         changed();
     }
     restoreNoTableDraftIfNeeded();
+}
+
+void TablePosScreenController::ensureOfflineModuleOpen()
+{
+    if (!m_deps.container)
+        return;
+    const auto session = m_deps.container->read(sessionManagerProvider)->currentSession();
+    if (!session)
+        return;
+    const QString accountKey = session->config.id;
+    try {
+        const auto offline = m_deps.container->read(offlineModuleProvider);
+        if (offline->isOpen() && offline->currentAccountId() == accountKey)
+            return;
+        offline->openForAccount(accountKey);
+        m_deps.container->read(syncApiProvider)->setAccountId(accountKey);
+        const auto sync = m_deps.container->read(syncModuleProvider);
+        sync->ensureEngineInitialized(true);
+        sync->startForAccount(accountKey);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "TablePosScreen: failed to open offline module:" << exceptionText(error);
+    }
 }
 
 TablePosLayout TablePosScreenController::layout(TablePosAreasState areas, bool phone) const

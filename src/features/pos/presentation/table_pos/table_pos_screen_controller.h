@@ -45,6 +45,7 @@ struct TablePosScreenDependencies {
     // The store's table management setting, read each time it is needed.
     std::function<bool()> tableManagementEnabled;
     const Clock* clock = nullptr;                  // the order date; the system clock when none
+    bool openOfflineModule = true;                 // start-up opens the account's offline database
 };
 
 class TablePosScreenController : public QObject {
@@ -97,6 +98,9 @@ public:
     // Start-up steps after the first frame (the hand-overs and the offline module are
     // started by the screen).
     void startUp();
+    // Opens the current account's offline database and sync when another (or none) is open;
+    // failures are only logged.
+    void ensureOfflineModuleOpen();
     TablePosLayout layout(TablePosAreasState areas, bool phone) const;
     bool canOpenPaymentViaKeyboard(bool allowWhenTextInputFocused, bool textInputFocused) const;
     void handleGlobalEnterShortcut(bool allowWhenTextInputFocused, bool textInputFocused);
