@@ -40,6 +40,10 @@ void registerOrderRoutes(FakeBackOffice& backOffice);
 // Invoices: POST "/api/invoice" (what the sync engine pushes too) de-duplicated on the
 // "Idempotency-Key" header, GET "/api/invoice/:id" and PUT "/api/invoice/:id?locationId=".
 void registerInvoiceRoutes(FakeBackOffice& backOffice);
+// The selling screen's store data: POST "/api/area/search", GET "/api/area/:id/tables",
+// "/api/favourite", "/api/favourite/:id/items", "/api/discount/active" (query "locationId")
+// and POST "/api/product/search-for-pos" (paged, "searchText", filters).
+void registerSellingScopeRoutes(FakeBackOffice& backOffice);
 // Test controls of POST "/api/invoice", for the next `times` creations: stored, then
 // answered after delayMs; or stored, then the connection closed without an answer. The
 // network layer sends once more when a connection closes before any answer (the resend is

@@ -1,12 +1,25 @@
 #include "features/pos/presentation/shared/providers/pos_session_cache.h"
 
+#include "features/pos/presentation/shared/providers/pos_products_providers.h"
+#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
+#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+
 namespace brix {
 
 void invalidatePosSessionCache(ProviderContainer& container)
 {
-    // The selling scope keeps no providers yet; each one joins this list, in the scope's
-    // order, as it is built.
-    Q_UNUSED(container);
+    container.invalidate(posSessionScopeProvider);
+    container.invalidate(posProductsPagingProvider);
+    container.invalidate(posProductsProvider);
+    container.invalidate(posFavouritesProvider);
+    container.invalidate(posFavouriteItemsProvider);
+    container.invalidate(posAreasProvider);
+    container.invalidate(posDiscountsProvider);
+    container.invalidate(posPendingTablesProvider);
+    container.invalidate(posTablesProvider);
+    container.invalidate(posAllTablesFlatProvider);
+    container.invalidate(posTableDraftsStoreProvider);
 }
 
 }  // namespace brix

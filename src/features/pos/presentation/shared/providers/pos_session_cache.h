@@ -4,8 +4,10 @@
 
 namespace brix {
 
-// Makes the selling screens load afresh for the next account and store: invalidates the
-// selling scope's providers and the table drafts. Called after every sign-in and sign-out.
+// Throws away every cached value of the selling scope: the scope itself, the products,
+// favourite menus, areas, discounts, open tables, tables, the flat table list and the
+// order drafts. Called after every sign-in and confirmed sign-out; the pending-orders
+// store is kept.
 void invalidatePosSessionCache(ProviderContainer& container);
 
 }  // namespace brix

@@ -1,0 +1,57 @@
+#include "features/settings/data/table_management_storage.h"
+
+#include "core/model/record_json.h"
+#include "features/settings/data/store_sales_interface_storage.h"
+#include "platform/storage/preferences_store.h"
+
+namespace brix {
+
+std::optional<QString> TableManagementStorage::paramValueFromSystem(const std::optional<SystemParameters>& parameters)
+{
+    if (!parameters || !parameters->is_object())
+        return std::nullopt;
+    const auto it = parameters->find(kParameterName);
+    if (it == parameters->end())
+        return std::nullopt;
+    if (it->is_string())
+        return toQString(it->get<std::string>());
+    if (it->is_object()) {
+        const Json& value = record_json::member(*it, "param_value");
+        if (!value.is_null())
+            return record_json::valueText(value);
+    }
+    return std::nullopt;
+}
+
+bool TableManagementStorage::parseEnabled(const QString& text)
+{
+    return text.isEmpty() || text == QStringLiteral("1");
+}
+
+bool TableManagementStorage::enabledFromConfig(const std::optional<SystemParameters>& parameters)
+{
+    const std::optional<QString> text = paramValueFromSystem(parameters);
+    return !text || text->isEmpty() || parseEnabled(*text);
+}
+
+QString TableManagementStorage::preferenceKey(const std::optional<QString>& accountKey)
+{
+    return QStringLiteral("table_mgmt_enabled_") + StoreSalesInterfaceStorage::accountPart(accountKey);
+}
+
+bool TableManagementStorage::loadEnabled(const PreferencesStore& preferences, const std::optional<QString>& accountKey,
+                                         const std::optional<SystemParameters>& parameters)
+{
+    const std::optional<QString> text = paramValueFromSystem(parameters);
+    if (text && !text->isEmpty())
+        return parseEnabled(*text);
+    return preferences.getBool(preferenceKey(accountKey)).value_or(true);
+}
+
+void TableManagementStorage::saveEnabled(PreferencesStore& preferences, const std::optional<QString>& accountKey,
+                                         bool enabled)
+{
+    preferences.setBool(preferenceKey(accountKey), enabled);
+}
+
+}  // namespace brix

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/state/state.h"
+
+namespace brix {
+
+// Whether orders belong to tables: the current session's store parameter (on without a
+// session or parameter). Recomputed when the session manager provider is rebuilt.
+extern const Provider<bool> tableManagementEnabledProvider;
+
+}  // namespace brix
