@@ -113,6 +113,7 @@ private slots:
         deps.discounts = std::make_shared<brix::testing::FixedTablePosDiscounts>();
         deps.tableManagementEnabled = [this] { return tablesOn; };
         deps.clock = clock.get();
+        deps.openOfflineModule = false;
         controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
     }
     void cleanup()
@@ -187,7 +188,7 @@ private slots:
         run(pos().changeOrderItemQuantity(0, 1));
         const Json& update = requests("PUT", "/api/order/:id")[0].jsonBody();
         QVERIFY(!update.contains("tableId") && !update.contains("areaName"));
-        QVERIFY(scope->drafts.contains(kTablePosNoTableDraftKey));
+        QVERIFY(scope->drafts.contains(kPosNoTableDraftKey));
     }
 
     void failedSaves_data()
@@ -430,6 +431,96 @@ private slots:
         run(pos().showMergeTablesDialog());
         QCOMPARE(feedback.shown.last().text, QStringLiteral("Không gộp được bàn: Đơn đã thanh toán"));
         QVERIFY(!pos().isMergingTables());
+    }
+
+    void openOrderHandOver()
+    {
+        scope->areaList = {PosArea{QStringLiteral("1"), QStringLiteral("Tầng trệt"), 1},
+                           PosArea{QStringLiteral("2"), QStringLiteral("Sân vườn"), 2}};
+        scope->tablesByArea.insert(QStringLiteral("1"), {controllerTable(1)});  // table 2 is not listed
+        scope->openOrder = PendingOpenOrder{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"),
+                                            QStringLiteral("DH000001"), std::nullopt};
+        run(pos().consumePendingOpenOrder());
+        QVERIFY(!scope->openOrder);
+        QCOMPARE(pos().areaName(), std::optional<QString>(QStringLiteral("Tầng trệt")));
+        QCOMPARE(pos().selectedTable()->tableId, QStringLiteral("2"));
+        QCOMPARE(pos().selectedTable()->tableName, QStringLiteral("Bàn 102"));  // the server's name
+        QCOMPARE(pos().orderId(), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(pos().orderItems().size(), 2);
+        QCOMPARE(navigation.mainTabs.last(), 1);
+
+        scope->openOrder = PendingOpenOrder{QStringLiteral("404"), QString(), QString(), QString(), std::nullopt};
+        run(pos().consumePendingOpenOrder());
+        QVERIFY(feedback.shown.last().text.startsWith(
+            QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n")));
+        QCOMPARE(pos().orderId(), std::optional<QString>(QStringLiteral("1")));
+    }
+
+    void editInvoiceHandOver()
+    {
+        Json raw = Json::object();
+        raw["invoice_id"] = 55;
+        raw["table_id"] = 5;
+        raw["details"] = Json::array({Json{{"productId", "101"}, {"productName", "Cà phê đen"}, {"quantity", 2},
+                                           {"price", 20000}, {"amount", 40000}}});
+        QString askedFor;
+        controller.reset();
+        TablePosScreenDependencies deps;
+        deps.container = office.container.get();
+        deps.orders = repository;
+        deps.scope = scope;
+        deps.tableManagementEnabled = [this] { return tablesOn; };
+        deps.openOfflineModule = false;
+        deps.loadRawInvoice = [&askedFor, raw](QString, qint64, QString invoiceId) -> QCoro::Task<Json> {
+            askedFor = invoiceId;
+            co_return raw;
+        };
+        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        scope->editInvoice = PendingEditInvoice{QStringLiteral("55"), SignedInOwnerBackOffice::kAccountKey, 1};
+        run(pos().consumePendingEditInvoice());
+        QCOMPARE(askedFor, QStringLiteral("55"));
+        QVERIFY(pos().isEditingInvoice());
+        QCOMPARE(pos().selectedTable()->tableName, QStringLiteral("Bàn 5"));
+        QCOMPARE(pos().editTaxPercent(), 0.0);  // no sell VAT parameter in this store
+        QCOMPARE(pos().layout(TablePosAreasState::Loaded, false), TablePosLayout::LargeProductsOnly);
+        // No server order and no draft while an invoice is edited; Enter never pays.
+        run(pos().handleProductAdded(controllerLine(QStringLiteral("102"), 30000)));
+        QVERIFY(requests("POST", "/api/order").isEmpty());
+        QVERIFY(scope->drafts.isEmpty());
+        pos().handleGlobalEnterShortcut(false, false);
+        QCOMPARE(panel.payments, 0);
+
+        pos().completeInvoiceEdit();
+        QVERIFY(!pos().isEditingInvoice() && pos().orderItems().isEmpty() && !pos().selectedTable());
+        QCOMPARE(navigation.pops, 0);
+
+        AccountConfigUpdate staff;
+        staff.userType = QStringLiteral("2");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, staff));
+        scope->editInvoice = PendingEditInvoice{QStringLiteral("55"), SignedInOwnerBackOffice::kAccountKey, 1};
+        askedFor.clear();
+        run(pos().consumePendingEditInvoice());
+        QVERIFY(!scope->editInvoice);
+        QVERIFY(askedFor.isEmpty());
+        QCOMPARE(feedback.shown.last().text, QStringLiteral("Chỉ chủ cửa hàng mới có quyền sửa hóa đơn."));
+    }
+
+    void noTableOrderComesBackAtStartUp()
+    {
+        tablesOn = false;
+        run(pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000)));
+        controller.reset();
+        TablePosScreenDependencies deps;
+        deps.container = office.container.get();
+        deps.orders = repository;
+        deps.scope = scope;
+        deps.tableManagementEnabled = [this] { return tablesOn; };
+        deps.openOfflineModule = false;
+        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        pos().startUp();
+        QCOMPARE(pos().orderItems().size(), 1);
+        QVERIFY(pos().orderId().has_value());
     }
 
     // ---- mends

@@ -161,13 +161,23 @@ public:
     void upsertDraft(const QString& key, const TablePosOrderState& draft) override { drafts.insert(key, draft); }
     void removeDraft(const QString& key) override { drafts.remove(key); }
     void invalidatePendingTables() override { ++pendingTablesInvalidations; }
-    QCoro::Task<QList<PosArea>> areas() override { co_return QList<PosArea>{}; }
-    QCoro::Task<QList<PosTable>> tables(QString) override { co_return QList<PosTable>{}; }
+    QCoro::Task<QList<PosArea>> areas() override { co_return areaList; }
+    QCoro::Task<QList<PosTable>> tables(QString areaId) override { co_return tablesByArea.value(areaId); }
     QCoro::Task<std::optional<PosProduct>> productById(QString productId) override
     {
         co_return products.contains(productId) ? std::optional<PosProduct>(products.value(productId)) : std::nullopt;
     }
     void clearPrintedLabelSessions(const QStringList& keys) override { clearedLabelSessions.append(keys); }
+
+    std::optional<PendingOpenOrder> openOrder;
+    std::optional<PendingEditInvoice> editInvoice;
+    QList<PosArea> areaList;
+    QMap<QString, QList<PosTable>> tablesByArea;
+    std::optional<PendingOpenOrder> takePendingOpenOrder() override { return std::exchange(openOrder, std::nullopt); }
+    std::optional<PendingEditInvoice> takePendingEditInvoice() override
+    {
+        return std::exchange(editInvoice, std::nullopt);
+    }
 };
 
 class FixedTablePosDiscounts final : public TablePosDiscountSource {

@@ -5,6 +5,7 @@
 
 #include "features/pos/presentation/shared/models/pos_product.h"
 #include "features/pos/presentation/shared/models/pos_table.h"
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 #include "features/pos/presentation/table_pos/table_pos_order_state.h"
 #include "platform/json/json.h"
@@ -92,6 +93,9 @@ public:
     virtual QCoro::Task<std::optional<PosProduct>> productById(QString productId) = 0;
     // Forgets the labels printed for these session keys.
     virtual void clearPrintedLabelSessions(const QStringList& sessionKeys) = 0;
+    // The one-shot hand-over records, cleared as they are read.
+    virtual std::optional<PendingOpenOrder> takePendingOpenOrder() = 0;
+    virtual std::optional<PendingEditInvoice> takePendingEditInvoice() = 0;
 };
 
 }  // namespace brix

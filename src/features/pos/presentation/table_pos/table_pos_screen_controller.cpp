@@ -6,11 +6,14 @@
 #include "core/sync/sync_providers.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/domain/repositories/order_repository.h"
+#include "features/pos/label_print/pos_label_print_session_keys.h"
 #include "features/pos/presentation/providers/sales_data_providers.h"
 #include "features/pos/presentation/shared/loaders/pos_order_loaders.h"
 #include "features/pos/presentation/shared/models/pos_json_readers.h"
 #include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "features/pos/presentation/shared/loaders/pos_invoice_edit_load_result.h"
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
+#include "features/settings/presentation/providers/table_management_enabled_provider.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_save_queue.h"
 #include "platform/async/detach.h"
@@ -76,7 +79,9 @@ void TablePosScreenController::setMobileFavouriteFilterId(std::optional<QString>
 
 bool TablePosScreenController::tableManagementEnabled() const
 {
-    return m_deps.tableManagementEnabled && m_deps.tableManagementEnabled();
+    if (m_deps.tableManagementEnabled)
+        return m_deps.tableManagementEnabled();
+    return m_deps.container && m_deps.container->read(tableManagementEnabledProvider);
 }
 
 double TablePosScreenController::activeInvoiceLevelDiscount() const
@@ -139,6 +144,22 @@ void TablePosScreenController::startUp()
         m_mobileBottomNavIndex = 0;
         changed();
     }
+    brix::async::detach(
+        [](QPointer<TablePosScreenController> self) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            auto consuming = self->consumePendingOpenOrder();
+            co_await consuming;
+        }(this),
+        QStringLiteral("TablePosScreen: open a handed-over order"));
+    brix::async::detach(
+        [](QPointer<TablePosScreenController> self) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            auto consuming = self->consumePendingEditInvoice();
+            co_await consuming;
+        }(this),
+        QStringLiteral("TablePosScreen: open a handed-over invoice"));
     restoreNoTableDraftIfNeeded();
 }
 
@@ -460,7 +481,7 @@ std::optional<QString> TablePosScreenController::currentDraftKey() const
     if (m_table.table && !m_table.table->tableId.isEmpty())
         return m_table.table->tableId;
     if (!tableManagementEnabled())
-        return kTablePosNoTableDraftKey;
+        return kPosNoTableDraftKey;
     return std::nullopt;
 }
 
@@ -488,7 +509,7 @@ void TablePosScreenController::restoreNoTableDraftIfNeeded()
 {
     if (tableManagementEnabled() || isEditingInvoice() || !m_order.orderItems.isEmpty() || m_order.orderId)
         return;
-    if (const auto draft = m_deps.scope->draft(kTablePosNoTableDraftKey)) {
+    if (const auto draft = m_deps.scope->draft(kPosNoTableDraftKey)) {
         applyDraftToState(*draft);
         changed();
     }
@@ -578,6 +599,136 @@ QCoro::Task<> TablePosScreenController::loadPendingOrderForTableImpl(QString tab
     }
 }
 
+QCoro::Task<> TablePosScreenController::consumePendingOpenOrder()
+{
+    QPointer<TablePosScreenController> guard(this);
+    const std::optional<PendingOpenOrder> record = m_deps.scope->takePendingOpenOrder();
+    if (!record)
+        co_return;
+    const auto ids = sessionIds();
+    if (!ids)
+        co_return;
+    std::optional<QString> failure;
+    try {
+        auto loadingAreas = m_deps.scope->areas();
+        const QList<PosArea> areas = co_await loadingAreas;
+        if (!guard)
+            co_return;
+        std::optional<PosArea> area;
+        for (const PosArea& candidate : areas) {
+            if (!record->areaId.isEmpty() && candidate.areaId == record->areaId) {
+                area = candidate;
+                break;
+            }
+        }
+        if (!area && !areas.isEmpty())
+            area = areas.first();
+        if (!area)
+            throw std::runtime_error("Không có khu vực");
+        auto loadingTables = m_deps.scope->tables(area->areaId);
+        const QList<PosTable> tables = co_await loadingTables;
+        if (!guard)
+            co_return;
+        std::optional<PosTable> table;
+        for (const PosTable& candidate : tables) {
+            if (!record->tableId.isEmpty() && candidate.tableId == record->tableId) {
+                table = candidate;
+                break;
+            }
+        }
+        auto loadingOrder = orders()->getOrderWithDetails(ids->accountKey, ids->locationId, record->orderId);
+        const std::optional<Json> order = co_await loadingOrder;
+        if (!guard)
+            co_return;
+        if (!order)
+            throw std::runtime_error("Không tải được chi tiết đơn hàng");
+        if (!table) {
+            const QString recordName = record->tableName.value_or(QString());
+            QString serverTableId = pos_json::readText(*order, {"table_id"}).trimmed();
+            if (serverTableId.isEmpty())
+                serverTableId = record->tableId.trimmed();
+            const QString serverTableName = pos_json::readText(*order, {"table_name"}).trimmed();
+            if (!serverTableId.isEmpty()) {
+                const QString name = !serverTableName.isEmpty() ? serverTableName
+                                     : !recordName.isEmpty()     ? recordName
+                                                                 : QStringLiteral("Bàn ") + serverTableId;
+                table = PosTable{serverTableId, name, 0};
+            } else {
+                table = PosTable{QString(), recordName.isEmpty() ? QStringLiteral("Không có bàn") : recordName, 0};
+            }
+        }
+        m_table = TablePosTableContext{area->areaId, area->areaName, *table};
+        m_order.orderItems.clear();
+        m_order.selectedCustomer.reset();
+        m_order.orderId.reset();
+        m_order.orderCode.reset();
+        const bool phone = m_ports.navigation && m_ports.navigation->isPhoneLayout();
+        if (phone)
+            m_mobileBottomNavIndex = 1;
+        changed();
+        if (!phone && m_ports.navigation)
+            m_ports.navigation->setMainTab(1);
+        const QString serverOrderId = pos_json::readText(*order, {"order_id"});
+        applyOrderDataFromServer(*order, record->orderCode, serverOrderId.isEmpty() ? record->orderId : serverOrderId);
+    } catch (const AppException& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = exceptionText(error);
+    }
+    if (failure && guard)
+        showError(QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n") + *failure);
+}
+
+QCoro::Task<> TablePosScreenController::consumePendingEditInvoice()
+{
+    QPointer<TablePosScreenController> guard(this);
+    const std::optional<PendingEditInvoice> record = m_deps.scope->takePendingEditInvoice();
+    if (!record)
+        co_return;
+    const auto session =
+        m_deps.container ? m_deps.container->read(sessionManagerProvider)->currentSession() : std::nullopt;
+    if (!session || !session->config.isOwnerUser()) {
+        if (m_ports.feedback)
+            m_ports.feedback->showMessage(TablePosMessageKind::Info, kOnlyOwnerEditsInvoiceText, kTablePosErrorDuration);
+        co_return;
+    }
+    std::optional<QString> failure;
+    try {
+        if (!m_deps.loadRawInvoice)
+            throw std::runtime_error("no invoice source");
+        auto loading = m_deps.loadRawInvoice(record->accountKey, record->locationId, record->invoiceId);
+        const Json raw = co_await loading;
+        if (!guard)
+            co_return;
+        const PosInvoiceEditLoadResult result = PosInvoiceEditLoadResult::fromRawInvoice(raw);
+        m_editingInvoiceId = record->invoiceId;
+        m_editingRawInvoice = raw;
+        m_editInvoiceDiscountAmount = result.invoiceDiscount;
+        m_editTaxPercent = result.taxPercent > 0 ? result.taxPercent : defaultSellVatPercentFromSession();
+        m_table.areaId = result.areaId.isEmpty() ? std::nullopt : std::optional<QString>(result.areaId);
+        m_table.areaName = result.areaName.isEmpty() ? std::nullopt : std::optional<QString>(result.areaName);
+        m_table.table = result.table;
+        m_order.orderItems.clear();
+        for (const PosOrderItem& line : result.details)
+            m_order.orderItems.append(normalizePosOrderItem(line));
+        m_order.selectedCustomer = result.customer;
+        m_order.orderNote = result.description;
+        m_order.surchargeAmount = result.surchargeAmount;
+        m_order.surchargePercent = result.surchargePercent;
+        m_order.orderId.reset();
+        m_order.orderCode.reset();
+        if (m_ports.navigation && m_ports.navigation->isPhoneLayout())
+            m_mobileBottomNavIndex = 0;
+        changed();
+    } catch (const AppException& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = exceptionText(error);
+    }
+    if (failure && guard)
+        showError(QStringLiteral("Không thể mở hóa đơn để sửa. Vui lòng thử lại.\n") + *failure);
+}
+
 void TablePosScreenController::completeInvoiceEdit()
 {
     m_editingInvoiceId.reset();
@@ -612,8 +763,8 @@ void TablePosScreenController::clearPrintedLabelSessions(const QString& tableId,
 {
     QStringList keys;
     if (orderId && !orderId->trimmed().isEmpty())
-        keys << QStringLiteral("order:") + *orderId;
-    keys << QStringLiteral("table:") + (tableId.isEmpty() ? QStringLiteral("local") : tableId);
+        keys << resolvePosOrderLabelPrintSessionKey(*orderId, tableId);
+    keys << resolvePosTableLabelPrintSessionKey(tableId);
     m_deps.scope->clearPrintedLabelSessions(keys);
 }
 

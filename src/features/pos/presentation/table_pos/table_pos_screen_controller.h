@@ -7,6 +7,7 @@
 
 #include "core/model/account_config.h"
 #include "features/pos/presentation/shared/models/pos_discount.h"
+#include "features/pos/presentation/shared/models/pos_table_order_draft.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_order_state.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
@@ -42,10 +43,13 @@ struct TablePosScreenDependencies {
     std::shared_ptr<OrderRepository> orders;       // orderRepositoryProvider's when none
     std::shared_ptr<TablePosSellingScope> scope;
     std::shared_ptr<TablePosDiscountSource> discounts;
-    // The store's table management setting, read each time it is needed.
+    // The store's table management setting, read each time it is needed
+    // (tableManagementEnabledProvider when none).
     std::function<bool()> tableManagementEnabled;
     const Clock* clock = nullptr;                  // the order date; the system clock when none
     bool openOfflineModule = true;                 // start-up opens the account's offline database
+    // The sales history's raw invoice (account key, store id, invoice id), for editing.
+    std::function<QCoro::Task<Json>(QString, qint64, QString)> loadRawInvoice;
 };
 
 class TablePosScreenController : public QObject {
@@ -130,6 +134,8 @@ public:
     void restoreNoTableDraftIfNeeded();
     QCoro::Task<> handleTableSelected(QString areaId, QString areaName, PosTable table);
     QCoro::Task<> loadPendingOrderForTable(QString tableId);
+    QCoro::Task<> consumePendingOpenOrder();
+    QCoro::Task<> consumePendingEditInvoice();
     void completeInvoiceEdit();
     void resetCurrentOrder();
     QCoro::Task<> clearOrderAfterPayment();
