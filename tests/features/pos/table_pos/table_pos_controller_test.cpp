@@ -36,7 +36,7 @@ PosOrderItem controllerLine(const QString& productId, double price, double quant
 }
 
 // Lets the in-process back office answer until `done` holds (a bounded wait for replies).
-bool spinUntil(const std::function<bool()>& done)
+bool tablePosSpinUntil(const std::function<bool()>& done)
 {
     QDeadlineTimer deadline(10000);
     while (!done()) {
@@ -52,7 +52,7 @@ QString controllerJsonText(const Json& value)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
 }
 
-double jsonNumber(const Json& value)
+double controllerJsonNumber(const Json& value)
 {
     return value.is_number() ? value.get<double>() : -1;
 }
@@ -146,11 +146,11 @@ private slots:
         QVERIFY(create["customerId"].is_null());
         QCOMPARE(controllerJsonText(create["orderDate"]), QStringLiteral("2026-12-15"));
         QCOMPARE(controllerJsonText(create["orderType"]), QStringLiteral("3"));
-        QCOMPARE(jsonNumber(create["wholesaleAmount"]), 20000.0);
-        QCOMPARE(jsonNumber(create["reductionAmount"]), 2000.0);
-        QCOMPARE(jsonNumber(create["reductionPercent"]), 10.0);
-        QCOMPARE(jsonNumber(create["surcharge_amount"]), 1000.0);
-        QCOMPARE(jsonNumber(create["amount"]), 19000.0);
+        QCOMPARE(controllerJsonNumber(create["wholesaleAmount"]), 20000.0);
+        QCOMPARE(controllerJsonNumber(create["reductionAmount"]), 2000.0);
+        QCOMPARE(controllerJsonNumber(create["reductionPercent"]), 10.0);
+        QCOMPARE(controllerJsonNumber(create["surcharge_amount"]), 1000.0);
+        QCOMPARE(controllerJsonNumber(create["amount"]), 19000.0);
         QCOMPARE(int(create["details"].size()), 1);
         QCOMPARE(controllerJsonText(create["details"][0]["receiveIssue"]), QStringLiteral("2"));
 
@@ -160,22 +160,22 @@ private slots:
         const auto updates = requests("PUT", "/api/order/:id");
         QCOMPARE(updates.size(), 1);
         const Json& update = updates[0].jsonBody();
-        QCOMPARE(jsonNumber(update["wholesale_amount"]), 80000.0);
-        QCOMPARE(jsonNumber(update["productReductionAmount"]), 5000.0);
-        QCOMPARE(jsonNumber(update["reductionAmount"]), 8000.0);
-        QCOMPARE(jsonNumber(update["reductionPercent"]), 10.0);
-        QCOMPARE(jsonNumber(update["surcharge_amount"]), 4000.0);
-        QCOMPARE(jsonNumber(update["surcharge_percent"]), 5.0);
-        QCOMPARE(jsonNumber(update["amount"]), 71000.0);
+        QCOMPARE(controllerJsonNumber(update["wholesale_amount"]), 80000.0);
+        QCOMPARE(controllerJsonNumber(update["productReductionAmount"]), 5000.0);
+        QCOMPARE(controllerJsonNumber(update["reductionAmount"]), 8000.0);
+        QCOMPARE(controllerJsonNumber(update["reductionPercent"]), 10.0);
+        QCOMPARE(controllerJsonNumber(update["surcharge_amount"]), 4000.0);
+        QCOMPARE(controllerJsonNumber(update["surcharge_percent"]), 5.0);
+        QCOMPARE(controllerJsonNumber(update["amount"]), 71000.0);
         QCOMPARE(controllerJsonText(update["tableId"]), QStringLiteral("1"));
         QCOMPARE(int(update["details"].size()), 2);
-        QCOMPARE(jsonNumber(update["details"][1]["reductionPrice"]), 2500.0);
+        QCOMPARE(controllerJsonNumber(update["details"][1]["reductionPrice"]), 2500.0);
 
         // An amount discount: I / S × 100 in the update as well.
         pos().setInvoiceDiscount(20000, 0);
         run(pos().setOrderNote(QStringLiteral("  Ít đá ")));
         const Json& noted = requests("PUT", "/api/order/:id").last().jsonBody();
-        QCOMPARE(jsonNumber(noted["reductionPercent"]), 25.0);
+        QCOMPARE(controllerJsonNumber(noted["reductionPercent"]), 25.0);
         QCOMPARE(controllerJsonText(noted["description"]), QStringLiteral("Ít đá"));
         QCOMPARE(scope->drafts.value(QStringLiteral("1")).orderItems.size(), 2);
     }
@@ -245,7 +245,7 @@ private slots:
         repository->holdTableLoads = true;
         auto first = pos().handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"), controllerTable(2));
         auto second = pos().handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"), controllerTable(3));
-        QVERIFY(spinUntil([&] { return repository->tableLoadGate.count() == 2; }));
+        QVERIFY(tablePosSpinUntil([&] { return repository->tableLoadGate.count() == 2; }));
         const int tableTwo = int(repository->heldTableIds.indexOf(QStringLiteral("2")));
         repository->tableLoadGate.complete(tableTwo, true);  // order 1 of table 2, after choosing 3
         repository->tableLoadGate.complete(1 - tableTwo, true);
@@ -532,7 +532,7 @@ private slots:
         auto first = pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000));
         auto second = pos().handleProductAdded(controllerLine(QStringLiteral("102"), 30000));
         auto third = pos().setOrderNote(QStringLiteral("Mang về"));
-        QVERIFY(spinUntil([&] { return repository->createGate.count() == 1; }));
+        QVERIFY(tablePosSpinUntil([&] { return repository->createGate.count() == 1; }));
         brix::testing::settle();
         QCOMPARE(repository->creates, 1);
         QVERIFY(requests("PUT", "/api/order/:id").isEmpty());
@@ -552,7 +552,7 @@ private slots:
         selectTable(1);
         repository->holdCreates = true;
         auto adding = pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000));
-        QVERIFY(spinUntil([&] { return repository->createGate.count() == 1; }));
+        QVERIFY(tablePosSpinUntil([&] { return repository->createGate.count() == 1; }));
         selectTable(3);
         repository->createGate.complete(0, true);
         run(std::move(adding));

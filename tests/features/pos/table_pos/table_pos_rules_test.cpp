@@ -58,7 +58,7 @@ PosOrderItem rulesLine(const QString& unitId, const QString& unitName, double pr
 }
 
 // Discounts handed out by the test: loaded at once, or each load waiting for the test.
-class ScriptedDiscounts final : public TablePosDiscountSource {
+class RulesScriptedDiscounts final : public TablePosDiscountSource {
 public:
     std::optional<QList<PosDiscount>> loadedList;
     brix::testing::TablePosGate<QList<PosDiscount>> gate;
@@ -224,7 +224,7 @@ private slots:
         line.toppings = {{QStringLiteral("t1"), QStringLiteral("Thêm"), QStringLiteral("Thạch"), 5000, 0},
                          {QString(), QStringLiteral("Thêm"), QStringLiteral("Thạch"), 5000, 2},
                          {QStringLiteral("zz"), QStringLiteral("Khác"), QStringLiteral("Không có"), 1000, 1}};
-        auto discounts = std::make_shared<ScriptedDiscounts>();
+        auto discounts = std::make_shared<RulesScriptedDiscounts>();
         ProductDetailDialogState state(rulesCoffee(), line, true, discounts);
         QVERIFY(state.isEditMode());
         QCOMPARE(state.quantityText(), QStringLiteral("2"));
@@ -241,7 +241,7 @@ private slots:
 
     void savedLineOfACustomPrice()
     {
-        ProductDetailDialogState state(rulesCoffee(), std::nullopt, false, std::make_shared<ScriptedDiscounts>());
+        ProductDetailDialogState state(rulesCoffee(), std::nullopt, false, std::make_shared<RulesScriptedDiscounts>());
         state.selectCustomPrice(42000);
         state.increaseTopping(QStringLiteral("t2"));
         state.setQuantityText(QStringLiteral("1,5"));
@@ -258,7 +258,7 @@ private slots:
 
     void newestDiscountRecalculationWins()
     {
-        auto discounts = std::make_shared<ScriptedDiscounts>();
+        auto discounts = std::make_shared<RulesScriptedDiscounts>();
         ProductDetailDialogState state(rulesCoffee(), std::nullopt, false, discounts);
         state.toggleDiscount(QStringLiteral("d10"));  // first load waits (total 30000)
         state.setQuantity(2);                         // second load waits (total 60000)

@@ -18,7 +18,7 @@ namespace {
 constexpr TextPair kCustomPriceUnitName{"Giá tùy chỉnh", "Custom price"};
 constexpr TextPair kUnitNotChosen{"Chưa chọn", "Not selected"};
 
-bool priceMatches(double a, double b)
+bool productUnitPriceMatches(double a, double b)
 {
     return std::abs(a - b) < 0.01;
 }
@@ -64,7 +64,7 @@ PosProductUnit resolveInitialProductUnit(const PosProduct& product, const std::o
     const auto byFirst = [&](auto&& matches) -> std::optional<PosProductUnit> {
         for (const PosProductUnit& unit : product.units) {
             if (matches(unit))
-                return priceMatches(unit.price, line.price) ? unit : posCustomPriceUnit(line.price);
+                return productUnitPriceMatches(unit.price, line.price) ? unit : posCustomPriceUnit(line.price);
         }
         return std::nullopt;
     };
@@ -75,7 +75,7 @@ PosProductUnit resolveInitialProductUnit(const PosProduct& product, const std::o
     if (auto unit = byFirst([&](const PosProductUnit& u) { return u.unitName == line.unitName; }))
         return *unit;
     for (const PosProductUnit& unit : product.units) {
-        if (priceMatches(unit.price, line.price))
+        if (productUnitPriceMatches(unit.price, line.price))
             return unit;
     }
     return posCustomPriceUnit(line.price);

@@ -9,17 +9,17 @@ namespace brix {
 
 namespace {
 
-Json orderText(const QString& text)
+Json salesOrderText(const QString& text)
 {
     return text.toStdString();
 }
 
-Json optionalOrderText(const std::optional<QString>& text)
+Json salesOrderOptionalText(const std::optional<QString>& text)
 {
-    return text ? orderText(*text) : Json();
+    return text ? salesOrderText(*text) : Json();
 }
 
-void mergeInto(Json& body, const Json& fields)
+void mergeSalesOrderFields(Json& body, const Json& fields)
 {
     for (const auto& [key, value] : fields.items())
         body[key] = value;
@@ -41,7 +41,7 @@ Json orderDetailsJson(const TablePosOrderState& order)
     return details;
 }
 
-double reductionPercentOf(const TablePosOrderAmounts& amounts)
+double salesOrderReductionPercent(const TablePosOrderAmounts& amounts)
 {
     return amounts.subtotal > 0 ? amounts.invoiceDiscount / amounts.subtotal * 100 : 0;
 }
@@ -78,28 +78,28 @@ TablePosOrderAmounts computeTablePosOrderAmounts(const TablePosOrderState& order
 Json tablePosOrderDetailJson(const PosOrderItem& line)
 {
     Json detail = Json::object();
-    detail["productId"] = orderText(line.productId);
-    detail["productCode"] = orderText(line.productCode);
-    detail["productName"] = orderText(line.productName);
-    detail["productType"] = orderText(line.productType);
+    detail["productId"] = salesOrderText(line.productId);
+    detail["productCode"] = salesOrderText(line.productCode);
+    detail["productName"] = salesOrderText(line.productName);
+    detail["productType"] = salesOrderText(line.productType);
     detail["productCategoryId"] = "0";
     detail["categoryName"] = "";
     detail["manufactureId"] = "0";
     detail["manufactureName"] = "";
-    detail["productUnitId"] = orderText(line.productUnitId);
-    detail["unitName"] = orderText(line.unitName);
+    detail["productUnitId"] = salesOrderText(line.productUnitId);
+    detail["unitName"] = salesOrderText(line.unitName);
     detail["quantity"] = line.quantity;
     detail["baseQuantity"] = line.quantity;
     detail["productPrice"] = line.price;
     detail["price"] = line.price;
     detail["amount"] = line.lineTotal();
-    detail["description"] = orderText(line.description.value_or(QString()));
+    detail["description"] = salesOrderText(line.description.value_or(QString()));
     detail["receiveIssue"] = "2";
     Json toppings = Json::array();
     for (const PosToppingOption& option : line.toppings)
         toppings.push_back(posToppingOptionToApiJson(option));
     detail["toppings"] = std::move(toppings);
-    mergeInto(detail, InvoiceApiPayloadHelper::detailReductionFields(line.discount, line.lineTotal() + line.discount,
+    mergeSalesOrderFields(detail, InvoiceApiPayloadHelper::detailReductionFields(line.discount, line.lineTotal() + line.discount,
                                                                      line.quantity));
     return detail;
 }
@@ -115,8 +115,8 @@ QString tablePosAccountNumber(const AccountConfig& config)
 Json salesOrderHeaderFields(const AccountConfig& config, const TablePosOrderAmounts& amounts, const QDate& today)
 {
     Json header = Json::object();
-    header["orderFullname"] = orderText(config.orderFullname);
-    header["orderDate"] = orderText(today.toString(QStringLiteral("yyyy-MM-dd")));
+    header["orderFullname"] = salesOrderText(config.orderFullname);
+    header["orderDate"] = salesOrderText(today.toString(QStringLiteral("yyyy-MM-dd")));
     header["orderType"] = "3";
     header["orderName"] = "Bán hàng";
     header["orderCode"] = "";
@@ -124,7 +124,7 @@ Json salesOrderHeaderFields(const AccountConfig& config, const TablePosOrderAmou
     header["quantity"] = amounts.quantity;
     header["amount"] = amounts.orderAmount;
     header["wholesaleAmount"] = amounts.subtotal;
-    mergeInto(header, InvoiceApiPayloadHelper::headerReductionFields(amounts.invoiceDiscount, reductionPercentOf(amounts),
+    mergeSalesOrderFields(header, InvoiceApiPayloadHelper::headerReductionFields(amounts.invoiceDiscount, salesOrderReductionPercent(amounts),
                                                                      amounts.lineDiscounts, amounts.subtotal));
     header["surchargeAmount"] = amounts.surchargeAmount;
     header["surchargePercent"] = amounts.surchargePercent;
@@ -139,17 +139,17 @@ Json buildTablePosCreateOrderBody(const AccountConfig& config, const TablePosTab
     const TablePosOrderAmounts amounts = computeTablePosOrderAmounts(order, invoiceDiscount);
     Json body = Json::object();
     body["accountId"] = config.accountId ? Json(*config.accountId) : Json();
-    body["accountNo"] = orderText(tablePosAccountNumber(config));
+    body["accountNo"] = salesOrderText(tablePosAccountNumber(config));
     body["locationId"] = config.locationId ? Json(*config.locationId) : Json();
-    body["locationName"] = orderText(config.locationName.value_or(QString()));
-    body["tableId"] = table.table ? orderText(table.table->tableId) : Json();
-    body["tableName"] = orderText(table.table ? table.table->tableName : QString());
-    body["areaId"] = optionalOrderText(table.areaId);
-    body["areaName"] = orderText(table.areaName.value_or(QString()));
-    mergeInto(body, orderCustomerJson(order));
+    body["locationName"] = salesOrderText(config.locationName.value_or(QString()));
+    body["tableId"] = table.table ? salesOrderText(table.table->tableId) : Json();
+    body["tableName"] = salesOrderText(table.table ? table.table->tableName : QString());
+    body["areaId"] = salesOrderOptionalText(table.areaId);
+    body["areaName"] = salesOrderText(table.areaName.value_or(QString()));
+    mergeSalesOrderFields(body, orderCustomerJson(order));
     body["details"] = orderDetailsJson(order);
-    body["description"] = orderText(order.orderNote);
-    mergeInto(body, salesOrderHeaderFields(config, amounts, today));
+    body["description"] = salesOrderText(order.orderNote);
+    mergeSalesOrderFields(body, salesOrderHeaderFields(config, amounts, today));
     return body;
 }
 
@@ -160,20 +160,20 @@ Json buildTablePosUpdateOrderBody(const AccountConfig& config, const TablePosTab
     Json body = Json::object();
     body["accountId"] = config.accountId ? Json(*config.accountId) : Json();
     body["locationId"] = config.locationId ? Json(*config.locationId) : Json();
-    body["accountNo"] = orderText(tablePosAccountNumber(config));
-    body["description"] = orderText(order.orderNote);
+    body["accountNo"] = salesOrderText(tablePosAccountNumber(config));
+    body["description"] = salesOrderText(order.orderNote);
     body["quantity"] = amounts.quantity;
     body["amount"] = amounts.orderAmount;
     body["wholesale_amount"] = amounts.subtotal;
     if (withTable && table.table) {
-        body["tableId"] = orderText(table.table->tableId);
-        body["tableName"] = orderText(table.table->tableName);
-        body["areaId"] = optionalOrderText(table.areaId);
-        body["areaName"] = orderText(table.areaName.value_or(QString()));
+        body["tableId"] = salesOrderText(table.table->tableId);
+        body["tableName"] = salesOrderText(table.table->tableName);
+        body["areaId"] = salesOrderOptionalText(table.areaId);
+        body["areaName"] = salesOrderText(table.areaName.value_or(QString()));
     }
-    mergeInto(body, orderCustomerJson(order));
-    const double percent = order.invoiceDiscountPercent > 0 ? order.invoiceDiscountPercent : reductionPercentOf(amounts);
-    mergeInto(body, InvoiceApiPayloadHelper::headerReductionFields(amounts.invoiceDiscount, percent,
+    mergeSalesOrderFields(body, orderCustomerJson(order));
+    const double percent = order.invoiceDiscountPercent > 0 ? order.invoiceDiscountPercent : salesOrderReductionPercent(amounts);
+    mergeSalesOrderFields(body, InvoiceApiPayloadHelper::headerReductionFields(amounts.invoiceDiscount, percent,
                                                                    amounts.lineDiscounts, amounts.subtotal));
     body["surcharge_amount"] = amounts.surchargeAmount;
     body["surcharge_percent"] = amounts.surchargePercent;

@@ -29,16 +29,14 @@ namespace brix {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kTablePosErrorDuration = 4s;
-constexpr auto kTablePosSnackDuration = 2s;
-constexpr auto kTablePosMergeProgressDuration = 60s;
+constexpr std::chrono::milliseconds kTablePosErrorDuration{4000};
+constexpr std::chrono::milliseconds kTablePosSnackDuration{2000};
+constexpr std::chrono::milliseconds kTablePosMergeProgressDuration{60000};
 
 const QString kOpenOrderUnknownText =
     QStringLiteral("Không tải được đơn đang mở của bàn này. Đơn chưa được lưu lên hệ thống cho đến khi tải lại được.");
 
-QString exceptionText(const std::exception& error)
+QString tablePosErrorText(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
 }
@@ -181,7 +179,7 @@ void TablePosScreenController::ensureOfflineModuleOpen()
         sync->ensureEngineInitialized(true);
         sync->startForAccount(accountKey);
     } catch (const std::exception& error) {
-        qDebug().noquote() << "TablePosScreen: failed to open offline module:" << exceptionText(error);
+        qDebug().noquote() << "TablePosScreen: failed to open offline module:" << tablePosErrorText(error);
     }
 }
 
@@ -376,7 +374,7 @@ QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
         failure = error.message().trimmed().isEmpty() ? QStringLiteral("Không lưu được đơn hàng lên hệ thống.")
                                                       : error.message();
     } catch (const std::exception& error) {
-        failure = QStringLiteral("Không lưu được đơn hàng: ") + exceptionText(error);
+        failure = QStringLiteral("Không lưu được đơn hàng: ") + tablePosErrorText(error);
     }
     if (!guard)
         co_return false;
@@ -673,7 +671,7 @@ QCoro::Task<> TablePosScreenController::consumePendingOpenOrder()
     } catch (const AppException& error) {
         failure = error.message();
     } catch (const std::exception& error) {
-        failure = exceptionText(error);
+        failure = tablePosErrorText(error);
     }
     if (failure && guard)
         showError(QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n") + *failure);
@@ -723,7 +721,7 @@ QCoro::Task<> TablePosScreenController::consumePendingEditInvoice()
     } catch (const AppException& error) {
         failure = error.message();
     } catch (const std::exception& error) {
-        failure = exceptionText(error);
+        failure = tablePosErrorText(error);
     }
     if (failure && guard)
         showError(QStringLiteral("Không thể mở hóa đơn để sửa. Vui lòng thử lại.\n") + *failure);
@@ -1161,7 +1159,7 @@ QCoro::Task<> TablePosScreenController::showMergeTablesDialog()
     } catch (const AppException& error) {
         failure = error.message();
     } catch (const std::exception& error) {
-        failure = exceptionText(error);
+        failure = tablePosErrorText(error);
     }
     if (failure && guard)
         showError(QStringLiteral("Không gộp được bàn: ") + *failure);
