@@ -319,11 +319,9 @@ QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
         co_await retry;
         if (!guard)
             co_return false;
-        if (!m_order.orderId && m_table.table && isOpenOrderUnknown(m_table.table->tableId)) {
-            if (showFeedbackOnError)
-                showError(kOpenOrderUnknownText);
+        // The failed load has said so already.
+        if (!m_order.orderId && m_table.table && isOpenOrderUnknown(m_table.table->tableId))
             co_return false;
-        }
         auto again = saveOnce(showFeedbackOnError);
         co_return co_await again;
     }
