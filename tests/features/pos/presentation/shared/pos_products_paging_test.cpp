@@ -57,9 +57,9 @@ private slots:
         QVERIFY(controller->state().hasMore);
         QVERIFY(!controller->state().isInitialLoading);
         const Json body = office->server->lastRequest().jsonBody();
-        QCOMPARE(body["accountId"], Json("1001"));
-        QCOMPARE(body["locationId"], Json("1"));
-        QCOMPARE(body["params"]["paging"]["pageSize"], Json(30));
+        QVERIFY(body["accountId"] == Json("1001"));
+        QVERIFY(body["locationId"] == Json("1"));
+        QVERIFY(body["params"]["paging"]["pageSize"] == Json(30));
         brix::testing::wait(controller->loadMore());
         QCOMPARE(controller->state().products.size(), 35);
         QVERIFY(!controller->state().hasMore);
@@ -171,8 +171,8 @@ private slots:
         QVERIFY(withUnits);
         QVERIFY(!withUnits->units.isEmpty());
         const Json detail = office->server->lastRequest().jsonBody();
-        QCOMPARE(detail["params"]["filter"]["product_id"]["equal"], Json("101"));
-        QCOMPARE(detail["accountId"], Json(1001));
+        QVERIFY(detail["params"]["filter"]["product_id"]["equal"] == Json("101"));
+        QVERIFY(detail["accountId"] == Json(1001));
     }
 };
 

@@ -89,10 +89,10 @@ private slots:
         const auto search = office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search"));
         QCOMPARE(search.size(), 1);
         const Json body = search.first().jsonBody();
-        QCOMPARE(body["accountId"], Json(1001));
-        QCOMPARE(body["locationId"], Json(1));
-        QCOMPARE(body["params"]["filter"]["disp_status"]["equal"], Json("1"));
-        QCOMPARE(body["params"]["sort"]["position"], Json("asc"));
+        QVERIFY(body["accountId"] == Json(1001));
+        QVERIFY(body["locationId"] == Json(1));
+        QVERIFY(body["params"]["filter"]["disp_status"]["equal"] == Json("1"));
+        QVERIFY(body["params"]["sort"]["position"] == Json("asc"));
 
         const QList<PosTable> tables = brix::testing::wait(container().readFuture(posTablesProvider(areas.first().areaId)));
         QVERIFY(!tables.isEmpty());
@@ -104,7 +104,7 @@ private slots:
         const QList<PosDiscount> discounts = brix::testing::wait(container().readFuture(posDiscountsProvider));
         QCOMPARE(discounts.size(), 2);  // the store's active ones
         const auto discountRequest = office->server->lastRequest();
-        QCOMPARE(discountRequest.query["accountId"], Json("1001"));
+        QVERIFY(discountRequest.query["accountId"] == Json("1001"));
     }
 
     void accountWithoutNumericIdSendsItsKey()
@@ -113,8 +113,8 @@ private slots:
         brix::testing::wait(container().readFuture(posAreasProvider));
         brix::testing::wait(container().readFuture(posFavouritesProvider));
         const Json body = office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search")).first().jsonBody();
-        QCOMPARE(body["accountId"], Json("1"));
-        QCOMPARE(office->server->lastRequest().query["accountId"], Json("1"));
+        QVERIFY(body["accountId"] == Json("1"));
+        QVERIFY(office->server->lastRequest().query["accountId"] == Json("1"));
     }
 
     void flatTablesSortByAreaThenTable()
@@ -154,8 +154,7 @@ private slots:
         brix::testing::wait(container().readFuture(posPendingTablesProvider));
         const auto stored = container().read(pendingOrdersStoreProvider);
         QVERIFY(stored.has_value());
-        QCOMPARE(office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending")).first().jsonBody()["accountId"],
-                 Json("1"));
+        QVERIFY(office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending")).first().jsonBody()["accountId"] == Json("1"));
     }
 
     // A failed load of the areas, tables or open tables is an error, not an empty answer;

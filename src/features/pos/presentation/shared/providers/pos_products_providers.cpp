@@ -242,7 +242,7 @@ PosProductsPagingState PosProductsPagingController::build(Ref& ref)
         QCoreApplication::instance(),
         [weak = std::weak_ptr<NotifierBase>(shared_from_this())] {
             auto self = std::static_pointer_cast<PosProductsPagingController>(weak.lock());
-            if (self && self->mounted() && self->m_generation == 0)
+            if (self && self->mounted() && self->generation() == 0)
                 async::detach(self->loadFirstPage(QString()), "load the first page of the product grid");
         },
         Qt::QueuedConnection);
@@ -262,14 +262,14 @@ QCoro::Task<PosProductPage> PosProductsPagingController::fetchPage(int page, QSt
 QCoro::Task<> PosProductsPagingController::loadFirstPage(QString query)
 {
     auto self = std::static_pointer_cast<PosProductsPagingController>(shared_from_this());
-    const int generation = ++m_generation;
+    const int generation = ++m_loadGeneration;
     PosProductsPagingState initial;
     initial.query = query;
     setState(initial);
     try {
         auto request = fetchPage(1, query);
         const PosProductPage page = co_await request;
-        if (!mounted() || m_generation != generation)
+        if (!mounted() || m_loadGeneration != generation)
             co_return;
         PosProductsPagingState next = state();
         next.hasMore = page.total ? page.products.size() < *page.total : page.products.size() >= page.pageSize;
@@ -279,7 +279,7 @@ QCoro::Task<> PosProductsPagingController::loadFirstPage(QString query)
         next.error.reset();
         setState(std::move(next));
     } catch (...) {
-        if (!mounted() || m_generation != generation)
+        if (!mounted() || m_loadGeneration != generation)
             co_return;
         PosProductsPagingState next = state();
         next.products.clear();
@@ -295,7 +295,7 @@ QCoro::Task<> PosProductsPagingController::loadMore()
     auto self = std::static_pointer_cast<PosProductsPagingController>(shared_from_this());
     if (state().isInitialLoading || state().isLoadingMore || !state().hasMore)
         co_return;
-    const int generation = m_generation;
+    const int generation = m_loadGeneration;
     PosProductsPagingState loading = state();
     loading.isLoadingMore = true;
     loading.error.reset();
@@ -303,7 +303,7 @@ QCoro::Task<> PosProductsPagingController::loadMore()
     try {
         auto request = fetchPage(loading.nextPage, loading.query);
         const PosProductPage page = co_await request;
-        if (!mounted() || m_generation != generation)
+        if (!mounted() || m_loadGeneration != generation)
             co_return;
         PosProductsPagingState next = state();
         QList<PosProduct> merged = next.products;
@@ -322,7 +322,7 @@ QCoro::Task<> PosProductsPagingController::loadMore()
         next.error.reset();
         setState(std::move(next));
     } catch (...) {
-        if (!mounted() || m_generation != generation)
+        if (!mounted() || m_loadGeneration != generation)
             co_return;
         PosProductsPagingState next = state();
         next.isLoadingMore = false;

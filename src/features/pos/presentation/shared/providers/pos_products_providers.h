@@ -57,13 +57,13 @@ public:
     // The first page of the current query again.
     QCoro::Task<> refresh();
 
-    int generation() const { return m_generation; }
+    int generation() const { return m_loadGeneration; }
 
 private:
     QCoro::Task<> loadFirstPage(QString query);
     QCoro::Task<PosProductPage> fetchPage(int page, QString query);
 
-    int m_generation = 0;
+    int m_loadGeneration = 0;
 };
 
 extern const NotifierProvider<PosProductsPagingController> posProductsPagingProvider;

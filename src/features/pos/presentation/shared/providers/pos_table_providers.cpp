@@ -49,15 +49,19 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
             Json request = scope->identifiers();
             request["params"] = Json{{"filter", {{"disp_status", {{"equal", "1"}}}}}, {"sort", {{"position", "asc"}}}};
             auto reply = client->post(path, HttpBody{std::move(request)});
-            body = (co_await reply).data;
+            const HttpResponse answer = co_await reply;
+            body = answer.data;
         } else {
             auto reply = client->get(path, scope->identifiers());
-            body = (co_await reply).data;
+            const HttpResponse answer = co_await reply;
+            body = answer.data;
         }
     } catch (const HttpError&) {
         if (onFailure == PosListFailure::emptyList)
             co_return QList<Record>();
-        throwRemoteError(std::current_exception(), RemoteErrorOptions{operation});
+        RemoteErrorOptions options;
+        options.operation = operation;
+        throwRemoteError(std::current_exception(), options);
     }
     QList<Record> records = posRecordsOf<Record>(body);
     if constexpr (sorted)
