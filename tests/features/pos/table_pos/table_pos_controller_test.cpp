@@ -105,6 +105,7 @@ private slots:
         feedback = {};
         navigation = {};
         dialogs = {};
+        panel = {};
         tablesOn = true;
         TablePosScreenDependencies deps;
         deps.container = office.container.get();
@@ -174,7 +175,7 @@ private slots:
         // An amount discount: I / S × 100 in the update as well.
         pos().setInvoiceDiscount(20000, 0);
         run(pos().setOrderNote(QStringLiteral("  Ít đá ")));
-        const Json& noted = requests("PUT", "/api/order/:id").last().jsonBody();
+        const Json noted = requests("PUT", "/api/order/:id").last().jsonBody();
         QCOMPARE(controllerJsonNumber(noted["reductionPercent"]), 25.0);
         QCOMPARE(controllerJsonText(noted["description"]), QStringLiteral("Ít đá"));
         QCOMPARE(scope->drafts.value(QStringLiteral("1")).orderItems.size(), 2);
@@ -186,7 +187,7 @@ private slots:
         run(pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000)));
         QVERIFY(requests("POST", "/api/order")[0].jsonBody()["tableId"].is_null());
         run(pos().changeOrderItemQuantity(0, 1));
-        const Json& update = requests("PUT", "/api/order/:id")[0].jsonBody();
+        const Json update = requests("PUT", "/api/order/:id")[0].jsonBody();
         QVERIFY(!update.contains("tableId") && !update.contains("areaName"));
         QVERIFY(scope->drafts.contains(kPosNoTableDraftKey));
     }
