@@ -96,6 +96,35 @@ void applyBody(Json& order, const Json& body)
     order["upd_dttm"] = orderTimestamp();
 }
 
+// The back office answers order lines with its snake_case columns, whatever spelling the
+// order was saved with: each camelCase key of a detail row gets its snake_case twin.
+Json withSnakeCaseDetails(Json order)
+{
+    if (!order.is_object() || !order.contains("details") || !order["details"].is_array())
+        return order;
+    for (Json& row : order["details"]) {
+        if (!row.is_object())
+            continue;
+        Json twins = Json::object();
+        for (const auto& [key, value] : row.items()) {
+            std::string snake;
+            for (const char c : key) {
+                if (c >= 'A' && c <= 'Z') {
+                    snake += '_';
+                    snake += char(c - 'A' + 'a');
+                } else {
+                    snake += c;
+                }
+            }
+            if (snake != key && !row.contains(snake))
+                twins[snake] = value;
+        }
+        for (const auto& [key, value] : twins.items())
+            row[key] = value;
+    }
+    return order;
+}
+
 FakeReply createOrder(const RecordedRequest& request, FakeDataStore& store)
 {
     const Json& body = request.jsonBody();
@@ -139,7 +168,7 @@ FakeReply getOrder(const RecordedRequest& request, FakeDataStore& store)
     const Json* order = findOrder(request, store, *location);
     if (!order)
         return FakeReply::error(404, QStringLiteral("Không tìm thấy đơn hàng"));
-    return FakeReply::ok(*order);
+    return FakeReply::ok(withSnakeCaseDetails(*order));
 }
 
 FakeReply deleteOrder(const RecordedRequest& request, FakeDataStore& store)
@@ -265,7 +294,7 @@ FakeReply mergeTables(const RecordedRequest& request, FakeDataStore& store)
     target["tax_amount"] = tax;
     target["quantity"] = quantity;
     target["upd_dttm"] = orderTimestamp();
-    return FakeReply::ok(target, QStringLiteral("Gộp bàn thành công"));
+    return FakeReply::ok(withSnakeCaseDetails(target), QStringLiteral("Gộp bàn thành công"));
 }
 
 }  // namespace

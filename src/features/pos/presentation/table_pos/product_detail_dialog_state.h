@@ -1,0 +1,107 @@
+#pragma once
+
+// The rules behind the product detail dialog: the unit it starts on, the restored choice of
+// an edited line, toppings, line discounts and the line it answers. The dialog's view binds
+// to this object and forwards the cashier's actions.
+
+#include "features/pos/presentation/shared/models/pos_product.h"
+#include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class TablePosDiscountSource;
+
+inline const QString kPosCustomPriceUnitId = QStringLiteral("__custom_price__");
+
+// The quantity as the fields show it: two decimals, trailing zeros and point dropped, ","
+// as separator (1.5 gives "1,5", 3 gives "3").
+QString formatTablePosQuantityField(double quantity);
+// A quantity typed in such a field ("1,5" or "1.5"); std::nullopt when it is no number.
+std::optional<double> parseTablePosQuantityField(const QString& text);
+
+// The unit a dialog starts on: for a new product the default unit (an empty unit without
+// units); for a line its unit by id, else by name, else by price (each only while the price
+// is within 0.01 of the line's), else the custom-price unit at the line's price.
+PosProductUnit resolveInitialProductUnit(const PosProduct& product, const std::optional<PosOrderItem>& initialItem);
+PosProductUnit posCustomPriceUnit(double price);
+
+class ProductDetailDialogState : public QObject {
+    Q_OBJECT
+public:
+    ProductDetailDialogState(PosProduct product, std::optional<PosOrderItem> initialItem, bool allowDelete,
+                             std::shared_ptr<TablePosDiscountSource> discounts, QObject* parent = nullptr);
+
+    const PosProduct& product() const { return m_product; }
+    bool isEditMode() const { return m_initialItem.has_value(); }
+    bool allowDelete() const { return m_allowDelete; }
+    // In edit mode with restored discounts the view starts this after its first frame.
+    bool needsInitialDiscountRecalculation() const { return isEditMode() && !m_selectedDiscountIds.isEmpty(); }
+
+    const PosProductUnit& selectedUnit() const { return m_selectedUnit; }
+    bool isCustomPriceSelected() const { return m_selectedUnit.productUnitId == kPosCustomPriceUnitId; }
+    double quantity() const { return m_quantity; }
+    const QString& quantityText() const { return m_quantityText; }
+    const QString& note() const { return m_note; }
+    const QMap<QString, int>& toppingCounts() const { return m_toppingCounts; }
+    const QStringList& selectedDiscountIds() const { return m_selectedDiscountIds; }
+    double lineDiscountAmount() const { return m_lineDiscountAmount; }
+    int discountGeneration() const { return m_discountGeneration; }
+
+    // Chosen options in the product's order, each with its count as quantity.
+    QList<PosToppingOption> selectedToppings() const;
+    double selectedToppingsTotal() const;
+    // (unit price + toppings) × quantity.
+    double calculateCurrentTotal() const;
+    // What the dialog shows: the total less the line discount, never below 0.
+    double shownTotal() const;
+
+    // The cashier's actions; each starts a discount recomputation.
+    void selectUnit(const PosProductUnit& unit);
+    void selectCustomPrice(double price);
+    void toggleDiscount(const QString& discountId);
+    void increaseTopping(const QString& optionId);
+    void decreaseTopping(const QString& optionId);  // from 1 the option goes
+    void setQuantity(double quantity);
+    void stepQuantity(double delta);
+    void setQuantityText(const QString& text);  // typed, committed on save
+    void setNote(const QString& note);
+
+    // The newest recomputation wins; a failing discount list leaves the amount as it was.
+    QCoro::Task<> recalculateLineDiscount();
+    // Commits the quantity field, waits for the discount and builds the line.
+    QCoro::Task<PosOrderItem> save();
+    // Only with allowDelete.
+    OrderItemEditResult deleteResult() const { return {std::nullopt, true}; }
+
+signals:
+    void changed();
+
+private:
+    void hydrateInitialSelection();
+    void startRecalculation();
+    void commitQuantity(double quantity);
+
+    PosProduct m_product;
+    std::optional<PosOrderItem> m_initialItem;
+    bool m_allowDelete = false;
+    std::shared_ptr<TablePosDiscountSource> m_discounts;
+
+    PosProductUnit m_selectedUnit;
+    double m_quantity = 1;
+    QString m_quantityText;
+    QString m_note;
+    QMap<QString, int> m_toppingCounts;
+    QStringList m_selectedDiscountIds;
+    double m_lineDiscountAmount = 0;
+    int m_discountGeneration = 0;
+};
+
+}  // namespace brix

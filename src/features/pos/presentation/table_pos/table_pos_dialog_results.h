@@ -1,0 +1,35 @@
+#pragma once
+
+// What the selling screen's dialogs answer.
+
+#include "features/pos/presentation/shared/models/pos_order_item.h"
+
+#include <optional>
+
+namespace brix {
+
+// The answer of the line edit dialog and of the product detail dialog opened for a line.
+struct OrderItemEditResult {
+    std::optional<PosOrderItem> item;  // the updated line
+    bool deleteItem = false;           // the line is to be removed
+
+    bool operator==(const OrderItemEditResult&) const = default;
+};
+
+// Invoice discount dialog: 0 and 0 remove the discount.
+struct TablePosInvoiceDiscountSelection {
+    double amount = 0;
+    double percent = 0;
+
+    bool operator==(const TablePosInvoiceDiscountSelection&) const = default;
+};
+
+// Surcharge dialog: one of the two is 0.
+struct TablePosSurchargeSelection {
+    double amount = 0;
+    double percent = 0;
+
+    bool operator==(const TablePosSurchargeSelection&) const = default;
+};
+
+}  // namespace brix

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/pos/presentation/shared/models/pos_discount.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <optional>
+
+namespace brix {
+
+// The store's active catalogue discounts as the selling screen reads them: what is loaded
+// now (without listening), and the pending list to wait for.
+class TablePosDiscountSource {
+public:
+    virtual ~TablePosDiscountSource() = default;
+
+    // The loaded list; std::nullopt while it is not loaded.
+    virtual std::optional<QList<PosDiscount>> loaded() const = 0;
+    // Waits for the list; throws when loading fails.
+    virtual QCoro::Task<QList<PosDiscount>> load() = 0;
+};
+
+}  // namespace brix

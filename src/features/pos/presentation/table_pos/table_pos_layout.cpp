@@ -1,0 +1,80 @@
+#include "features/pos/presentation/table_pos/table_pos_layout.h"
+
+namespace brix {
+
+TablePosLayout chooseTablePosLayout(const TablePosLayoutInputs& inputs)
+{
+    if (!inputs.hasSession || !inputs.hasStore)
+        return TablePosLayout::NoStorePage;
+    if (inputs.tableManagementEnabled && !inputs.editingInvoice) {
+        switch (inputs.areas) {
+        case TablePosAreasState::Loading:
+            return TablePosLayout::AreasLoading;
+        case TablePosAreasState::Error:
+            return TablePosLayout::AreasError;
+        case TablePosAreasState::Empty:
+            return TablePosLayout::NoAreas;
+        case TablePosAreasState::Loaded:
+            break;
+        }
+        return inputs.phone ? TablePosLayout::PhoneWithTables : TablePosLayout::LargeWithTables;
+    }
+    return inputs.phone ? TablePosLayout::PhoneProductsOnly : TablePosLayout::LargeProductsOnly;
+}
+
+bool tablePosLayoutHasEnterShortcut(TablePosLayout layout)
+{
+    return layout == TablePosLayout::LargeWithTables || layout == TablePosLayout::LargeProductsOnly;
+}
+
+QString tablePosLayoutText(TablePosLayout layout)
+{
+    switch (layout) {
+    case TablePosLayout::NoStorePage:
+        return QStringLiteral("Vui lòng chọn account và location để sử dụng màn hình bàn.");
+    case TablePosLayout::AreasError:
+        return QStringLiteral("Không tải được danh sách khu vực.");
+    case TablePosLayout::NoAreas:
+        return QStringLiteral("Chưa có khu vực bàn nào được cấu hình.");
+    default:
+        return {};
+    }
+}
+
+bool canOpenPaymentViaKeyboard(const TablePosKeyboardPaymentInputs& inputs)
+{
+    if (inputs.editingInvoice || !inputs.hasLines)
+        return false;
+    if (inputs.textInputFocused && !inputs.allowWhenTextInputFocused)
+        return false;
+    if (inputs.tableManagementEnabled && (!inputs.tableSelected || !inputs.areaIdSet))
+        return false;
+    return true;
+}
+
+double defaultSellVatPercent(const std::optional<SystemParameters>& parameters)
+{
+    if (!parameters || !parameters->is_object())
+        return 0;
+    Json value;
+    for (const char* key : {"SP_SELL_VAT_VALUE", "sp_sell_vat_value"}) {
+        const auto it = parameters->find(key);
+        if (it != parameters->end()) {
+            value = *it;
+            break;
+        }
+    }
+    if (value.is_object() && value.contains("param_value"))
+        value = value["param_value"];
+    if (value.is_null())
+        return 0;
+    if (value.is_number())
+        return value.get<double>();
+    const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                           : QString::fromStdString(value.dump());
+    bool ok = false;
+    const double parsed = text.trimmed().toDouble(&ok);
+    return ok ? parsed : 0;
+}
+
+}  // namespace brix

@@ -1,0 +1,80 @@
+#pragma once
+
+// The order being taken on the selling screen, its table context, and the amounts and
+// request bodies of the server sales order that mirrors it.
+
+#include "core/model/account_config.h"
+#include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "features/pos/presentation/shared/models/pos_table.h"
+#include "platform/json/json.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+// The group that a table draft keeps.
+struct TablePosOrderState {
+    QList<PosOrderItem> orderItems;
+    std::optional<PosCustomer> selectedCustomer;  // none: the walk-in customer
+    std::optional<QString> orderId;               // the server sales order
+    std::optional<QString> orderCode;
+    QString orderNote;                            // kept trimmed
+    double surchargeAmount = 0;                   // above 0 wins over the percent
+    double surchargePercent = 0;
+    double invoiceDiscountAmount = 0;
+    double invoiceDiscountPercent = 0;            // above 0 wins over the amount
+
+    bool operator==(const TablePosOrderState&) const = default;
+
+    // No server order, no lines and no customer: nothing worth a draft.
+    bool isEmptyForDrafts() const { return !orderId && orderItems.isEmpty() && !selectedCustomer; }
+    // Sum of the lines' gross amounts (line total + line discount).
+    double subtotalBeforeLineDiscount() const;
+};
+
+struct TablePosTableContext {
+    std::optional<QString> areaId;
+    std::optional<QString> areaName;
+    std::optional<PosTable> table;
+
+    bool operator==(const TablePosTableContext&) const = default;
+};
+
+// S, L, I, Q, A, P, the net N and the order amount N + A.
+struct TablePosOrderAmounts {
+    double subtotal = 0;           // S
+    double lineDiscounts = 0;      // L
+    double invoiceDiscount = 0;    // I
+    double quantity = 0;           // Q
+    double surchargeAmount = 0;    // A
+    double surchargePercent = 0;   // P
+    double net = 0;                // N
+    double orderAmount = 0;
+
+    bool operator==(const TablePosOrderAmounts&) const = default;
+};
+
+// `invoiceDiscount` is the active invoice-level discount amount (I).
+TablePosOrderAmounts computeTablePosOrderAmounts(const TablePosOrderState& order, double invoiceDiscount);
+
+// One line as the order bodies carry it.
+Json tablePosOrderDetailJson(const PosOrderItem& line);
+
+// Header keys of a new order, from "orderFullname" to the end; the reduction percent is
+// I / S × 100.
+Json salesOrderHeaderFields(const AccountConfig& config, const TablePosOrderAmounts& amounts, const QDate& today);
+
+// The account number: the trimmed "accountNo", else the numeric account id as text.
+QString tablePosAccountNumber(const AccountConfig& config);
+
+Json buildTablePosCreateOrderBody(const AccountConfig& config, const TablePosTableContext& table,
+                                  const TablePosOrderState& order, double invoiceDiscount, const QDate& today);
+// Table keys only when `withTable` (table management on and a table chosen).
+Json buildTablePosUpdateOrderBody(const AccountConfig& config, const TablePosTableContext& table, bool withTable,
+                                  const TablePosOrderState& order, double invoiceDiscount);
+
+}  // namespace brix

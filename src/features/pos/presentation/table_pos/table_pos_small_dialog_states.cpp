@@ -1,0 +1,67 @@
+#include "features/pos/presentation/table_pos/table_pos_small_dialog_states.h"
+
+#include "features/pos/presentation/shared/models/pos_custom_price_keypad.h"
+#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace brix {
+
+OrderItemEditDialogState OrderItemEditDialogState::start(const PosOrderItem& item)
+{
+    OrderItemEditDialogState state;
+    state.item = item;
+    state.quantity = posOrderClampQuantity(item.quantity);
+    state.quantityText = formatTablePosQuantityField(state.quantity);
+    state.note = item.description.value_or(QString());
+    return state;
+}
+
+OrderItemEditResult OrderItemEditDialogState::save(const QList<PosDiscount>& discounts) const
+{
+    const double typed = parseTablePosQuantityField(quantityText).value_or(quantity);
+    PosOrderItem line = copyPosOrderItemQuantityWithDiscount(item, discounts, posOrderClampQuantity(typed));
+    const QString trimmed = note.trimmed();
+    line.description = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    return {line, false};
+}
+
+QString formatTablePosTaxPercent(double percent)
+{
+    if (std::isfinite(percent) && percent == std::trunc(percent))
+        return QString::number(percent, 'f', 1);
+    return QString::number(percent, 'g', QLocale::FloatingPointShortest);
+}
+
+TablePosCustomPriceDialogState TablePosCustomPriceDialogState::start(const QString& title, double initialAmount)
+{
+    return {title, encodePosCustomPriceInitialAmount(initialAmount)};
+}
+
+PosOrderItem posOptionalOrderItem(const QString& name, double amount)
+{
+    PosOrderItem line;
+    line.productName = name;
+    line.price = amount;
+    line.productType = QStringLiteral("1");
+    line.unitName = QStringLiteral("Món");
+    line.quantity = 1;
+    line.description = QStringLiteral("Nhập từ bảng tính");
+    return line;
+}
+
+std::variant<PosOrderItem, QString> TablePosOptionalProductDialogState::submit() const
+{
+    const QString trimmedName = name.trimmed();
+    if (trimmedName.isEmpty())
+        return QStringLiteral("Vui lòng nhập tên sản phẩm.");
+    const auto amount = parsePosCustomPriceInput(amountText);
+    if (!amount || !(*amount > 0))
+        return QStringLiteral("Vui lòng nhập số tiền hợp lệ.");
+    return posOptionalOrderItem(trimmedName, *amount);
+}
+
+}  // namespace brix
