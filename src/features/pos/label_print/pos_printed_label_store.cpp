@@ -1,5 +1,7 @@
 #include "features/pos/label_print/pos_printed_label_store.h"
 
+#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+
 #include "core/storage/storage_providers.h"
 
 #include <QDebug>
@@ -184,7 +186,7 @@ void PosPrintedLabelStore::commit(PosPrintedLabelSessions sessions)
 }
 
 const Provider<std::optional<QString>> posPrintedLabelScopeProvider{
-    QStringLiteral("posPrintedLabelScopeProvider"), [](Ref&) { return std::optional<QString>(); }};
+    QStringLiteral("posPrintedLabelScopeProvider"), [](Ref& ref) { return ref.watch(posSessionScopeProvider); }};
 
 const NotifierProvider<PosPrintedLabelStore> posPrintedLabelStoreProvider{
     QStringLiteral("posPrintedLabelStoreProvider")};

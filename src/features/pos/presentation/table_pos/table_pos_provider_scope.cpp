@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/table_pos_provider_scope.h"
 
+#include "features/pos/label_print/pos_printed_label_store.h"
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 #include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
@@ -48,6 +49,11 @@ std::optional<TablePosOrderState> TablePosProviderScope::draft(const QString& ke
 void TablePosProviderScope::upsertDraft(const QString& key, const TablePosOrderState& draft)
 {
     m_container.notifier(posTableDraftsStoreProvider)->upsert(key, toPosTableOrderDraft(draft));
+}
+
+void TablePosProviderScope::clearPrintedLabelSessions(const QStringList& sessionKeys)
+{
+    m_container.notifier(posPrintedLabelStoreProvider)->clearSessions(sessionKeys);
 }
 
 void TablePosProviderScope::removeDraft(const QString& key)

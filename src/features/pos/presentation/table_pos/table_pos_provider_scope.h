@@ -25,8 +25,7 @@ public:
     QCoro::Task<QList<PosArea>> areas() override;
     QCoro::Task<QList<PosTable>> tables(QString areaId) override;
     QCoro::Task<std::optional<PosProduct>> productById(QString productId) override;
-    // The printed-label memory belongs to label printing, which keeps none yet.
-    void clearPrintedLabelSessions(const QStringList&) override {}
+    void clearPrintedLabelSessions(const QStringList& sessionKeys) override;
     std::optional<PendingOpenOrder> takePendingOpenOrder() override;
     std::optional<PendingEditInvoice> takePendingEditInvoice() override;
 

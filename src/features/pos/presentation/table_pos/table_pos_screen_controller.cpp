@@ -6,7 +6,7 @@
 #include "core/sync/sync_providers.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/domain/repositories/order_repository.h"
-#include "features/pos/label_print/pos_label_print_session_keys.h"
+#include "features/pos/label_print/pos_label_print_order_utils.h"
 #include "features/pos/presentation/providers/sales_data_providers.h"
 #include "features/pos/presentation/shared/loaders/pos_order_loaders.h"
 #include "features/pos/presentation/shared/models/pos_json_readers.h"
