@@ -68,13 +68,13 @@ void TablePosProviderScope::invalidatePendingTables()
 
 QCoro::Task<QList<PosArea>> TablePosProviderScope::areas()
 {
-    auto loading = m_container.readFuture(posAreasProvider);
+    auto loading = readPosRetryingFailure(m_container, posAreasProvider);
     co_return co_await loading;
 }
 
 QCoro::Task<QList<PosTable>> TablePosProviderScope::tables(QString areaId)
 {
-    auto loading = m_container.readFuture(posTablesProvider(areaId));
+    auto loading = readPosRetryingFailure(m_container, posTablesProvider(areaId));
     co_return co_await loading;
 }
 

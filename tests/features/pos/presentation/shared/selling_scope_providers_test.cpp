@@ -176,10 +176,15 @@ private slots:
         QVERIFY(brix::testing::wait(container().readFuture(posFavouritesProvider)).isEmpty());
         QVERIFY(brix::testing::wait(container().readFuture(posDiscountsProvider)).isEmpty());
 
-        // Reloaded once the server answers again.
+        // The next read retries once the server answers again; nothing else invalidates.
         office->server->clearFailures();
-        container().invalidate(posAreasProvider);
-        QCOMPARE(brix::testing::wait(container().readFuture(posAreasProvider)).size(), 2);
+        QCOMPARE(brix::testing::wait(readPosRetryingFailure(container(), posAreasProvider)).size(), 2);
+        QVERIFY(!brix::testing::wait(readPosRetryingFailure(container(), posTablesProvider(QStringLiteral("1")))).isEmpty());
+        QVERIFY(brix::testing::outcome<std::exception>(readPosRetryingFailure(container(), posPendingTablesProvider))
+                    .succeeded());
+        const int areaSearches = office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search")).size();
+        brix::testing::wait(readPosRetryingFailure(container(), posAreasProvider));  // a value is kept
+        QCOMPARE(office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search")).size(), areaSearches);
     }
 
     void anotherStoreReloadsAndEmptiesTheDrafts()

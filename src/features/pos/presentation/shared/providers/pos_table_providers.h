@@ -37,6 +37,17 @@ extern const FutureProvider<QList<PosDiscount>> posDiscountsProvider;
 // invite a second order on a busy one) and leaves the store as it was.
 extern const FutureProvider<QSet<QString>> posPendingTablesProvider;
 
+// The next value of an async provider, loaded afresh first when its last load failed: a
+// held failure (areas, tables, pending tables) is retried by the next read rather than kept
+// until something invalidates it. A load still running is waited for, not restarted.
+template <AsyncProviderLike P>
+QCoro::Task<typename P::Value::ValueType> readPosRetryingFailure(ProviderContainer& container, const P& provider)
+{
+    if (container.read(provider).hasError())
+        container.invalidate(provider);
+    return container.readFuture(provider);
+}
+
 // The object elements of a list reply's "data" array; nothing for any other shape.
 QList<Json> posListReplyRows(const Json& body);
 
