@@ -12,6 +12,7 @@ namespace brix::testing {
 class FakeBackOffice;
 class FakeDataStore;
 struct RecordedRequest;
+struct FakeReply;
 
 // Registers the back-office endpoints the fake serves from its data store.
 void registerBackOfficeRoutes(FakeBackOffice& backOffice);
@@ -28,10 +29,13 @@ QByteArray fakeStoreLogoPng();
 // The areas of the back office (routes/<area>_routes.cpp).
 void registerCatalogueRoutes(FakeBackOffice& backOffice);  // products, sizes, catalogue look-ups
 void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
-// The sync requests: GET "/api/product" and "/api/promotion" and POST "/api/customer/search"
-// page by page ("params" paging, optional upd_dttm greaterThan filter; records in stored
-// order), and POST, PUT ":id" and DELETE ":id" of products and promotions.
+// The sync requests: GET "/api/product" and "/api/promotion" page by page ("params" paging,
+// optional upd_dttm greaterThan filter; records in stored order), and POST, PUT ":id" and
+// DELETE ":id" of products and promotions.
 void registerSyncRoutes(FakeBackOffice& backOffice);
+// The sync engine's page of customers, by the same rules: what POST "/api/customer/search"
+// answers when its body names no "locationId" (the customer screens' searches do).
+FakeReply pullCustomersPage(const RecordedRequest& request, FakeDataStore& store);
 // Sales orders: POST "/api/order", PUT / GET / DELETE "/api/order/:id", POST
 // "/api/order/search-pending" (with "count" and "sub_totals"), "/api/order/search" (an
 // "order_date" range, newest first) and "/api/order/merge-tables". Orders belong to the

@@ -56,6 +56,9 @@ FakeReply searchByNameAndPhone(const RecordedRequest& request, FakeDataStore& st
 FakeReply searchCustomers(const RecordedRequest& request, FakeDataStore& store)
 {
     const Json& body = request.jsonBody();
+    // The sync engine pulls customers through the same path, without a store.
+    if (body.is_object() && !body.contains("locationId"))
+        return pullCustomersPage(request, store);
     if (auto refusal = refuseLocation(request, store, body.value("locationId", Json())))
         return *refusal;
     const SearchResult found = searchRecords(accountCustomers(request, store),

@@ -72,12 +72,6 @@ FakeReply pullByQuery(const std::string& collection, const RecordedRequest& requ
     return pullPage(collection, request.query.value("params", Json::object()), signedInUser(request, store), store);
 }
 
-FakeReply pullCustomers(const RecordedRequest& request, FakeDataStore& store)
-{
-    return pullPage("customers", request.jsonBody().value("params", Json::object()), signedInUser(request, store),
-                    store);
-}
-
 struct Entity {
     const char* path;        // "/api/product"
     const char* collection;  // "products"
@@ -125,6 +119,12 @@ void registerRecordChanges(FakeBackOffice& backOffice, const Entity& entity)
 
 }  // namespace
 
+FakeReply pullCustomersPage(const RecordedRequest& request, FakeDataStore& store)
+{
+    return pullPage("customers", request.jsonBody().value("params", Json::object()), signedInUser(request, store),
+                    store);
+}
+
 void registerSyncRoutes(FakeBackOffice& backOffice)
 {
     // Customer writes are the customer area's (registered before this one).
@@ -140,7 +140,6 @@ void registerSyncRoutes(FakeBackOffice& backOffice)
                      [](const RecordedRequest& request, FakeDataStore& store) {
                          return pullByQuery("promotions", request, store);
                      });
-    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), pullCustomers);
 }
 
 }  // namespace brix::testing
