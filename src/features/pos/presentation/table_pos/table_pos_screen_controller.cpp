@@ -825,33 +825,40 @@ QCoro::Task<> TablePosScreenController::removeOrderItemAt(int index, bool showFe
     m_order.orderItems.removeAt(index);
     changed();
     persistCurrentTableDraft();
-    bool removed = true;
-    if (!m_order.orderItems.isEmpty()) {
-        auto saving = syncOrderWithServer(false);
-        co_await saving;
-    } else {
-        auto deleting = deleteCurrentOrderFromServer();
-        removed = co_await deleting;
-        if (!guard)
-            co_return;
-        if (removed) {
-            m_order.orderId.reset();
-            m_order.orderCode.reset();
-            m_order.selectedCustomer.reset();
-            m_order.orderNote.clear();
-            m_order.surchargeAmount = 0;
-            m_order.surchargePercent = 0;
-            m_order.invoiceDiscountAmount = 0;
-            m_order.invoiceDiscountPercent = 0;
-            changed();
-            // The parked copy still names the deleted order.
-            persistCurrentTableDraft();
-            m_deps.scope->invalidatePendingTables();
-        }
-    }
+    auto saving = saveOrDeleteAfterLineChange(true);
+    const bool removed = co_await saving;
     // A failed delete keeps its own message.
     if (showFeedback && guard && removed)
         showPosOrderSnackBar(QStringLiteral("Đã xóa món khỏi đơn hàng."));
+}
+
+QCoro::Task<bool> TablePosScreenController::saveOrDeleteAfterLineChange(bool clearOrderFields)
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (!m_order.orderItems.isEmpty()) {
+        auto saving = syncOrderWithServer(false);
+        co_await saving;
+        co_return true;
+    }
+    auto deleting = deleteCurrentOrderFromServer();
+    const bool removed = co_await deleting;
+    if (!guard || !removed)
+        co_return removed;
+    m_order.orderId.reset();
+    m_order.orderCode.reset();
+    m_order.selectedCustomer.reset();
+    if (clearOrderFields) {
+        m_order.orderNote.clear();
+        m_order.surchargeAmount = 0;
+        m_order.surchargePercent = 0;
+        m_order.invoiceDiscountAmount = 0;
+        m_order.invoiceDiscountPercent = 0;
+    }
+    changed();
+    // The parked copy still names the deleted order.
+    persistCurrentTableDraft();
+    m_deps.scope->invalidatePendingTables();
+    co_return true;
 }
 
 QCoro::Task<std::optional<PosProduct>> TablePosScreenController::resolveProductForOrderItem(PosOrderItem line)
@@ -895,24 +902,8 @@ QCoro::Task<> TablePosScreenController::editOrderItemAt(int index)
     }
     changed();
     persistCurrentTableDraft();
-    bool removedOnServer = true;
-    if (!m_order.orderItems.isEmpty()) {
-        auto saving = syncOrderWithServer(false);
-        co_await saving;
-    } else {
-        auto deleting = deleteCurrentOrderFromServer();
-        removedOnServer = co_await deleting;
-        if (!guard)
-            co_return;
-        if (removedOnServer) {
-            m_order.orderId.reset();
-            m_order.orderCode.reset();
-            m_order.selectedCustomer.reset();
-            changed();
-            persistCurrentTableDraft();
-            m_deps.scope->invalidatePendingTables();
-        }
-    }
+    auto saving = saveOrDeleteAfterLineChange(false);
+    const bool removedOnServer = co_await saving;
     if (!guard)
         co_return;
     if (answer->deleteItem) {

@@ -125,6 +125,10 @@ public:
     };
     QCoro::Task<SavedOrderRef> ensurePendingOrderSaved();
     QCoro::Task<bool> deleteCurrentOrderFromServer();
+    // After a line was changed or removed: saves the order, or, once no line is left,
+    // deletes it on the back office and forgets its server fields (the note, surcharge and
+    // discount too when clearOrderFields). False only when that delete failed.
+    QCoro::Task<bool> saveOrDeleteAfterLineChange(bool clearOrderFields);
     void applyOrderDataFromServer(const Json& order, const std::optional<QString>& orderCode, const QString& orderId);
 
     // ---- tables, drafts, reset

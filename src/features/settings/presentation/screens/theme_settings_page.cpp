@@ -11,6 +11,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/theme_settings_texts.h"
+#include "features/settings/presentation/widgets/dialog_answer.h"
 #include "features/settings/presentation/widgets/theme_option_tile.h"
 #include "features/settings/presentation/widgets/theme_reset_dialog.h"
 #include "platform/async/detach.h"
@@ -140,26 +141,6 @@ DecoratedBox* sectionCard(const QString& name, const QString& title, const AppTh
     layout->addWidget(label(title, theme.titleStyle(), name + QStringLiteral("Title"), card));
     return card;
 }
-
-// Answers once: when the dialog finishes, or is destroyed unanswered.
-// Answers once: the dialog both finishes and is destroyed, and a second queued emission
-// would reach the signal awaiter after the awaiting coroutine has ended.
-class DialogAnswer : public QObject {
-    Q_OBJECT
-public:
-    void give(bool confirmed)
-    {
-        if (m_given)
-            return;
-        m_given = true;
-        emit answered(confirmed);
-    }
-signals:
-    void answered(bool confirmed);
-
-private:
-    bool m_given = false;
-};
 
 }  // namespace
 
@@ -557,4 +538,3 @@ void ThemeSettingsPage::showSnackBar(const QString& text, const QColor& backgrou
 
 }  // namespace brix
 
-#include "theme_settings_page.moc"

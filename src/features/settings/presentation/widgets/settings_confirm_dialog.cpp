@@ -3,6 +3,7 @@
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
 #include "features/settings/presentation/widgets/account_icons.h"
+#include "features/settings/presentation/widgets/dialog_answer.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -12,29 +13,6 @@
 #include <QVBoxLayout>
 
 namespace brix {
-
-namespace {
-
-// Answers once, whether the dialog finishes or is destroyed unanswered: a second queued
-// emission would reach the awaiter after the awaiting coroutine has ended.
-class ConfirmDialogAnswer : public QObject {
-    Q_OBJECT
-public:
-    void give(bool confirmed)
-    {
-        if (m_given)
-            return;
-        m_given = true;
-        emit answered(confirmed);
-    }
-signals:
-    void answered(bool confirmed);
-
-private:
-    bool m_given = false;
-};
-
-}  // namespace
 
 SettingsConfirmDialog::SettingsConfirmDialog(const QString& name, const Content& content, QWidget* parent)
     : QDialog(parent)
@@ -102,11 +80,11 @@ QCoro::Task<bool> SettingsConfirmDialog::ask(const QString& name, Content conten
 {
     auto* dialog = new SettingsConfirmDialog(name, content, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* answer = new ConfirmDialogAnswer();
+    auto* answer = new DialogAnswer();
     connect(dialog, &QDialog::finished, answer, [answer](int result) { answer->give(result == QDialog::Accepted); });
     connect(dialog, &QObject::destroyed, answer, [answer] { answer->give(false); });
     dialog->open();
-    auto answering = qCoro(answer, &ConfirmDialogAnswer::answered);
+    auto answering = qCoro(answer, &DialogAnswer::answered);
     const bool confirmed = co_await answering;
     answer->deleteLater();
     co_return confirmed;
@@ -114,4 +92,3 @@ QCoro::Task<bool> SettingsConfirmDialog::ask(const QString& name, Content conten
 
 }  // namespace brix
 
-#include "settings_confirm_dialog.moc"
