@@ -1,6 +1,7 @@
 #include "platform/async/completion.h"
 #include "platform/async/detach.h"
 #include "platform/async/error_boundary.h"
+#include "platform/async/latest_only.h"
 #include "platform/async/race.h"
 #include "platform/async/reentrancy_guard.h"
 #include "platform/time/fake_clock.h"
@@ -108,6 +109,47 @@ private slots:
             outlives.emplace(shortLived.enter());
         }
         outlives.reset();  // the guard is gone; releasing must not touch it
+    }
+
+    void latestOnlyLetsTheNewestLoadApply()
+    {
+        // Two loads answer out of order: only the newer one may apply, whatever finishes first.
+        Completion<QString> slow;
+        Completion<QString> fast;
+        async::LatestOnly loads;
+        QString shown;
+        bool loading = false;
+        auto load = [&](Completion<QString> answer) -> QCoro::Task<> {
+            auto ticket = loads.take();
+            loading = true;
+            const QString rows = co_await answer;
+            if (!ticket.isCurrent())
+                co_return;
+            shown = rows;
+            loading = false;
+        };
+        auto older = load(slow);
+        auto newer = load(fast);
+        fast.complete(QStringLiteral("newer"));
+        brix::testing::wait(std::move(newer));
+        QCOMPARE(shown, QStringLiteral("newer"));
+        QVERIFY(!loading);
+        slow.complete(QStringLiteral("older"));
+        brix::testing::wait(std::move(older));
+        QCOMPARE(shown, QStringLiteral("newer"));
+
+        auto ticket = loads.take();
+        QVERIFY(ticket.isCurrent());
+        loads.invalidate();
+        QVERIFY(ticket.isStale());
+        std::optional<async::LatestOnly::Ticket> outlives;
+        {
+            async::LatestOnly shortLived;
+            outlives = shortLived.take();
+            QVERIFY(outlives->isCurrent());
+        }
+        QVERIFY(outlives->isStale());  // the owner is gone
+        QVERIFY(async::LatestOnly::Ticket{}.isStale());
     }
 
     void raceEndsWithTheTaskOrTheLimit_data()
