@@ -51,6 +51,8 @@ QStringList orderSummaryWrappedLines(const QString& text, const QFont& font, int
     return lines;
 }
 
+}  // namespace
+
 struct OrderSummaryLineFonts {
     QFont name;
     QFont detail;
@@ -58,8 +60,6 @@ struct OrderSummaryLineFonts {
     QFont badge;
     QFont total;
 };
-
-}  // namespace
 
 class OrderSummaryLineDelegate : public QStyledItemDelegate {
 public:

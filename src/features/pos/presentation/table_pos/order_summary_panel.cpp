@@ -27,8 +27,8 @@
 namespace brix {
 
 namespace {
-
 const char* const kOrderSummaryVatParam = "SP_SELL_VAT_VALUE";
+}  // namespace
 
 // A one-line label that ends in "…" when it is too narrow, instead of widening its column.
 class OrderSummaryElidedLabel : public QLabel {
@@ -53,8 +53,6 @@ struct OrderSummaryTotalsRow {
     QLabel* label = nullptr;
     QLabel* value = nullptr;
 };
-
-}  // namespace
 
 struct OrderSummaryPanel::Ui {
     QVBoxLayout* root = nullptr;

@@ -104,6 +104,7 @@ public:
         m_title = title;
         m_secondary = secondary;
         m_highlighted = highlighted;
+        setProperty("highlighted", highlighted);
         setAccessibleName(title + QStringLiteral(" ") + secondary);
         if (m_minus)
             m_minus->setVisible(highlighted);

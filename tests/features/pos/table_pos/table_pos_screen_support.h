@@ -1,0 +1,52 @@
+#pragma once
+
+// Offscreen looks of the selling screen's widgets: the built-in light and dark themes, a
+// grab written as PNG when BRIX_TABLE_POS_GRABS names a folder, and a check that no
+// visible one-line label is narrower than its text.
+
+#include "core/theme/active_theme.h"
+#include "core/theme/theme_registry.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+namespace brix::testing {
+
+// "light" or "dark"; any other id applies no theme.
+inline void applyTablePosTheme(const QString& id)
+{
+    ThemeRegistry::initialize();
+    const auto config = ThemeRegistry::getThemeByStringId(id);
+    ActiveTheme::instance().apply(config ? config->themeData() : nullptr);
+}
+
+inline void saveTablePosGrab(const QPixmap& pixmap, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("BRIX_TABLE_POS_GRABS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    pixmap.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// Object names (or texts) of the visible, non-wrapping labels under `root` whose text is
+// wider than the label.
+inline QStringList clippedTablePosLabels(const QWidget* root)
+{
+    QStringList clipped;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->wordWrap() || label->text().isEmpty() || label->text().contains('\n'))
+            continue;
+        if (label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+            continue;  // elides by design
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        if (needed > label->contentsRect().width())
+            clipped << (label->objectName().isEmpty() ? label->text() : label->objectName());
+    }
+    return clipped;
+}
+
+}  // namespace brix::testing
