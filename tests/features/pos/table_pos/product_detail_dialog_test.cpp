@@ -278,7 +278,7 @@ private slots:
         QTest::addColumn<double>("saved");
         QTest::newRow("decimal comma") << "2,5" << "2,5" << "62.500đ" << 2.5;
         QTest::newRow("above the limit") << "1000" << "1000" << "24.975.000đ" << 999.0;
-        QTest::newRow("unreadable keeps the quantity") << "1.2.3" << "1.2.3" << "25.000đ" << 1.0;
+        QTest::newRow("unreadable keeps the last readable quantity") << "1.2.3" << "1.2.3" << "30.000đ" << 1.2;
         QTest::newRow("nine characters refused") << "123456789" << "12345678" << "24.975.000đ" << 999.0;
     }
     void quantityField()

@@ -479,7 +479,14 @@ ProductDetailDialog::ProductDetailDialog(PosProduct product, std::optional<PosOr
 
 ProductDetailDialog::~ProductDetailDialog()
 {
+    // Hiding in QDialog's destructor takes the focus from the quantity field, whose
+    // handlers must not reach the state destroyed before it.
+    if (m_ui->quantity)
+        disconnect(m_ui->quantity, nullptr, this, nullptr);
+    if (m_ui->note)
+        disconnect(m_ui->note, nullptr, this, nullptr);
     delete m_ui;
+    m_ui = nullptr;
 }
 
 void ProductDetailDialog::buildBody()
@@ -770,7 +777,7 @@ void ProductDetailDialog::buildBody()
     cardLayout->addWidget(ui.bar);
 }
 
-void ProductDetailDialog::buildDiscountSection()
+void ProductDetailDialog::buildDiscountSection(bool loadFailed)
 {
     auto& ui = *m_ui;
     while (QLayoutItem* item = ui.discountLayout->takeAt(0)) {
@@ -794,6 +801,10 @@ void ProductDetailDialog::buildDiscountSection()
     const std::optional<QList<PosDiscount>> loaded = m_discounts ? m_discounts->loaded() : std::optional<QList<PosDiscount>>();
     if (!m_discounts) {
         statusLabel(l10n.text(kNoDiscounts));
+        return;
+    }
+    if (loadFailed && !loaded) {
+        statusLabel(l10n.text(kDiscountLoadFailed));
         return;
     }
     if (!loaded) {
@@ -839,18 +850,7 @@ QCoro::Task<> ProductDetailDialog::loadDiscounts()
     if (!guard)
         co_return;
     if (failed && !source->loaded()) {
-        buildDiscountSection();
-        // Replace the progress indicator by the failure text.
-        QLayoutItem* item = m_ui->discountLayout->takeAt(0);
-        if (item && item->widget())
-            item->widget()->deleteLater();
-        delete item;
-        auto* label = new QLabel(AppLocalizations::of().text(kDiscountLoadFailed), m_ui->discountBox);
-        label->setObjectName(QStringLiteral("productDetailDiscountStatus"));
-        label->setWordWrap(true);
-        const AppThemeData theme = AppThemeData::current();
-        applyTextStyle(label, theme.typo().bodyMedium.withSize(m_spec.bodySize).withColor(theme.colors().error));
-        m_ui->discountLayout->addWidget(label);
+        buildDiscountSection(true);
         co_return;
     }
     buildDiscountSection();
@@ -945,6 +945,8 @@ void ProductDetailDialog::deleteSelection()
 
 void ProductDetailDialog::placeCard()
 {
+    if (!m_ui)
+        return;
     const QSize area = size();
     auto& ui = *m_ui;
     const int contentHeight = ui.body->sizeHint().height() + ui.bar->sizeHint().height() +
@@ -970,7 +972,7 @@ void ProductDetailDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     placeCard();
-    if (!focusWidget() || focusWidget() == this) {
+    if (m_ui && (!focusWidget() || focusWidget() == this)) {
         if (!m_ui->unitCards.isEmpty())
             m_ui->unitCards.first().first->setFocus();
         else
@@ -984,7 +986,7 @@ void ProductDetailDialog::paintEvent(QPaintEvent*)
     QColor scrim = AppThemeData::current().colorScheme().scrim;
     scrim.setAlphaF(0.45f);
     painter.fillRect(rect(), scrim);
-    if (m_ui->handle) {
+    if (m_ui && m_ui->handle) {
         // The drag handle: a rounded bar centred in its strip.
         const AppColors c = AppThemeData::current().colors();
         const QRect strip = m_ui->handle->geometry().translated(m_card->pos());
@@ -997,7 +999,7 @@ void ProductDetailDialog::paintEvent(QPaintEvent*)
 
 void ProductDetailDialog::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_ui->note) {
+    if (m_ui && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_ui->note) {
         async::detach(saveSelection(), QStringLiteral("ProductDetailDialog save"));
         event->accept();
         return;
@@ -1017,7 +1019,7 @@ void ProductDetailDialog::mousePressEvent(QMouseEvent* event)
 
 bool ProductDetailDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_ui->handle)
+    if (!m_ui || watched != m_ui->handle)
         return QDialog::eventFilter(watched, event);
     // Dragging the handle resizes the sheet; far enough down it closes.
     const auto* mouse = static_cast<QMouseEvent*>(event);

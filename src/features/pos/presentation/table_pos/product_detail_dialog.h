@@ -94,7 +94,7 @@ protected:
 private:
     struct Ui;
     void buildBody();
-    void buildDiscountSection();
+    void buildDiscountSection(bool loadFailed = false);
     void render();
     void placeCard();
     QCoro::Task<> loadDiscounts();
