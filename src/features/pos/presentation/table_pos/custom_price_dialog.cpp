@@ -104,7 +104,7 @@ TablePosCustomPriceDialog::TablePosCustomPriceDialog(const QString& title, doubl
     close->setFixedSize(48, 48);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
-    applyTextStyle(close, theme.typo().titleMedium.withColor(c.textSecondary));
+    applyTextStyle(close, theme.typo().titleLarge.withColor(c.textSecondary));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("customPriceTitle"));
@@ -140,7 +140,8 @@ TablePosCustomPriceDialog::TablePosCustomPriceDialog(const QString& title, doubl
     keys->setContentsMargins(12, 0, 12, 12);
     keys->setSpacing(0);
     const QString keyStyle = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
-                                            "border-radius: 0px; } QPushButton:pressed { background: %4; }");
+                                            "border-radius: 0px; font-size: %5px; font-weight: 600; }"
+                                            "QPushButton:pressed { background: %4; }");
     const QFont keyFont = QtThemeStyle::font(theme.typo().titleLarge.withSize(sizes.keySize).withWeight(600));
     const auto makeKey = [&](const QString& name, const QString& text, const QColor& background) {
         auto* button = new QPushButton(text, keypad);
@@ -153,7 +154,8 @@ TablePosCustomPriceDialog::TablePosCustomPriceDialog(const QString& title, doubl
         pressed.setAlphaF(0.16f);
         button->setStyleSheet(keyStyle.arg(QtThemeStyle::css(background), QtThemeStyle::css(c.textPrimary),
                                            QtThemeStyle::css(c.borderVariant),
-                                           QtThemeStyle::css(QtThemeStyle::over(background, pressed))));
+                                           QtThemeStyle::css(QtThemeStyle::over(background, pressed)))
+                                  .arg(sizes.keySize));
         return button;
     };
     const QStringList labels{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),   QStringLiteral("4"),
@@ -180,6 +182,8 @@ TablePosCustomPriceDialog::TablePosCustomPriceDialog(const QString& title, doubl
     keys->addWidget(confirmKey, 1, 3, 3, 1);
     for (int column = 0; column < 4; ++column)
         keys->setColumnStretch(column, 1);
+    // The dialog's width is fixed, so the keypad's 1.05 : 1 shape gives its height.
+    keypad->setFixedHeight(int((sizes.maxWidth - 24) / 1.05) + 12);
     root->addWidget(keypad);
 
     m_display->setText(formattedDisplay());

@@ -506,7 +506,8 @@ void ProductDetailDialog::buildBody()
         QStringLiteral("#%1 { background: %2; border-top-left-radius: %3px; border-top-right-radius: %3px; "
                        "border-bottom-left-radius: %4px; border-bottom-right-radius: %4px; }"
                        "#productDetailBody { background: transparent; }"
-                       "#productDetailBar { background: %2; border-top: 1px solid %5; }")
+                       "#productDetailBar { background: %2; border-top: 1px solid %5; "
+                       "border-bottom-left-radius: %4px; border-bottom-right-radius: %4px; }")
             .arg(m_card->objectName(), QtThemeStyle::css(c.surface))
             .arg(radius)
             .arg(isBottomSheet() ? 0 : radius)
@@ -522,6 +523,15 @@ void ProductDetailDialog::buildBody()
         ui.handle->setFixedHeight(12 + 4 + 12);
         ui.handle->setCursor(Qt::SizeVerCursor);
         ui.handle->installEventFilter(this);
+        auto* handleLayout = new QVBoxLayout(ui.handle);
+        handleLayout->setContentsMargins(0, 12, 0, 12);
+        auto* grip = new QFrame(ui.handle);
+        grip->setObjectName(QStringLiteral("productDetailDragGrip"));
+        grip->setFixedSize(40, 4);
+        grip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        grip->setStyleSheet(QStringLiteral("#productDetailDragGrip { background: %1; border-radius: 2px; }")
+                                .arg(QtThemeStyle::css(c.borderVariant)));
+        handleLayout->addWidget(grip, 0, Qt::AlignHCenter);
         cardLayout->addWidget(ui.handle);
     }
 
@@ -973,10 +983,13 @@ void ProductDetailDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     placeCard();
     if (m_ui && (!focusWidget() || focusWidget() == this)) {
-        if (!m_ui->unitCards.isEmpty())
-            m_ui->unitCards.first().first->setFocus();
-        else
-            m_ui->customCard->setFocus();
+        // The chosen size takes the focus, so the focus ring marks the selection.
+        QWidget* chosen = m_ui->customCard;
+        for (const auto& [card, unit] : m_ui->unitCards) {
+            if (card->isHighlighted())
+                chosen = card;
+        }
+        chosen->setFocus();
     }
 }
 
@@ -986,15 +999,6 @@ void ProductDetailDialog::paintEvent(QPaintEvent*)
     QColor scrim = AppThemeData::current().colorScheme().scrim;
     scrim.setAlphaF(0.45f);
     painter.fillRect(rect(), scrim);
-    if (m_ui && m_ui->handle) {
-        // The drag handle: a rounded bar centred in its strip.
-        const AppColors c = AppThemeData::current().colors();
-        const QRect strip = m_ui->handle->geometry().translated(m_card->pos());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(c.borderVariant);
-        painter.drawRoundedRect(QRectF(strip.center().x() - 20, strip.top() + 12, 40, 4), 2, 2);
-    }
 }
 
 void ProductDetailDialog::keyPressEvent(QKeyEvent* event)
