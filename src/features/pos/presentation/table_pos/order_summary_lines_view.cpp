@@ -22,9 +22,9 @@ namespace brix {
 
 namespace {
 
-constexpr int kLinePaddingV = 10;
-constexpr int kRemoveSize = 24;
-constexpr int kLineGap = 8;
+constexpr int kOrderLinePaddingV = 10;
+constexpr int kOrderLineRemoveSize = 24;
+constexpr int kOrderLineGap = 8;
 
 // `text` broken into at most `maxLines` lines of `width`, the last one elided.
 QStringList orderSummaryWrappedLines(const QString& text, const QFont& font, int width, int maxLines)
@@ -85,7 +85,7 @@ public:
         const auto& model = static_cast<const OrderSummaryLinesModel&>(*index.model());
         const PosOrderItem& line = model.line(index.row());
         const int width = textWidth(line, m_view->viewport()->width());
-        int height = 2 * kLinePaddingV + QFontMetrics(m_fonts.name).height();
+        int height = 2 * kOrderLinePaddingV + QFontMetrics(m_fonts.name).height();
         const int detailHeight = QFontMetrics(m_fonts.detail).height();
         for (const QString& detail : orderItemDetailLines(line)) {
             height += detailHeight * orderSummaryWrappedLines(detail, m_fonts.detail, width, 2).size();
@@ -135,8 +135,8 @@ public:
         const QString total = formatVnd(line.lineTotal());
         const int totalWidth = totalMetrics.horizontalAdvance(total);
         const int nameHeight = QFontMetrics(m_fonts.name).height();
-        const int top = rect.top() + kLinePaddingV;
-        const QRect totalRect(remove.left() - kLineGap - totalWidth, top, totalWidth, nameHeight);
+        const int top = rect.top() + kOrderLinePaddingV;
+        const QRect totalRect(remove.left() - kOrderLineGap - totalWidth, top, totalWidth, nameHeight);
         painter->setFont(m_fonts.total);
         painter->setPen(m_colors.textPrimary);
         painter->drawText(totalRect, Qt::AlignRight | Qt::AlignVCenter, total);
@@ -144,7 +144,7 @@ public:
         const QString badge = QStringLiteral("x") + formatTablePosQuantityField(line.quantity);
         const QFontMetrics badgeMetrics(m_fonts.badge);
         const int badgeWidth = badgeMetrics.horizontalAdvance(badge) + 14;
-        const QRect badgeRect(totalRect.left() - kLineGap - badgeWidth, top + (nameHeight - badgeMetrics.height() - 4) / 2,
+        const QRect badgeRect(totalRect.left() - kOrderLineGap - badgeWidth, top + (nameHeight - badgeMetrics.height() - 4) / 2,
                               badgeWidth, badgeMetrics.height() + 4);
         painter->setPen(Qt::NoPen);
         painter->setBrush(m_colors.primaryContainer);
@@ -154,7 +154,7 @@ public:
         painter->drawText(badgeRect, Qt::AlignCenter, badge);
 
         const int left = rect.left() + inset;
-        const int width = badgeRect.left() - kLineGap - left;
+        const int width = badgeRect.left() - kOrderLineGap - left;
         painter->setFont(m_fonts.name);
         painter->setPen(m_colors.textPrimary);
         painter->drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -218,7 +218,7 @@ private:
         const int badge = QFontMetrics(m_fonts.badge)
                               .horizontalAdvance(QStringLiteral("x") + formatTablePosQuantityField(line.quantity)) +
                           14;
-        return std::max(40, rowWidth - 2 * inset + 6 - kRemoveSize - 3 * kLineGap - total - badge);
+        return std::max(40, rowWidth - 2 * inset + 6 - kOrderLineRemoveSize - 3 * kOrderLineGap - total - badge);
     }
 
     OrderSummaryLinesView* m_view;
@@ -323,7 +323,7 @@ void OrderSummaryLinesView::setShrinkWrapped(bool shrinkWrapped)
 QRect OrderSummaryLinesView::removeButtonRect(const QRect& rowRect) const
 {
     const int right = rowRect.right() - m_inset + 6;
-    return {right - kRemoveSize + 1, rowRect.top() + kLinePaddingV - 2, kRemoveSize, kRemoveSize};
+    return {right - kOrderLineRemoveSize + 1, rowRect.top() + kOrderLinePaddingV - 2, kOrderLineRemoveSize, kOrderLineRemoveSize};
 }
 
 void OrderSummaryLinesView::updateShrinkWrappedHeight()

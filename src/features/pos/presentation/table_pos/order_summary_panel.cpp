@@ -83,7 +83,7 @@ struct OrderSummaryPanel::Ui {
 
 namespace {
 
-OrderSummaryTotalsRow makeTotalsRow(QWidget* parent, QVBoxLayout* layout, const QString& name, const QString& text)
+OrderSummaryTotalsRow makeOrderSummaryTotalsRow(QWidget* parent, QVBoxLayout* layout, const QString& name, const QString& text)
 {
     OrderSummaryTotalsRow row;
     row.row = new QWidget(parent);
@@ -159,11 +159,11 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.totals->setObjectName(QStringLiteral("orderSummaryTotals"));
     ui.totalsLayout = new QVBoxLayout(ui.totals);
     ui.totalsLayout->setSpacing(6);
-    ui.subtotal = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Subtotal"), QString::fromUtf8("Tổng"));
-    ui.discount = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Discount"), QString::fromUtf8("Giảm giá"));
-    ui.net = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Net"), QString::fromUtf8("Sau giảm"));
-    ui.tax = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Tax"), QString::fromUtf8("Thuế"));
-    ui.surcharge = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Surcharge"), QString::fromUtf8("Phụ thu"));
+    ui.subtotal = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Subtotal"), QString::fromUtf8("Tổng"));
+    ui.discount = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Discount"), QString::fromUtf8("Giảm giá"));
+    ui.net = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Net"), QString::fromUtf8("Sau giảm"));
+    ui.tax = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Tax"), QString::fromUtf8("Thuế"));
+    ui.surcharge = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Surcharge"), QString::fromUtf8("Phụ thu"));
     ui.note = new QLabel(ui.totals);
     ui.note->setObjectName(QStringLiteral("orderSummaryNote"));
     ui.note->setWordWrap(true);
@@ -173,7 +173,7 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.grandDivider->setFixedHeight(1);
     ui.totalsLayout->addWidget(ui.grandDivider);
     ui.grandTotal =
-        makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("GrandTotal"), QString::fromUtf8("Thành tiền"));
+        makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("GrandTotal"), QString::fromUtf8("Thành tiền"));
 
     // Actions: the print and payment flows come with their own change; the buttons call hooks.
     ui.actions = new QWidget(this);

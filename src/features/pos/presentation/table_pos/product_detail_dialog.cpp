@@ -40,15 +40,15 @@ namespace {
 
 constexpr TextPair kUnitNotChosenTitle{"Chưa chọn", "Not selected"};
 constexpr TextPair kCustomPriceTitle{"Giá tùy chỉnh", "Custom price"};
-constexpr TextPair kEnterPrice{"Nhập giá", "Enter price"};
-constexpr TextPair kDiscountHeading{"Giảm giá", "Discount"};
-constexpr TextPair kDiscountLoadFailed{"Không tải được danh sách giảm giá.", "Could not load the discount list."};
-constexpr TextPair kNoDiscounts{"Chưa có mã giảm giá đang hoạt động.", "No active discount codes."};
+constexpr TextPair kProductDetailEnterPrice{"Nhập giá", "Enter price"};
+constexpr TextPair kProductDetailDiscountHeading{"Giảm giá", "Discount"};
+constexpr TextPair kProductDetailDiscountLoadFailed{"Không tải được danh sách giảm giá.", "Could not load the discount list."};
+constexpr TextPair kProductDetailNoDiscounts{"Chưa có mã giảm giá đang hoạt động.", "No active discount codes."};
 
-constexpr double kSheetMinFactor = 0.45;
-constexpr double kSheetMaxFactor = 0.96;
+constexpr double kProductDetailSheetMin = 0.45;
+constexpr double kProductDetailSheetMax = 0.96;
 // Dragged this far down the sheet is let go of: closed without a result.
-constexpr double kSheetDismissFactor = 0.3;
+constexpr double kProductDetailSheetDismiss = 0.3;
 
 QString productDetailDiscountSubtitle(const PosDiscount& discount)
 {
@@ -656,7 +656,7 @@ void ProductDetailDialog::buildBody()
 
     // Discounts.
     ui.bodyLayout->addSpacing(spec.sectionGap + titleGap - smallGap);
-    ui.bodyLayout->addWidget(productDetailSectionTitle(l10n.text(kDiscountHeading), spec, ui.body));
+    ui.bodyLayout->addWidget(productDetailSectionTitle(l10n.text(kProductDetailDiscountHeading), spec, ui.body));
     ui.bodyLayout->addSpacing(spec.gap);
     ui.discountBox = new QWidget(ui.body);
     ui.discountBox->setObjectName(QStringLiteral("productDetailDiscounts"));
@@ -810,11 +810,11 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
     };
     const std::optional<QList<PosDiscount>> loaded = m_discounts ? m_discounts->loaded() : std::optional<QList<PosDiscount>>();
     if (!m_discounts) {
-        statusLabel(l10n.text(kNoDiscounts));
+        statusLabel(l10n.text(kProductDetailNoDiscounts));
         return;
     }
     if (loadFailed && !loaded) {
-        statusLabel(l10n.text(kDiscountLoadFailed));
+        statusLabel(l10n.text(kProductDetailDiscountLoadFailed));
         return;
     }
     if (!loaded) {
@@ -826,7 +826,7 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         return;
     }
     if (loaded->isEmpty()) {
-        statusLabel(l10n.text(kNoDiscounts));
+        statusLabel(l10n.text(kProductDetailNoDiscounts));
         return;
     }
     auto* grid = new QGridLayout();
@@ -893,7 +893,7 @@ void ProductDetailDialog::render()
     const bool noUnits = m_state->product().units.isEmpty();
     const bool customShown = m_state->isCustomPriceSelected() || (noUnits && selected.price > 0);
     ui.customCard->setContent(l10n.text(kCustomPriceTitle),
-                              customShown ? formatVnd(selected.price) : l10n.text(kEnterPrice), customShown);
+                              customShown ? formatVnd(selected.price) : l10n.text(kProductDetailEnterPrice), customShown);
     for (const auto& [card, option] : ui.toppingCards) {
         const int count = m_state->toppingCounts().value(option.optionId, 0);
         card->setContent(option.optionName,
@@ -1035,7 +1035,7 @@ bool ProductDetailDialog::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
         if (m_dragStartY && height() > 0) {
             const double raw = m_dragStartFactor + (*m_dragStartY - mouse->globalPosition().y()) / height();
-            m_sheetFactor = std::clamp(raw, kSheetDismissFactor, kSheetMaxFactor);
+            m_sheetFactor = std::clamp(raw, kProductDetailSheetDismiss, kProductDetailSheetMax);
             placeCard();
             update();
         }
@@ -1043,7 +1043,7 @@ bool ProductDetailDialog::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (m_dragStartY) {
             m_dragStartY.reset();
-            if (m_sheetFactor < kSheetMinFactor) {
+            if (m_sheetFactor < kProductDetailSheetMin) {
                 reject();
             } else {
                 placeCard();
