@@ -2,7 +2,10 @@
 
 // The order panel beside the products on desktop and tablet windows: the table, the order's
 // lines and its totals. It owns no order data: it renders the controller's state after
-// every change and forwards the cashier's taps to the controller. Children by object name:
+// every change and forwards the cashier's taps to the controller. It fixes its own width
+// from its window (tablet 0.32 × width in 300..460, else 0.25 × width in 420..560) and
+// switches between the desktop form (lines scroll alone) and the tablet form (lines and
+// totals scroll together) when the window is resized. Children by object name:
 // orderSummaryTableLabel, orderSummaryCustomerButton, orderSummaryActionsButton,
 // orderSummaryLines (the list), orderSummaryEmptyState, orderSummaryTotals with its rows
 // orderSummary<Row>Label / orderSummary<Row>Value (Subtotal, Discount, Net, Tax, Surcharge,
