@@ -31,7 +31,8 @@ struct OpenCheckout {
         screen = page->checkout();
         page->resize(size);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
         testing::settle();
     }
     ~OpenCheckout()

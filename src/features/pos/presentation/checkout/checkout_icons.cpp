@@ -69,12 +69,12 @@ void checkoutPaintIcon(QPainter& p, CheckoutIcon icon, const QColor& color)
         // The lines are cut out of the page, so they show what lies under the icon.
         p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-        for (double y : {10.5, 14, 17.5})
+        for (double y : {10.5, 14.0, 17.5})
             p.drawLine(QPointF(8, y), QPointF(16, y));
         break;
     case CheckoutIcon::noteOutline:
         checkoutDrawNotePage(p);
-        for (double y : {10.5, 14, 17.5})
+        for (double y : {10.5, 14.0, 17.5})
             p.drawLine(QPointF(8, y), QPointF(16, y));
         break;
     case CheckoutIcon::remove:

@@ -381,7 +381,9 @@ void CartItemsList::setItems(const QList<CartItem>& items)
     }
     // Lines that left the cart. A card is deleted later: its own button may have asked.
     for (CartItemCard* gone : std::as_const(m_cards)) {
+        m_column->removeWidget(gone);
         gone->hide();
+        gone->setParent(nullptr);
         gone->deleteLater();
     }
     m_cards = kept;
@@ -441,8 +443,10 @@ void TotalsSection::setCart(const Cart& cart)
     m_cart = cart;
     const AppColors colors = checkoutColors();
     if (m_body) {
+        // Out of the tree at once, deleted once the current event is over.
         m_rows->removeWidget(m_body);
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_discountRow = nullptr;
@@ -566,8 +570,10 @@ void CustomerSection::setCustomer(const std::optional<Customer>& customer, qint6
     m_pointsToEarn = pointsToEarn;
     const AppColors colors = checkoutColors();
     if (m_body) {
+        // Out of the tree at once, deleted once the current event is over.
         m_layout->removeWidget(m_body);
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
