@@ -54,9 +54,14 @@ public:
     QCoro::Task<std::optional<Product>> searchProduct(QString, qint64) override
     {
         ++productSearches;
-        co_return productPick;
+        std::optional<Product> pick = productPick;  // a copy: the script keeps its own
+        co_return pick;
     }
-    QCoro::Task<std::optional<Customer>> searchCustomer(QString, qint64) override { co_return customerPick; }
+    QCoro::Task<std::optional<Customer>> searchCustomer(QString, qint64) override
+    {
+        std::optional<Customer> pick = customerPick;
+        co_return pick;
+    }
 };
 
 }  // namespace

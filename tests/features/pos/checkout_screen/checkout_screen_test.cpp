@@ -126,7 +126,8 @@ private slots:
         c.click(QStringLiteral("productSearchButton"));
         auto* search = c.wait<QLineEdit>(QStringLiteral("productSearchDialogField"));
         QVERIFY(search);
-        QTest::keyClicks(search, QStringLiteral("cà phê sữa"));
+        for (QChar ch : QStringLiteral("cà phê sữa"))
+            search->insert(QString(ch));
         auto* list = c.find<QListView>(QStringLiteral("productSearchDialogList"));
         QTRY_VERIFY(list->isVisible() && list->model()->rowCount() == 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
@@ -165,7 +166,9 @@ private slots:
         c.click(QStringLiteral("paymentSuccessDialogNewSale"));
         QVERIFY(c.f.cart().items.isEmpty());
         QTRY_VERIFY(c.find(QStringLiteral("cartEmptyText"))->isVisible());
-        QVERIFY(field->hasFocus());
+        // The window's focus is back in the barcode field (offscreen windows are not
+        // re-activated when a dialog closes).
+        QTRY_COMPARE(c.page->focusWidget(), field);
     }
 
     void theKeyboardReachesPayment()
@@ -179,7 +182,8 @@ private slots:
         pay->setFocus();
         QTest::keyClick(pay, Qt::Key_Return);
         auto* cash = c.wait<QPushButton>(QStringLiteral("paymentMethodCash"));
-        QVERIFY(cash && cash->hasFocus());
+        QVERIFY(cash);
+        QCOMPARE(cash->window()->focusWidget(), cash);
         QTest::keyClick(cash, Qt::Key_Escape);
         testing::settle();
         QCOMPARE(c.f.invoicePosts(), 0);

@@ -50,7 +50,12 @@ struct OpenSearchDialog {
         return label && label->isVisible() ? label->text() : QString();
     }
     int rows() { return dialog->list()->isVisible() ? dialog->list()->model()->rowCount() : 0; }
-    void type(const QString& text) { QTest::keyClicks(dialog->field(), text); }
+    // One change of the field per character, as typing gives (key clicks take ASCII only).
+    void type(const QString& text)
+    {
+        for (QChar ch : text)
+            dialog->field()->insert(QString(ch));
+    }
 };
 
 }  // namespace
