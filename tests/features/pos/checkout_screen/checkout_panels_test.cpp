@@ -1,3 +1,4 @@
+#include "features/pos/invoice_print/invoice_pdf_fonts.h"
 #include "features/pos/presentation/checkout/checkout_panels.h"
 #include "../pos_test_metatypes.h"
 #include "task_wait.h"
@@ -60,6 +61,9 @@ class CheckoutPanelsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The receipt font registered before any widget resolves a font family: the receipt
+    // tests of this executable read text back from PDFs written with it.
+    void initTestCase() { InvoicePdfFonts::family(); }
     void emptyCartSaysSo()
     {
         CartItemsList list({});

@@ -1,3 +1,4 @@
+#include "features/pos/invoice_print/invoice_pdf_fonts.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme.h"
 #include "features/pos/presentation/checkout/checkout_panels.h"
@@ -7,6 +8,7 @@
 #include "checkout_screen_fixture.h"
 #include "test_registry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,8 +72,20 @@ struct OpenCheckout {
 class CheckoutScreenTest : public QObject {
     Q_OBJECT
 
+    // A theme sets the application's font; later test classes expect the one they found.
+    std::optional<QFont> m_fontBefore;
+
 private slots:
-    void cleanup() { ActiveTheme::instance().apply(nullptr); }
+    // The receipt font registered before any widget resolves a font family: the receipt
+    // tests of this executable read text back from PDFs written with it.
+    void initTestCase() { InvoicePdfFonts::family(); }
+    void cleanup()
+    {
+        ActiveTheme::instance().apply(nullptr);
+        if (m_fontBefore)
+            QApplication::setFont(*m_fontBefore);
+        m_fontBefore.reset();
+    }
 
     void withoutAStoreOnlyTheMessage()
     {
@@ -218,6 +232,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
+        m_fontBefore = QApplication::font();
         ActiveTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         OpenCheckout c(true, size);
         QTRY_VERIFY(c.f.cart().customer.has_value());

@@ -1,3 +1,4 @@
+#include "features/pos/invoice_print/invoice_pdf_fonts.h"
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/checkout/checkout_search_dialogs.h"
 #include "checkout_screen_fixture.h"
@@ -72,6 +73,9 @@ class CheckoutSearchDialogsTest : public QObject {
     }
 
 private slots:
+    // The receipt font registered before any widget resolves a font family: the receipt
+    // tests of this executable read text back from PDFs written with it.
+    void initTestCase() { InvoicePdfFonts::family(); }
     void cleanup() { testing::settleAndDelete(); }
 
     void openingAsksNothing_data() { cases(); }

@@ -10,7 +10,7 @@
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 
-#include <QDoubleValidator>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -111,11 +111,13 @@ CartItemCard::CartItemCard(const CartItem& item, Callbacks callbacks, QWidget* p
     const AppColors colors = checkoutColors();
     setObjectName(QStringLiteral("cartItem"));
     setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 8, 8);
-    row->setSpacing(8);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(12, 8, 8, 8);
+    m_grid->setHorizontalSpacing(8);
+    m_grid->setVerticalSpacing(4);
 
     auto* quantityBox = new QFrame(this);
+    m_quantityBox = quantityBox;
     quantityBox->setObjectName(QStringLiteral("cartItemQuantityBox"));
     quantityBox->setStyleSheet(QStringLiteral("#cartItemQuantityBox { border: 1px solid %1; border-radius: %2px; }")
                                    .arg(QtThemeStyle::css(colors.border))
@@ -143,9 +145,10 @@ CartItemCard::CartItemCard(const CartItem& item, Callbacks callbacks, QWidget* p
     box->addWidget(m_minus);
     box->addWidget(m_quantityStack);
     box->addWidget(m_plus);
-    row->addWidget(quantityBox, 0, Qt::AlignVCenter);
 
-    auto* product = new QVBoxLayout();
+    m_productBlock = new QWidget(this);
+    auto* product = new QVBoxLayout(m_productBlock);
+    product->setContentsMargins(0, 0, 0, 0);
     product->setSpacing(2);
     m_name = new CheckoutElidedLabel(this);
     applyTextStyle(m_name, checkoutText(14, 600));
@@ -160,27 +163,21 @@ CartItemCard::CartItemCard(const CartItem& item, Callbacks callbacks, QWidget* p
     product->addWidget(m_name);
     product->addWidget(m_code);
     product->addWidget(m_note);
-    row->addLayout(product, 3);
 
     m_unitPrice = new CheckoutElidedLabel(this);
     m_unitPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     applyTextStyle(m_unitPrice, checkoutText(12));
-    row->addWidget(m_unitPrice, 2);
 
     m_tax = new QLabel(this);
     applyTextStyle(m_tax, checkoutText(10).withColor(colors.textSecondary));
-    row->addWidget(m_tax);
 
     m_amount = new QLabel(this);
     m_amount->setFixedWidth(100);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     applyTextStyle(m_amount, checkoutText(14, 700).withColor(colors.primary));
-    row->addWidget(m_amount);
 
     m_noteButton = checkoutIconButton({}, CheckoutIcon::noteOutline, colors.textSecondary, 22, texts::tr(texts::addNote), this);
     m_remove = checkoutIconButton({}, CheckoutIcon::remove, colors.error, 22, texts::tr(texts::remove), this);
-    row->addWidget(m_noteButton);
-    row->addWidget(m_remove);
 
     connect(m_minus, &QToolButton::clicked, this, [this] { step(-1); });
     connect(m_plus, &QToolButton::clicked, this, [this] { step(1); });
@@ -196,6 +193,46 @@ CartItemCard::CartItemCard(const CartItem& item, Callbacks callbacks, QWidget* p
     m_quantityText = checkoutWholeQuantity(m_item.quantity);
     setRow(0);
     showItem();
+    arrange(false);
+}
+
+void CartItemCard::arrange(bool narrow)
+{
+    m_narrow = narrow;
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_quantityBox, m_productBlock, m_unitPrice, m_tax, m_amount,
+                                                          m_noteButton, m_remove})
+        m_grid->removeWidget(widget);
+    for (int column = 0; column < 7; ++column)
+        m_grid->setColumnStretch(column, 0);
+    if (!narrow) {
+        m_grid->addWidget(m_quantityBox, 0, 0, Qt::AlignVCenter);
+        m_grid->addWidget(m_productBlock, 0, 1);
+        m_grid->addWidget(m_unitPrice, 0, 2);
+        m_grid->addWidget(m_tax, 0, 3);
+        m_grid->addWidget(m_amount, 0, 4);
+        m_grid->addWidget(m_noteButton, 0, 5);
+        m_grid->addWidget(m_remove, 0, 6);
+        m_grid->setColumnStretch(1, 3);
+        m_grid->setColumnStretch(2, 2);
+        return;
+    }
+    // A narrow card: the product and its amount over the quantity, price and buttons.
+    m_grid->addWidget(m_productBlock, 0, 0, 1, 3);
+    m_grid->addWidget(m_amount, 0, 3, 1, 2, Qt::AlignRight | Qt::AlignTop);
+    m_grid->addWidget(m_quantityBox, 1, 0, Qt::AlignVCenter);
+    m_grid->addWidget(m_unitPrice, 1, 1);
+    m_grid->addWidget(m_tax, 1, 2);
+    m_grid->addWidget(m_noteButton, 1, 3);
+    m_grid->addWidget(m_remove, 1, 4);
+    m_grid->setColumnStretch(1, 1);
+}
+
+void CartItemCard::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    const bool narrow = width() < kNarrowBelow;
+    if (narrow != m_narrow)
+        arrange(narrow);
 }
 
 void CartItemCard::setRow(int row)
@@ -662,8 +699,9 @@ PaymentSection::PaymentSection(std::function<void()> onPayment, std::function<vo
     m_pay = new QPushButton(texts::tr(texts::pay), this);
     m_pay->setObjectName(QStringLiteral("payButton"));
     m_pay->setProperty("variant", QStringLiteral("primary"));
-    m_pay->setFixedHeight(60);
-    m_pay->setFont(QtThemeStyle::font(checkoutText(18, 700), font()));
+    m_pay->setProperty("size", QStringLiteral("large"));
+    m_pay->setMinimumHeight(60);
+    m_pay->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; }"));
     m_pay->setCursor(Qt::PointingHandCursor);
     m_pay->setAutoDefault(true);
     column->addWidget(m_pay);

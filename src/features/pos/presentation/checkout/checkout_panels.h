@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -56,19 +57,28 @@ public:
     // Starts editing the quantity (a tap on it).
     void startEditing();
 
+    // Below this width the product goes over the quantity and buttons.
+    static constexpr int kNarrowBelow = 600;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void submitQuantity();
     void endEditing();
     void step(double delta);
     void showItem();
+    void arrange(bool narrow);
 
     CartItem m_item;
     Callbacks m_callbacks;
     bool m_editing = false;
     QString m_quantityText;
+    bool m_narrow = false;
+    QGridLayout* m_grid;
+    QWidget* m_quantityBox;
+    QWidget* m_productBlock;
     QToolButton* m_minus;
     QToolButton* m_plus;
     QStackedWidget* m_quantityStack;

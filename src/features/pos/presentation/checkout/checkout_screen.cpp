@@ -97,6 +97,7 @@ void CheckoutScreen::build()
     fieldSearch->setToolTip(texts::tr(texts::findProduct));
     barRow->addWidget(m_barcode, 1);
     auto* search = new QToolButton(bar);
+    m_searchButton = search;
     search->setObjectName(QStringLiteral("productSearchButton"));
     search->setIcon(checkoutIcon(CheckoutIcon::search, colors.primary, 24));
     search->setIconSize(QSize(24, 24));
@@ -153,6 +154,8 @@ void CheckoutScreen::arrange()
     const AppColors colors = checkoutColors();
     const bool stacked = width() < kStackBelow;
     m_split->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // A narrow bar keeps the field's own search icon, so that its hint fits.
+    m_searchButton->setVisible(!stacked);
     if (stacked) {
         m_column->setMinimumWidth(0);
         m_column->setMaximumWidth(QWIDGETSIZE_MAX);

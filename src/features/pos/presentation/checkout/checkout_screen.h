@@ -67,6 +67,7 @@ private:
     QBoxLayout* m_split = nullptr;
     QWidget* m_column = nullptr;
     QLineEdit* m_barcode = nullptr;
+    QToolButton* m_searchButton = nullptr;
     CartItemsList* m_items = nullptr;
     TotalsSection* m_totals = nullptr;
     CustomerSection* m_customer = nullptr;
