@@ -19,7 +19,7 @@ namespace {
 
 constexpr double mm(double millimetres) { return PdfPageFormat::mm(millimetres); }
 
-struct TextStyle {
+struct ReceiptTextStyle {
     double size = 0;
     bool bold = false;
 };
@@ -27,13 +27,13 @@ struct TextStyle {
 // Type sizes and the amount column per paper, in points.
 struct InvoicePdfTypography {
     double amountColumnWidth = 0;
-    TextStyle storeName;
-    TextStyle title;
-    TextStyle tableLine;
-    TextStyle body;
-    TextStyle smallBold;
-    TextStyle small;
-    TextStyle total;
+    ReceiptTextStyle storeName;
+    ReceiptTextStyle title;
+    ReceiptTextStyle tableLine;
+    ReceiptTextStyle body;
+    ReceiptTextStyle smallBold;
+    ReceiptTextStyle small;
+    ReceiptTextStyle total;
 
     static InvoicePdfTypography forPaper(InvoicePaperSize paper)
     {
@@ -76,7 +76,7 @@ struct Block {
 // One cell at the right of a row, after the text that fills the row.
 struct RowCell {
     QString text;
-    TextStyle style;
+    ReceiptTextStyle style;
     double width = 0;      // 0: as wide as the text; wider texts are never cut
     double gapAfter = 0;
 };
@@ -107,7 +107,7 @@ public:
 
     void gap(double height) { add(Block{height, {}}); }
 
-    void text(const QString& text, const TextStyle& style, Qt::Alignment align, double indent = 0)
+    void text(const QString& text, const ReceiptTextStyle& style, Qt::Alignment align, double indent = 0)
     {
         const QFont font = fontFor(style);
         const double width = m_width - indent;
@@ -118,7 +118,7 @@ public:
     }
 
     // `leading` fills the row (wrapping); the cells follow at the right edge.
-    void row(const QString& leading, const TextStyle& leadingStyle, const std::vector<RowCell>& cells)
+    void row(const QString& leading, const ReceiptTextStyle& leadingStyle, const std::vector<RowCell>& cells)
     {
         Block block;
         double right = m_width;
@@ -173,7 +173,7 @@ private:
         m_group->height += block.height;
     }
 
-    static QFont fontFor(const TextStyle& style) { return InvoicePdfFonts::font(style.size, style.bold); }
+    static QFont fontFor(const ReceiptTextStyle& style) { return InvoicePdfFonts::font(style.size, style.bold); }
 
     double lineHeight(const QFont& font) const { return QFontMetricsF(font, &m_device).height(); }
 
@@ -255,7 +255,7 @@ void layoutInvoice(ReceiptLayout& layout, const InvoicePrintConfig& config, cons
 {
     const double amountColumn = type.amountColumnWidth;
     auto summaryRow = [&](const QString& leftLabel, const QString& rightLabel, double amount, bool isTotalRow) {
-        const TextStyle& style = isTotalRow ? type.total : type.body;
+        const ReceiptTextStyle& style = isTotalRow ? type.total : type.body;
         std::vector<RowCell> cells;
         if (!rightLabel.isEmpty())
             cells.push_back({rightLabel, style, 0, 4});

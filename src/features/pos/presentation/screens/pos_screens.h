@@ -4,12 +4,19 @@
 
 namespace brix {
 
-// The selling screens. Each shows its title on a plain page until the screen itself is built.
+class CheckoutScreen;
 
-class PosScreen final : public PlainPage {
+// The page of "/pos": the checkout screen and nothing else.
+class PosScreen final : public QWidget {
 public:
     explicit PosScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    CheckoutScreen* checkout() const { return m_checkout; }
+
+private:
+    CheckoutScreen* m_checkout;
 };
+
+// The selling screens. Each shows its title on a plain page until the screen itself is built.
 
 class AdaptiveTablePosScreen final : public PlainPage {
 public:

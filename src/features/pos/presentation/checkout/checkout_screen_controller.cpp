@@ -1,0 +1,381 @@
+#include "features/pos/presentation/checkout/checkout_screen_controller.h"
+
+#include "core/account/session_providers.h"
+#include "core/logging/logger_service.h"
+#include "core/utils/typed_number.h"
+#include "features/pos/presentation/checkout/checkout_receipt.h"
+#include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "features/pos/invoice_print/invoice_print_store_profile.h"
+#include "features/pos/presentation/checkout/checkout_texts.h"
+#include "features/pos/presentation/controllers/cart_controller.h"
+#include "features/pos/presentation/providers/invoice_repository_provider.h"
+#include "features/pos/presentation/providers/repository_providers.h"
+#include "features/settings/data/store_location_remote_data_source.h"
+#include "localization/app_localizations.h"
+#include "platform/async/detach.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brix {
+
+namespace texts = checkout_texts;
+
+namespace {
+
+const QString kCheckoutTag = QStringLiteral("CheckoutScreen");
+constexpr std::chrono::seconds kCheckoutScanErrorDuration{4};
+constexpr std::chrono::seconds kCheckoutPaymentErrorDuration{5};
+constexpr std::chrono::seconds kCheckoutMessageDuration{4};
+constexpr std::chrono::seconds kCheckoutAddedDuration{1};
+
+Json checkoutCustomerLog(const Customer& customer)
+{
+    return Json{{"customerId", toStd(customer.id)},
+                {"customerName", toStd(customer.name)},
+                {"customerPhone", customer.phone ? Json(toStd(*customer.phone)) : Json()},
+                {"isDefault", customer.isDefault}};
+}
+
+}  // namespace
+
+std::optional<CheckoutScope> checkoutScopeOf(const std::optional<AccountSession>& session)
+{
+    if (!session || session->config.id.isEmpty() || !session->config.locationId)
+        return std::nullopt;
+    return CheckoutScope{session->config.id, *session->config.locationId, session->config.systemParameters};
+}
+
+const QList<PaymentMethod>& checkoutPaymentMethods()
+{
+    static const QList<PaymentMethod> methods{PaymentMethod::cash, PaymentMethod::card, PaymentMethod::qr,
+                                              PaymentMethod::voucher, PaymentMethod::transfer};
+    return methods;
+}
+
+QString checkoutPaymentMethodLabel(PaymentMethod method)
+{
+    switch (method) {
+    case PaymentMethod::cash: return texts::tr(texts::cash);
+    case PaymentMethod::card: return texts::tr(texts::card);
+    case PaymentMethod::qr: return texts::tr(texts::qr);
+    case PaymentMethod::voucher: return texts::tr(texts::voucher);
+    case PaymentMethod::transfer: return texts::tr(texts::transfer);
+    }
+    return {};
+}
+
+qint64 checkoutPointsToEarn(const Cart& cart)
+{
+    if (!cart.customer)
+        return 0;
+    return static_cast<qint64>(std::floor(cart.grandTotal / 1000.0));
+}
+
+double checkoutTypedQuantity(const QString& text)
+{
+    return std::max(1.0, parseTypedMoney(text).valueOr(1));
+}
+
+CheckoutScreenController::CheckoutScreenController(ProviderContainer& container, CheckoutScreenView& view,
+                                                   const Clock& clock, QObject* parent)
+    : QObject(parent), m_container(container), m_view(view), m_clock(clock)
+{
+}
+
+std::optional<CheckoutScope> CheckoutScreenController::scope() const
+{
+    return checkoutScopeOf(m_container.read(sessionManagerProvider)->currentSession());
+}
+
+std::shared_ptr<CartController> CheckoutScreenController::cartController() const
+{
+    return m_container.notifier(cartControllerProvider);
+}
+
+Cart CheckoutScreenController::cart() const
+{
+    return m_container.read(cartControllerProvider).cart;
+}
+
+void CheckoutScreenController::afterFrame()
+{
+    const std::optional<CheckoutScope> current = scope();
+    if (!current)
+        return;
+    if (!m_parametersHandedOver || m_lastParameters != current->systemParameters) {
+        m_parametersHandedOver = true;
+        m_lastParameters = current->systemParameters;
+        cartController()->updateSystemParameters(current->systemParameters);
+    }
+    if (!m_defaultCustomerLoaded && !cart().customer)
+        async::detach(loadDefaultCustomer(*current), QStringLiteral("checkout: default customer"));
+    if (!m_promotionsLoaded)
+        async::detach(loadActivePromotions(*current), QStringLiteral("checkout: promotions"));
+}
+
+QCoro::Task<> CheckoutScreenController::loadDefaultCustomer(CheckoutScope scope)
+{
+    // One load at a time: frames come faster than the answer.
+    if (m_defaultCustomerLoaded || m_defaultCustomerLoading)
+        co_return;
+    m_defaultCustomerLoading = true;
+    QPointer<CheckoutScreenController> self(this);
+    logger().debug(QStringLiteral("Loading default customer"), kCheckoutTag,
+                   Json{{"accountId", toStd(scope.accountKey)}, {"locationId", scope.locationId}});
+    try {
+        auto repository = m_container.read(customerRepositoryProvider);
+        auto loading = repository->getDefaultCustomer(scope.accountKey, scope.locationId);
+        const std::optional<Customer> customer = co_await loading;
+        if (!self)
+            co_return;
+        m_defaultCustomerLoading = false;
+        if (!customer) {
+            logger().warning(QStringLiteral("No default customer found"), kCheckoutTag);
+            co_return;
+        }
+        m_defaultCustomerLoaded = true;
+        logger().info(QStringLiteral("Default customer loaded successfully"), kCheckoutTag, checkoutCustomerLog(*customer));
+        cartController()->setCustomer(*customer);
+    } catch (...) {
+        if (self)
+            m_defaultCustomerLoading = false;
+        logger().error(QStringLiteral("Failed to load default customer"), kCheckoutTag, std::current_exception());
+    }
+}
+
+QCoro::Task<> CheckoutScreenController::loadActivePromotions(CheckoutScope scope)
+{
+    if (m_promotionsLoaded || m_promotionsLoading)
+        co_return;
+    m_promotionsLoading = true;
+    QPointer<CheckoutScreenController> self(this);
+    logger().debug(QStringLiteral("Loading active promotion programs"), kCheckoutTag,
+                   Json{{"accountId", toStd(scope.accountKey)}, {"locationId", scope.locationId}});
+    try {
+        auto repository = m_container.read(promotionRepositoryProvider);
+        auto loading = repository->listActive(scope.accountKey, scope.locationId);
+        QList<Json> promotions = co_await loading;
+        if (!self)
+            co_return;
+        m_promotionsLoading = false;
+        m_promotionsLoaded = true;
+        logger().info(QStringLiteral("Active promotion programs loaded successfully"), kCheckoutTag,
+                      Json{{"count", promotions.size()}});
+        if (promotions.isEmpty())
+            co_return;
+        Json summary = Json::array();
+        for (const Json& promotion : promotions) {
+            if (!promotion.is_object())
+                continue;
+            summary.push_back(Json{{"id", promotion.value("promotion_program_id", Json())},
+                                   {"name", promotion.value("promotion_name", Json())},
+                                   {"discount_type", promotion.value("discount_type", Json())}});
+        }
+        logger().debug(QStringLiteral("Available active promotions"), kCheckoutTag, Json{{"promotions", summary}});
+        cartController()->setActivePromotions(std::move(promotions));
+    } catch (...) {
+        if (self)
+            m_promotionsLoading = false;
+        logger().error(QStringLiteral("Failed to load active promotion programs"), kCheckoutTag, std::current_exception());
+    }
+}
+
+void CheckoutScreenController::submitBarcode(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    async::detach(handleBarcodeScan(text), QStringLiteral("checkout: barcode"));
+}
+
+QCoro::Task<> CheckoutScreenController::handleBarcodeScan(QString code)
+{
+    const std::optional<CheckoutScope> current = scope();
+    if (!current)
+        co_return;
+    QPointer<CheckoutScreenController> self(this);
+    std::optional<Product> product;
+    try {
+        auto repository = m_container.read(productRepositoryProvider);
+        auto searching = repository->searchProductByCode(current->accountKey, current->locationId, code);
+        product = co_await searching;
+    } catch (...) {
+        if (!self)
+            co_return;
+        logger().error(QStringLiteral("Barcode search failed"), kCheckoutTag, std::current_exception(),
+                       Json{{"barcode", toStd(code)}});
+        errorHandler().handleError(&m_view, std::current_exception(), kCheckoutScanErrorDuration);
+        co_return;
+    }
+    if (!product) {
+        logger().warning(QStringLiteral("Product not found"), kCheckoutTag, nullptr, Json{{"barcode", toStd(code)}});
+        if (!self)
+            co_return;
+        auto asking = m_view.showProductNotFound(code);
+        const bool search = co_await asking;
+        if (self && search) {
+            auto searching = openProductSearch();
+            co_await searching;
+        }
+        co_return;
+    }
+    logger().info(QStringLiteral("Product added to cart"), kCheckoutTag,
+                  Json{{"productId", toStd(product->id)}, {"productName", toStd(product->name)}, {"barcode", toStd(code)}});
+    if (!self)
+        co_return;
+    cartController()->addProduct(*product);
+    m_view.showMessage(texts::tr(texts::added) + product->name, kCheckoutAddedDuration);
+}
+
+QCoro::Task<> CheckoutScreenController::pay()
+{
+    const std::optional<CheckoutScope> current = scope();
+    if (!current)
+        co_return;
+    const Cart paying = cart();
+    if (paying.items.isEmpty()) {
+        m_view.showMessage(texts::tr(texts::emptyCart), kCheckoutMessageDuration);
+        co_return;
+    }
+    QPointer<CheckoutScreenController> self(this);
+    auto choosing = m_view.choosePaymentMethod();
+    const std::optional<PaymentMethod> method = co_await choosing;
+    if (!self || !method)
+        co_return;
+
+    Payment payment;
+    payment.method = *method;
+    payment.amount = paying.grandTotal;
+    payment.paidAt = m_clock.now();
+    Invoice invoice;
+    try {
+        auto repository = m_container.read(checkout::invoiceRepositoryProvider);
+        auto creating = repository->createInvoice(current->accountKey, current->locationId, paying, {payment});
+        invoice = co_await creating;
+    } catch (...) {
+        if (!self)
+            co_return;
+        logger().error(QStringLiteral("Payment failed"), kCheckoutTag, std::current_exception(),
+                       Json{{"cartItems", paying.items.size()},
+                            {"grandTotal", paying.grandTotal},
+                            {"paymentMethod", toStd(paymentMethodName(*method))}});
+        errorHandler().handleError(&m_view, std::current_exception(), kCheckoutPaymentErrorDuration);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    logger().info(QStringLiteral("Invoice created successfully"), kCheckoutTag,
+                  Json{{"invoiceId", toStd(invoice.id)},
+                       {"invoiceNumber", toStd(invoice.invoiceNumber)},
+                       {"totalPaid", invoice.totalPaid}});
+    cartController()->clearCart();
+    auto showing = m_view.showPaymentSuccess(invoice.id);
+    const CheckoutSuccessChoice choice = co_await showing;
+    if (!self)
+        co_return;
+    if (choice == CheckoutSuccessChoice::print)
+        async::detach(printReceipt(invoice, paying), QStringLiteral("checkout: receipt"));
+    m_view.focusBarcode();
+}
+
+void CheckoutScreenController::park()
+{
+    m_view.showMessage(texts::tr(texts::parked), kCheckoutMessageDuration);
+}
+
+QCoro::Task<> CheckoutScreenController::cancel()
+{
+    QPointer<CheckoutScreenController> self(this);
+    auto asking = m_view.confirmCancel();
+    const bool confirmed = co_await asking;
+    if (self && confirmed)
+        cartController()->clearCart();
+}
+
+QCoro::Task<> CheckoutScreenController::openProductSearch()
+{
+    const std::optional<CheckoutScope> current = scope();
+    if (!current)
+        co_return;
+    QPointer<CheckoutScreenController> self(this);
+    auto searching = m_view.searchProduct(current->accountKey, current->locationId);
+    const std::optional<Product> product = co_await searching;
+    if (self && product)
+        cartController()->addProduct(*product);
+}
+
+QCoro::Task<> CheckoutScreenController::openCustomerSearch()
+{
+    const std::optional<CheckoutScope> current = scope();
+    if (!current)
+        co_return;
+    QPointer<CheckoutScreenController> self(this);
+    auto searching = m_view.searchCustomer(current->accountKey, current->locationId);
+    const std::optional<Customer> customer = co_await searching;
+    if (self && customer)
+        cartController()->setCustomer(*customer);
+}
+
+void CheckoutScreenController::clearCustomer()
+{
+    cartController()->setCustomer(std::nullopt);
+}
+
+void CheckoutScreenController::removeItem(const QString& lineId)
+{
+    cartController()->removeItem(lineId);
+}
+
+void CheckoutScreenController::changeQuantity(const QString& lineId, double quantity)
+{
+    cartController()->updateItemQuantity(lineId, quantity);
+}
+
+void CheckoutScreenController::changeNote(const QString& lineId, const std::optional<QString>& note)
+{
+    cartController()->updateItemNote(lineId, note);
+}
+
+QCoro::Task<> CheckoutScreenController::printReceipt(Invoice invoice, Cart paidCart)
+{
+    if (m_printing) {
+        m_view.showMessage(texts::tr(texts::printInProgress), kCheckoutMessageDuration);
+        co_return;
+    }
+    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
+    const std::optional<CheckoutScope> current = checkoutScopeOf(session);
+    if (!current)
+        co_return;
+    m_printing = true;
+    emit changed();
+    QPointer<CheckoutScreenController> self(this);
+    std::optional<QString> message;
+    try {
+        auto profiling = resolveInvoicePrintStoreProfile(m_container.read(storeLocationRemoteDataSourceProvider),
+                                                         session, m_clock);
+        const InvoicePrintStoreProfile profile = co_await profiling;
+        const InvoicePrintConfig config = buildInvoicePrintConfig(profile, texts::tr(texts::paidReceiptTitle));
+        const PrintableInvoice receipt = composeCheckoutReceipt(paidCart, invoice, profile, m_clock);
+        auto printing = dispatchInvoicePrint(m_container.read(invoicePrintServicesProvider), current->accountKey,
+                                             config, receipt, current->systemParameters);
+        const InvoicePrintDispatchStatus status = co_await printing;
+        message = invoicePrintDispatchMessage(AppLocalizations::of(), status);
+    } catch (...) {
+        if (self) {
+            m_printing = false;
+            emit changed();
+            errorHandler().handleError(&m_view, std::current_exception());
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_printing = false;
+    emit changed();
+    if (message)
+        m_view.showMessage(*message, kCheckoutMessageDuration);
+}
+
+}  // namespace brix

@@ -1,0 +1,266 @@
+#include "features/pos/invoice_print/invoice_pdf_fonts.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/app_theme.h"
+#include "features/pos/presentation/checkout/checkout_panels.h"
+#include "features/pos/presentation/checkout/checkout_screen.h"
+#include "features/pos/presentation/checkout/checkout_search_dialogs.h"
+#include "features/pos/presentation/screens/pos_screens.h"
+#include "checkout_screen_fixture.h"
+#include "test_registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brix;
+using brix::testing::CheckoutOffice;
+
+namespace {
+
+struct OpenCheckout {
+    CheckoutOffice f;
+    std::unique_ptr<PosScreen> page;
+    CheckoutScreen* screen = nullptr;
+
+    explicit OpenCheckout(bool withStore = true, QSize size = {1366, 800}) : f(withStore)
+    {
+        page = std::make_unique<PosScreen>(f.container());
+        screen = page->checkout();
+        page->resize(size);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        testing::settle();
+    }
+    ~OpenCheckout()
+    {
+        page.reset();
+        testing::settleAndDelete();
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name) { return screen->findChild<T*>(name); }
+    template <class T = QWidget>
+    T* wait(const QString& name)
+    {
+        T* found = nullptr;
+        if (!QTest::qWaitFor([&] { return (found = find<T>(name)) != nullptr && found->isVisible(); }, 5000))
+            qWarning("%s never showed", qPrintable(name));
+        return found;
+    }
+    void click(const QString& name)
+    {
+        auto* button = wait<QAbstractButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+        testing::settle();
+    }
+    QString text(const QString& name)
+    {
+        auto* label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+};
+
+}  // namespace
+
+class CheckoutScreenTest : public QObject {
+    Q_OBJECT
+
+    // A theme sets the application's font; later test classes expect the one they found.
+    std::optional<QFont> m_fontBefore;
+
+private slots:
+    // The receipt font registered before any widget resolves a font family: the receipt
+    // tests of this executable read text back from PDFs written with it.
+    void initTestCase() { InvoicePdfFonts::family(); }
+    void cleanup()
+    {
+        ActiveTheme::instance().apply(nullptr);
+        if (m_fontBefore)
+            QApplication::setFont(*m_fontBefore);
+        m_fontBefore.reset();
+    }
+
+    void withoutAStoreOnlyTheMessage()
+    {
+        OpenCheckout c(false);
+        auto* message = c.find<QLabel>(QStringLiteral("checkoutNoScope"));
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(), QStringLiteral("Vui lòng chọn account và location"));
+        QVERIFY(!c.find(QStringLiteral("checkoutMain"))->isVisible());
+        testing::settle();
+        QCOMPARE(c.f.checkoutRequests(), 0);
+    }
+
+    void opensWithTheDefaultCustomer()
+    {
+        OpenCheckout c;
+        QVERIFY(c.find<QLineEdit>(QStringLiteral("barcodeField"))->hasFocus());
+        QVERIFY(c.find(QStringLiteral("cartEmptyText"))->isVisible());
+        QTRY_COMPARE(c.text(QStringLiteral("customerName")), QStringLiteral("Khách lẻ"));
+        QCOMPARE(c.text(QStringLiteral("customerPoints")), QStringLiteral("0 điểm"));
+        QVERIFY(!c.find(QStringLiteral("customerPointsToEarn")));
+        QVERIFY(!c.find<QPushButton>(QStringLiteral("payButton"))->isEnabled());
+        // The points to earn once the sale reaches 1000 đ.
+        QTest::keyClicks(c.find<QLineEdit>(QStringLiteral("barcodeField")), QStringLiteral("CF01"));
+        QTest::keyClick(c.find<QLineEdit>(QStringLiteral("barcodeField")), Qt::Key_Return);
+        QTRY_COMPARE(c.text(QStringLiteral("customerPointsToEarn")), QStringLiteral("20 điểm"));
+        QVERIFY(c.find<QPushButton>(QStringLiteral("payButton"))->isEnabled());
+    }
+
+    void anUnknownCodeOffersTheSearch()
+    {
+        OpenCheckout c;
+        auto* field = c.find<QLineEdit>(QStringLiteral("barcodeField"));
+        QTest::keyClicks(field, QStringLiteral("KHONGCO"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QString());  // cleared at once
+        QVERIFY(c.wait(QStringLiteral("productNotFoundDialog")));
+        QCOMPARE(c.text(QStringLiteral("productNotFoundDialogText")), QStringLiteral("Mã sản phẩm \"KHONGCO\" không tồn tại."));
+        c.click(QStringLiteral("productNotFoundDialogSearch"));
+        QVERIFY(c.wait(QStringLiteral("productSearchDialog")));
+        QTest::keyClick(c.find(QStringLiteral("productSearchDialogField")), Qt::Key_Escape);
+        testing::settle();
+        QVERIFY(c.f.cart().items.isEmpty());
+    }
+
+    // The whole sale: two products, cash, and the invoice on the back office.
+    void sellsTwoProductsForCash()
+    {
+        OpenCheckout c;
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+
+        // The first product through the product search.
+        c.click(QStringLiteral("productSearchButton"));
+        auto* search = c.wait<QLineEdit>(QStringLiteral("productSearchDialogField"));
+        QVERIFY(search);
+        for (QChar ch : QStringLiteral("cà phê sữa"))
+            search->insert(QString(ch));
+        auto* list = c.find<QListView>(QStringLiteral("productSearchDialogList"));
+        QTRY_VERIFY(list->isVisible() && list->model()->rowCount() == 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        testing::settle();
+        QTRY_VERIFY(c.find(QStringLiteral("cartItem0")));
+
+        // The second by its barcode, twice.
+        auto* field = c.find<QLineEdit>(QStringLiteral("barcodeField"));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClicks(field, QStringLiteral("8930000000105"));
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(c.f.cart().items.size(), 2);
+        }
+        QTRY_COMPARE(c.f.cart().items.at(1).quantity, 2.0);
+        QCOMPARE(c.find<QLabel>(QStringLiteral("cartItem1Name"))->toolTip(), QStringLiteral("Bánh mì thịt"));
+        QCOMPARE(c.find<QToolButton>(QStringLiteral("cartItem1Quantity"))->text(), QStringLiteral("2"));
+        const double grandTotal = c.f.cart().grandTotal;
+        QVERIFY(grandTotal >= 75000);
+
+        // Cash.
+        c.click(QStringLiteral("payButton"));
+        c.click(QStringLiteral("paymentMethodCash"));
+        auto* success = c.wait<QLabel>(QStringLiteral("paymentSuccessDialogText"));
+        QVERIFY(success);
+        QCOMPARE(c.f.invoicePosts(), 1);
+        const Json& invoice = c.f.server().store().collection("invoices").back();
+        const QString id = QString::number(invoice["invoice_id"].get<qint64>());
+        QCOMPARE(success->text(), QStringLiteral("Hóa đơn #%1 đã được tạo thành công.").arg(id));
+        QCOMPARE(invoice["paymentByCash"], Json(grandTotal));
+        QCOMPARE(invoice["customerName"], Json("Khách lẻ"));
+        QCOMPARE(invoice["details"].size(), size_t(2));
+        QCOMPARE(invoice["details"][0]["productName"], Json("Cà phê sữa"));
+        QCOMPARE(invoice["details"][1]["productName"], Json("Bánh mì thịt"));
+        QCOMPARE(invoice["details"][1]["quantity"], Json(2.0));
+
+        c.click(QStringLiteral("paymentSuccessDialogNewSale"));
+        QVERIFY(c.f.cart().items.isEmpty());
+        QTRY_VERIFY(c.find(QStringLiteral("cartEmptyText"))->isVisible());
+        // The window's focus is back in the barcode field (offscreen windows are not
+        // re-activated when a dialog closes).
+        QTRY_COMPARE(c.page->focusWidget(), field);
+    }
+
+    void theKeyboardReachesPayment()
+    {
+        OpenCheckout c;
+        auto* field = c.find<QLineEdit>(QStringLiteral("barcodeField"));
+        QTest::keyClicks(field, QStringLiteral("NS01"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(c.f.cart().items.size(), 1);
+        auto* pay = c.find<QPushButton>(QStringLiteral("payButton"));
+        pay->setFocus();
+        QTest::keyClick(pay, Qt::Key_Return);
+        auto* cash = c.wait<QPushButton>(QStringLiteral("paymentMethodCash"));
+        QVERIFY(cash);
+        QCOMPARE(cash->window()->focusWidget(), cash);
+        QTest::keyClick(cash, Qt::Key_Escape);
+        testing::settle();
+        QCOMPARE(c.f.invoicePosts(), 0);
+        QCOMPARE(c.f.cart().items.size(), 1);
+    }
+
+    void cancellingEmptiesTheSale()
+    {
+        OpenCheckout c;
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+        c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
+        c.click(QStringLiteral("cancelSaleButton"));
+        QCOMPARE(c.text(QStringLiteral("cancelSaleDialogText")), QStringLiteral("Bạn có chắc chắn muốn hủy hóa đơn này?"));
+        c.click(QStringLiteral("cancelSaleDialogYes"));
+        QVERIFY(c.f.cart().items.isEmpty());
+        // The default customer had been loaded: it does not come back.
+        QTRY_VERIFY(c.find(QStringLiteral("selectCustomerButton")));
+        QVERIFY(!c.f.cart().customer);
+    }
+
+    // Saves the screen with a sale in light and dark at a desktop and a phone size, for
+    // people to look at (checkout_grabs in the temporary folder); no label may be cut off.
+    void grabs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        for (bool dark : {false, true})
+            for (QSize size : {QSize(1366, 800), QSize(400, 860)})
+                QTest::addRow("%s-%dx%d", dark ? "dark" : "light", size.width(), size.height()) << dark << size;
+    }
+    void grabs()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        m_fontBefore = QApplication::font();
+        ActiveTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        OpenCheckout c(true, size);
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+        auto cart = c.f.cartController();
+        cart->setCustomer(Customer{QStringLiteral("KH002"), QStringLiteral("Phạm Thị Bình"), QStringLiteral("0912000002"),
+                                   {}, {}, {}, {}, QStringLiteral("GOLD"), 560});
+        for (const char* code : {"TS01", "TS01", "TD01", "BN01", "CF02"})
+            cart->addProduct(c.f.product(QString::fromLatin1(code)));
+        cart->updateItemNote(c.f.cart().items.first().id, QStringLiteral("Ít đá, nhiều trân châu, thêm một ly đá riêng"));
+        testing::settle();
+        QTRY_VERIFY(c.find(QStringLiteral("cartItem3")));
+        testing::settle();
+        const QString dir = QDir::tempPath() + QStringLiteral("/checkout_grabs");
+        QDir().mkpath(dir);
+        const QString file = QStringLiteral("%1/checkout_%2_%3x%4.png")
+                                 .arg(dir, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .arg(size.width())
+                                 .arg(size.height());
+        QVERIFY(c.page->grab().save(file));
+        for (QLabel* label : c.screen->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || !label->pixmap().isNull()
+                || qobject_cast<CheckoutElidedLabel*>(label))
+                continue;
+            QVERIFY2(label->sizeHint().width() <= label->width() + 1,
+                     qPrintable(label->objectName() + QStringLiteral(" cut off: ") + label->text()));
+        }
+    }
+};
+
+BRIX_TEST_CLASS(CheckoutScreenTest)
+#include "checkout_screen_test.moc"
