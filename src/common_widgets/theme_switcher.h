@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QMenu;
+#include <QMenu>
 
 namespace brix {
 
