@@ -225,9 +225,9 @@ private slots:
         host.open(QStringLiteral("/home/settings/table-management"));
         QTRY_VERIFY(host.visible(link));
         // Tablet and desktop windows: the back arrow beside a large title.
-        QCOMPARE(host.visible<QLabel>(QStringLiteral("tableManagementWideTitle"))->text(),
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("tableManagementPageWideTitle"))->text(),
                  QStringLiteral("Quản lý bàn"));
-        QVERIFY(!host.visible(QStringLiteral("tableManagementHeader")));
+        QVERIFY(!host.visible(QStringLiteral("tableManagementPageHeader")));
         host.click(link);
         QCOMPARE(host.router->location(), location);
         host.router->pop();

@@ -17,7 +17,7 @@ namespace texts = settings_texts;
 namespace {
 
 // The current session's account key; none without a session ("default" keys then).
-std::optional<QString> currentAccountKey(ProviderContainer& container)
+std::optional<QString> settingsAccountKey(ProviderContainer& container)
 {
     const std::optional<AccountSession> session = container.read(sessionManagerProvider)->currentSession();
     return session ? std::optional(session->config.id) : std::nullopt;
@@ -34,7 +34,7 @@ StoreSalesInterfaceController::StoreSalesInterfaceController(ProviderContainer& 
 void StoreSalesInterfaceController::load()
 {
     m_selected = StoreSalesInterfaceStorage::load(*m_container.read(sharedPreferencesProvider),
-                                                  currentAccountKey(m_container), std::nullopt);
+                                                  settingsAccountKey(m_container), std::nullopt);
     m_loading = false;
     emit changed();
 }
@@ -47,7 +47,7 @@ void StoreSalesInterfaceController::select(StoreSalesInterfaceType type)
 
 void StoreSalesInterfaceController::save()
 {
-    if (!StoreSalesInterfaceStorage::save(*m_container.read(sharedPreferencesProvider), currentAccountKey(m_container),
+    if (!StoreSalesInterfaceStorage::save(*m_container.read(sharedPreferencesProvider), settingsAccountKey(m_container),
                                           m_selected)) {
         qWarning() << "StoreSalesInterfaceController: the sales interface could not be stored";
         return;
@@ -66,7 +66,7 @@ ToppingSettingsController::ToppingSettingsController(ProviderContainer& containe
 void ToppingSettingsController::load()
 {
     m_enabled = ToppingSettingsStorage::loadManagementEnabled(*m_container.read(sharedPreferencesProvider),
-                                                              currentAccountKey(m_container));
+                                                              settingsAccountKey(m_container));
     m_loading = false;
     emit changed();
 }
@@ -80,7 +80,7 @@ void ToppingSettingsController::setEnabled(bool enabled)
 void ToppingSettingsController::confirm()
 {
     if (!ToppingSettingsStorage::saveManagementEnabled(*m_container.read(sharedPreferencesProvider),
-                                                       currentAccountKey(m_container), m_enabled)) {
+                                                       settingsAccountKey(m_container), m_enabled)) {
         qWarning() << "ToppingSettingsController: the topping switch could not be stored";
         return;
     }
@@ -107,7 +107,7 @@ void TableManagementController::setEnabled(bool enabled)
 {
     m_enabled = enabled;
     emit changed();
-    TableManagementStorage::saveEnabled(*m_container.read(sharedPreferencesProvider), currentAccountKey(m_container),
+    TableManagementStorage::saveEnabled(*m_container.read(sharedPreferencesProvider), settingsAccountKey(m_container),
                                         enabled);
 }
 

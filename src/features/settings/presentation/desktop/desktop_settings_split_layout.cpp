@@ -11,6 +11,7 @@
 #include "features/settings/presentation/widgets/settings_page_header.h"
 #include "localization/localization_extension.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,7 +64,7 @@ protected:
     }
 };
 
-QFont fontOf(const TextStyle& style, const QFont& base, QFont::Weight weight)
+QFont settingsMenuFont(const TextStyle& style, const QFont& base, QFont::Weight weight)
 {
     QFont font = QtThemeStyle::font(style, base);
     font.setWeight(weight);
@@ -104,7 +105,7 @@ void SettingsMenuTile::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
     }
-    const QFont font = fontOf(AppThemeData::current().typo().bodyLarge, this->font(),
+    const QFont font = settingsMenuFont(AppThemeData::current().typo().bodyLarge, this->font(),
                               m_selected ? QFont::Bold : QFont::Medium);
     p.setFont(font);
     p.setPen(m_selected ? colors.primary : colors.text);
@@ -235,12 +236,12 @@ void DesktopSettingsSplitLayout::render()
     const SettingsColors colors = SettingsColors::current();
     const AppTypography typo = AppThemeData::current().typo();
     m_title->setText(t(texts::settingsTitle));
-    m_title->setFont(fontOf(typo.titleLarge, font(), QFont::Bold));
+    m_title->setFont(settingsMenuFont(typo.titleLarge, font(), QFont::Bold));
     m_title->setContentsMargins(14, 0, 14, 0);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.text)));
     for (const auto& [text, header] : m_headers) {
         header->setText(t(text).toUpper());
-        header->setFont(fontOf(typo.labelSmall, font(), QFont::Bold));
+        header->setFont(settingsMenuFont(typo.labelSmall, font(), QFont::Bold));
         header->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary)));
     }
     for (const auto& [label, tile] : m_tiles) {

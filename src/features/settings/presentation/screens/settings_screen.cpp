@@ -14,6 +14,7 @@
 #include "localization/localization_extension.h"
 #include "platform/async/detach.h"
 
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>

@@ -64,7 +64,7 @@ TableManagementScreen::TableManagementScreen(ProviderContainer& container, Route
     listLayout->addWidget(m_areas);
     listLayout->addStretch(1);
     scroll->setWidget(list);
-    m_scaffold = new SettingsCatalogPageScaffold(QStringLiteral("tableManagement"), scroll, [this] {
+    m_scaffold = new SettingsCatalogPageScaffold(QStringLiteral("tableManagementPage"), scroll, [this] {
         if (m_router)
             popOrGo(*m_router, QStringLiteral("/home/settings"));
     });

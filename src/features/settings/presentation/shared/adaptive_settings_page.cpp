@@ -20,7 +20,7 @@ AdaptiveSettingsPage::AdaptiveSettingsPage(SettingsRouteRow row, SettingsPageArg
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pickForm(true);
+    // The form is picked once the wrapper is shown and its window's size is known.
 }
 
 QWidget* AdaptiveSettingsPage::content() const
@@ -33,7 +33,8 @@ QWidget* AdaptiveSettingsPage::content() const
 void AdaptiveSettingsPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    pickForm();
+    if (isVisible())
+        pickForm();
 }
 
 void AdaptiveSettingsPage::showEvent(QShowEvent* event)
@@ -54,10 +55,10 @@ QWidget* AdaptiveSettingsPage::pageFor(SettingsDeviceType device)
     return m_page;
 }
 
-void AdaptiveSettingsPage::pickForm(bool force)
+void AdaptiveSettingsPage::pickForm()
 {
     const SettingsDeviceType device = SettingsViewport::of(this);
-    if (!force && m_form && device == m_device)
+    if (m_form && device == m_device)
         return;
     m_device = device;
     QWidget* page = pageFor(device);

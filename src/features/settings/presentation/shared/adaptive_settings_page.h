@@ -64,7 +64,7 @@ public:
     const std::optional<Json>& extra() const { return m_args.extra; }
 
     SettingsDeviceType deviceType() const { return m_device; }
-    // The form now shown and the page in it.
+    // The form now shown and the page in it (none before the wrapper was first shown).
     QWidget* form() const { return m_form; }
     QWidget* content() const;
 
@@ -73,7 +73,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void pickForm(bool force = false);
+    void pickForm();
     QWidget* pageFor(SettingsDeviceType device);
 
     SettingsRouteRow m_row;

@@ -9,6 +9,7 @@
 #include "features/settings/presentation/shared/settings_viewport.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

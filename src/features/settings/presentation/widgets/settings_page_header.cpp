@@ -6,6 +6,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
