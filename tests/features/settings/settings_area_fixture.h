@@ -49,7 +49,7 @@ struct SettingsAreaHost {
         account.id = key;
         account.mail = QStringLiteral("owner@demo.vn");
         account.name = QStringLiteral("Nguyễn Minh Chủ");
-        account.token = office.server->tokenFor(account.mail);
+        account.token = office.server->tokenFor(QStringLiteral("owner@demo.vn"));
         account.refreshToken = account.token;
         wait(office.manager()->addAccount(account));
         AccountConfigUpdate values;

@@ -12,7 +12,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 namespace {
 
@@ -53,7 +52,7 @@ void StoreSalesInterfaceController::save()
         return;
     }
     m_container.invalidate(storeSalesInterfaceProvider);
-    m_view.showSnackBar(AppLocalizations::of()(texts::salesInterfaceSaved));
+    m_view.showSnackBar(AppLocalizations::of()(settings_texts::salesInterfaceSaved));
     m_view.closePage();
 }
 
@@ -84,7 +83,7 @@ void ToppingSettingsController::confirm()
         qWarning() << "ToppingSettingsController: the topping switch could not be stored";
         return;
     }
-    m_view.showSnackBar(AppLocalizations::of()(texts::toppingSaved));
+    m_view.showSnackBar(AppLocalizations::of()(settings_texts::toppingSaved));
     m_view.closePage();
 }
 

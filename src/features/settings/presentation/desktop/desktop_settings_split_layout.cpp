@@ -22,7 +22,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 namespace {
 
@@ -142,7 +141,7 @@ void SettingsPlaceholder::paintEvent(QPaintEvent*)
     p.setFont(font);
     p.setPen(colors.textSecondary);
     p.drawText(rect().adjusted(24, 0, -24, 0), Qt::AlignCenter | Qt::TextWordWrap,
-               QString::fromUtf8(texts::placeholder.vi));
+               QString::fromUtf8(settings_texts::placeholder.vi));
 }
 
 DesktopSettingsSplitLayout::DesktopSettingsSplitLayout(ProviderContainer& container, Router* router, QWidget* child,
@@ -235,7 +234,7 @@ void DesktopSettingsSplitLayout::render()
     const bool tables = m_consumer.watch(tableManagementEnabledProvider);
     const SettingsColors colors = SettingsColors::current();
     const AppTypography typo = AppThemeData::current().typo();
-    m_title->setText(t(texts::settingsTitle));
+    m_title->setText(t(settings_texts::settingsTitle));
     m_title->setFont(settingsMenuFont(typo.titleLarge, font(), QFont::Bold));
     m_title->setContentsMargins(14, 0, 14, 0);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.text)));

@@ -24,7 +24,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 namespace {
 
@@ -65,7 +64,7 @@ protected:
 QString settingsFooterText(const AppLocalizations& t)
 {
     const QString version = AppVersion::hasInfo() ? AppVersion::displayWithSha() : QStringLiteral("—");
-    return QStringLiteral("Version ") + version + t(texts::officialSuffix);
+    return QStringLiteral("Version ") + version + t(settings_texts::officialSuffix);
 }
 
 SettingsHubEntry::SettingsHubEntry(DesktopSettingsSection section, QWidget* parent)

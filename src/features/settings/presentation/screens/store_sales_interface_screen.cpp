@@ -21,7 +21,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 namespace {
 
@@ -171,15 +170,15 @@ StoreSalesInterfaceScreen::StoreSalesInterfaceScreen(ProviderContainer& containe
 void StoreSalesInterfaceScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_header->setTexts(t(texts::salesInterfaceTitle), t(texts::back));
-    m_restaurant->setText(t(texts::restaurantCafe));
-    m_retail->setText(t(texts::fashionRetail));
+    m_header->setTexts(t(settings_texts::salesInterfaceTitle), t(settings_texts::back));
+    m_restaurant->setText(t(settings_texts::restaurantCafe));
+    m_retail->setText(t(settings_texts::fashionRetail));
     const bool retail = m_controller->selected() == StoreSalesInterfaceType::fashionRetail;
     m_restaurant->setProperty("chosen", !retail);
     m_retail->setProperty("chosen", retail);
     m_restaurant->update();
     m_retail->update();
-    m_confirm->setText(t(texts::confirmChanges));
+    m_confirm->setText(t(settings_texts::confirmChanges));
     m_stack->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
 }
 

@@ -18,7 +18,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 StoreSetupCard::StoreSetupCard(SettingsIcon icon, QWidget* parent) : QAbstractButton(parent), m_icon(icon)
 {
@@ -86,11 +85,11 @@ StoreSetupScreen::StoreSetupScreen(ProviderContainer& container, Router* router,
         TextPair title;
         const char* route;
     } cards[] = {
-        {"storeSetupCard_tableLayout", SettingsIcon::table, texts::tableLayoutCard,
+        {"storeSetupCard_tableLayout", SettingsIcon::table, settings_texts::tableLayoutCard,
          "/home/settings/store-setup/table-layout"},
-        {"storeSetupCard_menuConfig", SettingsIcon::menuBook, texts::menuConfigCard,
+        {"storeSetupCard_menuConfig", SettingsIcon::menuBook, settings_texts::menuConfigCard,
          "/home/settings/store-setup/menu-config"},
-        {"storeSetupCard_salesInterface", SettingsIcon::editNote, texts::salesInterfaceCard,
+        {"storeSetupCard_salesInterface", SettingsIcon::editNote, settings_texts::salesInterfaceCard,
          "/home/settings/store-setup/sales-interface"},
     };
     for (const auto& card : cards) {
@@ -112,7 +111,7 @@ StoreSetupScreen::StoreSetupScreen(ProviderContainer& container, Router* router,
 void StoreSetupScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_header->setTexts(t(texts::storeSetup), t(texts::back));
+    m_header->setTexts(t(settings_texts::storeSetup), t(settings_texts::back));
 }
 
 void StoreSetupScreen::paintEvent(QPaintEvent*)

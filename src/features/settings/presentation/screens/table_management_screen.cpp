@@ -18,7 +18,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 TableManagementScreen::TableManagementScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : QWidget(parent),
@@ -87,11 +86,11 @@ void TableManagementScreen::open(const QString& location)
 void TableManagementScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_scaffold->setTexts(t(texts::tableManagement), t(texts::back));
-    m_switch->setTexts(t(texts::tableManagement), t(texts::tableManagementSubtitle));
+    m_scaffold->setTexts(t(settings_texts::tableManagement), t(settings_texts::back));
+    m_switch->setTexts(t(settings_texts::tableManagement), t(settings_texts::tableManagementSubtitle));
     m_switch->setChecked(m_controller->isEnabled());
-    m_allTables->setText(t(texts::allTables));
-    m_areas->setText(t(texts::areas));
+    m_allTables->setText(t(settings_texts::allTables));
+    m_areas->setText(t(settings_texts::areas));
     m_stack->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
 }
 

@@ -21,7 +21,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 ToppingSettingsScreen::ToppingSettingsScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : QWidget(parent),
@@ -93,13 +92,13 @@ void ToppingSettingsScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
     const SettingsColors colors = SettingsColors::current();
-    m_header->setTexts(t(texts::topping), t(texts::back));
-    m_switch->setTexts(t(texts::toppingManagement));
+    m_header->setTexts(t(settings_texts::topping), t(settings_texts::back));
+    m_switch->setTexts(t(settings_texts::toppingManagement));
     m_switch->setChecked(m_controller->isEnabled());
-    m_explanation->setText(t(texts::toppingExplanation));
+    m_explanation->setText(t(settings_texts::toppingExplanation));
     m_explanation->setFont(QtThemeStyle::font(AppThemeData::current().typo().bodySmall, font()));
     m_explanation->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary)));
-    m_confirm->setText(t(texts::confirmChanges));
+    m_confirm->setText(t(settings_texts::confirmChanges));
     m_stack->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
 }
 

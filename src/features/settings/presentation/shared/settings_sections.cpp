@@ -4,7 +4,6 @@
 
 namespace brix {
 
-namespace texts = settings_texts;
 
 QString desktopSettingsSectionName(DesktopSettingsSection section)
 {
@@ -39,23 +38,23 @@ std::vector<SettingsMenuGroup> settingsMenuGroups(bool tableManagementEnabled, b
 {
     using S = DesktopSettingsSection;
     const QString base = QStringLiteral("/home/settings/");
-    SettingsMenuGroup sales{texts::salesSection, {{S::taxManagement, texts::taxManagement, base + "tax-management"}}};
+    SettingsMenuGroup sales{settings_texts::salesSection, {{S::taxManagement, settings_texts::taxManagement, base + "tax-management"}}};
     if (tableManagementEnabled)
-        sales.entries.push_back({S::tableManagement, texts::tableManagement, base + "table-management"});
-    sales.entries.push_back({S::topping, texts::topping, base + "topping"});
+        sales.entries.push_back({S::tableManagement, settings_texts::tableManagement, base + "table-management"});
+    sales.entries.push_back({S::topping, settings_texts::topping, base + "topping"});
 
-    SettingsMenuGroup hardware{texts::hardwareSection,
-                               {{S::printInvoice, texts::printInvoice, base + "print-invoice"},
-                                {S::printLabel, texts::printLabel, base + "print-label"}}};
+    SettingsMenuGroup hardware{settings_texts::hardwareSection,
+                               {{S::printInvoice, settings_texts::printInvoice, base + "print-invoice"},
+                                {S::printLabel, settings_texts::printLabel, base + "print-label"}}};
 
-    SettingsMenuGroup account{texts::accountSection,
-                              {{S::storeInfo, texts::storeInfo, base + "store-info"},
-                               {S::storeSetup, texts::storeSetup, base + "store-setup"},
-                               {S::loginAccount, texts::loginAccount, base + "login-account"},
-                               {S::staff, texts::staff, base + "staff"}}};
+    SettingsMenuGroup account{settings_texts::accountSection,
+                              {{S::storeInfo, settings_texts::storeInfo, base + "store-info"},
+                               {S::storeSetup, settings_texts::storeSetup, base + "store-setup"},
+                               {S::loginAccount, settings_texts::loginAccount, base + "login-account"},
+                               {S::staff, settings_texts::staff, base + "staff"}}};
     if (withAccountManagement)
-        account.entries.push_back({S::accountManagement, texts::accountManagement, base + "account-management"});
-    account.entries.push_back({S::storeData, texts::storeData, base + "store-data"});
+        account.entries.push_back({S::accountManagement, settings_texts::accountManagement, base + "account-management"});
+    account.entries.push_back({S::storeData, settings_texts::storeData, base + "store-data"});
     return {sales, hardware, account};
 }
 
