@@ -275,8 +275,8 @@ private slots:
         QCOMPARE(host.router->location(), QStringLiteral("/home/settings"));
         // Only the entries' own dividers show: one per shown entry.
         int dividers = 0;
-        for (QWidget* w : hub->findChildren<SettingsDivider*>())
-            dividers += w->isVisible() ? 1 : 0;
+        for (QWidget* w : hub->findChildren<QWidget*>())
+            dividers += dynamic_cast<SettingsDivider*>(w) && w->isVisible() ? 1 : 0;
         QCOMPARE(dividers, 10);
     }
 

@@ -235,13 +235,18 @@ void DesktopSettingsSplitLayout::render()
     const SettingsColors colors = SettingsColors::current();
     const AppTypography typo = AppThemeData::current().typo();
     m_title->setText(t(settings_texts::settingsTitle));
-    m_title->setFont(settingsMenuFont(typo.titleLarge, font(), QFont::Bold));
     m_title->setContentsMargins(14, 0, 14, 0);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.text)));
+    // Sized in the sheet: the application's sheet would otherwise win over setFont.
+    const QFont title = settingsMenuFont(typo.titleLarge, font(), QFont::Bold);
+    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
+                               .arg(QtThemeStyle::css(colors.text))
+                               .arg(std::max(18, title.pixelSize() > 0 ? title.pixelSize() : 22)));
+    const QFont label = settingsMenuFont(typo.labelSmall, font(), QFont::Bold);
     for (const auto& [text, header] : m_headers) {
         header->setText(t(text).toUpper());
-        header->setFont(settingsMenuFont(typo.labelSmall, font(), QFont::Bold));
-        header->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary)));
+        header->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
+                                  .arg(QtThemeStyle::css(colors.textSecondary))
+                                  .arg(std::max(11, label.pixelSize() > 0 ? label.pixelSize() : 11)));
     }
     for (const auto& [label, tile] : m_tiles) {
         tile->setText(t(label));
