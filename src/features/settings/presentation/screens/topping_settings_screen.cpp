@@ -66,7 +66,6 @@ ToppingSettingsScreen::ToppingSettingsScreen(ProviderContainer& container, Route
     m_explanation = new QLabel(list);
     m_explanation->setObjectName(QStringLiteral("toppingSettingsExplanation"));
     m_explanation->setWordWrap(true);
-    m_explanation->setContentsMargins(16, 12, 16, 24);
     listLayout->addWidget(m_explanation);
     m_confirm = new QPushButton(list);
     m_confirm->setObjectName(QStringLiteral("toppingSettingsConfirmButton"));
@@ -97,7 +96,9 @@ void ToppingSettingsScreen::render()
     m_switch->setChecked(m_controller->isEnabled());
     m_explanation->setText(t(settings_texts::toppingExplanation));
     m_explanation->setFont(QtThemeStyle::font(AppThemeData::current().typo().bodySmall, font()));
-    m_explanation->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary)));
+    // The padding lives in the sheet, which would otherwise drop the label's margins.
+    m_explanation->setStyleSheet(QStringLiteral("color: %1; padding: 12px 16px 24px 16px;")
+                                     .arg(QtThemeStyle::css(colors.textSecondary)));
     m_confirm->setText(t(settings_texts::confirmChanges));
     m_stack->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
 }
