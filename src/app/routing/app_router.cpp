@@ -10,10 +10,7 @@
 #include "features/products/presentation/screens/products_screens.h"
 #include "features/reports/presentation/screens/reports_screens.h"
 #include "features/sales_history/presentation/screens/sales_history_screens.h"
-#include "features/settings/presentation/screens/account_management_settings_screen.h"
-#include "features/settings/presentation/screens/change_password_screen.h"
-#include "features/settings/presentation/screens/login_account_screen.h"
-#include "features/settings/presentation/screens/settings_screens.h"
+#include "features/settings/presentation/shared/settings_routes.h"
 #include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
 
 #include <QLabel>
@@ -32,13 +29,6 @@ RouteDef page(const QString& path, ProviderContainer& container, std::vector<Rou
                     std::move(children)};
 }
 
-// A route whose screen takes the container and the router.
-template <class Screen>
-RouteDef routedPage(const QString& path, ProviderContainer& container)
-{
-    return RouteDef{path, [&container](const RouterState& state) -> QWidget* { return new Screen(container, state.router); }};
-}
-
 // A route whose screen takes the container and one path parameter.
 template <class Screen>
 RouteDef pageWith(const QString& path, const QString& parameter, ProviderContainer& container,
@@ -51,56 +41,10 @@ RouteDef pageWith(const QString& path, const QString& parameter, ProviderContain
                     {}, std::move(children)};
 }
 
-// The navigation's extra value when it is a map with text keys.
-std::optional<Json> extraMap(const std::any& extra)
-{
-    if (const auto* json = std::any_cast<Json>(&extra); json && json->is_object())
-        return *json;
-    return std::nullopt;
-}
-
 std::vector<RouteNode> shellRoutes(ProviderContainer& c)
 {
-    const QString settings = QStringLiteral("/home/settings");
-    return {
+    std::vector<RouteNode> routes{
         page<HomeScreen>(QStringLiteral("/home"), c),
-        routedPage<AdaptiveSettingsScreen>(settings, c),
-        page<AdaptiveStoreInfoScreen>(settings + QStringLiteral("/store-info"), c),
-        page<AdaptiveStoreSetupScreen>(settings + QStringLiteral("/store-setup"), c),
-        page<AdaptiveStoreTableLayoutConfigScreen>(settings + QStringLiteral("/store-setup/table-layout"), c),
-        page<AdaptiveStoreMenuConfigScreen>(settings + QStringLiteral("/store-setup/menu-config"), c),
-        page<AdaptiveStoreSalesInterfaceScreen>(settings + QStringLiteral("/store-setup/sales-interface"), c),
-        routedPage<AdaptiveLoginAccountScreen>(settings + QStringLiteral("/login-account"), c),
-        routedPage<AdaptiveChangePasswordScreen>(settings + QStringLiteral("/login-account/change-password"), c),
-        // Before the staff list, whose ":userId" would take "new".
-        page<AdaptiveStaffNewScreen>(settings + QStringLiteral("/staff/new"), c),
-        page<AdaptiveStaffListScreen>(settings + QStringLiteral("/staff"), c,
-                                      {RouteDef{QStringLiteral(":userId"),
-                                                [&c](const RouterState& state) -> QWidget* {
-                                                    return new AdaptiveStaffEditScreen(
-                                                        c, state.pathParameter(QStringLiteral("userId")),
-                                                        extraMap(state.extra));
-                                                }}}),
-        page<AdaptiveTaxManagementScreen>(settings + QStringLiteral("/tax-management"), c),
-        page<AdaptiveToppingSettingsScreen>(settings + QStringLiteral("/topping"), c),
-        page<AdaptiveInvoicePrintSettingsScreen>(
-            settings + QStringLiteral("/print-invoice"), c,
-            {page<AdaptiveBluetoothDevicesScanScreen>(QStringLiteral("bluetooth-scan"), c)}),
-        page<AdaptiveLabelPrintSettingsScreen>(settings + QStringLiteral("/print-label"), c,
-                                               {page<AdaptiveAddLabelPrinterScreen>(QStringLiteral("add-printer"), c)}),
-        page<AdaptiveTableManagementScreen>(settings + QStringLiteral("/table-management"), c),
-        page<AdaptiveAllTablesScreen>(
-            settings + QStringLiteral("/table-management/all-tables"), c,
-            {pageWith<AdaptiveEditTableScreen>(QStringLiteral(":tableId"), QStringLiteral("tableId"), c)}),
-        page<AdaptiveAreasListScreen>(
-            settings + QStringLiteral("/table-management/areas"), c,
-            {pageWith<AdaptiveEditAreaScreen>(QStringLiteral(":areaId"), QStringLiteral("areaId"), c)}),
-        routedPage<AdaptiveAccountManagementSettingsScreen>(settings + QStringLiteral("/account-management"), c),
-        page<AdaptiveStoreDataScreen>(settings + QStringLiteral("/store-data"), c),
-        page<AdaptiveStoreDataProductsScreen>(settings + QStringLiteral("/store-data/products"), c),
-        page<AdaptiveStoreDataCustomersScreen>(settings + QStringLiteral("/store-data/customers"), c),
-        page<AdaptiveStoreDataTransactionsScreen>(settings + QStringLiteral("/store-data/transactions"), c),
-        page<AdaptiveStoreDataAllScreen>(settings + QStringLiteral("/store-data/all"), c),
         page<PosScreen>(QStringLiteral("/pos"), c),
         page<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
         page<AdaptiveReportsMenuScreen>(
@@ -136,6 +80,10 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
                               c, state.pathParameter(QStringLiteral("categoryId")), std::nullopt);
                       }}}),
     };
+    // Every route below "/home/settings", from the settings route table.
+    for (RouteNode& node : settingsRouteNodes(c))
+        routes.push_back(std::move(node));
+    return routes;
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ QCoro::Task<> AppVersion::load()
     co_return;
 }
 
+bool AppVersion::hasInfo()
+{
+    return stored().has_value();
+}
+
 QString AppVersion::version()
 {
     const QString v = stored() ? stored()->version.trimmed() : QString();

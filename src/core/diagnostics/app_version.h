@@ -19,6 +19,8 @@ public:
 
     // Keeps the build's package information. A failure is only printed to the console.
     static QCoro::Task<> load();
+    // Whether package information is held: false before load() and after a failed read.
+    static bool hasInfo();
 
     // Trimmed stored version; "0.0.0" when absent or empty.
     static QString version();

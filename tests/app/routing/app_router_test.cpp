@@ -1,7 +1,7 @@
 #include "app_test_support.h"
 #include "common_widgets/plain_page.h"
 #include "features/customers/presentation/screens/customers_screens.h"
-#include "features/settings/presentation/screens/settings_screens.h"
+#include "features/settings/presentation/shared/adaptive_settings_page.h"
 #include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "localization/localization_notifier.h"
@@ -154,12 +154,12 @@ private slots:
         QCOMPARE(linked->toppingId(), QStringLiteral("t/1"));
 
         f.go(QStringLiteral("/home/settings/staff/u-9"), Json::parse(R"({"full_name":"Lê Văn Bình"})"));
-        auto* staff = f.visible<AdaptiveStaffEditScreen>(QStringLiteral("adaptiveStaffEditScreen"));
-        QCOMPARE(staff->userId(), QStringLiteral("u-9"));
-        QCOMPARE(staff->initialValues(), std::optional(Json::parse(R"({"full_name":"Lê Văn Bình"})")));
+        auto* staff = f.visible<AdaptiveSettingsPage>(QStringLiteral("adaptiveStaffEditScreen"));
+        QCOMPARE(staff->parameter(QStringLiteral("userId")), QStringLiteral("u-9"));
+        QCOMPARE(staff->extra(), std::optional(Json::parse(R"({"full_name":"Lê Văn Bình"})")));
         f.go(QStringLiteral("/home/settings/staff/u-9"), Json::array({1, 2}));
-        staff = f.visible<AdaptiveStaffEditScreen>(QStringLiteral("adaptiveStaffEditScreen"));
-        QCOMPARE(staff->initialValues(), std::nullopt);
+        staff = f.visible<AdaptiveSettingsPage>(QStringLiteral("adaptiveStaffEditScreen"));
+        QCOMPARE(staff->extra(), std::nullopt);
 
         f.go(QStringLiteral("/login?mode=add"));
         auto* login = f.visible<AdaptiveLoginScreen>(QStringLiteral("adaptiveLoginScreen"));
@@ -183,7 +183,7 @@ private slots:
     {
         ShellFixture f(Person::owner);
         f.go(QStringLiteral("/home/settings/store-info"));
-        auto* page = f.visible<PlainPage>(QStringLiteral("adaptiveStoreInfoScreen"));
+        auto* page = f.visible<PlainPage>(QStringLiteral("storeInfoScreen"));
         QCOMPARE(page->title(), QStringLiteral("Thông tin cửa hàng"));
         brix::testing::wait(f.container->notifier(localizationNotifierProvider)->changeLocale(AppLocales::english()));
         QTRY_COMPARE(page->title(), QStringLiteral("Store information"));

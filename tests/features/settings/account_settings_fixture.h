@@ -8,6 +8,7 @@
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
 #include "features/settings/presentation/screens/change_password_screen.h"
 #include "features/settings/presentation/screens/login_account_screen.h"
+#include "features/settings/presentation/shared/settings_routes.h"
 #include "features/settings/presentation/widgets/settings_logout_button.h"
 #include "platform/routing/router.h"
 #include "sign_in_back_office.h"
@@ -96,17 +97,11 @@ struct AccountPagesHost {
             RouteDef{QStringLiteral("/home"), blank(QStringLiteral("homePage"))},
             RouteDef{settings,
                      [c](const RouterState& state) -> QWidget* { return new AccountSettingsHubPage(*c, state.router); }},
-            RouteDef{settings + QStringLiteral("/login-account"),
-                     [c](const RouterState& state) -> QWidget* { return new AdaptiveLoginAccountScreen(*c, state.router); }},
-            RouteDef{settings + QStringLiteral("/login-account/change-password"),
-                     [c](const RouterState& state) -> QWidget* {
-                         return new AdaptiveChangePasswordScreen(*c, state.router);
-                     }},
-            RouteDef{settings + QStringLiteral("/account-management"),
-                     [c](const RouterState& state) -> QWidget* {
-                         return new AdaptiveAccountManagementSettingsScreen(*c, state.router);
-                     }},
         };
+        // The account pages in their settings wrappers.
+        const std::vector<SettingsRouteRow> rows = settingsRouteRows();
+        for (const char* path : {"/login-account", "/login-account/change-password", "/account-management"})
+            routes.push_back(settingsRouteNodes(*c, {*findSettingsRouteRow(rows, settings + QLatin1String(path))}).front());
         router = std::make_unique<Router>(std::move(routes), RouterOptions{location});
         router->widget()->resize(size);
         router->widget()->show();

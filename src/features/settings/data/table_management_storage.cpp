@@ -1,6 +1,5 @@
 #include "features/settings/data/table_management_storage.h"
 
-#include "core/model/record_json.h"
 #include "features/settings/data/store_sales_interface_storage.h"
 #include "platform/storage/preferences_store.h"
 
@@ -8,19 +7,7 @@ namespace brix {
 
 std::optional<QString> TableManagementStorage::paramValueFromSystem(const std::optional<SystemParameters>& parameters)
 {
-    if (!parameters || !parameters->is_object())
-        return std::nullopt;
-    const auto it = parameters->find(kParameterName);
-    if (it == parameters->end())
-        return std::nullopt;
-    if (it->is_string())
-        return toQString(it->get<std::string>());
-    if (it->is_object()) {
-        const Json& value = record_json::member(*it, "param_value");
-        if (!value.is_null())
-            return record_json::valueText(value);
-    }
-    return std::nullopt;
+    return storeParameterText(parameters, kParameterName);
 }
 
 bool TableManagementStorage::parseEnabled(const QString& text)

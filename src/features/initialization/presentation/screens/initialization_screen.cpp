@@ -12,6 +12,8 @@
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/initialization/domain/services/location_initialization_service.h"
 #include "features/initialization/presentation/providers/locations_provider.h"
+#include "features/pos/presentation/shared/providers/pos_session_cache.h"
+#include "features/pos/presentation/shared/providers/pos_session_scope.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 
@@ -504,6 +506,8 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
         auto startup = runStoreStartupSequence(StoreStartupServices::readFrom(container), session->config.id,
                                                std::move(locations), location);
         co_await startup;
+        // The store and its parameters are saved: what was read for the former store goes.
+        invalidatePosSessionCache(container);
         if (self)
             closeProgress();
         if (self) {
@@ -512,6 +516,10 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
                 m_router->go(QStringLiteral("/home"));
         }
     } catch (...) {
+        // A later step may fail once the store is saved; the selling scope follows it then too.
+        if (posSessionScopeKey(container.read(sessionManagerProvider)->currentSession())
+            != container.read(posSessionScopeProvider))
+            invalidatePosSessionCache(container);
         const QString text = exceptionText(std::current_exception());
         if (self) {
             closeProgress();

@@ -5,7 +5,9 @@
 
 namespace brix {
 
-// The store's sales interface for the current session's account and store.
+// The store's sales interface for the current session's account and store: the store's
+// parameter when set, else the device value. Recomputed when the session manager is
+// renewed, when the selling scope (account and store) changes and after invalidation.
 extern const FutureProvider<StoreSalesInterfaceType> storeSalesInterfaceProvider;
 
 }  // namespace brix

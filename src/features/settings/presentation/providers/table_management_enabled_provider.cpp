@@ -1,14 +1,17 @@
 #include "features/settings/presentation/providers/table_management_enabled_provider.h"
 
 #include "core/account/session_providers.h"
+#include "features/pos/presentation/shared/providers/pos_session_scope.h"
 #include "features/settings/data/table_management_storage.h"
 
 namespace brix {
 
 const Provider<bool> tableManagementEnabledProvider{
     QStringLiteral("tableManagementEnabledProvider"), [](Ref& ref) {
-        // The active account too, so that a sign-in or an account switch is followed.
+        // The active account and the selling scope too, so that a sign-in, an account
+        // switch or a store picked after the first read is followed.
         ref.watch(activeAccountProvider);
+        ref.watch(posSessionScopeProvider);
         const std::optional<AccountSession> session = ref.watch(sessionManagerProvider)->currentSession();
         return TableManagementStorage::enabledFromConfig(session ? session->config.systemParameters : std::nullopt);
     }};

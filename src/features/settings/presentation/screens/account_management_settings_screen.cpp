@@ -623,14 +623,4 @@ void AccountManagementSettingsScreen::goToLogin()
         m_router->go(QStringLiteral("/login"));
 }
 
-AdaptiveAccountManagementSettingsScreen::AdaptiveAccountManagementSettingsScreen(ProviderContainer& container,
-                                                                                 Router* router, QWidget* parent)
-    : QWidget(parent), m_screen(new AccountManagementSettingsScreen(container, router, this))
-{
-    setObjectName(QStringLiteral("adaptiveAccountManagementSettingsScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_screen);
-}
-
 }  // namespace brix

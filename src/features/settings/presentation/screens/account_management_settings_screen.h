@@ -60,16 +60,4 @@ private:
     QPushButton* m_add = nullptr;
 };
 
-// The route's page: the same page on every device class.
-class AdaptiveAccountManagementSettingsScreen final : public QWidget {
-    Q_OBJECT
-public:
-    AdaptiveAccountManagementSettingsScreen(ProviderContainer& container, Router* router = nullptr,
-                                            QWidget* parent = nullptr);
-    AccountManagementSettingsScreen* screen() const { return m_screen; }
-
-private:
-    AccountManagementSettingsScreen* m_screen;
-};
-
 }  // namespace brix

@@ -138,15 +138,4 @@ void ChangePasswordScreen::closePage()
         popOrGo(*m_router, QStringLiteral("/home/settings/login-account"));
 }
 
-AdaptiveChangePasswordScreen::AdaptiveChangePasswordScreen(ProviderContainer& container, Router* router,
-                                                           QWidget* parent)
-    : QWidget(parent), m_screen(new ChangePasswordScreen(container, router, this))
-{
-    setObjectName(QStringLiteral("adaptiveChangePasswordScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_screen);
-}
-
 }  // namespace brix

@@ -51,15 +51,4 @@ private:
     std::array<PasswordRow, 3> m_rows;
 };
 
-// The route's page: the same page on desktop, tablet and phone.
-class AdaptiveChangePasswordScreen final : public QWidget {
-    Q_OBJECT
-public:
-    AdaptiveChangePasswordScreen(ProviderContainer& container, Router* router = nullptr, QWidget* parent = nullptr);
-    ChangePasswordScreen* screen() const { return m_screen; }
-
-private:
-    ChangePasswordScreen* m_screen;
-};
-
 }  // namespace brix

@@ -211,13 +211,4 @@ void LoginAccountScreen::fillFields(const QString& fullName, const QString& phon
     m_email->setText(email);
 }
 
-AdaptiveLoginAccountScreen::AdaptiveLoginAccountScreen(ProviderContainer& container, Router* router, QWidget* parent)
-    : QWidget(parent), m_screen(new LoginAccountScreen(container, router, this))
-{
-    setObjectName(QStringLiteral("adaptiveLoginAccountScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_screen);
-}
-
 }  // namespace brix

@@ -55,15 +55,4 @@ private:
     QPushButton* m_changePassword = nullptr;
 };
 
-// The route's page: the same sign-in account page on every device class.
-class AdaptiveLoginAccountScreen final : public QWidget {
-    Q_OBJECT
-public:
-    AdaptiveLoginAccountScreen(ProviderContainer& container, Router* router = nullptr, QWidget* parent = nullptr);
-    LoginAccountScreen* screen() const { return m_screen; }
-
-private:
-    LoginAccountScreen* m_screen;
-};
-
 }  // namespace brix

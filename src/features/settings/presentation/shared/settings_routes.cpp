@@ -1,0 +1,184 @@
+#include "features/settings/presentation/shared/settings_routes.h"
+
+#include "common_widgets/plain_page.h"
+#include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
+#include "features/settings/presentation/screens/account_management_settings_screen.h"
+#include "features/settings/presentation/screens/change_password_screen.h"
+#include "features/settings/presentation/screens/login_account_screen.h"
+#include "features/settings/presentation/screens/settings_screen.h"
+#include "features/settings/presentation/screens/store_sales_interface_screen.h"
+#include "features/settings/presentation/screens/store_setup_screen.h"
+#include "features/settings/presentation/screens/table_management_screen.h"
+#include "features/settings/presentation/screens/topping_settings_screen.h"
+
+#include <any>
+
+namespace brix {
+
+namespace {
+
+// A page not built yet: its title on a plain page named after the page class.
+SettingsPageFactory plainSettingsPage(const QString& pageClass, TextPair title)
+{
+    return [pageClass, title](const SettingsPageArgs& args) -> QWidget* {
+        return new PlainPage(*args.container, settingsObjectName(QString(), pageClass), title);
+    };
+}
+
+template <class Screen>
+SettingsPageFactory settingsScreen()
+{
+    return [](const SettingsPageArgs& args) -> QWidget* { return new Screen(*args.container, args.router); };
+}
+
+// The navigation's extra value when it is a map with text keys.
+std::optional<Json> settingsExtraMap(const std::any& extra)
+{
+    if (const auto* json = std::any_cast<Json>(&extra); json && json->is_object())
+        return *json;
+    return std::nullopt;
+}
+
+RouteDef settingsRouteDef(ProviderContainer& container, const std::vector<SettingsRouteRow>& rows,
+                          const SettingsRouteRow& row)
+{
+    ProviderContainer* c = &container;
+    RouteDef def;
+    def.path = row.parentPath.isEmpty() ? row.path : row.path.mid(row.parentPath.size() + 1);
+    def.builder = [c, row](const RouterState& state) -> QWidget* {
+        SettingsPageArgs args;
+        args.container = c;
+        args.router = state.router;
+        for (const QString& name : row.parameters)
+            args.parameters.insert(name, state.pathParameter(name));
+        if (row.takesExtra)
+            args.extra = settingsExtraMap(state.extra);
+        return new AdaptiveSettingsPage(row, std::move(args));
+    };
+    for (const SettingsRouteRow& child : rows)
+        if (child.parentPath == row.path)
+            def.routes.push_back(settingsRouteDef(container, rows, child));
+    return def;
+}
+
+}  // namespace
+
+std::vector<SettingsRouteRow> settingsRouteRows()
+{
+    using S = DesktopSettingsSection;
+    using F = SettingsWideForm;
+    const QString s = QStringLiteral("/home/settings");
+    auto row = [](QString path, QString pageClass, F wide, std::optional<S> section, SettingsPageFactory page) {
+        SettingsRouteRow r;
+        r.path = std::move(path);
+        r.pageClass = std::move(pageClass);
+        r.wideForm = wide;
+        r.section = section;
+        r.page = std::move(page);
+        return r;
+    };
+    auto plain = [&row](QString path, QString pageClass, F wide, std::optional<S> section, TextPair title) {
+        SettingsPageFactory page = plainSettingsPage(pageClass, title);
+        return row(std::move(path), std::move(pageClass), wide, section, std::move(page));
+    };
+    auto below = [](SettingsRouteRow r, QString parent) {
+        r.parentPath = std::move(parent);
+        return r;
+    };
+    auto staffRow = [](SettingsRouteRow r) {
+        r.phoneFormIsPage = true;
+        return r;
+    };
+
+    SettingsRouteRow hub = row(s, QStringLiteral("SettingsScreen"), F::split, std::nullopt, settingsScreen<SettingsScreen>());
+    hub.widePage = [](const SettingsPageArgs&) -> QWidget* { return new SettingsPlaceholder; };
+
+    SettingsRouteRow staffEdit = staffRow(below(plain(s + "/staff/:userId", QStringLiteral("StaffEditScreen"), F::split,
+                                                      S::staff, {"Sửa nhân viên", "Edit staff member"}),
+                                                s + "/staff"));
+    staffEdit.parameters = {QStringLiteral("userId")};
+    staffEdit.takesExtra = true;
+    SettingsRouteRow editTable = below(plain(s + "/table-management/all-tables/:tableId", QStringLiteral("EditTableScreen"),
+                                             F::alone, std::nullopt, {"Sửa bàn", "Edit table"}),
+                                       s + "/table-management/all-tables");
+    editTable.parameters = {QStringLiteral("tableId")};
+    SettingsRouteRow editArea = below(plain(s + "/table-management/areas/:areaId", QStringLiteral("EditAreaScreen"),
+                                            F::alone, std::nullopt, {"Sửa khu vực", "Edit area"}),
+                                      s + "/table-management/areas");
+    editArea.parameters = {QStringLiteral("areaId")};
+
+    return {
+        hub,
+        plain(s + "/store-info", QStringLiteral("StoreInfoScreen"), F::split, S::storeInfo,
+              {"Thông tin cửa hàng", "Store information"}),
+        row(s + "/store-setup", QStringLiteral("StoreSetupScreen"), F::split, S::storeSetup,
+            settingsScreen<StoreSetupScreen>()),
+        plain(s + "/store-setup/table-layout", QStringLiteral("StoreTableLayoutConfigScreen"), F::split, S::storeSetup,
+              {"Sơ đồ bàn", "Table layout"}),
+        plain(s + "/store-setup/menu-config", QStringLiteral("StoreMenuConfigScreen"), F::split, S::storeSetup,
+              {"Cấu hình thực đơn", "Menu configuration"}),
+        row(s + "/store-setup/sales-interface", QStringLiteral("StoreSalesInterfaceScreen"), F::split, S::storeSetup,
+            settingsScreen<StoreSalesInterfaceScreen>()),
+        row(s + "/login-account", QStringLiteral("LoginAccountScreen"), F::split, S::loginAccount,
+            settingsScreen<LoginAccountScreen>()),
+        row(s + "/login-account/change-password", QStringLiteral("ChangePasswordScreen"), F::alone, std::nullopt,
+            settingsScreen<ChangePasswordScreen>()),
+        staffRow(plain(s + "/staff/new", QStringLiteral("StaffNewScreen"), F::split, S::staff,
+                       {"Thêm nhân viên", "New staff member"})),
+        staffRow(plain(s + "/staff", QStringLiteral("StaffListScreen"), F::split, S::staff, {"Nhân viên", "Staff"})),
+        staffEdit,
+        plain(s + "/tax-management", QStringLiteral("TaxManagementScreen"), F::split, S::taxManagement,
+              {"Quản lý thuế", "Tax management"}),
+        row(s + "/topping", QStringLiteral("ToppingSettingsScreen"), F::split, S::topping,
+            settingsScreen<ToppingSettingsScreen>()),
+        plain(s + "/print-invoice", QStringLiteral("InvoicePrintSettingsScreen"), F::split, S::printInvoice,
+              {"In hóa đơn", "Print receipt"}),
+        below(plain(s + "/print-invoice/bluetooth-scan", QStringLiteral("BluetoothDevicesScanScreen"), F::alone,
+                    std::nullopt, {"Tìm máy in Bluetooth", "Bluetooth printers"}),
+              s + "/print-invoice"),
+        plain(s + "/print-label", QStringLiteral("LabelPrintSettingsScreen"), F::split, S::printLabel,
+              {"In tem", "Print label"}),
+        below(plain(s + "/print-label/add-printer", QStringLiteral("AddLabelPrinterScreen"), F::alone, std::nullopt,
+                    {"Thêm máy in tem", "Add label printer"}),
+              s + "/print-label"),
+        row(s + "/table-management", QStringLiteral("TableManagementScreen"), F::split, S::tableManagement,
+            settingsScreen<TableManagementScreen>()),
+        plain(s + "/table-management/all-tables", QStringLiteral("AllTablesScreen"), F::alone, std::nullopt,
+              {"Tất cả các bàn", "All tables"}),
+        editTable,
+        plain(s + "/table-management/areas", QStringLiteral("AreasListScreen"), F::alone, std::nullopt,
+              {"Khu vực", "Areas"}),
+        editArea,
+        row(s + "/account-management", QStringLiteral("AccountManagementSettingsScreen"), F::split,
+            S::accountManagement, settingsScreen<AccountManagementSettingsScreen>()),
+        plain(s + "/store-data", QStringLiteral("StoreDataScreen"), F::split, S::storeData,
+              {"Dữ liệu cửa hàng", "Store data"}),
+        plain(s + "/store-data/products", QStringLiteral("StoreDataProductsScreen"), F::split, S::storeData,
+              {"Dữ liệu sản phẩm", "Product data"}),
+        plain(s + "/store-data/customers", QStringLiteral("StoreDataCustomersScreen"), F::split, S::storeData,
+              {"Dữ liệu khách hàng", "Customer data"}),
+        plain(s + "/store-data/transactions", QStringLiteral("StoreDataTransactionsScreen"), F::split, S::storeData,
+              {"Dữ liệu giao dịch", "Transaction data"}),
+        plain(s + "/store-data/all", QStringLiteral("StoreDataAllScreen"), F::split, S::storeData,
+              {"Toàn bộ dữ liệu", "All data"}),
+    };
+}
+
+const SettingsRouteRow* findSettingsRouteRow(const std::vector<SettingsRouteRow>& rows, const QString& path)
+{
+    for (const SettingsRouteRow& row : rows)
+        if (row.path == path)
+            return &row;
+    return nullptr;
+}
+
+std::vector<RouteNode> settingsRouteNodes(ProviderContainer& container, const std::vector<SettingsRouteRow>& rows)
+{
+    std::vector<RouteNode> nodes;
+    for (const SettingsRouteRow& row : rows)
+        if (row.parentPath.isEmpty())
+            nodes.emplace_back(settingsRouteDef(container, rows, row));
+    return nodes;
+}
+
+}  // namespace brix
