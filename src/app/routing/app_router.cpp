@@ -102,7 +102,7 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         page<AdaptiveStoreDataTransactionsScreen>(settings + QStringLiteral("/store-data/transactions"), c),
         page<AdaptiveStoreDataAllScreen>(settings + QStringLiteral("/store-data/all"), c),
         page<PosScreen>(QStringLiteral("/pos"), c),
-        page<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
+        routedPage<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
         page<AdaptiveReportsMenuScreen>(
             QStringLiteral("/reports"), c,
             {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),
