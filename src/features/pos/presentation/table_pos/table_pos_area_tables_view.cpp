@@ -110,8 +110,9 @@ void TablePosAreaTablesView::render()
     const AsyncValue<QList<PosTable>> tables = m_consumer.watch(posTablesProvider(m_areaId));
     // The back office's open orders; while they load or after a failure only the local marks.
     QSet<QString> occupied = m_localPending;
-    if (const auto* pending = m_consumer.watch(posPendingTablesProvider).valueOrNull())
-        occupied.unite(*pending);
+    const AsyncValue<QSet<QString>> pending = m_consumer.watch(posPendingTablesProvider);
+    if (const auto* ids = pending.valueOrNull())
+        occupied.unite(*ids);
     if (!tables.hasValue()) {
         if (tables.hasError()) {
             m_message->setText(QStringLiteral("Không tải được danh sách bàn."));

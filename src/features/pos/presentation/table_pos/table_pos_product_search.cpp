@@ -253,7 +253,8 @@ QCoro::Task<> TablePosProductSearch::handleSearchSubmit(QString text)
         co_return;
 
     QList<PosProduct> menu;
-    if (const auto* loaded = m_container.read(posProductsProvider).valueOrNull())
+    const AsyncValue<QList<PosProduct>> wholeMenu = m_container.read(posProductsProvider);
+    if (const auto* loaded = wholeMenu.valueOrNull())
         menu = *loaded;
     const PosProductsById products = buildPosProductsById(menu, paging->state().products);
     auto collecting = collectSearchCandidatesForEnter(query, favouriteId, products);

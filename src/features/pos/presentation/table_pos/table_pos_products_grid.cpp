@@ -61,6 +61,19 @@ private:
     TablePosProductSearch* m_search;
 };
 
+TablePosGridView::Geometry gridGeometry(PosDeviceType device)
+{
+    TablePosGridView::Geometry geometry;
+    const bool desktop = device == PosDeviceType::desktop;
+    geometry.columns = kPosProductGridColumns;
+    geometry.aspect = kPosProductTileAspect;
+    geometry.spacing = desktop ? 10 : 8;
+    geometry.paddingLeft = geometry.paddingRight = desktop ? 16 : 14;
+    geometry.paddingTop = desktop ? 14 : 12;
+    geometry.paddingBottom = desktop ? 16 : 14;
+    return geometry;
+}
+
 }  // namespace
 
 TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFactory& timers, PosDeviceType device,
@@ -218,15 +231,7 @@ TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFa
     m_body->addWidget(m_message);
     m_grid = new TablePosGridView(m_body);
     m_grid->setObjectName(QStringLiteral("productGrid"));
-    TablePosGridView::Geometry geometry;
-    const bool desktop = device == PosDeviceType::desktop;
-    geometry.columns = kPosProductGridColumns;
-    geometry.aspect = kPosProductTileAspect;
-    geometry.spacing = desktop ? 10 : 8;
-    geometry.paddingLeft = geometry.paddingRight = desktop ? 16 : 14;
-    geometry.paddingTop = desktop ? 14 : 12;
-    geometry.paddingBottom = desktop ? 16 : 14;
-    m_grid->setGeometryRules(geometry);
+    m_grid->setGeometryRules(gridGeometry(device));
     m_model = new TablePosTileModel(m_grid);
     m_grid->setModel(m_model);
     m_delegate = new TablePosTileDelegate(m_grid, device);
@@ -332,8 +337,26 @@ void TablePosProductsGrid::setHasOrderLines(bool has)
 
 void TablePosProductsGrid::setDevice(PosDeviceType device)
 {
+    if (device == m_device)
+        return;
+    const bool wasDesktop = m_device == PosDeviceType::desktop;
     m_device = device;
     m_delegate->setDevice(device);
+    m_grid->setGeometryRules(gridGeometry(device));
+    if (wasDesktop == (device == PosDeviceType::desktop))
+        return;
+    // Desktop windows have a plain search box, the others the collapsible one.
+    const QString text = m_searchEdit ? m_searchEdit->text() : (m_searchField ? m_searchField->text() : QString());
+    delete m_searchEdit;
+    delete m_searchField;
+    m_searchEdit = nullptr;
+    m_searchField = nullptr;
+    buildSearchBox();
+    if (m_searchEdit)
+        m_searchEdit->setText(text);
+    if (m_searchField)
+        m_searchField->setText(text);
+    applyLooks();
 }
 
 void TablePosProductsGrid::focusSearch()
@@ -482,12 +505,14 @@ void TablePosProductsGrid::render()
         return;
     }
     QMap<QString, PosDiscount> discountsById;
-    if (const auto* discounts = m_consumer.watch(posDiscountsProvider).valueOrNull()) {
+    const AsyncValue<QList<PosDiscount>> activeDiscounts = m_consumer.watch(posDiscountsProvider);
+    if (const auto* discounts = activeDiscounts.valueOrNull()) {
         for (const PosDiscount& discount : *discounts)
             discountsById.insert(discount.id, discount);
     }
     QList<PosProduct> menu;
-    if (const auto* loaded = m_consumer.watch(posProductsProvider).valueOrNull())
+    const AsyncValue<QList<PosProduct>> wholeMenu = m_consumer.watch(posProductsProvider);
+    if (const auto* loaded = wholeMenu.valueOrNull())
         menu = *loaded;
     const PosProductsById products = buildPosProductsById(menu, paging.products);
     const PosFavouriteMenuGrid places = buildPosFavouriteMenuSlots(discountsById, *items.valueOrNull(), products.toMap());

@@ -337,8 +337,12 @@ void TablePosScreen::render()
         // After the first frame, as the screen's start-up steps expect.
         QPointer<TablePosScreen> guard(this);
         QTimer::singleShot(0, this, [guard] {
-            if (guard)
-                guard->m_controller->startUp();
+            if (!guard)
+                return;
+            guard->m_controller->startUp();
+            // The Enter shortcut holds the focus until the cashier moves it.
+            if (!guard->focusWidget())
+                guard->setFocus(Qt::OtherFocusReason);
         });
     }
 }
