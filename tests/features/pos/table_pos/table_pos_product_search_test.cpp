@@ -33,7 +33,7 @@ PosFavouriteItem searchItem(const QString& id, const QString& type, int position
     return item;
 }
 
-QStringList productIds(const QList<PosProduct>& products)
+QStringList searchProductIds(const QList<PosProduct>& products)
 {
     QStringList ids;
     for (const PosProduct& product : products)
@@ -94,7 +94,7 @@ private slots:
                                   searchProduct(QStringLiteral("2"), QStringLiteral("Trà cũ"))},
                                  {searchProduct(QStringLiteral("3"), QStringLiteral("C")), newer});
         // First-seen order; the paged product wins for an id found in both.
-        QCOMPARE(productIds(products.ordered()), (QStringList{"1", "2", "3"}));
+        QCOMPARE(searchProductIds(products.ordered()), (QStringList{"1", "2", "3"}));
         QCOMPARE(products.find(QStringLiteral("2"))->productName, QStringLiteral("Trà mới"));
         QVERIFY(!products.find(QStringLiteral("9")));
     }
@@ -123,7 +123,7 @@ private slots:
             {searchProduct("1", "Cà phê đen", "CF01", "CAT"), searchProduct("2", "Cà phê sữa", "CF02", "CAT"),
              searchProduct("3", "Trà đào", "TD01", "OTHER"), searchProduct("4", "Bạc xỉu", "CF03", "CAT")},
             {});
-        QCOMPARE(productIds(posProductsFromFavouriteItems(items, products)), expected);
+        QCOMPARE(searchProductIds(posProductsFromFavouriteItems(items, products)), expected);
     }
 
     void favouriteMenuCells_data()

@@ -93,6 +93,10 @@ class TablePosScreenTest : public QObject {
         QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
         const int row = rowNamed(grid->model(), name);
         QVERIFY(row >= 0);
+        QVERIFY(screenWaitFor([&] {
+            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
+            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
+        }));
         clickTile(grid, row);
         QVERIFY(screenWaitFor([&] {
             return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;

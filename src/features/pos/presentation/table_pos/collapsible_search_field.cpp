@@ -18,7 +18,7 @@ namespace brix {
 namespace {
 
 // After the current event, while the widget still exists.
-void afterThisEvent(QWidget* widget, std::function<void()> action)
+void afterSearchFieldEvent(QWidget* widget, std::function<void()> action)
 {
     QPointer<QWidget> guard(widget);
     QTimer::singleShot(0, widget, [guard, action = std::move(action)] {
@@ -101,14 +101,14 @@ void CollapsibleSearchField::requestFocus()
         expand();
         return;
     }
-    afterThisEvent(this, [this] { m_edit->setFocus(Qt::OtherFocusReason); });
+    afterSearchFieldEvent(this, [this] { m_edit->setFocus(Qt::OtherFocusReason); });
 }
 
 void CollapsibleSearchField::expand()
 {
     m_expanded = true;
     refresh();
-    afterThisEvent(this, [this] { m_edit->setFocus(Qt::OtherFocusReason); });
+    afterSearchFieldEvent(this, [this] { m_edit->setFocus(Qt::OtherFocusReason); });
 }
 
 void CollapsibleSearchField::clearText()
@@ -152,7 +152,7 @@ bool CollapsibleSearchField::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_edit) {
         if (event->type() == QEvent::FocusOut) {
             // Collapsing at once would take the field away in the middle of its own event.
-            afterThisEvent(this, [this] {
+            afterSearchFieldEvent(this, [this] {
                 if (!m_edit->hasFocus())
                     handleFocusLost();
             });

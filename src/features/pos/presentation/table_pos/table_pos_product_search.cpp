@@ -21,7 +21,7 @@ namespace {
 const QString kEnterNeedsTableText = QStringLiteral("Vui lòng chọn bàn trước khi thêm sản phẩm.");
 const QString kNoMatchingProductText = QStringLiteral("Không tìm thấy sản phẩm phù hợp.");
 
-bool isCategoryFavouriteItem(const PosFavouriteItem& item)
+bool isPosCategoryFavouriteItem(const PosFavouriteItem& item)
 {
     const QString type = item.itemType.trimmed().toLower();
     return type == QLatin1String("1") || type == QLatin1String("category") || type == QLatin1String("product_category");
@@ -88,7 +88,7 @@ QList<PosProduct> posProductsFromFavouriteItems(const QList<PosFavouriteItem>& i
         }
     };
     for (const PosFavouriteItem& item : items) {
-        if (isCategoryFavouriteItem(item)) {
+        if (isPosCategoryFavouriteItem(item)) {
             if (!item.itemId.isEmpty())
                 categories.insert(item.itemId);
             continue;

@@ -33,10 +33,10 @@ namespace {
 
 const QString kSelectTableNoticeText = QStringLiteral("Vui lòng chọn bàn trước khi chọn hoặc thêm sản phẩm.");
 const QString kTileNeedsTableText = QStringLiteral("Vui lòng chọn bàn trước khi chọn sản phẩm.");
-const QString kSearchHintText = QStringLiteral("Tìm sản phẩm...");
+const QString kProductSearchHintText = QStringLiteral("Tìm sản phẩm...");
 
-enum BodyPage { kBodyProgress = 0, kBodyMessage = 1, kBodyGrid = 2 };
-enum WholePage { kPageContent = 0, kPageProgress = 1, kPageMessage = 2 };
+enum ProductsGridBodyPage { kGridBodyProgress = 0, kGridBodyMessage = 1, kGridBodyTiles = 2 };
+enum ProductsGridPage { kGridPageContent = 0, kGridPageProgress = 1, kGridPageMessage = 2 };
 
 // Enter and the keypad's Enter in the desktop search box.
 class ProductSearchKeys : public QObject {
@@ -61,7 +61,7 @@ private:
     TablePosProductSearch* m_search;
 };
 
-TablePosGridView::Geometry gridGeometry(PosDeviceType device)
+TablePosGridView::Geometry productsGridGeometry(PosDeviceType device)
 {
     TablePosGridView::Geometry geometry;
     const bool desktop = device == PosDeviceType::desktop;
@@ -231,7 +231,7 @@ TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFa
     m_body->addWidget(m_message);
     m_grid = new TablePosGridView(m_body);
     m_grid->setObjectName(QStringLiteral("productGrid"));
-    m_grid->setGeometryRules(gridGeometry(device));
+    m_grid->setGeometryRules(productsGridGeometry(device));
     m_model = new TablePosTileModel(m_grid);
     m_grid->setModel(m_model);
     m_delegate = new TablePosTileDelegate(m_grid, device);
@@ -275,7 +275,7 @@ void TablePosProductsGrid::buildSearchBox()
     if (m_device == PosDeviceType::desktop) {
         m_searchEdit = new QLineEdit(m_searchHolder);
         m_searchEdit->setObjectName(QStringLiteral("productSearchField"));
-        m_searchEdit->setPlaceholderText(kSearchHintText);
+        m_searchEdit->setPlaceholderText(kProductSearchHintText);
         m_searchEdit->setFixedHeight(44);
         m_searchEdit->setMinimumWidth(180);
         m_searchEdit->setMaximumWidth(360);
@@ -297,7 +297,7 @@ void TablePosProductsGrid::buildSearchBox()
         return;
     }
     CollapsibleSearchField::Options options;
-    options.hintText = kSearchHintText;
+    options.hintText = kProductSearchHintText;
     options.collapsible = true;
     options.layout = CollapsibleSearchField::Layout::constrained;
     options.variant = CollapsibleSearchField::Variant::desktopOutlined;
@@ -342,7 +342,7 @@ void TablePosProductsGrid::setDevice(PosDeviceType device)
     const bool wasDesktop = m_device == PosDeviceType::desktop;
     m_device = device;
     m_delegate->setDevice(device);
-    m_grid->setGeometryRules(gridGeometry(device));
+    m_grid->setGeometryRules(productsGridGeometry(device));
     if (wasDesktop == (device == PosDeviceType::desktop))
         return;
     // Desktop windows have a plain search box, the others the collapsible one.
@@ -392,7 +392,7 @@ void TablePosProductsGrid::renderTabs(const QList<PosFavourite>& favourites)
 
 void TablePosProductsGrid::showBody(int page, const QString& text)
 {
-    if (page == kBodyMessage)
+    if (page == kGridBodyMessage)
         m_message->setText(text);
     m_body->setCurrentIndex(page);
 }
@@ -469,28 +469,28 @@ void TablePosProductsGrid::render()
     if (!favourites.hasValue()) {
         if (favourites.hasError()) {
             m_pageMessage->setText(QStringLiteral("Không tải được danh mục sản phẩm."));
-            m_page->setCurrentIndex(kPageMessage);
+            m_page->setCurrentIndex(kGridPageMessage);
         } else {
-            m_page->setCurrentIndex(kPageProgress);
+            m_page->setCurrentIndex(kGridPageProgress);
         }
         return;
     }
-    m_page->setCurrentIndex(kPageContent);
+    m_page->setCurrentIndex(kGridPageContent);
     renderTabs(*favourites.valueOrNull());
 
     const PosProductsPagingState paging = m_consumer.watch(posProductsPagingProvider);
     const int tab = m_search->selectedTab();
     if (tab == 0) {
         if (paging.isInitialLoading && paging.products.isEmpty()) {
-            showBody(kBodyProgress);
+            showBody(kGridBodyProgress);
         } else if (paging.error && paging.products.isEmpty()) {
-            showBody(kBodyMessage, *paging.error);
+            showBody(kGridBodyMessage, *paging.error);
         } else if (paging.products.isEmpty()) {
-            showBody(kBodyMessage, paging.query.trimmed().isEmpty() ? QStringLiteral("Chưa có sản phẩm để bán.")
+            showBody(kGridBodyMessage, paging.query.trimmed().isEmpty() ? QStringLiteral("Chưa có sản phẩm để bán.")
                                                                     : QStringLiteral("Không tìm thấy sản phẩm phù hợp."));
         } else {
             m_model->setProducts(paging.products, paging.isLoadingMore);
-            showBody(kBodyGrid);
+            showBody(kGridBodyTiles);
         }
         return;
     }
@@ -499,9 +499,9 @@ void TablePosProductsGrid::render()
     const AsyncValue<QList<PosFavouriteItem>> items = m_consumer.watch(posFavouriteItemsProvider(favouriteId));
     if (!items.hasValue()) {
         if (items.hasError())
-            showBody(kBodyMessage, QStringLiteral("Không tải được sản phẩm yêu thích."));
+            showBody(kGridBodyMessage, QStringLiteral("Không tải được sản phẩm yêu thích."));
         else
-            showBody(kBodyProgress);
+            showBody(kGridBodyProgress);
         return;
     }
     QMap<QString, PosDiscount> discountsById;
@@ -518,11 +518,11 @@ void TablePosProductsGrid::render()
     const PosFavouriteMenuGrid places = buildPosFavouriteMenuSlots(discountsById, *items.valueOrNull(), products.toMap());
     const PosFavouriteMenuGrid cells = posFavouriteMenuCells(places, m_search->searchText());
     if (cells.isEmpty()) {
-        showBody(kBodyMessage, QStringLiteral("Không tìm thấy sản phẩm phù hợp."));
+        showBody(kGridBodyMessage, QStringLiteral("Không tìm thấy sản phẩm phù hợp."));
         return;
     }
     m_model->setMenuCells(cells, static_cast<bool>(m_actions.menuDiscount));
-    showBody(kBodyGrid);
+    showBody(kGridBodyTiles);
 }
 
 void TablePosProductsGrid::activateTile(int row)

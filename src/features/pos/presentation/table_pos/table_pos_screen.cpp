@@ -43,7 +43,7 @@ namespace brix {
 
 namespace {
 
-enum ScreenPage { kPageText = 0, kPageProgress = 1, kPageLarge = 2 };
+enum TablePosScreenPage { kScreenPageText = 0, kScreenPageProgress = 1, kScreenPageLarge = 2 };
 
 }  // namespace
 
@@ -311,13 +311,13 @@ void TablePosScreen::render()
     m_layout = layout;
     switch (layout) {
     case TablePosLayout::AreasLoading:
-        m_stack->setCurrentIndex(kPageProgress);
+        m_stack->setCurrentIndex(kScreenPageProgress);
         return;
     case TablePosLayout::NoStorePage:
     case TablePosLayout::AreasError:
     case TablePosLayout::NoAreas:
         m_pageText->setText(tablePosLayoutText(layout));
-        m_stack->setCurrentIndex(kPageText);
+        m_stack->setCurrentIndex(kScreenPageText);
         return;
     default:
         break;
@@ -330,7 +330,7 @@ void TablePosScreen::render()
     } else {
         m_leftPages->setCurrentWidget(m_productsGrid);
     }
-    m_stack->setCurrentIndex(kPageLarge);
+    m_stack->setCurrentIndex(kScreenPageLarge);
     renderOrderBits();
     if (!m_started) {
         m_started = true;

@@ -19,17 +19,17 @@ namespace brix {
 
 namespace {
 
-const QString kExpiredDiscountText = QStringLiteral("Không còn hiệu lực");
-const QString kTableInUseText = QStringLiteral("Đang dùng");
+const QString kTileExpiredDiscountText = QStringLiteral("Không còn hiệu lực");
+const QString kTileTableInUseText = QStringLiteral("Đang dùng");
 
-QColor mix(const QColor& base, const QColor& tint, double amount)
+QColor tileMix(const QColor& base, const QColor& tint, double amount)
 {
     QColor overlay = tint;
     overlay.setAlphaF(std::clamp(amount, 0.0, 1.0));
     return QtThemeStyle::over(base, overlay);
 }
 
-QFont styleFont(const TextStyle& style, double size, int weight)
+QFont tileFont(const TextStyle& style, double size, int weight)
 {
     QFont font = QtThemeStyle::font(style);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
@@ -38,7 +38,7 @@ QFont styleFont(const TextStyle& style, double size, int weight)
 }
 
 // Draws `text` wrapped into `box`, at most `maxLines` lines, the last one cut with "…".
-void drawWrapped(QPainter& p, const QRectF& box, const QString& text, const QFont& font, int maxLines,
+void drawTileText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, int maxLines,
                  Qt::Alignment align)
 {
     const QFontMetricsF metrics(font);
@@ -79,7 +79,7 @@ void drawWrapped(QPainter& p, const QRectF& box, const QString& text, const QFon
     }
 }
 
-void paintFocusRing(QPainter& p, const QRectF& box, double radius, const QStyleOptionViewItem& option,
+void paintTileFocusRing(QPainter& p, const QRectF& box, double radius, const QStyleOptionViewItem& option,
                     const AppColors& colors)
 {
     if (option.state & QStyle::State_HasFocus) {
@@ -124,7 +124,7 @@ QVariant TablePosTileModel::data(const QModelIndex& index, int role) const
     case ValueLabelRole:
         if (tile.kind == TablePosTileKind::Discount)
             return tile.slot && tile.slot->discount ? posMenuDiscountValueLabel(*tile.slot->discount)
-                                                    : kExpiredDiscountText;
+                                                    : kTileExpiredDiscountText;
         return {};
     case EnabledRole:
         if (tile.kind == TablePosTileKind::Discount)
@@ -240,7 +240,7 @@ QVariant TablePosTablesModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return table.tableName;
     case Qt::AccessibleTextRole:
-        return isOccupied(index.row()) ? table.tableName + QStringLiteral(", ") + kTableInUseText : table.tableName;
+        return isOccupied(index.row()) ? table.tableName + QStringLiteral(", ") + kTileTableInUseText : table.tableName;
     case OccupiedRole:
         return isOccupied(index.row());
     case SelectedRole:
@@ -381,7 +381,7 @@ void TablePosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     case TablePosTileKind::Empty: {
         const double radius = std::min(24.0, box.height() / 3);
         p.setPen(QPen(colors.borderVariant, 1));
-        p.setBrush(mix(colors.surface, colors.surfaceVariant, 0.5));
+        p.setBrush(tileMix(colors.surface, colors.surfaceVariant, 0.5));
         p.drawRoundedRect(box, radius, radius);
         break;
     }
@@ -397,17 +397,17 @@ void TablePosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         if (!enabled)
             p.setOpacity(0.55);
         const double radius = theme.radius().lg;
-        QColor fill = mix(colors.surface, colors.warning, 0.12);
+        QColor fill = tileMix(colors.surface, colors.warning, 0.12);
         if (hovered && enabled)
-            fill = mix(fill, colors.warning, 0.08);
-        p.setPen(QPen(mix(colors.surface, colors.warning, 0.55), 1.2));
+            fill = tileMix(fill, colors.warning, 0.08);
+        p.setPen(QPen(tileMix(colors.surface, colors.warning, 0.55), 1.2));
         p.setBrush(fill);
         p.drawRoundedRect(box, radius, radius);
         const double pad = 8;
         const double iconSide = std::min(28.0, box.height() * 0.28);
         const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
-        const QFont nameFont = styleFont(typo.titleSmall, 14 * tablet, 700);
-        const QFont valueFont = styleFont(typo.bodySmall, 13 * tablet, 600);
+        const QFont nameFont = tileFont(typo.titleSmall, 14 * tablet, 700);
+        const QFont valueFont = tileFont(typo.bodySmall, 13 * tablet, 600);
         const double nameHeight = QFontMetricsF(nameFont).lineSpacing() * 2;
         const double valueHeight = QFontMetricsF(valueFont).lineSpacing();
         const double total = iconSide + 4 + nameHeight + 2 + valueHeight;
@@ -416,16 +416,16 @@ void TablePosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                          QRectF(inner.center().x() - iconSide / 2, y, iconSide, iconSide));
         y += iconSide + 4;
         p.setPen(colors.textPrimary);
-        drawWrapped(p, QRectF(inner.left(), y, inner.width(), nameHeight),
+        drawTileText(p, QRectF(inner.left(), y, inner.width(), nameHeight),
                     index.data(Qt::DisplayRole).toString(), nameFont, 2, Qt::AlignHCenter | Qt::AlignVCenter);
         y += nameHeight + 2;
         const QString value = index.data(TablePosTileModel::ValueLabelRole).toString();
-        p.setPen(value == kExpiredDiscountText ? colors.textSecondary : colors.warning);
+        p.setPen(value == kTileExpiredDiscountText ? colors.textSecondary : colors.warning);
         p.setFont(valueFont);
         p.drawText(QRectF(inner.left(), y, inner.width(), valueHeight), Qt::AlignCenter,
                    QFontMetricsF(valueFont).elidedText(value, Qt::ElideRight, inner.width()));
         p.setOpacity(1);
-        paintFocusRing(p, box, radius, option, colors);
+        paintTileFocusRing(p, box, radius, option, colors);
         break;
     }
     case TablePosTileKind::Product: {
@@ -435,24 +435,24 @@ void TablePosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         p.setPen(Qt::NoPen);
         p.setBrush(colors.surface);
         p.drawPath(clip);
-        const QFont nameFont = styleFont(typo.titleSmall, 13.5 * tablet, 700);
-        const QFont priceFont = styleFont(typo.bodySmall, 12 * tablet, 500);
+        const QFont nameFont = tileFont(typo.titleSmall, 13.5 * tablet, 700);
+        const QFont priceFont = tileFont(typo.bodySmall, 12 * tablet, 500);
         const double nameLine = QFontMetricsF(nameFont).lineSpacing();
         const double priceLine = QFontMetricsF(priceFont).lineSpacing();
         const double captionHeight = std::min(box.height() * 0.58, nameLine * 2 + priceLine + 14);
         const QRectF picture(box.left(), box.top(), box.width(), box.height() - captionHeight);
         p.save();
         p.setClipPath(clip);
-        p.fillRect(picture, hovered ? mix(colors.surfaceVariant, colors.primary, 0.08) : colors.surfaceVariant);
+        p.fillRect(picture, hovered ? tileMix(colors.surfaceVariant, colors.primary, 0.08) : colors.surfaceVariant);
         p.restore();
         // The picture area: the product's name in large, light letters.
-        const QFont fallbackFont = styleFont(typo.headlineSmall, std::clamp(picture.height() * 0.22, 11.0, 22.0), 800);
-        p.setPen(mix(colors.surfaceVariant, colors.textSecondary, 0.45));
-        drawWrapped(p, picture.adjusted(8, 4, -8, -4), index.data(TablePosTileModel::FallbackTextRole).toString(),
+        const QFont fallbackFont = tileFont(typo.headlineSmall, std::clamp(picture.height() * 0.22, 11.0, 22.0), 800);
+        p.setPen(tileMix(colors.surfaceVariant, colors.textSecondary, 0.45));
+        drawTileText(p, picture.adjusted(8, 4, -8, -4), index.data(TablePosTileModel::FallbackTextRole).toString(),
                     fallbackFont, 3, Qt::AlignHCenter | Qt::AlignVCenter);
         const QRectF caption = QRectF(box.left() + 8, picture.bottom() + 5, box.width() - 16, captionHeight - 10);
         p.setPen(colors.textPrimary);
-        drawWrapped(p, QRectF(caption.left(), caption.top(), caption.width(), nameLine * 2),
+        drawTileText(p, QRectF(caption.left(), caption.top(), caption.width(), nameLine * 2),
                     index.data(Qt::DisplayRole).toString(), nameFont, 2, Qt::AlignLeft | Qt::AlignTop);
         p.setPen(colors.textSecondary);
         p.setFont(priceFont);
@@ -463,7 +463,7 @@ void TablePosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         p.setPen(QPen(hovered ? colors.primary : colors.borderVariant, 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(clip);
-        paintFocusRing(p, box, radius, option, colors);
+        paintTileFocusRing(p, box, radius, option, colors);
         break;
     }
     }
@@ -502,23 +502,23 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     QColor fill = colors.surfaceVariant;
     QColor iconBox = colors.surface;
     if (occupied) {
-        fill = mix(colors.surface, colors.warning, 0.22);
-        iconBox = mix(colors.surface, colors.warning, 0.42);
+        fill = tileMix(colors.surface, colors.warning, 0.22);
+        iconBox = tileMix(colors.surface, colors.warning, 0.42);
     } else if (selected) {
         fill = colors.primaryContainer;
     }
     if (hovered)
-        fill = mix(fill, colors.primary, 0.07);
+        fill = tileMix(fill, colors.primary, 0.07);
     p.setBrush(fill);
     if (selected)
         p.setPen(QPen(colors.primary, phone ? 1.5 : 1.8));
     else
-        p.setPen(QPen(mix(fill, colors.border, 0.5), 1));
+        p.setPen(QPen(tileMix(fill, colors.border, 0.5), 1));
     p.drawRoundedRect(box, radius, radius);
 
     const double iconBoxSide = std::min(desktop ? 58.0 : (phone ? 48.0 : 50.0), box.height() * 0.45);
     const double iconSide = iconBoxSide * (desktop ? 30.0 / 58.0 : 26.0 / 50.0);
-    const QFont nameFont = styleFont(typo.titleMedium, desktop ? 16 : 14, 700);
+    const QFont nameFont = tileFont(typo.titleMedium, desktop ? 16 : 14, 700);
     const double nameHeight = QFontMetricsF(nameFont).lineSpacing();
     const double total = iconBoxSide + 10 + nameHeight;
     const double top = box.center().y() - total / 2;
@@ -527,7 +527,7 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     p.setBrush(iconBox);
     p.drawRoundedRect(iconRect, iconBoxSide * 0.28, iconBoxSide * 0.28);
     const QColor nameColor = selected ? colors.primary : colors.textPrimary;
-    GlyphIcon::paint(p, Glyph::tableSeat, occupied ? mix(colors.textPrimary, colors.warning, 0.5) : colors.textSecondary,
+    GlyphIcon::paint(p, Glyph::tableSeat, occupied ? tileMix(colors.textPrimary, colors.warning, 0.5) : colors.textSecondary,
                      QRectF(iconRect.center().x() - iconSide / 2, iconRect.center().y() - iconSide / 2, iconSide,
                             iconSide));
     p.setPen(nameColor);
@@ -537,9 +537,9 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                QFontMetricsF(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                   nameRect.width()));
     if (occupied) {
-        const QFont badgeFont = styleFont(typo.labelSmall, desktop ? 11 : 10, 700);
+        const QFont badgeFont = tileFont(typo.labelSmall, desktop ? 11 : 10, 700);
         const QFontMetricsF metrics(badgeFont);
-        const double badgeWidth = metrics.horizontalAdvance(kTableInUseText) + 14;
+        const double badgeWidth = metrics.horizontalAdvance(kTileTableInUseText) + 14;
         const double badgeHeight = metrics.height() + 6;
         const QRectF badge(box.right() - badgeWidth - 8, box.top() + 8, badgeWidth, badgeHeight);
         p.setPen(Qt::NoPen);
@@ -547,9 +547,9 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         p.drawRoundedRect(badge, badgeHeight / 2, badgeHeight / 2);
         p.setPen(colors.onWarning);
         p.setFont(badgeFont);
-        p.drawText(badge, Qt::AlignCenter, kTableInUseText);
+        p.drawText(badge, Qt::AlignCenter, kTileTableInUseText);
     }
-    paintFocusRing(p, box, radius, option, colors);
+    paintTileFocusRing(p, box, radius, option, colors);
     p.restore();
 }
 
