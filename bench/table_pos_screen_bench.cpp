@@ -14,6 +14,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "platform/async/detach.h"
 #include "signed_in_owner_back_office.h"
 
 #include <QApplication>
@@ -249,8 +250,8 @@ int main(int argc, char** argv)
     std::vector<double> addLine;
     for (int run = 0; run < kRuns; ++run) {
         addLine.push_back(timeMs([&] {
-            auto adding = screen.controller().handleProductAdded(benchLine(kOrderLines + run));
-            Q_UNUSED(adding);
+            async::detach(screen.controller().handleProductAdded(benchLine(kOrderLines + run)),
+                          QStringLiteral("bench: add a line"));
             if (panel)
                 panel->repaint();
         }));

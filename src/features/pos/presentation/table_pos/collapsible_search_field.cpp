@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 namespace brix {
 
 namespace {

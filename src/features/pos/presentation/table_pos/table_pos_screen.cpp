@@ -410,7 +410,9 @@ bool TablePosScreen::textInputFocused() const
 void TablePosScreen::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && tablePosLayoutHasEnterShortcut(m_layout)) {
+    const bool modified =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (enter && !modified && tablePosLayoutHasEnterShortcut(m_layout)) {
         m_controller->handleGlobalEnterShortcut(false, textInputFocused());
         event->accept();
         return;
@@ -446,7 +448,7 @@ void TablePosScreen::showEvent(QShowEvent* event)
 
 void TablePosScreen::hideCurrentMessage()
 {
-    for (SnackBar* bar : findChildren<SnackBar*>()) {
+    for (SnackBar* bar : findChildren<SnackBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         bar->hide();
         bar->deleteLater();
     }
