@@ -367,6 +367,14 @@ void TablePosProductsGrid::focusSearch()
         m_searchField->requestFocus();
 }
 
+void TablePosProductsGrid::takeFocus()
+{
+    if (m_searchEdit)
+        m_searchEdit->setFocus(Qt::OtherFocusReason);
+    else
+        m_tabs->setFocus(Qt::OtherFocusReason);
+}
+
 void TablePosProductsGrid::renderNow()
 {
     m_consumer.renderNow();

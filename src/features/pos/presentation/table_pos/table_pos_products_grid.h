@@ -64,6 +64,9 @@ public:
     TablePosTileModel* tileModel() const { return m_model; }
     // Gives the search box the focus (the tablet box opens).
     void focusSearch();
+    // The keyboard focus when the tab is shown: the desktop search box, else the tab strip
+    // (the tablet box stays closed until it is opened).
+    void takeFocus();
     // Runs render() now (the consumer otherwise renders on the next event-loop turn).
     void renderNow();
 

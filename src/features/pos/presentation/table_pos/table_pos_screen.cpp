@@ -491,7 +491,7 @@ void TablePosScreen::setMainTab(int index)
     m_mainTabs->setCurrentIndex(index);
     m_leftPages->setCurrentIndex(index);
     if (index == 1)
-        m_productsGrid->focusSearch();
+        m_productsGrid->takeFocus();
 }
 
 void TablePosScreen::dismissKeyboard()
