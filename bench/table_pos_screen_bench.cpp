@@ -10,6 +10,7 @@
 #include "core/account/session_providers.h"
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_products_grid.h"
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
@@ -44,18 +45,18 @@ const QSize kWindow(1366, 800);
 const char* kNames[] = {"Cà phê sữa", "Trà đào cam sả", "Bánh mì thịt", "Nước cam", "Sinh tố bơ",
                         "Cà phê đen", "Trà sữa trân châu", "Bánh bao", "Nước chanh", "Cacao nóng"};
 
-void seedStore(FakeDataStore& store)
+void seedStore(brix::testing::FakeDataStore& store)
 {
     Json& areas = store.collection("areas");
     Json& tables = store.collection("tables");
     Json keptAreas = Json::array();
     for (const Json& area : areas) {
-        if (FakeDataStore::keyText(area.value("location_id", Json())) != "1")
+        if (brix::testing::FakeDataStore::keyText(area.value("location_id", Json())) != "1")
             keptAreas.push_back(area);
     }
     Json keptTables = Json::array();
     for (const Json& table : tables) {
-        if (FakeDataStore::keyText(table.value("location_id", Json())) != "1")
+        if (brix::testing::FakeDataStore::keyText(table.value("location_id", Json())) != "1")
             keptTables.push_back(table);
     }
     for (int a = 0; a < kAreas; ++a) {
