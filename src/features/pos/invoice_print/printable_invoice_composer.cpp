@@ -330,4 +330,42 @@ PrintableInvoice composePrintableInvoice(const PrintableInvoiceLocalFallback& fa
     return invoice;
 }
 
+std::vector<PrintableInvoiceToppingLine> composeInvoiceToppingLines(const QList<PosToppingOption>& options)
+{
+    struct Group {
+        QString name;
+        QList<PosToppingOption> options;
+    };
+    QList<Group> groups;
+    for (const PosToppingOption& option : options) {
+        const QString name = option.toppingName.trimmed();
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& group) { return group.name == name; });
+        if (it == groups.end()) {
+            groups.append(Group{name, {}});
+            it = groups.end() - 1;
+        }
+        it->options.append(option);
+    }
+    std::vector<PrintableInvoiceToppingLine> lines;
+    for (const Group& group : groups) {
+        bool anyNamed = false;
+        double groupSum = 0;
+        for (const PosToppingOption& option : group.options) {
+            groupSum += option.price * option.quantity;
+            const QString optionName = option.optionName.trimmed();
+            const QString folded = optionName.toLower();
+            if (optionName.isEmpty() || folded == QString::fromUtf8("mặc định") || folded == QLatin1String("default"))
+                continue;
+            anyNamed = true;
+            QString text = group.name.isEmpty() ? optionName : group.name + QStringLiteral(": ") + optionName;
+            if (option.quantity > 1)
+                text += QStringLiteral(" x") + QString::number(option.quantity);
+            lines.push_back({text, option.price * option.quantity});
+        }
+        if (!anyNamed && !group.name.isEmpty())
+            lines.push_back({group.name, groupSum});
+    }
+    return lines;
+}
+
 }  // namespace brix

@@ -2,6 +2,7 @@
 
 #include "features/pos/invoice_print/invoice_print_store_profile.h"
 #include "features/pos/invoice_print/printable_invoice.h"
+#include "features/pos/presentation/shared/models/pos_order_item.h"
 #include "platform/json/json.h"
 #include "platform/time/clock.h"
 
@@ -25,6 +26,11 @@ PrintableInvoice composePrintableInvoice(const PrintableInvoiceLocalFallback& fa
                                          const std::optional<Json>& paidInvoice = std::nullopt,
                                          const std::optional<Json>& invoiceMeta = std::nullopt,
                                          const Clock& clock = SystemClock::instance());
+
+// The topping lines of an order line's options: per topping name (trimmed, first seen first)
+// one line per named option ("Trân châu: Đen x2"; "mặc định" and "default" are not named),
+// or the group's name alone with the group's sum. Amounts are for one unit of the line.
+std::vector<PrintableInvoiceToppingLine> composeInvoiceToppingLines(const QList<PosToppingOption>& options);
 
 // The lines of a server invoice ("details"); elements that are not objects are skipped.
 std::vector<PrintableInvoiceDetail> printableInvoiceDetailsFromApiInvoice(const Json& invoice);

@@ -86,6 +86,9 @@ public:
     void setMobileAreaFilterId(std::optional<QString> areaId);
     void setMobileFavouriteFilterId(std::optional<QString> favouriteId);
 
+    // The session and providers the screen's widgets read (none in some tests).
+    ProviderContainer* providerContainer() const { return m_deps.container; }
+
     // ---- derived values
     bool tableManagementEnabled() const;
     bool isEditingInvoice() const { return m_editingInvoiceId.has_value(); }

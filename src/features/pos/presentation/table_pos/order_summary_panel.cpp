@@ -1,0 +1,488 @@
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+
+#include "common_widgets/themed_text.h"
+#include "core/account/session_providers.h"
+#include "core/model/record_json.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "features/pos/presentation/table_pos/order_summary_lines_view.h"
+#include "features/pos/presentation/table_pos/table_pos_layout.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "platform/async/detach.h"
+#include "platform/state/state.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brix {
+
+namespace {
+
+const char* const kOrderSummaryVatParam = "SP_SELL_VAT_VALUE";
+
+// A one-line label that ends in "…" when it is too narrow, instead of widening its column.
+class OrderSummaryElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
+    }
+};
+
+struct OrderSummaryTotalsRow {
+    QWidget* row = nullptr;
+    QLabel* label = nullptr;
+    QLabel* value = nullptr;
+};
+
+}  // namespace
+
+struct OrderSummaryPanel::Ui {
+    QVBoxLayout* root = nullptr;
+    QWidget* topBar = nullptr;
+    QHBoxLayout* topBarLayout = nullptr;
+    OrderSummaryElidedLabel* tableLabel = nullptr;
+    QWidget* topBarSpacer = nullptr;
+    QPushButton* customerButton = nullptr;
+    QToolButton* actionsButton = nullptr;
+
+    OrderSummaryLinesView* lines = nullptr;
+    OrderSummaryEmptyState* empty = nullptr;
+
+    QScrollArea* tabletScroll = nullptr;
+    QWidget* tabletContent = nullptr;
+    QVBoxLayout* tabletContentLayout = nullptr;
+
+    QWidget* totals = nullptr;
+    QVBoxLayout* totalsLayout = nullptr;
+    OrderSummaryTotalsRow subtotal, discount, net, tax, surcharge, grandTotal;
+    QLabel* note = nullptr;
+    QFrame* grandDivider = nullptr;
+
+    QWidget* actions = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* payButton = nullptr;
+};
+
+namespace {
+
+OrderSummaryTotalsRow makeTotalsRow(QWidget* parent, QVBoxLayout* layout, const QString& name, const QString& text)
+{
+    OrderSummaryTotalsRow row;
+    row.row = new QWidget(parent);
+    row.row->setObjectName(QStringLiteral("orderSummary%1Row").arg(name));
+    auto* h = new QHBoxLayout(row.row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    row.label = new QLabel(text, row.row);
+    row.label->setObjectName(QStringLiteral("orderSummary%1Label").arg(name));
+    row.value = new QLabel(row.row);
+    row.value->setObjectName(QStringLiteral("orderSummary%1Value").arg(name));
+    row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(row.label, 1);
+    h->addWidget(row.value, 0);
+    layout->addWidget(row.row);
+    return row;
+}
+
+}  // namespace
+
+OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_ui(new Ui)
+{
+    setObjectName(QStringLiteral("orderSummaryPanel"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto& ui = *m_ui;
+
+    ui.root = new QVBoxLayout(this);
+    ui.root->setContentsMargins(1, 0, 0, 0);  // the left border
+    ui.root->setSpacing(0);
+
+    // Top bar: table, customer, order actions.
+    ui.topBar = new QWidget(this);
+    ui.topBar->setObjectName(QStringLiteral("orderSummaryTopBar"));
+    ui.topBarLayout = new QHBoxLayout(ui.topBar);
+    ui.topBarLayout->setSpacing(0);
+    ui.tableLabel = new OrderSummaryElidedLabel(ui.topBar);
+    ui.tableLabel->setObjectName(QStringLiteral("orderSummaryTableLabel"));
+    ui.tableLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui.topBarSpacer = new QWidget(ui.topBar);
+    ui.topBarSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui.customerButton = new QPushButton(ui.topBar);
+    ui.customerButton->setObjectName(QStringLiteral("orderSummaryCustomerButton"));
+    ui.customerButton->setProperty("variant", QStringLiteral("text"));
+    ui.customerButton->setCursor(Qt::PointingHandCursor);
+    ui.customerButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    ui.actionsButton = new QToolButton(ui.topBar);
+    ui.actionsButton->setObjectName(QStringLiteral("orderSummaryActionsButton"));
+    ui.actionsButton->setText(QString::fromUtf8("⋮"));
+    ui.actionsButton->setToolTip(QString::fromUtf8("Thao tác đơn"));
+    ui.actionsButton->setAutoRaise(true);
+    ui.actionsButton->setMinimumSize(36, 36);
+    ui.actionsButton->setCursor(Qt::PointingHandCursor);
+    ui.topBarLayout->addWidget(ui.tableLabel, 1);
+    ui.topBarLayout->addWidget(ui.topBarSpacer, 1);
+    ui.topBarLayout->addSpacing(8);
+    ui.topBarLayout->addWidget(ui.customerButton, 0);
+    ui.topBarLayout->addSpacing(4);
+    ui.topBarLayout->addWidget(ui.actionsButton, 0);
+    connect(ui.customerButton, &QPushButton::clicked, this, &OrderSummaryPanel::openCustomerPicker);
+    connect(ui.actionsButton, &QToolButton::clicked, this, &OrderSummaryPanel::openOrderActionMenu);
+
+    // The lines and the empty state.
+    ui.lines = new OrderSummaryLinesView(this);
+    ui.lines->setObjectName(QStringLiteral("orderSummaryLines"));
+    ui.lines->onEdit = [this](int row) { editLine(row); };
+    ui.lines->onRemove = [this](int row) { removeLine(row); };
+    ui.empty = new OrderSummaryEmptyState(this);
+    ui.empty->setObjectName(QStringLiteral("orderSummaryEmptyState"));
+
+    // Totals.
+    ui.totals = new QWidget(this);
+    ui.totals->setObjectName(QStringLiteral("orderSummaryTotals"));
+    ui.totalsLayout = new QVBoxLayout(ui.totals);
+    ui.totalsLayout->setSpacing(6);
+    ui.subtotal = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Subtotal"), QString::fromUtf8("Tổng"));
+    ui.discount = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Discount"), QString::fromUtf8("Giảm giá"));
+    ui.net = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Net"), QString::fromUtf8("Sau giảm"));
+    ui.tax = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Tax"), QString::fromUtf8("Thuế"));
+    ui.surcharge = makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Surcharge"), QString::fromUtf8("Phụ thu"));
+    ui.note = new QLabel(ui.totals);
+    ui.note->setObjectName(QStringLiteral("orderSummaryNote"));
+    ui.note->setWordWrap(true);
+    ui.totalsLayout->addWidget(ui.note);
+    ui.grandDivider = new QFrame(ui.totals);
+    ui.grandDivider->setObjectName(QStringLiteral("orderSummaryGrandDivider"));
+    ui.grandDivider->setFixedHeight(1);
+    ui.totalsLayout->addWidget(ui.grandDivider);
+    ui.grandTotal =
+        makeTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("GrandTotal"), QString::fromUtf8("Thành tiền"));
+
+    // Actions: the print and payment flows come with their own change; the buttons call hooks.
+    ui.actions = new QWidget(this);
+    ui.actions->setObjectName(QStringLiteral("orderSummaryActions"));
+    auto* actions = new QHBoxLayout(ui.actions);
+    actions->setSpacing(8);
+    ui.printButton = new QPushButton(QStringLiteral("In"), ui.actions);
+    ui.printButton->setObjectName(QStringLiteral("orderSummaryPrintButton"));
+    ui.printButton->setProperty("variant", QStringLiteral("outline"));
+    ui.printButton->setToolTip(QString::fromUtf8("Giữ để đổi máy in hóa đơn"));
+    ui.payButton = new QPushButton(QString::fromUtf8("Thanh toán"), ui.actions);
+    ui.payButton->setObjectName(QStringLiteral("orderSummaryPayButton"));
+    ui.payButton->setProperty("variant", QStringLiteral("primary"));
+    for (QPushButton* button : {ui.printButton, ui.payButton}) {
+        button->setMinimumHeight(40);
+        button->setCursor(Qt::PointingHandCursor);
+        actions->addWidget(button, 1);
+    }
+    connect(ui.printButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
+    connect(ui.payButton, &QPushButton::clicked, this, &OrderSummaryPanel::openPayment);
+
+    // The tablet form scrolls the lines and the totals together.
+    ui.tabletScroll = new QScrollArea(this);
+    ui.tabletScroll->setObjectName(QStringLiteral("orderSummaryScroll"));
+    ui.tabletScroll->setWidgetResizable(true);
+    ui.tabletScroll->setFrameShape(QFrame::NoFrame);
+    ui.tabletScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.tabletContent = new QWidget();
+    ui.tabletContent->setObjectName(QStringLiteral("orderSummaryScrollContent"));
+    ui.tabletContentLayout = new QVBoxLayout(ui.tabletContent);
+    ui.tabletContentLayout->setContentsMargins(0, 0, 0, 0);
+    ui.tabletContentLayout->setSpacing(0);
+    ui.tabletScroll->setWidget(ui.tabletContent);
+    ui.tabletScroll->hide();
+
+    setTabOrder(ui.customerButton, ui.actionsButton);
+    setTabOrder(ui.actionsButton, ui.lines);
+    setTabOrder(ui.lines, ui.printButton);
+    setTabOrder(ui.printButton, ui.payButton);
+
+    connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        applyTheme();
+        render();
+    });
+    applyTheme();
+    applyDeviceLayout();
+    render();
+}
+
+OrderSummaryPanel::~OrderSummaryPanel()
+{
+    if (m_ui->tabletScroll->widget() != m_ui->tabletContent)
+        delete m_ui->tabletContent;
+    delete m_ui;
+}
+
+bool OrderSummaryPanel::isShown() const
+{
+    return isVisible();
+}
+
+void OrderSummaryPanel::openPayment() {}
+void OrderSummaryPanel::openInvoiceDiscountDialog() {}
+void OrderSummaryPanel::openOrderActionMenu() {}
+void OrderSummaryPanel::openCustomerPicker() {}
+void OrderSummaryPanel::printReceipt() {}
+
+OrderSummaryTotals OrderSummaryPanel::totals() const
+{
+    OrderSummaryTotalsInputs inputs;
+    inputs.details = m_controller.orderItems();
+    inputs.surchargeAmount = m_controller.surchargeAmount();
+    inputs.surchargePercent = m_controller.surchargePercent();
+    inputs.invoiceDiscountAmount = m_controller.activeInvoiceLevelDiscount();
+    inputs.isEditingInvoice = m_controller.isEditingInvoice();
+    inputs.editTaxPercent = m_controller.editTaxPercent();
+    inputs.sellVatPercent = m_sellVatPercent;
+    // The switch is read from the session each time, so a changed setting counts at once.
+    if (ProviderContainer* container = m_controller.providerContainer()) {
+        const auto session = container->read(sessionManagerProvider)->currentSession();
+        inputs.sellVatOn = session && isSellVatOptionOn(session->config.systemParameters);
+    }
+    return computeOrderSummaryTotals(inputs);
+}
+
+// ---------------------------------------------------------------- sell VAT
+
+void OrderSummaryPanel::refreshScopeIfChanged()
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        return;
+    const auto session = container->read(sessionManagerProvider)->currentSession();
+    if (!session || session->config.id.isEmpty() || !session->config.locationId)
+        return;
+    const QString accountKey = session->config.id;
+    const qint64 locationId = *session->config.locationId;
+    const QString key = accountKey + QStringLiteral("_") + QString::number(locationId);
+    if (m_lastScopeKey == key)
+        return;
+    m_lastScopeKey = key;
+    syncSellVatPercentFromSession();
+    QPointer<OrderSummaryPanel> guard(this);
+    QTimer::singleShot(0, this, [guard, accountKey, locationId] {
+        if (guard)
+            async::detach(guard->fetchSellVatFromApi(accountKey, locationId), QStringLiteral("OrderSummaryPanel VAT"));
+    });
+}
+
+void OrderSummaryPanel::syncSellVatPercentFromSession()
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        return;
+    const auto session = container->read(sessionManagerProvider)->currentSession();
+    if (!session)
+        return;
+    m_sellVatPercent = defaultSellVatPercent(session->config.systemParameters);
+}
+
+QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 locationId)
+{
+    QPointer<OrderSummaryPanel> guard(this);
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    const QString scopeKey = accountKey + QStringLiteral("_") + QString::number(locationId);
+    try {
+        auto source = container->read(initializationRemoteDataSourceProvider);
+        auto request = source->getConfigByParamName(accountKey, locationId, QString::fromLatin1(kOrderSummaryVatParam));
+        const std::optional<Json> record = co_await request;
+        // A reply for a store the cashier has left since is not this store's percent.
+        if (!guard || m_lastScopeKey != scopeKey)
+            co_return;
+        if (record) {
+            const Json& value = record_json::member(*record, "param_value");
+            m_sellVatPercent = parseSellVatPercent(value.is_null() ? std::nullopt : std::optional<Json>(value));
+            render();
+        }
+    } catch (const std::exception& error) {
+        // The percent read from the session stays.
+        qDebug().noquote() << "OrderSummaryPanel: sell VAT refresh failed:" << error.what();
+    }
+    if (guard)
+        emit sellVatRefreshed();
+}
+
+// ---------------------------------------------------------------- lines
+
+void OrderSummaryPanel::editLine(int row)
+{
+    async::detach(m_controller.editOrderItemAt(row), QStringLiteral("OrderSummaryPanel edit line"));
+}
+
+void OrderSummaryPanel::removeLine(int row)
+{
+    async::detach(m_controller.removeOrderItemAt(row, true), QStringLiteral("OrderSummaryPanel remove line"));
+}
+
+// ---------------------------------------------------------------- layout and looks
+
+void OrderSummaryPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyDeviceLayout();
+}
+
+bool OrderSummaryPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && event->type() == QEvent::Resize)
+        applyDeviceLayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrderSummaryPanel::applyDeviceLayout()
+{
+    QWidget* host = window();
+    if (host != this) {
+        host->removeEventFilter(this);
+        host->installEventFilter(this);
+    }
+    const QSize windowSize = host->size();
+    const int width = orderSummaryPanelWidth(windowSize);
+    if (host != this && minimumWidth() != width)
+        setFixedWidth(width);
+    const PosDeviceType device = PosViewport::fromSize(windowSize);
+    if (m_device == device)
+        return;
+    m_device = device;
+    auto& ui = *m_ui;
+    const int inset = orderPanelInsetH(device);
+    const bool tablet = device != PosDeviceType::desktop;
+
+    ui.topBarLayout->setContentsMargins(inset, 10, inset - 6, 10);
+    ui.totalsLayout->setContentsMargins(inset, 12, inset, 10);
+    ui.actions->layout()->setContentsMargins(inset, 10, inset, 10);
+    ui.lines->setInset(inset);
+    ui.empty->setInset(inset);
+
+    while (ui.root->count() > 0)
+        delete ui.root->takeAt(0);
+    while (ui.tabletContentLayout->count() > 0)
+        delete ui.tabletContentLayout->takeAt(0);
+
+    ui.root->addWidget(ui.topBar);
+    if (tablet) {
+        ui.tabletContentLayout->addWidget(ui.lines);
+        ui.tabletContentLayout->addWidget(ui.empty);
+        ui.tabletContentLayout->addWidget(ui.totals);
+        ui.tabletContentLayout->addStretch(1);
+        ui.root->addWidget(ui.tabletScroll, 1);
+        ui.tabletScroll->show();
+    } else {
+        ui.root->addWidget(ui.lines, 1);
+        ui.root->addWidget(ui.empty, 1);
+        ui.root->addWidget(ui.totals);
+        ui.tabletScroll->hide();
+    }
+    ui.lines->setShrinkWrapped(tablet);
+    ui.root->addWidget(ui.actions);
+    applyTheme();
+    render();
+}
+
+void OrderSummaryPanel::applyTheme()
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors c = theme.colors();
+    auto& ui = *m_ui;
+    const bool tablet = m_device && *m_device != PosDeviceType::desktop;
+    const QString border = QtThemeStyle::css(c.border);
+    setStyleSheet(QStringLiteral("#orderSummaryPanel { background: %1; border-left: 1px solid %2; }"
+                                 "#orderSummaryScroll, #orderSummaryScrollContent { background: %1; }"
+                                 "#orderSummaryTotals { border-top: 1px solid %2; %3 }"
+                                 "#orderSummaryTopBar { %4 }"
+                                 "#orderSummaryActions { %5 }"
+                                 "#orderSummaryGrandDivider { background: %2; }")
+                      .arg(QtThemeStyle::css(c.surface), border,
+                           tablet ? QString() : QStringLiteral("border-bottom: 1px solid %1;").arg(border),
+                           tablet ? QStringLiteral("border-bottom: 1px solid %1;").arg(border) : QString(),
+                           tablet ? QStringLiteral("border-top: 1px solid %1;").arg(border) : QString()));
+    for (QWidget* bar : {ui.topBar, ui.totals, ui.actions})
+        bar->setAttribute(Qt::WA_StyledBackground, true);
+
+    const bool desktop = !tablet;
+    const TextStyle body = (desktop ? theme.typo().bodyLarge : theme.typo().bodyMedium).withColor(c.textPrimary);
+    applyTextStyle(ui.tableLabel, (desktop ? theme.typo().titleMedium : theme.typo().titleSmall)
+                                      .withWeight(700)
+                                      .withColor(c.textPrimary));
+    applyTextStyle(ui.customerButton, theme.typo().labelLarge.withColor(c.primary));
+    applyTextStyle(ui.actionsButton, theme.typo().titleLarge.withColor(c.textPrimary));
+    for (const OrderSummaryTotalsRow* row : {&ui.subtotal, &ui.net, &ui.tax, &ui.surcharge}) {
+        applyTextStyle(row->label, body.withColor(c.textSecondary));
+        applyTextStyle(row->value, body);
+    }
+    applyTextStyle(ui.discount.label, body.withColor(c.textSecondary));
+    applyTextStyle(ui.discount.value, body.withColor(c.error));
+    applyTextStyle(ui.note, body.withColor(c.textSecondary));
+    const TextStyle grand = (desktop ? theme.typo().titleLarge : theme.typo().titleMedium).withWeight(700);
+    applyTextStyle(ui.grandTotal.label, grand.withColor(c.textPrimary));
+    applyTextStyle(ui.grandTotal.value, grand.withColor(c.primary));
+    ui.lines->applyTheme(desktop ? PosDeviceType::desktop : PosDeviceType::tablet);
+    ui.empty->applyTheme();
+}
+
+void OrderSummaryPanel::render()
+{
+    refreshScopeIfChanged();
+    auto& ui = *m_ui;
+    const bool tables = m_controller.tableManagementEnabled();
+    const bool editing = m_controller.isEditingInvoice();
+    const QList<PosOrderItem>& items = m_controller.orderItems();
+
+    ui.tableLabel->setVisible(tables);
+    ui.topBarSpacer->setVisible(!tables);
+    ui.tableLabel->setText(orderSummaryTableLabel(m_controller.selectedTable(), m_controller.areaName()));
+    ui.tableLabel->update();
+    const auto& customer = m_controller.selectedCustomer();
+    const QString customerText = customer ? customer->displayName() : QString::fromUtf8("Khách lẻ");
+    ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, 160));
+    ui.customerButton->setToolTip(customerText);
+    ui.actionsButton->setEnabled(!(tables && !m_controller.hasSelectedTable() && items.isEmpty() && !editing));
+
+    ui.lines->setLines(items);
+    ui.lines->setVisible(!items.isEmpty());
+    ui.empty->setVisible(items.isEmpty());
+
+    const OrderSummaryTotals figures = totals();
+    ui.subtotal.value->setText(formatVnd(figures.subtotal));
+    ui.discount.value->setText((figures.discount > 0 ? QStringLiteral("-") : QString()) + formatVnd(figures.discount));
+    ui.net.row->setVisible(figures.discount > 0);
+    ui.net.value->setText(formatVnd(figures.netSubtotal));
+    ui.tax.value->setText(formatVnd(figures.tax));
+    ui.surcharge.row->setVisible(figures.surcharge > 0);
+    ui.surcharge.label->setText(
+        orderSummarySurchargeLabel(m_controller.surchargeAmount(), m_controller.surchargePercent()));
+    ui.surcharge.value->setText(formatVnd(figures.surcharge));
+    const QString& note = m_controller.orderNote();
+    ui.note->setVisible(!note.isEmpty());
+    ui.note->setText(QString::fromUtf8("Ghi chú: ") + note);
+    ui.grandTotal.value->setText(formatVnd(figures.grandTotal));
+
+    // The edited invoice's own buttons come with their change.
+    ui.actions->setVisible(!editing);
+    ui.printButton->setEnabled(!items.isEmpty());
+    ui.payButton->setEnabled(!items.isEmpty());
+}
+
+}  // namespace brix

@@ -1,0 +1,75 @@
+#pragma once
+
+// The order panel beside the products on desktop and tablet windows: the table, the order's
+// lines and its totals. It owns no order data: it renders the controller's state after
+// every change and forwards the cashier's taps to the controller. Children by object name:
+// orderSummaryTableLabel, orderSummaryCustomerButton, orderSummaryActionsButton,
+// orderSummaryLines (the list), orderSummaryEmptyState, orderSummaryTotals with its rows
+// orderSummary<Row>Label / orderSummary<Row>Value (Subtotal, Discount, Net, Tax, Surcharge,
+// GrandTotal) and orderSummaryNote, orderSummaryPrintButton, orderSummaryPayButton.
+
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_ports.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+namespace brix {
+
+class TablePosScreenController;
+
+class OrderSummaryPanel : public QWidget, public TablePosSummaryPanel {
+    Q_OBJECT
+public:
+    explicit OrderSummaryPanel(TablePosScreenController& controller, QWidget* parent = nullptr);
+    ~OrderSummaryPanel() override;
+
+    // ---- TablePosSummaryPanel
+    bool isShown() const override;
+    // Payment sheet: a later change; does nothing yet.
+    void openPayment() override;
+    // Invoice discount dialog: a later change; does nothing yet.
+    void openInvoiceDiscountDialog() override;
+
+    // ---- hooks of the dialogs and menus a later change brings (they do nothing yet)
+    void openOrderActionMenu();
+    void openCustomerPicker();
+    void printReceipt();
+
+    // The order's figures now: what the panel shows and what payment checks and sends.
+    OrderSummaryTotals totals() const;
+    // The store's sell VAT percent as last read (session, then the back office).
+    double sellVatPercent() const { return m_sellVatPercent; }
+    // The width the screen gives the panel in a window of this size.
+    static int panelWidthFor(const QSize& windowSize) { return orderSummaryPanelWidth(windowSize); }
+
+signals:
+    // After a back-office VAT refresh ended (applied or not).
+    void sellVatRefreshed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Ui;
+
+    void render();
+    void applyDeviceLayout();
+    void applyTheme();
+    void refreshScopeIfChanged();
+    void syncSellVatPercentFromSession();
+    QCoro::Task<> fetchSellVatFromApi(QString accountKey, qint64 locationId);
+    void editLine(int row);
+    void removeLine(int row);
+
+    TablePosScreenController& m_controller;
+    double m_sellVatPercent = 0;
+    std::optional<QString> m_lastScopeKey;
+    std::optional<PosDeviceType> m_device;
+    Ui* m_ui = nullptr;
+};
+
+}  // namespace brix

@@ -1,0 +1,1088 @@
+#include "features/pos/presentation/table_pos/product_detail_dialog.h"
+
+#include "common_widgets/progress_ring.h"
+#include "common_widgets/themed_text.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "core/utils/number_formatter.h"
+#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "features/pos/presentation/table_pos/custom_price_dialog.h"
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
+#include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
+#include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
+#include "features/pos/presentation/table_pos/table_pos_discount_source.h"
+#include "localization/app_localizations.h"
+#include "platform/async/detach.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brix {
+
+namespace {
+
+constexpr TextPair kUnitNotChosenTitle{"Chưa chọn", "Not selected"};
+constexpr TextPair kCustomPriceTitle{"Giá tùy chỉnh", "Custom price"};
+constexpr TextPair kEnterPrice{"Nhập giá", "Enter price"};
+constexpr TextPair kDiscountHeading{"Giảm giá", "Discount"};
+constexpr TextPair kDiscountLoadFailed{"Không tải được danh sách giảm giá.", "Could not load the discount list."};
+constexpr TextPair kNoDiscounts{"Chưa có mã giảm giá đang hoạt động.", "No active discount codes."};
+
+constexpr double kSheetMinFactor = 0.45;
+constexpr double kSheetMaxFactor = 0.96;
+// Dragged this far down the sheet is let go of: closed without a result.
+constexpr double kSheetDismissFactor = 0.3;
+
+QString productDetailDiscountSubtitle(const PosDiscount& discount)
+{
+    if (discount.type.toUpper() == QStringLiteral("PERCENT"))
+        return formatOrderSummaryPercent(discount.value) + QStringLiteral("%");
+    return NumberFormatter::formatCurrency(discount.value);
+}
+
+// A trash can, for the delete button.
+QIcon productDetailDeleteIcon(const QColor& color, int size)
+{
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double u = size / 24.0;
+    painter.drawLine(QPointF(4 * u, 6.5 * u), QPointF(20 * u, 6.5 * u));
+    painter.drawLine(QPointF(9.5 * u, 6.5 * u), QPointF(10 * u, 4 * u));
+    painter.drawLine(QPointF(10 * u, 4 * u), QPointF(14 * u, 4 * u));
+    painter.drawLine(QPointF(14 * u, 4 * u), QPointF(14.5 * u, 6.5 * u));
+    QPainterPath can;
+    can.moveTo(6 * u, 6.5 * u);
+    can.lineTo(7.2 * u, 20 * u);
+    can.lineTo(16.8 * u, 20 * u);
+    can.lineTo(18 * u, 6.5 * u);
+    painter.drawPath(can);
+    painter.drawLine(QPointF(10 * u, 10 * u), QPointF(10 * u, 16.5 * u));
+    painter.drawLine(QPointF(14 * u, 10 * u), QPointF(14 * u, 16.5 * u));
+    return QIcon(pixmap);
+}
+
+// One selectable card: a size (title over subtitle) or a choice (check, title and trailing
+// text, optionally a minus button before the trailing text).
+class ProductDetailCard : public QAbstractButton {
+public:
+    enum class Kind { Size, Choice };
+
+    ProductDetailCard(Kind kind, const ProductDetailLayoutSpec& spec, QWidget* parent)
+        : QAbstractButton(parent), m_kind(kind), m_spec(spec)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(kind == Kind::Size ? spec.unitCardHeight : spec.choiceCardHeight);
+    }
+
+    void setContent(const QString& title, const QString& secondary, bool highlighted)
+    {
+        if (title == m_title && secondary == m_secondary && highlighted == m_highlighted)
+            return;
+        m_title = title;
+        m_secondary = secondary;
+        m_highlighted = highlighted;
+        setAccessibleName(title + QStringLiteral(" ") + secondary);
+        if (m_minus)
+            m_minus->setVisible(highlighted);
+        placeMinus();
+        update();
+    }
+    bool isHighlighted() const { return m_highlighted; }
+    const QString& title() const { return m_title; }
+    const QString& secondary() const { return m_secondary; }
+
+    QToolButton* addMinusButton(const QString& name)
+    {
+        m_minus = new QToolButton(this);
+        m_minus->setObjectName(name);
+        m_minus->setText(QString::fromUtf8("−"));
+        m_minus->setAutoRaise(true);
+        m_minus->setFixedSize(24, 24);
+        m_minus->setCursor(Qt::PointingHandCursor);
+        m_minus->setFocusPolicy(Qt::StrongFocus);
+        m_minus->hide();
+        return m_minus;
+    }
+
+    QSize sizeHint() const override { return {160, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        placeMinus();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const AppThemeData theme = AppThemeData::current();
+        const AppColors c = theme.colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double border = m_highlighted ? 2 : 1.5;
+        const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+        QColor fill = c.surface;
+        if (m_highlighted && m_kind == Kind::Choice)
+            fill = QtThemeStyle::over(c.surface, [&] {
+                QColor wash = c.primary;
+                wash.setAlphaF(0.10f);
+                return wash;
+            }());
+        if (underMouse() || isDown()) {
+            QColor hover = c.primary;
+            hover.setAlphaF(isDown() ? 0.10f : 0.05f);
+            fill = QtThemeStyle::over(fill, hover);
+        }
+        painter.setPen(QPen(m_highlighted ? c.primary : c.border, border));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, m_spec.sectionGap, m_spec.sectionGap);
+        if (hasFocus()) {
+            QColor ring = c.primary;
+            ring.setAlphaF(0.45f);
+            painter.setPen(QPen(ring, 2, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), m_spec.sectionGap - 2, m_spec.sectionGap - 2);
+        }
+        if (m_kind == Kind::Size)
+            paintSize(painter, theme, c);
+        else
+            paintChoice(painter, theme, c);
+    }
+
+private:
+    void paintSize(QPainter& painter, const AppThemeData& theme, const AppColors& c)
+    {
+        const QFont titleFont =
+            QtThemeStyle::font(theme.typo().titleSmall.withSize(m_spec.unitNameSize).withWeight(m_highlighted ? 700 : 600));
+        const QFont priceFont = QtThemeStyle::font(theme.typo().bodySmall.withSize(m_spec.unitPriceSize));
+        const QFontMetrics titleMetrics(titleFont);
+        const QFontMetrics priceMetrics(priceFont);
+        const int padding = 12;
+        const int width = this->width() - 2 * padding;
+        const int block = titleMetrics.height() + 4 + priceMetrics.height();
+        const int top = (height() - block) / 2;
+        painter.setFont(titleFont);
+        painter.setPen(m_highlighted ? c.primary : c.textPrimary);
+        painter.drawText(QRect(padding, top, width, titleMetrics.height()), Qt::AlignCenter,
+                         titleMetrics.elidedText(m_title, Qt::ElideRight, width));
+        painter.setFont(priceFont);
+        painter.setPen(c.textSecondary);
+        painter.drawText(QRect(padding, top + titleMetrics.height() + 4, width, priceMetrics.height()), Qt::AlignCenter,
+                         priceMetrics.elidedText(m_secondary, Qt::ElideRight, width));
+    }
+
+    void paintChoice(QPainter& painter, const AppThemeData& theme, const AppColors& c)
+    {
+        const int padding = m_spec.device == PosDeviceType::desktop ? 14 : 10;
+        int left = padding;
+        if (m_highlighted) {
+            const int check = m_spec.device == PosDeviceType::desktop ? 20 : 18;
+            const QRectF circle(left, (height() - check) / 2.0, check, check);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.primary);
+            painter.drawEllipse(circle);
+            painter.setPen(QPen(c.onPrimary, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const double u = check / 20.0;
+            painter.drawPolyline(QPolygonF{{circle.left() + 5.5 * u, circle.top() + 10 * u},
+                                           {circle.left() + 8.5 * u, circle.top() + 13 * u},
+                                           {circle.left() + 14.5 * u, circle.top() + 7 * u}});
+            left += check + 8;
+        }
+        const QFont trailingFont = QtThemeStyle::font(theme.typo().bodyMedium.withSize(m_spec.bodySize).withWeight(600));
+        const QFontMetrics trailingMetrics(trailingFont);
+        const int trailingWidth = trailingMetrics.horizontalAdvance(m_secondary);
+        const int trailingLeft = width() - padding - trailingWidth;
+        painter.setFont(trailingFont);
+        painter.setPen(m_highlighted ? c.primary : c.textSecondary);
+        painter.drawText(QRect(trailingLeft, 0, trailingWidth, height()), Qt::AlignRight | Qt::AlignVCenter, m_secondary);
+
+        const int right = (m_minus && m_minus->isVisible() ? m_minus->x() : trailingLeft) - 8;
+        const QFont titleFont =
+            QtThemeStyle::font(theme.typo().bodyMedium.withSize(m_spec.bodySize).withWeight(m_highlighted ? 700 : 400));
+        painter.setFont(titleFont);
+        painter.setPen(c.textPrimary);
+        const QRect titleRect(left, 4, std::max(10, right - left), height() - 8);
+        // Up to two lines, the second elided.
+        const QFontMetrics metrics(titleFont);
+        QString text = m_title;
+        if (metrics.horizontalAdvance(text) > titleRect.width()) {
+            const QRect bound = metrics.boundingRect(titleRect, Qt::TextWordWrap, text);
+            if (bound.height() > 2 * metrics.lineSpacing()) {
+                int cut = text.size();
+                while (cut > 1 && metrics.boundingRect(titleRect, Qt::TextWordWrap, text.left(cut) + QStringLiteral("…"))
+                                          .height() > 2 * metrics.lineSpacing())
+                    --cut;
+                text = text.left(cut).trimmed() + QStringLiteral("…");
+            }
+        }
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    }
+
+    void placeMinus()
+    {
+        if (!m_minus)
+            return;
+        const int padding = m_spec.device == PosDeviceType::desktop ? 14 : 10;
+        const QFont trailingFont =
+            QtThemeStyle::font(AppThemeData::current().typo().bodyMedium.withSize(m_spec.bodySize).withWeight(600));
+        const int trailingWidth = QFontMetrics(trailingFont).horizontalAdvance(m_secondary);
+        m_minus->move(width() - padding - trailingWidth - 6 - m_minus->width(), (height() - m_minus->height()) / 2);
+    }
+
+    Kind m_kind;
+    ProductDetailLayoutSpec m_spec;
+    QString m_title;
+    QString m_secondary;
+    bool m_highlighted = false;
+    QToolButton* m_minus = nullptr;
+};
+
+// The save button: the action on the left; on the right the total struck through (with a
+// line discount) above the price to pay.
+class ProductDetailActionButton : public QAbstractButton {
+public:
+    ProductDetailActionButton(const ProductDetailLayoutSpec& spec, QWidget* parent) : QAbstractButton(parent), m_spec(spec)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedHeight(spec.actionButtonHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    void setContent(const QString& label, const QString& strike, const QString& price)
+    {
+        m_label = label;
+        m_strike = strike;
+        m_price = price;
+        setText(label + QStringLiteral(" ") + price);
+        update();
+    }
+    const QString& strikeText() const { return m_strike; }
+    const QString& priceText() const { return m_price; }
+
+    QSize sizeHint() const override { return {240, m_spec.actionButtonHeight}; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const AppThemeData theme = AppThemeData::current();
+        const AppColors c = theme.colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = c.primary;
+        if (isDown() || underMouse())
+            fill = QtThemeStyle::over(fill, [&] {
+                QColor layer = c.onPrimary;
+                layer.setAlphaF(isDown() ? 0.16f : 0.08f);
+                return layer;
+            }());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), m_spec.sectionGap, m_spec.sectionGap);
+        if (hasFocus()) {
+            painter.setPen(QPen(c.onPrimary, 1.5, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), m_spec.sectionGap - 2, m_spec.sectionGap - 2);
+        }
+        const int padding = m_spec.actionButtonPaddingH;
+        const QFont priceFont =
+            QtThemeStyle::font(theme.typo().titleMedium.withSize(m_spec.actionButtonPriceSize).withWeight(800));
+        const QFont strikeFontBase = QtThemeStyle::font(theme.typo().bodySmall.withSize(m_spec.actionButtonStrikePriceSize));
+        QFont strikeFont = strikeFontBase;
+        strikeFont.setStrikeOut(true);
+        const QFontMetrics priceMetrics(priceFont);
+        const QFontMetrics strikeMetrics(strikeFont);
+        const int pricesWidth =
+            std::max(priceMetrics.horizontalAdvance(m_price), m_strike.isEmpty() ? 0 : strikeMetrics.horizontalAdvance(m_strike));
+        const int right = width() - padding;
+        painter.setPen(c.onPrimary);
+        if (m_strike.isEmpty()) {
+            painter.setFont(priceFont);
+            painter.drawText(QRect(right - pricesWidth, 0, pricesWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
+                             m_price);
+        } else {
+            const int block = strikeMetrics.height() + priceMetrics.height();
+            const int top = (height() - block) / 2;
+            painter.setFont(strikeFont);
+            QColor muted = c.onPrimary;
+            muted.setAlphaF(0.75f);
+            painter.setPen(muted);
+            painter.drawText(QRect(right - pricesWidth, top, pricesWidth, strikeMetrics.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, m_strike);
+            painter.setPen(c.onPrimary);
+            painter.setFont(priceFont);
+            painter.drawText(QRect(right - pricesWidth, top + strikeMetrics.height(), pricesWidth, priceMetrics.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, m_price);
+        }
+        const QFont labelFont =
+            QtThemeStyle::font(theme.typo().labelLarge.withSize(m_spec.actionButtonFontSize).withWeight(700));
+        painter.setFont(labelFont);
+        const int labelWidth = std::max(10, right - pricesWidth - 10 - padding);
+        painter.drawText(QRect(padding, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(labelFont).elidedText(m_label, Qt::ElideRight, labelWidth));
+    }
+
+private:
+    ProductDetailLayoutSpec m_spec;
+    QString m_label;
+    QString m_strike;
+    QString m_price;
+};
+
+QLabel* productDetailSectionTitle(const QString& text, const ProductDetailLayoutSpec& spec, QWidget* parent)
+{
+    const AppThemeData theme = AppThemeData::current();
+    auto* label = new QLabel(text, parent);
+    applyTextStyle(label, theme.typo().titleMedium.withSize(spec.sectionTitleSize).withWeight(800).withColor(theme.colors().textPrimary));
+    return label;
+}
+
+}  // namespace
+
+ProductDetailLayoutSpec ProductDetailLayoutSpec::of(PosDeviceType device, int windowWidth)
+{
+    ProductDetailLayoutSpec spec;
+    spec.device = device;
+    if (device == PosDeviceType::desktop)
+        return spec;
+    const bool tablet = device == PosDeviceType::tablet;
+    spec.dialogMaxWidth = tablet ? 640 : windowWidth;
+    spec.dialogMaxHeightFactor = tablet ? 0.9 : 0.96;
+    spec.dialogInsetH = tablet ? 16 : 10;
+    spec.dialogInsetV = tablet ? 14 : 10;
+    spec.contentPaddingH = tablet ? 18 : 16;
+    spec.contentPaddingTop = 16;
+    spec.contentPaddingBottom = 16;
+    spec.gap = 8;
+    spec.sectionGap = 12;
+    spec.unitColumns = 2;
+    spec.unitCardHeight = tablet ? 66 : 64;
+    spec.choiceCardHeight = tablet ? 50 : 48;
+    spec.noteMinLines = 3;
+    spec.qtyButtonSize = 40;
+    spec.qtyBoxWidth = tablet ? 68 : 64;
+    spec.actionButtonHeight = tablet ? 46 : 44;
+    spec.productTitleSize = 18;
+    spec.sectionTitleSize = 15;
+    spec.productPriceSize = 13;
+    spec.unitNameSize = 14;
+    spec.unitPriceSize = 12;
+    spec.bodySize = 13;
+    spec.qtyDisplaySize = tablet ? 17 : 16;
+    spec.actionButtonFontSize = 14;
+    spec.actionButtonPriceSize = tablet ? 16 : 15;
+    spec.actionButtonStrikePriceSize = tablet ? 11 : 10;
+    spec.actionButtonPaddingH = tablet ? 16 : 14;
+    spec.sheetInitialFactor = tablet ? 0.82 : 0.92;
+    return spec;
+}
+
+struct ProductDetailDialog::Ui {
+    QWidget* handle = nullptr;
+    QScrollArea* scroll = nullptr;
+    QWidget* body = nullptr;
+    QVBoxLayout* bodyLayout = nullptr;
+    QLabel* basePrice = nullptr;
+    QList<QPair<ProductDetailCard*, PosProductUnit>> unitCards;
+    ProductDetailCard* customCard = nullptr;
+    QList<QPair<ProductDetailCard*, PosToppingOption>> toppingCards;
+    QWidget* discountBox = nullptr;
+    QVBoxLayout* discountLayout = nullptr;
+    QList<QPair<ProductDetailCard*, QString>> discountCards;
+    QPlainTextEdit* note = nullptr;
+    QWidget* bar = nullptr;
+    QLineEdit* quantity = nullptr;
+    ProductDetailActionButton* save = nullptr;
+};
+
+ProductDetailDialog::ProductDetailDialog(PosProduct product, std::optional<PosOrderItem> initialItem, bool allowDelete,
+                                         std::shared_ptr<TablePosDiscountSource> discounts, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog),
+      m_state(std::make_unique<ProductDetailDialogState>(std::move(product), std::move(initialItem), allowDelete,
+                                                         discounts)),
+      m_discounts(std::move(discounts)),
+      m_ui(new Ui)
+{
+    setObjectName(QStringLiteral("productDetailDialog"));
+    setWindowTitle(m_state->product().productName);
+    setModal(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    QWidget* host = parent ? parent->window() : nullptr;
+    const QSize hostSize = host ? host->size() : QSize(1366, 800);
+    m_spec = ProductDetailLayoutSpec::of(PosViewport::fromSize(hostSize), hostSize.width());
+    m_sheetFactor = m_spec.sheetInitialFactor;
+    // The dialog covers the window: the dimmed rest of it closes the dialog when tapped.
+    if (host)
+        setGeometry(QRect(host->mapToGlobal(QPoint(0, 0)), hostSize));
+    else
+        resize(hostSize);
+
+    m_card = new QFrame(this);
+    m_card->setObjectName(isBottomSheet() ? QStringLiteral("productDetailSheet") : QStringLiteral("productDetailCard"));
+    buildBody();
+    connect(m_state.get(), &ProductDetailDialogState::changed, this, &ProductDetailDialog::render);
+    render();
+    placeCard();
+    if (m_state->needsInitialDiscountRecalculation()) {
+        QPointer<ProductDetailDialog> guard(this);
+        QMetaObject::invokeMethod(
+            this,
+            [guard] {
+                if (guard)
+                    async::detach(guard->m_state->recalculateLineDiscount(), QStringLiteral("ProductDetailDialog discount"));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+ProductDetailDialog::~ProductDetailDialog()
+{
+    delete m_ui;
+}
+
+void ProductDetailDialog::buildBody()
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors c = theme.colors();
+    const ProductDetailLayoutSpec& spec = m_spec;
+    auto& ui = *m_ui;
+    const PosProduct& product = m_state->product();
+    const auto& l10n = AppLocalizations::of();
+    const bool desktop = !spec.isCompactLayout();
+    const int smallGap = desktop ? 10 : 8;
+    const int titleGap = desktop ? 14 : 12;
+
+    const int radius = isBottomSheet() ? 16 : spec.contentPaddingBottom;
+    m_card->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-top-left-radius: %3px; border-top-right-radius: %3px; "
+                       "border-bottom-left-radius: %4px; border-bottom-right-radius: %4px; }"
+                       "#productDetailBody { background: transparent; }"
+                       "#productDetailBar { background: %2; border-top: 1px solid %5; }")
+            .arg(m_card->objectName(), QtThemeStyle::css(c.surface))
+            .arg(radius)
+            .arg(isBottomSheet() ? 0 : radius)
+            .arg(QtThemeStyle::css(c.borderVariant)));
+    auto* cardLayout = new QVBoxLayout(m_card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+
+    if (isBottomSheet()) {
+        // The handle stays above the scrolling body so that the sheet can always be dragged.
+        ui.handle = new QWidget(m_card);
+        ui.handle->setObjectName(QStringLiteral("productDetailDragHandle"));
+        ui.handle->setFixedHeight(12 + 4 + 12);
+        ui.handle->setCursor(Qt::SizeVerCursor);
+        ui.handle->installEventFilter(this);
+        cardLayout->addWidget(ui.handle);
+    }
+
+    ui.scroll = new QScrollArea(m_card);
+    ui.scroll->setObjectName(QStringLiteral("productDetailScroll"));
+    ui.scroll->setWidgetResizable(true);
+    ui.scroll->setFrameShape(QFrame::NoFrame);
+    ui.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.scroll->viewport()->setAutoFillBackground(false);
+    ui.body = new QWidget();
+    ui.body->setObjectName(QStringLiteral("productDetailBody"));
+    ui.bodyLayout = new QVBoxLayout(ui.body);
+    ui.bodyLayout->setContentsMargins(spec.contentPaddingH, isBottomSheet() ? 0 : spec.contentPaddingTop,
+                                      spec.contentPaddingH, spec.contentPaddingBottom);
+    ui.bodyLayout->setSpacing(0);
+    ui.scroll->setWidget(ui.body);
+    cardLayout->addWidget(ui.scroll, 1);
+
+    // Header: name and base price, delete, close.
+    auto* header = new QHBoxLayout();
+    header->setSpacing(4);
+    auto* titles = new QVBoxLayout();
+    titles->setSpacing(smallGap);
+    auto* title = new QLabel(product.productName, ui.body);
+    title->setObjectName(QStringLiteral("productDetailTitle"));
+    title->setWordWrap(true);
+    applyTextStyle(title, theme.typo().headlineSmall.withSize(spec.productTitleSize).withWeight(800).withColor(c.textPrimary));
+    ui.basePrice = new QLabel(ui.body);
+    ui.basePrice->setObjectName(QStringLiteral("productDetailBasePrice"));
+    applyTextStyle(ui.basePrice, theme.typo().bodyMedium.withSize(spec.productPriceSize).withColor(c.textSecondary));
+    titles->addWidget(title);
+    titles->addWidget(ui.basePrice);
+    header->addLayout(titles, 1);
+    const int closeIcon = desktop ? 24 : 22;
+    if (m_state->allowDelete()) {
+        auto* remove = new QToolButton(ui.body);
+        remove->setObjectName(QStringLiteral("productDetailDeleteButton"));
+        remove->setToolTip(QString::fromUtf8("Xóa món"));
+        remove->setIcon(productDetailDeleteIcon(c.error, closeIcon));
+        remove->setIconSize(QSize(closeIcon, closeIcon));
+        remove->setAutoRaise(true);
+        remove->setFixedSize(closeIcon + 16, closeIcon + 16);
+        remove->setCursor(Qt::PointingHandCursor);
+        connect(remove, &QToolButton::clicked, this, &ProductDetailDialog::deleteSelection);
+        header->addWidget(remove, 0, Qt::AlignTop);
+    }
+    auto* close = new QToolButton(ui.body);
+    close->setObjectName(QStringLiteral("productDetailCloseButton"));
+    close->setText(QString::fromUtf8("✕"));
+    close->setToolTip(QString::fromUtf8("Đóng"));
+    close->setAutoRaise(true);
+    close->setFixedSize(closeIcon + 16, closeIcon + 16);
+    close->setCursor(Qt::PointingHandCursor);
+    applyTextStyle(close, theme.typo().titleMedium.withSize(closeIcon - 4).withColor(c.textSecondary));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    header->addWidget(close, 0, Qt::AlignTop);
+    ui.bodyLayout->addLayout(header);
+
+    // Sizes.
+    ui.bodyLayout->addSpacing(titleGap);
+    ui.bodyLayout->addWidget(productDetailSectionTitle(QString::fromUtf8("Chọn size"), spec, ui.body));
+    ui.bodyLayout->addSpacing(smallGap);
+    auto* sizes = new QGridLayout();
+    sizes->setSpacing(spec.gap);
+    int cell = 0;
+    for (int i = 0; i < product.units.size(); ++i, ++cell) {
+        auto* card = new ProductDetailCard(ProductDetailCard::Kind::Size, spec, ui.body);
+        card->setObjectName(QStringLiteral("productDetailUnit_%1").arg(i));
+        const PosProductUnit unit = product.units.at(i);
+        connect(card, &QAbstractButton::clicked, this, [this, unit] { m_state->selectUnit(unit); });
+        sizes->addWidget(card, cell / spec.unitColumns, cell % spec.unitColumns);
+        ui.unitCards.append({card, unit});
+    }
+    ui.customCard = new ProductDetailCard(ProductDetailCard::Kind::Size, spec, ui.body);
+    ui.customCard->setObjectName(QStringLiteral("productDetailCustomPrice"));
+    connect(ui.customCard, &QAbstractButton::clicked, this,
+            [this] { async::detach(openCustomPricePicker(), QStringLiteral("ProductDetailDialog custom price")); });
+    sizes->addWidget(ui.customCard, cell / spec.unitColumns, cell % spec.unitColumns);
+    for (int column = 0; column < spec.unitColumns; ++column)
+        sizes->setColumnStretch(column, 1);
+    ui.bodyLayout->addLayout(sizes);
+
+    // Toppings: groups with options, two cards to a row.
+    QList<const PosTopping*> groups;
+    for (const PosTopping& group : product.toppings) {
+        if (!group.options.isEmpty())
+            groups.append(&group);
+    }
+    if (!groups.isEmpty()) {
+        ui.bodyLayout->addSpacing(titleGap);
+        ui.bodyLayout->addWidget(productDetailSectionTitle(QString::fromUtf8("Chọn topping"), spec, ui.body));
+        for (int g = 0; g < groups.size(); ++g) {
+            const PosTopping& group = *groups.at(g);
+            const QString groupName = group.toppingName.trimmed().isEmpty() ? QStringLiteral("Topping %1").arg(g + 1)
+                                                                            : group.toppingName;
+            ui.bodyLayout->addSpacing(g == 0 ? smallGap : smallGap);
+            auto* name = new QLabel(groupName, ui.body);
+            applyTextStyle(name, theme.typo().titleSmall.withSize(spec.bodySize + 1).withWeight(600).withColor(c.textPrimary));
+            ui.bodyLayout->addWidget(name);
+            ui.bodyLayout->addSpacing(smallGap - 2);
+            auto* grid = new QGridLayout();
+            grid->setSpacing(spec.gap);
+            for (int i = 0; i < group.options.size(); ++i) {
+                const PosToppingOption option = group.options.at(i);
+                auto* card = new ProductDetailCard(ProductDetailCard::Kind::Choice, spec, ui.body);
+                card->setObjectName(QStringLiteral("productDetailTopping_") + option.optionId);
+                QToolButton* minus = card->addMinusButton(QStringLiteral("productDetailToppingMinus_") + option.optionId);
+                applyTextStyle(minus, theme.typo().titleSmall.withColor(c.primary));
+                connect(card, &QAbstractButton::clicked, this, [this, id = option.optionId] { m_state->increaseTopping(id); });
+                connect(minus, &QToolButton::clicked, this, [this, id = option.optionId] { m_state->decreaseTopping(id); });
+                grid->addWidget(card, i / 2, i % 2);
+                const QString title = option.optionName.trimmed().isEmpty() ? groupName : option.optionName;
+                PosToppingOption shown = option;
+                shown.optionName = title;
+                ui.toppingCards.append({card, shown});
+            }
+            grid->setColumnStretch(0, 1);
+            grid->setColumnStretch(1, 1);
+            ui.bodyLayout->addLayout(grid);
+        }
+    }
+
+    // Discounts.
+    ui.bodyLayout->addSpacing(spec.sectionGap + titleGap - smallGap);
+    ui.bodyLayout->addWidget(productDetailSectionTitle(l10n.text(kDiscountHeading), spec, ui.body));
+    ui.bodyLayout->addSpacing(spec.gap);
+    ui.discountBox = new QWidget(ui.body);
+    ui.discountBox->setObjectName(QStringLiteral("productDetailDiscounts"));
+    ui.discountLayout = new QVBoxLayout(ui.discountBox);
+    ui.discountLayout->setContentsMargins(0, 0, 0, 0);
+    ui.bodyLayout->addWidget(ui.discountBox);
+    buildDiscountSection();
+
+    // Note.
+    ui.bodyLayout->addSpacing(titleGap);
+    ui.bodyLayout->addWidget(productDetailSectionTitle(QString::fromUtf8("Ghi chú"), spec, ui.body));
+    ui.bodyLayout->addSpacing(spec.gap);
+    ui.note = new QPlainTextEdit(ui.body);
+    ui.note->setObjectName(QStringLiteral("productDetailNote"));
+    ui.note->setPlaceholderText(QString::fromUtf8("VD: ít đá, ít đường..."));
+    ui.note->setTabChangesFocus(true);
+    ui.note->setPlainText(m_state->note());
+    ui.note->setFont(QtThemeStyle::font(theme.typo().bodyMedium.withSize(spec.bodySize)));
+    const int padV = desktop ? 12 : 10;
+    const int padH = desktop ? 14 : 12;
+    ui.note->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1.5px solid %3; border-radius: %4px; "
+                       "padding: %5px %6px; } QPlainTextEdit:focus { border-color: %7; }")
+            .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary), QtThemeStyle::css(c.border))
+            .arg(spec.sectionGap)
+            .arg(padV - 4)
+            .arg(padH - 4)
+            .arg(QtThemeStyle::css(c.primary)));
+    const int lineHeight = QFontMetrics(ui.note->font()).lineSpacing();
+    const int chrome = 2 * padV + 4;
+    ui.note->setMinimumHeight(spec.noteMinLines * lineHeight + chrome);
+    ui.note->setMaximumHeight(6 * lineHeight + chrome);
+    connect(ui.note, &QPlainTextEdit::textChanged, this, [this] {
+        m_state->setNote(m_ui->note->toPlainText());
+        // Grows with its lines up to six.
+        const int lines = std::clamp(int(m_ui->note->document()->lineCount()), m_spec.noteMinLines, 6);
+        const int lineHeight = QFontMetrics(m_ui->note->font()).lineSpacing();
+        const int chrome = 2 * (m_spec.isCompactLayout() ? 10 : 12) + 4;
+        m_ui->note->setFixedHeight(lines * lineHeight + chrome);
+    });
+    ui.bodyLayout->addWidget(ui.note);
+    ui.bodyLayout->addStretch(1);
+
+    // Bottom bar: quantity and the action.
+    ui.bar = new QWidget(m_card);
+    ui.bar->setObjectName(QStringLiteral("productDetailBar"));
+    ui.bar->setAttribute(Qt::WA_StyledBackground, true);
+    const int barPadH = spec.contentPaddingH;
+    const bool tablet = spec.device == PosDeviceType::tablet;
+    QBoxLayout* barLayout = tablet ? static_cast<QBoxLayout*>(new QHBoxLayout(ui.bar))
+                                   : static_cast<QBoxLayout*>(new QVBoxLayout(ui.bar));
+    barLayout->setContentsMargins(barPadH, spec.sectionGap, barPadH, desktop ? 14 : 12);
+    barLayout->setSpacing(tablet ? 12 : (desktop ? 10 : 8));
+    auto* qtyRow = new QHBoxLayout();
+    qtyRow->setSpacing(desktop ? 12 : 8);
+    auto* qtyLabel = new QLabel(QString::fromUtf8("Số lượng"), ui.bar);
+    applyTextStyle(qtyLabel, theme.typo().titleSmall.withSize(spec.sectionTitleSize - 1).withWeight(600).withColor(c.textPrimary));
+    const QString qtyButtonStyle =
+        QStringLiteral("QToolButton { background: %1; color: %2; border: 1.5px solid %3; border-radius: %4px; }"
+                       "QToolButton:hover { border-color: %5; } QToolButton:focus { border: 2px solid %5; }")
+            .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary), QtThemeStyle::css(c.border))
+            .arg(desktop ? 14 : 12)
+            .arg(QtThemeStyle::css(c.primary));
+    const auto makeQtyButton = [&](const QString& name, const QString& text) {
+        auto* button = new QToolButton(ui.bar);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setFixedSize(spec.qtyButtonSize, spec.qtyButtonSize);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setStyleSheet(qtyButtonStyle);
+        button->setFont(QtThemeStyle::font(theme.typo().titleLarge.withSize(desktop ? 22 : 20)));
+        return button;
+    };
+    QToolButton* minus = makeQtyButton(QStringLiteral("productDetailQtyMinus"), QString::fromUtf8("−"));
+    QToolButton* plus = makeQtyButton(QStringLiteral("productDetailQtyPlus"), QStringLiteral("+"));
+    ui.quantity = new QLineEdit(ui.bar);
+    ui.quantity->setObjectName(QStringLiteral("productDetailQty"));
+    ui.quantity->setAlignment(Qt::AlignCenter);
+    ui.quantity->setFixedSize(spec.qtyBoxWidth, spec.qtyButtonSize);
+    ui.quantity->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\d,\\.]{0,8}")), ui.quantity));
+    ui.quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ui.quantity->setFont(QtThemeStyle::font(theme.typo().titleMedium.withSize(spec.qtyDisplaySize).withWeight(700)));
+    ui.quantity->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1.5px solid %3; border-radius: %4px; }"
+                       "QLineEdit:focus { border-color: %5; }")
+            .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary), QtThemeStyle::css(c.border))
+            .arg(desktop ? 14 : 12)
+            .arg(QtThemeStyle::css(c.primary)));
+    connect(minus, &QToolButton::clicked, this, [this] { m_state->stepQuantity(-1); });
+    connect(plus, &QToolButton::clicked, this, [this] { m_state->stepQuantity(1); });
+    connect(ui.quantity, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // The typed text stays as it is; a readable quantity counts at once.
+        m_typingQuantity = true;
+        if (const auto typed = parseTablePosQuantityField(text)) {
+            const double clamped = posOrderClampQuantity(*typed);
+            if (std::abs(clamped - m_state->quantity()) > 0.0001)
+                m_state->setQuantity(clamped);
+        }
+        m_state->setQuantityText(text);
+        m_typingQuantity = false;
+    });
+    connect(ui.quantity, &QLineEdit::editingFinished, this, [this] {
+        if (const auto typed = parseTablePosQuantityField(m_ui->quantity->text()))
+            m_state->setQuantity(*typed);
+        else
+            m_state->setQuantity(m_state->quantity());
+    });
+    qtyRow->addWidget(qtyLabel);
+    qtyRow->addStretch(1);
+    qtyRow->addWidget(minus);
+    qtyRow->addWidget(ui.quantity);
+    qtyRow->addWidget(plus);
+    ui.save = new ProductDetailActionButton(spec, ui.bar);
+    ui.save->setObjectName(QStringLiteral("productDetailSave"));
+    connect(ui.save, &QAbstractButton::clicked, this,
+            [this] { async::detach(saveSelection(), QStringLiteral("ProductDetailDialog save")); });
+    if (tablet) {
+        barLayout->addLayout(qtyRow, 1);
+        ui.save->setMinimumWidth(200);
+        ui.save->setMaximumWidth(260);
+        barLayout->addWidget(ui.save);
+    } else {
+        barLayout->addLayout(qtyRow);
+        barLayout->addWidget(ui.save);
+    }
+    cardLayout->addWidget(ui.bar);
+}
+
+void ProductDetailDialog::buildDiscountSection()
+{
+    auto& ui = *m_ui;
+    while (QLayoutItem* item = ui.discountLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        else if (QLayout* layout = item->layout())
+            layout->deleteLater();
+        delete item;
+    }
+    ui.discountCards.clear();
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors c = theme.colors();
+    const auto& l10n = AppLocalizations::of();
+    const auto statusLabel = [&](const QString& text) {
+        auto* label = new QLabel(text, ui.discountBox);
+        label->setObjectName(QStringLiteral("productDetailDiscountStatus"));
+        label->setWordWrap(true);
+        applyTextStyle(label, theme.typo().bodyMedium.withSize(m_spec.bodySize).withColor(c.textSecondary));
+        ui.discountLayout->addWidget(label);
+    };
+    const std::optional<QList<PosDiscount>> loaded = m_discounts ? m_discounts->loaded() : std::optional<QList<PosDiscount>>();
+    if (!m_discounts) {
+        statusLabel(l10n.text(kNoDiscounts));
+        return;
+    }
+    if (!loaded) {
+        auto* ring = new ProgressRing(20, 2.5, ui.discountBox);
+        ring->setObjectName(QStringLiteral("productDetailDiscountProgress"));
+        ring->setColor(c.primary);
+        ui.discountLayout->addWidget(ring, 0, Qt::AlignLeft);
+        async::detach(loadDiscounts(), QStringLiteral("ProductDetailDialog discounts"));
+        return;
+    }
+    if (loaded->isEmpty()) {
+        statusLabel(l10n.text(kNoDiscounts));
+        return;
+    }
+    auto* grid = new QGridLayout();
+    grid->setSpacing(m_spec.gap);
+    for (int i = 0; i < loaded->size(); ++i) {
+        const PosDiscount& discount = loaded->at(i);
+        auto* card = new ProductDetailCard(ProductDetailCard::Kind::Choice, m_spec, ui.discountBox);
+        card->setObjectName(QStringLiteral("productDetailDiscount_") + discount.id);
+        connect(card, &QAbstractButton::clicked, this, [this, id = discount.id] { m_state->toggleDiscount(id); });
+        grid->addWidget(card, i / 2, i % 2);
+        ui.discountCards.append({card, discount.id});
+        card->setProperty("discountName", discount.name);
+        card->setProperty("discountSubtitle", productDetailDiscountSubtitle(discount));
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    ui.discountLayout->addLayout(grid);
+}
+
+QCoro::Task<> ProductDetailDialog::loadDiscounts()
+{
+    QPointer<ProductDetailDialog> guard(this);
+    const auto source = m_discounts;
+    bool failed = false;
+    try {
+        auto loading = source->load();
+        co_await loading;
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!guard)
+        co_return;
+    if (failed && !source->loaded()) {
+        buildDiscountSection();
+        // Replace the progress indicator by the failure text.
+        QLayoutItem* item = m_ui->discountLayout->takeAt(0);
+        if (item && item->widget())
+            item->widget()->deleteLater();
+        delete item;
+        auto* label = new QLabel(AppLocalizations::of().text(kDiscountLoadFailed), m_ui->discountBox);
+        label->setObjectName(QStringLiteral("productDetailDiscountStatus"));
+        label->setWordWrap(true);
+        const AppThemeData theme = AppThemeData::current();
+        applyTextStyle(label, theme.typo().bodyMedium.withSize(m_spec.bodySize).withColor(theme.colors().error));
+        m_ui->discountLayout->addWidget(label);
+        co_return;
+    }
+    buildDiscountSection();
+    render();
+    placeCard();
+}
+
+double ProductDetailDialog::baseUnitPriceForDisplay() const
+{
+    const PosProduct& product = m_state->product();
+    if (!product.units.isEmpty())
+        return product.defaultUnit().price;
+    return m_state->selectedUnit().price;
+}
+
+void ProductDetailDialog::render()
+{
+    auto& ui = *m_ui;
+    const auto& l10n = AppLocalizations::of();
+    const double base = baseUnitPriceForDisplay();
+    ui.basePrice->setText(QString::fromUtf8("Giá gốc ") + formatVnd(base));
+    const PosProductUnit& selected = m_state->selectedUnit();
+    for (const auto& [card, unit] : ui.unitCards) {
+        const QString title = unit.unitName.isEmpty() ? l10n.text(kUnitNotChosenTitle) : unit.unitName;
+        const QString subtitle = unit.price > base ? QStringLiteral("+") + NumberFormatter::formatNumber(unit.price - base) +
+                                                         QStringLiteral("đ")
+                                                   : QString::fromUtf8("Miễn phí");
+        card->setContent(title, subtitle, unit.productUnitId == selected.productUnitId);
+    }
+    const bool noUnits = m_state->product().units.isEmpty();
+    const bool customShown = m_state->isCustomPriceSelected() || (noUnits && selected.price > 0);
+    ui.customCard->setContent(l10n.text(kCustomPriceTitle),
+                              customShown ? formatVnd(selected.price) : l10n.text(kEnterPrice), customShown);
+    for (const auto& [card, option] : ui.toppingCards) {
+        const int count = m_state->toppingCounts().value(option.optionId, 0);
+        card->setContent(option.optionName,
+                         count > 0 ? QStringLiteral("x%1").arg(count) : QStringLiteral("+") + formatVnd(option.price),
+                         count > 0);
+    }
+    for (const auto& [card, id] : ui.discountCards) {
+        card->setContent(card->property("discountName").toString(), card->property("discountSubtitle").toString(),
+                         m_state->selectedDiscountIds().contains(id));
+    }
+    if (!m_typingQuantity && ui.quantity->text() != m_state->quantityText())
+        ui.quantity->setText(m_state->quantityText());
+    const bool discounted = !m_state->selectedDiscountIds().isEmpty() && m_state->lineDiscountAmount() > 0;
+    ui.save->setContent(m_state->isEditMode() ? QString::fromUtf8("Lưu thay đổi") : QString::fromUtf8("Thêm vào đơn"),
+                        discounted ? formatVnd(m_state->calculateCurrentTotal()) : QString(),
+                        formatVnd(m_state->shownTotal()));
+}
+
+QCoro::Task<> ProductDetailDialog::openCustomPricePicker()
+{
+    QPointer<ProductDetailDialog> guard(this);
+    // The custom price or the chosen unit's price (a product without units starts on an
+    // empty unit of price 0).
+    double start = m_state->selectedUnit().price;
+    if (!(start > 0) || !std::isfinite(start))
+        start = 0;
+    auto asking = showTablePosCustomPriceDialog(this, m_state->product().productName, start);
+    const std::optional<double> amount = co_await asking;
+    if (!guard || !amount)
+        co_return;
+    m_state->selectCustomPrice(*amount);
+}
+
+QCoro::Task<> ProductDetailDialog::saveSelection()
+{
+    QPointer<ProductDetailDialog> guard(this);
+    m_state->setQuantityText(m_ui->quantity->text());
+    try {
+        auto saving = m_state->save();
+        PosOrderItem line = co_await saving;
+        if (!guard || !isVisible())
+            co_return;
+        m_saved = std::move(line);
+        accept();
+    } catch (const std::exception&) {
+        // Closed while the discount was being recomputed: nothing to answer.
+    }
+}
+
+void ProductDetailDialog::deleteSelection()
+{
+    if (!m_state->allowDelete())
+        return;
+    m_removed = true;
+    accept();
+}
+
+// ---------------------------------------------------------------- placement and input
+
+void ProductDetailDialog::placeCard()
+{
+    const QSize area = size();
+    auto& ui = *m_ui;
+    const int contentHeight = ui.body->sizeHint().height() + ui.bar->sizeHint().height() +
+                              (ui.handle ? ui.handle->height() : 0);
+    if (isBottomSheet()) {
+        const int height = int(area.height() * m_sheetFactor);
+        m_card->setGeometry(0, area.height() - height, area.width(), height);
+    } else {
+        const int width = std::min(m_spec.dialogMaxWidth, area.width() - 2 * m_spec.dialogInsetH);
+        const int maxHeight = std::min(int(area.height() * m_spec.dialogMaxHeightFactor), area.height() - 2 * m_spec.dialogInsetV);
+        const int height = std::min(contentHeight, maxHeight);
+        m_card->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
+    }
+}
+
+void ProductDetailDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeCard();
+}
+
+void ProductDetailDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    placeCard();
+    if (!focusWidget() || focusWidget() == this) {
+        if (!m_ui->unitCards.isEmpty())
+            m_ui->unitCards.first().first->setFocus();
+        else
+            m_ui->customCard->setFocus();
+    }
+}
+
+void ProductDetailDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor scrim = AppThemeData::current().colorScheme().scrim;
+    scrim.setAlphaF(0.45f);
+    painter.fillRect(rect(), scrim);
+    if (m_ui->handle) {
+        // The drag handle: a rounded bar centred in its strip.
+        const AppColors c = AppThemeData::current().colors();
+        const QRect strip = m_ui->handle->geometry().translated(m_card->pos());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.borderVariant);
+        painter.drawRoundedRect(QRectF(strip.center().x() - 20, strip.top() + 12, 40, 4), 2, 2);
+    }
+}
+
+void ProductDetailDialog::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_ui->note) {
+        async::detach(saveSelection(), QStringLiteral("ProductDetailDialog save"));
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ProductDetailDialog::mousePressEvent(QMouseEvent* event)
+{
+    // A tap on the dimmed window beside the card closes without a result.
+    if (!m_card->geometry().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+bool ProductDetailDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_ui->handle)
+        return QDialog::eventFilter(watched, event);
+    // Dragging the handle resizes the sheet; far enough down it closes.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_dragStartY = int(mouse->globalPosition().y());
+        m_dragStartFactor = m_sheetFactor;
+        return true;
+    case QEvent::MouseMove:
+        if (m_dragStartY && height() > 0) {
+            const double raw = m_dragStartFactor + (*m_dragStartY - mouse->globalPosition().y()) / height();
+            m_sheetFactor = std::clamp(raw, kSheetDismissFactor, kSheetMaxFactor);
+            placeCard();
+            update();
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_dragStartY) {
+            m_dragStartY.reset();
+            if (m_sheetFactor < kSheetMinFactor) {
+                reject();
+            } else {
+                placeCard();
+                update();
+            }
+        }
+        return true;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+}
+
+// ---------------------------------------------------------------- openers
+
+QCoro::Task<std::optional<PosOrderItem>> showProductDetailDialog(QWidget* parent, PosProduct product,
+                                                                 std::shared_ptr<TablePosDiscountSource> discounts)
+{
+    QPointer<ProductDetailDialog> dialog =
+        new ProductDetailDialog(std::move(product), std::nullopt, false, std::move(discounts), parent);
+    auto opening = openTablePosDialog(dialog);
+    const bool accepted = co_await opening;
+    std::optional<PosOrderItem> line;
+    if (dialog) {
+        if (accepted)
+            line = dialog->savedLine();
+        dialog->deleteLater();
+    }
+    co_return line;
+}
+
+QCoro::Task<std::optional<OrderItemEditResult>> showProductDetailDialogForEdit(
+    QWidget* parent, PosProduct product, PosOrderItem line, std::shared_ptr<TablePosDiscountSource> discounts)
+{
+    QPointer<ProductDetailDialog> dialog =
+        new ProductDetailDialog(std::move(product), std::move(line), true, std::move(discounts), parent);
+    auto opening = openTablePosDialog(dialog);
+    const bool accepted = co_await opening;
+    std::optional<OrderItemEditResult> result;
+    if (dialog) {
+        if (accepted && dialog->removed())
+            result = OrderItemEditResult{std::nullopt, true};
+        else if (accepted && dialog->savedLine())
+            result = OrderItemEditResult{dialog->savedLine(), false};
+        dialog->deleteLater();
+    }
+    co_return result;
+}
+
+}  // namespace brix

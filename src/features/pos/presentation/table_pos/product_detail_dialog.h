@@ -1,0 +1,126 @@
+#pragma once
+
+// The product detail dialog: size or custom price, toppings, line discounts, note and
+// quantity of one menu product. A centred dialog on desktop windows, a bottom sheet on
+// tablets and phones (device class of the parent's window); a tap beside it, its close
+// button, Esc or dragging the sheet down closes it without a result. It changes no order.
+// Children: productDetailTitle, productDetailBasePrice, productDetailDeleteButton,
+// productDetailCloseButton, productDetailUnit_<n> and productDetailCustomPrice (size cards),
+// productDetailTopping_<optionId> with productDetailToppingMinus_<optionId>,
+// productDetailDiscount_<id>, productDetailDiscountStatus, productDetailNote,
+// productDetailQtyMinus, productDetailQty, productDetailQtyPlus, productDetailSave.
+
+#include "features/pos/presentation/shared/models/pos_product.h"
+#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace brix {
+
+class ProductDetailDialogState;
+class TablePosDiscountSource;
+
+// Sizes of the dialog per device class.
+struct ProductDetailLayoutSpec {
+    PosDeviceType device = PosDeviceType::desktop;
+    int dialogMaxWidth = 920;  // the window width on phones
+    double dialogMaxHeightFactor = 0.88;
+    int dialogInsetH = 32;
+    int dialogInsetV = 22;
+    int contentPaddingH = 36;
+    int contentPaddingTop = 28;
+    int contentPaddingBottom = 20;
+    int gap = 10;
+    int sectionGap = 14;
+    int unitColumns = 3;
+    int unitCardHeight = 78;
+    int choiceCardHeight = 54;
+    int noteMinLines = 4;
+    int qtyButtonSize = 44;
+    int qtyBoxWidth = 76;
+    int actionButtonHeight = 52;
+    int productTitleSize = 22;
+    int sectionTitleSize = 17;
+    int productPriceSize = 15;
+    int unitNameSize = 16;
+    int unitPriceSize = 13;
+    int bodySize = 14;
+    int qtyDisplaySize = 18;
+    int actionButtonFontSize = 15;
+    int actionButtonPriceSize = 18;
+    int actionButtonStrikePriceSize = 12;
+    int actionButtonPaddingH = 20;
+    double sheetInitialFactor = 0.82;  // of the window height
+
+    bool isCompactLayout() const { return device != PosDeviceType::desktop; }
+    static ProductDetailLayoutSpec of(PosDeviceType device, int windowWidth);
+};
+
+class ProductDetailDialog : public QDialog {
+    Q_OBJECT
+public:
+    ProductDetailDialog(PosProduct product, std::optional<PosOrderItem> initialItem, bool allowDelete,
+                        std::shared_ptr<TablePosDiscountSource> discounts, QWidget* parent);
+    ~ProductDetailDialog() override;
+
+    ProductDetailDialogState& state() { return *m_state; }
+    bool isBottomSheet() const { return m_spec.isCompactLayout(); }
+    const ProductDetailLayoutSpec& spec() const { return m_spec; }
+    // The card (dialog or sheet) inside the dimmed window.
+    QWidget* card() const { return m_card; }
+
+    // Set when the dialog closed through its save or delete action.
+    const std::optional<PosOrderItem>& savedLine() const { return m_saved; }
+    bool removed() const { return m_removed; }
+
+    QCoro::Task<> saveSelection();
+    void deleteSelection();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Ui;
+    void buildBody();
+    void buildDiscountSection();
+    void render();
+    void placeCard();
+    QCoro::Task<> loadDiscounts();
+    QCoro::Task<> openCustomPricePicker();
+    double baseUnitPriceForDisplay() const;
+
+    std::unique_ptr<ProductDetailDialogState> m_state;
+    std::shared_ptr<TablePosDiscountSource> m_discounts;
+    ProductDetailLayoutSpec m_spec;
+    QWidget* m_card = nullptr;
+    Ui* m_ui = nullptr;
+    std::optional<PosOrderItem> m_saved;
+    bool m_removed = false;
+    bool m_typingQuantity = false;
+    double m_sheetFactor = 0.82;
+    std::optional<int> m_dragStartY;
+    double m_dragStartFactor = 0;
+};
+
+// Add mode: the configured line, or std::nullopt when dismissed.
+QCoro::Task<std::optional<PosOrderItem>> showProductDetailDialog(QWidget* parent, PosProduct product,
+                                                                 std::shared_ptr<TablePosDiscountSource> discounts);
+
+// Edit mode, starting from `line` with removal allowed: {line, false} when saved, {none,
+// true} when removed, std::nullopt when dismissed.
+QCoro::Task<std::optional<OrderItemEditResult>> showProductDetailDialogForEdit(
+    QWidget* parent, PosProduct product, PosOrderItem line, std::shared_ptr<TablePosDiscountSource> discounts);
+
+}  // namespace brix
