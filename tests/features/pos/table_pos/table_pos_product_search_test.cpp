@@ -310,7 +310,10 @@ private slots:
         QCOMPARE(productSearches(QStringLiteral("caf")), 0);
         clock->advance(std::chrono::milliseconds(200));
         brix::testing::settle();
-        brix::testing::wait(office.container->notifier(posProductsPagingProvider)->setSearchQuery(QStringLiteral("cafe")));
+        QVERIFY(QTest::qWaitFor([&] {
+            const PosProductsPagingState state = office.container->read(posProductsPagingProvider);
+            return state.query == QStringLiteral("cafe") && !state.isInitialLoading;
+        }, 5000));
         QCOMPARE(productSearches(QStringLiteral("cafe")), 1);
         QCOMPARE(productSearches(QStringLiteral("c")), 0);
     }

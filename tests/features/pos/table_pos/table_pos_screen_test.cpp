@@ -171,7 +171,7 @@ private slots:
         grab(QStringLiteral("desktop-light-products"));
 
         search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("Bạc xỉu"));
+        QTest::keyClicks(search, QStringLiteral("CF03"));
         QTest::keyClick(search, Qt::Key_Return);
         QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Bạc xỉu"));
@@ -208,7 +208,7 @@ private slots:
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
         search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("Bạc xỉu"));
+        QTest::keyClicks(search, QStringLiteral("CF03"));
         QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(screenWaitFor([&] { return mainTabs->currentIndex() == 0; }));
         auto* message = screen->findChild<QWidget*>(QStringLiteral("tablePosMessage"));
