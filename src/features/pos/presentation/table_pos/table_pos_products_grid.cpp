@@ -420,18 +420,14 @@ void TablePosProductsGrid::applyLooks()
         applyTextStyle(text, theme.bodyStyle());
     m_header->setStyleSheet(QStringLiteral("QFrame#productsHeader { background: %1; border-bottom: 1px solid %2; }")
                                 .arg(QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.borderVariant)));
-    const int tabHeight = desktop ? 36 : 32;
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { background: transparent; color: %1; border: none;"
-                                         " border-radius: %2px; padding: 0 14px; margin-right: 6px; height: %3px;"
-                                         " font-weight: 600; }"
-                                         "QTabBar::tab:selected { background: %4; color: %5; }"
-                                         "QTabBar::tab:hover:!selected { background: %6; }"
-                                         "QTabBar:focus { outline: none; }")
-                              .arg(QtThemeStyle::css(colors.textPrimary))
-                              .arg(tabHeight / 2)
-                              .arg(tabHeight)
-                              .arg(QtThemeStyle::css(colors.primary), QtThemeStyle::css(colors.onPrimary),
-                                   QtThemeStyle::css(colors.surfaceVariant)));
+                                         " padding: 7px 14px; margin-right: 6px; font-weight: 600; }"
+                                         "QTabBar::tab:selected { background: %2; color: %3; }"
+                                         "QTabBar::tab:hover:!selected { background: %4; }")
+                              .arg(QtThemeStyle::css(colors.textPrimary), QtThemeStyle::css(colors.primary),
+                                   QtThemeStyle::css(colors.onPrimary), QtThemeStyle::css(colors.surfaceVariant)));
+    m_tabs->setMinimumHeight(desktop ? 36 : 32);
+    m_tabs->setMinimumWidth(160);
     const int buttonSide = desktop ? 44 : 38;
     const QString buttonStyle =
         QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: %3px; }"

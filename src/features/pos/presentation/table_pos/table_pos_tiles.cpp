@@ -308,16 +308,16 @@ void TablePosGridView::resizeEvent(QResizeEvent* event)
 void TablePosGridView::relayoutCells()
 {
     const Geometry& g = m_geometry;
-    // The list puts `spacing` before every cell, the first one included: the viewport
-    // margins keep the rest of the outer padding.
-    const int gap = g.spacing;
-    setSpacing(gap);
-    setViewportMargins(std::max(0, g.paddingLeft - gap), std::max(0, g.paddingTop - gap),
-                       std::max(0, g.paddingRight - gap), std::max(0, g.paddingBottom - gap));
+    // The list keeps `spacing` on both sides of every cell: half the gap each, and the
+    // viewport margins hold the rest of the outer padding.
+    const int half = std::max(1, g.spacing / 2);
+    setSpacing(half);
+    setViewportMargins(std::max(0, g.paddingLeft - half), std::max(0, g.paddingTop - half),
+                       std::max(0, g.paddingRight - half), std::max(0, g.paddingBottom - half));
     const int available = viewport()->width();
     const int columns = std::max(1, g.columns);
     // One unit spare so that rounding never wraps the last column.
-    const int width = std::max(24, (available - gap - 1) / columns - gap);
+    const int width = std::max(24, (available - 1) / columns - 2 * half);
     const int height = std::max(24, static_cast<int>(std::lround(width / g.aspect)));
     const QSize cell(width, height);
     if (cell != m_cell) {
