@@ -1,5 +1,6 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_recipe.h"
+#include "core/theme/theme_registry.h"
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
@@ -50,7 +51,10 @@ int rowNamed(QAbstractItemModel* model, const QString& name)
 
 std::shared_ptr<const ThemeData> screenTheme(Brightness brightness)
 {
-    return ThemeRecipe::finish(ThemeRecipe::assemble({}, brightness));
+    ThemeRegistry::initialize();
+    const auto config = ThemeRegistry::getThemeByStringId(brightness == Brightness::dark ? QStringLiteral("dark")
+                                                                                          : QStringLiteral("light"));
+    return config ? config->themeData() : ThemeRecipe::finish(ThemeRecipe::assemble({}, brightness));
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ void TablePosScreen::buildLargeLayout()
     m_mainTabs->setFocusPolicy(Qt::StrongFocus);
     m_mainTabs->addTab(QStringLiteral("Chọn bàn"));
     m_mainTabs->addTab(QStringLiteral("Chọn sản phẩm"));
-    barRow->addWidget(m_mainTabs, 0, Qt::AlignLeft | Qt::AlignBottom);
-    barRow->addStretch(1);
+    m_mainTabs->setMinimumHeight(36);
+    barRow->addWidget(m_mainTabs, 1, Qt::AlignBottom);
     column->addWidget(m_mainTabBarHolder);
 
     auto* row = new QHBoxLayout();
@@ -189,8 +189,8 @@ void TablePosScreen::buildLargeLayout()
     m_areaTabs->setUsesScrollButtons(true);
     m_areaTabs->setDrawBase(false);
     m_areaTabs->setFocusPolicy(Qt::StrongFocus);
-    areaRow->addWidget(m_areaTabs, 0, Qt::AlignLeft);
-    areaRow->addStretch(1);
+    m_areaTabs->setMinimumHeight(36);
+    areaRow->addWidget(m_areaTabs, 1);
     tablesColumn->addWidget(areaBar);
     m_areaPages = new QStackedWidget(m_tablesPage);
     tablesColumn->addWidget(m_areaPages, 1);

@@ -516,10 +516,18 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         p.setPen(QPen(tileMix(fill, colors.border, 0.5), 1));
     p.drawRoundedRect(box, radius, radius);
 
-    const double iconBoxSide = std::min(desktop ? 58.0 : (phone ? 48.0 : 50.0), box.height() * 0.45);
-    const double iconSide = iconBoxSide * (desktop ? 30.0 / 58.0 : 26.0 / 50.0);
+    const QFont badgeFont = tileFont(typo.labelSmall, desktop ? 11 : 10, 700);
+    const QFontMetricsF badgeMetrics(badgeFont);
+    const double badgeWidth = badgeMetrics.horizontalAdvance(kTileTableInUseText) + 14;
+    const double badgeHeight = badgeMetrics.height() + 6;
+    const QRectF badge(box.right() - badgeWidth - 8, box.top() + 8, badgeWidth, badgeHeight);
     const QFont nameFont = tileFont(typo.titleMedium, desktop ? 16 : 14, 700);
     const double nameHeight = QFontMetricsF(nameFont).lineSpacing();
+    // On small tiles the badge would cover the icon: the icon shrinks below it.
+    const double reserved = occupied ? badgeHeight + 8 : 0;
+    const double room = box.height() - 2 * reserved - nameHeight - 16;
+    const double iconBoxSide = std::clamp(room, 24.0, desktop ? 58.0 : (phone ? 48.0 : 50.0));
+    const double iconSide = iconBoxSide * (desktop ? 30.0 / 58.0 : 26.0 / 50.0);
     const double total = iconBoxSide + 10 + nameHeight;
     const double top = box.center().y() - total / 2;
     const QRectF iconRect(box.center().x() - iconBoxSide / 2, top, iconBoxSide, iconBoxSide);
@@ -537,11 +545,6 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                QFontMetricsF(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                   nameRect.width()));
     if (occupied) {
-        const QFont badgeFont = tileFont(typo.labelSmall, desktop ? 11 : 10, 700);
-        const QFontMetricsF metrics(badgeFont);
-        const double badgeWidth = metrics.horizontalAdvance(kTileTableInUseText) + 14;
-        const double badgeHeight = metrics.height() + 6;
-        const QRectF badge(box.right() - badgeWidth - 8, box.top() + 8, badgeWidth, badgeHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(colors.warning);
         p.drawRoundedRect(badge, badgeHeight / 2, badgeHeight / 2);
