@@ -208,6 +208,52 @@ void GlyphIcon::paint(QPainter& p, Glyph glyph, const QColor& color, const QRect
         p.drawPie(QRectF(2.5, 13, 13, 12), 0, 180 * 16);
         p.drawPie(QRectF(12.5, 14, 9, 9), 0, 180 * 16);
         break;
+    case Glyph::search:
+        p.setPen(stroke(color, 2.2));
+        p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+        p.drawLine(QPointF(15, 15), QPointF(20, 20));
+        break;
+    case Glyph::close:
+        p.setPen(stroke(color, 2.2));
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case Glyph::percent:
+        p.setPen(stroke(color, 2));
+        p.drawEllipse(QPointF(7.5, 7.5), 2.6, 2.6);
+        p.drawEllipse(QPointF(16.5, 16.5), 2.6, 2.6);
+        p.drawLine(QPointF(18, 5.5), QPointF(6, 18.5));
+        break;
+    case Glyph::calculator:
+        p.setPen(stroke(color, 1.8));
+        p.drawRoundedRect(QRectF(5, 3.5, 14, 17), 2, 2);
+        p.drawRect(QRectF(8, 6.5, 8, 3.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (const double y : {13.0, 17.0}) {
+            for (const double x : {8.5, 12.0, 15.5})
+                p.drawEllipse(QPointF(x, y), 1.1, 1.1);
+        }
+        break;
+    case Glyph::tableSeat:
+        // A sofa outline: back, two arms and the seat.
+        p.setPen(stroke(color, 1.8));
+        p.drawRoundedRect(QRectF(6, 5.5, 12, 7), 2, 2);
+        p.drawRoundedRect(QRectF(3, 10, 4, 7.5), 1.6, 1.6);
+        p.drawRoundedRect(QRectF(17, 10, 4, 7.5), 1.6, 1.6);
+        p.drawLine(QPointF(7, 15), QPointF(17, 15));
+        p.drawLine(QPointF(5, 17.5), QPointF(5, 20));
+        p.drawLine(QPointF(19, 17.5), QPointF(19, 20));
+        break;
+    case Glyph::info:
+        p.setPen(stroke(color, 1.8));
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.setPen(stroke(color, 2.2));
+        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 7.6), 1.3, 1.3);
+        break;
     }
     p.restore();
 }

@@ -29,6 +29,12 @@ enum class Glyph {
     barChart,
     inventory,
     people,
+    search,
+    close,
+    percent,
+    calculator,
+    tableSeat,
+    info,
 };
 
 class GlyphIcon {

@@ -46,7 +46,7 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
     std::vector<RouteNode> routes{
         page<HomeScreen>(QStringLiteral("/home"), c),
         page<PosScreen>(QStringLiteral("/pos"), c),
-        page<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
+        routedPage<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
         page<AdaptiveReportsMenuScreen>(
             QStringLiteral("/reports"), c,
             {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),

@@ -15,9 +15,10 @@ PosScreen::PosScreen(ProviderContainer& container, QWidget* parent)
     layout->addWidget(m_checkout);
 }
 
-AdaptiveTablePosScreen::AdaptiveTablePosScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveTablePosScreen"), {"Bán hàng", "Sales"}, parent)
+AdaptiveTablePosScreen::AdaptiveTablePosScreen(ProviderContainer& container, Router* router, QWidget* parent)
+    : TablePosScreen(container, router, {}, parent)
 {
+    setObjectName(QStringLiteral("adaptiveTablePosScreen"));
 }
 
 }  // namespace brix

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common_widgets/plain_page.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
 
 namespace brix {
 
 class CheckoutScreen;
+class Router;
 
 // The page of "/pos": the checkout screen and nothing else.
 class PosScreen final : public QWidget {
@@ -16,11 +18,11 @@ private:
     CheckoutScreen* m_checkout;
 };
 
-// The selling screens. Each shows its title on a plain page until the screen itself is built.
-
-class AdaptiveTablePosScreen final : public PlainPage {
+// The selling screen of "/table-pos".
+class AdaptiveTablePosScreen final : public TablePosScreen {
+    Q_OBJECT
 public:
-    explicit AdaptiveTablePosScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    explicit AdaptiveTablePosScreen(ProviderContainer& container, Router* router = nullptr, QWidget* parent = nullptr);
 };
 
 }  // namespace brix

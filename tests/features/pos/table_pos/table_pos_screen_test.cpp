@@ -1,0 +1,279 @@
+#include "core/theme/active_theme.h"
+#include "core/theme/theme_recipe.h"
+#include "core/theme/theme_registry.h"
+#include "features/pos/presentation/shared/providers/pos_products_providers.h"
+#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
+#include "features/pos/presentation/table_pos/table_pos_product_search.h"
+#include "features/pos/presentation/table_pos/table_pos_products_grid.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "platform/time/fake_clock.h"
+#include "signed_in_owner_back_office.h"
+#include "test_registry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::SignedInOwnerBackOffice;
+
+namespace {
+
+// Runs the event loop until `done` holds (at most 5 s).
+template <class F>
+bool screenWaitFor(F done)
+{
+    return QTest::qWaitFor([&] { return done(); }, 5000);
+}
+
+void clickTile(TablePosGridView* view, int row)
+{
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+int rowNamed(QAbstractItemModel* model, const QString& name)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == name)
+            return row;
+    }
+    return -1;
+}
+
+std::shared_ptr<const ThemeData> screenTheme(Brightness brightness)
+{
+    ThemeRegistry::initialize();
+    const auto config = ThemeRegistry::getThemeByStringId(brightness == Brightness::dark ? QStringLiteral("dark")
+                                                                                          : QStringLiteral("light"));
+    return config ? config->themeData() : ThemeRecipe::finish(ThemeRecipe::assemble({}, brightness));
+}
+
+}  // namespace
+
+// The selling screen driven offscreen by object name, against the fake back office.
+class TablePosScreenTest : public QObject {
+    Q_OBJECT
+
+    SignedInOwnerBackOffice office;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<TablePosScreen> screen;
+
+    void openScreen(QSize size)
+    {
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(size);
+        screen->show();
+        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        QVERIFY(screenWaitFor([&] {
+            auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+            return view && view->tablesModel()->rowCount() > 0;
+        }));
+    }
+
+    TablePosGridView* tableGrid(const QString& areaId)
+    {
+        auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_") + areaId);
+        return view ? view->gridView() : nullptr;
+    }
+
+    void chooseTable(const QString& name)
+    {
+        auto* grid = tableGrid(QStringLiteral("1"));
+        QVERIFY(grid);
+        auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
+        tabs->setCurrentIndex(0);
+        QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
+        const int row = rowNamed(grid->model(), name);
+        QVERIFY(row >= 0);
+        QVERIFY(screenWaitFor([&] {
+            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
+            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
+        }));
+        clickTile(grid, row);
+        QVERIFY(screenWaitFor([&] {
+            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
+        }));
+    }
+
+    void grab(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("BRIX_TABLE_POS_GRABS");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(50);
+        screen->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(office.start());
+        AccountConfigUpdate values;
+        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.locationId = SignedInOwnerBackOffice::kLocationId;
+        values.userType = QStringLiteral("1");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        clock = std::make_unique<FakeClock>();
+    }
+    void cleanup()
+    {
+        screen.reset();
+        clock.reset();
+        ActiveTheme::instance().apply(nullptr);
+        office.stop();
+    }
+
+    void tabsAreasAndTables()
+    {
+        openScreen({1366, 800});
+        auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
+        QCOMPARE(mainTabs->tabText(0), QStringLiteral("Chọn bàn"));
+        QCOMPARE(mainTabs->tabText(1), QStringLiteral("Chọn sản phẩm"));
+        auto* areaTabs = screen->findChild<QTabBar*>(QStringLiteral("areaTabs"));
+        QCOMPARE(areaTabs->count(), 2);
+        QCOMPARE(areaTabs->tabText(0), QStringLiteral("Tầng trệt"));
+        QCOMPARE(areaTabs->tabText(1), QStringLiteral("Sân vườn"));
+        auto* grid = tableGrid(QStringLiteral("1"));
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(grid->geometryRules().columns, posTableGridColumns(PosDeviceType::desktop, grid->parentWidget()->width()));
+        // Without a table the products tab asks for one first.
+        mainTabs->setCurrentIndex(1);
+        auto* banner = screen->findChild<QWidget*>(QStringLiteral("selectTableBanner"));
+        QVERIFY(screenWaitFor([&] { return banner->isVisible(); }));
+        QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("selectTableButton")), Qt::LeftButton);
+        QCOMPARE(mainTabs->currentIndex(), 0);
+    }
+
+    // Choose a table, find a product by search, add it, change its quantity, switch to
+    // another table and back: the first table's order comes back whole.
+    void takeAnOrderSwitchAndBack()
+    {
+        openScreen({1366, 800});
+        grab(QStringLiteral("desktop-light-tables"));
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
+        QCOMPARE(mainTabs->currentIndex(), 1);
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(search);
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("selectTableBanner"))->isVisible());
+        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        grab(QStringLiteral("desktop-light-products"));
+
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("CF03"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Bạc xỉu"));
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        // The box is emptied and keeps the focus for the next product.
+        QVERIFY(screenWaitFor([&] { return search->text().isEmpty() && search->hasFocus(); }));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).size(), 1);
+
+        brix::testing::wait(screen->controller().changeOrderItemQuantity(0, 1));
+        QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
+        const QString orderId = *screen->controller().orderId();
+
+        chooseTable(QStringLiteral("Bàn 102"));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        // The table left behind is marked occupied before the back office is asked again.
+        auto* grid = tableGrid(QStringLiteral("1"));
+        QVERIFY(screenWaitFor([&] {
+            return grid->model()->index(rowNamed(grid->model(), QStringLiteral("Bàn 101")), 0)
+                .data(TablePosTablesModel::OccupiedRole)
+                .toBool();
+        }));
+
+        chooseTable(QStringLiteral("Bàn 101"));
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
+        QCOMPARE(screen->controller().orderId(), std::optional<QString>(orderId));
+    }
+
+    void enterWithoutTableShowsTheTableChoice()
+    {
+        openScreen({1366, 800});
+        auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
+        mainTabs->setCurrentIndex(1);
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("CF03"));
+        QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(screenWaitFor([&] { return mainTabs->currentIndex() == 0; }));
+        auto* message = screen->findChild<QWidget*>(QStringLiteral("tablePosMessage"));
+        QVERIFY(message);
+        QVERIFY(screen->controller().orderItems().isEmpty());
+    }
+
+    void tabletSearchBoxCollapses()
+    {
+        openScreen({1024, 768});
+        chooseTable(QStringLiteral("Bàn 103"));
+        auto* box = screen->findChild<CollapsibleSearchField*>(QStringLiteral("productSearchBox"));
+        QVERIFY(box);
+        QVERIFY(!box->showsExpanded());
+        QTest::mouseClick(box->findChild<QWidget*>(QStringLiteral("searchExpandButton")), Qt::LeftButton);
+        QVERIFY(screenWaitFor([&] { return box->lineEdit()->hasFocus(); }));
+        QVERIFY(box->showsExpanded());
+        grab(QStringLiteral("tablet-light-products"));
+        // Leaving it empty closes it again.
+        box->lineEdit()->clearFocus();
+        QVERIFY(screenWaitFor([&] { return !box->showsExpanded(); }));
+        // Text put in from outside opens it; clearing it without focus closes it.
+        box->setText(QStringLiteral("cà"));
+        QVERIFY(box->showsExpanded());
+        box->setText(QString());
+        QVERIFY(!box->showsExpanded());
+    }
+
+    void looksInBothThemes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("desktop light") << 1366 << 800 << false;
+        QTest::newRow("desktop dark") << 1366 << 800 << true;
+        QTest::newRow("tablet light") << 1024 << 768 << false;
+        QTest::newRow("tablet dark") << 1024 << 768 << true;
+    }
+    void looksInBothThemes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, dark);
+        ActiveTheme::instance().apply(screenTheme(dark ? Brightness::dark : Brightness::light));
+        openScreen({width, height});
+        const QString prefix = QStringLiteral("%1x%2-%3-").arg(width).arg(height).arg(dark ? "dark" : "light");
+        grab(prefix + QStringLiteral("tables"));
+        chooseTable(QStringLiteral("Bàn 104"));
+        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        grab(prefix + QStringLiteral("products"));
+        auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
+        QVERIFY(productTabs->count() >= 2);
+        productTabs->setCurrentIndex(1);
+        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() >= 25; }));
+        grab(prefix + QStringLiteral("favourites"));
+        // The panel keeps its width for the device class.
+        auto* holder = screen->findChild<QWidget*>(QStringLiteral("orderPanelHolder"));
+        QVERIFY(holder->width() >= 300 && holder->width() <= 560);
+        QVERIFY(screen->productsGrid()->gridView()->cellSize().width() > 100);
+    }
+};
+
+BRIX_TEST_CLASS(TablePosScreenTest)
+#include "table_pos_screen_test.moc"
