@@ -153,8 +153,8 @@ QCoro::Task<std::optional<ProductAddOption>> showProductAddOptionsSheet(QWidget*
         co_return std::nullopt;
     async::Completion<std::optional<ProductAddOption>> answer;
     auto* sheet = new ProductAddOptionsSheet(host->window(), l10n);
-    sheet->onFinished = [answer](std::optional<ProductAddOption> option) mutable { answer.complete(option); };
-    QObject::connect(sheet, &QObject::destroyed, [answer]() mutable { answer.complete(std::nullopt); });
+    sheet->onFinished = [answer](std::optional<ProductAddOption> option) { answer.complete(option); };
+    QObject::connect(sheet, &QObject::destroyed, [answer] { answer.complete(std::optional<ProductAddOption>()); });
     const std::optional<ProductAddOption> option = co_await answer;
     co_return option;
 }
