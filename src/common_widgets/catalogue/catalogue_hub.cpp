@@ -113,9 +113,13 @@ CatalogueHub::CatalogueHub(ProviderContainer& container, Router* router, TextPai
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The page's grey shows through in every theme.
+    scroll->viewport()->setObjectName(QStringLiteral("catalogueHubViewport"));
+    scroll->setStyleSheet(QStringLiteral("#catalogueHubScroll, #catalogueHubViewport, #catalogueHubContent "
+                                         "{ background: transparent; border: none; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("catalogueHubContent"));
     content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     scroll->setWidget(content);

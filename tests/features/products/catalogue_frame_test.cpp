@@ -148,7 +148,8 @@ private slots:
         ProductsCatalogPageScaffold shell(config);
         shell.resize(800, 600);
         shell.show();
-        QApplication::setActiveWindow(&shell);
+        shell.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shell));
         settleCatalogueFrame();
         shell.searchField()->setFocus();
         QVERIFY(shell.searchField()->hasFocus());

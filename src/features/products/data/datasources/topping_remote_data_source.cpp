@@ -21,6 +21,16 @@ QString toppingPath(const QString& toppingId, const QString& suffix = {})
     return QStringLiteral("/api/topping/") + encodePathSegment(toppingId) + suffix;
 }
 
+// A failed reply's text "message", else "Server error"; a 401 without one reads
+// "Unauthorized access" like every other source.
+QString toppingReplyMessage(const HttpResponse& response)
+{
+    const Json& message = record_json::member(response.data, "message");
+    if (response.statusCode == 401 && !message.is_string())
+        return QStringLiteral("Unauthorized access");
+    return textMessageOrServerError(response);
+}
+
 // Reads fail as ServerExceptions led by the operation; the writes let a StateError (their
 // refusals, a missing session) through unchanged.
 [[noreturn]] void failTopping(const QString& prefix, bool isWrite)
@@ -34,7 +44,7 @@ QString toppingPath(const QString& toppingId, const QString& suffix = {})
         } catch (...) {
         }
     }
-    throwRemoteError(error, RemoteErrorOptions{prefix, QStringLiteral("Not found"), textMessageOrServerError});
+    throwRemoteError(error, RemoteErrorOptions{prefix, QStringLiteral("Not found"), toppingReplyMessage});
 }
 
 template <class Row>
