@@ -52,8 +52,8 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
             {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),
         page<AdaptiveSalesHistoryScreen>(QStringLiteral("/sales-history"), c),
         page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
-        page<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),
-        page<AdaptiveProductListScreen>(QStringLiteral("/products/all"), c),
+        routedPage<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),
+        routedPage<AdaptiveProductListScreen>(QStringLiteral("/products/all"), c),
         page<AdaptiveToppingListScreen>(
             QStringLiteral("/products/toppings"), c,
             {pageWith<ToppingEditScreen>(

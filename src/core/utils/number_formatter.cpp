@@ -105,4 +105,17 @@ QString NumberFormatter::formatDecimal(double value, int fractionDigits)
     return formatFixed(value, fractionDigits);
 }
 
+QString NumberFormatter::formatCompactDecimal(double value)
+{
+    QString text = formatFixed(value, 3);
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return text;
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char(',')))
+        text.chop(1);
+    return text;
+}
+
 }  // namespace brix

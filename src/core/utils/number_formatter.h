@@ -21,6 +21,9 @@ public:
     static QString formatCurrency(double value);
     // Exactly `fractionDigits` fraction digits: (1234.5, 2) -> "1.234,50".
     static QString formatDecimal(double value, int fractionDigits);
+    // At most three fraction digits, trailing zeros dropped, none for a whole value:
+    // 25000 -> "25.000", 12.5 -> "12,5", 0.1234 -> "0,123". The catalogue's amounts.
+    static QString formatCompactDecimal(double value);
 
     // The currency format, built on first use and shared afterwards.
     static const CurrencyFormat& currencyFormat();

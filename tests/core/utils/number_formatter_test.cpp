@@ -87,6 +87,26 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(NumberFormatter::formatDecimal(value, digits), expected);
     }
+
+    void formatCompactDecimal_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("whole, grouped") << 25000.0 << "25.000";
+        QTest::newRow("millions") << 1234567.0 << "1.234.567";
+        QTest::newRow("one decimal") << 12.5 << "12,5";
+        QTest::newRow("three at most, rounded") << 0.12345 << "0,123";
+        QTest::newRow("rounds up to whole") << 9.9996 << "10";
+        QTest::newRow("negative") << -1500.25 << "-1.500,25";
+        QTest::newRow("tiny negative is zero") << -0.0004 << "0";
+    }
+    void formatCompactDecimal()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(NumberFormatter::formatCompactDecimal(value), expected);
+    }
 };
 
 BRIX_TEST_CLASS(NumberFormatterTest)

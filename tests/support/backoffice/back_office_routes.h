@@ -27,7 +27,11 @@ inline constexpr int kSlowLogoDelayMs = 3000;
 QByteArray fakeStoreLogoPng();
 
 // The areas of the back office (routes/<area>_routes.cpp).
-void registerCatalogueRoutes(FakeBackOffice& backOffice);  // products, sizes, catalogue look-ups
+// Products, sizes, catalogue look-ups; the topping groups: POST "/api/topping/search"
+// ("filter" {"topping_name": {"like"}}, "page", "items_per_page"), POST "/api/topping",
+// GET / PUT / DELETE "/api/topping/:id" and GET "/api/topping/:id/linked-products", all
+// with the query "locationId".
+void registerCatalogueRoutes(FakeBackOffice& backOffice);
 void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
 // The sync requests: GET "/api/product" and "/api/promotion" page by page ("params" paging,
 // optional upd_dttm greaterThan filter; records in stored order), and POST, PUT ":id" and

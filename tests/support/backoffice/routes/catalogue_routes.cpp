@@ -1,5 +1,5 @@
 // The catalogue of the fake back office: products with their sizes, toppings, favourite
-// menus and images, the catalogue look-ups (sizes, product categories, tax categories),
+// menus and images, the topping groups, the catalogue look-ups (sizes, product categories, tax categories),
 // the catalogue writes and the menu-photo analysis.
 
 #include "backoffice/back_office_routes.h"
@@ -534,6 +534,159 @@ FakeReply analyzeMenuImage(const RecordedRequest& request, FakeDataStore& store)
     return FakeReply::ok(store.collection("menu_analysis"), QStringLiteral("Phân tích thực đơn thành công"));
 }
 
+// Topping groups ------------------------------------------------------------------------
+// One record per group: "topping_id", "topping_name", "description", "options" and the
+// "product_ids" it is linked to (the same links the product topping routes read).
+
+std::string toppingIdOf(const RecordedRequest& request)
+{
+    return request.pathParams.value(QStringLiteral("id")).toStdString();
+}
+
+FakeReply toppingNotFound()
+{
+    return FakeReply::error(404, QStringLiteral("Topping not found"));
+}
+
+// The record as the topping requests show it: without its links.
+Json toppingView(const Json& topping)
+{
+    Json view = topping;
+    view.erase("product_ids");
+    return view;
+}
+
+// The largest n of the stored ids "<prefix><n>" of the groups (or of their options).
+qint64 largestToppingNumber(const FakeDataStore& store, const char* idKey, const char* prefix)
+{
+    qint64 largest = 0;
+    const std::string lead(prefix);
+    const auto consider = [&](const Json& record) {
+        const std::string id = FakeDataStore::keyText(record.value(idKey, Json()));
+        if (id.rfind(lead, 0) != 0)
+            return;
+        bool ok = false;
+        const qint64 n = QString::fromStdString(id.substr(lead.size())).toLongLong(&ok);
+        if (ok)
+            largest = std::max(largest, n);
+    };
+    for (const Json& record : store.collection("toppings")) {
+        consider(record);
+        for (const Json& option : record.value("options", Json::array()))
+            consider(option);
+    }
+    return largest;
+}
+
+// The options of a write, each given an id when it has none; or the answer refusing them.
+std::variant<Json, FakeReply> toppingOptions(const Json& body, const FakeDataStore& store)
+{
+    const Json options = body.value("options", Json::array());
+    if (!options.is_array())
+        return FakeReply::error(400, QStringLiteral("options must be a list"));
+    Json kept = Json::array();
+    qint64 next = largestToppingNumber(store, "topping_option_id", "TO") + 1;
+    for (Json option : options) {
+        if (!option.is_object() || !hasText(option, "topping_option_name"))
+            return FakeReply::error(400, QStringLiteral("topping_option_name is required"));
+        if (FakeDataStore::keyText(option.value("topping_option_id", Json())).empty())
+            option["topping_option_id"] = "TO" + std::to_string(next++);
+        kept.push_back(std::move(option));
+    }
+    return kept;
+}
+
+FakeReply searchToppings(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    return withLocation(request, store, [&](const std::string&) {
+        Json views = Json::array();
+        for (const Json& topping : store.collection("toppings"))
+            views.push_back(toppingView(topping));
+        const SearchResult found = searchRecords(views, body.value("params", Json::object()), {"topping_name"});
+        return FakeReply::ok(Json{{"data", found.rows}, {"count", found.total}});
+    });
+}
+
+FakeReply getTopping(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const Json* topping = store.find("toppings", "topping_id", toppingIdOf(request));
+        return topping ? FakeReply::ok(toppingView(*topping)) : toppingNotFound();
+    });
+}
+
+FakeReply toppingLinkedProducts(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const Json* topping = store.find("toppings", "topping_id", toppingIdOf(request));
+        if (!topping)
+            return toppingNotFound();
+        Json rows = Json::array();
+        for (const Json& linked : topping->value("product_ids", Json::array())) {
+            if (const Json* product = store.find("products", "product_id", linked))
+                rows.push_back(Json{{"product_id", product->value("product_id", Json())},
+                                    {"product_name", product->value("product_name", Json())},
+                                    {"product_code", product->value("product_code", Json())},
+                                    {"price", product->value("price", Json())}});
+        }
+        return FakeReply::ok(rows);
+    });
+}
+
+FakeReply createTopping(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        const Json& body = request.jsonBody();
+        if (!hasText(body, "topping_name"))
+            return FakeReply::error(400, QStringLiteral("topping_name is required"));
+        auto options = toppingOptions(body, store);
+        if (auto* refusal = std::get_if<FakeReply>(&options))
+            return *refusal;
+        Json topping = Json::object();
+        topping["topping_id"] = "T" + std::to_string(largestToppingNumber(store, "topping_id", "T") + 1);
+        topping["topping_name"] = body["topping_name"];
+        topping["description"] = body.value("description", Json());
+        topping["disp_status"] = "1";
+        topping["options"] = std::get<Json>(std::move(options));
+        topping["product_ids"] = Json::array();
+        topping["reg_dttm"] = backOfficeNow();
+        topping["upd_dttm"] = backOfficeNow();
+        const Json& created = store.insert("toppings", std::move(topping), "topping_id");
+        return FakeReply::ok(Json{{"topping_id", created["topping_id"]}, {"topping_name", created["topping_name"]}},
+                             QStringLiteral("Tạo topping thành công"));
+    });
+}
+
+FakeReply updateTopping(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        Json* topping = store.find("toppings", "topping_id", toppingIdOf(request));
+        if (!topping)
+            return toppingNotFound();
+        const Json& body = request.jsonBody();
+        if (!hasText(body, "topping_name"))
+            return FakeReply::error(400, QStringLiteral("topping_name is required"));
+        auto options = toppingOptions(body, store);
+        if (auto* refusal = std::get_if<FakeReply>(&options))
+            return *refusal;
+        (*topping)["topping_name"] = body["topping_name"];
+        (*topping)["description"] = body.value("description", Json());
+        (*topping)["options"] = std::get<Json>(std::move(options));
+        (*topping)["upd_dttm"] = backOfficeNow();
+        return FakeReply::ok(toppingView(*topping), QStringLiteral("Cập nhật topping thành công"));
+    });
+}
+
+FakeReply deleteTopping(const RecordedRequest& request, FakeDataStore& store)
+{
+    return withLocation(request, store, [&](const std::string&) {
+        if (store.remove("toppings", "topping_id", toppingIdOf(request)) == 0)
+            return toppingNotFound();
+        return FakeReply::ok(nullptr, QStringLiteral("Xóa topping thành công"));
+    });
+}
+
 }  // namespace
 
 void registerCatalogueRoutes(FakeBackOffice& backOffice)
@@ -565,6 +718,13 @@ void registerCatalogueRoutes(FakeBackOffice& backOffice)
     on("POST", "/api/favourite/product/:id/favourites", replaceProductFavourites);
     on("POST", "/api/product/update-image/:id", updateProductImage);
     on("POST", "/api/product/analyze-menu-image", analyzeMenuImage);
+
+    on("POST", "/api/topping/search", searchToppings);
+    on("POST", "/api/topping", createTopping);
+    on("GET", "/api/topping/:id", getTopping);
+    on("PUT", "/api/topping/:id", updateTopping);
+    on("DELETE", "/api/topping/:id", deleteTopping);
+    on("GET", "/api/topping/:id/linked-products", toppingLinkedProducts);
 }
 
 }  // namespace brix::testing

@@ -43,7 +43,11 @@ bool passes(const Json& record, const std::string& column, const Json& condition
     for (const auto& [op, wanted] : condition.items()) {
         const int c = value.is_null() ? -2 : compareValues(value, wanted);
         bool ok = true;
-        if (op == "equal")
+        if (op == "like")
+            ok = !value.is_null()
+                 && foldText(QString::fromStdString(FakeDataStore::keyText(value)))
+                        .contains(foldText(QString::fromStdString(FakeDataStore::keyText(wanted)).trimmed()));
+        else if (op == "equal")
             ok = c == 0;
         else if (op == "notEqual")
             ok = c != 0;
@@ -132,8 +136,12 @@ SearchResult searchRecords(const Json& records, const Json& params,
     SearchResult result;
     result.total = qint64(matched.size());
     const Json paging = params.is_object() ? params.value("paging", Json::object()) : Json::object();
-    const qint64 pageSize = qint64(asNumber(paging.value("pageSize", Json())).value_or(0));
-    const qint64 pageNumber = std::max<qint64>(1, qint64(asNumber(paging.value("pageNumber", Json())).value_or(1)));
+    // Some searches page with "page" and "items_per_page" beside the filter instead.
+    const Json flat = params.is_object() ? params : Json::object();
+    const qint64 pageSize = qint64(asNumber(paging.value("pageSize", Json()))
+                                       .value_or(asNumber(flat.value("items_per_page", Json())).value_or(0)));
+    const qint64 pageNumber = std::max<qint64>(
+        1, qint64(asNumber(paging.value("pageNumber", Json())).value_or(asNumber(flat.value("page", Json())).value_or(1))));
     qint64 begin = 0;
     qint64 end = result.total;
     if (pageSize > 0) {

@@ -19,8 +19,10 @@ struct SearchResult {
 
 // Filters are column -> {"equal" | "notEqual" | "greaterThan" | "greaterEqual" |
 // "lessThan" | "lessEqual": value}, compared as numbers when both sides read as numbers,
-// else as texts; "searchText" matches any of `textKeys` ignoring case and Vietnamese
-// accents; "sort" is column -> "asc" / "desc"; "paging" is pageNumber (from 1) and pageSize.
+// else as texts, or column -> {"like": text}, a part of the value ignoring case and
+// Vietnamese accents; "searchText" matches any of `textKeys` the same way; "sort" is
+// column -> "asc" / "desc"; "paging" is pageNumber (from 1) and pageSize, or "page" and
+// "items_per_page" beside the filter.
 SearchResult searchRecords(const Json& records, const Json& params,
                            const std::vector<std::string>& textKeys);
 

@@ -1,19 +1,70 @@
 #pragma once
 
-#include "common_widgets/plain_page.h"
+#include "common_widgets/catalogue/adaptive_catalogue_page.h"
+#include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/products/presentation/screens/product_list_screen.h"
 
 namespace brix {
 
-// The products menu and the product list. Each shows its title on a plain page until the screen itself is built.
+// The screens of "/products" and "/products/all" per device class. On the desktop both
+// are the split layout with the all-products section around the list without back
+// button; on tablets and phones "/products" is the hub and "/products/all" the list as a
+// page of its own with a back button.
 
-class AdaptiveProductsMenuScreen final : public PlainPage {
+class DesktopProductsMenuScreen final : public DesktopProductsSplitLayout {
+    Q_OBJECT
 public:
-    explicit AdaptiveProductsMenuScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    DesktopProductsMenuScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
 };
 
-class AdaptiveProductListScreen final : public PlainPage {
+class DesktopProductListScreen final : public DesktopProductsSplitLayout {
+    Q_OBJECT
 public:
-    explicit AdaptiveProductListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    DesktopProductListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
+};
+
+class TabletProductsMenuScreen final : public ProductsMenuScreen {
+    Q_OBJECT
+public:
+    using ProductsMenuScreen::ProductsMenuScreen;
+};
+
+class MobileProductsMenuScreen final : public ProductsMenuScreen {
+    Q_OBJECT
+public:
+    using ProductsMenuScreen::ProductsMenuScreen;
+};
+
+class TabletProductListScreen final : public ProductListScreen {
+    Q_OBJECT
+public:
+    TabletProductListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr)
+        : ProductListScreen(container, router, true, nullptr, QtTimerFactory::instance(), parent)
+    {
+    }
+};
+
+class MobileProductListScreen final : public ProductListScreen {
+    Q_OBJECT
+public:
+    MobileProductListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr)
+        : ProductListScreen(container, router, true, nullptr, QtTimerFactory::instance(), parent)
+    {
+    }
+};
+
+// "/products".
+class AdaptiveProductsMenuScreen final : public AdaptiveCataloguePage {
+    Q_OBJECT
+public:
+    AdaptiveProductsMenuScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
+};
+
+// "/products/all".
+class AdaptiveProductListScreen final : public AdaptiveCataloguePage {
+    Q_OBJECT
+public:
+    AdaptiveProductListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
 };
 
 }  // namespace brix

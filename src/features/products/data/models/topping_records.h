@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/json/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+// The topping groups as the back office's topping requests return them. The screens build
+// the request bodies themselves.
+
+// A missing value (absent or null) reads 0; a number as it is; any other value as its text
+// with every "," removed, 0 when that does not read as a number.
+double readToppingPrice(const Json& value);
+
+struct ToppingListRow {
+    QString id;  // never empty
+    QString name;
+
+    // Nothing for a row whose "topping_id" is missing or empty.
+    static std::optional<ToppingListRow> fromJson(const Json& json);
+    bool operator==(const ToppingListRow&) const = default;
+};
+
+struct ToppingOptionRow {
+    std::optional<QString> id;  // nothing for an option the server has not stored yet
+    QString name;
+    double price = 0;
+
+    static ToppingOptionRow fromJson(const Json& json);
+    bool operator==(const ToppingOptionRow&) const = default;
+};
+
+// One topping with its options; the caller holds its id.
+struct ToppingDetail {
+    QString name;
+    std::optional<QString> description;
+    QList<ToppingOptionRow> options;
+
+    static ToppingDetail fromJson(const Json& json);
+    bool operator==(const ToppingDetail&) const = default;
+};
+
+struct ToppingLinkedProductRow {
+    QString id;  // never empty
+    QString name;
+
+    // Nothing for a row whose "product_id" is missing or empty.
+    static std::optional<ToppingLinkedProductRow> fromJson(const Json& json);
+    bool operator==(const ToppingLinkedProductRow&) const = default;
+};
+
+}  // namespace brix
