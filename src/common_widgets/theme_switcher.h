@@ -3,13 +3,13 @@
 #include "common_widgets/theme_switcher_model.h"
 #include "platform/state/state.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
 
-class QMenu;
 
 namespace brix {
 
