@@ -72,17 +72,19 @@ private slots:
         QVERIFY(office.start());
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 4, 5), QTime(3, 15), QTimeZone::utc()), QTimeZone::utc());
         offline = std::make_shared<OfflineModule>(*clock);
-        syncApi = std::make_shared<BrixSyncApi>(office.registry(), *clock);
-        syncApi->setAccountId(key);
-        sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
-        auto outbox = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
         // Short limits, so that a held-back answer is a time-out here.
         auto registry = std::make_shared<ApiClientRegistry>(office.container->read(sessionManagerProvider),
                                                             [](const QString&) {},
                                                             BrixApiTimeouts{std::chrono::milliseconds(400), std::chrono::milliseconds(400)});
+        syncApi = std::make_shared<BrixSyncApi>(registry, *clock);
+        syncApi->setAccountId(key);
+        sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
+        auto outbox = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
         remote = std::make_shared<InvoiceRemoteDataSource>(registry, *clock);
         wrapper = std::make_shared<InvoiceRepositoryWrapper>(std::make_shared<OfflineInvoiceRepositoryImpl>(outbox, remote),
                                                              syncApi, *clock);
+        // Every test starts at the same instant, so its sale has the same reference.
+        offline->deleteDatabase(key);
         offline->openForAccount(key);
         sync->ensureEngineInitialized();
     }

@@ -219,7 +219,8 @@ private slots:
         signIn(root);
         openTill();
         const QString phase = qEnvironmentVariable("BRIX_SALE_CRASH_PHASE");
-        SaleCrashLedger ledger{QDir(root).filePath(QStringLiteral("ledger.txt"))};
+        SaleCrashLedger ledger;
+        ledger.path = QDir(root).filePath(QStringLiteral("ledger.txt"));
         ledger.load();
         const int first = crashEnvNumber("BRIX_SALE_CRASH_FIRST", 1);
         const int last = crashEnvNumber("BRIX_SALE_CRASH_LAST", 0);
@@ -273,7 +274,7 @@ class SaleCrashTest : public QObject {
             return false;
         }
         const bool kill = killsLeft > 0;
-        const int killAfterMs = 150 + int(random.bounded(1800));
+        const int killAfterMs = 100 + int(random.bounded(900));
         QElapsedTimer elapsed;
         elapsed.start();
         while (child.state() != QProcess::NotRunning) {
