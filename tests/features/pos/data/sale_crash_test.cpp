@@ -273,12 +273,15 @@ class SaleCrashTest : public QObject {
             qWarning("SaleCrashTest: the child does not start");
             return false;
         }
+        // Killed after a few more sales were written to the ledger, or after a while when
+        // it sells no more (resynchronising).
         const bool kill = killsLeft > 0;
         const int killAfterMs = 100 + int(random.bounded(900));
+        const qsizetype killAfterLines = ledgerLines() + 1 + qsizetype(random.bounded(8));
         QElapsedTimer elapsed;
         elapsed.start();
         while (child.state() != QProcess::NotRunning) {
-            if (kill && elapsed.elapsed() >= killAfterMs) {
+            if (kill && (elapsed.elapsed() >= killAfterMs || ledgerLines() >= killAfterLines)) {
                 child.kill();
                 child.waitForFinished(10000);
                 --killsLeft;
@@ -297,6 +300,12 @@ class SaleCrashTest : public QObject {
         if (!ok)
             qWarning("SaleCrashTest: the child failed:\n%s", child.readAll().constData());
         return ok;
+    }
+
+    qsizetype ledgerLines() const
+    {
+        QFile file(QDir(root.path()).filePath(QStringLiteral("ledger.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
     }
 
     // Now and then the next invoice creation meets a failing server.
@@ -372,6 +381,7 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
         QCOMPARE(invoices.size() - invoicesBefore, size_t(sales));
+        QVERIFY2(kills >= totalKills / 2, "the child was hardly ever killed");
         qInfo("SaleCrashTest: %d sales, %d kills, each sale invoiced once", sales, kills);
     }
 };
