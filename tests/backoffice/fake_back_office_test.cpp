@@ -14,6 +14,7 @@
 
 using brix::Json;
 using brix::testing::FakeBackOffice;
+using brix::testing::FakeDataStore;
 using brix::testing::Failure;
 using brix::testing::FakeReply;
 using brix::testing::RecordedRequest;
@@ -603,6 +604,52 @@ private slots:
         QCOMPARE(answer.error, QNetworkReply::RemoteHostClosedError);
         QCOMPARE(answer.status, 0);
         QCOMPARE(handled, 2);
+    }
+
+    void statusAfterHandling()
+    {
+        int handled = 0;
+        m_server->route("POST", "/api/probe", [&handled](const RecordedRequest&, auto&) {
+            ++handled;
+            return FakeReply::ok(Json::object());
+        }, FakeBackOffice::Auth::None);
+        m_server->fail("POST", "/api/probe", Failure::statusAfterHandling(502));
+        const Answer answer = send(*m_nam, "POST", url("/api/probe"), "{}");
+        QCOMPARE(answer.status, 502);
+        QCOMPARE(answer.json()["message"], Json("Bad Gateway"));
+        QCOMPARE(handled, 1);
+    }
+
+    // An idempotency key answers the invoice stored under it for its own account only.
+    void invoiceKeysAreKeptPerAccount()
+    {
+        FakeDataStore& store = m_server->store();
+        Json otherOwner = *store.find("users", "user_name", "owner@demo.vn");
+        otherOwner["user_id"] = 91;
+        otherOwner["user_name"] = "chu.quan.hai@demo.vn";
+        otherOwner["email"] = "chu.quan.hai@demo.vn";
+        otherOwner["account_id"] = 2002;
+        store.collection("users").push_back(otherOwner);
+        Json otherShop = *store.find("locations", "location_id", 1);
+        otherShop["location_id"] = 9001;
+        otherShop["account_id"] = 2002;
+        otherShop["location_name"] = "Quán Cô Hai";
+        store.collection("locations").push_back(otherShop);
+
+        const auto create = [&](const QString& user, int location) {
+            const QList<QPair<QByteArray, QByteArray>> headers{{"Authorization", bearer(m_server->tokenFor(user))},
+                                                                {"Idempotency-Key", "invoice|create|DH.261215.7"}};
+            const Answer answer = send(*m_nam, "POST", url(QStringLiteral("/api/invoice?locationId=%1").arg(location)),
+                                       R"({"amount": 45000.0})", headers);
+            return answer.json()["data"]["invoice_id"];
+        };
+        const Json first = create(QStringLiteral("owner@demo.vn"), 1);
+        QVERIFY(first.is_number_integer());
+        QCOMPARE(create(QStringLiteral("owner@demo.vn"), 1), first);
+        const Json other = create(QStringLiteral("chu.quan.hai@demo.vn"), 9001);
+        QVERIFY(other.is_number_integer());
+        QVERIFY(other != first);
+        QCOMPARE(create(QStringLiteral("chu.quan.hai@demo.vn"), 9001), other);
     }
 
     // Hostile requests get an answer and a closed connection; the server stays up.

@@ -3,6 +3,7 @@
 #include "core/utils/safe_name_part.h"
 #include "platform/storage/app_paths.h"
 #include "platform/storage/document_database.h"
+#include "platform/storage/storage_error.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,6 +14,8 @@ namespace brix {
 namespace {
 
 const QString kFolder = QStringLiteral("offline_dbs");
+const QString kRebuilding = QStringLiteral(".rebuilding");
+const QString kReplacement = QStringLiteral(".replacement");
 
 // Older installations kept the databases in the documents folder. The copy is best
 // effort: without it the account simply starts with an empty database.
@@ -55,11 +58,26 @@ QString OfflineDbProvider::databasePath(const QString& accountId)
     return path;
 }
 
+void OfflineDbProvider::finishInterruptedReplacement(const QString& path)
+{
+    // A complete replacement wins over the old file: it holds everything that had to be kept.
+    if (QFile::exists(path + kReplacement)) {
+        DocumentDatabase::deleteDatabaseFile(path);
+        if (!QFile::rename(path + kReplacement, path))
+            throw StorageError(QStringLiteral("Cannot move the rebuilt database into place: %1").arg(path));
+        qDebug() << "OfflineDbProvider: finished an interrupted replacement of" << path;
+    }
+    // A half-built file: the old one still holds everything.
+    DocumentDatabase::deleteDatabaseFile(path + kRebuilding);
+}
+
 std::shared_ptr<DocumentDatabase> OfflineDbProvider::openDatabase(const QString& accountId)
 {
     if (auto cached = m_open.value(accountId))
         return cached;
-    auto database = DocumentDatabase::open(databasePath(accountId));
+    const QString path = databasePath(accountId);
+    finishInterruptedReplacement(path);
+    auto database = DocumentDatabase::open(path);
     m_open.insert(accountId, database);
     return database;
 }
@@ -81,7 +99,37 @@ void OfflineDbProvider::closeAll()
 void OfflineDbProvider::deleteDatabase(const QString& accountId)
 {
     closeDatabase(accountId);
-    DocumentDatabase::deleteDatabaseFile(databasePath(accountId));
+    const QString path = databasePath(accountId);
+    DocumentDatabase::deleteDatabaseFile(path + kReplacement);
+    DocumentDatabase::deleteDatabaseFile(path + kRebuilding);
+    DocumentDatabase::deleteDatabaseFile(path);
+}
+
+void OfflineDbProvider::replaceDatabase(const QString& accountId,
+                                        const std::function<void(const std::shared_ptr<DocumentDatabase>&)>& fill)
+{
+    const QString path = databasePath(accountId);
+    const QString rebuilding = path + kRebuilding;
+    DocumentDatabase::deleteDatabaseFile(rebuilding);
+    {
+        auto fresh = DocumentDatabase::open(rebuilding);
+        try {
+            fill(fresh);
+        } catch (...) {
+            fresh->close();
+            DocumentDatabase::deleteDatabaseFile(rebuilding);
+            throw;
+        }
+        fresh->close();
+    }
+    // Closing the last connection folds the log into the file; a log left over would not
+    // travel with the rename.
+    if (QFile::exists(rebuilding + QStringLiteral("-wal")))
+        throw StorageError(QStringLiteral("The rebuilt database still has a write-ahead log: %1").arg(rebuilding));
+    if (!QFile::rename(rebuilding, path + kReplacement))
+        throw StorageError(QStringLiteral("Cannot keep the rebuilt database: %1").arg(rebuilding));
+    closeDatabase(accountId);
+    finishInterruptedReplacement(path);
 }
 
 }  // namespace brix

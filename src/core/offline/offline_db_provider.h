@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace brix {
@@ -14,6 +15,11 @@ class DocumentDatabase;
 // part is the key with every character outside letters, digits, "_" and "-" replaced by
 // "_" (numeric keys stay as they are). A database that older installations kept under the
 // documents folder is copied over on first use.
+//
+// A database is replaced without a moment where neither file holds what must be kept: the
+// new file is built as "<file>.rebuilding", renamed to "<file>.replacement" once complete,
+// and only then does it take the old file's place. Opening finishes a replacement that a
+// kill interrupted and drops a half-built file.
 class OfflineDbProvider {
 public:
     OfflineDbProvider() = default;
@@ -29,12 +35,18 @@ public:
     void closeAll();
     // Closes the account's database and deletes its file.
     void deleteDatabase(const QString& accountId);
+    // Replaces the account's database by a new one that `fill` writes, closing the account's
+    // database first. When `fill` throws the old database stays as it was.
+    void replaceDatabase(const QString& accountId,
+                         const std::function<void(const std::shared_ptr<DocumentDatabase>&)>& fill);
 
     // The file's path; creates the folder and copies a legacy file when there is none yet.
     static QString databasePath(const QString& accountId);
     static QString fileNameFor(const QString& accountId);
 
 private:
+    static void finishInterruptedReplacement(const QString& path);
+
     QHash<QString, std::shared_ptr<DocumentDatabase>> m_open;
 };
 

@@ -25,8 +25,17 @@ void OfflineModule::openForAccount(const QString& accountId)
     m_outboxStore = std::make_shared<OutboxStore>(m_database, m_clock);
     m_syncStateStore = std::make_shared<SyncStateStore>(m_database);
     m_indexStore = std::make_shared<IndexStore>(m_database);
-    // Events of a push cut off (the application closed during a sync) are sent again.
-    m_outboxStore->resetInflight(accountId);
+    // Events of a push or a sale cut off (the application stopped while sending) are sent
+    // again, under their own idempotency key.
+    for (auto& event : m_outboxStore->resetInflight(accountId)) {
+        if (event.entity == QLatin1String("invoice"))
+            m_interruptedSales.push_back(std::move(event));
+    }
+}
+
+std::vector<OutboxEvent> OfflineModule::takeInterruptedSales()
+{
+    return std::exchange(m_interruptedSales, {});
 }
 
 void OfflineModule::ensureOpen() const
@@ -77,6 +86,24 @@ void OfflineModule::deleteDatabase(const QString& accountId)
     if (m_currentAccountId == accountId)
         closeCurrent();
     m_provider.deleteDatabase(accountId);
+}
+
+void OfflineModule::replaceDatabase(const QString& accountId, const std::vector<OutboxEvent>& keep)
+{
+    const qint64 now = m_clock.epochSeconds();
+    // The old database stays open (and this module on it) until the new file is complete.
+    m_provider.replaceDatabase(accountId, [&](const std::shared_ptr<DocumentDatabase>& database) {
+        OutboxStore outbox(database, m_clock);
+        database->setDurableCommits(true);
+        database->transaction([&] {
+            for (const auto& event : keep)
+                outbox.enqueue(event.status == OutboxStatus::inflight ? event.withStatus(OutboxStatus::pending, now)
+                                                                      : event);
+        });
+    });
+    if (m_currentAccountId == accountId)
+        closeCurrent();
+    openForAccount(accountId);
 }
 
 void OfflineModule::dispose()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/offline/offline_db_provider.h"
+#include "core/offline/outbox_event.h"
 #include "platform/time/clock.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace brix {
 
@@ -52,6 +54,15 @@ public:
     void closeCurrent();
     // Closes the account's database when it is the open one, then deletes its file.
     void deleteDatabase(const QString& accountId);
+    // Replaces the account's database by an empty one holding only the given outbox events
+    // ("inflight" ones as "pending"), then opens it. A kill at any point leaves the events in
+    // the old file or in the new one; a failure before the swap leaves the old one in place.
+    void replaceDatabase(const QString& accountId, const std::vector<OutboxEvent>& keep);
+
+    // The sales ("invoice" events) that an opening of their account found "inflight": written
+    // before their send, or claimed by a push, when the application stopped. They are sent
+    // again; the cashier is told once. Hands them over and forgets them.
+    std::vector<OutboxEvent> takeInterruptedSales();
     // closeCurrent(), then every database the provider still holds.
     void dispose();
 
@@ -64,6 +75,7 @@ private:
     std::shared_ptr<OutboxStore> m_outboxStore;
     std::shared_ptr<SyncStateStore> m_syncStateStore;
     std::shared_ptr<IndexStore> m_indexStore;
+    std::vector<OutboxEvent> m_interruptedSales;
 };
 
 }  // namespace brix

@@ -1,6 +1,7 @@
 #include "core/offline/offline_providers.h"
 
 #include "core/offline/document_store.h"
+#include "core/offline/outbox_store.h"
 
 #include <QDebug>
 
@@ -21,8 +22,14 @@ QCoro::Task<OfflineDataStats> countDocuments(std::shared_ptr<OfflineModule> modu
         co_return OfflineDataStats{};
     try {
         const auto documents = module->documentStore();
-        co_return OfflineDataStats{documents->count(QStringLiteral("product")),
-                                   documents->count(QStringLiteral("customer"))};
+        OfflineDataStats stats{documents->count(QStringLiteral("product")),
+                               documents->count(QStringLiteral("customer"))};
+        if (const auto& account = module->currentAccountId()) {
+            const auto outbox = module->outboxStore();
+            stats.unsentSaleCount = outbox->countUnsent(*account, QStringLiteral("invoice"));
+            stats.refusedSales = outbox->refused(*account, QStringLiteral("invoice"));
+        }
+        co_return stats;
     } catch (const std::exception& e) {
         qDebug() << "offlineDataStatsProvider: cannot count documents:" << e.what();
         co_return OfflineDataStats{};

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/offline/offline_module.h"
+#include "core/offline/outbox_event.h"
 #include "platform/state/state.h"
 
 #include <memory>
+#include <vector>
 
 namespace brix {
 
@@ -11,6 +13,8 @@ namespace brix {
 struct OfflineDataStats {
     int productCount = 0;   // not-deleted "product" documents
     int customerCount = 0;  // not-deleted "customer" documents
+    int unsentSaleCount = 0;               // queued sales the server has not taken yet
+    std::vector<OutboxEvent> refusedSales;  // sales the server refused, with its message
 
     bool operator==(const OfflineDataStats&) const = default;
 };
@@ -19,8 +23,8 @@ struct OfflineDataStats {
 // It is not rebuilt when the account changes: switching goes through openForAccount.
 extern const Provider<std::shared_ptr<OfflineModule>> offlineModuleProvider;
 
-// Counts of the open database; 0 and 0 when none is open or counting fails. Invalidate it
-// to count again.
+// Counts of the open database (sales of its account); nothing when none is open or counting
+// fails. Invalidate it to count again.
 extern const FutureProvider<OfflineDataStats> offlineDataStatsProvider;
 
 }  // namespace brix

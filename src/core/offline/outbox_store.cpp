@@ -82,14 +82,19 @@ std::vector<OutboxEvent> OutboxStore::claimBatch(const QString& accountId)
     });
 }
 
-int OutboxStore::resetInflight(const QString& accountId)
+std::vector<OutboxEvent> OutboxStore::resetInflight(const QString& accountId)
 {
     const qint64 now = m_clock.epochSeconds();
     return m_database->transaction([&] {
         const auto records = m_outbox.find(RecordQuery(ofAccount(accountId) && withStatus(OutboxStatus::inflight)));
-        for (const auto& record : records)
-            m_outbox.put(record.key, OutboxEvent::fromJson(record.value).withStatus(OutboxStatus::pending, now).toJson());
-        return int(records.size());
+        std::vector<OutboxEvent> reset;
+        reset.reserve(records.size());
+        for (const auto& record : records) {
+            OutboxEvent event = OutboxEvent::fromJson(record.value).withStatus(OutboxStatus::pending, now);
+            m_outbox.put(record.key, event.toJson());
+            reset.push_back(std::move(event));
+        }
+        return reset;
     });
 }
 
@@ -104,6 +109,36 @@ std::vector<OutboxEvent> OutboxStore::unsent(const QString& accountId) const
                               && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::inflight)
                                   || withStatus(OutboxStatus::failed));
     const auto records = m_outbox.find(RecordQuery(open).orderBy(RecordSort::asc(QStringLiteral("createdAt"))));
+    std::vector<OutboxEvent> events;
+    events.reserve(records.size());
+    for (const auto& record : records)
+        events.push_back(OutboxEvent::fromJson(record.value));
+    return events;
+}
+
+std::optional<OutboxEvent> OutboxStore::findByKey(const QString& accountId, const QString& idempotencyKey) const
+{
+    const auto records = m_outbox.find(RecordQuery(ofAccount(accountId)
+                                                   && RecordFilter::equals(QStringLiteral("idempotencyKey"),
+                                                                           toStd(idempotencyKey)))
+                                           .orderBy(RecordSort::desc(QStringLiteral("createdAt"))));
+    if (records.empty())
+        return std::nullopt;
+    return OutboxEvent::fromJson(records.front().value);
+}
+
+int OutboxStore::countUnsent(const QString& accountId, const QString& entity) const
+{
+    return m_outbox.count(ofAccount(accountId) && RecordFilter::equals(QStringLiteral("entity"), toStd(entity))
+                          && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::inflight)
+                              || withStatus(OutboxStatus::failed)));
+}
+
+std::vector<OutboxEvent> OutboxStore::refused(const QString& accountId, const QString& entity) const
+{
+    const RecordFilter dead = ofAccount(accountId) && RecordFilter::equals(QStringLiteral("entity"), toStd(entity))
+                              && withStatus(OutboxStatus::dead);
+    const auto records = m_outbox.find(RecordQuery(dead).orderBy(RecordSort::asc(QStringLiteral("createdAt"))));
     std::vector<OutboxEvent> events;
     events.reserve(records.size());
     for (const auto& record : records)
@@ -155,6 +190,24 @@ void OutboxStore::markDead(const QString& eventId, const std::optional<QString>&
     OutboxEvent dead = event->withStatus(OutboxStatus::dead, now);
     keepErrorTexts(dead, errorCode, errorMessage);
     write(dead);
+}
+
+bool OutboxStore::sendAgain(const QString& eventId)
+{
+    const qint64 now = m_clock.epochSeconds();
+    auto event = read(eventId);
+    if (!event || event->status != OutboxStatus::dead)
+        return false;
+    OutboxEvent again = event->withStatus(OutboxStatus::pending, now);
+    again.retryCount = 0;
+    again.nextRetryAt = now;
+    enqueue(again);
+    return true;
+}
+
+bool OutboxStore::remove(const QString& eventId)
+{
+    return m_outbox.remove(eventId);
 }
 
 }  // namespace brix

@@ -13,7 +13,8 @@ namespace brix {
 class DocumentDatabase;
 
 // The "outbox" store of an account's offline database: OutboxEvent records under their
-// id. Nothing removes events; succeeded and dead ones stay until the database is deleted.
+// id. Succeeded and dead ones stay until the database is rebuilt; only a sale's write-ahead
+// record that the server refused at once is removed (the cashier was told).
 //
 // enqueue returns only once the event is on the disk itself (it survives a power cut).
 // claimBatch and resetInflight are one transaction each. The other status changes read
@@ -34,8 +35,8 @@ public:
     // The account's next due events ("pending" or "failed" with nextRetryAt at most now),
     // oldest nextRetryAt first (then by id), at most 50, now marked "inflight".
     std::vector<OutboxEvent> claimBatch(const QString& accountId);
-    // Puts the account's "inflight" events back to "pending"; how many there were.
-    int resetInflight(const QString& accountId);
+    // Puts the account's "inflight" events back to "pending"; the events put back.
+    std::vector<OutboxEvent> resetInflight(const QString& accountId);
     // The account's "pending" events (failed ones waiting for their retry not included).
     int countPending(const QString& accountId) const;
     // The account's events not yet acknowledged nor given up ("pending", "inflight",
@@ -43,6 +44,13 @@ public:
     std::vector<OutboxEvent> unsent(const QString& accountId) const;
     // The event stored under the id, whatever its status.
     std::optional<OutboxEvent> find(const QString& eventId) const { return read(eventId); }
+    // The account's newest event sent under the idempotency key, whatever its status.
+    std::optional<OutboxEvent> findByKey(const QString& accountId, const QString& idempotencyKey) const;
+    // The account's events of the entity (e.g. "invoice") not yet acknowledged nor refused.
+    int countUnsent(const QString& accountId, const QString& entity) const;
+    // The account's "dead" events of the entity, oldest first: for invoices, the sales the
+    // server refused, each with its message, until they are sent again.
+    std::vector<OutboxEvent> refused(const QString& accountId, const QString& entity) const;
 
     // The following do nothing when there is no such event. An error text that is not
     // given keeps the previous one.
@@ -53,6 +61,11 @@ public:
     // "dead": never sent again; retry count and next retry time kept.
     void markDead(const QString& eventId, const std::optional<QString>& errorCode,
                   const std::optional<QString>& errorMessage);
+    // A "dead" event back to "pending", due now, its retries counted from 0 (after what the
+    // server refused was put right). False when there is no such dead event.
+    bool sendAgain(const QString& eventId);
+    // Forgets the event; false when there was none.
+    bool remove(const QString& eventId);
 
 private:
     std::optional<OutboxEvent> read(const QString& eventId) const;

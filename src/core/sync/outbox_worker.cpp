@@ -69,6 +69,11 @@ QCoro::Task<OutboxWorker::EventResult> OutboxWorker::processEvent(OutboxEvent ev
     }
 }
 
+bool OutboxWorker::isSale(const OutboxEvent& event)
+{
+    return event.entity == QLatin1String("invoice");
+}
+
 OutboxWorker::EventResult OutboxWorker::handleSuccess(const OutboxEvent& event, const SyncApiResponse& response)
 {
     m_outbox->ackSuccess(event.id);
@@ -107,7 +112,9 @@ OutboxWorker::EventResult OutboxWorker::handleError(const OutboxEvent& event, co
 OutboxWorker::EventResult OutboxWorker::handleRetryableError(const OutboxEvent& event, const QString& errorCode,
                                                              const QString& message)
 {
-    if (event.retryCount < m_policy.maxRetries) {
+    // A queued invoice may be the only record of a sale: it is never given up, only tried
+    // less often (the policy's longest wait from its last step on).
+    if (event.retryCount < m_policy.maxRetries || isSale(event)) {
         const qint64 next = m_policy.calculateNextRetryAt(event.retryCount, m_clock.epochSeconds(), m_random());
         m_outbox->failRetry(event.id, errorCode, message, next);
         return EventResult::failed;

@@ -29,6 +29,11 @@ struct OutboxProcessResult {
 // Sends an account's due outbox events one after another and records each outcome in the
 // outbox and in the event's stored document. Runs only inside an engine run holding the
 // account's sync lock.
+//
+// A sale ("invoice" event) is never dropped: failures that are not a refusal (no answer,
+// 401, 408, 429, 5xx) keep it retrying, past the policy's last step at its longest wait; a
+// refusal (another 4xx, 409 included) leaves it "dead" with the server's message, listed
+// among the refused sales until it is sent again (OutboxStore::refused / sendAgain).
 class OutboxWorker {
 public:
     // The clock and the random source must outlive the worker.
@@ -42,6 +47,8 @@ public:
 
 private:
     enum class EventResult { success, failed, dead, conflict };
+
+    static bool isSale(const OutboxEvent& event);
 
     QCoro::Task<EventResult> processEvent(OutboxEvent event);
     EventResult handleSuccess(const OutboxEvent& event, const SyncApiResponse& response);

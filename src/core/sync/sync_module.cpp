@@ -135,19 +135,15 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
     auto oldEngine = m_engine;
     auto push = oldEngine->pushHoldingLock(accountId);
     co_await push;
-    std::vector<OutboxEvent> unsent = m_offline->outboxStore()->unsent(accountId);
-
-    m_offline->closeCurrent();
-    m_offline->deleteDatabase(accountId);
-    m_offline->openForAccount(accountId);
-    if (!unsent.empty()) {
-        const qint64 now = m_clock.epochSeconds();
-        auto outbox = m_offline->outboxStore();
-        for (const auto& event : unsent)
-            outbox->enqueue(event.status == OutboxStatus::inflight ? event.withStatus(OutboxStatus::pending, now)
-                                                                   : event);
+    // Another account opened during the push: its outbox is not this account's to carry,
+    // nor its file ours to replace.
+    requireOpenFor(accountId);
+    // Nothing waits between reading the unsent events and the swap: a sale queued meanwhile
+    // would be left behind.
+    const std::vector<OutboxEvent> unsent = m_offline->outboxStore()->unsent(accountId);
+    m_offline->replaceDatabase(accountId, unsent);
+    if (!unsent.empty())
         qDebug().noquote() << "SyncModule: kept" << unsent.size() << "unsent outbox events of" << accountId;
-    }
     reinitializeEngine();
 
     const QDateTime start(QDate(2000, 1, 1), QTime(0, 0), m_clock.localTimeZone());
@@ -159,7 +155,9 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
     auto pull = engine->syncHoldingLock(accountId, true);
     SyncResult result = co_await pull;
     hold.releaseNow();
-    m_scheduler->start(accountId);
+    // After a switch during the pull the scheduler is the other account's business.
+    if (m_scheduler && m_offline->isOpen() && m_offline->currentAccountId() == accountId)
+        m_scheduler->start(accountId);
     co_return result;
 }
 

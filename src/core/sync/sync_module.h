@@ -45,7 +45,10 @@ public:
     QCoro::Task<SyncResult> pushOnly(QString accountId);
     // Downloads everything again into a new database. Takes the account's lock first
     // (StateError "Sync already in progress" when busy), pushes the outbox, and carries the
-    // events still unsent into the new database, so no queued sale is lost.
+    // events still unsent into the new database, built beside the old one and swapped in
+    // only once they are stored: a kill at any point loses no queued sale. When another
+    // account was opened during the push it stops (StateError "Offline module must be open
+    // for account: <key>") and changes nothing.
     QCoro::Task<SyncResult> fullResync(QString accountId);
 
     // Built, with the engine, when there is none.

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(f.module.outboxStore(), outbox);
         QCOMPARE(f.module.documentStore(), documents);
         QCOMPARE(outbox->claimBatch("42").size(), size_t(0));  // still in flight, not reset
-        QCOMPARE(outbox->resetInflight("42"), 1);
+        QCOMPARE(outbox->resetInflight("42").size(), size_t(1));
     }
 
     void openingAnotherAccountClosesTheFirst()
@@ -176,7 +176,7 @@ private slots:
         });
         f.module.openForAccount("42");
         QCOMPARE(f.module.outboxStore()->countPending("42"), 2);
-        QCOMPARE(f.module.outboxStore()->resetInflight("42"), 0);
+        QVERIFY(f.module.outboxStore()->resetInflight("42").empty());
     }
 
     void failedInflightResetLeavesTheDatabaseOpen()
@@ -240,6 +240,99 @@ private slots:
             documents = module->documentStore();
         }
         QVERIFY_THROWS_EXCEPTION(StorageError, documents->count("product"));
+    }
+
+    // ---------------------------------------------------------------- rebuilding a database
+
+    void replacementKeepsOnlyTheGivenEvents()
+    {
+        ModuleFixture f;
+        f.module.openForAccount("42");
+        f.module.documentStore()->upsert(makeDocument("product", "1"));
+        auto claimed = makeEvent("sale1", f.clock.epochSeconds());
+        claimed.status = OutboxStatus::inflight;
+        f.module.replaceDatabase("42", {claimed, makeEvent("sale2", f.clock.epochSeconds())});
+        QCOMPARE(f.module.currentAccountId(), std::optional<QString>("42"));
+        QVERIFY(!f.module.documentStore()->get("product", "1"));
+        const auto kept = f.module.outboxStore()->unsent("42");
+        QCOMPARE(kept.size(), size_t(2));
+        QCOMPARE(kept[0].status, OutboxStatus::pending);
+        const QStringList left = QDir(f.folder()).entryList(QDir::Files);
+        QCOMPARE(left.filter(".rebuilding").size() + left.filter(".replacement").size(), 0);
+    }
+
+    // What a kill leaves at each step of a replacement: before the new file is complete the
+    // old one is used; from then on the new one.
+    void interruptedReplacement_data()
+    {
+        QTest::addColumn<QString>("leftOver");
+        QTest::addColumn<bool>("oldFileThere");
+        QTest::addColumn<QString>("expectedSale");
+        QTest::newRow("half built") << ".rebuilding" << true << "old";
+        QTest::newRow("complete, not yet swapped") << ".replacement" << true << "new";
+        QTest::newRow("complete, old one deleted") << ".replacement" << false << "new";
+    }
+    void interruptedReplacement()
+    {
+        QFETCH(QString, leftOver);
+        QFETCH(bool, oldFileThere);
+        QFETCH(QString, expectedSale);
+        ModuleFixture f;
+        const QString path = OfflineDbProvider::databasePath("42");
+        const auto withSale = [&](const QString& id) {
+            return [&, id](DocumentDatabase& db) {
+                db.store("outbox").put(id, makeEvent(id, f.clock.epochSeconds()).toJson());
+            };
+        };
+        if (oldFileThere)
+            f.prepareFile(path, withSale("old"));
+        f.prepareFile(path + leftOver, withSale("new"));
+
+        f.module.openForAccount("42");
+        const auto kept = f.module.outboxStore()->unsent("42");
+        QCOMPARE(kept.size(), size_t(1));
+        QCOMPARE(kept[0].id, expectedSale);
+        QVERIFY(!QFile::exists(path + leftOver));
+    }
+
+    void failedRebuildKeepsTheOldDatabase()
+    {
+        ModuleFixture f;
+        OfflineDbProvider provider;
+        auto old = provider.openDatabase("42");
+        old->store("outbox").put("sale1", makeEvent("sale1", f.clock.epochSeconds()).toJson());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, provider.replaceDatabase("42", [](const auto& fresh) {
+            fresh->store("outbox").put("half", Json::object());
+            throw std::runtime_error("disk full");
+        }));
+        QVERIFY(old->isOpen());
+        QVERIFY(old->store("outbox").get("sale1"));
+        QVERIFY(!QFile::exists(OfflineDbProvider::databasePath("42") + ".rebuilding"));
+    }
+
+    // Sales cut off by a stop (written ahead of their send, or claimed by a push) are sent
+    // again, and listed once for the cashier.
+    void interruptedSalesAreListedOnce()
+    {
+        ModuleFixture f;
+        f.module.openForAccount("42");
+        auto sale = makeEvent("sale1", f.clock.epochSeconds());
+        sale.status = OutboxStatus::inflight;
+        auto product = makeEvent("p1", f.clock.epochSeconds());
+        product.entity = "product";
+        product.status = OutboxStatus::inflight;
+        f.module.outboxStore()->enqueue(sale);
+        f.module.outboxStore()->enqueue(product);
+        f.module.outboxStore()->enqueue(makeEvent("queued", f.clock.epochSeconds()));
+        QVERIFY(f.module.takeInterruptedSales().empty());
+
+        f.module.closeCurrent();
+        f.module.openForAccount("42");
+        const auto interrupted = f.module.takeInterruptedSales();
+        QCOMPARE(interrupted.size(), size_t(1));
+        QCOMPARE(interrupted[0].id, QStringLiteral("sale1"));
+        QCOMPARE(f.module.outboxStore()->find("sale1")->status, OutboxStatus::pending);
+        QVERIFY(f.module.takeInterruptedSales().empty());
     }
 };
 

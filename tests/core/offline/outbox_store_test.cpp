@@ -150,17 +150,17 @@ private slots:
     void resetPutsInflightEventsBack()
     {
         OutboxFixture f;
-        QCOMPARE(f.store.resetInflight("42"), 0);
+        QVERIFY(f.store.resetInflight("42").empty());
         for (int i = 0; i < 3; ++i)
             f.store.enqueue(makeEvent(eventId(i)));
         f.store.enqueue(makeEvent("other", f.now(), "43", OutboxStatus::inflight));
         f.store.claimBatch("42");
         f.advanceSeconds(5);
-        QCOMPARE(f.store.resetInflight("42"), 3);
+        QCOMPARE(f.store.resetInflight("42").size(), size_t(3));
         QCOMPARE(f.store.countPending("42"), 3);
         QCOMPARE(f.stored(eventId(0)).updatedAt, f.now());
         QCOMPARE(f.statusOf("other"), QStringLiteral("inflight"));
-        QCOMPARE(f.store.resetInflight("42"), 0);
+        QVERIFY(f.store.resetInflight("42").empty());
     }
 
     void unreadableEventFailsTheWholeClaim_data()

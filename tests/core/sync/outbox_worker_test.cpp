@@ -158,7 +158,7 @@ private slots:
     {
         OpenOffline offline;
         auto api = std::make_shared<ScriptedSyncApi>();
-        offline.queue(QStringLiteral("E10"), 10);
+        offline.queue(QStringLiteral("E10"), 10, QStringLiteral("customer"));
         api->onSend = [](const OutboxEvent&) {
             return SyncApiResponse::error(QStringLiteral("BADRESPONSE"), QStringLiteral("Service Unavailable"), 503);
         };
@@ -174,7 +174,7 @@ private slots:
     {
         OpenOffline offline;
         auto api = std::make_shared<ScriptedSyncApi>();
-        offline.queue(QStringLiteral("E1"));
+        offline.queue(QStringLiteral("E1"), 0, QStringLiteral("customer"));
         api->onSend = [](const OutboxEvent&) {
             return SyncApiResponse::error(QStringLiteral("RECEIVETIMEOUT"), QStringLiteral("timeout"), std::nullopt);
         };
@@ -186,6 +186,80 @@ private slots:
         }
         QCOMPARE(api->sent.size(), size_t(11));
         QCOMPARE(offline.event(QStringLiteral("E1")).status, OutboxStatus::dead);
+    }
+
+    // Half an hour of a failing server outlasts the retry schedule; a queued sale is still
+    // sent when the server is back.
+    void queuedSaleOutlastsAnyOutage_data()
+    {
+        QTest::addColumn<int>("status");  // 0: no answer
+        QTest::newRow("no answer") << 0;
+        QTest::newRow("401") << 401;
+        QTest::newRow("408") << 408;
+        QTest::newRow("429") << 429;
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+    }
+    void queuedSaleOutlastsAnyOutage()
+    {
+        QFETCH(int, status);
+        OpenOffline offline;
+        auto api = std::make_shared<ScriptedSyncApi>();
+        offline.queue(QStringLiteral("SALE1"));
+        bool serverBack = false;
+        api->onSend = [&](const OutboxEvent&) {
+            if (serverBack)
+                return SyncApiResponse::ok(Json{{"invoice_id", 7}}, 200);
+            return SyncApiResponse::error(QStringLiteral("BADRESPONSE"), QStringLiteral("Máy chủ đang bận"),
+                                          status ? std::optional<int>(status) : std::nullopt);
+        };
+        OutboxWorker worker(offline.module->outboxStore(), offline.module->documentStore(), api, RetryPolicy{},
+                            offline.clock, [] { return 0.5; });
+        for (int i = 0; i < 15; ++i) {
+            const auto round = wait(worker.runOnce(offline.accountId));
+            QCOMPARE(round.deadCount, 0);
+            const auto event = offline.event(QStringLiteral("SALE1"));
+            QCOMPARE(event.status, OutboxStatus::failed);
+            QVERIFY(event.nextRetryAt - offline.clock.epochSeconds() <= 3000);
+            offline.clock.advance(std::chrono::seconds(event.nextRetryAt - offline.clock.epochSeconds()));
+        }
+        QCOMPARE(api->sent.size(), size_t(15));
+        QCOMPARE(offline.module->outboxStore()->countUnsent(offline.accountId, QStringLiteral("invoice")), 1);
+
+        serverBack = true;
+        QCOMPARE(wait(worker.runOnce(offline.accountId)).successCount, 1);
+        QCOMPARE(offline.event(QStringLiteral("SALE1")).status, OutboxStatus::succeeded);
+        QCOMPARE(offline.module->outboxStore()->countUnsent(offline.accountId, QStringLiteral("invoice")), 0);
+    }
+
+    // A refused sale is kept with the server's message, listed, and can be sent again.
+    void refusedSaleIsKeptToBeSentAgain()
+    {
+        OpenOffline offline;
+        auto api = std::make_shared<ScriptedSyncApi>();
+        offline.queue(QStringLiteral("SALE2"));
+        bool putRight = false;
+        api->onSend = [&](const OutboxEvent&) {
+            if (putRight)
+                return SyncApiResponse::ok(Json{{"invoice_id", 8}}, 200);
+            return SyncApiResponse::error(QStringLiteral("VALIDATION"), QStringLiteral("Sản phẩm đã ngừng kinh doanh"), 422);
+        };
+        OutboxWorker worker(offline.module->outboxStore(), offline.module->documentStore(), api, RetryPolicy{},
+                            offline.clock);
+        auto outbox = offline.module->outboxStore();
+        QCOMPARE(wait(worker.runOnce(offline.accountId)).deadCount, 1);
+        const auto refused = outbox->refused(offline.accountId, QStringLiteral("invoice"));
+        QCOMPARE(refused.size(), size_t(1));
+        QCOMPARE(refused[0].id, QStringLiteral("SALE2"));
+        QCOMPARE(refused[0].lastErrorMessage, QStringLiteral("Sản phẩm đã ngừng kinh doanh"));
+        QCOMPARE(wait(worker.runOnce(offline.accountId)), OutboxProcessResult{});
+
+        putRight = true;
+        QVERIFY(outbox->sendAgain(QStringLiteral("SALE2")));
+        QVERIFY(!outbox->sendAgain(QStringLiteral("SALE2")));
+        QCOMPARE(wait(worker.runOnce(offline.accountId)).successCount, 1);
+        QVERIFY(outbox->refused(offline.accountId, QStringLiteral("invoice")).empty());
+        QCOMPARE(api->sent.size(), size_t(2));
     }
 
     void acceptedChangesUpdateDocuments()

@@ -200,6 +200,48 @@ private slots:
         QVERIFY(rig.module->scheduler()->isRunning());
     }
 
+    // Another account opened while the resynchronisation waits on its push: it stops, and
+    // neither account's queued sales move or go.
+    void fullResyncStopsWhenTheAccountChanges()
+    {
+        ModuleRig rig;
+        const QString first = rig.offline.accountId;
+        const QString second = QStringLiteral("sync-test-2");
+        rig.offline.module->deleteDatabase(second);
+        rig.offline.queue(QStringLiteral("SALE-A"));
+        rig.api->onlineDelay = std::chrono::seconds(3);
+        rig.api->onSend = [](const OutboxEvent&) {
+            return SyncApiResponse::error(QStringLiteral("BADRESPONSE"), QStringLiteral("Service Unavailable"), 503);
+        };
+
+        auto resync = rig.module->fullResync(first);
+        rig.offline.module->openForAccount(second);
+        OutboxEvent other;
+        other.id = QStringLiteral("SALE-B");
+        other.accountId = second;
+        other.entity = QStringLiteral("invoice");
+        other.entityId = other.id;
+        other.payload = Json{{"location_id", 2}, {"total_amount", 30000}};
+        other.idempotencyKey = QStringLiteral("invoice|create|sync-test-2|2|SALE-B");
+        rig.offline.module->outboxStore()->enqueue(other);
+        rig.advance(5);
+        bool failed = false;
+        try {
+            wait(std::move(resync));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(rig.offline.module->currentAccountId(), std::optional<QString>(second));
+        QCOMPARE(rig.offline.module->outboxStore()->unsent(second).size(), size_t(1));
+
+        rig.offline.module->openForAccount(first);
+        const auto kept = rig.offline.module->outboxStore()->unsent(first);
+        QCOMPARE(kept.size(), size_t(1));
+        QCOMPARE(kept[0].id, QStringLiteral("SALE-A"));
+        rig.offline.module->deleteDatabase(second);
+    }
+
     void fullResyncWaitsForNoRunningSync()
     {
         ModuleRig rig;

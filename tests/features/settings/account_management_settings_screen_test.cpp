@@ -255,6 +255,51 @@ private slots:
         QVERIFY(sent || offline->outboxStore()->find(event.id).has_value());
         QTRY_COMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
     }
+
+    // The page counts the sales not yet on the server, lists the refused ones with the
+    // server's message, and sends them again once put right.
+    void unsentAndRefusedSalesAreShownAndSentAgain()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        QCOMPARE(manageLabelText(host, QStringLiteral("unsentSalesCount")),
+                 QStringLiteral("Đơn bán chưa gửi: 0 · Bị máy chủ từ chối: 0"));
+        QVERIFY(!host.find(QStringLiteral("resendRefusedButton")));
+
+        auto outbox = host.office.container->read(offlineModuleProvider)->outboxStore();
+        const auto sale = [](const QString& id, const QString& reference) {
+            OutboxEvent event;
+            event.id = id;
+            event.accountId = AccountPagesHost::kOwnerKey;
+            event.entity = QStringLiteral("invoice");
+            event.entityId = id;
+            event.payload = Json{{"locationId", 1}, {"refTransactionCode", reference.toStdString()}, {"amount", 45000.0}};
+            event.createdAt = QDateTime::currentSecsSinceEpoch();
+            event.updatedAt = event.createdAt;
+            event.nextRetryAt = event.createdAt + 3000;  // not due during the test
+            event.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
+            return event;
+        };
+        outbox->enqueue(sale(QStringLiteral("01JDEMOQUEUED0000001"), QStringLiteral("DH.261215.1.1001")));
+        outbox->enqueue(sale(QStringLiteral("01JDEMOREFUSED000001"), QStringLiteral("DH.261215.1.1002")));
+        outbox->markDead(QStringLiteral("01JDEMOREFUSED000001"), QStringLiteral("VALIDATION"),
+                         QStringLiteral("Sản phẩm đã ngừng kinh doanh"));
+        host.click(QStringLiteral("refreshStatsButton"));
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("unsentSalesCount")),
+                     QStringLiteral("Đơn bán chưa gửi: 1 · Bị máy chủ từ chối: 1"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("refusedSale0")),
+                 QStringLiteral("DH.261215.1.1002: Sản phẩm đã ngừng kinh doanh"));
+
+        host.click(QStringLiteral("resendRefusedButton"));
+        QTRY_COMPARE(outbox->find(QStringLiteral("01JDEMOREFUSED000001"))->status, OutboxStatus::succeeded);
+        bool sent = false;
+        for (const auto& request : host.requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
+            sent = sent || request.jsonBody().value("refTransactionCode", std::string()) == "DH.261215.1.1002";
+        QVERIFY(sent);
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("unsentSalesCount")),
+                     QStringLiteral("Đơn bán chưa gửi: 1 · Bị máy chủ từ chối: 0"));
+        QVERIFY(!host.find(QStringLiteral("resendRefusedButton")));
+    }
 };
 
 BRIX_TEST_CLASS(AccountManagementSettingsScreenTest)

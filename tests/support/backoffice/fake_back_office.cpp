@@ -239,6 +239,13 @@ Failure Failure::dropAfterHandling()
     return failure;
 }
 
+Failure Failure::statusAfterHandling(int status, const QString& message)
+{
+    Failure failure = Failure::status(status, message);
+    failure.handleBeforeReply = true;
+    return failure;
+}
+
 Failure Failure::invalidToken(int status)
 {
     Json body = Json::object();
@@ -786,7 +793,7 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
     FakeReply reply;
     if (drop && !failure->handleBeforeDrop) {
         // nothing to answer
-    } else if (failure && failure->reply) {
+    } else if (failure && failure->reply && !failure->handleBeforeReply) {
         reply = *failure->reply;
     } else if (!route) {
         reply = FakeReply::error(404, QStringLiteral("Not found: %1 %2").arg(request.method, request.path));
@@ -799,6 +806,8 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
             reply = FakeReply::error(500, QStringLiteral("Internal error: %1").arg(QString::fromUtf8(e.what())));
         }
     }
+    if (failure && failure->reply && failure->handleBeforeReply)
+        reply = *failure->reply;
 
     if (delayMs <= 0) {
         if (drop)

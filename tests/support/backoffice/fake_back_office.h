@@ -100,6 +100,7 @@ struct Failure {
     int delayMs = 0;
     bool dropConnection = false;     // close the socket without answering
     bool handleBeforeDrop = false;   // with dropConnection: the route runs (and stores) first
+    bool handleBeforeReply = false;  // with reply: the route runs (and stores) first
 
     // The status with an error envelope as the body.
     static Failure status(int status, const QString& message = QStringLiteral("Server error"));
@@ -117,6 +118,9 @@ struct Failure {
     // The route handles the request (what it stores stays stored), then the connection is
     // closed without an answer: an answer lost on the way back.
     static Failure dropAfterHandling();
+    // The route handles the request (what it stores stays stored), then the status with an
+    // error envelope is the answer: a server failing after its commit.
+    static Failure statusAfterHandling(int status, const QString& message = QStringLiteral("Bad Gateway"));
     // A 2xx body announcing that the token is no longer valid.
     static Failure invalidToken(int status = 200);
     // {"success": false, "message": message, "data": null, "count": 0} with a 2xx status.

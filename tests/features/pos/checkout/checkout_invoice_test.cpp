@@ -47,14 +47,22 @@ class CheckoutInvoiceCreationTest : public QObject {
     int invoicePosts() { return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")).size(); }
     size_t storedInvoices() { return office.server->store().collection("invoices").size(); }
     std::vector<OutboxEvent> unsent() { return offline->outboxStore()->unsent(key); }
+    // "created" with the back office's invoice, "queued" while the outbox still holds the
+    // sale, "recorded" when the back office took it without an invoice to show.
     QString outcome(QCoro::Task<Invoice> task)
     {
         try {
             const Invoice invoice = wait(std::move(task));
-            return invoice.invoiceNumber.startsWith(QStringLiteral("DH.")) ? QStringLiteral("queued") : QStringLiteral("created");
+            if (!invoice.invoiceNumber.startsWith(QStringLiteral("DH.")))
+                return QStringLiteral("created");
+            return unsent().empty() ? QStringLiteral("recorded") : QStringLiteral("queued");
         } catch (...) {
             return describeFailure(std::current_exception());
         }
+    }
+    QString referenceOf(const brix::testing::RecordedRequest& request)
+    {
+        return QString::fromStdString(request.jsonBody()["refTransactionCode"].get<std::string>());
     }
 
 private slots:
@@ -64,18 +72,19 @@ private slots:
         QVERIFY(office.start());
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 4, 5), QTime(3, 15), QTimeZone::utc()), QTimeZone::utc());
         offline = std::make_shared<OfflineModule>(*clock);
-        syncApi = std::make_shared<BrixSyncApi>(office.registry(), *clock);
-        syncApi->setAccountId(key);
-        sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
-        auto outbox = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
         // Short limits, so that a held-back answer is a time-out here.
         auto registry = std::make_shared<ApiClientRegistry>(office.container->read(sessionManagerProvider),
                                                             [](const QString&) {},
                                                             BrixApiTimeouts{std::chrono::milliseconds(400), std::chrono::milliseconds(400)});
+        syncApi = std::make_shared<BrixSyncApi>(registry, *clock);
+        syncApi->setAccountId(key);
+        sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
+        auto outbox = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
         remote = std::make_shared<InvoiceRemoteDataSource>(registry, *clock);
-        wrapper = std::make_shared<InvoiceRepositoryWrapper>(std::make_shared<InvoiceRepositoryImpl>(remote),
-                                                             std::make_shared<OfflineInvoiceRepositoryImpl>(outbox, remote),
+        wrapper = std::make_shared<InvoiceRepositoryWrapper>(std::make_shared<OfflineInvoiceRepositoryImpl>(outbox, remote),
                                                              syncApi, *clock);
+        // Every test starts at the same instant, so its sale has the same reference.
+        offline->deleteDatabase(key);
         offline->openForAccount(key);
         sync->ensureEngineInitialized();
     }
@@ -103,8 +112,52 @@ private slots:
         QCOMPARE(request.rawPath, QByteArray("/api/invoice?locationId=1"));
         const QString reference = QString::fromStdString(request.jsonBody()["refTransactionCode"].get<std::string>());
         QVERIFY2(reference.startsWith(QStringLiteral("DH.260405.1.")), qPrintable(reference));
-        QCOMPARE(request.header(QStringLiteral("Idempotency-Key")), QStringLiteral("invoice|create|") + reference);
+        QCOMPARE(request.header(QStringLiteral("Idempotency-Key")), QStringLiteral("invoice|create|1|1|") + reference);
         QVERIFY(unsent().empty());
+        // Written ahead, acknowledged after the answer.
+        const auto recorded = offline->outboxStore()->findByKey(key, QStringLiteral("invoice|create|1|1|") + reference);
+        QVERIFY(recorded);
+        QCOMPARE(recorded->status, OutboxStatus::succeeded);
+    }
+
+    // The sale is in the outbox, under the key of its request, before the request leaves.
+    void saleIsWrittenBeforeItsFirstSend()
+    {
+        std::vector<OutboxEvent> atSend;
+        QString keyAtSend;
+        connect(office.server.get(), &FakeBackOffice::requestReceived, this,
+                [&](const brix::testing::RecordedRequest& request) {
+                    if (request.method == QLatin1String("POST") && request.path == QLatin1String("/api/invoice")) {
+                        atSend = unsent();
+                        keyAtSend = request.header(QStringLiteral("Idempotency-Key"));
+                    }
+                });
+        QCOMPARE(outcome(wrapper->createInvoice(key, 1, paidCart(false, 80000), cash())), QStringLiteral("created"));
+        disconnect(office.server.get(), nullptr, this, nullptr);
+        QCOMPARE(atSend.size(), size_t(1));
+        QCOMPARE(atSend[0].status, OutboxStatus::inflight);
+        QCOMPARE(atSend[0].idempotencyKey, keyAtSend);
+    }
+
+    // Every attempt to pay one cart carries the reference made at its first attempt; a new
+    // sale on the cart, once the first is recorded, gets its own.
+    void referenceBelongsToTheSale()
+    {
+        const size_t before = storedInvoices();
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                            Failure::status(422, QStringLiteral("Sản phẩm đã ngừng kinh doanh")));
+        QCOMPARE(outcome(wrapper->createInvoice(key, 1, paidCart(false, 80000), cash())),
+                 QStringLiteral("ServerException: Sản phẩm đã ngừng kinh doanh [422]"));
+        clock->advance(std::chrono::seconds(30));
+        QCOMPARE(outcome(wrapper->createInvoice(key, 1, paidCart(false, 75000), cash())), QStringLiteral("created"));
+        clock->advance(std::chrono::seconds(30));
+        QCOMPARE(outcome(wrapper->createInvoice(key, 1, paidCart(false, 80000), cash())), QStringLiteral("created"));
+
+        const auto posts = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+        QCOMPARE(posts.size(), 3);
+        QCOMPARE(referenceOf(posts[1]), referenceOf(posts[0]));
+        QVERIFY(referenceOf(posts[2]) != referenceOf(posts[0]));
+        QCOMPARE(storedInvoices(), before + 2);
     }
 
     void unreachableIsQueuedWithoutTrying()
@@ -123,7 +176,7 @@ private slots:
         const auto events = unsent();
         QCOMPARE(events.size(), size_t(1));
         QCOMPARE(invoice.id, events[0].id);
-        QCOMPARE(events[0].idempotencyKey, QStringLiteral("invoice|create|") + invoice.invoiceNumber);
+        QCOMPARE(events[0].idempotencyKey, QStringLiteral("invoice|create|1|1|") + invoice.invoiceNumber);
         QCOMPARE((*events[0].payload)["refTransactionCode"], Json(invoice.invoiceNumber.toStdString()));
         QCOMPARE((*events[0].payload)["locationId"], Json(1));
         sync->lock()->release(key);
@@ -158,26 +211,39 @@ private slots:
         QCOMPARE(storedInvoices(), before + 1);
     }
 
-    void otherFailuresReachTheCaller_data()
+    // Only a refusal is a failed payment; an answer that may follow a stored invoice leaves
+    // the sale queued under its key, and one the client cannot read leaves it recorded.
+    void answersOfTheOnlineAttempt_data()
     {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu"))
-                                      << "ServerException: Lỗi cơ sở dữ liệu\nResponse: {\"success\":false,\"message\":\"Lỗi cơ sở dữ liệu\",\"data\":null,\"count\":0} [500]";
-        QTest::newRow("not found") << Failure::status(404) << "NotFoundException: Invoice not found [NOT_FOUND]";
+        QTest::addColumn<int>("storedAfterPush");
+        QTest::newRow("refused") << Failure::status(422, QStringLiteral("Thiếu mã cửa hàng"))
+                                 << "ServerException: Thiếu mã cửa hàng [422]" << 0;
+        QTest::newRow("not found") << Failure::status(404, QStringLiteral("Không tìm thấy cửa hàng"))
+                                   << "ServerException: Không tìm thấy cửa hàng [404]" << 0;
+        QTest::newRow("refused in a 2xx") << Failure::successFalse(QStringLiteral("Ca làm việc đã đóng"))
+                                          << "ServerException: Ca làm việc đã đóng [200]" << 0;
+        QTest::newRow("stored, then 502") << Failure::statusAfterHandling(502) << "queued" << 1;
+        QTest::newRow("stored, then 500") << Failure::statusAfterHandling(500) << "queued" << 1;
+        QTest::newRow("429 before storing") << Failure::status(429, QStringLiteral("Too Many Requests")) << "queued" << 1;
         QTest::newRow("data not an object") << Failure::body(Json{{"success", true}, {"data", Json::array()}})
-                                            << "ServerException: Failed to create invoice";
-        QTest::newRow("not an object") << Failure::text(QStringLiteral("OK")) << "ServerException: Invalid response format";
+                                            << "recorded" << 0;
+        QTest::newRow("not an object") << Failure::text(QStringLiteral("OK")) << "recorded" << 0;
         QTest::newRow("unreadable invoice") << Failure::body(Json{{"data", {{"invoice_id", Json::array()}}}})
-                                            << "ServerException: Failed to create invoice: \"invoice_id\" must be a text or null";
+                                            << "recorded" << 0;
     }
-    void otherFailuresReachTheCaller()
+    void answersOfTheOnlineAttempt()
     {
         QFETCH(Failure, failure);
         QFETCH(QString, expected);
+        QFETCH(int, storedAfterPush);
+        const size_t before = storedInvoices();
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), failure);
         QCOMPARE(outcome(wrapper->createInvoice(key, 1, paidCart(false, 80000), cash())), expected);
-        QVERIFY(unsent().empty());
+        QTRY_VERIFY(unsent().empty());
+        QTRY_VERIFY(!sync->lock()->isHeld(key));
+        QCOMPARE(storedInvoices(), before + storedAfterPush);
     }
 
     void numericTextsOfTheAnswerAreRead()

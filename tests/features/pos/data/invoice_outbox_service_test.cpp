@@ -25,6 +25,7 @@ using brix::testing::wait;
 namespace {
 
 const QString kReference = QStringLiteral("DH.261215.1001.4821");
+const QString kSaleKey = QStringLiteral("invoice|create|1|1|DH.261215.1001.4821");
 
 Json invoicePayload()
 {
@@ -120,12 +121,13 @@ private slots:
         const RecordedRequest request = office.server->lastRequest();
         QCOMPARE(request.rawPath, QByteArray("/api/invoice?locationId=1"));
         QCOMPARE(request.jsonBody(), invoicePayload());
-        QCOMPARE(request.header(QStringLiteral("Idempotency-Key")), QStringLiteral("invoice|create|DH.261215.1001.4821"));
+        QCOMPARE(request.header(QStringLiteral("Idempotency-Key")), kSaleKey);
         QVERIFY(office.server->store().find("invoices", "invoice_id", (*outcome.invoice)["invoice_id"]));
         QVERIFY(unsent().empty());
     }
 
-    // Only a failure that looks like the network's is queued; the server's "no" is shown.
+    // An answer that may follow a stored invoice (no answer, 408, 429, 5xx) leaves the sale
+    // queued under its key; only a refusal is shown, and then nothing is kept.
     void failures_data()
     {
         QTest::addColumn<Failure>("failure");
@@ -138,8 +140,15 @@ private slots:
                                                          << 1 << "ServerException: Network printer not set up [200]" << 0;
         QTest::newRow("refused without message") << Failure::body(Json{{"success", false}}, 201) << 1
                                                  << "ServerException: Unknown error [201]" << 0;
-        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")) << 1
-                                      << "ServerException: Lỗi cơ sở dữ liệu [500]" << 0;
+        QTest::newRow("refused") << Failure::status(422, QStringLiteral("Thiếu mã cửa hàng")) << 1
+                                 << "ServerException: Thiếu mã cửa hàng [422]" << 0;
+        QTest::newRow("session expired") << Failure::status(401, QStringLiteral("Phiên đăng nhập hết hạn")) << 1
+                                         << "ServerException: Phiên đăng nhập hết hạn [401]" << 0;
+        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")) << 1 << "queued" << 1;
+        QTest::newRow("stored, then bad gateway") << Failure::statusAfterHandling(502) << 1 << "queued" << 1;
+        QTest::newRow("request time-out") << Failure::status(408, QStringLiteral("Request Timeout")) << 1 << "queued" << 1;
+        QTest::newRow("too many requests") << Failure::status(429, QStringLiteral("Chậm lại")) << 1 << "queued" << 1;
+        QTest::newRow("unavailable") << Failure::status(503, QStringLiteral("Bảo trì")) << 1 << "queued" << 1;
         QTest::newRow("gateway time-out") << Failure::status(504, QStringLiteral("Gateway TIMEOUT")) << 1 << "queued" << 1;
         QTest::newRow("connection word") << Failure::status(502, QStringLiteral("Upstream connection reset")) << 1 << "queued" << 1;
         QTest::newRow("no answer") << Failure::drop() << 2 << "queued" << 1;
@@ -180,15 +189,15 @@ private slots:
         QCOMPARE(event.entityId, event.id);
         QCOMPARE(event.op, OutboxOp::create);
         QCOMPARE(event.payload, std::optional<Json>(invoicePayload()));
-        QCOMPARE(event.status, OutboxStatus::pending);
-        QCOMPARE(event.retryCount, 0);
+        // Written ahead of the send, then counted as one failed attempt, due again at once.
+        QCOMPARE(event.status, OutboxStatus::failed);
+        QCOMPARE(event.retryCount, 1);
         QCOMPARE(event.createdAt, clock->epochSeconds());
         QCOMPARE(event.updatedAt, event.createdAt);
         QCOMPARE(event.nextRetryAt, event.createdAt);
-        QCOMPARE(event.idempotencyKey, QStringLiteral("invoice|create|DH.261215.1001.4821"));
+        QCOMPARE(event.idempotencyKey, kSaleKey);
         QCOMPARE(event.baseServerUpdatedAt, std::nullopt);
-        QCOMPARE(event.lastErrorCode, std::nullopt);
-        QCOMPARE(event.lastErrorMessage, std::nullopt);
+        QVERIFY(event.lastErrorCode);
         sync->lock()->release(key);
     }
 
@@ -269,9 +278,83 @@ private slots:
         const auto event = offline->outboxStore()->find(id);
         QVERIFY(event);
         QVERIFY(event->status != OutboxStatus::succeeded);
-        QCOMPARE(event->idempotencyKey, QStringLiteral("invoice|create|DH.261215.1001.4821"));
+        QCOMPARE(event->idempotencyKey, kSaleKey);
         QTRY_COMPARE(offline->outboxStore()->find(id)->status, OutboxStatus::succeeded);
         QCOMPARE(invoiceCreations(), 1);
+    }
+
+    // The server stored the sale and answered 502; the cashier adds a line and pays again
+    // under the same reference. The sale counts as done the first time, and the changed
+    // order never goes out under the key already sent.
+    void ambiguousAnswerKeepsTheSaleAsFirstPaid()
+    {
+        openDatabase();
+        const size_t invoicesBefore = office.server->store().collection("invoices").size();
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::statusAfterHandling(502));
+        QCOMPARE(outcomeOfCreate(), QStringLiteral("queued"));
+
+        Json changed = invoicePayload();
+        changed["amount"] = 70000;
+        changed["details"].push_back(Json{{"product_id", "103"}, {"product_name", "Bánh mì"}, {"quantity", 1},
+                                          {"price", 25000}, {"amount", 25000}});
+        const auto again = wait(service->createInvoiceNowOrEnqueue(key, changed, kReference));
+        QCOMPARE(again.result, InvoiceCreateDispatchResult::queuedForSync);
+        QTRY_VERIFY(unsent().empty());
+        waitForSyncs();
+        for (const auto& request : office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
+            QCOMPARE(request.jsonBody(), invoicePayload());
+        QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 1);
+    }
+
+    // A paid sale asked for again is not sent again.
+    void recordedSaleIsNotSentAgain()
+    {
+        openDatabase();
+        const auto first = wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference));
+        QCOMPARE(first.result, InvoiceCreateDispatchResult::createdImmediately);
+        const auto again = wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference));
+        QCOMPARE(again.result, InvoiceCreateDispatchResult::createdImmediately);
+        QCOMPARE(again.eventId, first.eventId);
+        QCOMPARE(invoiceCreations(), 1);
+        QCOMPARE(wait(service->enqueueInvoiceCreate(key, invoicePayload(), kReference)), first.eventId);
+        QCOMPARE(invoiceCreations(), 1);
+    }
+
+    // One order code in two stores (or two accounts) is two sales.
+    void keyTiesTheSaleToItsAccountAndStore_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("location");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("this store") << "1" << 1 << "invoice|create|1|1|DH.261215.1001.4821";
+        QTest::newRow("another store") << "1" << 2 << "invoice|create|1|2|DH.261215.1001.4821";
+        QTest::newRow("another account") << "7" << 1 << "invoice|create|7|1|DH.261215.1001.4821";
+    }
+    void keyTiesTheSaleToItsAccountAndStore()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, location);
+        QFETCH(QString, expected);
+        Json payload = invoicePayload();
+        payload["locationId"] = location;
+        QCOMPARE(service->buildCreateEvent(account, payload, kReference).idempotencyKey, expected);
+        QCOMPARE(InvoiceOutboxService::idempotencyKeyFor(account, location, kReference), expected);
+        payload.erase("locationId");
+        payload["location_id"] = std::to_string(location);
+        QCOMPARE(InvoiceOutboxService::idempotencyKeyFor(account, payload, kReference), expected);
+    }
+
+    void sameReferenceInTwoStoresMakesTwoInvoices()
+    {
+        openDatabase();
+        const size_t invoicesBefore = office.server->store().collection("invoices").size();
+        Json otherStore = invoicePayload();
+        otherStore["locationId"] = 2;
+        QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference)).result,
+                 InvoiceCreateDispatchResult::createdImmediately);
+        QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, otherStore, kReference)).result,
+                 InvoiceCreateDispatchResult::createdImmediately);
+        QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 2);
     }
 
     void isLikelyNetworkIssue_data()

@@ -1,12 +1,20 @@
 #include "core/account/session_providers.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/offline_providers.h"
+#include "core/offline/outbox_store.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_module.h"
+#include "core/sync/sync_providers.h"
 #include "features/pos/presentation/providers/sales_data_providers.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "platform/storage/app_paths.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
 
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -609,6 +617,46 @@ private slots:
         QCOMPARE(feedback.shown.last().text, QStringLiteral("Không thể xóa đơn hàng trên hệ thống."));
         QVERIFY(!feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")));
         QVERIFY(pos().orderId().has_value());
+    }
+
+    // A sale cut off by a stop is recorded; the selling screen says so once at start-up.
+    void interruptedSalesAreToldOnce()
+    {
+        QTemporaryDir root;
+        AppPaths::setOverrideRoot(root.path());
+        const QString key = SignedInOwnerBackOffice::kAccountKey;
+        const auto offline = office.container->read(offlineModuleProvider);
+        offline->openForAccount(key);
+        OutboxEvent sale;
+        sale.id = QStringLiteral("01JFSALEINTERRUPTED1");
+        sale.accountId = key;
+        sale.entity = QStringLiteral("invoice");
+        sale.entityId = sale.id;
+        sale.payload = Json{{"locationId", 1}, {"amount", 45000.0}};
+        sale.status = OutboxStatus::inflight;
+        sale.idempotencyKey = QStringLiteral("invoice|create|1|1|DH.261215.1.4821");
+        offline->outboxStore()->enqueue(sale);
+        offline->closeCurrent();
+
+        const auto startSelling = [&] {
+            TablePosScreenDependencies deps;
+            deps.container = office.container.get();
+            deps.orders = repository;
+            deps.scope = scope;
+            deps.tableManagementEnabled = [this] { return tablesOn; };
+            controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+            pos().startUp();
+        };
+        startSelling();
+        QCOMPARE(feedback.texts().filter(QStringLiteral("đã được ghi nhận")).size(), 1);
+        startSelling();
+        QCOMPARE(feedback.texts().filter(QStringLiteral("đã được ghi nhận")).size(), 1);
+
+        QTRY_VERIFY(!office.container->read(syncModuleProvider)->lock()->isHeld(key));
+        controller.reset();
+        office.container->read(syncModuleProvider)->dispose();
+        offline->dispose();
+        AppPaths::clearOverrideRoot();
     }
 };
 

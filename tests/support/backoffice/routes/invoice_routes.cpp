@@ -22,7 +22,8 @@ bool invoiceOfAccount(const Json& invoice, const Json& user)
 }
 
 // Invoices carry the idempotency key of their outbox event: a resend of an invoice already
-// stored answers the stored one instead of making a second.
+// stored answers the stored one instead of making a second. Keys are kept per account, as a
+// real server keeps them: another account's equal key is another invoice.
 FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
 {
     const Json& user = signedInUser(request, store);
@@ -38,8 +39,11 @@ FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
 
     const QString key = request.header(QStringLiteral("Idempotency-Key"));
     if (!key.isEmpty()) {
-        if (const Json* seen = store.find("idempotency_keys", "key", key.toStdString())) {
-            if (const Json* invoice = store.find("invoices", "invoice_id", seen->value("invoice_id", Json())))
+        const std::string account = FakeDataStore::keyText(user.value("account_id", Json()));
+        for (const Json& seen : store.collection("idempotency_keys")) {
+            if (seen.value("key", std::string()) != key.toStdString() || seen.value("account", std::string()) != account)
+                continue;
+            if (const Json* invoice = store.find("invoices", "invoice_id", seen.value("invoice_id", Json())))
                 return FakeReply::ok(*invoice);
         }
     }
@@ -54,7 +58,11 @@ FakeReply createInvoice(const RecordedRequest& request, FakeDataStore& store)
     // A copy: a first insert into another collection can move every stored record.
     const Json invoice = stored;
     if (!key.isEmpty())
-        store.insert("idempotency_keys", Json{{"key", key.toStdString()}, {"invoice_id", invoice["invoice_id"]}}, "id");
+        store.insert("idempotency_keys",
+                     Json{{"key", key.toStdString()},
+                          {"account", FakeDataStore::keyText(user.value("account_id", Json()))},
+                          {"invoice_id", invoice["invoice_id"]}},
+                     "id");
     return FakeReply::ok(invoice);
 }
 

@@ -6,6 +6,7 @@
 #include "core/network/remote_error_mapper.h"
 #include "core/utils/date_formatter.h"
 #include "features/pos/data/invoice_api_payload_helper.h"
+#include "features/pos/data/queue/invoice_outbox_service.h"
 #include "platform/network/http_error.h"
 
 #include <QDateTime>
@@ -244,7 +245,8 @@ QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::createInvoice(QString accountKe
         HttpCallOptions options;
         if (referenceCode) {
             body["refTransactionCode"] = referenceCode->toStdString();
-            options.headers.set(QStringLiteral("Idempotency-Key"), QStringLiteral("invoice|create|") + *referenceCode);
+            options.headers.set(QStringLiteral("Idempotency-Key"),
+                                InvoiceOutboxService::idempotencyKeyFor(accountKey, locationId, *referenceCode));
         }
         auto request = client->http().post(QStringLiteral("/api/invoice"), std::move(body),
                                            Json{{"locationId", locationId}}, std::move(options));

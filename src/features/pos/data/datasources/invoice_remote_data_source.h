@@ -37,7 +37,7 @@ public:
 
     // POST "/api/invoice?locationId=" with the invoice body. With a reference code the body
     // carries it as "refTransactionCode" and the request the idempotency key of the queued
-    // form ("invoice|create|<code>"), so a repeat of the same sale is recognised.
+    // form (InvoiceOutboxService::idempotencyKeyFor), so a repeat of the same sale is recognised.
     QCoro::Task<InvoiceDto> createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                           QList<Payment> payments,
                                           std::optional<QString> referenceCode = std::nullopt);

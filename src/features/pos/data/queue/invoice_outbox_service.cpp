@@ -75,6 +75,22 @@ void InvoiceOutboxService::bindSyncApiAccountIfSupported(const Parts& parts, con
     }
 }
 
+QString InvoiceOutboxService::idempotencyKeyFor(const QString& accountKey, const Json& payload,
+                                                const QString& referenceCode)
+{
+    Json location = record_json::member(payload, "locationId");
+    if (location.is_null())
+        location = record_json::member(payload, "location_id");
+    const QString store = location.is_null() ? QString() : record_json::valueText(location);
+    return QStringLiteral("invoice|create|%1|%2|%3").arg(accountKey, store, referenceCode);
+}
+
+QString InvoiceOutboxService::idempotencyKeyFor(const QString& accountKey, qint64 locationId,
+                                                const QString& referenceCode)
+{
+    return idempotencyKeyFor(accountKey, Json{{"locationId", locationId}}, referenceCode);
+}
+
 OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString& accountKey, const Json& payload,
                                                    const QString& referenceCode) const
 {
@@ -90,7 +106,7 @@ OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString& accountKey, co
     event.nextRetryAt = event.createdAt;
     event.status = OutboxStatus::pending;
     event.retryCount = 0;
-    event.idempotencyKey = QStringLiteral("invoice|create|") + referenceCode;
+    event.idempotencyKey = idempotencyKeyFor(accountKey, payload, referenceCode);
     return event;
 }
 
@@ -108,10 +124,55 @@ bool InvoiceOutboxService::isLikelyNetworkIssue(const SyncApiResponse& response)
     return false;
 }
 
+bool InvoiceOutboxService::mayHaveBeenStored(const SyncApiResponse& response)
+{
+    if (isLikelyNetworkIssue(response))
+        return true;
+    const int status = *response.statusCode;
+    return status == 408 || status == 429 || (status >= 500 && status <= 599);
+}
+
 void InvoiceOutboxService::enqueueEvent(const Parts& parts, const QString& accountKey, const OutboxEvent& event)
 {
+    outboxOf(parts, accountKey)->enqueue(event);
+}
+
+std::shared_ptr<OutboxStore> InvoiceOutboxService::outboxOf(const Parts& parts, const QString& accountKey)
+{
     ensureOfflineReady(parts, accountKey);
-    parts.offline->outboxStore()->enqueue(event);
+    return parts.offline->outboxStore();
+}
+
+std::optional<OutboxEvent> InvoiceOutboxService::recordedSale(const QString& accountKey, const Json& payload,
+                                                             const QString& referenceCode) const
+{
+    const auto& offline = m_parts.offline;
+    if (!offline->isOpen() || offline->currentAccountId() != accountKey)
+        return std::nullopt;
+    return offline->outboxStore()->findByKey(accountKey, idempotencyKeyFor(accountKey, payload, referenceCode));
+}
+
+std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const Parts& parts,
+                                                                          const QString& accountKey,
+                                                                          const QString& idempotencyKey)
+{
+    const auto outbox = outboxOf(parts, accountKey);
+    const auto recorded = outbox->findByKey(accountKey, idempotencyKey);
+    if (!recorded)
+        return std::nullopt;
+    switch (recorded->status) {
+    case OutboxStatus::succeeded:
+        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately, std::nullopt, recorded->id};
+    case OutboxStatus::pending:
+    case OutboxStatus::inflight:
+    case OutboxStatus::failed:
+        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, recorded->id};
+    case OutboxStatus::dead:
+        // Refused after it was queued; this new attempt takes its place in the list.
+        outbox->remove(recorded->id);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> InvoiceOutboxService::kickPushOnly(Parts parts, QString accountKey)
@@ -135,25 +196,39 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
                                                                                   QString referenceCode)
 {
     const Parts parts = m_parts;
+    const Clock& clock = m_clock;
     ensureOfflineReady(parts, accountKey);
     bindSyncApiAccountIfSupported(parts, accountKey);
     const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    if (auto recorded = alreadyRecorded(parts, accountKey, event.idempotencyKey)) {
+        if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
+            startPushOnlyKick(parts, accountKey);
+        co_return *recorded;
+    }
+    // Written ahead of the send: a crash from here on neither loses the sale nor lets it be
+    // rung up again under another key. "inflight" keeps the push from claiming it meanwhile.
+    enqueueEvent(parts, accountKey, event.withStatus(OutboxStatus::inflight, event.updatedAt));
 
     auto send = parts.syncApi->sendOutbox(event);
     const SyncApiResponse response = co_await send;
 
-    if (response.success && !refusedByServer(response)) {
+    // The database may have been switched or rebuilt meanwhile; the event keeps its id.
+    const bool refused = refusedByServer(response);
+    if (response.success && !refused) {
+        outboxOf(parts, accountKey)->ackSuccess(event.id);
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
-                                       extractInvoiceFromApiResponse(response.data.value_or(Json()))};
+                                       extractInvoiceFromApiResponse(response.data.value_or(Json())), event.id};
     }
-    // The server answered and said no: nothing is queued, or the sale would be sent again.
-    if (refusedByServer(response))
-        throw ServerException(refusalMessage(response), response.statusCode);
-    if (isLikelyNetworkIssue(response)) {
-        enqueueEvent(parts, accountKey, event);
+    if (!refused && mayHaveBeenStored(response)) {
+        outboxOf(parts, accountKey)
+            ->failRetry(event.id, response.errorCode, response.errorMessage, clock.epochSeconds());
         startPushOnlyKick(parts, accountKey);
-        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt};
+        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id};
     }
+    // A refusal: the server stored nothing, and the cashier is told the payment failed.
+    outboxOf(parts, accountKey)->remove(event.id);
+    if (refused)
+        throw ServerException(refusalMessage(response), response.statusCode);
     throw ServerException(response.errorMessage.value_or(QStringLiteral("Failed to create invoice")),
                           response.statusCode);
 }
@@ -164,6 +239,11 @@ QCoro::Task<QString> InvoiceOutboxService::enqueueInvoiceCreate(QString accountK
     ensureOfflineReady(m_parts, accountKey);
     bindSyncApiAccountIfSupported(m_parts, accountKey);
     const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    if (auto recorded = alreadyRecorded(m_parts, accountKey, event.idempotencyKey)) {
+        if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
+            startPushOnlyKick(m_parts, accountKey);
+        co_return recorded->eventId;
+    }
     enqueueEvent(m_parts, accountKey, event);
     startPushOnlyKick(m_parts, accountKey);
     co_return event.id;

@@ -14,40 +14,75 @@ namespace brix {
 
 class BrixSyncApi;
 class OfflineModule;
+class OutboxStore;
 class SyncModule;
 struct SyncApiResponse;
 
 enum class InvoiceCreateDispatchResult { createdImmediately, queuedForSync };
 
-// How an invoice creation ended: created at once (with the server's invoice, when the
-// reply held one) or queued in the account's outbox for the sync engine.
+// How an invoice creation ended. Both results mean the sale is recorded: created at once
+// (with the server's invoice, when the reply held one) or kept in the account's outbox,
+// which the sync engine sends until the server takes it.
 struct InvoiceCreateOutcome {
     InvoiceCreateDispatchResult result = InvoiceCreateDispatchResult::createdImmediately;
     std::optional<Json> invoice;
+    QString eventId;  // the sale's outbox event
 
     bool operator==(const InvoiceCreateOutcome&) const = default;
 };
 
-// Turns a paid sale into a server invoice: sent at once through the sync API and, only when
-// the failure looks like a network problem, kept in the account's outbox and pushed by a
-// push-only sync. The payload is the caller's and travels unchanged; it should carry the
-// store id under "locationId".
+// Turns a paid sale into a server invoice, exactly once.
+//
+// The promise: money taken is never reported as failed, a queued sale is never lost, and no
+// sale reaches the server twice. How it is kept:
+// - Write-ahead: the sale is stored durably in the account's outbox ("inflight") before its
+//   first send, so that a sale cut off by a crash is sent again on the next start (under
+//   the same key) instead of being rung up anew. OfflineModule::takeInterruptedSales lists
+//   such sales for the screen to tell the cashier.
+// - One key per sale: "invoice|create|<account>|<store>|<reference>" (idempotencyKeyFor),
+//   on which the server answers a repeat with the invoice it stored. The reference belongs
+//   to the sale: the caller makes it once and passes the same one to every attempt.
+// - Ambiguous answers count as recorded: no answer, a time-out, 408, 429 or 5xx may come
+//   after the server stored the invoice, so the sale stays queued under its key and the
+//   outcome is queuedForSync. The caller treats the payment as done and never reopens the
+//   order under that reference.
+// - Only a refusal (another status, or a 2xx whose "success" is not true) throws
+//   ServerException: the server stored nothing, the write-ahead record is removed, and the
+//   caller may let the cashier correct the order and pay again with the same reference.
+// - A second call for a reference already recorded sends nothing: it answers as the first
+//   attempt ended (created, or queued while unsent).
+//
+// The payload is the caller's and travels unchanged; it should carry the store id under
+// "locationId".
 class InvoiceOutboxService {
 public:
     // The clock stamps the queued events and must outlive the service.
     InvoiceOutboxService(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncModule> sync,
                          std::shared_ptr<BrixSyncApi> syncApi, const Clock& clock = SystemClock::instance());
 
-    // Throws ServerException (the status as code) when the server refuses the invoice, a 2xx
-    // answer whose "success" is not true included; failures to open the database propagate.
+    // Records the sale, then sends it at once (see above). Throws ServerException (the status
+    // as code) for a refusal; failures to open the database or store the sale propagate
+    // before anything is sent.
     QCoro::Task<InvoiceCreateOutcome> createInvoiceNowOrEnqueue(QString accountKey, Json payload,
                                                                 QString referenceCode);
-    // Always queues; gives the outbox event's id without waiting for the push.
+    // Always queues (or finds the sale already recorded); gives the outbox event's id
+    // without waiting for the push.
     QCoro::Task<QString> enqueueInvoiceCreate(QString accountKey, Json payload, QString referenceCode);
+
+    // The key a sale is sent under: its account, its store (the payload's "locationId", else
+    // "location_id") and its reference.
+    static QString idempotencyKeyFor(const QString& accountKey, const Json& payload, const QString& referenceCode);
+    static QString idempotencyKeyFor(const QString& accountKey, qint64 locationId, const QString& referenceCode);
+    // The sale recorded under the reference in the open outbox of the account, whatever
+    // its status; none when the account's database is not the open one.
+    std::optional<OutboxEvent> recordedSale(const QString& accountKey, const Json& payload,
+                                            const QString& referenceCode) const;
 
     // No HTTP status, or an error code or message speaking of the network, a connection,
     // a time-out or a socket (any case).
     static bool isLikelyNetworkIssue(const SyncApiResponse& response);
+    // An answer after which the server may hold the invoice: network-like, 408, 429 or 5xx.
+    static bool mayHaveBeenStored(const SyncApiResponse& response);
     // The queued form of an invoice creation; its entity id is its own id.
     OutboxEvent buildCreateEvent(const QString& accountKey, const Json& payload,
                                  const QString& referenceCode) const;
@@ -62,6 +97,9 @@ private:
     static void ensureOfflineReady(const Parts& parts, const QString& accountKey);
     static void bindSyncApiAccountIfSupported(const Parts& parts, const QString& accountKey);
     static void enqueueEvent(const Parts& parts, const QString& accountKey, const OutboxEvent& event);
+    static std::shared_ptr<OutboxStore> outboxOf(const Parts& parts, const QString& accountKey);
+    static std::optional<InvoiceCreateOutcome> alreadyRecorded(const Parts& parts, const QString& accountKey,
+                                                               const QString& idempotencyKey);
     static QCoro::Task<> kickPushOnly(Parts parts, QString accountKey);
     static void startPushOnlyKick(const Parts& parts, const QString& accountKey);
 

@@ -4,6 +4,8 @@
 #include "core/sync/sync_api.h"
 #include "features/pos/data/queue/invoice_outbox_service.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace brix::checkout {
@@ -58,19 +60,20 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoice(QString account
     co_return co_await create;
 }
 
-QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoice(QString accountKey, qint64 locationId, Cart cart,
-                                                                 QList<Payment> payments,
-                                                                 InvoiceReference reference)
+Json OfflineInvoiceRepositoryImpl::invoiceBody(qint64 locationId, const Cart& cart, const QList<Payment>& payments,
+                                               const InvoiceReference& reference) const
 {
-    const auto outbox = m_outbox;
     Json body = InvoiceRemoteDataSource::buildInvoiceData(locationId, cart, payments, m_remote->clock().now());
     if (!body.contains("refTransactionCode") || body["refTransactionCode"].is_null())
         body["refTransactionCode"] = reference.code.toStdString();
     if (!body.contains("locationId") || body["locationId"].is_null())
         body["locationId"] = locationId;
-    auto enqueue = outbox->enqueueInvoiceCreate(accountKey, std::move(body), reference.code);
-    const QString eventId = co_await enqueue;
+    return body;
+}
 
+Invoice OfflineInvoiceRepositoryImpl::paidSale(const QString& eventId, qint64 locationId, Cart cart,
+                                               QList<Payment> payments, const InvoiceReference& reference)
+{
     Invoice invoice;
     invoice.id = eventId;
     invoice.invoiceNumber = reference.code;
@@ -84,16 +87,47 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoice(QString account
     invoice.createdAt = reference.madeAt;
     invoice.paidAt = reference.madeAt;
     invoice.locationId = locationId;
-    co_return invoice;
+    return invoice;
+}
+
+QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoice(QString accountKey, qint64 locationId, Cart cart,
+                                                                 QList<Payment> payments,
+                                                                 InvoiceReference reference)
+{
+    const auto outbox = m_outbox;
+    Json body = invoiceBody(locationId, cart, payments, reference);
+    auto enqueue = outbox->enqueueInvoiceCreate(accountKey, std::move(body), reference.code);
+    const QString eventId = co_await enqueue;
+    co_return paidSale(eventId, locationId, std::move(cart), std::move(payments), reference);
+}
+
+QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoiceNowOrQueue(QString accountKey, qint64 locationId,
+                                                                           Cart cart, QList<Payment> payments,
+                                                                           InvoiceReference reference)
+{
+    const auto outbox = m_outbox;
+    const auto remote = m_remote;
+    Json body = invoiceBody(locationId, cart, payments, reference);
+    auto create = outbox->createInvoiceNowOrEnqueue(accountKey, std::move(body), reference.code);
+    const InvoiceCreateOutcome outcome = co_await create;
+    if (outcome.invoice && outcome.invoice->is_object()) {
+        // The sale is recorded whatever the answer looks like: an unreadable invoice is
+        // shown as the sale that was paid, never as a failed payment.
+        try {
+            const Json normalized = InvoiceRemoteDataSource::normalizeInvoiceResponse(*outcome.invoice);
+            co_return InvoiceDto::fromJson(normalized).toDomain(remote->clock().localTimeZone());
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "InvoiceRepositoryWrapper: unreadable created invoice -" << e.what();
+        }
+    }
+    co_return paidSale(outcome.eventId, locationId, std::move(cart), std::move(payments), reference);
 }
 
 // --- Choice --------------------------------------------------------------------------------
 
-InvoiceRepositoryWrapper::InvoiceRepositoryWrapper(std::shared_ptr<InvoiceRepositoryImpl> online,
-                                                   std::shared_ptr<OfflineInvoiceRepositoryImpl> offline,
+InvoiceRepositoryWrapper::InvoiceRepositoryWrapper(std::shared_ptr<OfflineInvoiceRepositoryImpl> offline,
                                                    std::shared_ptr<SyncApi> syncApi, const Clock& clock)
-    : m_online(std::move(online))
-    , m_offline(std::move(offline))
+    : m_offline(std::move(offline))
     , m_syncApi(std::move(syncApi))
     , m_clock(clock)
 {
@@ -102,26 +136,27 @@ InvoiceRepositoryWrapper::InvoiceRepositoryWrapper(std::shared_ptr<InvoiceReposi
 QCoro::Task<Invoice> InvoiceRepositoryWrapper::createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                                              QList<Payment> payments)
 {
-    const auto online = m_online;
     const auto offline = m_offline;
-    // One reference for every attempt: an online create that timed out may still have been
-    // stored, and the queued copy must be recognisable as the same sale.
-    const InvoiceReference reference = InvoiceReference::make(accountKey, m_clock);
+    const auto references = m_references;
+    const QString saleKey = cart.id.isEmpty() ? QString() : accountKey + QLatin1Char('|') + cart.id;
+    if (saleKey.isEmpty() || !references->contains(saleKey))
+        references->insert(saleKey, InvoiceReference::make(accountKey, m_clock));
+    const InvoiceReference reference = references->value(saleKey);
+
     auto probe = m_syncApi->isOnline();
     const bool reachable = co_await probe;
+    Invoice invoice;
     if (reachable) {
-        try {
-            auto create = online->createInvoice(accountKey, locationId, cart, payments, reference);
-            co_return co_await create;
-        } catch (const NetworkException&) {
-            // queued below
-        } catch (const TimeoutException&) {
-            // queued below
-        }
+        auto create = offline->createInvoiceNowOrQueue(accountKey, locationId, std::move(cart), std::move(payments),
+                                                       reference);
+        invoice = co_await create;
+    } else {
+        auto queue = offline->createInvoice(accountKey, locationId, std::move(cart), std::move(payments), reference);
+        invoice = co_await queue;
     }
-    auto queue = offline->createInvoice(std::move(accountKey), locationId, std::move(cart), std::move(payments),
-                                        reference);
-    co_return co_await queue;
+    // Recorded: a new sale on this cart gets a new reference.
+    references->remove(saleKey);
+    co_return invoice;
 }
 
 }  // namespace brix::checkout

@@ -4,6 +4,7 @@
 #include "features/pos/domain/repositories/invoice_repository.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <memory>
 
@@ -48,29 +49,43 @@ public:
                                        QList<Payment> payments) override;
     QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                        QList<Payment> payments, InvoiceReference reference);
+    // The same sale written to the outbox, then sent at once (InvoiceOutboxService's
+    // write-ahead and ambiguous-answer rules): the server's invoice when it answered with
+    // one, else the sale as paid, numbered with its reference. Throws for a refusal only.
+    QCoro::Task<Invoice> createInvoiceNowOrQueue(QString accountKey, qint64 locationId, Cart cart,
+                                                 QList<Payment> payments, InvoiceReference reference);
 
 private:
+    Json invoiceBody(qint64 locationId, const Cart& cart, const QList<Payment>& payments,
+                     const InvoiceReference& reference) const;
+    static Invoice paidSale(const QString& eventId, qint64 locationId, Cart cart, QList<Payment> payments,
+                            const InvoiceReference& reference);
+
     std::shared_ptr<InvoiceOutboxService> m_outbox;
     std::shared_ptr<InvoiceRemoteDataSource> m_remote;
 };
 
-// Online first when the back office answers the reachability probe; a network failure or a
-// time-out of the online attempt queues the same sale, under the same reference, offline.
-// Any other failure reaches the caller.
+// Online first when the back office answers the reachability probe: the sale is written to
+// the outbox, then sent at once, and counts as done (queued) when the answer is lost or
+// ambiguous; unreachable, it is queued without trying. Only a refusal reaches the caller.
+//
+// The reference belongs to the sale: made when its cart (by cart id) is first paid and kept
+// until the sale is recorded, so every attempt goes under the one idempotency key.
 class InvoiceRepositoryWrapper : public InvoiceRepository {
 public:
-    InvoiceRepositoryWrapper(std::shared_ptr<InvoiceRepositoryImpl> online,
-                             std::shared_ptr<OfflineInvoiceRepositoryImpl> offline,
-                             std::shared_ptr<SyncApi> syncApi, const Clock& clock = SystemClock::instance());
+    InvoiceRepositoryWrapper(std::shared_ptr<OfflineInvoiceRepositoryImpl> offline, std::shared_ptr<SyncApi> syncApi,
+                             const Clock& clock = SystemClock::instance());
 
     QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                        QList<Payment> payments) override;
 
 private:
-    std::shared_ptr<InvoiceRepositoryImpl> m_online;
+    using References = QHash<QString, InvoiceReference>;
+
     std::shared_ptr<OfflineInvoiceRepositoryImpl> m_offline;
     std::shared_ptr<SyncApi> m_syncApi;
     const Clock& m_clock;
+    std::shared_ptr<References> m_references = std::make_shared<References>();
 };
 
 }  // namespace brix::checkout

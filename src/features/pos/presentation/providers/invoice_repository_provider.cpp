@@ -11,7 +11,6 @@ const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider{
     QStringLiteral("invoiceRepositoryProvider"), [](Ref& ref) -> std::shared_ptr<InvoiceRepository> {
         auto remote = std::make_shared<InvoiceRemoteDataSource>(ref.watch(apiClientRegistryProvider));
         return std::make_shared<InvoiceRepositoryWrapper>(
-            std::make_shared<InvoiceRepositoryImpl>(remote),
             std::make_shared<OfflineInvoiceRepositoryImpl>(ref.watch(invoiceOutboxServiceProvider), remote),
             ref.watch(syncApiProvider));
     }};

@@ -7,8 +7,8 @@
 
 namespace brix::checkout {
 
-// The checkout's invoice creation: online through a new invoice data source when the back
-// office answers, else (or on a network failure) queued through the invoice outbox service.
+// The checkout's invoice creation: written to the outbox and sent at once when the back
+// office answers, else queued (InvoiceRepositoryWrapper).
 // The sales history has its own provider of this name for its own repository.
 extern const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider;
 

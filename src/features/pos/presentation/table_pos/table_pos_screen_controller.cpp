@@ -171,16 +171,31 @@ void TablePosScreenController::ensureOfflineModuleOpen()
     const QString accountKey = session->config.id;
     try {
         const auto offline = m_deps.container->read(offlineModuleProvider);
-        if (offline->isOpen() && offline->currentAccountId() == accountKey)
-            return;
-        offline->openForAccount(accountKey);
-        m_deps.container->read(syncApiProvider)->setAccountId(accountKey);
-        const auto sync = m_deps.container->read(syncModuleProvider);
-        sync->ensureEngineInitialized(true);
-        sync->startForAccount(accountKey);
+        if (!offline->isOpen() || offline->currentAccountId() != accountKey) {
+            offline->openForAccount(accountKey);
+            m_deps.container->read(syncApiProvider)->setAccountId(accountKey);
+            const auto sync = m_deps.container->read(syncModuleProvider);
+            sync->ensureEngineInitialized(true);
+            sync->startForAccount(accountKey);
+        }
+        tellInterruptedSales(*offline);
     } catch (const std::exception& error) {
         qDebug().noquote() << "TablePosScreen: failed to open offline module:" << tablePosErrorText(error);
     }
+}
+
+// Sales cut off by a stop of the application were recorded and go out with the next sync:
+// the cashier hears so once, instead of ringing them up again.
+void TablePosScreenController::tellInterruptedSales(OfflineModule& offline)
+{
+    const auto sales = offline.takeInterruptedSales();
+    if (sales.empty() || !m_ports.feedback)
+        return;
+    m_ports.feedback->showMessage(
+        TablePosMessageKind::Info,
+        QStringLiteral("%1 đơn bán từ trước khi ứng dụng đóng đã được ghi nhận và sẽ được gửi lên hệ thống.")
+            .arg(sales.size()),
+        std::chrono::seconds(6));
 }
 
 TablePosLayout TablePosScreenController::layout(TablePosAreasState areas, bool phone) const

@@ -22,6 +22,8 @@
 
 namespace brix {
 
+class OfflineModule;
+
 class Clock;
 class OrderRepository;
 class ProviderContainer;
@@ -174,6 +176,7 @@ signals:
     void stateChanged();
 
 private:
+    void tellInterruptedSales(OfflineModule& offline);
     struct SessionIds {
         AccountConfig config;
         QString accountKey;

@@ -274,4 +274,37 @@ QCoro::Task<> AccountManagementController::fullResync()
     }
 }
 
+QCoro::Task<> AccountManagementController::sendRefusedSalesAgain()
+{
+    QPointer<AccountManagementController> self(this);
+    ProviderContainer& container = m_container;  // the application's: outlives the page
+    const auto key = accountKey();
+    if (!key || m_manualSync || m_fullResync || reportClosedDatabase())
+        co_return;
+    int queued = 0;
+    try {
+        const auto outbox = container.read(offlineModuleProvider)->outboxStore();
+        for (const auto& sale : outbox->refused(*key, QStringLiteral("invoice")))
+            queued += outbox->sendAgain(sale.id) ? 1 : 0;
+    } catch (const std::exception& e) {
+        m_view.showSnackBar({QStringLiteral("Không gửi lại được: ") + exceptionText(e), failureColor(),
+                             AccountSnack::Leading::error, {}});
+        co_return;
+    }
+    container.invalidate(offlineDataStatsProvider);
+    m_view.showSnackBar({QStringLiteral("Đang gửi lại %1 đơn bán...").arg(queued), primaryColor(),
+                         AccountSnack::Leading::progress, 3600s});
+    try {
+        container.read(syncApiProvider)->setAccountId(*key);
+        auto module = container.read(syncModuleProvider);
+        auto push = module->pushOnly(*key);
+        co_await push;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "AccountManagementController: refused sales not pushed:" << exceptionText(e);
+    }
+    container.invalidate(offlineDataStatsProvider);
+    if (self)
+        m_view.hideSnackBar();
+}
+
 }  // namespace brix

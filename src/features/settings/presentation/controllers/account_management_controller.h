@@ -78,6 +78,9 @@ public:
     QCoro::Task<> syncNow();
     // Asks first, telling how many unsent sales are kept.
     QCoro::Task<> fullResync();
+    // The current account's refused sales queued again (after what the server refused was
+    // put right), then pushed.
+    QCoro::Task<> sendRefusedSalesAgain();
 
 signals:
     void changed();

@@ -8,6 +8,7 @@
 #include "common_widgets/toggle_switch.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
 #include "core/offline/offline_providers.h"
 #include "core/theme/app_theme_data.h"
 #include "core/utils/safe_name_part.h"
@@ -372,6 +373,7 @@ QWidget* AccountManagementSettingsScreen::offlineDataCard(QWidget* parent)
         tile(QStringLiteral("customers"), QStringLiteral("Customers"), value->customerCount, Glyph::people,
              kManageGreen);
         layout->addLayout(tiles);
+        addSalesState(*value, card, layout);
     }
 
     const bool manual = m_controller->isManualSyncRunning();
@@ -399,6 +401,41 @@ QWidget* AccountManagementSettingsScreen::offlineDataCard(QWidget* parent)
     layout->addSpacing(4);
     layout->addLayout(buttons);
     return card;
+}
+
+// Sales not yet on the server: how many wait, and the refused ones with the server's
+// message, which can be sent again once put right.
+void AccountManagementSettingsScreen::addSalesState(const OfflineDataStats& stats, QWidget* card, QVBoxLayout* layout)
+{
+    constexpr int kShownRefusals = 5;
+    const int refused = int(stats.refusedSales.size());
+    const QColor color = refused > 0 ? kManageRed : stats.unsentSaleCount > 0 ? kManageOrange : kManageGreen;
+    layout->addWidget(manageLabel(QStringLiteral("Đơn bán chưa gửi: %1 · Bị máy chủ từ chối: %2")
+                                      .arg(stats.unsentSaleCount)
+                                      .arg(refused),
+                                  QStringLiteral("unsentSalesCount"), card, 0, true, color));
+    for (int i = 0; i < std::min(refused, kShownRefusals); ++i) {
+        const OutboxEvent& sale = stats.refusedSales[size_t(i)];
+        const Json payload = sale.payload.value_or(Json::object());
+        const Json& reference = record_json::member(payload, "refTransactionCode");
+        const QString name = reference.is_string() ? toQString(reference.get<std::string>()) : sale.id;
+        layout->addWidget(manageLabel(name + QStringLiteral(": ") + sale.lastErrorMessage.value_or(QString()),
+                                      QStringLiteral("refusedSale%1").arg(i), card, 0, false, kManageRed));
+    }
+    if (refused > kShownRefusals)
+        layout->addWidget(manageLabel(QStringLiteral("… và %1 đơn khác").arg(refused - kShownRefusals),
+                                      QStringLiteral("refusedSalesMore"), card, 0, false, kManageRed));
+    if (refused == 0)
+        return;
+    const bool enabled = !m_controller->isManualSyncRunning() && !m_controller->isFullResyncRunning();
+    auto* again = syncButton(QStringLiteral("resendRefusedButton"), QStringLiteral("Gửi lại đơn bị từ chối"),
+                             AccountIcon::sync, kManageOrange, false, enabled, card);
+    QPointer<AccountManagementController> controller(m_controller);
+    connect(again, &QPushButton::clicked, this, [controller] {
+        if (controller)
+            async::detach(controller->sendRefusedSalesAgain(), QStringLiteral("accounts: send refused sales again"));
+    });
+    layout->addWidget(again);
 }
 
 QWidget* AccountManagementSettingsScreen::accountsSection(QWidget* parent)

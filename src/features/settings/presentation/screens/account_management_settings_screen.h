@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+class QVBoxLayout;
+
 namespace brix {
 
 struct OfflineDataStats;
@@ -44,6 +46,7 @@ private:
     QWidget* dataSourceCard(QWidget* parent);
     QWidget* sessionCard(QWidget* parent);
     QWidget* offlineDataCard(QWidget* parent);
+    void addSalesState(const OfflineDataStats& stats, QWidget* card, QVBoxLayout* layout);
     QWidget* accountsSection(QWidget* parent);
     QWidget* accountCard(const UserAccount& account, bool isActive, QWidget* parent);
     void showDetails(const UserAccount& account);
