@@ -87,6 +87,12 @@ void SyncModule::startForAccount(const QString& accountId)
     m_scheduler->start(accountId);
 }
 
+void SyncModule::stopForAccount(const QString& accountId)
+{
+    if (m_scheduler && m_scheduler->accountId() == accountId)
+        m_scheduler->stop();
+}
+
 QCoro::Task<SyncResult> SyncModule::syncNow()
 {
     ensureEngineInitialized(false);
@@ -159,7 +165,9 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
     auto pull = engine->syncHoldingLock(accountId, true);
     SyncResult result = co_await pull;
     hold.releaseNow();
-    m_scheduler->start(accountId);
+    // dispose() may have run while the pull was awaited (the application closing).
+    if (m_scheduler)
+        m_scheduler->start(accountId);
     co_return result;
 }
 
