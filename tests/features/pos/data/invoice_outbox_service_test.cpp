@@ -138,6 +138,10 @@ private slots:
                                                          << 1 << "ServerException: Network printer not set up [200]" << 0;
         QTest::newRow("refused without message") << Failure::body(Json{{"success", false}}, 201) << 1
                                                  << "ServerException: Unknown error [201]" << 0;
+        QTest::newRow("refused with an empty message") << Failure::successFalse(QString()) << 1
+                                                       << "ServerException: Failed to create invoice [200]" << 0;
+        QTest::newRow("server error with an empty message") << Failure::status(500, QString()) << 1
+                                                            << "ServerException: Failed to create invoice [500]" << 0;
         QTest::newRow("server error") << Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")) << 1
                                       << "ServerException: Lỗi cơ sở dữ liệu [500]" << 0;
         QTest::newRow("gateway time-out") << Failure::status(504, QStringLiteral("Gateway TIMEOUT")) << 1 << "queued" << 1;
