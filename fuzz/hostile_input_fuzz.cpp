@@ -5,7 +5,7 @@
 //   brix-hostile-input-fuzz [iterations = 200000] [seed = time]
 
 #include "backoffice/fake_back_office.h"
-#include "core/account/location.h"
+#include "core/model/location.h"
 #include "core/diagnostics/secret_redaction.h"
 #include "core/utils/jwt_decoder.h"
 #include "platform/json/json.h"

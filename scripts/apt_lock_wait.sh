@@ -30,3 +30,30 @@ wait_for_apt_locks() {
     waited=$((waited + 1))
   done
 }
+
+# run_waiting_for_apt_locks <seconds> <command...>: waits for the locks, then runs the apt
+# command; when it fails because another run took a lock in between (apt prints "Could not
+# get lock"), waits and tries again until the limit. `apt-get update` needs this: it fails
+# at once while apt's list lock is held, DPkg::Lock::Timeout covers only dpkg's locks.
+run_waiting_for_apt_locks() {
+  local limit="$1" start=$SECONDS errors status left
+  shift
+  errors=$(mktemp)
+  while :; do
+    left=$((limit - (SECONDS - start)))
+    [ "$left" -lt 0 ] && left=0
+    if ! wait_for_apt_locks "$left"; then
+      rm -f "$errors"
+      return 1
+    fi
+    status=0
+    "$@" 2>"$errors" || status=$?
+    cat "$errors" >&2
+    if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$errors" || [ $((SECONDS - start)) -ge "$limit" ]; then
+      rm -f "$errors"
+      return "$status"
+    fi
+    echo "Another package manager run took a lock; trying again..." >&2
+    sleep 1
+  done
+}

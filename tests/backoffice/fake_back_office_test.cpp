@@ -75,6 +75,25 @@ QByteArray rawExchange(quint16 port, const QByteArray& bytes)
     return received + socket.readAll();
 }
 
+// A server whose idle limit (30 s) runs on a fake clock, and a client connected to it.
+struct IdleLimitRig {
+    brix::FakeClock clock;
+    FakeBackOffice server;
+    QTcpSocket socket;
+    QByteArray received;
+
+    IdleLimitRig()
+    {
+        server.setTimerFactory(clock);
+        FakeBackOffice::Limits limits;
+        limits.idleTimeout = std::chrono::seconds(30);
+        server.setLimits(limits);
+        server.listen();
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+    }
+};
+
 QByteArray bearer(const QString& token)
 {
     return "Bearer " + token.toUtf8();
@@ -705,24 +724,53 @@ private slots:
 
     void idleConnectionsAreClosed()
     {
-        brix::FakeClock clock;
-        FakeBackOffice server;
-        server.setTimerFactory(clock);
-        FakeBackOffice::Limits limits;
-        limits.idleTimeout = std::chrono::seconds(30);
-        server.setLimits(limits);
-        QVERIFY(server.listen() != 0);
-        QTcpSocket socket;
-        QByteArray received;
-        connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
-        socket.connectToHost(QHostAddress::LocalHost, server.port());
-        socket.write("GET /nowhere HTTP/1.1\r\n\r\n");
-        QTRY_VERIFY(received.startsWith("HTTP/1.1 404 "));  // kept alive after the answer
-        clock.advance(std::chrono::milliseconds(29999));
+        IdleLimitRig rig;
+        QVERIFY(rig.server.port() != 0);
+        rig.socket.write("GET /nowhere HTTP/1.1\r\n\r\n");
+        QTRY_VERIFY(rig.received.startsWith("HTTP/1.1 404 "));  // kept alive after the answer
+        rig.clock.advance(std::chrono::milliseconds(29999));
         QCoreApplication::processEvents();
-        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
-        clock.advance(std::chrono::milliseconds(1));
-        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(rig.socket.state(), QAbstractSocket::ConnectedState);
+        rig.clock.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // The limit is one per request: a request that trickles in a byte every 5 s does not
+    // keep its connection open past it.
+    void aTricklingRequestIsClosedAtTheLimit()
+    {
+        IdleLimitRig rig;
+        QTRY_COMPARE(rig.socket.state(), QAbstractSocket::ConnectedState);
+        const QByteArray request = "GET /nowhere HTTP/1.1\r\n\r\n";
+        int seconds = 0;
+        for (int i = 0; i < request.size() - 1 && rig.socket.state() == QAbstractSocket::ConnectedState; ++i) {
+            rig.socket.write(request.mid(i, 1));
+            rig.socket.flush();
+            QTest::qWait(20);  // the server reads the byte
+            rig.clock.advance(std::chrono::seconds(5));
+            QTest::qWait(20);
+            seconds += 5;
+        }
+        QTRY_COMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(seconds, 30);
+        QCOMPARE(rig.received, QByteArray());
+        QCOMPARE(rig.server.requestCount(), 0);
+    }
+
+    // Only the latest requests are kept: the demo server runs for hours.
+    void theRequestLogKeepsTheLatest()
+    {
+        FakeBackOffice::Limits limits;
+        limits.maxRecordedRequests = 3;
+        m_server->setLimits(limits);
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(get(QStringLiteral("/nowhere/%1").arg(i)).status, 404);
+        QCOMPARE(m_server->requestCount(), 3);
+        QStringList paths;
+        for (const RecordedRequest& request : m_server->requests())
+            paths << request.path;
+        QCOMPARE(paths, (QStringList{"/nowhere/3", "/nowhere/4", "/nowhere/5"}));
+        QCOMPARE(m_server->lastRequest().path, QStringLiteral("/nowhere/5"));
     }
 
     void serverStopsCleanlyWithOpenConnections()

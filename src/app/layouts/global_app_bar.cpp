@@ -14,6 +14,7 @@
 #include "platform/desktop/custom_title_bar.h"
 #include "platform/routing/router.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -137,6 +138,48 @@ int GlobalAppBar::barHeight()
     return 48;
 }
 
+// The page title, elided only when it does not fit: measured with the font it is painted
+// in and against its own width, again whenever either changes (the bar's layout settles
+// after the bar itself was resized, and a style sheet may change the font).
+class AppBarTitleLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString& text)
+    {
+        setProperty("fullText", text);
+        m_fullText = text;
+        refit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        refit();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            refit();
+    }
+
+private:
+    void refit()
+    {
+        const int room = qMax(0, contentsRect().width());
+        const QFontMetrics metrics(font());
+        const QString shown = metrics.horizontalAdvance(m_fullText) <= room
+                                  ? m_fullText
+                                  : metrics.elidedText(m_fullText, Qt::ElideRight, room);
+        if (text() != shown)
+            setText(shown);
+    }
+
+    QString m_fullText;
+};
+
 GlobalAppBar::GlobalAppBar(ProviderContainer& container, Router* router, std::function<void()> openDrawer,
                            std::function<void()> openThemeSettings, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router), m_openDrawer(std::move(openDrawer)),
@@ -154,7 +197,7 @@ GlobalAppBar::GlobalAppBar(ProviderContainer& container, Router* router, std::fu
 
     m_titles = new QStackedWidget(content);
     m_titles->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_title = new QLabel(m_titles);
+    m_title = new AppBarTitleLabel(m_titles);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     QFont titleFont = m_title->font();
@@ -235,8 +278,7 @@ void GlobalAppBar::render()
     } else {
         const std::optional<TextPair> title = appBarTitle(path);
         const QString text = title ? texts(*title) : QString();
-        m_title->setProperty("fullText", text);
-        m_title->setText(m_title->fontMetrics().elidedText(text, Qt::ElideRight, qMax(0, m_titles->width())));
+        m_title->setFullText(text);
         m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(foreground.name()));
         m_titles->setCurrentWidget(m_title);
     }

@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace brix {
 
+class AppBarTitleLabel;
 class CustomTitleBar;
 class Router;
 class ThemeSwitcher;
@@ -67,7 +68,7 @@ private:
     CustomTitleBar* m_titleBar;
     QToolButton* m_leading;
     QStackedWidget* m_titles;
-    QLabel* m_title;
+    AppBarTitleLabel* m_title;
     HomeOverviewTitle* m_overviewTitle;
     QToolButton* m_period;
     ThemeSwitcher* m_themeSwitcher;

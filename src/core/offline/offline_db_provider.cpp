@@ -44,7 +44,20 @@ OfflineDbProvider::~OfflineDbProvider() { closeAll(); }
 
 QString OfflineDbProvider::fileNameFor(const QString& accountId)
 {
-    return QStringLiteral("tolva_offline_") + safeNamePart(accountId) + QStringLiteral(".db");
+    // A key of letters, digits, "_" and "-" keeps the name it always had. Any other key is
+    // written with each byte outside letters, digits and "-" as "_" and two hex digits,
+    // behind "tolva_offline-", which no kept name starts with: two keys never share a file.
+    if (safeNamePart(accountId) == accountId)
+        return QStringLiteral("tolva_offline_") + accountId + QStringLiteral(".db");
+    QString encoded;
+    for (const char byte : accountId.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')
+            encoded += QLatin1Char(char(c));
+        else
+            encoded += QStringLiteral("_%1").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return QStringLiteral("tolva_offline-") + encoded + QStringLiteral(".db");
 }
 
 QString OfflineDbProvider::databasePath(const QString& accountId)

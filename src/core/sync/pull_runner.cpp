@@ -57,12 +57,12 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
 
             // A page is written in one transaction, and its accepted records are indexed
             // together: one commit per page, one write per index entry. A failure keeps what
-            // came before it, as writing record by record would, and ends the pull.
+            // came before it, indexed, as writing record by record would, and ends the pull.
             std::exception_ptr failure;
             m_indexes->database()->transaction([&] {
+                std::vector<Json> accepted;
+                accepted.reserve(response.records.size());
                 try {
-                    std::vector<Json> accepted;
-                    accepted.reserve(response.records.size());
                     for (const Json& serverRecord : response.records) {
                         Json record = spec.transform ? spec.transform(serverRecord) : serverRecord;
                         const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, record);
@@ -81,6 +81,12 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                         if (result.decision == MergeDecision::accept && id != record.end() && id->is_string())
                             accepted.push_back(std::move(record));
                     }
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                // Records stored before a failing one are committed with the page, so they
+                // are indexed too: a later pull skips them as not newer.
+                try {
                     std::vector<IndexStore::Document> toIndex;
                     toIndex.reserve(accepted.size());
                     for (const Json& record : accepted)
@@ -93,7 +99,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                             m_indexes->indexDocument(document.data, document.entity, document.id);
                     }
                 } catch (...) {
-                    failure = std::current_exception();
+                    if (!failure)
+                        failure = std::current_exception();
                 }
             });
             if (failure)

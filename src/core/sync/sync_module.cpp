@@ -87,6 +87,12 @@ void SyncModule::startForAccount(const QString& accountId)
     m_scheduler->start(accountId);
 }
 
+void SyncModule::stopForAccount(const QString& accountId)
+{
+    if (m_scheduler && m_scheduler->accountId() == accountId)
+        m_scheduler->stop();
+}
+
 QCoro::Task<SyncResult> SyncModule::syncNow()
 {
     ensureEngineInitialized(false);
@@ -155,7 +161,8 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
     auto pull = engine->syncHoldingLock(accountId, true);
     SyncResult result = co_await pull;
     hold.releaseNow();
-    // After a switch during the pull the scheduler is the other account's business.
+    // dispose() may have run while the pull was awaited (the application closing); after a
+    // switch during the pull the scheduler is the other account's business.
     if (m_scheduler && m_offline->isOpen() && m_offline->currentAccountId() == accountId)
         m_scheduler->start(accountId);
     co_return result;

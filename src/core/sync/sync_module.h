@@ -33,6 +33,8 @@ public:
     // second call for the same account neither restarts the ticker nor syncs again.
     // Throws StateError "Offline module must be open for account: <key>".
     void startForAccount(const QString& accountId);
+    // Stops the periodic synchronisation when it runs for this account (one that is gone).
+    void stopForAccount(const QString& accountId);
     // An engine and a scheduler over the open database. An engine over a database that
     // has since been closed is replaced. With `rebind` the engine is rebuilt and the
     // scheduler left stopped. Throws StateError "Offline module must be open. Call

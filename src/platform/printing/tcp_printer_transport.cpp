@@ -69,7 +69,13 @@ QCoro::Task<> sendToTcpPrinter(TcpPrinterAddress address, QByteArray bytes, TcpP
                              closed.fail(s->errorString());
                      });
     QObject::connect(socket.get(), &QAbstractSocket::disconnected, &closed, &PendingOutcome::succeed);
-    const auto limit = limitWait(timers, options.timeLimit, &closed, QStringLiteral("write"));
+    // The limit is one of no progress: a slow printer that keeps reading may take as long as
+    // the job needs; one that accepts nothing for the whole limit fails.
+    auto limit = limitWait(timers, options.timeLimit, &closed, QStringLiteral("write"));
+    QObject::connect(socket.get(), &QIODevice::bytesWritten, &closed, [&limit, &timers, &closed, &options] {
+        if (!closed.isSettled())
+            limit = limitWait(timers, options.timeLimit, &closed, QStringLiteral("write"));
+    });
     if (socket->write(bytes) != bytes.size())
         closed.fail(socket->errorString());
     // Disconnecting sends what is still buffered before the connection closes.

@@ -24,13 +24,15 @@ TcpPrinterAddress parseTcpPrinterAddress(const QString& text, quint16 defaultPor
 
 struct TcpPrinterOptions {
     quint16 defaultPort = 9100;
-    // For the connection, then again for writing and closing.
+    // For the connection; then the longest the printer may go without accepting a byte
+    // while the job is written and the connection closed.
     std::chrono::milliseconds timeLimit{std::chrono::seconds(10)};
     TimerFactory* timers = nullptr;  // the Qt event loop's when null
 };
 
 // Connects, writes every byte, waits until they left and closes. Throws PrintingError on a
-// refusal, a missed time limit or a write error.
+// refusal, a connection not made in time, a printer that stops accepting bytes for the time
+// limit, or a write error.
 QCoro::Task<> sendToTcpPrinter(TcpPrinterAddress address, QByteArray bytes, TcpPrinterOptions options = {});
 
 }  // namespace brix

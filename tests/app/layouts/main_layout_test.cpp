@@ -5,10 +5,12 @@
 #include "core/desktop/desktop_window_providers.h"
 #include "fake_window_manager.h"
 #include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "features/reports/domain/report_menu_item.h"
 #include "localization/localization_notifier.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 
@@ -172,6 +174,54 @@ private slots:
         QCOMPARE(title->property("fullText").toString(), vi);
         brix::testing::wait(f.container->notifier(localizationNotifierProvider)->changeLocale(AppLocales::english()));
         QTRY_COMPARE(title->property("fullText").toString(), en);
+    }
+
+    // Every route's title, at the three window sizes, from the page a person lands on: the
+    // whole title when it fits the room the bar gives it, else elided within that room.
+    void titlesAreElidedOnlyWhenTheyDoNotFit_data()
+    {
+        QTest::addColumn<Person>("person");
+        QTest::addColumn<QSize>("size");
+        const QList<std::pair<const char*, QSize>> sizes{
+            {"desktop", QSize(1366, 800)}, {"tablet", QSize(800, 1280)}, {"phone", QSize(390, 844)}};
+        for (const auto& [name, size] : sizes) {
+            QTest::addRow("staff, %s", name) << Person::staff << size;
+            QTest::addRow("owner, %s", name) << Person::owner << size;
+        }
+    }
+    void titlesAreElidedOnlyWhenTheyDoNotFit()
+    {
+        QFETCH(Person, person);
+        QFETCH(QSize, size);
+        ShellFixture f(person);
+        f.router->widget()->resize(size);
+        f.settle();
+        QStringList locations{QString()};  // first the page the person lands on
+        locations << QStringLiteral("/home/settings") << QStringLiteral("/products") << QStringLiteral("/products/all")
+                  << QStringLiteral("/customers") << QStringLiteral("/customers/all")
+                  << QStringLiteral("/customers/groups") << QStringLiteral("/unpaid-orders") << QStringLiteral("/reports");
+        for (const ReportMenuItem& report : ReportMenuItem::items())
+            locations << report.route;
+        int checked = 0;
+        for (const QString& location : locations) {
+            if (!location.isEmpty())
+                f.go(location);
+            auto* title = f.visible<QLabel>(QStringLiteral("appBarTitle"));
+            if (!title)
+                continue;  // the overview title
+            const QString full = title->property("fullText").toString();
+            const QFontMetrics metrics(title->font());
+            const int room = title->contentsRect().width();
+            const QString where = f.router->location() + QStringLiteral(": ") + title->text();
+            if (metrics.horizontalAdvance(full) <= room) {
+                QVERIFY2(title->text() == full, qPrintable(where));
+            } else {
+                QVERIFY2(title->text().endsWith(QChar(0x2026)), qPrintable(where));
+                QVERIFY2(metrics.horizontalAdvance(title->text()) <= room, qPrintable(where));
+            }
+            ++checked;
+        }
+        QVERIFY(checked >= 5);
     }
 
     void overviewTitleShowsThePeriod()

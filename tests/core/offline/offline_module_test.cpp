@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 using namespace brix;
@@ -77,11 +78,12 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::newRow("numeric") << "42" << "tolva_offline_42.db";
         QTest::newRow("letters, dash, underscore") << "ab_C-9" << "tolva_offline_ab_C-9.db";
-        QTest::newRow("parent folder") << "../../victim" << "tolva_offline_______victim.db";
-        QTest::newRow("slash") << "a/b" << "tolva_offline_a_b.db";
-        QTest::newRow("backslash") << "a\\b" << "tolva_offline_a_b.db";
-        QTest::newRow("dots only") << ".." << "tolva_offline___.db";
-        QTest::newRow("non-ASCII") << "Đức" << "tolva_offline___c.db";
+        QTest::newRow("parent folder") << "../../victim" << "tolva_offline-_2E_2E_2F_2E_2E_2Fvictim.db";
+        QTest::newRow("slash") << "a/b" << "tolva_offline-a_2Fb.db";
+        QTest::newRow("backslash") << "a\\b" << "tolva_offline-a_5Cb.db";
+        QTest::newRow("dots only") << ".." << "tolva_offline-_2E_2E.db";
+        QTest::newRow("non-ASCII") << "Đức" << "tolva_offline-_C4_90_E1_BB_A9c.db";
+        QTest::newRow("underscore beside a dot") << "a_b.c" << "tolva_offline-a_5Fb_2Ec.db";
     }
     void accountKeyCannotLeaveTheFolder()
     {
@@ -98,6 +100,33 @@ private slots:
         QVERIFY(!QFile::exists(QDir(f.folder()).filePath(fileName)));
         QVERIFY(QFile::exists(outside));
         QCOMPARE(QDir(f.folder()).entryList(QDir::Files), QStringList{});
+    }
+
+    // Keys that differ only in characters a file name cannot hold still get files of their own.
+    void distinctKeysNeverShareADatabase_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("dot and underscore") << QStringList{"a.b", "a_b"};
+        QTest::newRow("key and its encoding") << QStringList{"a.b", "a_2Eb", "-a_2Eb", "a-2Eb"};
+        QTest::newRow("slash and backslash") << QStringList{"a/b", "a\\b", "a_b"};
+        QTest::newRow("accents") << QStringList{"Đức", "Dức", "Đuc", "__c"};
+        QTest::newRow("empty and blank") << QStringList{"", " ", "_"};
+    }
+    void distinctKeysNeverShareADatabase()
+    {
+        QFETCH(QStringList, keys);
+        ModuleFixture f;
+        QSet<QString> names;
+        for (const QString& key : keys)
+            names.insert(OfflineDbProvider::fileNameFor(key));
+        QCOMPARE(names.size(), keys.size());
+        for (const QString& key : keys) {
+            f.module.openForAccount(key);
+            QCOMPARE(f.module.documentStore()->count("product"), 0);
+            f.module.documentStore()->upsert(makeDocument("product", "1"));
+            f.module.closeCurrent();
+        }
+        QCOMPARE(QDir(f.folder()).entryList({"*.db"}, QDir::Files).size(), keys.size());
     }
 
     void legacyFileIsCopiedAndKept()

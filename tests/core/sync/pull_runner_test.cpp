@@ -237,6 +237,30 @@ private slots:
         QVERIFY(offline.module->documentStore()->get(QStringLiteral("product"), QStringLiteral("P1")));
     }
 
+    // The records merged before a failing one are committed with the page: they are
+    // searchable offline, though the next pull skips them as not newer.
+    void recordsBeforeAFailingOneAreIndexed()
+    {
+        OpenOffline offline;
+        Json first = productRecord(QStringLiteral("P1"), QStringLiteral("Trà sữa trân châu"),
+                                   QStringLiteral("2024-05-01 10:00:00"));
+        first["barcode"] = "8934563-1";
+        Json second = productRecord(QStringLiteral("P2"), QStringLiteral("Cà phê sữa"),
+                                    QStringLiteral("2024-05-01 10:00:00"));
+        second["barcode"] = "8934563-2";
+        auto api = std::make_shared<ScriptedSyncApi>();
+        api->onPull = [&](const QString&, qint64, int) {
+            return PullPageResponse::ok(false, {first, second, Json{{"product_id", 7}}});
+        };
+        PullRunner runner(offline.module->syncStateStore(), offline.module->indexStore(), api,
+                          offline.module->documentStore(), offline.clock);
+        QVERIFY(!wait(runner.pullEntity(offline.accountId, false, productSpec())).success);
+        QCOMPARE(offline.module->documentStore()->count(QStringLiteral("product")), 2);
+        const auto indexes = offline.module->indexStore();
+        QCOMPARE(indexes->findByBarcode(QStringLiteral("89345631")), std::optional<QString>(QStringLiteral("P1")));
+        QCOMPARE(indexes->findByBarcode(QStringLiteral("8934563 2")), std::optional<QString>(QStringLiteral("P2")));
+    }
+
     void offlineAndPushOnlyEntities()
     {
         OpenOffline offline;

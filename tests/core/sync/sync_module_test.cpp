@@ -43,6 +43,12 @@ struct ModuleRig {
     }
 };
 
+QCoro::Task<> runFullResync(std::shared_ptr<SyncModule> module, QString accountId, std::optional<SyncResult>& result)
+{
+    auto resync = module->fullResync(accountId);
+    result = co_await resync;
+}
+
 template <typename F>
 QString syncStateErrorOf(F&& call)
 {
@@ -251,6 +257,28 @@ private slots:
                  QStringLiteral("Sync already in progress"));
         QVERIFY(rig.offline.module->outboxStore()->find(QStringLiteral("E1")));
         rig.module->lock()->release(rig.offline.accountId);
+    }
+
+    // The application closes (dispose) while a full resync pulls: it ends without
+    // starting a scheduler that is gone.
+    void disposeDuringAFullResyncPull()
+    {
+        ModuleRig rig;
+        rig.api->onlineDelay = std::chrono::seconds(1);
+        std::optional<SyncResult> result;
+        auto resync = runFullResync(rig.module, rig.offline.accountId, result);
+        for (int i = 0; i < 30 && rig.api->pulls.empty(); ++i)
+            rig.advance(1);
+        QVERIFY(!rig.api->pulls.empty());
+        QVERIFY(!result);
+        rig.module->dispose();
+        for (int i = 0; i < 30 && !result; ++i)
+            rig.advance(1);
+        QVERIFY(result);
+        QCOMPARE(result->context.success, true);
+        const int runs = rig.syncRuns();
+        rig.advance(600);
+        QCOMPARE(rig.syncRuns(), runs);
     }
 
     void disposeStopsTheTicker()

@@ -1,9 +1,12 @@
 #include "core/exceptions/app_exception.h"
 #include "core/offline/offline_providers.h"
+#include "core/sync/sync_module.h"
 #include "core/sync/sync_providers.h"
 #include "features/authentication/domain/services/auth_service.h"
 #include "sign_in_back_office.h"
 #include "task_wait.h"
+#include "platform/time/clock.h"
+#include "platform/time/timer_factory.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -12,9 +15,39 @@ using namespace brix;
 using brix::testing::Failure;
 using brix::testing::SignInBackOffice;
 
+namespace {
+
+// Qt timers that run a hook when the first one is made: the sync scheduler's ticker, made
+// when a store start-up starts the scheduler.
+class HookOnFirstTimer final : public TimerFactory {
+public:
+    std::function<void()> hook;
+
+    std::unique_ptr<Timer> singleShot(std::chrono::milliseconds delay, std::function<void()> callback) override
+    {
+        runHookOnce();
+        return QtTimerFactory::instance().singleShot(delay, std::move(callback));
+    }
+    std::unique_ptr<Timer> periodic(std::chrono::milliseconds interval, std::function<void()> callback) override
+    {
+        runHookOnce();
+        return QtTimerFactory::instance().periodic(interval, std::move(callback));
+    }
+
+private:
+    void runHookOnce()
+    {
+        if (auto run = std::exchange(hook, nullptr))
+            run();
+    }
+};
+
+}  // namespace
+
 class AuthServiceTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<HookOnFirstTimer> syncTimers;  // outlives the office's sync module
     std::unique_ptr<SignInBackOffice> office;
 
     LoginResult signIn(const QString& user, const QString& domainAndEnv = QStringLiteral("app.test"))
@@ -31,7 +64,11 @@ class AuthServiceTest : public QObject {
     }
 
 private slots:
-    void init() { office = std::make_unique<SignInBackOffice>(); }
+    void init()
+    {
+        syncTimers = std::make_unique<HookOnFirstTimer>();
+        office = std::make_unique<SignInBackOffice>();
+    }
     void cleanup() { office.reset(); }
 
     void ownerSignsInWithoutAStore()
@@ -130,6 +167,43 @@ private slots:
         QCOMPARE(office->storedAccounts().size(), std::size_t(0));
         QCOMPARE(office->manager()->currentSession(), std::nullopt);
         QCOMPARE(testing::wait(office->secureStore->read(AccountStorage::tokenKey(QStringLiteral("2")))), std::nullopt);
+    }
+
+    // A sign-in that fails late for an account already signed in here leaves that account.
+    void aLateFailureKeepsAnAccountSignedInBefore()
+    {
+        signIn(QStringLiteral("staff@demo.vn"));
+        office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/config"),
+                             Failure::successFalse(QStringLiteral("Cửa hàng đã khóa")));
+        QCOMPARE(signInFailure(QStringLiteral("staff@demo.vn")), QStringLiteral("AppException: Cửa hàng đã khóa "));
+        const auto accounts = office->storedAccounts();
+        QCOMPARE(accounts.size(), std::size_t(1));
+        QCOMPARE(accounts.front().id, QStringLiteral("2"));
+        QVERIFY(testing::wait(office->secureStore->read(AccountStorage::tokenKey(QStringLiteral("2")))).has_value());
+    }
+
+    // The session goes away once the store start-up has started the account's sync: the
+    // sign-in fails, removes the account it added and stops that sync.
+    void aLateFailureStopsTheSyncOfTheAccountItRemoves()
+    {
+        office.reset();
+        HookOnFirstTimer& timers = *syncTimers;
+        office = std::make_unique<SignInBackOffice>(std::vector<Override>{
+            syncModuleProvider.overrideWith([&timers](Ref& ref) {
+                auto module = std::make_shared<SyncModule>(ref.read(syncApiProvider), ref.read(offlineModuleProvider),
+                                                           SystemClock::instance(), timers);
+                ref.onDispose([module] { module->dispose(); });
+                return module;
+            })});
+        timers.hook = [this] { office->manager()->removeSession(QStringLiteral("2")); };
+
+        QCOMPARE(signInFailure(QStringLiteral("staff@demo.vn")),
+                 QStringLiteral("Exception: Session not available after login"));
+        QVERIFY(!timers.hook);
+        QCOMPARE(office->storedAccounts().size(), std::size_t(0));
+        const auto scheduler = office->container->read(syncModuleProvider)->scheduler();
+        QVERIFY(!scheduler->isRunning());
+        QCOMPARE(scheduler->accountId(), std::nullopt);
     }
 
     void earlyFailuresStoreNothing_data()

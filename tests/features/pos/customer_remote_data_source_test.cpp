@@ -68,6 +68,10 @@ private slots:
         QTest::newRow("text 15") << QByteArray(R"("15")") << qint64(15) << false;
         QTest::newRow("text abc") << QByteArray(R"("abc")") << qint64(0) << false;
         QTest::newRow("null") << QByteArray("null") << qint64(0) << false;
+        // Numbers no 64-bit integer holds read as nothing, like unreadable text.
+        QTest::newRow("1e300") << QByteArray("1e300") << qint64(0) << false;
+        QTest::newRow("-1e19") << QByteArray("-1e19") << qint64(0) << false;
+        QTest::newRow("largest unsigned") << QByteArray("18446744073709551615") << qint64(0) << true;
     }
     void lenientReaders()
     {
@@ -108,6 +112,10 @@ private slots:
         QCOMPARE(Customer::fromJson(json), both);
         QCOMPARE(qHash(Customer::fromJson(json)), qHash(both));
         QCOMPARE(Customer::fromJson(parseJson(R"({"id": "1", "name": "A", "loyaltyPoints": 3.9})")).loyaltyPoints, qint64(3));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 Customer::fromJson(parseJson(R"({"id": "1", "name": "A", "loyaltyPoints": 1e300})")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 Customer::fromJson(parseJson(R"({"id": "1", "name": "A", "loyaltyPoints": -9.3e18})")));
         QVERIFY_THROWS_EXCEPTION(std::exception, Customer::fromJson(parseJson(R"({"id": "1"})")));
         QVERIFY_THROWS_EXCEPTION(std::exception, Customer::fromJson(parseJson(R"({"id": "1", "name": "A", "phone": 9})")));
         const CustomerDto dto = CustomerDto::fromJson(parseJson(R"({"customer_id": "KH1", "is_default": "1"})"));

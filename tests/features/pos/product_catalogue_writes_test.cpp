@@ -239,6 +239,11 @@ private slots:
                                          << QByteArray(R"({"data": {"product_unit_id": "12"}})") << "id 12";
         QTest::newRow("unit id as a real") << "createCatalogProductUnit" << 200
                                            << QByteArray(R"({"data": {"product_unit_id": 12.7}})") << "id 12";
+        QTest::newRow("unit id beyond 64 bits") << "createCatalogProductUnit" << 200
+                                                << QByteArray(R"({"data": {"product_unit_id": 1e30}})") << "none";
+        QTest::newRow("unit id largest unsigned") << "createCatalogProductUnit" << 200
+                                                  << QByteArray(R"({"data": {"product_unit_id": 18446744073709551615}})")
+                                                  << "none";
         QTest::newRow("unit id not a number") << "createCatalogProductUnit" << 200
                                               << QByteArray(R"({"data": {"product_unit_id": "abc"}})") << "none";
         QTest::newRow("unit without data") << "createCatalogProductUnit" << 200 << QByteArray(R"({"success": true})")

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace brix;
@@ -207,6 +208,26 @@ private slots:
         QTRY_COMPARE(host.snackText(), QStringLiteral("Đang có một lần đồng bộ khác chạy. Vui lòng thử lại sau."));
         lock->release(AccountPagesHost::kOwnerKey);
         QTRY_VERIFY(host.find(QStringLiteral("fullResyncButton"))->isEnabled());
+    }
+
+    // The page closes while its sync waits for the back office: the sync's end touches
+    // nothing of the closed page and still refreshes the shared offline figures.
+    void leavingThePageWhileASyncWaits()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        QPointer<QWidget> page = host.find(QStringLiteral("accountManagementSettingsScreen"));
+        QVERIFY(page);
+        auto lock = host.office.container->read(syncModuleProvider)->lock();
+        host.office.server->fail(Failure::delay(300), testing::FakeBackOffice::Always);
+        host.click(QStringLiteral("syncNowButton"));
+        QVERIFY(lock->isHeld(AccountPagesHost::kOwnerKey));
+        host.router->go(QStringLiteral("/home/settings"));
+        QTRY_VERIFY(!page);
+        host.office.server->clearFailures();
+        QTRY_VERIFY(!lock->isHeld(AccountPagesHost::kOwnerKey));
+        testing::settle();
+        QVERIFY(host.find(QStringLiteral("settingsHubPage")));
     }
 
     void aFailedRunIsReportedAsAFailure()

@@ -11,6 +11,32 @@ using namespace brix;
 using namespace std::chrono_literals;
 using brix::testing::RecordingTcpPrinter;
 
+namespace {
+
+// Options whose limits run on the fake clock.
+TcpPrinterOptions tcpOptionsOn(FakeClock& clock, std::chrono::milliseconds limit)
+{
+    TcpPrinterOptions options;
+    options.timers = &clock;
+    options.timeLimit = limit;
+    return options;
+}
+
+// Sends and notes how it ended: an empty text on success, else the failure.
+QCoro::Task<> sendNotingTheEnd(TcpPrinterAddress address, QByteArray bytes, TcpPrinterOptions options,
+                               std::optional<QString>& end)
+{
+    try {
+        auto sending = sendToTcpPrinter(std::move(address), std::move(bytes), options);
+        co_await sending;
+        end = QString();
+    } catch (const PrintingError& error) {
+        end = error.message();
+    }
+}
+
+}  // namespace
+
 class TcpPrinterTransportTest : public QObject {
     Q_OBJECT
 private slots:
@@ -73,14 +99,43 @@ private slots:
         }
     }
 
+    // A long job to a printer that reads slowly but steadily takes far longer than the
+    // limit in all, yet never goes the limit without accepting bytes: it is not cut off.
+    void aSlowButSteadyPrinterGetsTheWholeJob()
+    {
+        RecordingTcpPrinter printer;
+        printer.paced = true;
+        FakeClock clock;
+        const TcpPrinterOptions options = tcpOptionsOn(clock, 5s);
+        QByteArray bytes(32 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i % 251);
+        std::optional<QString> end;
+        auto sending = sendNotingTheEnd({QStringLiteral("127.0.0.1"), printer.port()}, bytes, options, end);
+        QTRY_COMPARE(printer.connections, 1);
+        int seconds = 0;
+        while (!end && seconds < 300) {
+            printer.readPaced(1 << 20);
+            clock.advance(1s);
+            QCoreApplication::processEvents();
+            ++seconds;
+        }
+        QVERIFY(end);
+        QCOMPARE(*end, QString());
+        QVERIFY2(seconds > 10, qPrintable(QString::number(seconds)));
+        for (int i = 0; i < 300 && printer.jobs.isEmpty(); ++i)
+            printer.readPaced(8 << 20);
+        QCOMPARE(printer.jobs.size(), 1);
+        QCOMPARE(printer.jobs.first().size(), bytes.size());
+        QVERIFY(printer.jobs.first() == bytes);
+    }
+
     void aPrinterThatStopsReadingFailsAtTheLimit()
     {
         RecordingTcpPrinter printer;
         printer.reading = false;
         FakeClock clock;
-        TcpPrinterOptions options;
-        options.timers = &clock;
-        options.timeLimit = 5s;
+        const TcpPrinterOptions options = tcpOptionsOn(clock, 5s);
         // Far more than the loopback buffers hold.
         auto sending = sendToTcpPrinter({QStringLiteral("127.0.0.1"), printer.port()}, QByteArray(64 << 20, 'x'),
                                         options);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -694,8 +695,9 @@ void FakeBackOffice::onReadyRead(QTcpSocket* socket)
         socket->readAll();
         return;
     }
+    // The idle timer is not restarted here: a request trickling in a byte at a time must
+    // still be all there within the limit.
     it->buffer += socket->readAll();
-    restartIdleTimer(socket);
     processBuffer(socket);
 }
 
@@ -784,6 +786,8 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
         request.route = route->pattern;
 
     d->requests.append(request);
+    if (d->requests.size() > std::max<qsizetype>(d->limits.maxRecordedRequests, 1))
+        d->requests.removeFirst();
     emit requestReceived(request);
 
     const std::optional<Failure> failure = d->takeScript(request);

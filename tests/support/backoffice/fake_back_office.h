@@ -138,11 +138,14 @@ public:
 
     // What one connection may send: a request line and headers longer than maxHeaderBytes
     // get 431, a body over maxBodyBytes 413, a malformed Content-Length 400 (each closing
-    // the connection); a connection silent for idleTimeout is closed.
+    // the connection); a connection whose next request is not all there idleTimeout after
+    // it opened or after the last answer is closed, however it trickles in. The server
+    // keeps the last maxRecordedRequests requests (it runs for hours in the demo).
     struct Limits {
         qsizetype maxHeaderBytes = 64 * 1024;
         qint64 maxBodyBytes = 32 * 1024 * 1024;
         std::chrono::milliseconds idleTimeout{std::chrono::seconds(60)};
+        qsizetype maxRecordedRequests = 2000;
     };
 
     // Starts with the fixture data and the built-in back-office routes.
@@ -172,7 +175,7 @@ public:
     void fail(const QString& method, const QString& path, const Failure& failure, int times = 1);
     void clearFailures();
 
-    // Recorded requests, oldest first.
+    // Recorded requests (the last Limits::maxRecordedRequests), oldest first.
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QString& method, const QString& path) const;
     RecordedRequest lastRequest() const;  // empty record when none

@@ -2,15 +2,19 @@
 
 // A raw TCP "printer" on 127.0.0.1 with an ephemeral port: it records the bytes of every
 // connection, one job per connection once the sender closes it. It can stop reading, so
-// that a sender's writes stall.
+// that a sender's writes stall, or read only as much as the test hands it (a slow printer).
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QTcpServer>
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <memory>
+#include <vector>
 
 namespace brix::testing {
 
@@ -28,8 +32,13 @@ public:
                     continue;
                 }
                 auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [socket, buffer] { buffer->append(socket->readAll()); });
+                if (paced) {
+                    socket->setReadBufferSize(64 * 1024);
+                    m_paced.push_back({socket, buffer});
+                } else {
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                     [socket, buffer] { buffer->append(socket->readAll()); });
+                }
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket, buffer] {
                     buffer->append(socket->readAll());
                     jobs.append(*buffer);
@@ -39,17 +48,44 @@ public:
         });
     }
 
+    // With `paced`: reads at most maxBytes from the open connections, running the event
+    // loop (at most 200 ms) while it waits for them; returns what it read.
+    qint64 readPaced(qint64 maxBytes)
+    {
+        qint64 read = 0;
+        QElapsedTimer spent;
+        spent.start();
+        while (read < maxBytes && spent.elapsed() < 200) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            for (const PacedConnection& connection : m_paced) {
+                if (!connection.socket || read >= maxBytes)
+                    continue;
+                const QByteArray chunk = connection.socket->read(maxBytes - read);
+                connection.buffer->append(chunk);
+                read += chunk.size();
+            }
+        }
+        return read;
+    }
+
     quint16 port() const { return m_server->serverPort(); }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
     // Stops listening: later connections are refused.
     void close() { m_server->close(); }
 
     bool reading = true;  // false: accept connections and never read from them
+    bool paced = false;   // true: read only in readPaced()
     int connections = 0;
     QList<QByteArray> jobs;
 
 private:
+    struct PacedConnection {
+        QPointer<QTcpSocket> socket;
+        std::shared_ptr<QByteArray> buffer;
+    };
+
     std::unique_ptr<QTcpServer> m_server;
+    std::vector<PacedConnection> m_paced;
 };
 
 }  // namespace brix::testing

@@ -62,6 +62,7 @@ private slots:
         QTest::newRow("negative half away from zero") << -1500.0 << -500.0;
         QTest::newRow("exact") << 13000.0 << 0.0;
         QTest::newRow("fraction") << 13579.5 << 420.5;
+        QTest::newRow("binary fraction of a half") << 0.7 * 45000 << 32000.0 - 0.7 * 45000;
     }
     void rounding()
     {
@@ -111,7 +112,7 @@ private slots:
         Cart oneLine;
         oneLine.items = {cartLine(taxedProduct("1"), 1, 12345)};
         QTest::newRow("default rate") << oneLine << std::optional<SystemParameters>(vatParameters())
-                                      << 12345.0 << 0.0 << 1234.5 << 420.5 << 14000.0;
+                                      << 12345.0 << 0.0 << 1235.0 << 420.0 << 14000.0;
         QTest::newRow("vat off") << oneLine << std::optional<SystemParameters>(Json{{"SP_SELL_VAT_OPTION", "0"}})
                                  << 12345.0 << 0.0 << 0.0 << -345.0 << 12000.0;
 
@@ -153,6 +154,46 @@ private slots:
         QCOMPARE(result.id, cart.id);
         QCOMPARE(result.appliedPromotions, cart.appliedPromotions);
         QCOMPARE(result.recalculateTotals(parameters), result);
+    }
+
+    // Quantities with fractions times prices in thousands: every amount is whole đồng
+    // before the total goes to the nearest thousand (0.7 x 45,000 is 31,500, not 31,499.99...).
+    void fractionalQuantities_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("vatRate");
+        QTest::addColumn<double>("subtotal");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("grandTotal");
+        QTest::newRow("0.7 x 45,000") << 0.7 << 45000.0 << 0.0 << 31500.0 << 0.0 << 32000.0;
+        QTest::newRow("0.7 x 85,000") << 0.7 << 85000.0 << 0.0 << 59500.0 << 0.0 << 60000.0;
+        QTest::newRow("0.3 x 45,000") << 0.3 << 45000.0 << 0.0 << 13500.0 << 0.0 << 14000.0;
+        QTest::newRow("1.5 x 33,000") << 1.5 << 33000.0 << 0.0 << 49500.0 << 0.0 << 50000.0;
+        QTest::newRow("2.675 x 180,000") << 2.675 << 180000.0 << 0.0 << 481500.0 << 0.0 << 482000.0;
+        QTest::newRow("2.675 x 1,000") << 2.675 << 1000.0 << 0.0 << 2675.0 << 0.0 << 3000.0;
+        QTest::newRow("0.7 x 45,000 with 10% VAT") << 0.7 << 45000.0 << 10.0 << 31500.0 << 3150.0 << 35000.0;
+        QTest::newRow("1.15 x 50,000 with 8% VAT") << 1.15 << 50000.0 << 8.0 << 57500.0 << 4600.0 << 62000.0;
+    }
+    void fractionalQuantities()
+    {
+        QFETCH(double, quantity);
+        QFETCH(double, price);
+        QFETCH(double, vatRate);
+        QFETCH(double, subtotal);
+        QFETCH(double, tax);
+        QFETCH(double, grandTotal);
+        Cart cart;
+        cart.items = {cartLine(taxedProduct("1"), quantity, price)};
+        const std::optional<SystemParameters> parameters =
+            vatRate > 0 ? std::optional<SystemParameters>(vatParameters(vatRate)) : std::nullopt;
+        const Cart result = cart.recalculateTotals(parameters);
+        // Exact comparisons: a total off by a binary fraction is the fault.
+        QCOMPARE(QString::number(result.subtotal, 'g', 17), QString::number(subtotal, 'g', 17));
+        QCOMPARE(QString::number(result.totalTax, 'g', 17), QString::number(tax, 'g', 17));
+        QCOMPARE(QString::number(result.grandTotal, 'g', 17), QString::number(grandTotal, 'g', 17));
+        QCOMPARE(QString::number(result.subtotal + result.totalTax + result.rounding, 'g', 17),
+                 QString::number(grandTotal, 'g', 17));
     }
 
     void taxBreakdownGroupsByCategory()

@@ -149,6 +149,10 @@ private slots:
         QTest::newRow("request time-out") << Failure::status(408, QStringLiteral("Request Timeout")) << 1 << "queued" << 1;
         QTest::newRow("too many requests") << Failure::status(429, QStringLiteral("Chậm lại")) << 1 << "queued" << 1;
         QTest::newRow("unavailable") << Failure::status(503, QStringLiteral("Bảo trì")) << 1 << "queued" << 1;
+        QTest::newRow("refused with an empty message") << Failure::successFalse(QString()) << 1
+                                                       << "ServerException: Failed to create invoice [200]" << 0;
+        QTest::newRow("refused status with an empty message") << Failure::status(422, QString()) << 1
+                                                              << "ServerException: Failed to create invoice [422]" << 0;
         QTest::newRow("gateway time-out") << Failure::status(504, QStringLiteral("Gateway TIMEOUT")) << 1 << "queued" << 1;
         QTest::newRow("connection word") << Failure::status(502, QStringLiteral("Upstream connection reset")) << 1 << "queued" << 1;
         QTest::newRow("no answer") << Failure::drop() << 2 << "queued" << 1;

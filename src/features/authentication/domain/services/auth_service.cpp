@@ -49,6 +49,7 @@ QCoro::Task<LoginResult> AuthService::login(QString domainAndEnv, QString passwo
 QCoro::Task<LoginResult> AuthService::signIn(QString domain, QString env, QString password, QString userName)
 {
     auto manager = m_sessionManager;
+    auto sync = m_startup.sync;
     auto remote = m_dataSourceFor(env);
 
     LoginRequestDto request{userName.trimmed(), password, domain};
@@ -147,11 +148,17 @@ QCoro::Task<LoginResult> AuthService::signIn(QString domain, QString env, QStrin
         failure = std::current_exception();
     }
 
-    try {
-        auto remove = manager->removeAccount(user.id);
-        co_await remove;
-    } catch (...) {
-        qDebug().noquote() << "AuthService: could not remove the half-signed-in account" << user.id;
+    // An account signed in on this device before stays; only one this sign-in added goes,
+    // with the synchronisation its store start-up began.
+    if (!exists) {
+        try {
+            auto remove = manager->removeAccount(user.id);
+            co_await remove;
+        } catch (...) {
+            qDebug().noquote() << "AuthService: could not remove the half-signed-in account" << user.id;
+        }
+        if (sync)
+            sync->stopForAccount(user.id);
     }
     std::rethrow_exception(failure);
 }

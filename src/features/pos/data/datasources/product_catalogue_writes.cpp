@@ -22,10 +22,8 @@ namespace {
 // The new size's id: integers as they are, other numbers truncated, decimal text parsed.
 std::optional<qint64> integerId(const Json& value)
 {
-    if (value.is_number_integer())
-        return value.get<qint64>();
     if (value.is_number())
-        return qint64(value.get<double>());
+        return record_json::truncatedInt(value);  // nothing when out of range
     if (value.is_string()) {
         bool ok = false;
         const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);

@@ -6,10 +6,8 @@ namespace brix {
 
 qint64 intFromJson(const Json& value)
 {
-    if (value.is_number_integer())
-        return value.get<qint64>();
     if (value.is_number())
-        return qint64(value.get<double>());
+        return record_json::truncatedInt(value).value_or(0);
     if (value.is_string()) {
         bool ok = false;
         const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);

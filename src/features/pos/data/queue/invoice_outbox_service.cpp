@@ -39,7 +39,9 @@ QString refusalMessage(const SyncApiResponse& response)
         return *response.errorMessage;
     const Json data = response.data.value_or(Json());
     const Json& message = record_json::member(data, "message");
-    return message.is_string() ? toQString(message.get<std::string>()) : QStringLiteral("Failed to create invoice");
+    return message.is_string() && !message.get_ref<const std::string&>().empty()
+               ? toQString(message.get<std::string>())
+               : QStringLiteral("Failed to create invoice");
 }
 
 }  // namespace
@@ -229,7 +231,8 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     outboxOf(parts, accountKey)->remove(event.id);
     if (refused)
         throw ServerException(refusalMessage(response), response.statusCode);
-    throw ServerException(response.errorMessage.value_or(QStringLiteral("Failed to create invoice")),
+    const QString message = response.errorMessage.value_or(QString());
+    throw ServerException(message.isEmpty() ? QStringLiteral("Failed to create invoice") : message,
                           response.statusCode);
 }
 

@@ -113,10 +113,21 @@ double defaultVatRate(const std::optional<SystemParameters>& parameters)
     return 0;
 }
 
-double calculateRounding(double amount)
+double wholeDong(double amount)
 {
     // std::round rounds halves away from zero.
-    return std::round(amount / 1000.0) * 1000.0 - amount;
+    return std::round(amount);
+}
+
+double roundToThousand(double amount)
+{
+    // Whole đồng first: 0.7 x 45,000 is held as 31,499.999999999996 and must count as 31,500.
+    return std::round(wholeDong(amount) / 1000.0) * 1000.0;
+}
+
+double calculateRounding(double amount)
+{
+    return roundToThousand(amount) - amount;
 }
 
 }  // namespace cart_totals
@@ -143,10 +154,10 @@ Cart Cart::recalculateTotals(const std::optional<SystemParameters>& parameters) 
         next.unitId = line.unitId;
         next.unitName = line.unitName;
 
-        const double taxable = line.amount();
+        const double taxable = cart_totals::wholeDong(line.amount());
         const double rate = line.product.taxRate.value_or(defaultRate);
         if (vatOn && taxable > 0 && rate > 0)
-            next.taxAmount = taxable * (rate / 100.0);
+            next.taxAmount = cart_totals::wholeDong(taxable * (rate / 100.0));
 
         result.subtotal += taxable;
         result.totalTax += next.taxAmount;
@@ -177,11 +188,11 @@ Cart Cart::recalculateTotals(const std::optional<SystemParameters>& parameters) 
     for (const AppliedPromotion& promotion : appliedPromotions)
         discount += promotion.discountAmount;
     // Stacked promotions may add up to more than the sale; paying less than nothing is no sale.
-    result.totalDiscount = std::min(discount, std::max(result.subtotal, 0.0));
+    result.totalDiscount = std::min(cart_totals::wholeDong(discount), std::max(result.subtotal, 0.0));
 
     const double beforeRounding = result.subtotal - result.totalDiscount + result.totalTax;
-    result.rounding = cart_totals::calculateRounding(beforeRounding);
-    result.grandTotal = beforeRounding + result.rounding;
+    result.grandTotal = cart_totals::roundToThousand(beforeRounding);
+    result.rounding = result.grandTotal - beforeRounding;
     return result;
 }
 

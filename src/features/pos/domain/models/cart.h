@@ -92,7 +92,11 @@ namespace cart_totals {
 bool isVatEnabled(const std::optional<SystemParameters>& parameters);
 // "SP_SELL_VAT_VALUE" in percent; 0 when missing or not a number.
 double defaultVatRate(const std::optional<SystemParameters>& parameters);
-// The signed adjustment to the nearest multiple of 1000, halves away from zero.
+// An amount in whole đồng (the smallest unit), halves away from zero.
+double wholeDong(double amount);
+// The nearest multiple of 1000 to the amount in whole đồng, halves away from zero.
+double roundToThousand(double amount);
+// The signed adjustment that makes the amount roundToThousand(amount).
 double calculateRounding(double amount);
 
 }  // namespace cart_totals

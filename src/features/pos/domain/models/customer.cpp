@@ -3,6 +3,8 @@
 #include "core/model/record_json.h"
 #include "features/pos/domain/models/record_fields.h"
 
+#include <stdexcept>
+
 namespace brix {
 
 Customer Customer::fromJson(const Json& json)
@@ -17,7 +19,13 @@ Customer Customer::fromJson(const Json& json)
     customer.code = optionalText(json, "code");
     customer.imageUrl = optionalText(json, "imageUrl");
     customer.loyaltyTier = optionalText(json, "loyaltyTier");
-    customer.loyaltyPoints = qint64(record_fields::optionalReal(json, "loyaltyPoints").value_or(0));
+    if (record_fields::optionalReal(json, "loyaltyPoints")) {
+        const Json& points = record_json::member(json, "loyaltyPoints");
+        const std::optional<qint64> whole = record_json::truncatedInt(points);
+        if (!whole)
+            throw std::invalid_argument("\"loyaltyPoints\" is out of range: " + points.dump());
+        customer.loyaltyPoints = *whole;
+    }
     customer.taxCode = optionalText(json, "taxCode");
     customer.taxName = optionalText(json, "taxName");
     customer.taxAddress = optionalText(json, "taxAddress");

@@ -87,9 +87,15 @@ public:
                 auto round = std::move(m_next);
                 m_next.reset();
                 const bool feedback = std::exchange(m_nextFeedback, false);
-                auto again = m_save(feedback);
-                const bool roundResult = co_await again;
-                round->settle(roundResult);
+                try {
+                    auto again = m_save(feedback);
+                    const bool roundResult = co_await again;
+                    round->settle(roundResult);
+                } catch (...) {
+                    // Whoever waits for this round hears of its failure, whatever it is.
+                    round->settle(false, std::current_exception());
+                    throw;
+                }
             }
         } catch (...) {
             if (guard) {

@@ -125,12 +125,14 @@ void AccountManagementController::setUseOfflineData(bool value)
 QCoro::Task<> AccountManagementController::switchTo(UserAccount account)
 {
     QPointer<AccountManagementController> self(this);
+    // The container outlives the page; the controller may not outlive an await.
+    ProviderContainer& container = m_container;
     try {
-        auto manager = m_container.read(sessionManagerProvider);
+        auto manager = container.read(sessionManagerProvider);
         auto switching = manager->setActiveAccount(account.id);
         co_await switching;
-        m_container.invalidate(activeAccountProvider);
-        m_container.invalidate(allAccountsProvider);
+        container.invalidate(activeAccountProvider);
+        container.invalidate(allAccountsProvider);
         if (self)
             m_view.showSnackBar({QStringLiteral("Switched to ") + account.name, {}, AccountSnack::Leading::none, {}});
     } catch (const std::exception& e) {
@@ -147,12 +149,13 @@ QCoro::Task<> AccountManagementController::remove(UserAccount account, bool isAc
     const bool confirmed = co_await asking;
     if (!confirmed || !self)
         co_return;
+    ProviderContainer& container = m_container;
     try {
-        auto manager = m_container.read(sessionManagerProvider);
+        auto manager = container.read(sessionManagerProvider);
         auto removing = manager->removeAccount(account.id);
         co_await removing;
-        m_container.invalidate(allAccountsProvider);
-        m_container.invalidate(activeAccountProvider);
+        container.invalidate(allAccountsProvider);
+        container.invalidate(activeAccountProvider);
         if (!self)
             co_return;
         m_view.showSnackBar({account.name + QStringLiteral(" removed"), {}, AccountSnack::Leading::none, {}});
@@ -181,11 +184,12 @@ QCoro::Task<> AccountManagementController::syncNow()
     m_manualSync = true;
     emit changed();
     m_view.showSnackBar({QStringLiteral("Đang đồng bộ dữ liệu..."), primaryColor(), AccountSnack::Leading::progress, 3600s});
+    ProviderContainer& container = m_container;
     try {
-        auto module = m_container.read(syncModuleProvider);
+        auto module = container.read(syncModuleProvider);
         auto run = module->syncNow();
         const SyncResult result = co_await run;
-        m_container.invalidate(offlineDataStatsProvider);
+        container.invalidate(offlineDataStatsProvider);
         if (self) {
             m_view.hideSnackBar();
             if (result.context.success.value_or(false)) {
@@ -237,10 +241,11 @@ QCoro::Task<> AccountManagementController::fullResync()
         m_view.showSnackBar({QStringLiteral("Đang xóa và đồng bộ lại dữ liệu..."), primaryColor(),
                              AccountSnack::Leading::progress, 3600s});
         m_container.read(syncApiProvider)->setAccountId(*key);
-        auto module = m_container.read(syncModuleProvider);
+        ProviderContainer& container = m_container;
+        auto module = container.read(syncModuleProvider);
         auto run = module->fullResync(*key);
         const SyncResult result = co_await run;
-        m_container.invalidate(offlineDataStatsProvider);
+        container.invalidate(offlineDataStatsProvider);
         if (self) {
             m_view.hideSnackBar();
             if (result.context.success.value_or(false))

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 
 using namespace brix;
 
@@ -53,6 +54,11 @@ private slots:
         QTest::newRow("below 25") << QList<int>{0, 24} << 25;
         QTest::newRow("position 30") << QList<int>{0, 30} << 31;
         QTest::newRow("only negative") << QList<int>{-3} << 25;
+        // Positions from the server are bounded: the grid never passes 1000 slots.
+        QTest::newRow("last slot") << QList<int>{3, 999} << 1000;
+        QTest::newRow("first position beyond") << QList<int>{3, 1000} << 25;
+        QTest::newRow("forty million") << QList<int>{40'000'000} << 25;
+        QTest::newRow("largest int") << QList<int>{0, std::numeric_limits<int>::max()} << 25;
     }
     void gridLength()
     {
@@ -63,12 +69,13 @@ private slots:
             items << item(QStringLiteral("2"), QStringLiteral("p1"), position);
         const PosFavouriteMenuGrid grid = buildPosFavouriteMenuSlots({}, items, byId({product("p1", "A")}));
         QCOMPARE(grid.size(), qsizetype(length));
+        const auto inGrid = [](int p) { return p >= 0 && p < 1000; };
         for (int position : positions) {
-            if (position >= 0)
+            if (inGrid(position))
                 QVERIFY(grid.at(position));
         }
         QCOMPARE(std::count_if(grid.begin(), grid.end(), [](const auto& slot) { return slot.has_value(); }),
-                 std::count_if(positions.begin(), positions.end(), [](int p) { return p >= 0; }));
+                 std::count_if(positions.begin(), positions.end(), inGrid));
     }
 
     void itemsByKind()

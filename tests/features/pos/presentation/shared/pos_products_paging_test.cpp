@@ -66,6 +66,27 @@ private slots:
         QCOMPARE(controller->state().nextPage, 3);
     }
 
+    // A count from the server that no int holds is no count, not a wrapped or undefined one.
+    void responseCount_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");  // -1: none
+        QTest::newRow("integer") << QByteArray(R"({"count": 31})") << 31;
+        QTest::newRow("real") << QByteArray(R"({"count": 31.9})") << 31;
+        QTest::newRow("text") << QByteArray(R"({"count": "31"})") << 31;
+        QTest::newRow("absent") << QByteArray(R"({})") << -1;
+        QTest::newRow("integer beyond int") << QByteArray(R"({"count": 4294967327})") << -1;
+        QTest::newRow("huge real") << QByteArray(R"({"count": 1e300})") << -1;
+        QTest::newRow("huge negative real") << QByteArray(R"({"count": -1e19})") << -1;
+        QTest::newRow("largest unsigned") << QByteArray(R"({"count": 18446744073709551615})") << -1;
+    }
+    void responseCount()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        QCOMPARE(parsePosResponseCount(*tryParseJson(body)), count < 0 ? std::nullopt : std::optional<int>(count));
+    }
+
     void hasMoreWithAndWithoutCount_data()
     {
         QTest::addColumn<int>("rows");

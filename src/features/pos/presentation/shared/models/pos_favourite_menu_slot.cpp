@@ -9,6 +9,9 @@ namespace brix {
 
 namespace {
 
+// Positions come from the server: one far out must not size the grid (or overflow it).
+constexpr int kMaxFavouriteSlots = 1000;
+
 enum class FavouriteItemKind { Category, Discount, Product, Other };
 
 FavouriteItemKind kindOf(const PosFavouriteItem& item)
@@ -48,6 +51,8 @@ PosFavouriteMenuGrid buildPosFavouriteMenuSlots(const QMap<QString, PosDiscount>
     QSet<QString> categoryIds;
     for (const PosFavouriteItem& item : items) {
         const FavouriteItemKind kind = kindOf(item);
+        if (kind != FavouriteItemKind::Category && (item.position < 0 || item.position >= kMaxFavouriteSlots))
+            continue;
         if (kind == FavouriteItemKind::Category) {
             if (!item.itemId.isEmpty())
                 categoryIds.insert(item.itemId);
@@ -71,8 +76,6 @@ PosFavouriteMenuGrid buildPosFavouriteMenuSlots(const QMap<QString, PosDiscount>
     PosFavouriteMenuGrid grid(std::max(25, highest + 1));
     QSet<QString> shownProductIds;
     for (const auto& [position, slot] : placed) {
-        if (position < 0)
-            continue;
         grid[position] = slot;
         if (slot.product)
             shownProductIds.insert(slot.product->productId);

@@ -28,8 +28,9 @@ using PosFavouriteMenuGrid = QList<std::optional<PosFavouriteMenuSlot>>;
 // Whether the item names a product ("2", "product", "products", "item", any case and blanks).
 bool isPosProductFavouriteItem(const PosFavouriteItem& item);
 
-// Lays one favourite menu out as a grid of at least 25 slots: items at their positions, then
-// the products of the named categories (by name) in the empty slots from the first on.
+// Lays one favourite menu out as a grid of at least 25 and at most 1000 slots: items at their
+// positions (those outside 0..999 are skipped), then the products of the named categories
+// (by name) in the empty slots from the first on.
 // Products with equal names keep the order of `productsById`.
 PosFavouriteMenuGrid buildPosFavouriteMenuSlots(const QMap<QString, PosDiscount>& activeDiscountsById,
                                                 const QList<PosFavouriteItem>& items,

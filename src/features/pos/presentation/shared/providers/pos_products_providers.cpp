@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brix {
 
@@ -95,10 +96,12 @@ std::optional<int> parsePosResponseCount(const Json& object)
     const Json& count = record_json::member(object, "count");
     if (count.is_null())
         return std::nullopt;
-    if (count.is_number_integer())
-        return count.get<int>();
-    if (count.is_number())
-        return static_cast<int>(std::trunc(count.get<double>()));
+    if (count.is_number()) {
+        const std::optional<qint64> whole = record_json::truncatedInt(count);
+        if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(*whole);
+    }
     bool ok = false;
     const int parsed = record_json::valueText(count).toInt(&ok);
     return ok ? std::optional<int>(parsed) : std::nullopt;
