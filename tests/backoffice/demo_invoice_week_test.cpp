@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QTest>
 
+#include <set>
+#include <string>
+
 using brix::Json;
 using brix::testing::FakeDataStore;
 

@@ -90,7 +90,7 @@ private slots:
             return *std::find_if(state.invoices.begin(), state.invoices.end(), [&](const Invoice& i) { return i.id == id; });
         };
         QCOMPARE(byId(QStringLiteral("4")).cart.items[0].note,
-                 QStringLiteral(R"({"note":"Ít đá","toppingLines":["Thêm topping - Trân châu đen x2 (+5000.0)","Thêm topping - Kem cheese x1 (+10000.0)"]})"));
+                 QStringLiteral(R"j({"note":"Ít đá","toppingLines":["Thêm topping - Trân châu đen x2 (+5000.0)","Thêm topping - Kem cheese x1 (+10000.0)"]})j"));
         QCOMPARE(byId(QStringLiteral("4")).customerNameOnInvoice, QStringLiteral("Công ty TNHH Ánh Dương"));
         QCOMPARE(byId(QStringLiteral("11")).payments.size(), 2);
         QCOMPARE(byId(QStringLiteral("11")).payments[1].id, QStringLiteral("header-prepaid"));

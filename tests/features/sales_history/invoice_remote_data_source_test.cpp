@@ -248,7 +248,7 @@ private slots:
             << R"({"searchText": "  ", "filter": {"invoice_date": {"greaterEqual": "2026-12-08 00:00:00", "lessEqual": "2026-12-14 23:59:59"},
                  "disp_status": {"notEqual": "3"}}, )" + paging + "}";
         QTest::newRow("to only, untrimmed query")
-            << QDateTime() << QDateTime(QDate(2026, 12, 13), QTime(17, 0), QTimeZone::UTC) << " Lê Văn "
+            << QDateTime() << QDateTime(QDate(2026, 12, 13), QTime(17, 0), QTimeZone::utc()) << " Lê Văn "
             << R"({"searchText": " Lê Văn ", "filter": {"invoice_date": {"lessEqual": "2026-12-14 23:59:59"}, "disp_status": {"notEqual": "3"}}, )"
                    + paging + "}";
     }

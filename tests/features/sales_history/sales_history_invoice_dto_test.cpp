@@ -193,17 +193,17 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::newRow("one topping") << QByteArray(R"({"description": " Less ice ", "toppings": [
                 {"topping_name": "Pearl", "topping_option_name": "", "quantity": 2, "topping_amount": 5000}]})")
-                                     << R"({"note":"Less ice","toppingLines":["Pearl x2 (+5000.0)"]})";
+                                     << R"j({"note":"Less ice","toppingLines":["Pearl x2 (+5000.0)"]})j";
         QTest::newRow("name and option, fraction quantity, UTF-8 kept")
             << QByteArray(R"({"description": "Ít đá", "toppings": [{"topping_name": " Thêm topping ", "topping_option_name": "Trân châu đen",
                 "quantity": 1.5, "topping_amount": "1500.5"}, 7, {"topping_option_name": "Kem cheese", "quantity": "1", "topping_amount": 10000}]})")
-            << R"({"note":"Ít đá","toppingLines":["Thêm topping - Trân châu đen x1.50 (+1500.5)","Kem cheese x1 (+10000.0)"]})";
+            << R"j({"note":"Ít đá","toppingLines":["Thêm topping - Trân châu đen x1.50 (+1500.5)","Kem cheese x1 (+10000.0)"]})j";
         QTest::newRow("toppings without names keep the description") << QByteArray(R"({"description": " Ít đá ", "toppings": [{"quantity": 1}]})")
                                                                      << "Ít đá";
         QTest::newRow("nothing to note") << QByteArray(R"({"description": "  ", "toppings": [{"topping_name": null, "topping_option_name": " "}]})")
                                          << "-";
         QTest::newRow("no description with toppings") << QByteArray(R"({"toppings": [{"topping_name": "Pearl"}]})")
-                                                      << R"({"note":"","toppingLines":["Pearl x0 (+0.0)"]})";
+                                                      << R"j({"note":"","toppingLines":["Pearl x0 (+0.0)"]})j";
         QTest::newRow("numeric description") << QByteArray(R"({"description": 12})") << "12";
     }
     void detailNote()

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(paid["payments"][0]["paidAt"], Json("2026-12-08T12:10:00.000"));
         QCOMPARE(paid["cart"]["items"][0]["product"]["units"], Json::array());
         QCOMPARE(paid["cart"]["items"][0]["note"],
-                 Json(R"({"note":"","toppingLines":["Thêm topping - Trân châu đen x2 (+5000.0)"]})"));
+                 Json(R"j({"note":"","toppingLines":["Thêm topping - Trân châu đen x2 (+5000.0)"]})j"));
         QCOMPARE(paid["customer"]["categoryName"], Json());
         QCOMPARE(paid["accountId"], Json());
 
