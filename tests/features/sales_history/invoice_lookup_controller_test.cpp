@@ -261,7 +261,7 @@ private slots:
         office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/:id"),
                             Failure::successFalse(QStringLiteral("Hoá đơn đã chốt ca, không thể xoá")));
         const auto repository = office.container->read(invoiceRepositoryProvider);
-        const auto outcome = brix::testing::outcome<void, ServerException>(repository->deleteInvoice(key, 1, QStringLiteral("4")));
+        const auto outcome = brix::testing::outcome<ServerException>(repository->deleteInvoice(key, 1, QStringLiteral("4")));
         QVERIFY(!outcome.succeeded());
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->message(), QStringLiteral("Hoá đơn đã chốt ca, không thể xoá"));

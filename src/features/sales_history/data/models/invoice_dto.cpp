@@ -321,7 +321,8 @@ QString InvoiceDto::toString() const
         "paymentByVoucher", "paymentByPoint", "description", "invoiceDate", "createdAt", "accountId", "locationId"};
     QStringList parts;
     int i = 0;
-    for (const auto& [key, value] : toJson().items())
+    const Json json = toJson();
+    for (const auto& [key, value] : json.items())
         parts << QLatin1String(names[i++]) + QStringLiteral(": ") + jsonTextForm(value);
     return QStringLiteral("InvoiceDto(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
