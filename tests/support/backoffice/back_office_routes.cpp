@@ -174,6 +174,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerSyncRoutes(backOffice);
     registerOrderRoutes(backOffice);
     registerInvoiceRoutes(backOffice);
+    registerInvoiceHistoryRoutes(backOffice);
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+class QDate;
+
 #include <optional>
 #include <string>
 
@@ -48,6 +50,14 @@ void registerOrderRoutes(FakeBackOffice& backOffice);
 // Invoices: POST "/api/invoice" (what the sync engine pushes too) de-duplicated on the
 // "Idempotency-Key" header, GET "/api/invoice/:id" and PUT "/api/invoice/:id?locationId=".
 void registerInvoiceRoutes(FakeBackOffice& backOffice);
+// The sales history: POST "/api/invoice/search?locationId=" (the caller's invoices of that
+// store, newest "invoice_date" first, by the body's "params": "filter", "searchText" over
+// code, customer, table and description, "paging"; rows under "data") and DELETE
+// "/api/invoice/:id?locationId=" (404 for an invoice of another account or store).
+void registerInvoiceHistoryRoutes(FakeBackOffice& backOffice);
+// The demo's invoice week moved whole days so that the newest invoice falls on `lastDay`
+// ("invoice_date", "reg_dttm" and "upd_dttm"); tests keep the fixed dates.
+void shiftDemoInvoicesToEndOn(FakeDataStore& store, const QDate& lastDay);
 // The selling screen's store data: POST "/api/area/search", GET "/api/area/:id/tables",
 // "/api/favourite", "/api/favourite/:id/items", "/api/discount/active" (query "locationId")
 // and POST "/api/product/search-for-pos" (paged, "searchText", filters) over the catalogue

@@ -1,10 +1,12 @@
 // brix-backoffice-sim: the fake back office with the demo data, for the demo and manual
 // checks. Listens on 127.0.0.1 only; stops cleanly on SIGTERM / SIGINT.
 
+#include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -74,6 +76,7 @@ int main(int argc, char* argv[])
     }
 
     brix::testing::FakeBackOffice backOffice;
+    brix::testing::shiftDemoInvoicesToEndOn(backOffice.store(), QDate::currentDate());
     if (backOffice.listen(quint16(port)) == 0) {
         err << "brix-backoffice-sim: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

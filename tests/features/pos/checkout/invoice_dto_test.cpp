@@ -1,5 +1,6 @@
 #include "features/pos/data/dtos/invoice_dto.h"
 #include "checkout_metatypes.h"
+#include "lenient_number_cases.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -136,22 +137,17 @@ private slots:
         QCOMPARE(read, readable);
     }
 
-    void lenientInteger_data()
-    {
-        QTest::addColumn<Json>("value");
-        QTest::addColumn<qint64>("expected");  // -1: none
-        QTest::newRow("integer") << Json(7) << qint64(7);
-        QTest::newRow("real truncated") << Json(7.9) << qint64(7);
-        QTest::newRow("text") << Json("7") << qint64(7);
-        QTest::newRow("decimal text") << Json("7.9") << qint64(7);
-        QTest::newRow("word") << Json("bảy") << qint64(-1);
-        QTest::newRow("null") << Json() << qint64(-1);
-    }
-    void lenientInteger()
+    // The checkout reads its store id and amounts with the shared lenient readers.
+    void lenientNumbers_data() { brix::testing::addLenientNumberRows(); }
+    void lenientNumbers()
     {
         QFETCH(Json, value);
-        QFETCH(qint64, expected);
-        QCOMPARE(lenientIntFromJson(value), expected < 0 ? std::nullopt : std::optional<qint64>(expected));
+        QFETCH(bool, hasInt);
+        QFETCH(qint64, expectedInt);
+        QFETCH(double, expectedReal);
+        const InvoiceDto dto = InvoiceDto::fromJson(Json{{"location_id", value}, {"pay_amount", value}});
+        QCOMPARE(dto.locationId, hasInt ? std::optional<qint64>(expectedInt) : std::nullopt);
+        QCOMPARE(dto.payAmount, expectedReal);
     }
 
     void invoiceJsonForm()

@@ -1,10 +1,8 @@
 #include "features/pos/data/dtos/invoice_dto.h"
 
 #include "core/model/record_json.h"
-#include "features/pos/data/dtos/product_dto.h"
 #include "features/pos/domain/models/sale_date_time.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace brix {
@@ -79,23 +77,6 @@ std::optional<QString> invoiceText(const Json& json, const char* key)
 
 }  // namespace
 
-std::optional<qint64> lenientIntFromJson(const Json& value)
-{
-    if (value.is_number())
-        return record_json::truncatedInt(value);
-    if (value.is_string()) {
-        const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
-        bool ok = false;
-        const qint64 whole = text.toLongLong(&ok);
-        if (ok)
-            return whole;
-        const double real = text.toDouble(&ok);
-        if (ok && std::isfinite(real))
-            return record_json::truncatedInt(Json(std::trunc(real)));
-    }
-    return std::nullopt;
-}
-
 InvoiceDto InvoiceDto::fromJson(const Json& json)
 {
     using record_json::member;
@@ -110,12 +91,12 @@ InvoiceDto InvoiceDto::fromJson(const Json& json)
     dto.payments = invoiceObjectsOf(json, "payments");
     dto.customerId = optionalText(json, "customer_id");
     dto.customerName = optionalText(json, "customer_name");
-    dto.totalPaid = doubleFromJson(member(json, "amount"));
-    dto.payAmount = doubleFromJson(member(json, "pay_amount"));
-    dto.remainingAmount = doubleFromJson(member(json, "change_amount"));
-    dto.productAmount = doubleFromJson(member(json, "product_amount"));
-    dto.totalAmount = doubleFromJson(member(json, "total_amount"));
-    dto.reductionAmount = doubleFromJson(member(json, "reduction_amount"));
+    dto.totalPaid = lenientDoubleFromJson(member(json, "amount"));
+    dto.payAmount = lenientDoubleFromJson(member(json, "pay_amount"));
+    dto.remainingAmount = lenientDoubleFromJson(member(json, "change_amount"));
+    dto.productAmount = lenientDoubleFromJson(member(json, "product_amount"));
+    dto.totalAmount = lenientDoubleFromJson(member(json, "total_amount"));
+    dto.reductionAmount = lenientDoubleFromJson(member(json, "reduction_amount"));
     dto.description = optionalText(json, "description");
     dto.invoiceDate = optionalText(json, "invoice_date");
     dto.createdAt = optionalText(json, "reg_dttm");
@@ -177,7 +158,7 @@ Invoice InvoiceDto::toDomain(const QTimeZone& zone) const
         Payment payment;
         payment.method = paymentMethodOf(row);
         payment.id = firstInvoiceText(row, {"invoice_payment_id", "id"}).value_or(QString());
-        payment.amount = doubleFromJson(record_json::member(row, "amount"));
+        payment.amount = lenientDoubleFromJson(record_json::member(row, "amount"));
         payment.reference = firstInvoiceText(row, {"reference", "note"}).value_or(QString());
         payment.note = firstInvoiceText(row, {"note"});
         payment.paidAt = invoice.paidAt;

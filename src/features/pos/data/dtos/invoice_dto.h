@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/lenient_number.h"
 #include "features/pos/domain/models/invoice.h"
 #include "platform/json/json.h"
 
@@ -10,10 +11,6 @@
 #include <optional>
 
 namespace brix {
-
-// Lenient integer of an invoice row: an integer, a real truncated toward zero, a text read
-// as an integer or else as a truncated decimal; none for anything else.
-std::optional<qint64> lenientIntFromJson(const Json& value);
 
 // The back office's invoice as the checkout reads it.
 struct InvoiceDto {
@@ -39,7 +36,8 @@ struct InvoiceDto {
     std::optional<qint64> locationId;      // "location_id"
 
     // Text keys hold text, a number (read as its text: the back office sends numeric ids)
-    // or null, and list elements objects; anything else fails. Amounts are lenient.
+    // or null, and list elements objects; anything else fails. Numbers are lenient
+    // (core/model/lenient_number.h).
     static InvoiceDto fromJson(const Json& json);
     Json toJson() const;
 

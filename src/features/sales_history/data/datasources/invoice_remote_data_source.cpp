@@ -1,15 +1,15 @@
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/brix_api.h"
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
+#include "core/utils/date_formatter.h"
 
 #include <QStringList>
-
-#include <cmath>
 
 namespace brix {
 
@@ -22,38 +22,6 @@ constexpr const char* kNumericKeys[] = {
     "tax_percent",      "pre_tax_amount",    "surcharge_amount",  "surcharge_percent", "cash_amount",
     "product_amount",   "total_amount",      "reduction_amount",  "product_reduction_amount",
     "payment_by_cash",  "payment_by_bank",   "payment_by_prepaid", "payment_by_voucher", "payment_by_point"};
-
-std::optional<double> parseDouble(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// Decimal, or hexadecimal after "0x"; an optional sign first.
-std::optional<qint64> parseInteger(const QString& text)
-{
-    QString digits = text.trimmed();
-    bool negative = false;
-    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
-        negative = digits.startsWith(QLatin1Char('-'));
-        digits.remove(0, 1);
-    }
-    int base = 10;
-    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        digits.remove(0, 2);
-    }
-    if (digits.isEmpty() || digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+')))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = digits.toLongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
-    return negative ? -value : value;
-}
 
 bool readsAsDouble(std::string_view key)
 {
@@ -105,21 +73,7 @@ InvoiceRemoteDataSource::InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegist
 
 QString InvoiceRemoteDataSource::textForm(const Json& value)
 {
-    if (value.is_string())
-        return toQString(value.get<std::string>());
-    if (value.is_array()) {
-        QStringList items;
-        for (const Json& item : value)
-            items.append(textForm(item));
-        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
-    }
-    if (value.is_object()) {
-        QStringList entries;
-        for (const auto& [key, item] : value.items())
-            entries.append(toQString(key) + QStringLiteral(": ") + textForm(item));
-        return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
-    }
-    return toQString(value.dump());
+    return sales_history::jsonTextForm(value);
 }
 
 Json InvoiceRemoteDataSource::normalizeInvoiceResponse(const Json& invoice)
@@ -133,9 +87,9 @@ Json InvoiceRemoteDataSource::normalizeInvoiceResponse(const Json& invoice)
             continue;
         const QString text = toQString(it->get<std::string>());
         if (readsAsDouble(key)) {
-            if (const auto number = parseDouble(text))
+            if (const auto number = parseRealText(text))
                 *it = *number;
-        } else if (const auto number = parseInteger(text)) {
+        } else if (const auto number = parseIntegerText(text)) {
             *it = *number;
         }
     }
@@ -147,7 +101,7 @@ Json InvoiceRemoteDataSource::normalizeInvoiceResponse(const Json& invoice)
             const auto amount = payment.find("amount");
             if (amount == payment.end() || !amount->is_string())
                 continue;
-            if (const auto number = parseDouble(toQString(amount->get<std::string>())))
+            if (const auto number = parseRealText(toQString(amount->get<std::string>())))
                 *amount = *number;
         }
     }
@@ -170,8 +124,8 @@ QCoro::Task<Json> InvoiceRemoteDataSource::getInvoiceRawMap(QString accountKey, 
     }
 }
 
-QCoro::Task<Json> InvoiceRemoteDataSource::updateInvoice(QString accountKey, qint64 locationId, QString invoiceId,
-                                                         Json payload)
+QCoro::Task<sales_history::InvoiceDto> InvoiceRemoteDataSource::updateInvoice(QString accountKey, qint64 locationId,
+                                                                           QString invoiceId, Json payload)
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
@@ -179,14 +133,84 @@ QCoro::Task<Json> InvoiceRemoteDataSource::updateInvoice(QString accountKey, qin
                                    Json{{"locationId", locationId}});
         const HttpResponse reply = co_await request;
         const Json& body = requireObjectReply(reply);
+        // A refusal carrying "data" is no saved invoice.
+        ensureReplySucceeded(reply, QStringLiteral("Failed to update invoice"));
         const Json& data = member(body, "data");
         const Json& invoice = data.is_object() ? data : member(body, "invoice");
         if (!invoice.is_object())
             throw ServerException(QStringLiteral("Failed to update invoice"));
-        co_return normalizeInvoiceResponse(invoice);
+        co_return sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(invoice));
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to update invoice: ")));
     }
+}
+
+QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(
+    QString accountKey, qint64 locationId, std::optional<QDateTime> fromDate, std::optional<QDateTime> toDate,
+    std::optional<QString> query)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->post(QStringLiteral("/api/invoice/search"),
+                                    HttpBody{searchBody(fromDate, toDate, query)},
+                                    Json{{"locationId", locationId}});
+        const HttpResponse reply = co_await request;
+        co_return invoicesOfSearchReply(requireObjectReply(reply));
+    } catch (...) {
+        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to search invoices: ")));
+    }
+}
+
+QCoro::Task<> InvoiceRemoteDataSource::deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->deleteResource(invoicePath(invoiceId), Json{{"locationId", locationId}});
+        const HttpResponse reply = co_await request;
+        // A 2xx refusal leaves the invoice on the server: not a deletion.
+        ensureReplySucceeded(reply, QStringLiteral("Failed to delete invoice"));
+    } catch (...) {
+        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to delete invoice: ")));
+    }
+}
+
+Json InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime>& fromDate,
+                                         const std::optional<QDateTime>& toDate, const std::optional<QString>& query)
+{
+    Json params = Json::object();
+    if (query && !query->isEmpty())
+        params["searchText"] = query->toStdString();
+    Json filter = Json::object();
+    if (fromDate || toDate) {
+        Json range = Json::object();
+        if (fromDate)
+            range["greaterEqual"] = DateFormatter::toApiDateStartOfDay(*fromDate).toStdString();
+        if (toDate)
+            range["lessEqual"] = DateFormatter::toApiDateEndOfDay(*toDate).toStdString();
+        filter["invoice_date"] = std::move(range);
+    }
+    filter["disp_status"] = Json{{"notEqual", "3"}};
+    params["filter"] = std::move(filter);
+    params["paging"] = Json{{"pageNumber", 1}, {"pageSize", 999999}};
+    return Json{{"params", std::move(params)}};
+}
+
+QList<sales_history::InvoiceDto> InvoiceRemoteDataSource::invoicesOfSearchReply(const Json& body)
+{
+    QList<sales_history::InvoiceDto> invoices;
+    const Json* data = &member(body, "data");
+    if (data->is_object())
+        data = &member(*data, "data");
+    if (data->is_array()) {
+        invoices.reserve(qsizetype(data->size()));
+        for (const Json& row : *data) {
+            if (row.is_object())
+                invoices.append(sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(row)));
+        }
+    } else if (data->is_object()) {
+        invoices.append(sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(*data)));
+    }
+    return invoices;
 }
 
 }  // namespace brix

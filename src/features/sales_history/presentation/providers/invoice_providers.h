@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
+#include "features/sales_history/domain/repositories/invoice_repository.h"
 #include "platform/state/state.h"
 
 #include <memory>
@@ -9,5 +10,7 @@ namespace brix {
 
 // The sales history's invoice data source over the client registry, rebuilt with it.
 extern const Provider<std::shared_ptr<InvoiceRemoteDataSource>> invoiceRemoteDataSourceProvider;
+// The invoice repository over that data source, rebuilt with it.
+extern const Provider<std::shared_ptr<sales_history::InvoiceRepository>> invoiceRepositoryProvider;
 
 }  // namespace brix

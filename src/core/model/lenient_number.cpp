@@ -1,0 +1,69 @@
+#include "core/model/lenient_number.h"
+
+#include "core/model/record_json.h"
+
+#include <cmath>
+
+namespace brix {
+
+std::optional<qint64> parseIntegerText(const QString& text)
+{
+    QStringView digits = QStringView(text).trimmed();
+    bool negative = false;
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
+        negative = digits.startsWith(QLatin1Char('-'));
+        digits = digits.mid(1);
+    }
+    int base = 10;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    // Only digits may follow: no second sign, no blank after the sign.
+    if (digits.isEmpty() || !digits.front().isLetterOrNumber())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<double> parseRealText(const QString& text)
+{
+    bool ok = false;
+    const double value = QStringView(text).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> lenientIntFromJson(const Json& value)
+{
+    if (value.is_number())
+        return record_json::truncatedInt(value);
+    if (!value.is_string())
+        return std::nullopt;
+    const QString text = QString::fromStdString(value.get<std::string>());
+    if (const auto whole = parseIntegerText(text))
+        return whole;
+    if (const auto real = parseRealText(text))
+        return record_json::truncatedInt(Json(*real));
+    return std::nullopt;
+}
+
+double lenientDoubleFromJson(const Json& value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (!value.is_string())
+        return 0;
+    const QString text = QString::fromStdString(value.get<std::string>());
+    if (const auto real = parseRealText(text))
+        return *real;
+    if (const auto whole = parseIntegerText(text))
+        return double(*whole);
+    return 0;
+}
+
+}  // namespace brix
