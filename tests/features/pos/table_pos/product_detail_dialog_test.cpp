@@ -3,6 +3,7 @@
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 #include "table_pos_screen_support.h"
 #include "table_pos_test_support.h"
+#include "task_wait.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
