@@ -29,6 +29,13 @@ RouteDef page(const QString& path, ProviderContainer& container, std::vector<Rou
                     std::move(children)};
 }
 
+// A route whose screen takes the container and the router.
+template <class Screen>
+RouteDef routedPage(const QString& path, ProviderContainer& container)
+{
+    return RouteDef{path, [&container](const RouterState& state) -> QWidget* { return new Screen(container, state.router); }};
+}
+
 // A route whose screen takes the container and one path parameter.
 template <class Screen>
 RouteDef pageWith(const QString& path, const QString& parameter, ProviderContainer& container,
