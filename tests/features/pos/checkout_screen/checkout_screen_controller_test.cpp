@@ -177,8 +177,9 @@ private slots:
         addTwoProducts();
         f->cartController()->setCustomer(Customer{QStringLiteral("KH001"), QStringLiteral("Lê Văn An")});
         const Cart before = f->cart();
+        // A refusal; a 5xx may mean the invoice was stored, so that sale is queued instead.
         f->server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
-                         Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")));
+                         Failure::status(422, QStringLiteral("Lỗi cơ sở dữ liệu")));
         testing::wait(controller->pay());
         QCOMPARE(f->invoicePosts(), 1);
         QCOMPARE(f->cart(), before);
@@ -206,7 +207,8 @@ private slots:
         view->method = PaymentMethod(method);
         testing::wait(controller->pay());
         QCOMPARE(f->invoicePosts(), 1);
-        const Json body = f->server().lastRequest().jsonBody();
+        // The invoice, not a request that followed it (the sync's reachability check).
+        const Json body = f->server().requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")).last().jsonBody();
         QCOMPARE(body["details"].size(), size_t(2));
         QCOMPARE(body["details"][0]["productId"], Json("101"));
         QCOMPARE(body["details"][1]["productId"], Json("105"));
