@@ -291,7 +291,8 @@ private slots:
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->removeButtonRect(row).center());
         QVERIFY(panelSpinUntil([&] { return controller->orderItems().size() == 1; }));
         QCOMPARE(controller->orderItems().first().productId, QStringLiteral("102"));
-        QVERIFY(feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")));
+        // Said once the order's save went through.
+        QVERIFY(panelSpinUntil([&] { return feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")); }));
         brix::testing::settle();
         QCOMPARE(lines->model()->rowCount(), 1);
         // A tap elsewhere in the row opens the line's dialog (no catalogue product here).
