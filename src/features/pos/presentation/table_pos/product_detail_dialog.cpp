@@ -1026,7 +1026,9 @@ bool ProductDetailDialog::eventFilter(QObject* watched, QEvent* event)
     if (!m_ui || watched != m_ui->handle)
         return QDialog::eventFilter(watched, event);
     // Dragging the handle resizes the sheet; far enough down it closes.
-    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse)
+        return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         m_dragStartY = int(mouse->globalPosition().y());
