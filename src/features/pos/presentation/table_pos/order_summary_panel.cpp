@@ -7,6 +7,8 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
+#include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
@@ -23,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brix {
 
@@ -237,9 +241,45 @@ bool OrderSummaryPanel::isShown() const
 }
 
 void OrderSummaryPanel::openPayment() {}
-void OrderSummaryPanel::openInvoiceDiscountDialog() {}
+void OrderSummaryPanel::openInvoiceDiscountDialog()
+{
+    async::detach(showInvoiceDiscountDialog(), QStringLiteral("OrderSummaryPanel: invoice discount"));
+}
+
+QCoro::Task<> OrderSummaryPanel::showInvoiceDiscountDialog()
+{
+    QPointer<OrderSummaryPanel> guard(this);
+    const double base = std::max(0.0, totals().subtotal);
+    auto asking = showTablePosInvoiceDiscountDialog(this, m_controller.activeInvoiceLevelDiscount(),
+                                                    m_controller.activeInvoiceDiscountPercent(), base);
+    const std::optional<TablePosInvoiceDiscountSelection> choice = co_await asking;
+    if (!guard || !choice)
+        co_return;
+    const TablePosInvoiceDiscountSelection applied = tablePosInvoiceDiscountToApply(*choice, base);
+    m_controller.setInvoiceDiscount(applied.amount, applied.percent);
+}
+
 void OrderSummaryPanel::openOrderActionMenu() {}
-void OrderSummaryPanel::openCustomerPicker() {}
+
+void OrderSummaryPanel::openCustomerPicker()
+{
+    async::detach(selectCustomer(), QStringLiteral("OrderSummaryPanel: customer"));
+}
+
+QCoro::Task<> OrderSummaryPanel::selectCustomer()
+{
+    QPointer<OrderSummaryPanel> guard(this);
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    auto picking = showTablePosCustomerPicker(this, m_controller.selectedCustomer(), tablePosCustomerDirectory(*container),
+                                              m_customerSearchTimers);
+    const std::optional<PosCustomer> customer = co_await picking;
+    // A closed picker never clears the chosen customer.
+    if (!guard || !customer)
+        co_return;
+    m_controller.setSelectedCustomer(*customer);
+}
 void OrderSummaryPanel::printReceipt() {}
 
 OrderSummaryTotals OrderSummaryPanel::totals() const

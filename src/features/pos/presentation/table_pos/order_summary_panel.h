@@ -22,6 +22,7 @@
 namespace brix {
 
 class TablePosScreenController;
+class TimerFactory;
 
 class OrderSummaryPanel : public QWidget, public TablePosSummaryPanel {
     Q_OBJECT
@@ -33,12 +34,15 @@ public:
     bool isShown() const override;
     // Payment sheet: a later change; does nothing yet.
     void openPayment() override;
-    // Invoice discount dialog: a later change; does nothing yet.
+    // The invoice discount dialog; a choice becomes the order's invoice discount.
     void openInvoiceDiscountDialog() override;
-
-    // ---- hooks of the dialogs and menus a later change brings (they do nothing yet)
-    void openOrderActionMenu();
+    // The customer picker; a chosen customer becomes the order's.
     void openCustomerPicker();
+    // The search delay of the customer picker (Qt timers when none).
+    void setCustomerSearchTimers(TimerFactory* timers) { m_customerSearchTimers = timers; }
+
+    // ---- hooks of the menus a later change brings (they do nothing yet)
+    void openOrderActionMenu();
     void printReceipt();
 
     // The order's figures now: what the panel shows and what payment checks and sends.
@@ -66,9 +70,12 @@ private:
     void syncSellVatPercentFromSession();
     QCoro::Task<> fetchSellVatFromApi(QString accountKey, qint64 locationId);
     void editLine(int row);
+    QCoro::Task<> showInvoiceDiscountDialog();
+    QCoro::Task<> selectCustomer();
     void removeLine(int row);
 
     TablePosScreenController& m_controller;
+    TimerFactory* m_customerSearchTimers = nullptr;
     double m_sellVatPercent = 0;
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;

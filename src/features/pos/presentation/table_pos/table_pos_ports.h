@@ -67,6 +67,14 @@ public:
     virtual QCoro::Task<std::optional<PosOrderItem>> optionalProduct() = 0;
     // The chosen order ids in the order they were ticked.
     virtual QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json> candidates, QString targetTableName) = 0;
+    // The surcharge dialog of the phone order menus.
+    virtual QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() { co_return std::nullopt; }
+    // The tax dialog of an invoice being edited: the new percent, 0..100.
+    virtual QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double currentPercent)
+    {
+        Q_UNUSED(currentPercent);
+        co_return std::nullopt;
+    }
 };
 
 // The order summary panel beside the products (or in the phone order sheet).

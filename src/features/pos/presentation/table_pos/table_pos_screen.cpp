@@ -9,6 +9,11 @@
 #include "core/theme/qt_theme_style.h"
 #include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
+#include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
+#include "features/pos/presentation/table_pos/dialogs/order_item_edit_dialog.h"
+#include "features/pos/presentation/table_pos/dialogs/order_note_dialog.h"
+#include "features/pos/presentation/table_pos/dialogs/tax_dialog.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog.h"
 #include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
@@ -527,16 +532,21 @@ void TablePosScreen::pop()
 
 // ---------------------------------------------------------------- dialogs
 
-// Dialogs of later changes answer "dismissed" until they are built.
+// The cancel confirmation and the merge dialog answer "dismissed" until they are built.
 
 QCoro::Task<std::optional<bool>> TablePosScreen::confirmCancelOrder()
 {
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<OrderItemEditResult>> TablePosScreen::editOrderItem(PosOrderItem)
+QCoro::Task<std::optional<OrderItemEditResult>> TablePosScreen::editOrderItem(PosOrderItem line)
 {
-    co_return std::nullopt;
+    QPointer<TablePosScreen> guard(this);
+    auto showing = showTablePosOrderItemEditDialog(this, std::move(line), m_scope);
+    std::optional<OrderItemEditResult> result = co_await showing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return result;
 }
 
 QCoro::Task<std::optional<OrderItemEditResult>> TablePosScreen::configureProductForEdit(PosOrderItem line,
@@ -550,14 +560,44 @@ QCoro::Task<std::optional<OrderItemEditResult>> TablePosScreen::configureProduct
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> TablePosScreen::orderNote(QString)
+QCoro::Task<std::optional<QString>> TablePosScreen::orderNote(QString currentNote)
 {
-    co_return std::nullopt;
+    QPointer<TablePosScreen> guard(this);
+    auto showing = showTablePosOrderNoteDialog(this, std::move(currentNote));
+    std::optional<QString> note = co_await showing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return note;
 }
 
 QCoro::Task<std::optional<PosOrderItem>> TablePosScreen::optionalProduct()
 {
-    co_return std::nullopt;
+    QPointer<TablePosScreen> guard(this);
+    auto showing = showTablePosOptionalProductDialog(this);
+    std::optional<PosOrderItem> line = co_await showing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return line;
+}
+
+QCoro::Task<std::optional<TablePosSurchargeSelection>> TablePosScreen::orderSurcharge()
+{
+    QPointer<TablePosScreen> guard(this);
+    auto showing = showTablePosSurchargeDialog(this);
+    std::optional<TablePosSurchargeSelection> choice = co_await showing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return choice;
+}
+
+QCoro::Task<std::optional<double>> TablePosScreen::editInvoiceTaxPercent(double currentPercent)
+{
+    QPointer<TablePosScreen> guard(this);
+    auto showing = showTablePosTaxDialog(this, currentPercent);
+    std::optional<double> percent = co_await showing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return percent;
 }
 
 QCoro::Task<std::optional<QStringList>> TablePosScreen::mergeTables(QList<Json>, QString)

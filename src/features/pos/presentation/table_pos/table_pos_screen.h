@@ -82,6 +82,8 @@ public:
     QCoro::Task<std::optional<QString>> orderNote(QString currentNote) override;
     QCoro::Task<std::optional<PosOrderItem>> optionalProduct() override;
     QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json> candidates, QString targetTableName) override;
+    QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() override;
+    QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double currentPercent) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

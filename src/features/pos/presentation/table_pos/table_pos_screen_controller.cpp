@@ -23,6 +23,7 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brix {
@@ -1032,6 +1033,30 @@ void TablePosScreenController::applyOrderSurcharge(double amount, double percent
     m_order.surchargePercent = std::max(0.0, percent);
     changed();
     persistCurrentTableDraft();
+}
+
+QCoro::Task<> TablePosScreenController::showOrderSurchargePicker()
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (!m_ports.dialogs)
+        co_return;
+    auto asking = m_ports.dialogs->orderSurcharge();
+    const std::optional<TablePosSurchargeSelection> choice = co_await asking;
+    if (!guard || !choice)
+        co_return;
+    applyOrderSurcharge(choice->amount, choice->percent);
+}
+
+QCoro::Task<> TablePosScreenController::showEditInvoiceTaxDialog()
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (!m_ports.dialogs)
+        co_return;
+    auto asking = m_ports.dialogs->editInvoiceTaxPercent(m_editTaxPercent);
+    const std::optional<double> percent = co_await asking;
+    if (!guard || !percent)
+        co_return;
+    setEditTaxPercent(std::clamp(*percent, 0.0, 100.0));
 }
 
 void TablePosScreenController::applyMenuDiscount(const PosDiscount& discount)

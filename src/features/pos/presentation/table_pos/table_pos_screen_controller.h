@@ -163,6 +163,9 @@ public:
     QCoro::Task<> cancelCurrentOrder();
     QCoro::Task<> transferOrderToTable(QString areaId, QString areaName, PosTable table);
     void applyOrderSurcharge(double amount = 0, double percent = 0);
+    // The phone order menus' surcharge and edited-invoice tax.
+    QCoro::Task<> showOrderSurchargePicker();
+    QCoro::Task<> showEditInvoiceTaxDialog();
     void applyMenuDiscount(const PosDiscount& discount);
     void showInvoiceDiscountFromProducts();
     QCoro::Task<> showOptionalProductDialog();

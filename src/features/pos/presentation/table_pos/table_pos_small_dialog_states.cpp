@@ -2,6 +2,7 @@
 
 #include "features/pos/presentation/shared/models/pos_custom_price_keypad.h"
 #include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 
 #include <QLocale>
@@ -20,13 +21,43 @@ OrderItemEditDialogState OrderItemEditDialogState::start(const PosOrderItem& ite
     return state;
 }
 
-OrderItemEditResult OrderItemEditDialogState::save(const QList<PosDiscount>& discounts) const
+void OrderItemEditDialogState::setQuantity(double value)
 {
-    const double typed = parseTablePosQuantityField(quantityText).value_or(quantity);
-    PosOrderItem line = copyPosOrderItemQuantityWithDiscount(item, discounts, posOrderClampQuantity(typed));
+    quantity = posOrderClampQuantity(value);
+    quantityText = formatTablePosQuantityField(quantity);
+}
+
+void OrderItemEditDialogState::typeQuantity(const QString& text)
+{
+    quantityText = text;
+    if (const auto typed = parseTablePosQuantityField(text)) {
+        const double clamped = posOrderClampQuantity(*typed);
+        if (std::abs(clamped - quantity) > 0.0001)
+            quantity = clamped;
+    }
+}
+
+void OrderItemEditDialogState::commitQuantityText()
+{
+    if (const auto typed = parseTablePosQuantityField(quantityText))
+        setQuantity(*typed);
+    else
+        quantityText = formatTablePosQuantityField(quantity);
+}
+
+PosOrderItem OrderItemEditDialogState::updatedItem(const QList<PosDiscount>& discounts) const
+{
+    PosOrderItem line = copyPosOrderItemQuantityWithDiscount(item, discounts, quantity);
     const QString trimmed = note.trimmed();
     line.description = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-    return {line, false};
+    return line;
+}
+
+OrderItemEditResult OrderItemEditDialogState::save(const QList<PosDiscount>& discounts) const
+{
+    OrderItemEditDialogState committed = *this;
+    committed.commitQuantityText();
+    return {committed.updatedItem(discounts), false};
 }
 
 QString formatTablePosTaxPercent(double percent)
@@ -58,7 +89,8 @@ std::variant<PosOrderItem, QString> TablePosOptionalProductDialogState::submit()
     const QString trimmedName = name.trimmed();
     if (trimmedName.isEmpty())
         return QStringLiteral("Vui lòng nhập tên sản phẩm.");
-    const auto amount = parsePosCustomPriceInput(amountText);
+    // Read the way amounts are shown: "25.000" is 25 000 đ, not 25.
+    const auto amount = tablePosFreeEntryAmount(amountText);
     if (!amount || !(*amount > 0))
         return QStringLiteral("Vui lòng nhập số tiền hợp lệ.");
     return posOptionalOrderItem(trimmedName, *amount);

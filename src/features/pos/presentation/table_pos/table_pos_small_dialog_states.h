@@ -22,6 +22,16 @@ struct OrderItemEditDialogState {
     QString note;
 
     static OrderItemEditDialogState start(const PosOrderItem& item);
+    // The stepper: the value clamped to 0.01..999, the field showing it.
+    void setQuantity(double value);
+    void changeQuantity(double delta) { setQuantity(quantity + delta); }
+    // A readable typed quantity counts at once; the text stays as typed.
+    void typeQuantity(const QString& text);
+    // Editing finished: unreadable text shows the quantity again.
+    void commitQuantityText();
+    // The line as it would be saved now: the discount follows the quantity (recomputed from
+    // the catalogue when the line has discount ids and the list is loaded, else per unit).
+    PosOrderItem updatedItem(const QList<PosDiscount>& discounts) const;
     // The line with the field's quantity (discount recomputed from `discounts`) and the
     // trimmed note.
     OrderItemEditResult save(const QList<PosDiscount>& discounts) const;

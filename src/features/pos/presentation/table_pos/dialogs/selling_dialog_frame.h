@@ -1,0 +1,70 @@
+#pragma once
+
+// The chrome the selling screen's small dialogs share: the header with its close cross, the
+// divider, sizes that follow the host window's device class, the orange input warnings,
+// and the custom value entry opened over the surcharge and invoice discount dialogs.
+// Children of the entry: customEntryField, customEntrySuffix, customEntryError,
+// customEntryCancel, customEntryApply.
+
+#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace brix {
+
+// The window the dialog is shown over, and its device class.
+QWidget* sellingDialogHost(QWidget* parent);
+PosDeviceType sellingDialogDevice(QWidget* parent);
+QSize sellingDialogHostSize(QWidget* parent);
+
+// Surface fill with rounded corners, from the theme.
+void styleSellingDialog(QDialog* dialog, int radius);
+
+struct SellingDialogHeader {
+    QWidget* row = nullptr;
+    QPushButton* close = nullptr;
+    QLabel* title = nullptr;
+};
+// A header row `height` high: the close cross at the left (tooltip "Đóng"), the centred
+// bold title, and `trailing` at the right (or a space as wide as the cross). The cross
+// rejects the dialog.
+SellingDialogHeader buildSellingDialogHeader(QDialog* dialog, const QString& namePrefix, const QString& title,
+                                             int height, QWidget* trailing = nullptr);
+QFrame* sellingDialogDivider(QWidget* parent);
+
+// The orange message of an input the dialog refuses (4 s, the one showing replaced).
+void showSellingDialogWarning(QWidget* host, const QString& text);
+
+class TablePosCustomEntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    TablePosCustomEntryDialog(const QString& title, const QString& label, const QString& suffix,
+                              const QString& initialText, TablePosEntryKind kind, QWidget* parent);
+
+    QLineEdit* field() const { return m_field; }
+    // Set once "Áp dụng" accepted a readable value.
+    std::optional<double> value() const { return m_value; }
+    void apply();
+
+private:
+    TablePosEntryKind m_kind;
+    QLineEdit* m_field = nullptr;
+    QLabel* m_error = nullptr;
+    std::optional<double> m_value;
+};
+
+// The value applied, or std::nullopt when the entry was cancelled or closed.
+QCoro::Task<std::optional<double>> showTablePosCustomEntry(QWidget* parent, QString title, QString label,
+                                                           QString suffix, QString initialText,
+                                                           TablePosEntryKind kind);
+
+}  // namespace brix
