@@ -104,7 +104,7 @@ TablePosCustomerDirectory tablePosCustomerDirectory(ProviderContainer& container
     const auto ids = [c]() -> std::pair<QString, qint64> {
         const auto session = c->read(sessionManagerProvider)->currentSession();
         if (!session || session->config.id.isEmpty() || !session->config.locationId)
-            throw AppException(QStringLiteral("No store is chosen"));
+            throw ValidationException(QStringLiteral("No store is chosen"));
         return {session->config.id, *session->config.locationId};
     };
     TablePosCustomerDirectory directory;
