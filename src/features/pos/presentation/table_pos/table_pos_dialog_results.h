@@ -3,6 +3,7 @@
 // What the selling screen's dialogs answer.
 
 #include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "features/pos/presentation/shared/models/pos_table.h"
 
 #include <optional>
 
@@ -30,6 +31,14 @@ struct TablePosSurchargeSelection {
     double percent = 0;
 
     bool operator==(const TablePosSurchargeSelection&) const = default;
+};
+
+// Transfer dialog: the table the order moves to, with its area.
+struct TablePosTransferChoice {
+    PosArea area;
+    PosTable table;
+
+    bool operator==(const TablePosTransferChoice&) const = default;
 };
 
 }  // namespace brix

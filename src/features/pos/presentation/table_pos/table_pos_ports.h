@@ -69,6 +69,19 @@ public:
     virtual QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json> candidates, QString targetTableName) = 0;
     // The surcharge dialog of the phone order menus.
     virtual QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() { co_return std::nullopt; }
+    // The phone transfer dialog: every area with its tables (none while they cannot be
+    // read), the current table left out.
+    virtual QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
+                                                                            QList<std::optional<QList<PosTable>>> tables,
+                                                                            QString currentTableId)
+    {
+        Q_UNUSED(areas);
+        Q_UNUSED(tables);
+        Q_UNUSED(currentTableId);
+        co_return std::nullopt;
+    }
+    // "Xóa hóa đơn": true on "Xóa", false on "Không", std::nullopt when dismissed.
+    virtual QCoro::Task<std::optional<bool>> confirmDeleteEditedInvoice() { co_return std::nullopt; }
     // The tax dialog of an invoice being edited: the new percent, 0..100.
     virtual QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double currentPercent)
     {

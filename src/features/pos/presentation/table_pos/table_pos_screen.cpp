@@ -13,6 +13,7 @@
 #include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_item_edit_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_note_dialog.h"
+#include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
 #include "features/pos/presentation/table_pos/dialogs/tax_dialog.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog.h"
@@ -247,6 +248,7 @@ void TablePosScreen::buildLargeLayout()
     auto* panel = new OrderSummaryPanel(*m_controller, m_panelHolder);
     panel->setObjectName(QStringLiteral("orderSummaryPanel"));
     m_summaryPort->panel = panel;
+    panel->setCustomerSearchTimers(m_options.timers);
     m_panel = panel;
     panelColumn->addWidget(panel);
     row->addWidget(m_panelHolder);
@@ -588,6 +590,27 @@ QCoro::Task<std::optional<TablePosSurchargeSelection>> TablePosScreen::orderSurc
     if (!guard)
         co_return std::nullopt;
     co_return choice;
+}
+
+QCoro::Task<std::optional<TablePosTransferChoice>> TablePosScreen::transferTable(
+    QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId)
+{
+    QPointer<TablePosScreen> guard(this);
+    auto showing = showTablePosTransferTableDialog(this, std::move(areas), std::move(tables), std::move(currentTableId));
+    std::optional<TablePosTransferChoice> choice = co_await showing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return choice;
+}
+
+QCoro::Task<std::optional<bool>> TablePosScreen::confirmDeleteEditedInvoice()
+{
+    QPointer<TablePosScreen> guard(this);
+    auto asking = showTablePosDeleteInvoiceConfirm(this);
+    std::optional<bool> answer = co_await asking;
+    if (!guard)
+        co_return std::nullopt;
+    co_return answer;
 }
 
 QCoro::Task<std::optional<double>> TablePosScreen::editInvoiceTaxPercent(double currentPercent)

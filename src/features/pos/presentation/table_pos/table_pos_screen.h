@@ -84,6 +84,10 @@ public:
     QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json> candidates, QString targetTableName) override;
     QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() override;
     QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double currentPercent) override;
+    QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
+                                                                    QList<std::optional<QList<PosTable>>> tables,
+                                                                    QString currentTableId) override;
+    QCoro::Task<std::optional<bool>> confirmDeleteEditedInvoice() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

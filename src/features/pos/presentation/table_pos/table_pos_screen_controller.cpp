@@ -13,6 +13,9 @@
 #include "features/pos/presentation/shared/models/pos_order_item_rules.h"
 #include "features/pos/presentation/shared/loaders/pos_invoice_edit_load_result.h"
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
+#include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
+#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
+#include "features/sales_history/presentation/providers/invoice_providers.h"
 #include "features/settings/presentation/providers/table_management_enabled_provider.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_save_queue.h"
@@ -1057,6 +1060,82 @@ QCoro::Task<> TablePosScreenController::showEditInvoiceTaxDialog()
     if (!guard || !percent)
         co_return;
     setEditTaxPercent(std::clamp(*percent, 0.0, 100.0));
+}
+
+QCoro::Task<> TablePosScreenController::showMobileTransferTableDialog()
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (!m_table.table || !m_ports.dialogs)
+        co_return;
+    const QString currentTableId = m_table.table->tableId;
+    QList<PosArea> areas;
+    try {
+        auto loadingAreas = m_deps.scope->areas();
+        areas = co_await loadingAreas;
+    } catch (const std::exception& error) {
+        qDebug() << "TablePosScreenController: areas for the transfer failed:" << error.what();
+        co_return;
+    }
+    if (!guard)
+        co_return;
+    QList<std::optional<QList<PosTable>>> tables;
+    for (const PosArea& area : areas) {
+        std::optional<QList<PosTable>> list;
+        try {
+            auto loadingTables = m_deps.scope->tables(area.areaId);
+            list = co_await loadingTables;
+        } catch (const std::exception&) {
+            // Shown as an area without another table.
+        }
+        if (!guard)
+            co_return;
+        tables.append(list);
+    }
+    auto asking = m_ports.dialogs->transferTable(areas, tables, currentTableId);
+    const std::optional<TablePosTransferChoice> choice = co_await asking;
+    if (!guard || !choice)
+        co_return;
+    auto transferring = transferOrderToTable(choice->area.areaId, choice->area.areaName, choice->table);
+    co_await transferring;
+}
+
+QCoro::Task<> TablePosScreenController::confirmAndDeleteEditedInvoice()
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (!m_editingInvoiceId || !m_ports.dialogs)
+        co_return;
+    auto asking = m_ports.dialogs->confirmDeleteEditedInvoice();
+    const std::optional<bool> confirmed = co_await asking;
+    if (!guard || confirmed != true || !m_editingInvoiceId)
+        co_return;
+    const auto ids = sessionIds();
+    if (!ids || !m_deps.container)
+        co_return;
+    const QString invoiceId = *m_editingInvoiceId;
+    std::optional<QString> failure;
+    try {
+        // The sales history's invoice client, as its repository uses it.
+        auto source = m_deps.container->read(invoiceRemoteDataSourceProvider);
+        auto deleting = source->deleteInvoice(ids->accountKey, ids->locationId, invoiceId);
+        co_await deleting;
+    } catch (const AppException& error) {
+        failure = error.message();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!guard)
+        co_return;
+    if (failure) {
+        showError(QStringLiteral("Không xóa được hóa đơn: ") + *failure);
+        co_return;
+    }
+    sales_history::removeInvoiceFromLookupList(*m_deps.container, ids->accountKey, invoiceId, ids->locationId);
+    if (m_ports.feedback) {
+        m_ports.feedback->hideCurrentMessage();
+        m_ports.feedback->showMessage(TablePosMessageKind::Info, QStringLiteral("Đã xóa hóa đơn"),
+                                      std::chrono::milliseconds(4000));
+    }
+    completeInvoiceEdit();
 }
 
 void TablePosScreenController::applyMenuDiscount(const PosDiscount& discount)

@@ -166,6 +166,9 @@ public:
     // The phone order menus' surcharge and edited-invoice tax.
     QCoro::Task<> showOrderSurchargePicker();
     QCoro::Task<> showEditInvoiceTaxDialog();
+    // The phone menus' table transfer and deletion of the invoice being edited.
+    QCoro::Task<> showMobileTransferTableDialog();
+    QCoro::Task<> confirmAndDeleteEditedInvoice();
     void applyMenuDiscount(const PosDiscount& discount);
     void showInvoiceDiscountFromProducts();
     QCoro::Task<> showOptionalProductDialog();

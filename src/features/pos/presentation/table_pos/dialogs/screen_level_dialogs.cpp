@@ -1,0 +1,198 @@
+#include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
+
+#include "common_widgets/flow_layout.h"
+#include "common_widgets/themed_text.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
+#include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
+#include "localization/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brix {
+
+namespace {
+
+constexpr TextPair kTransferTitle{"Chuyển bàn", "Transfer table"};
+constexpr TextPair kTransferCaption{"Chọn bàn mới", "Choose the new table"};
+constexpr TextPair kTransferNone{"Không có bàn khác", "No other table"};
+constexpr TextPair kTransferClose{"Đóng", "Close"};
+constexpr TextPair kDeleteTitle{"Xóa hóa đơn", "Delete invoice"};
+constexpr TextPair kDeleteText{"Bạn có chắc chắn muốn xóa hóa đơn này? Thao tác này không thể hoàn tác.",
+                               "Do you really want to delete this invoice? This cannot be undone."};
+constexpr TextPair kDeleteNo{"Không", "No"};
+constexpr TextPair kDeleteYes{"Xóa", "Delete"};
+
+}  // namespace
+
+TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& areas,
+                                                         const QList<std::optional<QList<PosTable>>>& tables,
+                                                         const QString& currentTableId, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("tablePosTransferTableDialog"));
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors c = theme.colors();
+    const QString title = AppLocalizations::of().text(kTransferTitle);
+    setWindowTitle(title);
+    setModal(true);
+    const QSize host = sellingDialogHostSize(parent);
+    setFixedWidth(std::min(480, std::max(300, host.width() - 32)));
+    setMaximumHeight(std::max(320, int(host.height() * 0.88)));
+    styleSellingDialog(this, 16);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(20, 18, 20, 14);
+    root->setSpacing(10);
+    auto* titleLabel = new QLabel(title, this);
+    applyTextStyle(titleLabel, theme.typo().titleMedium.withWeight(700).withColor(c.textPrimary));
+    root->addWidget(titleLabel);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("transferTableBody"));
+    body->setStyleSheet(QStringLiteral("#transferTableBody { background: %1; }").arg(QtThemeStyle::css(c.surface)));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* caption = new QLabel(AppLocalizations::of().text(kTransferCaption), body);
+    applyTextStyle(caption, theme.captionStyle());
+    column->addWidget(caption);
+    const QString chipStyle = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
+                                             "border-radius: 14px; padding: 6px 14px; }"
+                                             "QPushButton:focus { border: 2px solid %4; }")
+                                  .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary),
+                                       QtThemeStyle::css(c.borderVariant), QtThemeStyle::css(c.primary));
+    for (int i = 0; i < areas.size(); ++i) {
+        const PosArea area = areas.at(i);
+        auto* name = new QLabel(area.areaName, body);
+        name->setObjectName(QStringLiteral("transferTableArea_") + area.areaId);
+        name->setWordWrap(true);
+        applyTextStyle(name, theme.typo().titleSmall.withWeight(600).withColor(c.textPrimary));
+        column->addSpacing(4);
+        column->addWidget(name);
+        QList<PosTable> others;
+        if (i < tables.size() && tables.at(i)) {
+            for (const PosTable& table : *tables.at(i)) {
+                if (table.tableId != currentTableId)
+                    others.append(table);
+            }
+        }
+        if (others.isEmpty()) {
+            auto* none = new QLabel(AppLocalizations::of().text(kTransferNone), body);
+            none->setObjectName(QStringLiteral("transferTableNone_") + area.areaId);
+            applyTextStyle(none, theme.captionStyle());
+            column->addWidget(none);
+            continue;
+        }
+        auto* chips = new QWidget(body);
+        auto* flow = new FlowLayout(8, 8, chips);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const PosTable& table : others) {
+            auto* chip = new QPushButton(table.tableName, chips);
+            chip->setObjectName(QStringLiteral("transferTable_") + table.tableId);
+            chip->setStyleSheet(chipStyle);
+            chip->setAutoDefault(false);
+            chip->setCursor(Qt::PointingHandCursor);
+            connect(chip, &QPushButton::clicked, this, [this, area, table] {
+                m_choice = TablePosTransferChoice{area, table};
+                accept();
+            });
+            flow->addWidget(chip);
+        }
+        column->addWidget(chips);
+    }
+    column->addStretch(1);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* close = new QPushButton(AppLocalizations::of().text(kTransferClose), this);
+    close->setObjectName(QStringLiteral("transferTableClose"));
+    close->setProperty("variant", QStringLiteral("text"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(close);
+    root->addLayout(buttons);
+}
+
+QCoro::Task<std::optional<TablePosTransferChoice>> showTablePosTransferTableDialog(
+    QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId)
+{
+    QPointer<TablePosTransferTableDialog> dialog = new TablePosTransferTableDialog(areas, tables, currentTableId, parent);
+    auto opening = openTablePosDialog(dialog);
+    const bool accepted = co_await opening;
+    std::optional<TablePosTransferChoice> choice;
+    if (dialog) {
+        if (accepted)
+            choice = dialog->choice();
+        dialog->deleteLater();
+    }
+    co_return choice;
+}
+
+QCoro::Task<std::optional<bool>> showTablePosDeleteInvoiceConfirm(QWidget* parent)
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors c = theme.colors();
+    QPointer<QDialog> dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("tablePosDeleteInvoiceConfirm"));
+    dialog->setWindowTitle(AppLocalizations::of().text(kDeleteTitle));
+    dialog->setModal(true);
+    dialog->setFixedWidth(std::min(400, std::max(280, sellingDialogHostSize(parent).width() - 32)));
+    styleSellingDialog(dialog, 16);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    auto* title = new QLabel(AppLocalizations::of().text(kDeleteTitle), dialog);
+    applyTextStyle(title, theme.typo().titleMedium.withWeight(700).withColor(c.textPrimary));
+    auto* text = new QLabel(AppLocalizations::of().text(kDeleteText), dialog);
+    text->setWordWrap(true);
+    applyTextStyle(text, theme.bodyStyle());
+    column->addWidget(title);
+    column->addWidget(text);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* no = new QPushButton(AppLocalizations::of().text(kDeleteNo), dialog);
+    no->setObjectName(QStringLiteral("deleteInvoiceNo"));
+    no->setProperty("variant", QStringLiteral("text"));
+    no->setAutoDefault(false);
+    auto* yes = new QPushButton(AppLocalizations::of().text(kDeleteYes), dialog);
+    yes->setObjectName(QStringLiteral("deleteInvoiceYes"));
+    yes->setAutoDefault(false);
+    yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
+                                      "padding: 8px 18px; }")
+                           .arg(QtThemeStyle::css(c.error), QtThemeStyle::css(c.onError)));
+    auto answer = std::make_shared<std::optional<bool>>();
+    QObject::connect(no, &QPushButton::clicked, dialog, [d = dialog.data(), answer] {
+        *answer = false;
+        d->reject();
+    });
+    QObject::connect(yes, &QPushButton::clicked, dialog, [d = dialog.data(), answer] {
+        *answer = true;
+        d->accept();
+    });
+    buttons->addWidget(no);
+    buttons->addWidget(yes);
+    column->addLayout(buttons);
+    no->setFocus();
+    auto opening = openTablePosDialog(dialog);
+    co_await opening;
+    if (dialog)
+        dialog->deleteLater();
+    co_return *answer;
+}
+
+}  // namespace brix

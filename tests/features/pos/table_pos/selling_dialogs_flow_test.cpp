@@ -1,0 +1,221 @@
+#include "core/account/session_providers.h"
+#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "platform/async/detach.h"
+#include "platform/time/fake_clock.h"
+#include "signed_in_owner_back_office.h"
+#include "table_pos_screen_support.h"
+#include "test_registry.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brix;
+using brix::testing::SignedInOwnerBackOffice;
+
+namespace {
+
+template <class F>
+bool flowWaitFor(F done)
+{
+    return QTest::qWaitFor([&] { return done(); }, 5000);
+}
+
+template <class T = QDialog>
+T* flowShownDialog(QWidget* host, const QString& name)
+{
+    for (T* dialog : host->findChildren<T*>(name)) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The selling dialogs reached from the screen and the order panel, their results seen in
+// the panel's totals and on the fake back office.
+class SellingDialogsFlowTest : public QObject {
+    Q_OBJECT
+
+    SignedInOwnerBackOffice office;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<TablePosScreen> screen;
+
+    QString panelText(const QString& name) const
+    {
+        auto* label = screen->findChild<QLabel*>(name);
+        return label && label->isVisibleTo(screen.get()) ? label->text() : QStringLiteral("<hidden %1>").arg(name);
+    }
+    template <class T = QAbstractButton>
+    T* part(QWidget* root, const QString& name) const
+    {
+        return root->findChild<T*>(name);
+    }
+    void click(QWidget* root, const QString& name)
+    {
+        auto* button = part(root, name);
+        QVERIFY2(button && button->isVisible(), qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+        brix::testing::settle();
+    }
+    QDialog* waitForDialog(const QString& name, QWidget* over = nullptr)
+    {
+        QDialog* dialog = nullptr;
+        flowWaitFor([&] { return (dialog = flowShownDialog(over ? over : screen.get(), name)); });
+        return dialog;
+    }
+
+    void openScreenAtTable()
+    {
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(flowWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+        QVERIFY(flowWaitFor([&] { return view && view->tablesModel()->rowCount() > 0; }));
+        QTest::qWait(20);
+        auto* grid = view->gridView();
+        const QRect rect = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        QVERIFY(flowWaitFor([&] { return screen->controller().selectedTable().has_value(); }));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(office.start());
+        AccountConfigUpdate values;
+        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.locationId = SignedInOwnerBackOffice::kLocationId;
+        values.userType = QStringLiteral("1");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        clock = std::make_unique<FakeClock>();
+    }
+    void cleanup()
+    {
+        screen.reset();
+        brix::testing::settleAndDelete();
+        clock.reset();
+        office.stop();
+    }
+
+    void aCashierAdjustsTheOrderThroughTheDialogs()
+    {
+        openScreenAtTable();
+        TablePosScreenController& controller = screen->controller();
+
+        // A free-entry product of 25.000 from the products toolbar.
+        click(screen.get(), QStringLiteral("optionalProductButton"));
+        QDialog* optional = waitForDialog(QStringLiteral("tablePosOptionalProductDialog"));
+        QVERIFY(optional);
+        QTest::keyClicks(part<QLineEdit>(optional, QStringLiteral("optionalProductName")), QStringLiteral("Bánh bông lan"));
+        QLineEdit* amount = part<QLineEdit>(optional, QStringLiteral("optionalProductAmount"));
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("25.000"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QVERIFY(flowWaitFor([&] { return controller.orderItems().size() == 1; }));
+        QCOMPARE(controller.orderItems().first().price, 25000.0);
+        QVERIFY(flowWaitFor([&] { return !office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty(); }));
+
+        // The line has no catalogue product: the line edit dialog makes it two.
+        brix::async::detach(controller.editOrderItemAt(0), QStringLiteral("flow test: edit line"));
+        QDialog* edit = waitForDialog(QStringLiteral("tablePosOrderItemEditDialog"));
+        QVERIFY(edit);
+        click(edit, QStringLiteral("lineEditPlus"));
+        click(edit, QStringLiteral("lineEditSave"));
+        QVERIFY(flowWaitFor([&] { return controller.orderItems().first().quantity == 2.0; }));
+        QVERIFY(flowWaitFor([&] { return panelText(QStringLiteral("orderSummarySubtotalValue")) == QStringLiteral("50.000đ"); }));
+
+        // A surcharge of 7,5 % through the phone menus' opener.
+        brix::async::detach(controller.showOrderSurchargePicker(), QStringLiteral("flow test: surcharge"));
+        QDialog* surcharge = waitForDialog(QStringLiteral("tablePosSurchargeDialog"));
+        QVERIFY(surcharge);
+        click(surcharge, QStringLiteral("surchargePercentOther"));
+        QDialog* entry = waitForDialog(QStringLiteral("tablePosCustomEntry"), surcharge);
+        QVERIFY(entry);
+        QTest::keyClicks(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("7,5"));
+        click(entry, QStringLiteral("customEntryApply"));
+        QVERIFY(flowWaitFor([&] { return controller.surchargePercent() == 7.5; }));
+        QCOMPARE(controller.surchargeAmount(), 0.0);
+
+        // An invoice discount of 20.000 from the products toolbar's discount button.
+        click(screen.get(), QStringLiteral("invoiceDiscountButton"));
+        QDialog* discount = waitForDialog(QStringLiteral("tablePosInvoiceDiscountDialog"));
+        QVERIFY(discount);
+        click(discount, QStringLiteral("invoiceDiscountAmount_1"));
+        QVERIFY(flowWaitFor([&] { return controller.invoiceDiscountAmount() == 20000.0; }));
+        QCOMPARE(controller.invoiceDiscountPercent(), 0.0);
+
+        // The order note.
+        brix::async::detach(controller.showMobileOrderNoteDialog(), QStringLiteral("flow test: note"));
+        QDialog* note = waitForDialog(QStringLiteral("tablePosOrderNoteDialog"));
+        QVERIFY(note);
+        click(note, QStringLiteral("orderNoteQuick_4"));
+        click(note, QStringLiteral("orderNoteSave"));
+        QVERIFY(flowWaitFor([&] { return controller.orderNote() == QStringLiteral("Mang đi"); }));
+
+        // A customer found in the store's directory.
+        click(screen.get(), QStringLiteral("orderSummaryCustomerButton"));
+        auto* picker = qobject_cast<TablePosCustomerPickerDialog*>(waitForDialog(QStringLiteral("tablePosCustomerPickerDialog")));
+        QVERIFY(picker);
+        QTest::keyClicks(part<QLineEdit>(picker, QStringLiteral("customerPickerSearch")), QStringLiteral("Bình"));
+        clock->advance(std::chrono::milliseconds(350));
+        QVERIFY(flowWaitFor([&] { return picker->searchText() == QStringLiteral("Bình") && picker->rows().size() == 1; }));
+        const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer/searchByNameAndPhone"));
+        QCOMPARE(searches.size(), 2);  // the opening list and the one debounced search
+        picker->chooseRow(0);
+        QVERIFY(flowWaitFor([&] { return controller.selectedCustomer().has_value(); }));
+        QCOMPARE(controller.selectedCustomer()->customerName, QStringLiteral("Phạm Thị Bình"));
+
+        // 50.000 − 20.000 + 7,5 % of 50.000 (3.750), tax as the store sets it.
+        QCOMPARE(panelText(QStringLiteral("orderSummaryDiscountValue")), QStringLiteral("20.000đ"));
+        QCOMPARE(panelText(QStringLiteral("orderSummarySurchargeValue")), QStringLiteral("3.750đ"));
+        QVERIFY(panelText(QStringLiteral("orderSummaryNote")).contains(QStringLiteral("Mang đi")));
+        QVERIFY(part<QAbstractButton>(screen.get(), QStringLiteral("orderSummaryCustomerButton"))->text().contains(QStringLiteral("Bình")));
+        brix::testing::saveTablePosGrab(screen->grab(), QStringLiteral("selling_flow_after_dialogs"));
+    }
+
+    void aNewCustomerIsListedNotChosen()
+    {
+        openScreenAtTable();
+        click(screen.get(), QStringLiteral("orderSummaryCustomerButton"));
+        auto* picker = qobject_cast<TablePosCustomerPickerDialog*>(waitForDialog(QStringLiteral("tablePosCustomerPickerDialog")));
+        QVERIFY(picker);
+        QVERIFY(flowWaitFor([&] { return !picker->rows().isEmpty(); }));
+        const int before = int(picker->rows().size());
+        click(picker, QStringLiteral("customerPickerAdd"));
+        QDialog* form = waitForDialog(QStringLiteral("tablePosCustomerCreateDialog"), picker);
+        QVERIFY(form);
+        QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Võ Minh Khôi"));
+        QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0977123456"));
+        click(form, QStringLiteral("customerCreateSave"));
+        QVERIFY(flowWaitFor([&] { return int(picker->rows().size()) == before + 1; }));
+        const auto creates = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer"));
+        QCOMPARE(creates.size(), 1);
+        QCOMPARE(QString::fromStdString(creates.first().jsonBody().value("customer_full_name", std::string())),
+                 QStringLiteral("Võ Minh Khôi"));
+        QVERIFY(picker->isVisible());
+        QVERIFY(!screen->controller().selectedCustomer());
+        click(picker, QStringLiteral("customerPickerBack"));
+        brix::testing::settle();
+        QVERIFY(!screen->controller().selectedCustomer());
+    }
+};
+
+BRIX_TEST_CLASS(SellingDialogsFlowTest)
+#include "selling_dialogs_flow_test.moc"
