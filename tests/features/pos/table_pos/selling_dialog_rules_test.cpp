@@ -390,9 +390,9 @@ private slots:
         QCOMPARE(posCustomerFromDirectoryRow(row), (PosCustomer{QStringLiteral("KH7"), QString(), QStringLiteral("0901234567")}));
     }
 
-    void phoneMenus_data()
+    void orderMenus_data()
     {
-        QTest::addColumn<int>("menu");  // 0 with tables, 1 without
+        QTest::addColumn<int>("menu");  // phone menus 0 and 1, the panel's 2..5
         QTest::addColumn<bool>("flag");
         QTest::addColumn<QString>("values");
         QTest::addColumn<QString>("destructive");
@@ -401,14 +401,31 @@ private slots:
                                             << QStringLiteral("cancel");
         QTest::newRow("no tables") << 1 << false << QStringLiteral("note surcharge cancel") << QStringLiteral("cancel");
         QTest::newRow("editing an invoice") << 1 << true << QStringLiteral("note surcharge tax void") << QStringLiteral("void");
+        QTest::newRow("panel, new order") << 2 << false << QStringLiteral("note transfer surcharge invoiceDiscount cancel")
+                                          << QStringLiteral("cancel");
+        QTest::newRow("panel, open order") << 3 << true
+                                           << QStringLiteral("note transfer merge surcharge invoiceDiscount cancel")
+                                           << QStringLiteral("cancel");
+        QTest::newRow("panel, no tables") << 4 << true << QStringLiteral("note surcharge invoiceDiscount cancel")
+                                          << QStringLiteral("cancel");
+        QTest::newRow("panel, editing") << 5 << true << QStringLiteral("note surcharge invoiceDiscount tax voidInvoice")
+                                        << QStringLiteral("voidInvoice");
     }
-    void phoneMenus()
+    void orderMenus()
     {
         QFETCH(int, menu);
         QFETCH(bool, flag);
         QFETCH(QString, values);
         QFETCH(QString, destructive);
-        const QList<TablePosMenuItem> items = menu == 0 ? tablePosPhoneTablesMenu(flag) : tablePosPhoneProductOnlyMenu(flag);
+        QList<TablePosMenuItem> items;
+        switch (menu) {
+        case 0: items = tablePosPhoneTablesMenu(flag); break;
+        case 1: items = tablePosPhoneProductOnlyMenu(flag); break;
+        case 2: items = tablePosOrderActionMenu(false, true, false); break;
+        case 3: items = tablePosOrderActionMenu(false, true, true); break;
+        case 4: items = tablePosOrderActionMenu(false, false, true); break;
+        default: items = tablePosOrderActionMenu(true, true, true); break;
+        }
         QStringList shown;
         QStringList red;
         for (const TablePosMenuItem& item : items) {

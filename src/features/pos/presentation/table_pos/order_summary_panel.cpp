@@ -9,6 +9,8 @@
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
 #include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
+#include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
@@ -18,6 +20,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -259,7 +262,45 @@ QCoro::Task<> OrderSummaryPanel::showInvoiceDiscountDialog()
     m_controller.setInvoiceDiscount(applied.amount, applied.percent);
 }
 
-void OrderSummaryPanel::openOrderActionMenu() {}
+void OrderSummaryPanel::openOrderActionMenu()
+{
+    const bool hasOrderOrLines = m_controller.orderId().has_value() || !m_controller.orderItems().isEmpty();
+    const QList<TablePosMenuItem> items = tablePosOrderActionMenu(m_controller.isEditingInvoice(),
+                                                                  m_controller.tableManagementEnabled(), hasOrderOrLines);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("orderSummaryActionMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const TablePosMenuItem& item : items) {
+        QAction* action = menu->addAction(AppLocalizations::of().text(item.text));
+        action->setObjectName(QStringLiteral("orderAction_") + item.value);
+        action->setData(item.value);
+    }
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) { runOrderAction(action->data().toString()); });
+    menu->popup(m_ui->actionsButton->mapToGlobal(QPoint(0, m_ui->actionsButton->height())));
+}
+
+void OrderSummaryPanel::runOrderAction(const QString& value)
+{
+    const auto start = [](QCoro::Task<> task, const char* what) {
+        async::detach(std::move(task), QStringLiteral("OrderSummaryPanel: ") + QString::fromLatin1(what));
+    };
+    if (value == QStringLiteral("note"))
+        start(m_controller.showMobileOrderNoteDialog(), "note");
+    else if (value == QStringLiteral("transfer"))
+        start(m_controller.showMobileTransferTableDialog(), "transfer");
+    else if (value == QStringLiteral("merge"))
+        start(m_controller.showMergeTablesDialog(), "merge");
+    else if (value == QStringLiteral("surcharge"))
+        start(m_controller.showOrderSurchargePicker(), "surcharge");
+    else if (value == QStringLiteral("invoiceDiscount"))
+        openInvoiceDiscountDialog();
+    else if (value == QStringLiteral("tax"))
+        start(m_controller.showEditInvoiceTaxDialog(), "tax");
+    else if (value == QStringLiteral("voidInvoice"))
+        start(m_controller.confirmAndDeleteEditedInvoice(), "delete invoice");
+    else if (value == QStringLiteral("cancel"))
+        start(m_controller.cancelCurrentOrder(), "cancel");
+}
 
 void OrderSummaryPanel::openCustomerPicker()
 {

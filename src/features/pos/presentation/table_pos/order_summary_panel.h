@@ -41,8 +41,11 @@ public:
     // The search delay of the customer picker (Qt timers when none).
     void setCustomerSearchTimers(TimerFactory* timers) { m_customerSearchTimers = timers; }
 
-    // ---- hooks of the menus a later change brings (they do nothing yet)
+    // The order action menu under the "more" button, and one of its values run.
     void openOrderActionMenu();
+    void runOrderAction(const QString& value);
+
+    // ---- hook of the printing a later change brings (it does nothing yet)
     void printReceipt();
 
     // The order's figures now: what the panel shows and what payment checks and sends.

@@ -212,4 +212,23 @@ QList<TablePosMenuItem> tablePosPhoneProductOnlyMenu(bool editingInvoice)
             {QStringLiteral("cancel"), {"Hủy đơn", "Cancel order"}, true}};
 }
 
+QList<TablePosMenuItem> tablePosOrderActionMenu(bool editingInvoice, bool tableManagement, bool hasOrderOrLines)
+{
+    if (editingInvoice)
+        return {{QStringLiteral("note"), {"Ghi chú", "Note"}},
+                {QStringLiteral("surcharge"), {"Phụ thu", "Surcharge"}},
+                {QStringLiteral("invoiceDiscount"), {"Giảm giá hóa đơn", "Invoice discount"}},
+                {QStringLiteral("tax"), {"Thuế", "Tax"}},
+                {QStringLiteral("voidInvoice"), {"Hủy", "Delete"}, true}};
+    QList<TablePosMenuItem> items{{QStringLiteral("note"), {"Ghi chú đơn", "Order note"}}};
+    if (tableManagement)
+        items.append({QStringLiteral("transfer"), {"Chuyển bàn", "Transfer table"}});
+    if (tableManagement && hasOrderOrLines)
+        items.append({QStringLiteral("merge"), {"Gộp bàn", "Merge tables"}});
+    items.append({QStringLiteral("surcharge"), {"Phụ thu", "Surcharge"}});
+    items.append({QStringLiteral("invoiceDiscount"), {"Giảm giá hóa đơn", "Invoice discount"}});
+    items.append({QStringLiteral("cancel"), {"Hủy đơn", "Cancel order"}, true});
+    return items;
+}
+
 }  // namespace brix

@@ -125,5 +125,8 @@ struct TablePosMenuItem {
 QList<TablePosMenuItem> tablePosPhoneTablesMenu(bool hasOrderOrLines);
 // The order menu of the phone layout without tables.
 QList<TablePosMenuItem> tablePosPhoneProductOnlyMenu(bool editingInvoice);
+// The order panel's action menu: "note", "transfer", "merge", "surcharge",
+// "invoiceDiscount", "tax", "voidInvoice", "cancel" as the order's state allows.
+QList<TablePosMenuItem> tablePosOrderActionMenu(bool editingInvoice, bool tableManagement, bool hasOrderOrLines);
 
 }  // namespace brix
