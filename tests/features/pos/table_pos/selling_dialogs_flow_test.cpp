@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -141,8 +142,18 @@ private slots:
         QVERIFY(flowWaitFor([&] { return controller.orderItems().first().quantity == 2.0; }));
         QVERIFY(flowWaitFor([&] { return panelText(QStringLiteral("orderSummarySubtotalValue")) == QStringLiteral("50.000đ"); }));
 
-        // A surcharge of 7,5 % through the phone menus' opener.
-        brix::async::detach(controller.showOrderSurchargePicker(), QStringLiteral("flow test: surcharge"));
+        // A surcharge of 7,5 % from the panel's action menu.
+        click(screen.get(), QStringLiteral("orderSummaryActionsButton"));
+        QMenu* menu = nullptr;
+        QVERIFY(flowWaitFor([&] { return (menu = screen->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"))); }));
+        QStringList actions;
+        for (QAction* action : menu->actions())
+            actions << action->objectName();
+        QCOMPARE(actions, (QStringList{QStringLiteral("orderAction_note"), QStringLiteral("orderAction_transfer"),
+                                       QStringLiteral("orderAction_merge"), QStringLiteral("orderAction_surcharge"),
+                                       QStringLiteral("orderAction_invoiceDiscount"), QStringLiteral("orderAction_cancel")}));
+        menu->findChild<QAction*>(QStringLiteral("orderAction_surcharge"))->trigger();
+        menu->close();
         QDialog* surcharge = waitForDialog(QStringLiteral("tablePosSurchargeDialog"));
         QVERIFY(surcharge);
         click(surcharge, QStringLiteral("surchargePercentOther"));
@@ -161,8 +172,8 @@ private slots:
         QVERIFY(flowWaitFor([&] { return controller.invoiceDiscountAmount() == 20000.0; }));
         QCOMPARE(controller.invoiceDiscountPercent(), 0.0);
 
-        // The order note.
-        brix::async::detach(controller.showMobileOrderNoteDialog(), QStringLiteral("flow test: note"));
+        // The order note, from the menu too.
+        screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"))->runOrderAction(QStringLiteral("note"));
         QDialog* note = waitForDialog(QStringLiteral("tablePosOrderNoteDialog"));
         QVERIFY(note);
         click(note, QStringLiteral("orderNoteQuick_4"));
