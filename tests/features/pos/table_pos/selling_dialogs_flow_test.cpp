@@ -12,6 +12,7 @@
 #include "test_registry.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -30,6 +31,17 @@ template <class F>
 bool flowWaitFor(F done)
 {
     return QTest::qWaitFor([&] { return done(); }, 5000);
+}
+
+// Types text as key presses carrying it (Vietnamese letters included).
+void flowType(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 template <class T = QDialog>
@@ -124,7 +136,7 @@ private slots:
         click(screen.get(), QStringLiteral("optionalProductButton"));
         QDialog* optional = waitForDialog(QStringLiteral("tablePosOptionalProductDialog"));
         QVERIFY(optional);
-        QTest::keyClicks(part<QLineEdit>(optional, QStringLiteral("optionalProductName")), QStringLiteral("Bánh bông lan"));
+        flowType(part<QLineEdit>(optional, QStringLiteral("optionalProductName")), QStringLiteral("Bánh bông lan"));
         QLineEdit* amount = part<QLineEdit>(optional, QStringLiteral("optionalProductAmount"));
         amount->selectAll();
         QTest::keyClicks(amount, QStringLiteral("25.000"));
@@ -184,7 +196,7 @@ private slots:
         click(screen.get(), QStringLiteral("orderSummaryCustomerButton"));
         auto* picker = qobject_cast<TablePosCustomerPickerDialog*>(waitForDialog(QStringLiteral("tablePosCustomerPickerDialog")));
         QVERIFY(picker);
-        QTest::keyClicks(part<QLineEdit>(picker, QStringLiteral("customerPickerSearch")), QStringLiteral("Bình"));
+        flowType(part<QLineEdit>(picker, QStringLiteral("customerPickerSearch")), QStringLiteral("Bình"));
         clock->advance(std::chrono::milliseconds(350));
         QVERIFY(flowWaitFor([&] { return picker->searchText() == QStringLiteral("Bình") && picker->rows().size() == 1; }));
         const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer/searchByNameAndPhone"));
@@ -212,7 +224,7 @@ private slots:
         click(picker, QStringLiteral("customerPickerAdd"));
         QDialog* form = waitForDialog(QStringLiteral("tablePosCustomerCreateDialog"), picker);
         QVERIFY(form);
-        QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Võ Minh Khôi"));
+        flowType(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Võ Minh Khôi"));
         QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0977123456"));
         click(form, QStringLiteral("customerCreateSave"));
         QVERIFY(flowWaitFor([&] { return int(picker->rows().size()) == before + 1; }));

@@ -1,4 +1,5 @@
 #include "core/exceptions/app_exception.h"
+#include "features/pos/presentation/checkout/checkout_search_dialogs.h"
 #include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
 #include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -35,6 +37,17 @@ T* sellingShownDialog(QWidget* host, const QString& name)
             return dialog;
     }
     return nullptr;
+}
+
+// Types text as key presses carrying it (Vietnamese letters included).
+void sellingType(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 bool sellingWaitFor(const std::function<bool()>& done)
@@ -183,7 +196,7 @@ private slots:
         click(dialog, QStringLiteral("surchargePercentOther"));
         QDialog* entry = sellingShownDialog(dialog, QStringLiteral("tablePosCustomEntry"));
         QVERIFY(entry);
-        QTest::keyClicks(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("bảy"));
+        sellingType(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("bảy"));
         click(entry, QStringLiteral("customEntryApply"));
         // Letters are refused with the reader's message; nothing is cleared behind the cashier.
         QVERIFY(entry->isVisible());
@@ -358,7 +371,7 @@ private slots:
         QPlainTextEdit* note = part<QPlainTextEdit>(dialog, QStringLiteral("lineEditNote"));
         QCOMPARE(note->toPlainText(), QStringLiteral("Ít ngọt"));
         note->selectAll();
-        QTest::keyClicks(note, QStringLiteral("  Không đá "));
+        sellingType(note, QStringLiteral("  Không đá "));
         QLineEdit* quantity = part<QLineEdit>(dialog, QStringLiteral("lineEditQuantity"));
         quantity->selectAll();
         QTest::keyClicks(quantity, QStringLiteral("1,5"));
@@ -407,7 +420,7 @@ private slots:
         QVERIFY(dialog);
         QLineEdit* amount = part<QLineEdit>(dialog, QStringLiteral("optionalProductAmount"));
         QCOMPARE(amount->text(), QStringLiteral("0"));
-        QTest::keyClicks(part<QLineEdit>(dialog, QStringLiteral("optionalProductName")), QStringLiteral("Bánh bông lan"));
+        sellingType(part<QLineEdit>(dialog, QStringLiteral("optionalProductName")), QStringLiteral("Bánh bông lan"));
         for (const QString& key : keys)
             click(dialog, QStringLiteral("optionalProductKey_") + key);
         if (!typed.isNull()) {
@@ -433,7 +446,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         auto* message = dialog->findChild<QWidget*>(QStringLiteral("sellingDialogMessage"));
         QVERIFY(message && message->findChild<QLabel*>()->text() == QStringLiteral("Vui lòng nhập tên sản phẩm."));
-        QTest::keyClicks(part<QLineEdit>(dialog, QStringLiteral("optionalProductName")), QStringLiteral("Trà"));
+        sellingType(part<QLineEdit>(dialog, QStringLiteral("optionalProductName")), QStringLiteral("Trà"));
         click(dialog, QStringLiteral("optionalProductAdd"));
         QVERIFY(dialog->isVisible());
         click(dialog, QStringLiteral("optionalProductBackspace"));
@@ -459,7 +472,7 @@ private slots:
         QCOMPARE(amount->text(), QString());
         click(pane, QStringLiteral("calculatorBackspace"));
         QCOMPARE(amount->text(), QStringLiteral("0"));
-        QTest::keyClicks(part<QLineEdit>(pane, QStringLiteral("calculatorName")), QStringLiteral("Nước suối"));
+        sellingType(part<QLineEdit>(pane, QStringLiteral("calculatorName")), QStringLiteral("Nước suối"));
         click(pane, QStringLiteral("calculatorKey_5"));
         click(pane, QStringLiteral("calculatorKey_000"));
         QCOMPARE(amount->text(), QStringLiteral("5000"));
@@ -477,7 +490,7 @@ private slots:
         QCOMPARE(amount->text(), QStringLiteral("0"));
         QVERIFY(amount->hasFocus());
         // "C" resets; an amount of "0," is refused.
-        QTest::keyClicks(part<QLineEdit>(pane, QStringLiteral("calculatorName")), QStringLiteral("Khăn lạnh"));
+        sellingType(part<QLineEdit>(pane, QStringLiteral("calculatorName")), QStringLiteral("Khăn lạnh"));
         click(pane, QStringLiteral("calculatorKey_comma"));
         click(pane, QStringLiteral("calculatorAdd"));
         QCOMPARE(added.size(), 1);
@@ -516,7 +529,10 @@ private slots:
         brix::testing::settle();
         QCOMPARE(directory.searches, (QStringList{QString(), QStringLiteral("anh")}));
         // A row without a name reads "Khách lẻ" and is chosen with its empty name.
-        QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("Khách lẻ"));
+        QStringList titles;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            titles << list->model()->index(row, 0).data().toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Nguyễn Văn Anh"), QStringLiteral("Trần Thị Bích Ngọc"), QStringLiteral("Khách lẻ")}));
         list->setFocus();
         list->setCurrentIndex(list->model()->index(2, 0));
         QTest::keyClick(list, Qt::Key_Return);
@@ -542,7 +558,10 @@ private slots:
         click(dialog, QStringLiteral("customerPickerRetry"));
         QVERIFY(sellingWaitFor([&] { return part<QListView>(dialog, QStringLiteral("customerPickerList"))->isVisible(); }));
         QCOMPARE(directory.searches.size(), 2);
-        QVERIFY(!part<QListView>(dialog, QStringLiteral("customerPickerList"))->currentIndex().isValid());
+        // No order customer: no row is marked.
+        auto* model = part<QListView>(dialog, QStringLiteral("customerPickerList"))->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            QVERIFY(model->index(row, 0).data(CheckoutSearchRowsModel::ChipRole).toString().isEmpty());
         click(dialog, QStringLiteral("customerPickerBack"));
         QVERIFY(!brix::testing::wait(std::move(showing)));
     }
@@ -564,7 +583,7 @@ private slots:
         QVERIFY(form);
         click(form, QStringLiteral("customerCreateSave"));
         QVERIFY(part<QLabel>(form, QStringLiteral("customerCreateError"))->isVisible());  // the name is required
-        QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Lê Hoàng Phúc"));
+        sellingType(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Lê Hoàng Phúc"));
         QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0933555666"));
         click(form, QStringLiteral("customerCreateSave"));
         QVERIFY(sellingWaitFor([&] { return directory.searches.size() == 2; }));

@@ -73,15 +73,17 @@ QString pickerErrorText(std::exception_ptr error)
     return QString();
 }
 
-QCoro::Task<QList<CustomerDirectoryRow>> pickerSearchKeeping(std::shared_ptr<CustomerRepository> repository,
+// The directory is the back office's: a failed search must show as a failure, never as
+// an empty list read from elsewhere.
+QCoro::Task<QList<CustomerDirectoryRow>> pickerSearchKeeping(std::shared_ptr<CustomerRemoteDataSource> source,
                                                              QString accountKey, qint64 locationId, QString text)
 {
-    auto searching = repository->searchByNameAndPhone(std::move(accountKey), locationId, std::move(text));
-    const QList<Customer> customers = co_await searching;
+    auto searching = source->searchByNameAndPhone(std::move(accountKey), locationId, std::move(text));
+    const QList<CustomerDto> customers = co_await searching;
     QList<CustomerDirectoryRow> rows;
     rows.reserve(customers.size());
-    for (const Customer& customer : customers)
-        rows.append(pickerRowFromCustomer(customer));
+    for (const CustomerDto& customer : customers)
+        rows.append(pickerRowFromCustomer(customer.toDomain()));
     co_return rows;
 }
 
@@ -110,7 +112,7 @@ TablePosCustomerDirectory tablePosCustomerDirectory(ProviderContainer& container
     TablePosCustomerDirectory directory;
     directory.search = [c, ids](QString text) -> QCoro::Task<QList<CustomerDirectoryRow>> {
         const auto [accountKey, locationId] = ids();
-        return pickerSearchKeeping(c->read(customerRepositoryProvider), accountKey, locationId, std::move(text));
+        return pickerSearchKeeping(c->read(customerRemoteDataSourceProvider), accountKey, locationId, std::move(text));
     };
     directory.create = [c, ids](QString name, QString phone) -> QCoro::Task<void> {
         const auto [accountKey, locationId] = ids();
@@ -248,6 +250,7 @@ TablePosCustomerPickerDialog::TablePosCustomerPickerDialog(std::optional<PosCust
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("customerPickerTitle"));
+    titleLabel->setWordWrap(true);
     applyTextStyle(titleLabel, theme.typo().titleLarge.withWeight(700).withColor(c.textPrimary));
     auto* add = new QPushButton(AppLocalizations::of().text(kPickerAdd), this);
     add->setObjectName(QStringLiteral("customerPickerAdd"));
