@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(controller.selectedCustomer()->customerName, QStringLiteral("Phạm Thị Bình"));
 
         // 50.000 − 20.000 + 7,5 % of 50.000 (3.750), tax as the store sets it.
-        QCOMPARE(panelText(QStringLiteral("orderSummaryDiscountValue")), QStringLiteral("20.000đ"));
+        QCOMPARE(panelText(QStringLiteral("orderSummaryDiscountValue")), QStringLiteral("-20.000đ"));
         QCOMPARE(panelText(QStringLiteral("orderSummarySurchargeValue")), QStringLiteral("3.750đ"));
         QVERIFY(panelText(QStringLiteral("orderSummaryNote")).contains(QStringLiteral("Mang đi")));
         QVERIFY(part<QAbstractButton>(screen.get(), QStringLiteral("orderSummaryCustomerButton"))->text().contains(QStringLiteral("Bình")));

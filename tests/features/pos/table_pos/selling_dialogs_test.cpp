@@ -530,6 +530,7 @@ private slots:
         QCOMPARE(directory.searches, (QStringList{QString(), QStringLiteral("anh")}));
         // A row without a name reads "Khách lẻ" and is chosen with its empty name.
         QStringList titles;
+        QVERIFY2(list->model()->rowCount() == 3, qPrintable(part<QLabel>(dialog, QStringLiteral("customerPickerMessage"))->text()));
         for (int row = 0; row < list->model()->rowCount(); ++row)
             titles << list->model()->index(row, 0).data().toString();
         QCOMPARE(titles, (QStringList{QStringLiteral("Nguyễn Văn Anh"), QStringLiteral("Trần Thị Bích Ngọc"), QStringLiteral("Khách lẻ")}));

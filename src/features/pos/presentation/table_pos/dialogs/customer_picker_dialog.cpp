@@ -260,6 +260,12 @@ TablePosCustomerPickerDialog::TablePosCustomerPickerDialog(std::optional<PosCust
     add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this,
             [this] { async::detach(openCreate(), QStringLiteral("TablePosCustomerPickerDialog: create")); });
+    if (host.width() < 600) {
+        // Narrow windows: the add button keeps its icon, its text moves to the tooltip.
+        add->setToolTip(add->text());
+        add->setText(QString());
+        add->setFixedWidth(44);
+    }
     header->addWidget(back);
     header->addWidget(titleLabel, 1);
     header->addWidget(add);

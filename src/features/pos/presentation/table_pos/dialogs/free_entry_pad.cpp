@@ -105,10 +105,12 @@ QWidget* TablePosFreeEntryPad::key(const QString& keyText, const QString& label,
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setMinimumHeight(40);
     button->setFont(QtThemeStyle::font(theme.typo().titleLarge.withSize(m_form == Form::Dialog ? 22 : 20).withWeight(600)));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; }"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
+                                         "font-size: %5px; font-weight: 600; }"
                                          "QPushButton:pressed { background: %4; }")
                               .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary),
-                                   QtThemeStyle::css(c.borderVariant), QtThemeStyle::css(c.surfaceVariant)));
+                                   QtThemeStyle::css(c.borderVariant), QtThemeStyle::css(c.surfaceVariant))
+                              .arg(m_form == Form::Dialog ? 22 : 20));
     connect(button, &QPushButton::clicked, this, [this, keyText] { pressKey(keyText); });
     return button;
 }
@@ -157,7 +159,8 @@ void TablePosFreeEntryPad::buildDialogForm(PosDeviceType device)
     add->setFixedWidth(sideWidth);
     add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     add->setFont(QtThemeStyle::font(AppThemeData::current().typo().displaySmall.withWeight(600)));
-    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; }")
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
+                                      "font-size: 36px; font-weight: 600; }")
                            .arg(QtThemeStyle::css(c.primary), QtThemeStyle::css(c.onPrimary)));
     connect(add, &QPushButton::clicked, this, &TablePosFreeEntryPad::addRequested);
     grid->addWidget(backspace, 0, 3, 2, 1);
@@ -216,7 +219,8 @@ void TablePosFreeEntryPad::buildPaneForm(PosDeviceType device)
     add->setFocusPolicy(Qt::NoFocus);
     add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     add->setFont(QtThemeStyle::font(theme.typo().headlineSmall.withWeight(700)));
-    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; }")
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
+                                      "font-size: 28px; font-weight: 700; }")
                            .arg(QtThemeStyle::css(c.primaryContainer), QtThemeStyle::css(c.primary)));
     connect(add, &QPushButton::clicked, this, &TablePosFreeEntryPad::addRequested);
     grid->addWidget(clear, 4, 0);

@@ -146,10 +146,11 @@ TablePosOrderAdjustmentDialog::TablePosOrderAdjustmentDialog(Kind kind, double c
         }
     }
     column->addStretch(1);
+    for (QPushButton* button : body->findChildren<QPushButton*>())
+        button->setFixedHeight(sizes.button);
     scroll->setWidget(body);
     root->addWidget(scroll, 1);
-    for (QPushButton* button : body->findChildren<QPushButton*>())
-        button->setMinimumHeight(sizes.button);
+    fitSellingDialogScroll(scroll, body, maximumHeight() - sizes.header - 8);
 }
 
 QString TablePosOrderAdjustmentDialog::namePrefix() const
@@ -185,6 +186,7 @@ QWidget* TablePosOrderAdjustmentDialog::buildSection(const QString& label, Table
         button->setFont(buttonFont);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         grid->addWidget(button, index / 3, index % 3);
+        grid->setRowMinimumHeight(index / 3, adjustSizes(sellingDialogDevice(this)).button);
     };
     for (int i = 0; i < presets.size(); ++i) {
         const double value = presets.at(i);

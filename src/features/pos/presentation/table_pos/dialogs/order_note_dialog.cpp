@@ -97,6 +97,8 @@ TablePosOrderNoteDialog::TablePosOrderNoteDialog(const QString& currentNote, QWi
     m_field->setObjectName(QStringLiteral("orderNoteField"));
     m_field->setPlaceholderText(AppLocalizations::of().text(kNoteHint));
     m_field->setTabChangesFocus(true);
+    m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_field->setStyleSheet(QStringLiteral("QPlainTextEdit#orderNoteField { background: %1; }")
                                .arg(QtThemeStyle::css(c.surfaceVariant)));
     const int lineHeight = m_field->fontMetrics().lineSpacing();
@@ -163,6 +165,7 @@ TablePosOrderNoteDialog::TablePosOrderNoteDialog(const QString& currentNote, QWi
 
     scroll->setWidget(body);
     outer->addWidget(scroll);
+    fitSellingDialogScroll(scroll, body, maximumHeight());
     connect(m_field, &QPlainTextEdit::textChanged, this, &TablePosOrderNoteDialog::onTextChanged);
     m_field->installEventFilter(this);
     onTextChanged();

@@ -116,6 +116,7 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
     column->addStretch(1);
     scroll->setWidget(body);
     root->addWidget(scroll, 1);
+    fitSellingDialogScroll(scroll, body, maximumHeight() - 120);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

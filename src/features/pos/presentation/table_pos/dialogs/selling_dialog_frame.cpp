@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brix {
 
@@ -97,6 +100,12 @@ QFrame* sellingDialogDivider(QWidget* parent)
     line->setStyleSheet(QStringLiteral("background: %1; border: none;")
                             .arg(QtThemeStyle::css(AppThemeData::current().colors().divider)));
     return line;
+}
+
+void fitSellingDialogScroll(QScrollArea* scroll, QWidget* body, int maxHeight)
+{
+    body->adjustSize();
+    scroll->setMinimumHeight(std::max(0, std::min(body->sizeHint().height(), maxHeight)));
 }
 
 void showSellingDialogWarning(QWidget* host, const QString& text)

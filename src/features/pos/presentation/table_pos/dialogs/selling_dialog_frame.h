@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace brix {
 
@@ -40,6 +41,8 @@ struct SellingDialogHeader {
 SellingDialogHeader buildSellingDialogHeader(QDialog* dialog, const QString& namePrefix, const QString& title,
                                              int height, QWidget* trailing = nullptr);
 QFrame* sellingDialogDivider(QWidget* parent);
+// The scrolling body shows all of `body` while it fits in `maxHeight`, and scrolls beyond.
+void fitSellingDialogScroll(QScrollArea* scroll, QWidget* body, int maxHeight);
 
 // The orange message of an input the dialog refuses (4 s, the one showing replaced).
 void showSellingDialogWarning(QWidget* host, const QString& text);
