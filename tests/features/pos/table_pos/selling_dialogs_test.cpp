@@ -87,7 +87,9 @@ struct ScriptedCustomerDirectory {
             searches << text;
             if (failSearch)
                 throw NetworkException(QStringLiteral("Không có kết nối mạng"));
-            co_return rows;
+            // A copy: QCoro moves whatever co_return names, members too.
+            QList<CustomerDirectoryRow> answer = rows;
+            co_return answer;
         };
         d.create = [this](QString name, QString phone) -> QCoro::Task<void> {
             creates.append({name, phone});
