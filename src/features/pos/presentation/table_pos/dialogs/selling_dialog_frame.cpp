@@ -105,7 +105,8 @@ QFrame* sellingDialogDivider(QWidget* parent)
 void fitSellingDialogScroll(QScrollArea* scroll, QWidget* body, int maxHeight)
 {
     body->adjustSize();
-    scroll->setMinimumHeight(std::max(0, std::min(body->sizeHint().height(), maxHeight)));
+    // A little slack: the hint is read before the body has its final width.
+    scroll->setMinimumHeight(std::max(0, std::min(body->sizeHint().height() + 24, maxHeight)));
 }
 
 void showSellingDialogWarning(QWidget* host, const QString& text)
