@@ -64,7 +64,6 @@ TablePosFreeEntryPad::TablePosFreeEntryPad(Form form, PosDeviceType device, QWid
 {
     setObjectName(m_prefix + QStringLiteral("Pad"));
     const AppThemeData theme = AppThemeData::current();
-    const AppColors c = theme.colors();
     m_name = new QLineEdit(this);
     m_name->setObjectName(m_prefix + QStringLiteral("Name"));
     m_name->setPlaceholderText(AppLocalizations::of().text(kFreeEntryNameHint));
@@ -91,7 +90,6 @@ TablePosFreeEntryPad::TablePosFreeEntryPad(Form form, PosDeviceType device, QWid
     } else {
         buildPaneForm(device);
     }
-    Q_UNUSED(c);
 }
 
 QWidget* TablePosFreeEntryPad::key(const QString& keyText, const QString& label, QWidget* parent)
