@@ -16,7 +16,7 @@
 
 namespace brix {
 
-namespace texts = area_table_texts;
+namespace floorTexts = area_table_texts;
 
 AllTablesScreen::AllTablesScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : QWidget(parent),
@@ -66,10 +66,10 @@ AllTablesScreen::AllTablesScreen(ProviderContainer& container, Router* router, Q
 void AllTablesScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_header->setTexts(t(texts::allTablesTitle), t(texts::back));
-    m_header->setActionText(t(texts::addTable));
+    m_header->setTexts(t(floorTexts::allTablesTitle), t(floorTexts::back));
+    m_header->setActionText(t(floorTexts::addTable));
     m_header->setBusy(m_controller->isAdding());
-    m_search->setPlaceholderText(t(texts::search));
+    m_search->setPlaceholderText(t(floorTexts::search));
     QList<PosTableWithArea> shown;
     const auto tables = m_consumer.watch(posAllTablesFlatProvider);
     const AreaTableBody body = m_controller->body(tables, m_consumer.watch(posAreasProvider), &shown);
@@ -89,11 +89,11 @@ QCoro::Task<std::optional<NewTableAnswer>> AllTablesScreen::askNewTable(QList<Po
 {
     const AppLocalizations& t = AppLocalizations::of();
     AreaTableNameDialog::Content content;
-    content.title = t(texts::addTable);
-    content.hint = t(texts::addTable);
-    content.cancel = t(texts::cancel);
-    content.save = t(texts::save);
-    content.areaLabel = t(texts::areasTitle);
+    content.title = t(floorTexts::addTable);
+    content.hint = t(floorTexts::addTable);
+    content.cancel = t(floorTexts::cancel);
+    content.save = t(floorTexts::save);
+    content.areaLabel = t(floorTexts::areasTitle);
     content.areas = std::move(areas);
     auto asking = AreaTableNameDialog::ask(QStringLiteral("addTableDialog"), content, this);
     const auto answer = co_await asking;

@@ -8,7 +8,7 @@
 
 namespace brix {
 
-namespace texts = area_table_texts;
+namespace floorTexts = area_table_texts;
 
 namespace {
 
@@ -20,7 +20,7 @@ AreaTableBody textBody(AreaTableBody::Kind kind, const TextPair& text)
 template <class T>
 AreaTableBody errorBody(const AsyncValue<T>& value)
 {
-    return {AreaTableBody::Kind::error, AppLocalizations::of()(texts::error) + QStringLiteral(": ") + value.errorMessage()};
+    return {AreaTableBody::Kind::error, AppLocalizations::of()(floorTexts::error) + QStringLiteral(": ") + value.errorMessage()};
 }
 
 // A failed value that is not reloading.
@@ -109,7 +109,7 @@ AreaTableBody AreasListController::body(const AsyncValue<QList<PosArea>>& areas,
     if (shown)
         *shown = rows;
     if (rows.isEmpty())
-        return areas.value().isEmpty() ? textBody(K::empty, texts::noAreas) : textBody(K::noResults, texts::noResults);
+        return areas.value().isEmpty() ? textBody(K::empty, floorTexts::noAreas) : textBody(K::noResults, floorTexts::noResults);
     return {K::content, {}};
 }
 
@@ -131,7 +131,7 @@ QCoro::Task<> AreasListController::addArea()
         co_return;
     m_container.invalidate(posAreasProvider);
     m_container.invalidate(posAllTablesFlatProvider);
-    m_view.showMessage(AppLocalizations::of()(texts::success));
+    m_view.showMessage(AppLocalizations::of()(floorTexts::success));
 }
 
 void AreasListController::openArea(const QString& areaId)
@@ -177,7 +177,7 @@ AreaTableBody EditAreaController::update(const AsyncValue<QList<PosArea>>& areas
     for (const PosArea& area : areas.value())
         if (area.areaId == m_areaId)
             return {K::content, {}};
-    return textBody(K::notFound, texts::areaNotFound);
+    return textBody(K::notFound, floorTexts::areaNotFound);
 }
 
 QCoro::Task<> EditAreaController::save(QString name)
@@ -187,7 +187,7 @@ QCoro::Task<> EditAreaController::save(QString name)
     QPointer<EditAreaController> self(this);
     name = name.trimmed();
     if (name.isEmpty()) {
-        m_view.showMessage(AppLocalizations::of()(texts::required));
+        m_view.showMessage(AppLocalizations::of()(floorTexts::required));
         co_return;
     }
     auto sending = sendAreaTableWrite(m_container, AreaTableWrite::renameArea(m_areaId, name),
@@ -198,7 +198,7 @@ QCoro::Task<> EditAreaController::save(QString name)
     m_container.invalidate(posAreasProvider);
     m_container.invalidate(posAllTablesFlatProvider);
     m_container.invalidate(posTablesProvider(m_areaId));
-    m_view.showMessage(AppLocalizations::of()(texts::areaUpdated));
+    m_view.showMessage(AppLocalizations::of()(floorTexts::areaUpdated));
     m_view.closePage();
 }
 
@@ -218,7 +218,7 @@ QCoro::Task<> EditAreaController::confirmDelete()
         co_return;
     m_container.invalidate(posAreasProvider);
     m_container.invalidate(posAllTablesFlatProvider);
-    m_view.showMessage(AppLocalizations::of()(texts::areaDeleted));
+    m_view.showMessage(AppLocalizations::of()(floorTexts::areaDeleted));
     m_view.closePage();
 }
 
@@ -251,7 +251,7 @@ AreaTableBody AllTablesController::body(const AsyncValue<QList<PosTableWithArea>
     if (shown)
         *shown = found;
     if (found.isEmpty())
-        return rows.value().isEmpty() ? textBody(K::empty, texts::noTables) : textBody(K::noResults, texts::noResults);
+        return rows.value().isEmpty() ? textBody(K::empty, floorTexts::noTables) : textBody(K::noResults, floorTexts::noResults);
     return {K::content, {}};
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<> AllTablesController::addTable()
     if (!self)
         co_return;
     if (areas.isEmpty()) {
-        m_view.showMessage(AppLocalizations::of()(texts::noAreas));
+        m_view.showMessage(AppLocalizations::of()(floorTexts::noAreas));
         co_return;
     }
     auto asking = m_view.askNewTable(areas);
@@ -282,7 +282,7 @@ QCoro::Task<> AllTablesController::addTable()
         co_return;
     m_container.invalidate(posAllTablesFlatProvider);
     m_container.invalidate(posTablesProvider(answer->areaId));
-    m_view.showMessage(AppLocalizations::of()(texts::success));
+    m_view.showMessage(AppLocalizations::of()(floorTexts::success));
 }
 
 void AllTablesController::openTable(const QString& tableId)
@@ -353,7 +353,7 @@ AreaTableBody EditTableController::update(const AsyncValue<QList<PosTableWithAre
         return errorBody(areas);
     if (row)
         return {K::content, {}};
-    return textBody(K::notFound, texts::noResults);
+    return textBody(K::notFound, floorTexts::noResults);
 }
 
 QCoro::Task<> EditTableController::save(QString name)
@@ -363,7 +363,7 @@ QCoro::Task<> EditTableController::save(QString name)
     QPointer<EditTableController> self(this);
     name = name.trimmed();
     if (name.isEmpty() || !m_selectedAreaId || m_selectedAreaId->isEmpty()) {
-        m_view.showMessage(AppLocalizations::of()(texts::required));
+        m_view.showMessage(AppLocalizations::of()(floorTexts::required));
         co_return;
     }
     const QString areaId = *m_selectedAreaId;
@@ -378,7 +378,7 @@ QCoro::Task<> EditTableController::save(QString name)
     if (formerAreaId && *formerAreaId != areaId)
         m_container.invalidate(posTablesProvider(*formerAreaId));
     m_container.invalidate(posAreasProvider);
-    m_view.showMessage(AppLocalizations::of()(texts::success));
+    m_view.showMessage(AppLocalizations::of()(floorTexts::success));
     m_view.closePage();
 }
 
@@ -401,7 +401,7 @@ QCoro::Task<> EditTableController::remove()
     m_container.invalidate(posAreasProvider);
     if (areaId)
         m_container.invalidate(posTablesProvider(*areaId));
-    m_view.showMessage(AppLocalizations::of()(texts::success));
+    m_view.showMessage(AppLocalizations::of()(floorTexts::success));
     m_view.closePage();
 }
 
@@ -487,7 +487,7 @@ QCoro::Task<> TableLayoutController::editTable(QString areaId, PosTable table)
         co_return;
     if (!answer->remove && answer->text.trimmed().isEmpty()) {
         if (!areaTableRequestContext(m_container))
-            m_view.showMessage(AppLocalizations::of()(texts::genericError));
+            m_view.showMessage(AppLocalizations::of()(floorTexts::genericError));
         co_return;
     }
     const AreaTableWrite write = answer->remove
@@ -512,7 +512,7 @@ QCoro::Task<> TableLayoutController::editArea(PosArea area)
         co_return;
     if (!answer->remove && answer->text.trimmed().isEmpty()) {
         if (!areaTableRequestContext(m_container))
-            m_view.showMessage(AppLocalizations::of()(texts::genericError));
+            m_view.showMessage(AppLocalizations::of()(floorTexts::genericError));
         co_return;
     }
     const AreaTableWrite write = answer->remove ? AreaTableWrite::deleteArea(area.areaId)

@@ -10,7 +10,7 @@
 
 namespace brix {
 
-namespace texts = area_table_texts;
+namespace floorTexts = area_table_texts;
 
 AreaTableWrite AreaTableWrite::createArea(QString name)
 {
@@ -107,15 +107,15 @@ std::optional<QString> areaTableRefusalText(const Json& body)
     const AppLocalizations& t = AppLocalizations::of();
     const Json& message = record_json::member(body, "message");
     if (message.is_null())
-        return t(texts::genericError);
-    return t(texts::error) + QStringLiteral(": ") + record_json::valueText(message);
+        return t(floorTexts::genericError);
+    return t(floorTexts::error) + QStringLiteral(": ") + record_json::valueText(message);
 }
 
 QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrite write, AreaTableWriteHooks hooks)
 {
     const std::optional<PosScopeSession> context = areaTableRequestContext(container);
     if (!context) {
-        hooks.showMessage(AppLocalizations::of()(texts::genericError));
+        hooks.showMessage(AppLocalizations::of()(floorTexts::genericError));
         co_return false;
     }
     hooks.setBusy(true);
@@ -137,7 +137,7 @@ QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrit
         }
         failure = areaTableRefusalText(reply.data);
     } catch (const HttpError&) {
-        failure = AppLocalizations::of()(texts::error) + QStringLiteral(": ")
+        failure = AppLocalizations::of()(floorTexts::error) + QStringLiteral(": ")
             + areaTableFailureMessage(std::current_exception());
     } catch (...) {
         unexpected = std::current_exception();

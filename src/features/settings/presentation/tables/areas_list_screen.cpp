@@ -16,7 +16,7 @@
 
 namespace brix {
 
-namespace texts = area_table_texts;
+namespace floorTexts = area_table_texts;
 
 AreasListScreen::AreasListScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : QWidget(parent),
@@ -66,10 +66,10 @@ AreasListScreen::AreasListScreen(ProviderContainer& container, Router* router, Q
 void AreasListScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_header->setTexts(t(texts::areasTitle), t(texts::back));
-    m_header->setActionText(t(texts::addArea));
+    m_header->setTexts(t(floorTexts::areasTitle), t(floorTexts::back));
+    m_header->setActionText(t(floorTexts::addArea));
     m_header->setBusy(m_controller->isAdding());
-    m_search->setPlaceholderText(t(texts::search));
+    m_search->setPlaceholderText(t(floorTexts::search));
     QList<PosArea> shown;
     const AreaTableBody body = m_controller->body(m_consumer.watch(posAreasProvider), &shown);
     QList<AreaTableListModel::Row> rows;
@@ -88,10 +88,10 @@ QCoro::Task<std::optional<QString>> AreasListScreen::askAreaName()
 {
     const AppLocalizations& t = AppLocalizations::of();
     AreaTableNameDialog::Content content;
-    content.title = t(texts::addArea);
-    content.hint = t(texts::addArea);
-    content.cancel = t(texts::cancel);
-    content.save = t(texts::save);
+    content.title = t(floorTexts::addArea);
+    content.hint = t(floorTexts::addArea);
+    content.cancel = t(floorTexts::cancel);
+    content.save = t(floorTexts::save);
     auto asking = AreaTableNameDialog::ask(QStringLiteral("addAreaDialog"), content, this);
     const auto answer = co_await asking;
     co_return answer ? std::optional<QString>(answer->text) : std::nullopt;

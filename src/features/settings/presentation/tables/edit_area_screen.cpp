@@ -18,7 +18,7 @@
 
 namespace brix {
 
-namespace texts = area_table_texts;
+namespace floorTexts = area_table_texts;
 
 EditAreaScreen::EditAreaScreen(ProviderContainer& container, Router* router, QString areaId, QWidget* parent)
     : QWidget(parent),
@@ -62,11 +62,11 @@ void EditAreaScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
     const bool busy = m_controller->isBusy();
-    m_header->setTexts(t(texts::editArea), t(texts::back));
-    m_header->setActionText(t(texts::save));
+    m_header->setTexts(t(floorTexts::editArea), t(floorTexts::back));
+    m_header->setActionText(t(floorTexts::save));
     m_header->setBusy(busy);
     m_header->setBackEnabled(!busy);
-    m_delete->setText(t(texts::remove));
+    m_delete->setText(t(floorTexts::remove));
     m_name->setEnabled(!busy);
     m_delete->setEnabled(!busy);
     m_body->show(m_controller->update(m_consumer.watch(posAreasProvider)));
@@ -85,8 +85,8 @@ void EditAreaScreen::fillName(const QString& name)
 QCoro::Task<bool> EditAreaScreen::confirmDelete()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    SettingsConfirmDialog::Content content{t(texts::remove), t(texts::deleteAreaQuestion), t(texts::cancel),
-                                           t(texts::remove), AppThemeData::current().colors().error, {}};
+    SettingsConfirmDialog::Content content{t(floorTexts::remove), t(floorTexts::deleteAreaQuestion), t(floorTexts::cancel),
+                                           t(floorTexts::remove), AppThemeData::current().colors().error, {}};
     return SettingsConfirmDialog::ask(QStringLiteral("deleteAreaDialog"), content, this);
 }
 

@@ -23,7 +23,7 @@
 
 namespace brix {
 
-namespace texts = area_table_texts;
+namespace floorTexts = area_table_texts;
 
 EditTableScreen::EditTableScreen(ProviderContainer& container, Router* router, QString tableId, QWidget* parent)
     : QWidget(parent),
@@ -88,13 +88,13 @@ void EditTableScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
     const bool busy = m_controller->isBusy();
-    m_header->setTexts(t(texts::editTable), t(texts::back));
-    m_header->setActionText(t(texts::save));
+    m_header->setTexts(t(floorTexts::editTable), t(floorTexts::back));
+    m_header->setActionText(t(floorTexts::save));
     m_header->setBusy(busy);
     m_header->setBackEnabled(!busy);
     if (auto* label = findChild<QLabel*>(QStringLiteral("editTableAreaLabel")))
-        label->setText(t(texts::areasTitle));
-    m_delete->setText(t(texts::remove));
+        label->setText(t(floorTexts::areasTitle));
+    m_delete->setText(t(floorTexts::remove));
     m_name->setEnabled(!busy);
     m_delete->setEnabled(!busy);
     m_area->setEnabled(!busy);
@@ -139,7 +139,7 @@ void EditTableScreen::fillName(const QString& name)
 QCoro::Task<bool> EditTableScreen::confirmDelete()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    SettingsConfirmDialog::Content content{t(texts::remove), t(texts::remove), t(texts::cancel), t(texts::remove),
+    SettingsConfirmDialog::Content content{t(floorTexts::remove), t(floorTexts::remove), t(floorTexts::cancel), t(floorTexts::remove),
                                            AppThemeData::current().colors().error, {}};
     return SettingsConfirmDialog::ask(QStringLiteral("deleteTableDialog"), content, this);
 }

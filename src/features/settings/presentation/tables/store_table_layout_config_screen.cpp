@@ -31,7 +31,7 @@
 
 namespace brix {
 
-namespace texts = area_table_texts;
+namespace floorTexts = area_table_texts;
 
 namespace {
 
@@ -444,14 +444,14 @@ void StoreTableLayoutConfigScreen::goBack()
 void StoreTableLayoutConfigScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_header->setTexts(t(texts::layoutTitle), t(texts::back));
+    m_header->setTexts(t(floorTexts::layoutTitle), t(floorTexts::back));
     if (auto* title = findChild<QLabel*>(QStringLiteral("tableLayoutGuideTitle")))
-        title->setText(t(texts::layoutTitle));
+        title->setText(t(floorTexts::layoutTitle));
     if (auto* text = findChild<QLabel*>(QStringLiteral("tableLayoutGuideText")))
-        text->setText(t(texts::layoutGuide));
+        text->setText(t(floorTexts::layoutGuide));
     if (auto* finish = findChild<QPushButton*>(QStringLiteral("tableLayoutFinish")))
-        finish->setText(t(texts::layoutFinish));
-    m_addArea->setToolTip(t(texts::layoutAddArea));
+        finish->setText(t(floorTexts::layoutFinish));
+    m_addArea->setToolTip(t(floorTexts::layoutAddArea));
     const bool busy = m_controller->isBusy();
     m_addArea->setEnabled(!busy);
 
@@ -489,7 +489,7 @@ void StoreTableLayoutConfigScreen::render()
         if (tables.isLoading() && !tables.hasValue()) {
             m_gridStack->setCurrentIndex(0);
         } else if (!tables.isLoading() && tables.hasError()) {
-            m_gridError->setText(t(texts::error) + QStringLiteral(": ") + tables.errorMessage());
+            m_gridError->setText(t(floorTexts::error) + QStringLiteral(": ") + tables.errorMessage());
             m_gridStack->setCurrentIndex(1);
         } else {
             m_grid->setTables(tables.valueOr({}));
@@ -510,26 +510,26 @@ QCoro::Task<std::optional<LayoutNameAnswer>> StoreTableLayoutConfigScreen::askNa
     const AppLocalizations& t = AppLocalizations::of();
     AreaTableNameDialog::Content content;
     content.text = name;
-    content.cancel = t(texts::cancel);
-    content.save = t(texts::save);
+    content.cancel = t(floorTexts::cancel);
+    content.save = t(floorTexts::save);
     switch (kind) {
     case LayoutNameDialogKind::addArea:
-        content.title = t(texts::layoutAddArea);
-        content.hint = t(texts::layoutAreaHint);
+        content.title = t(floorTexts::layoutAddArea);
+        content.hint = t(floorTexts::layoutAreaHint);
         break;
     case LayoutNameDialogKind::addTable:
-        content.title = t(texts::layoutAddTable);
-        content.hint = t(texts::layoutTableHint);
+        content.title = t(floorTexts::layoutAddTable);
+        content.hint = t(floorTexts::layoutTableHint);
         break;
     case LayoutNameDialogKind::editTable:
-        content.title = t(texts::layoutUpdateTable);
-        content.hint = t(texts::layoutTableHint);
-        content.remove = t(texts::layoutDelete);
+        content.title = t(floorTexts::layoutUpdateTable);
+        content.hint = t(floorTexts::layoutTableHint);
+        content.remove = t(floorTexts::layoutDelete);
         break;
     case LayoutNameDialogKind::editArea:
-        content.title = t(texts::layoutUpdateArea);
-        content.hint = t(texts::layoutAreaHint);
-        content.remove = t(texts::layoutDelete);
+        content.title = t(floorTexts::layoutUpdateArea);
+        content.hint = t(floorTexts::layoutAreaHint);
+        content.remove = t(floorTexts::layoutDelete);
         break;
     }
     auto asking = AreaTableNameDialog::ask(QStringLiteral("tableLayoutNameDialog"), content, this);
