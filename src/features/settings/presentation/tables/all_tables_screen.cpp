@@ -38,7 +38,7 @@ AllTablesScreen::AllTablesScreen(ProviderContainer& container, Router* router, Q
     layout->addWidget(new SettingsDivider(this));
     layout->addWidget(m_body, 1);
 
-    m_list->setObjectName(QStringLiteral("allTables"));
+    m_list->setObjectName(QStringLiteral("allTablesList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new AreaTableRowDelegate(false, m_list));
     m_list->setFrameShape(QFrame::NoFrame);
