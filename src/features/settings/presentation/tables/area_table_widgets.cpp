@@ -191,10 +191,10 @@ QLineEdit* makeAreaTableSearchField(const QString& name, QWidget* parent)
     field->setObjectName(name);
     field->setClearButtonEnabled(true);
     field->addAction(GlyphIcon::icon(Glyph::search, colors.textSecondary, 20), QLineEdit::LeadingPosition);
-    field->setMinimumHeight(44);
-    field->setStyleSheet(QStringLiteral("QLineEdit#%1 { background: %2; color: %3; border: none; border-radius: 0; "
-                                        "padding: 0 12px; }")
-                             .arg(name, QtThemeStyle::css(colors.card), QtThemeStyle::css(colors.text)));
+    field->setFixedHeight(44);
+    field->setStyleSheet(QStringLiteral("QLineEdit#%1, QLineEdit#%1:focus, QLineEdit#%1:hover { background: %2; "
+                                        "color: %3; border: none; border-radius: 0; padding: 0 12px; min-height: 44px; max-height: 44px; }")
+                             .arg(name, QtThemeStyle::css(colors.band), QtThemeStyle::css(colors.text)));
     return field;
 }
 
@@ -203,8 +203,9 @@ QLineEdit* makeAreaTableNameField(const QString& name, QWidget* parent)
     const SettingsColors colors = SettingsColors::current();
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setMinimumHeight(40);
-    field->setStyleSheet(QStringLiteral("QLineEdit#%1 { background: transparent; color: %2; border: none; }")
+    field->setFixedHeight(40);
+    field->setStyleSheet(QStringLiteral("QLineEdit#%1, QLineEdit#%1:focus, QLineEdit#%1:hover { background: transparent; "
+                                        "color: %2; border: none; padding: 0; min-height: 40px; max-height: 40px; }")
                              .arg(name, QtThemeStyle::css(colors.text)));
     return field;
 }

@@ -51,6 +51,8 @@ EditTableScreen::EditTableScreen(ProviderContainer& container, Router* router, Q
     m_area->setObjectName(QStringLiteral("editTableArea"));
     m_area->setMinimumHeight(40);
     m_area->setFrame(false);
+    m_area->setStyleSheet(QStringLiteral("QComboBox#editTableArea, QComboBox#editTableArea:focus, "
+                                         "QComboBox#editTableArea:hover { background: transparent; border: none; }"));
     areaLayout->addWidget(areaLabel);
     areaLayout->addWidget(m_area, 1);
     m_name = makeAreaTableNameField(QStringLiteral("editTableName"), form);

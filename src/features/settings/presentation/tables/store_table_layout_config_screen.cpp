@@ -369,6 +369,7 @@ StoreTableLayoutConfigScreen::StoreTableLayoutConfigScreen(ProviderContainer& co
     guideLayout->addStretch(1);
     auto* finish = new QPushButton(m_guide);
     finish->setObjectName(QStringLiteral("tableLayoutFinish"));
+    finish->setProperty("variant", QStringLiteral("primary"));
     finish->setCursor(Qt::PointingHandCursor);
     finish->setMinimumHeight(44);
     guideLayout->addWidget(finish);
