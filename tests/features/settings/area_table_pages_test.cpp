@@ -524,6 +524,18 @@ private slots:
                                                 .arg(dir, name, theme)
                                                 .arg(size.width())
                                                 .arg(size.height()));
+                    // The dialogs of the add and edit actions, once per theme.
+                    const QString dialog = name == QStringLiteral("tables") ? QStringLiteral("addTableDialog")
+                        : name == QStringLiteral("layout")                   ? QStringLiteral("tableLayoutNameDialog")
+                                                                             : QString();
+                    if (dialog.isEmpty() || size.width() != 1366)
+                        continue;
+                    if (name == QStringLiteral("tables"))
+                        host.click(QStringLiteral("allTablesAddButton"));
+                    else
+                        clickCell(host, 0);
+                    if (settleUntil([&] { return openDialog(dialog) != nullptr; }))
+                        openDialog(dialog)->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, dialog, theme));
                 }
             }
         }
