@@ -7,14 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
-class QListView;
-
 namespace brix {
 
-class AreaTableBodyStack;
-class AreaTableHeader;
-class AreaTableListModel;
+class AreaTableListShell;
 
 // "/home/settings/table-management/all-tables": every table of the store with its area,
 // searched by table or area name; the plus adds a table to a chosen area, a row opens its
@@ -27,9 +22,6 @@ public:
 
     AllTablesController& controller() { return *m_controller; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void render();
     void showMessage(const QString& text) override;
@@ -38,11 +30,7 @@ private:
 
     QPointer<Router> m_router;
     AllTablesController* m_controller;
-    AreaTableHeader* m_header;
-    QLineEdit* m_search;
-    AreaTableListModel* m_model;
-    QListView* m_list;
-    AreaTableBodyStack* m_body;
+    AreaTableListShell* m_shell;
     ProviderConsumer m_consumer;
 };
 

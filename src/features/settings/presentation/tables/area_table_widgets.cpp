@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -383,6 +384,124 @@ QSize AreaTableRowDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     const bool twoLines = !index.data(AreaTableListModel::TrailingRole).toString().isEmpty()
         && fm.horizontalAdvance(index.data(AreaTableListModel::TrailingRole).toString()) > 200;
     return {200, twoLines ? std::max(56, 2 * fm.lineSpacing() + 20) : 56};
+}
+
+// ---- Page shells ------------------------------------------------------------------------
+
+AreaTableListShell::AreaTableListShell(const QString& prefix, const QString& listName, bool chevrons, QWidget* parent)
+    : QWidget(parent),
+      m_header(new AreaTableHeader(prefix, AreaTableHeader::Action::add, this)),
+      m_search(makeAreaTableSearchField(prefix + QStringLiteral("Search"), this)),
+      m_model(new AreaTableListModel(this))
+{
+    auto* list = new QListView(this);
+    list->setObjectName(listName);
+    list->setModel(m_model);
+    list->setItemDelegate(new AreaTableRowDelegate(chevrons, list));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setMouseTracking(true);
+    list->setUniformItemSizes(chevrons);
+    list->viewport()->setAutoFillBackground(false);
+    m_body = new AreaTableBodyStack(prefix, list, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_search);
+    layout->addWidget(new SettingsDivider(this));
+    layout->addWidget(m_body, 1);
+
+    auto open = [this](const QModelIndex& index) { emit rowOpened(index.data(AreaTableListModel::IdRole).toString()); };
+    connect(list, &QListView::activated, this, open);
+    connect(list, &QListView::clicked, this, open);
+    connect(m_header, &AreaTableHeader::backClicked, this, &AreaTableListShell::backClicked);
+    connect(m_header, &AreaTableHeader::actionClicked, this, &AreaTableListShell::addClicked);
+    connect(m_search, &QLineEdit::textChanged, this, &AreaTableListShell::searchChanged);
+    setTabOrder(m_header->actionButton(), m_search);
+    setTabOrder(m_search, list);
+}
+
+void AreaTableListShell::setTexts(const QString& title, const QString& backTooltip, const QString& addTooltip,
+                                  const QString& searchHint)
+{
+    m_header->setTexts(title, backTooltip);
+    m_header->setActionText(addTooltip);
+    m_search->setPlaceholderText(searchHint);
+}
+
+void AreaTableListShell::setAdding(bool adding)
+{
+    m_header->setBusy(adding);
+}
+
+void AreaTableListShell::show(const AreaTableBody& body, QList<AreaTableListModel::Row> rows)
+{
+    m_model->setRows(std::move(rows));
+    m_body->show(body);
+}
+
+void AreaTableListShell::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), SettingsColors::current().page);
+}
+
+AreaTableEditorShell::AreaTableEditorShell(const QString& prefix, QList<QWidget*> leadingCards, QWidget* parent)
+    : QWidget(parent), m_header(new AreaTableHeader(prefix, AreaTableHeader::Action::save, this))
+{
+    auto* form = new QWidget(this);
+    form->setObjectName(prefix + QStringLiteral("Form"));
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(16, 16, 16, 16);
+    formLayout->setSpacing(12);
+    m_name = makeAreaTableNameField(prefix + QStringLiteral("Name"), form);
+    m_delete = makeAreaTableDeleteButton(prefix + QStringLiteral("Delete"), form);
+    leadingCards << m_name << m_delete;
+    for (QWidget* content : leadingCards)
+        formLayout->addWidget(areaTableCard(content, form));
+    formLayout->addStretch(1);
+    m_body = new AreaTableBodyStack(prefix, form, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_body, 1);
+
+    connect(m_header, &AreaTableHeader::backClicked, this, &AreaTableEditorShell::backClicked);
+    connect(m_header, &AreaTableHeader::actionClicked, this, &AreaTableEditorShell::saveClicked);
+    connect(m_name, &QLineEdit::returnPressed, this, &AreaTableEditorShell::saveClicked);
+    connect(m_delete, &QPushButton::clicked, this, &AreaTableEditorShell::deleteClicked);
+    for (int i = 1; i < leadingCards.size(); ++i)
+        setTabOrder(leadingCards[i - 1], leadingCards[i]);
+    setTabOrder(m_delete, m_header->actionButton());
+}
+
+void AreaTableEditorShell::setTexts(const QString& title, const QString& backTooltip, const QString& save,
+                                    const QString& remove)
+{
+    m_header->setTexts(title, backTooltip);
+    m_header->setActionText(save);
+    m_delete->setText(remove);
+}
+
+void AreaTableEditorShell::setBusy(bool busy)
+{
+    m_header->setBusy(busy);
+    m_header->setBackEnabled(!busy);
+    for (QWidget* w : m_body->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))
+            w->setEnabled(!busy);
+}
+
+void AreaTableEditorShell::show(const AreaTableBody& body)
+{
+    m_body->show(body);
+}
+
+void AreaTableEditorShell::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), SettingsColors::current().page);
 }
 
 // ---- Name dialog ------------------------------------------------------------------------

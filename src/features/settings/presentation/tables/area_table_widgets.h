@@ -155,6 +155,64 @@ private:
     std::optional<Answer> m_answer;
 };
 
+// The whole of a list page: the header with its add action ("<prefix>…"), the search
+// field "<prefix>Search", a divider, and the body ("<prefix>Body") holding the list named
+// `listName` (rows from `show`), a progress ring or a centred text.
+class AreaTableListShell : public QWidget {
+    Q_OBJECT
+public:
+    AreaTableListShell(const QString& prefix, const QString& listName, bool chevrons, QWidget* parent = nullptr);
+
+    void setTexts(const QString& title, const QString& backTooltip, const QString& addTooltip,
+                  const QString& searchHint);
+    void setAdding(bool adding);
+    void show(const AreaTableBody& body, QList<AreaTableListModel::Row> rows);
+
+signals:
+    void backClicked();
+    void addClicked();
+    void searchChanged(const QString& text);
+    void rowOpened(const QString& id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AreaTableHeader* m_header;
+    QLineEdit* m_search;
+    AreaTableListModel* m_model;
+    AreaTableBodyStack* m_body;
+};
+
+// The whole of an editor page: the header with its save action ("<prefix>…"), and the
+// body ("<prefix>Body") holding the form: the cards given first, then the bare name field
+// "<prefix>Name" and the red delete action "<prefix>Delete". Enter in the name saves.
+class AreaTableEditorShell : public QWidget {
+    Q_OBJECT
+public:
+    AreaTableEditorShell(const QString& prefix, QList<QWidget*> leadingCards, QWidget* parent = nullptr);
+
+    void setTexts(const QString& title, const QString& backTooltip, const QString& save, const QString& remove);
+    // Locks the form and both header actions.
+    void setBusy(bool busy);
+    void show(const AreaTableBody& body);
+    QLineEdit* nameField() const { return m_name; }
+
+signals:
+    void backClicked();
+    void saveClicked();
+    void deleteClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AreaTableHeader* m_header;
+    QLineEdit* m_name;
+    QPushButton* m_delete;
+    AreaTableBodyStack* m_body;
+};
+
 // Paints the small line icons of these pages in `box`.
 enum class AreaTableIcon { add, addCircle, cancel, move };
 void paintAreaTableIcon(QPainter& painter, AreaTableIcon icon, const QColor& color, const QRectF& box);

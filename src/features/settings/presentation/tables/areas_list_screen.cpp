@@ -3,15 +3,12 @@
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/pop_or_go.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
-#include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
 #include "localization/localization_extension.h"
 #include "platform/async/detach.h"
 
-#include <QListView>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -22,61 +19,36 @@ AreasListScreen::AreasListScreen(ProviderContainer& container, Router* router, Q
     : QWidget(parent),
       m_router(router),
       m_controller(new AreasListController(container, *this, this)),
-      m_header(new AreaTableHeader(QStringLiteral("areasList"), AreaTableHeader::Action::add, this)),
-      m_search(makeAreaTableSearchField(QStringLiteral("areasListSearch"), this)),
-      m_model(new AreaTableListModel(this)),
-      m_list(new QListView(this)),
-      m_body(new AreaTableBodyStack(QStringLiteral("areasList"), m_list, this)),
+      m_shell(new AreaTableListShell(QStringLiteral("areasList"), QStringLiteral("areasList"), true, this)),
       m_consumer(container, this, [this] { render(); })
 {
     setObjectName(QStringLiteral("areasListScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_header);
-    layout->addWidget(m_search);
-    layout->addWidget(new SettingsDivider(this));
-    layout->addWidget(m_body, 1);
-
-    m_list->setObjectName(QStringLiteral("areasList"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new AreaTableRowDelegate(true, m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setUniformItemSizes(true);
-    m_list->viewport()->setAutoFillBackground(false);
-    connect(m_list, &QListView::activated, this,
-            [this](const QModelIndex& index) { m_controller->openArea(index.data(AreaTableListModel::IdRole).toString()); });
-    connect(m_list, &QListView::clicked, this,
-            [this](const QModelIndex& index) { m_controller->openArea(index.data(AreaTableListModel::IdRole).toString()); });
-
-    connect(m_header, &AreaTableHeader::backClicked, this, [this] {
+    layout->addWidget(m_shell);
+    connect(m_shell, &AreaTableListShell::backClicked, this, [this] {
         if (m_router)
             popOrGo(*m_router, QStringLiteral("/home/settings/table-management"));
     });
-    connect(m_header, &AreaTableHeader::actionClicked, this,
+    connect(m_shell, &AreaTableListShell::addClicked, this,
             [this] { async::detach(m_controller->addArea(), QStringLiteral("areas list: add")); });
-    connect(m_search, &QLineEdit::textChanged, m_controller, &AreasListController::setSearchText);
+    connect(m_shell, &AreaTableListShell::searchChanged, m_controller, &AreasListController::setSearchText);
+    connect(m_shell, &AreaTableListShell::rowOpened, m_controller, &AreasListController::openArea);
     connect(m_controller, &AreasListController::changed, this, [this] { m_consumer.scheduleRender(); });
-    setTabOrder(m_header->actionButton(), m_search);
-    setTabOrder(m_search, m_list);
     m_consumer.renderNow();
 }
 
 void AreasListScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_header->setTexts(t(floorTexts::areasTitle), t(floorTexts::back));
-    m_header->setActionText(t(floorTexts::addArea));
-    m_header->setBusy(m_controller->isAdding());
-    m_search->setPlaceholderText(t(floorTexts::search));
+    m_shell->setTexts(t(floorTexts::areasTitle), t(floorTexts::back), t(floorTexts::addArea), t(floorTexts::search));
+    m_shell->setAdding(m_controller->isAdding());
     QList<PosArea> shown;
     const AreaTableBody body = m_controller->body(m_consumer.watch(posAreasProvider), &shown);
     QList<AreaTableListModel::Row> rows;
     for (const PosArea& area : shown)
         rows.append({area.areaId, area.areaName, {}});
-    m_model->setRows(rows);
-    m_body->show(body);
+    m_shell->show(body, std::move(rows));
 }
 
 void AreasListScreen::showMessage(const QString& text)
@@ -100,11 +72,6 @@ QCoro::Task<std::optional<QString>> AreasListScreen::askAreaName()
 void AreasListScreen::open(const QString& location)
 {
     async::detach(pushAccountPage(m_router, location), QStringLiteral("areas list: open ") + location);
-}
-
-void AreasListScreen::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), SettingsColors::current().page);
 }
 
 }  // namespace brix

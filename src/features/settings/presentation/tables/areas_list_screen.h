@@ -7,14 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
-class QListView;
-
 namespace brix {
 
-class AreaTableBodyStack;
-class AreaTableHeader;
-class AreaTableListModel;
+class AreaTableListShell;
 
 // "/home/settings/table-management/areas": the store's areas, searched as you type; the
 // plus adds one, a row opens its editor. Object names: "areasListScreen", "areasList",
@@ -27,9 +22,6 @@ public:
 
     AreasListController& controller() { return *m_controller; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void render();
     void showMessage(const QString& text) override;
@@ -38,11 +30,7 @@ private:
 
     QPointer<Router> m_router;
     AreasListController* m_controller;
-    AreaTableHeader* m_header;
-    QLineEdit* m_search;
-    AreaTableListModel* m_model;
-    QListView* m_list;
-    AreaTableBodyStack* m_body;
+    AreaTableListShell* m_shell;
     ProviderConsumer m_consumer;
 };
 

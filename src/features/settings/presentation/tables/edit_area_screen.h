@@ -7,13 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
-class QPushButton;
-
 namespace brix {
 
-class AreaTableBodyStack;
-class AreaTableHeader;
+class AreaTableEditorShell;
 
 // "/home/settings/table-management/areas/:areaId": renames or deletes one area. Object
 // names: "editAreaScreen", "editAreaName", "editAreaDelete", "editAreaBody",
@@ -25,9 +21,6 @@ public:
 
     EditAreaController& controller() { return *m_controller; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void render();
     void showMessage(const QString& text) override;
@@ -37,10 +30,7 @@ private:
 
     QPointer<Router> m_router;
     EditAreaController* m_controller;
-    AreaTableHeader* m_header;
-    QLineEdit* m_name;
-    QPushButton* m_delete;
-    AreaTableBodyStack* m_body;
+    AreaTableEditorShell* m_shell;
     ProviderConsumer m_consumer;
 };
 

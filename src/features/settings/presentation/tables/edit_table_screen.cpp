@@ -4,7 +4,6 @@
 #include "common_widgets/themed_text.h"
 #include "core/navigation/pop_or_go.h"
 #include "core/theme/app_theme_data.h"
-#include "core/theme/qt_theme_style.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
@@ -16,9 +15,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -29,103 +25,77 @@ EditTableScreen::EditTableScreen(ProviderContainer& container, Router* router, Q
     : QWidget(parent),
       m_router(router),
       m_controller(new EditTableController(container, *this, std::move(tableId), this)),
-      m_header(new AreaTableHeader(QStringLiteral("editTable"), AreaTableHeader::Action::save, this)),
       m_consumer(container, this, [this] { render(); })
 {
     setObjectName(QStringLiteral("editTableScreen"));
-    const SettingsColors colors = SettingsColors::current();
-    auto* form = new QWidget(this);
-    form->setObjectName(QStringLiteral("editTableForm"));
-    auto* formLayout = new QVBoxLayout(form);
-    formLayout->setContentsMargins(16, 16, 16, 16);
-    formLayout->setSpacing(12);
-
-    auto* areaRow = new QWidget(form);
+    auto* areaRow = new QWidget(this);
     areaRow->setObjectName(QStringLiteral("editTableAreaRow"));
     auto* areaLayout = new QHBoxLayout(areaRow);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    auto* areaLabel = new QLabel(areaRow);
-    areaLabel->setObjectName(QStringLiteral("editTableAreaLabel"));
-    applyTextStyle(areaLabel, AppThemeData::current().typo().bodyMedium.withColor(colors.textSecondary));
+    m_areaLabel = new QLabel(areaRow);
+    m_areaLabel->setObjectName(QStringLiteral("editTableAreaLabel"));
+    applyTextStyle(m_areaLabel, AppThemeData::current().typo().bodyMedium.withColor(SettingsColors::current().textSecondary));
     m_area = new QComboBox(areaRow);
     m_area->setObjectName(QStringLiteral("editTableArea"));
     m_area->setMinimumHeight(40);
     m_area->setFrame(false);
     m_area->setStyleSheet(QStringLiteral("QComboBox#editTableArea, QComboBox#editTableArea:focus, "
                                          "QComboBox#editTableArea:hover { background: transparent; border: none; }"));
-    areaLayout->addWidget(areaLabel);
+    areaLayout->addWidget(m_areaLabel);
     areaLayout->addWidget(m_area, 1);
-    m_name = makeAreaTableNameField(QStringLiteral("editTableName"), form);
-    m_delete = makeAreaTableDeleteButton(QStringLiteral("editTableDelete"), form);
-    formLayout->addWidget(areaTableCard(areaRow, form));
-    formLayout->addWidget(areaTableCard(m_name, form));
-    formLayout->addWidget(areaTableCard(m_delete, form));
-    formLayout->addStretch(1);
-    m_body = new AreaTableBodyStack(QStringLiteral("editTable"), form, this);
+    m_shell = new AreaTableEditorShell(QStringLiteral("editTable"), {areaRow}, this);
+    setTabOrder(m_area, m_shell->nameField());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_header);
-    layout->addWidget(m_body, 1);
-
-    connect(m_header, &AreaTableHeader::backClicked, this, [this] { closePage(); });
-    auto save = [this] { async::detach(m_controller->save(m_name->text()), QStringLiteral("table editor: save")); };
-    connect(m_header, &AreaTableHeader::actionClicked, this, save);
-    connect(m_name, &QLineEdit::returnPressed, this, save);
-    connect(m_delete, &QPushButton::clicked, this,
+    layout->addWidget(m_shell);
+    connect(m_shell, &AreaTableEditorShell::backClicked, this, [this] { closePage(); });
+    connect(m_shell, &AreaTableEditorShell::saveClicked, this, [this] {
+        async::detach(m_controller->save(m_shell->nameField()->text()), QStringLiteral("table editor: save"));
+    });
+    connect(m_shell, &AreaTableEditorShell::deleteClicked, this,
             [this] { async::detach(m_controller->remove(), QStringLiteral("table editor: delete")); });
     connect(m_area, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
             m_controller->selectArea(m_area->itemData(index).toString());
     });
     connect(m_controller, &EditTableController::changed, this, [this] { m_consumer.scheduleRender(); });
-    setTabOrder(m_area, m_name);
-    setTabOrder(m_name, m_delete);
-    setTabOrder(m_delete, m_header->actionButton());
     m_consumer.renderNow();
 }
 
 void EditTableScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    const bool busy = m_controller->isBusy();
-    m_header->setTexts(t(floorTexts::editTable), t(floorTexts::back));
-    m_header->setActionText(t(floorTexts::save));
-    m_header->setBusy(busy);
-    m_header->setBackEnabled(!busy);
-    if (auto* label = findChild<QLabel*>(QStringLiteral("editTableAreaLabel")))
-        label->setText(t(floorTexts::areasTitle));
-    m_delete->setText(t(floorTexts::remove));
-    m_name->setEnabled(!busy);
-    m_delete->setEnabled(!busy);
-    m_area->setEnabled(!busy);
-
+    m_shell->setTexts(t(floorTexts::editTable), t(floorTexts::back), t(floorTexts::save), t(floorTexts::remove));
+    m_areaLabel->setText(t(floorTexts::areasTitle));
     const auto areas = m_consumer.watch(posAreasProvider);
     const AreaTableBody body = m_controller->update(m_consumer.watch(posAllTablesFlatProvider), areas);
-    // The choice lists the areas in order, showing the selected one.
+    showAreas(areas.valueOr({}));
+    m_shell->setBusy(m_controller->isBusy());
+    m_shell->show(body);
+}
+
+// The choice lists the areas in order and shows the selected one, found by id: two areas
+// may share a name.
+void EditTableScreen::showAreas(const QList<PosArea>& areas)
+{
     m_filling = true;
-    const QList<PosArea> shown = areas.valueOr({});
-    bool same = m_area->count() == shown.size();
-    for (int i = 0; same && i < shown.size(); ++i)
-        same = m_area->itemData(i).toString() == shown[i].areaId && m_area->itemText(i) == shown[i].areaName;
+    bool same = m_area->count() == areas.size();
+    for (int i = 0; same && i < areas.size(); ++i)
+        same = m_area->itemData(i).toString() == areas[i].areaId && m_area->itemText(i) == areas[i].areaName;
     if (!same) {
         m_area->clear();
-        for (const PosArea& area : shown)
+        for (const PosArea& area : areas)
             m_area->addItem(area.areaName, area.areaId);
     }
     int selected = -1;
     if (const auto& id = m_controller->selectedAreaId()) {
-        // By position: two areas may share a name, never an id.
-        for (int i = 0; i < shown.size(); ++i)
-            if (shown[i].areaId == *id) {
+        for (int i = 0; i < areas.size() && selected < 0; ++i)
+            if (areas[i].areaId == *id)
                 selected = i;
-                break;
-            }
     }
     m_area->setCurrentIndex(selected);
     m_filling = false;
-    m_body->show(body);
 }
 
 void EditTableScreen::showMessage(const QString& text)
@@ -135,14 +105,14 @@ void EditTableScreen::showMessage(const QString& text)
 
 void EditTableScreen::fillName(const QString& name)
 {
-    m_name->setText(name);
+    m_shell->nameField()->setText(name);
 }
 
 QCoro::Task<bool> EditTableScreen::confirmDelete()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    SettingsConfirmDialog::Content content{t(floorTexts::remove), t(floorTexts::remove), t(floorTexts::cancel), t(floorTexts::remove),
-                                           AppThemeData::current().colors().error, {}};
+    SettingsConfirmDialog::Content content{t(floorTexts::remove), t(floorTexts::remove), t(floorTexts::cancel),
+                                           t(floorTexts::remove), AppThemeData::current().colors().error, {}};
     return SettingsConfirmDialog::ask(QStringLiteral("deleteTableDialog"), content, this);
 }
 
@@ -150,11 +120,6 @@ void EditTableScreen::closePage()
 {
     if (m_router)
         popOrGo(*m_router, QLatin1String(kAllTablesLocation));
-}
-
-void EditTableScreen::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), SettingsColors::current().page);
 }
 
 }  // namespace brix

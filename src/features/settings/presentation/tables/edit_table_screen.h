@@ -8,13 +8,11 @@
 #include <QWidget>
 
 class QComboBox;
-class QLineEdit;
-class QPushButton;
+class QLabel;
 
 namespace brix {
 
-class AreaTableBodyStack;
-class AreaTableHeader;
+class AreaTableEditorShell;
 
 // "/home/settings/table-management/all-tables/:tableId": renames a table, moves it to
 // another area or deletes it. Object names: "editTableScreen", "editTableArea",
@@ -27,11 +25,9 @@ public:
 
     EditTableController& controller() { return *m_controller; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void render();
+    void showAreas(const QList<PosArea>& areas);
     void showMessage(const QString& text) override;
     void fillName(const QString& name) override;
     QCoro::Task<bool> confirmDelete() override;
@@ -39,11 +35,9 @@ private:
 
     QPointer<Router> m_router;
     EditTableController* m_controller;
-    AreaTableHeader* m_header;
+    QLabel* m_areaLabel;
     QComboBox* m_area;
-    QLineEdit* m_name;
-    QPushButton* m_delete;
-    AreaTableBodyStack* m_body;
+    AreaTableEditorShell* m_shell;
     bool m_filling = false;
     ProviderConsumer m_consumer;
 };
