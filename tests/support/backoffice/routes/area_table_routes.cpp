@@ -5,6 +5,8 @@
 #include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
 
+#include <algorithm>
+
 namespace brix::testing {
 
 namespace {
@@ -77,6 +79,18 @@ qint64 nextPosition(const Json& records, const std::string& location, const Json
     return last + 1;
 }
 
+// Drops the records of this store whose `key` has the text `id`.
+void removeOfStore(FakeDataStore& store, const std::string& name, const std::string& location, const char* key,
+                   const std::string& id)
+{
+    Json kept = Json::array();
+    for (const Json& record : store.collection(name)) {
+        if (!(sameText(record.value("location_id", Json()), location) && sameText(record.value(key, Json()), id)))
+            kept.push_back(record);
+    }
+    store.setCollection(name, std::move(kept));
+}
+
 FakeReply noStore()
 {
     return FakeReply::error(404, QStringLiteral("Location not found"));
@@ -124,18 +138,8 @@ FakeReply deleteArea(const RecordedRequest& request, FakeDataStore& store)
     if (!area)
         return FakeReply::error(404, QStringLiteral("Area not found"));
     const Json areaId = (*area)["area_id"];
-    Json kept = Json::array();
-    for (const Json& table : store.collection("tables")) {
-        if (!(sameText(table.value("location_id", Json()), *location) && sameText(table.value("area_id", Json()), id)))
-            kept.push_back(table);
-    }
-    store.setCollection("tables", std::move(kept));
-    Json areas = Json::array();
-    for (const Json& record : store.collection("areas")) {
-        if (!(sameText(record.value("location_id", Json()), *location) && sameText(record.value("area_id", Json()), id)))
-            areas.push_back(record);
-    }
-    store.setCollection("areas", std::move(areas));
+    removeOfStore(store, "tables", *location, "area_id", id);
+    removeOfStore(store, "areas", *location, "area_id", id);
     return FakeReply::ok(Json{{"area_id", areaId}}, QStringLiteral("Deleted"));
 }
 
@@ -194,12 +198,7 @@ FakeReply deleteTable(const RecordedRequest& request, FakeDataStore& store)
     const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
     if (!tableOf(store, *location, id))
         return FakeReply::error(404, QStringLiteral("Table not found"));
-    Json kept = Json::array();
-    for (const Json& table : store.collection("tables")) {
-        if (!(sameText(table.value("location_id", Json()), *location) && sameText(table.value("table_id", Json()), id)))
-            kept.push_back(table);
-    }
-    store.setCollection("tables", std::move(kept));
+    removeOfStore(store, "tables", *location, "table_id", id);
     return FakeReply::ok(Json{{"table_id", floorPlanKey(id)}}, QStringLiteral("Deleted"));
 }
 

@@ -84,12 +84,12 @@ QString tableEditorLocation(const QString& tableId)
 
 // ---- Areas list -------------------------------------------------------------------------
 
-AreasListController::AreasListController(ProviderContainer& container, AreasListView& view, QObject* parent)
-    : QObject(parent), m_container(container), m_view(view)
+AreaTableListController::AreaTableListController(ProviderContainer& container, QObject* parent)
+    : QObject(parent), m_container(container)
 {
 }
 
-void AreasListController::setSearchText(const QString& text)
+void AreaTableListController::setSearchText(const QString& text)
 {
     const QString query = areaTableQuery(text);
     if (query == m_query)
@@ -98,9 +98,23 @@ void AreasListController::setSearchText(const QString& text)
     emit changed();
 }
 
-AreaTableBody AreasListController::body(const AsyncValue<QList<PosArea>>& areas, QList<PosArea>* shown) const
+AreaTableBody AreaTableListController::listBody(bool empty, bool noneShown, const TextPair& emptyText)
 {
     using K = AreaTableBody::Kind;
+    if (empty)
+        return textBody(K::empty, emptyText);
+    if (noneShown)
+        return textBody(K::noResults, floorTexts::noResults);
+    return {K::content, {}};
+}
+
+AreasListController::AreasListController(ProviderContainer& container, AreasListView& view, QObject* parent)
+    : AreaTableListController(container, parent), m_view(view)
+{
+}
+
+AreaTableBody AreasListController::body(const AsyncValue<QList<PosArea>>& areas, QList<PosArea>* shown) const
+{
     if (areas.isLoading() && !areas.hasValue())
         return {};
     if (failed(areas) || !areas.hasValue())
@@ -108,9 +122,7 @@ AreaTableBody AreasListController::body(const AsyncValue<QList<PosArea>>& areas,
     const QList<PosArea> rows = filterAreas(areas.value(), m_query);
     if (shown)
         *shown = rows;
-    if (rows.isEmpty())
-        return areas.value().isEmpty() ? textBody(K::empty, floorTexts::noAreas) : textBody(K::noResults, floorTexts::noResults);
-    return {K::content, {}};
+    return listBody(areas.value().isEmpty(), rows.isEmpty(), floorTexts::noAreas);
 }
 
 QCoro::Task<> AreasListController::addArea()
@@ -225,23 +237,13 @@ QCoro::Task<> EditAreaController::confirmDelete()
 // ---- All tables -------------------------------------------------------------------------
 
 AllTablesController::AllTablesController(ProviderContainer& container, AllTablesView& view, QObject* parent)
-    : QObject(parent), m_container(container), m_view(view)
+    : AreaTableListController(container, parent), m_view(view)
 {
-}
-
-void AllTablesController::setSearchText(const QString& text)
-{
-    const QString query = areaTableQuery(text);
-    if (query == m_query)
-        return;
-    m_query = query;
-    emit changed();
 }
 
 AreaTableBody AllTablesController::body(const AsyncValue<QList<PosTableWithArea>>& rows,
                                         const AsyncValue<QList<PosArea>>& areas, QList<PosTableWithArea>* shown) const
 {
-    using K = AreaTableBody::Kind;
     // The rows are rebuilt from the areas: while both reload the old list would mislead.
     if ((rows.isLoading() && !rows.hasValue()) || (rows.isLoading() && areas.isLoading()))
         return {};
@@ -250,9 +252,7 @@ AreaTableBody AllTablesController::body(const AsyncValue<QList<PosTableWithArea>
     const QList<PosTableWithArea> found = filterTableRows(rows.value(), m_query);
     if (shown)
         *shown = found;
-    if (found.isEmpty())
-        return rows.value().isEmpty() ? textBody(K::empty, floorTexts::noTables) : textBody(K::noResults, floorTexts::noResults);
-    return {K::content, {}};
+    return listBody(rows.value().isEmpty(), found.isEmpty(), floorTexts::noTables);
 }
 
 QCoro::Task<> AllTablesController::addTable()

@@ -7,6 +7,7 @@
 #include "features/pos/presentation/shared/models/pos_table.h"
 #include "features/pos/presentation/shared/models/pos_table_with_area.h"
 #include "features/settings/presentation/tables/area_table_requests.h"
+#include "localization/app_localizations.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>
@@ -55,14 +56,32 @@ public:
     virtual void open(const QString& location) = 0;
 };
 
-class AreasListController : public QObject {
+// What the two list pages share: the search query and the adding mark.
+class AreaTableListController : public QObject {
     Q_OBJECT
 public:
-    AreasListController(ProviderContainer& container, AreasListView& view, QObject* parent = nullptr);
+    AreaTableListController(ProviderContainer& container, QObject* parent);
 
     void setSearchText(const QString& text);
     const QString& query() const { return m_query; }
     bool isAdding() const { return m_adding; }
+
+signals:
+    void changed();
+
+protected:
+    // The body of a loaded list: its empty text, "no results", or the rows.
+    static AreaTableBody listBody(bool empty, bool noneShown, const TextPair& emptyText);
+
+    ProviderContainer& m_container;
+    QString m_query;
+    bool m_adding = false;
+};
+
+class AreasListController : public AreaTableListController {
+    Q_OBJECT
+public:
+    AreasListController(ProviderContainer& container, AreasListView& view, QObject* parent = nullptr);
 
     // The body for the provider's value and the shown rows (filled for content).
     AreaTableBody body(const AsyncValue<QList<PosArea>>& areas, QList<PosArea>* shown = nullptr) const;
@@ -70,14 +89,8 @@ public:
     QCoro::Task<> addArea();
     void openArea(const QString& areaId);
 
-signals:
-    void changed();
-
 private:
-    ProviderContainer& m_container;
     AreasListView& m_view;
-    QString m_query;
-    bool m_adding = false;
 };
 
 // ---- Area editor ------------------------------------------------------------------------
@@ -132,14 +145,10 @@ public:
     virtual void open(const QString& location) = 0;
 };
 
-class AllTablesController : public QObject {
+class AllTablesController : public AreaTableListController {
     Q_OBJECT
 public:
     AllTablesController(ProviderContainer& container, AllTablesView& view, QObject* parent = nullptr);
-
-    void setSearchText(const QString& text);
-    const QString& query() const { return m_query; }
-    bool isAdding() const { return m_adding; }
 
     AreaTableBody body(const AsyncValue<QList<PosTableWithArea>>& rows, const AsyncValue<QList<PosArea>>& areas,
                        QList<PosTableWithArea>* shown = nullptr) const;
@@ -147,14 +156,8 @@ public:
     QCoro::Task<> addTable();
     void openTable(const QString& tableId);
 
-signals:
-    void changed();
-
 private:
-    ProviderContainer& m_container;
     AllTablesView& m_view;
-    QString m_query;
-    bool m_adding = false;
 };
 
 // ---- Table editor -----------------------------------------------------------------------
