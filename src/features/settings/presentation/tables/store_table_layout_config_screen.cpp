@@ -161,7 +161,6 @@ void TableLayoutGrid::resizeEvent(QResizeEvent*)
 void TableLayoutGrid::paintEvent(QPaintEvent*)
 {
     const SettingsColors colors = SettingsColors::current();
-    const AppThemeData theme = AppThemeData::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont font = layoutBodyFont(this->font());
@@ -195,7 +194,6 @@ void TableLayoutGrid::paintEvent(QPaintEvent*)
                                QRectF(cell.center().x() - plus / 2, cell.center().y() - plus / 2, plus, plus));
         }
     }
-    Q_UNUSED(theme);
 }
 
 void TableLayoutGrid::activate(int index)
@@ -462,8 +460,10 @@ void StoreTableLayoutConfigScreen::render()
     m_areasProgress->setVisible(areasValue.isLoading() && !areasValue.hasValue());
 
     if (areas != m_shownAreas) {
-        for (TableLayoutAreaTab* tab : m_tabButtons)
+        for (TableLayoutAreaTab* tab : m_tabButtons) {
+            tab->hide();
             tab->deleteLater();
+        }
         m_tabButtons.clear();
         for (int i = 0; i < areas.size(); ++i) {
             auto* tab = new TableLayoutAreaTab(m_tabs);
