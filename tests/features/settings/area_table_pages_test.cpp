@@ -5,6 +5,7 @@
 #include "test_registry.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -472,6 +473,31 @@ private slots:
         QVERIFY(!openDialog(QStringLiteral("tableLayoutNameDialog")));
         QVERIFY(settleUntil([&] { return !layoutPage(host)->controller().isBusy(); }));
         QCOMPARE(countOf(host, QStringLiteral("PUT"), QStringLiteral("/api/table/1")), 1);
+    }
+
+    void nameDialogsConfirmWithEnter()
+    {
+        SettingsAreaHost host;
+        host.open(kAreasPage);
+        host.click(QStringLiteral("areasListAddButton"));
+        QVERIFY(settleUntil([&] { return openDialog(QStringLiteral("addAreaDialog")) != nullptr; }));
+        auto* field = openDialog(QStringLiteral("addAreaDialog"))->findChild<QLineEdit*>(QStringLiteral("addAreaDialogField"));
+        field->insert(QStringLiteral("Sân thượng"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settleUntil([&] { return countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area")) == 1; }));
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).contains("Sân thượng"); }));
+    }
+
+    void layoutShowsAFailedTableLoad()
+    {
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"),
+                                 testing::Failure::status(500, QStringLiteral("Máy chủ bận")), testing::FakeBackOffice::Always);
+        host.open(kLayoutPage);
+        QVERIFY(settleUntil([&] { return host.visible<QLabel>(QStringLiteral("tableLayoutGridError")) != nullptr; }));
+        const QString text = host.visible<QLabel>(QStringLiteral("tableLayoutGridError"))->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Lỗi: ")) && text.contains(QStringLiteral("Máy chủ bận")), qPrintable(text));
+        QCOMPARE(selectedTab(host), QStringLiteral("Tầng trệt"));
     }
 
     void layoutGuideFollowsTheWindow_data()
