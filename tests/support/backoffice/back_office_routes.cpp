@@ -177,6 +177,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerInvoiceHistoryRoutes(backOffice);
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
+    registerAreaTableRoutes(backOffice);
 }
 
 }  // namespace brix::testing

@@ -63,6 +63,12 @@ void shiftDemoInvoicesToEndOn(FakeDataStore& store, const QDate& lastDay);
 // and POST "/api/product/search-for-pos" (paged, "searchText", filters) over the catalogue
 // and the extra demo menu of fixtures/menu_products_extra.json (35 products in all).
 void registerSellingScopeRoutes(FakeBackOffice& backOffice);
+// The floor plan's writes, into the records the selling screen reads: POST "/api/area",
+// PUT / DELETE "/api/area/:id", POST "/api/table", PUT / DELETE "/api/table/:id" (store by
+// "locationId" of the body, or of the query for deletes). A new record takes the store's
+// next position (a moved table the next one in its new area); a deleted area takes its
+// tables with it.
+void registerAreaTableRoutes(FakeBackOffice& backOffice);
 // Test controls of POST "/api/invoice", for the next `times` creations: stored, then
 // answered after delayMs; or stored, then the connection closed without an answer. The
 // network layer sends once more when a connection closes before any answer (the resend is

@@ -10,6 +10,11 @@
 #include "features/settings/presentation/screens/store_setup_screen.h"
 #include "features/settings/presentation/screens/table_management_screen.h"
 #include "features/settings/presentation/screens/topping_settings_screen.h"
+#include "features/settings/presentation/tables/all_tables_screen.h"
+#include "features/settings/presentation/tables/areas_list_screen.h"
+#include "features/settings/presentation/tables/edit_area_screen.h"
+#include "features/settings/presentation/tables/edit_table_screen.h"
+#include "features/settings/presentation/tables/store_table_layout_config_screen.h"
 
 #include <any>
 
@@ -98,12 +103,20 @@ std::vector<SettingsRouteRow> settingsRouteRows()
                                                 s + "/staff"));
     staffEdit.parameters = {QStringLiteral("userId")};
     staffEdit.takesExtra = true;
-    SettingsRouteRow editTable = below(plain(s + "/table-management/all-tables/:tableId", QStringLiteral("EditTableScreen"),
-                                             F::alone, std::nullopt, {"Sửa bàn", "Edit table"}),
+    SettingsRouteRow editTable = below(row(s + "/table-management/all-tables/:tableId", QStringLiteral("EditTableScreen"),
+                                           F::alone, std::nullopt,
+                                           [](const SettingsPageArgs& args) -> QWidget* {
+                                               return new EditTableScreen(*args.container, args.router,
+                                                                          args.parameter(QStringLiteral("tableId")));
+                                           }),
                                        s + "/table-management/all-tables");
     editTable.parameters = {QStringLiteral("tableId")};
-    SettingsRouteRow editArea = below(plain(s + "/table-management/areas/:areaId", QStringLiteral("EditAreaScreen"),
-                                            F::alone, std::nullopt, {"Sửa khu vực", "Edit area"}),
+    SettingsRouteRow editArea = below(row(s + "/table-management/areas/:areaId", QStringLiteral("EditAreaScreen"),
+                                          F::alone, std::nullopt,
+                                          [](const SettingsPageArgs& args) -> QWidget* {
+                                              return new EditAreaScreen(*args.container, args.router,
+                                                                        args.parameter(QStringLiteral("areaId")));
+                                          }),
                                       s + "/table-management/areas");
     editArea.parameters = {QStringLiteral("areaId")};
 
@@ -113,8 +126,8 @@ std::vector<SettingsRouteRow> settingsRouteRows()
               {"Thông tin cửa hàng", "Store information"}),
         row(s + "/store-setup", QStringLiteral("StoreSetupScreen"), F::split, S::storeSetup,
             settingsScreen<StoreSetupScreen>()),
-        plain(s + "/store-setup/table-layout", QStringLiteral("StoreTableLayoutConfigScreen"), F::split, S::storeSetup,
-              {"Sơ đồ bàn", "Table layout"}),
+        row(s + "/store-setup/table-layout", QStringLiteral("StoreTableLayoutConfigScreen"), F::split, S::storeSetup,
+            settingsScreen<StoreTableLayoutConfigScreen>()),
         plain(s + "/store-setup/menu-config", QStringLiteral("StoreMenuConfigScreen"), F::split, S::storeSetup,
               {"Cấu hình thực đơn", "Menu configuration"}),
         row(s + "/store-setup/sales-interface", QStringLiteral("StoreSalesInterfaceScreen"), F::split, S::storeSetup,
@@ -143,11 +156,11 @@ std::vector<SettingsRouteRow> settingsRouteRows()
               s + "/print-label"),
         row(s + "/table-management", QStringLiteral("TableManagementScreen"), F::split, S::tableManagement,
             settingsScreen<TableManagementScreen>()),
-        plain(s + "/table-management/all-tables", QStringLiteral("AllTablesScreen"), F::alone, std::nullopt,
-              {"Tất cả các bàn", "All tables"}),
+        row(s + "/table-management/all-tables", QStringLiteral("AllTablesScreen"), F::alone, std::nullopt,
+            settingsScreen<AllTablesScreen>()),
         editTable,
-        plain(s + "/table-management/areas", QStringLiteral("AreasListScreen"), F::alone, std::nullopt,
-              {"Khu vực", "Areas"}),
+        row(s + "/table-management/areas", QStringLiteral("AreasListScreen"), F::alone, std::nullopt,
+            settingsScreen<AreasListScreen>()),
         editArea,
         row(s + "/account-management", QStringLiteral("AccountManagementSettingsScreen"), F::split,
             S::accountManagement, settingsScreen<AccountManagementSettingsScreen>()),

@@ -1,0 +1,573 @@
+#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "features/settings/presentation/tables/area_table_widgets.h"
+#include "features/settings/presentation/tables/store_table_layout_config_screen.h"
+#include "settings_area_fixture.h"
+#include "test_registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace brix;
+using brix::testing::SettingsAreaHost;
+using brix::testing::settle;
+using brix::testing::wait;
+
+namespace {
+
+const QString kAreasPage = QStringLiteral("/home/settings/table-management/areas");
+const QString kTablesPage = QStringLiteral("/home/settings/table-management/all-tables");
+const QString kLayoutPage = QStringLiteral("/home/settings/store-setup/table-layout");
+
+// Lets the pages' loads and renders run until `done` holds (at most about five seconds).
+template <class Done>
+bool settleUntil(Done done)
+{
+    for (int i = 0; i < 250 && !done(); ++i) {
+        settle();
+        QTest::qWait(20);
+    }
+    return done();
+}
+
+QDialog* openDialog(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+
+// Types into the named dialog's field (when `text` is given) and clicks one of its buttons.
+bool answerDialog(const QString& name, const QString& button, const std::optional<QString>& text = std::nullopt,
+                  const QString& area = {})
+{
+    if (!settleUntil([&] { return openDialog(name) != nullptr; }))
+        return false;
+    QDialog* dialog = openDialog(name);
+    if (text) {
+        auto* field = dialog->findChild<QLineEdit*>(name + QStringLiteral("Field"));
+        field->clear();
+        field->insert(*text);
+    }
+    if (!area.isEmpty()) {
+        auto* choice = dialog->findChild<QComboBox*>(name + QStringLiteral("Area"));
+        choice->setCurrentIndex(choice->findText(area));
+    }
+    auto* target = dialog->findChild<QAbstractButton*>(name + button);
+    if (!target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton);
+    settle();
+    return true;
+}
+
+QStringList listTitles(SettingsAreaHost& host, const QString& list)
+{
+    QStringList titles;
+    auto* view = host.visible<QListView>(list);
+    if (!view)
+        return titles;
+    for (int i = 0; i < view->model()->rowCount(); ++i)
+        titles << view->model()->index(i, 0).data().toString();
+    return titles;
+}
+
+void clickRow(SettingsAreaHost& host, const QString& list, int row)
+{
+    auto* view = host.visible<QListView>(list);
+    QVERIFY(view);
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    settle();
+}
+
+QString bodyText(SettingsAreaHost& host, const QString& prefix)
+{
+    auto* body = host.find<AreaTableBodyStack>(prefix + QStringLiteral("Body"));
+    return body ? body->stateText() : QString();
+}
+
+QStringList tableNamesOf(SettingsAreaHost& host, const QString& areaId)
+{
+    QStringList names;
+    for (const PosTable& table : wait(host.office.container->readFuture(posTablesProvider(areaId))))
+        names << table.tableName;
+    return names;
+}
+
+QStringList flatRows(SettingsAreaHost& host)
+{
+    QStringList rows;
+    for (const PosTableWithArea& row : wait(host.office.container->readFuture(posAllTablesFlatProvider)))
+        rows << row.areaName + QStringLiteral("/") + row.table.tableName;
+    return rows;
+}
+
+void typeInto(SettingsAreaHost& host, const QString& name, const QString& text)
+{
+    auto* field = host.visible<QLineEdit>(name);
+    QVERIFY2(field, qPrintable(name));
+    field->clear();
+    field->insert(text);
+    settle();
+}
+
+int countOf(SettingsAreaHost& host, const QString& method, const QString& path)
+{
+    return int(host.office.server->requests(method, path).size());
+}
+
+// Extra tables of area 1 in the fake, so that it holds `total`.
+void fillAreaOne(SettingsAreaHost& host, int total)
+{
+    for (int i = 5; i <= total; ++i)
+        host.office.server->store().insert(
+            "tables",
+            Json{{"table_id", nullptr}, {"table_name", QStringLiteral("Bàn %1").arg(100 + i).toStdString()},
+                 {"area_id", 1}, {"position", i}, {"location_id", 1}, {"disp_status", "1"}},
+            "table_id");
+}
+
+StoreTableLayoutConfigScreen* layoutPage(SettingsAreaHost& host)
+{
+    return host.visible<StoreTableLayoutConfigScreen>(QStringLiteral("storeTableLayoutConfigScreen"));
+}
+
+void clickCell(SettingsAreaHost& host, int index)
+{
+    TableLayoutGrid* grid = layoutPage(host)->grid();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(index).center());
+    settle();
+}
+
+QString selectedTab(SettingsAreaHost& host)
+{
+    for (auto* tab : host.top()->findChildren<TableLayoutAreaTab*>())
+        if (tab->isVisible() && tab->isSelected())
+            return tab->text();
+    return {};
+}
+
+}  // namespace
+
+class AreaTablePagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void areasListAddsSearchesAndOpensAnArea()
+    {
+        SettingsAreaHost host;
+        host.open(kAreasPage);
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).size() == 2; }));
+        host.click(QStringLiteral("areasListAddButton"));
+        QVERIFY(answerDialog(QStringLiteral("addAreaDialog"), QStringLiteral("SaveButton"), QStringLiteral("  Ban công ")));
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).size() == 3; }));
+        QCOMPARE(listTitles(host, QStringLiteral("areasList")),
+                 (QStringList{"Tầng trệt", "Sân vườn", "Ban công"}));
+        QCOMPARE(host.snackText(), QStringLiteral("Thành công"));
+        QCOMPARE(host.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/area"))[0].jsonBody().value("area_name", ""),
+                 std::string("Ban công"));
+
+        typeInto(host, QStringLiteral("areasListSearch"), QStringLiteral(" SÂN "));
+        QCOMPARE(listTitles(host, QStringLiteral("areasList")), QStringList{"Sân vườn"});
+        typeInto(host, QStringLiteral("areasListSearch"), QStringLiteral("san"));
+        QCOMPARE(bodyText(host, QStringLiteral("areasList")), QStringLiteral("Không tìm thấy kết quả"));
+        typeInto(host, QStringLiteral("areasListSearch"), QString());
+        clickRow(host, QStringLiteral("areasList"), 1);
+        QCOMPARE(host.router->location(), kAreasPage + QStringLiteral("/2"));
+        QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editAreaName")) != nullptr; }));
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editAreaName"))->text(), QStringLiteral("Sân vườn"));
+    }
+
+    void anEmptyAddDialogSendsNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blanks") << "SaveButton" << "   ";
+        QTest::newRow("cancelled") << "CancelButton" << "Lầu 3";
+    }
+    void anEmptyAddDialogSendsNothing()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        SettingsAreaHost host;
+        host.open(kAreasPage);
+        host.click(QStringLiteral("areasListAddButton"));
+        QVERIFY(answerDialog(QStringLiteral("addAreaDialog"), button, text));
+        settle();
+        QCOMPARE(countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area")), 0);
+        QVERIFY(host.snackText().isEmpty());
+    }
+
+    void areaEditorRenamesAndDeletes()
+    {
+        SettingsAreaHost host;
+        host.open(kAreasPage);
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).size() == 2; }));
+        clickRow(host, QStringLiteral("areasList"), 1);
+        QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editAreaName")) != nullptr; }));
+        typeInto(host, QStringLiteral("editAreaName"), QStringLiteral("Sân sau"));
+        host.click(QStringLiteral("editAreaSaveButton"));
+        QVERIFY(settleUntil([&] { return host.router->location() == kAreasPage; }));
+        QCOMPARE(host.snackText(), QStringLiteral("Đã cập nhật khu vực."));
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).contains("Sân sau"); }));
+
+        clickRow(host, QStringLiteral("areasList"), 1);
+        QVERIFY(settleUntil([&] { return host.visible(QStringLiteral("editAreaDelete")) != nullptr; }));
+        // Dismissing the question leaves the area.
+        host.click(QStringLiteral("editAreaDelete"));
+        QVERIFY(answerDialog(QStringLiteral("deleteAreaDialog"), QStringLiteral("CancelButton")));
+        QCOMPARE(countOf(host, QStringLiteral("DELETE"), QStringLiteral("/api/area/2")), 0);
+        host.click(QStringLiteral("editAreaDelete"));
+        QVERIFY(answerDialog(QStringLiteral("deleteAreaDialog"), QStringLiteral("ConfirmButton")));
+        QVERIFY(settleUntil([&] { return host.router->location() == kAreasPage; }));
+        QCOMPARE(host.snackText(), QStringLiteral("Đã xóa khu vực."));
+        const auto deletes = host.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/area/2"));
+        QCOMPARE(deletes.size(), 1);
+        QVERIFY(deletes[0].body.isEmpty());
+        QCOMPARE(QString::fromUtf8(deletes[0].rawQuery), QStringLiteral("accountId=1001&locationId=1"));
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")) == QStringList{"Tầng trệt"}; }));
+        QCOMPARE(flatRows(host), (QStringList{"Tầng trệt/Bàn 101", "Tầng trệt/Bàn 102", "Tầng trệt/Bàn 103",
+                                              "Tầng trệt/Bàn 104"}));
+    }
+
+    // A refused write is not shown as done: the editor stays with what was typed and no
+    // list reloads.
+    void aRefusedSaveKeepsTheEditor_data()
+    {
+        QTest::addColumn<bool>("successFalse");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("2xx success false") << true << "Lỗi: Tên khu vực đã tồn tại";
+        QTest::newRow("409 with message") << false << "Lỗi: Tên khu vực đã tồn tại";
+    }
+    void aRefusedSaveKeepsTheEditor()
+    {
+        QFETCH(bool, successFalse);
+        QFETCH(QString, expected);
+        SettingsAreaHost host;
+        host.open(kAreasPage + QStringLiteral("/1"));
+        QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editAreaName")) != nullptr; }));
+        const QString message = QStringLiteral("Tên khu vực đã tồn tại");
+        host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/area/:id"),
+                                 successFalse ? testing::Failure::successFalse(message)
+                                              : testing::Failure::status(409, message));
+        const int searches = countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area/search"));
+        typeInto(host, QStringLiteral("editAreaName"), QStringLiteral("Sân vườn"));
+        host.click(QStringLiteral("editAreaSaveButton"));
+        QVERIFY(settleUntil([&] { return !host.snackText().isEmpty(); }));
+        QCOMPARE(host.snackText(), expected);
+        QCOMPARE(host.router->location(), kAreasPage + QStringLiteral("/1"));
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editAreaName"))->text(), QStringLiteral("Sân vườn"));
+        QVERIFY(host.visible<QLineEdit>(QStringLiteral("editAreaName"))->isEnabled());
+        settle();
+        QCOMPARE(countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area/search")), searches);
+    }
+
+    void anUnknownAreaIsNotFound()
+    {
+        SettingsAreaHost host;
+        host.open(kAreasPage + QStringLiteral("/99"));
+        QVERIFY(settleUntil([&] { return !bodyText(host, QStringLiteral("editArea")).isEmpty(); }));
+        QCOMPARE(bodyText(host, QStringLiteral("editArea")), QStringLiteral("Không tìm thấy khu vực."));
+        host.click(QStringLiteral("editAreaSaveButton"));
+        QCOMPARE(host.snackText(), QStringLiteral("Trường này là bắt buộc"));
+        QCOMPARE(countOf(host, QStringLiteral("PUT"), QStringLiteral("/api/area/99")), 0);
+    }
+
+    void aFailedAreaLoadShowsTheError()
+    {
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"),
+                                 testing::Failure::status(500, QStringLiteral("Máy chủ bận")), testing::FakeBackOffice::Always);
+        host.open(kAreasPage);
+        QVERIFY(settleUntil([&] { return !bodyText(host, QStringLiteral("areasList")).isEmpty(); }));
+        QVERIFY2(bodyText(host, QStringLiteral("areasList")).startsWith(QStringLiteral("Lỗi: ")),
+                 qPrintable(bodyText(host, QStringLiteral("areasList"))));
+    }
+
+    // An area is made, two tables added, one moved, renamed and the other deleted; the
+    // selling screen's providers give the result.
+    void tablesAreAddedMovedRenamedAndDeleted()
+    {
+        SettingsAreaHost host;
+        host.open(kAreasPage);
+        host.click(QStringLiteral("areasListAddButton"));
+        QVERIFY(answerDialog(QStringLiteral("addAreaDialog"), QStringLiteral("SaveButton"), QStringLiteral("Ban công")));
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).size() == 3; }));
+
+        host.router->go(kTablesPage);
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("allTablesList")).size() == 8; }));
+        for (const QString& name : {QStringLiteral("Bàn BC1"), QStringLiteral("Bàn BC2")}) {
+            const int before = listTitles(host, QStringLiteral("allTablesList")).size();
+            host.click(QStringLiteral("allTablesAddButton"));
+            QVERIFY(answerDialog(QStringLiteral("addTableDialog"), QStringLiteral("SaveButton"), name,
+                                 QStringLiteral("Ban công")));
+            QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("allTablesList")).size() == before + 1; }));
+            QCOMPARE(host.snackText(), QStringLiteral("Thành công"));
+        }
+        const QString newArea = QString::fromStdString(
+            host.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/table"))[0].jsonBody()["area_id"].get<std::string>());
+        QCOMPARE(newArea, QStringLiteral("5"));
+        // The area's name finds both of its tables.
+        typeInto(host, QStringLiteral("allTablesSearch"), QStringLiteral("ban công"));
+        QCOMPARE(listTitles(host, QStringLiteral("allTablesList")), (QStringList{"Bàn BC1", "Bàn BC2"}));
+
+        // Move the first one to "Sân vườn" and rename it.
+        clickRow(host, QStringLiteral("allTablesList"), 0);
+        QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editTableName")) != nullptr; }));
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editTableName"))->text(), QStringLiteral("Bàn BC1"));
+        auto* area = host.visible<QComboBox>(QStringLiteral("editTableArea"));
+        QCOMPARE(area->currentText(), QStringLiteral("Ban công"));
+        area->setCurrentIndex(area->findText(QStringLiteral("Sân vườn")));
+        typeInto(host, QStringLiteral("editTableName"), QStringLiteral("Bàn 205"));
+        host.click(QStringLiteral("editTableSaveButton"));
+        QVERIFY(settleUntil([&] { return host.router->location() == kTablesPage; }));
+        QCOMPARE(host.snackText(), QStringLiteral("Thành công"));
+        const auto puts = host.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/table/17"));
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(QString::fromStdString(puts[0].json->dump()),
+                 QStringLiteral(R"({"table_name":"Bàn 205","area_id":"2","accountId":1001,"locationId":1})"));
+
+        // Delete the other one.
+        typeInto(host, QStringLiteral("allTablesSearch"), QStringLiteral("BC2"));
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("allTablesList")) == QStringList{"Bàn BC2"}; }));
+        clickRow(host, QStringLiteral("allTablesList"), 0);
+        QVERIFY(settleUntil([&] { return host.visible(QStringLiteral("editTableDelete")) != nullptr; }));
+        host.click(QStringLiteral("editTableDelete"));
+        QVERIFY(answerDialog(QStringLiteral("deleteTableDialog"), QStringLiteral("ConfirmButton")));
+        QVERIFY(settleUntil([&] { return host.router->location() == kTablesPage; }));
+        typeInto(host, QStringLiteral("allTablesSearch"), QString());
+        QVERIFY(settleUntil([&] {
+            const QStringList titles = listTitles(host, QStringLiteral("allTablesList"));
+            return titles.size() == 9 && !titles.contains("Bàn BC2");
+        }));
+
+        // What the selling screen reads: the moved table once, in its new area only.
+        QCOMPARE(flatRows(host).filter(QStringLiteral("Bàn 205")), QStringList{"Sân vườn/Bàn 205"});
+        QCOMPARE(tableNamesOf(host, QStringLiteral("2")), (QStringList{"Bàn 201", "Bàn 202", "Bàn 203", "Bàn 204", "Bàn 205"}));
+        QCOMPARE(tableNamesOf(host, newArea), QStringList{});
+    }
+
+    void addingATableWithoutAreasSaysSo()
+    {
+        SettingsAreaHost host;
+        host.office.server->store().setCollection("areas", Json::array());
+        host.open(kTablesPage);
+        QVERIFY(settleUntil([&] { return !bodyText(host, QStringLiteral("allTables")).isEmpty(); }));
+        QCOMPARE(bodyText(host, QStringLiteral("allTables")), QStringLiteral("Chưa có bàn nào được cấu hình."));
+        host.click(QStringLiteral("allTablesAddButton"));
+        QVERIFY(settleUntil([&] { return !host.snackText().isEmpty(); }));
+        QCOMPARE(host.snackText(), QStringLiteral("Chưa có khu vực nào được cấu hình."));
+        QVERIFY(!openDialog(QStringLiteral("addTableDialog")));
+    }
+
+    void tableEditorRequiresAName()
+    {
+        SettingsAreaHost host;
+        host.open(kTablesPage + QStringLiteral("/3"));
+        QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editTableName")) != nullptr; }));
+        typeInto(host, QStringLiteral("editTableName"), QStringLiteral("  "));
+        host.click(QStringLiteral("editTableSaveButton"));
+        QCOMPARE(host.snackText(), QStringLiteral("Trường này là bắt buộc"));
+        QCOMPARE(countOf(host, QStringLiteral("PUT"), QStringLiteral("/api/table/3")), 0);
+    }
+
+    void layoutGridCountsCells_data()
+    {
+        QTest::addColumn<int>("tables");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("4 tables") << 4 << 24;
+        QTest::newRow("23 tables") << 23 << 24;
+        QTest::newRow("24 tables") << 24 << 28;
+    }
+    void layoutGridCountsCells()
+    {
+        QFETCH(int, tables);
+        QFETCH(int, cells);
+        SettingsAreaHost host;
+        fillAreaOne(host, tables);
+        host.open(kLayoutPage);
+        QVERIFY(settleUntil([&] { return layoutPage(host) && layoutPage(host)->grid()->tables().size() == tables; }));
+        QCOMPARE(layoutPage(host)->grid()->cellCount(), cells);
+        QCOMPARE(selectedTab(host), QStringLiteral("Tầng trệt"));
+        QVERIFY(layoutPage(host)->grid()->isInteractive());
+    }
+
+    void layoutAddsAndEditsTables()
+    {
+        SettingsAreaHost host;
+        host.open(kLayoutPage);
+        QVERIFY(settleUntil([&] { return layoutPage(host) && layoutPage(host)->grid()->tables().size() == 4; }));
+        // An empty cell adds a table to the selected area.
+        clickCell(host, 10);
+        QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("SaveButton"), QStringLiteral("Bàn 105")));
+        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().size() == 5; }));
+        QVERIFY(host.snackText().isEmpty());
+        // A name of blanks sends nothing.
+        clickCell(host, 0);
+        QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("SaveButton"), QStringLiteral("   ")));
+        QCOMPARE(countOf(host, QStringLiteral("PUT"), QStringLiteral("/api/table/1")), 0);
+        // Renaming keeps the area.
+        clickCell(host, 0);
+        QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("SaveButton"), QStringLiteral("Bàn VIP")));
+        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().first().tableName == "Bàn VIP"; }));
+        QCOMPARE(QString::fromStdString(host.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/table/1"))[0].json->dump()),
+                 QStringLiteral(R"({"table_name":"Bàn VIP","area_id":"1","accountId":1001,"locationId":1})"));
+        // "Xóa" deletes even after the name was edited.
+        clickCell(host, 1);
+        QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("DeleteButton"), QStringLiteral("Đổi tên")));
+        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().size() == 4; }));
+        QCOMPARE(countOf(host, QStringLiteral("DELETE"), QStringLiteral("/api/table/2")), 1);
+        QCOMPARE(countOf(host, QStringLiteral("PUT"), QStringLiteral("/api/table/2")), 0);
+    }
+
+    void layoutDeletingTheSelectedAreaSelectsTheFirst()
+    {
+        SettingsAreaHost host;
+        host.open(kLayoutPage);
+        QVERIFY(settleUntil([&] { return selectedTab(host) == QStringLiteral("Tầng trệt"); }));
+        auto* second = host.visible<TableLayoutAreaTab>(QStringLiteral("tableLayoutAreaTab_1"));
+        QTest::mouseClick(second, Qt::LeftButton);
+        QVERIFY(settleUntil([&] { return selectedTab(host) == QStringLiteral("Sân vườn"); }));
+        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().first().tableName == "Bàn 201"; }));
+        QTest::mouseDClick(second, Qt::LeftButton);
+        QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("DeleteButton")));
+        QVERIFY(settleUntil([&] { return host.top()->findChildren<TableLayoutAreaTab*>().size() == 1; }));
+        QCOMPARE(selectedTab(host), QStringLiteral("Tầng trệt"));
+        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().first().tableName == "Bàn 101"; }));
+    }
+
+    void layoutWithoutAreasAddsTheFirst()
+    {
+        SettingsAreaHost host;
+        host.office.server->store().setCollection("areas", Json::array());
+        host.open(kLayoutPage);
+        QVERIFY(settleUntil([&] { return layoutPage(host) != nullptr; }));
+        settle();
+        QCOMPARE(layoutPage(host)->grid()->cellCount(), 24);
+        QVERIFY(!layoutPage(host)->grid()->isInteractive());
+        clickCell(host, 0);
+        QVERIFY(!openDialog(QStringLiteral("tableLayoutNameDialog")));
+        host.click(QStringLiteral("tableLayoutAddArea"));
+        QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("SaveButton"), QStringLiteral("Tầng 1")));
+        QVERIFY(settleUntil([&] { return selectedTab(host) == QStringLiteral("Tầng 1"); }));
+        QVERIFY(layoutPage(host)->grid()->isInteractive());
+    }
+
+    void layoutStartsNothingWhileBusy()
+    {
+        SettingsAreaHost host;
+        host.open(kLayoutPage);
+        QVERIFY(settleUntil([&] { return layoutPage(host) && layoutPage(host)->grid()->tables().size() == 4; }));
+        host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/table/:id"), testing::Failure::delay(1500));
+        clickCell(host, 0);
+        QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("SaveButton"), QStringLiteral("Bàn A")));
+        QVERIFY(settleUntil([&] { return layoutPage(host)->controller().isBusy(); }));
+        QVERIFY(!layoutPage(host)->grid()->isInteractive());
+        QVERIFY(!host.find(QStringLiteral("tableLayoutAddArea"))->isEnabled());
+        wait(layoutPage(host)->controller().createArea());
+        QVERIFY(!openDialog(QStringLiteral("tableLayoutNameDialog")));
+        QVERIFY(settleUntil([&] { return !layoutPage(host)->controller().isBusy(); }));
+        QCOMPARE(countOf(host, QStringLiteral("PUT"), QStringLiteral("/api/table/1")), 1);
+    }
+
+    void nameDialogsConfirmWithEnter()
+    {
+        SettingsAreaHost host;
+        host.open(kAreasPage);
+        host.click(QStringLiteral("areasListAddButton"));
+        QVERIFY(settleUntil([&] { return openDialog(QStringLiteral("addAreaDialog")) != nullptr; }));
+        auto* field = openDialog(QStringLiteral("addAreaDialog"))->findChild<QLineEdit*>(QStringLiteral("addAreaDialogField"));
+        field->insert(QStringLiteral("Sân thượng"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(settleUntil([&] { return countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area")) == 1; }));
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).contains("Sân thượng"); }));
+    }
+
+    void layoutShowsAFailedTableLoad()
+    {
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"),
+                                 testing::Failure::status(500, QStringLiteral("Máy chủ bận")), testing::FakeBackOffice::Always);
+        host.open(kLayoutPage);
+        QVERIFY(settleUntil([&] { return host.visible<QLabel>(QStringLiteral("tableLayoutGridError")) != nullptr; }));
+        const QString text = host.visible<QLabel>(QStringLiteral("tableLayoutGridError"))->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Lỗi: ")) && text.contains(QStringLiteral("Máy chủ bận")), qPrintable(text));
+        QCOMPARE(selectedTab(host), QStringLiteral("Tầng trệt"));
+    }
+
+    void layoutGuideFollowsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("guide");
+        QTest::newRow("desktop") << QSize(1366, 800) << true;
+        QTest::newRow("tablet") << QSize(1024, 768) << true;
+        QTest::newRow("narrow tablet") << QSize(880, 768) << false;
+        QTest::newRow("phone") << QSize(400, 860) << false;
+        QTest::newRow("wide phone") << QSize(1100, 480) << true;
+    }
+    void layoutGuideFollowsTheWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, guide);
+        QCOMPARE(StoreTableLayoutConfigScreen::isWideWindow(size), guide);
+    }
+
+    // Not a check: with BRIX_GRAB_DIR set, the pages are drawn into PNGs to be looked at.
+    void grabPages()
+    {
+        const QString dir = qEnvironmentVariable("BRIX_GRAB_DIR");
+        if (dir.isEmpty())
+            QSKIP("BRIX_GRAB_DIR not set");
+        const QList<QPair<QString, QString>> pages{
+            {QStringLiteral("areas"), kAreasPage},
+            {QStringLiteral("area"), kAreasPage + QStringLiteral("/2")},
+            {QStringLiteral("tables"), kTablesPage},
+            {QStringLiteral("table"), kTablesPage + QStringLiteral("/5")},
+            {QStringLiteral("layout"), kLayoutPage},
+        };
+        for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            testing::SettingsThemeScope scope(theme);
+            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)}) {
+                for (const auto& [name, location] : pages) {
+                    SettingsAreaHost host;
+                    fillAreaOne(host, 9);
+                    host.office.server->store().insert(
+                        "tables",
+                        Json{{"table_id", nullptr}, {"table_name", "Bàn góc cửa sổ có tên rất dài"}, {"area_id", 2},
+                             {"position", 9}, {"location_id", 1}, {"disp_status", "1"}},
+                        "table_id");
+                    host.open(location, size);
+                    for (int i = 0; i < 30; ++i) {
+                        settle();
+                        QTest::qWait(20);
+                    }
+                    host.top()->grab().save(QStringLiteral("%1/%2_%3_%4x%5.png")
+                                                .arg(dir, name, theme)
+                                                .arg(size.width())
+                                                .arg(size.height()));
+                    // The dialogs of the add and edit actions, once per theme.
+                    const QString dialog = name == QStringLiteral("tables") ? QStringLiteral("addTableDialog")
+                        : name == QStringLiteral("layout")                   ? QStringLiteral("tableLayoutNameDialog")
+                                                                             : QString();
+                    if (dialog.isEmpty() || size.width() != 1366)
+                        continue;
+                    if (name == QStringLiteral("tables"))
+                        host.click(QStringLiteral("allTablesAddButton"));
+                    else
+                        clickCell(host, 0);
+                    if (settleUntil([&] { return openDialog(dialog) != nullptr; }))
+                        openDialog(dialog)->grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, dialog, theme));
+                }
+            }
+        }
+    }
+};
+
+BRIX_TEST_CLASS(AreaTablePagesTest)
+
+#include "area_table_pages_test.moc"
