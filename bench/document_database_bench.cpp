@@ -1,5 +1,7 @@
 // DocumentDatabase against plain SQLite: 50,000 product-like documents (about 1 KB each)
-// written in one transaction, and a filtered find over them.
+// written in one transaction (into a store with the offline document store's indexes), and
+// a filtered find over them. The summary gives medians of 3; run it pinned to one core
+// (taskset -c N).
 //
 //   cmake --preset bench -B build/storage-bench
 //   cmake --build build/storage-bench --target document_database_bench
@@ -15,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -108,9 +111,23 @@ double plainInsertSeconds(const QString& file)
     return seconds;
 }
 
+// The indexes the offline document store declares on its "documents" store.
+void declareDocumentIndexes(DocumentDatabase& db)
+{
+    for (const char* store : {"data.location_id", "data.locationId"}) {
+        for (const char* name : {"data.name", "data.product_name"}) {
+            db.declareIndex(QStringLiteral("documents"),
+                            QStringLiteral("entity_%1_%2").arg(QString::fromLatin1(store).mid(5), QString::fromLatin1(name).mid(5)),
+                            {brix::IndexKey::value(QStringLiteral("entity")), brix::IndexKey::value(QString::fromLatin1(store)),
+                             brix::IndexKey::lowerCasedText(QString::fromLatin1(name))});
+        }
+    }
+}
+
 double documentPutSeconds(const QString& file)
 {
     auto db = DocumentDatabase::open(file);
+    declareDocumentIndexes(*db);
     auto store = db->store(QStringLiteral("documents"));
     QElapsedTimer timer;
     timer.start();
@@ -173,16 +190,20 @@ BENCHMARK(BM_PlainSqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DocumentDatabasePutMany)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DocumentDatabaseFilteredFind)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Best of a few alternating runs of both inserts, and the ratio the goal is about.
+// Medians of alternating runs of both inserts, and the ratio the goal is about.
 void printSummary()
 {
-    double plain = 1e9;
-    double docs = 1e9;
+    std::vector<double> plains;
+    std::vector<double> puts;
     for (int run = 0; run < 3; ++run) {
         QTemporaryDir dir;
-        plain = std::min(plain, plainInsertSeconds(dir.filePath("plain.db")));
-        docs = std::min(docs, documentPutSeconds(dir.filePath("docs.db")));
+        plains.push_back(plainInsertSeconds(dir.filePath("plain.db")));
+        puts.push_back(documentPutSeconds(dir.filePath("docs.db")));
     }
+    std::sort(plains.begin(), plains.end());
+    std::sort(puts.begin(), puts.end());
+    const double plain = plains[1];
+    const double docs = puts[1];
     QTemporaryDir dir;
     auto db = DocumentDatabase::open(dir.filePath("find.db"));
     auto store = db->store(QStringLiteral("documents"));
@@ -192,11 +213,11 @@ void printSummary()
     const auto found = store.find(searchFilter()).size();
     const double find = timer.nsecsElapsed() / 1e9;
 
-    std::printf("\n%d documents of %zu bytes on average, one transaction (best of 3)\n", kDocuments,
+    std::printf("\n%d documents of %zu bytes on average, one transaction (medians of 3)\n", kDocuments,
                 size_t(plainRows()[0].second.toUtf8().size()));
     std::printf("  plain SQLite insert        %8.1f ms\n", plain * 1000);
-    std::printf("  DocumentDatabase.putMany   %8.1f ms\n", docs * 1000);
-    std::printf("  ratio                      %8.2f  (goal: at most 1.50)\n", docs / plain);
+    std::printf("  DocumentDatabase.putMany   %8.1f ms  (with the 4 document indexes)\n", docs * 1000);
+    std::printf("  ratio                      %8.2f  (goal: at most 1.2)\n", docs / plain);
     std::printf("  filtered find              %8.1f ms  (%zu of %d documents)\n\n", find * 1000, found,
                 kDocuments);
 }

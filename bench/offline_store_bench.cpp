@@ -2,8 +2,10 @@
 // storage can reach), on 50,000 product documents of about 1 KB with Vietnamese names:
 //   - upsert with barcode and name-prefix index entries as a pull does: each document
 //     written, then one index transaction per page of 500;
-//   - searchProducts for a two-letter and a five-letter query in one store;
-//   - claimBatch of 50 among 10,000 due outbox events, against one plain scan of the outbox.
+//   - searchProducts for "c", "cà", "cà p" and "trà s" in one store;
+//   - claimBatch of 50 among 10,000 due outbox events, against the same claim on a plain
+//     indexed table and against one plain scan of the outbox.
+// Every figure is the median of 3 runs. Run it pinned to one core (taskset -c N).
 //
 //   cmake --preset bench && cmake --build --preset bench --target offline_store_bench
 //   build/bench/bench/offline_store_bench
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 using namespace brix;
@@ -100,12 +103,13 @@ double secondsOf(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e9;
 }
 
-double bestOf(int runs, const std::function<double()>& run)
+double medianOf(int runs, const std::function<double()>& run)
 {
-    double best = 1e100;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i)
-        best = std::min(best, run());
-    return best;
+        times.push_back(run());
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // ---- plain SQLite ----
@@ -228,6 +232,33 @@ public:
         run(q);
     }
 
+    // claimBatch on the plain table: the due events by the index, oldest retry first, each
+    // then written back as in flight.
+    size_t claim(const QString& account, qint64 now)
+    {
+        exec(QStringLiteral("BEGIN"));
+        QSqlQuery& due = prepared(QStringLiteral(
+            "SELECT key, value FROM outbox WHERE account_id = ? AND status IN ('pending', 'failed') "
+            "AND next_retry_at <= ? ORDER BY next_retry_at, key LIMIT 50"));
+        due.bindValue(0, account);
+        due.bindValue(1, now);
+        run(due);
+        std::vector<OutboxEvent> events;
+        while (due.next())
+            events.push_back(OutboxEvent::fromJson(*tryParseJson(due.value(1).toString())));
+        due.finish();
+        QSqlQuery& update = prepared(QStringLiteral("UPDATE outbox SET status = ?, value = ? WHERE key = ?"));
+        for (const OutboxEvent& event : events) {
+            const OutboxEvent inflight = event.withStatus(OutboxStatus::inflight, now);
+            update.bindValue(0, outboxStatusName(inflight.status));
+            update.bindValue(1, jsonToQString(inflight.toJson()));
+            update.bindValue(2, inflight.id);
+            run(update);
+        }
+        exec(QStringLiteral("COMMIT"));
+        return events.size();
+    }
+
     // Every row of the outbox read once, as anything that looks at all events must.
     qint64 scanOutbox()
     {
@@ -311,17 +342,23 @@ int main(int argc, char** argv)
     });
 
     const auto searchTimes = [&](const QString& query, size_t& hits) {
-        const double ours = bestOf(5, [&] { return secondsOf([&] { hits = documents.searchProducts(5, query).size(); }); });
+        const double ours = medianOf(3, [&] { return secondsOf([&] { hits = documents.searchProducts(5, query).size(); }); });
         size_t plainHits = 0;
-        const double floor = bestOf(5, [&] { return secondsOf([&] { plainHits = plain.search(5, query).size(); }); });
+        const double floor = medianOf(3, [&] { return secondsOf([&] { plainHits = plain.search(5, query).size(); }); });
         if (plainHits != hits)
             qFatal("the two searches disagree: %zu and %zu hits", hits, plainHits);
         return std::pair{ours, floor};
     };
-    size_t shortHits = 0;
-    size_t longHits = 0;
-    const auto [shortOurs, shortPlain] = searchTimes(QStringLiteral("cà"), shortHits);
-    const auto [longOurs, longPlain] = searchTimes(QStringLiteral("trà s"), longHits);
+    struct Search {
+        QString query;
+        size_t hits = 0;
+        double ours = 0;
+        double floor = 0;
+    };
+    std::vector<Search> searches{{QStringLiteral("c")}, {QStringLiteral("cà")}, {QStringLiteral("cà p")},
+                                 {QStringLiteral("trà s")}};
+    for (Search& search : searches)
+        std::tie(search.ours, search.floor) = searchTimes(search.query, search.hits);
 
     OutboxStore outbox(db, clock);
     db->transaction([&] {
@@ -333,19 +370,24 @@ int main(int argc, char** argv)
         plain.addEvent(makeEvent(i));
     plain.exec(QStringLiteral("COMMIT"));
     size_t claimed = 0;
-    const double claim = bestOf(5, [&] { return secondsOf([&] { claimed = outbox.claimBatch(kAccount).size(); }); });
-    const double scan = bestOf(5, [&] { return secondsOf([&] { plain.scanOutbox(); }); });
+    size_t plainClaimed = 0;
+    const double claim = medianOf(3, [&] { return secondsOf([&] { claimed = outbox.claimBatch(kAccount).size(); }); });
+    const double plainClaim = medianOf(3, [&] { return secondsOf([&] { plainClaimed = plain.claim(kAccount, kNow); }); });
+    if (claimed != plainClaimed)
+        qFatal("the two claims disagree: %zu and %zu events", claimed, plainClaimed);
+    const double scan = medianOf(3, [&] { return secondsOf([&] { plain.scanOutbox(); }); });
 
     std::printf("\n%d product documents (%zu bytes on average), %d stores, %d outbox events\n", kDocuments,
                 size_t(jsonToBytes(products()[kDocuments / 2].toJson()).size()), kStores, kEvents);
     std::printf("  %-34s %12s  %12s  %7s   %s\n", "", "offline store", "plain SQLite", "ratio", "goal");
     printRatio("upsert + index, 50,000 documents", upsertOurs, upsertPlain, "at most 3");
-    printRatio(qPrintable(QStringLiteral("searchProducts \"cà\" (%1 hits)").arg(shortHits)), shortOurs, shortPlain,
-               "at most 3");
-    printRatio(qPrintable(QStringLiteral("searchProducts \"trà s\" (%1 hits)").arg(longHits)), longOurs, longPlain,
-               "at most 3");
+    for (const Search& search : searches)
+        printRatio(qPrintable(QStringLiteral("searchProducts \"%1\" (%2 hits)").arg(search.query).arg(search.hits)),
+                   search.ours, search.floor, "at most 1.5");
+    printRatio(qPrintable(QStringLiteral("claimBatch (%1) vs plain claim").arg(claimed)), claim, plainClaim,
+               "at most 1");
     printRatio(qPrintable(QStringLiteral("claimBatch (%1) vs outbox scan").arg(claimed)), claim, scan,
-               "under 1");
+               "well under 1");
     std::printf("\n");
     return 0;
 }

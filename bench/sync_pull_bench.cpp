@@ -1,6 +1,8 @@
 // Pulling a 50,000-product catalogue (100 pages of 500) from the fake back office on
 // loopback into an empty offline database, search indexes included, against the plain
-// SQLite insert of the same rows. Prints the ratio and the peak memory.
+// SQLite insert of the same rows. The back office answers each page from a reply made
+// beforehand, so that the figure is the client's. Medians of 3 runs of each; prints the
+// ratio and the peak memory. Run it pinned to one core (taskset -c N).
 //
 //   cmake --preset bench && cmake --build --preset bench --target sync_pull_bench
 //   build/bench/bench/sync_pull_bench
@@ -27,7 +29,9 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace brix;
 
@@ -68,8 +72,30 @@ double peakMiB()
     return 0;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The pages as the back office's pull route sends them, made once.
+std::vector<QByteArray> preparedPages(const Json& rows, int pageSize)
+{
+    std::vector<QByteArray> pages;
+    for (size_t start = 0; start < rows.size(); start += size_t(pageSize)) {
+        Json page = Json::array();
+        for (size_t i = start; i < std::min(rows.size(), start + size_t(pageSize)); ++i)
+            page.push_back(rows[i]);
+        pages.push_back(testing::FakeReply::envelope(page, true, QStringLiteral("Success"), qint64(rows.size())).body);
+    }
+    return pages;
+}
+
 double plainInsertMs(const QString& path, const Json& rows)
 {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
     db.setDatabaseName(path);
     db.open();
@@ -105,57 +131,70 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
 
-    double pullMs = 0;
+    std::vector<double> pulls;
+    std::vector<double> plains;
     int pulled = 0;
     double peakBefore = 0, peakAfter = 0;
     Json rows = Json::array();
+    for (int i = 0; i < kProducts; ++i)
+        rows.push_back(productRow(i));
     {
         testing::SignedInBackOffice office;
         office.signIn();
-        auto& products = office.server->store().collection("products");
-        products = Json::array();
-        for (int i = 0; i < kProducts; ++i)
-            products.push_back(productRow(i));
-        rows = products;
+        const std::vector<QByteArray> pages = preparedPages(rows, SyncApi::pageSize);
+        office.server->route(QStringLiteral("GET"), QStringLiteral("/api/product"),
+                             [&pages](const testing::RecordedRequest& request, testing::FakeDataStore&) {
+                                 const int page = request.queryItems.value(QStringLiteral("params[paging][pageNumber]")).toInt();
+                                 if (page < 1 || size_t(page) > pages.size())
+                                     return testing::FakeReply::envelope(Json::array(), true, QStringLiteral("Success"),
+                                                                         qint64(kProducts));
+                                 return testing::FakeReply::raw(pages[size_t(page - 1)], "application/json; charset=utf-8");
+                             });
 
         OfflineModule offline;
         const QString account = QStringLiteral("bench");
-        offline.deleteDatabase(account);
-        offline.openForAccount(account);
         auto api = std::make_shared<BrixSyncApi>(office.container->read(apiClientRegistryProvider),
                                                  QtTimerFactory::instance());
         api->setAccountId(QStringLiteral("1"));
-        PullRunner runner(offline.syncStateStore(), offline.indexStore(), api, offline.documentStore(),
-                          SystemClock::instance());
         const SyncSpec spec = *createDefaultRegistry().find(QStringLiteral("product"));
 
-        peakBefore = peakMiB();
-        QElapsedTimer timer;
-        timer.start();
-        PullResult result;
-        bool done = false;
-        auto pull = [&]() -> QCoro::Task<> {
-            auto task = runner.pullEntity(account, true, spec);
-            result = co_await task;
-            done = true;
-        };
-        auto running = pull();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        pullMs = double(timer.nsecsElapsed()) / 1e6;
-        peakAfter = peakMiB();
-        pulled = result.mergedCount;
-        if (!result.success)
-            std::fprintf(stderr, "pull failed: %s\n", qPrintable(result.errorMessage.value_or(QString())));
-        offline.closeCurrent();
-        offline.deleteDatabase(account);
+        for (int run = 0; run < 3; ++run) {
+            offline.deleteDatabase(account);
+            offline.openForAccount(account);
+            PullRunner runner(offline.syncStateStore(), offline.indexStore(), api, offline.documentStore(),
+                              SystemClock::instance());
+            if (run == 0)
+                peakBefore = peakMiB();
+            QElapsedTimer timer;
+            timer.start();
+            PullResult result;
+            bool done = false;
+            auto pull = [&]() -> QCoro::Task<> {
+                auto task = runner.pullEntity(account, true, spec);
+                result = co_await task;
+                done = true;
+            };
+            auto running = pull();
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            pulls.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (run == 0)
+                peakAfter = peakMiB();
+            pulled = result.mergedCount;
+            if (!result.success)
+                std::fprintf(stderr, "pull failed: %s\n", qPrintable(result.errorMessage.value_or(QString())));
+            offline.closeCurrent();
+            offline.deleteDatabase(account);
+            plains.push_back(plainInsertMs(dir.filePath(QStringLiteral("plain.db")), rows));
+        }
     }
-    const double plainMs = plainInsertMs(dir.filePath(QStringLiteral("plain.db")), rows);
+    const double pullMs = median(pulls);
+    const double plainMs = median(plains);
 
-    std::printf("pull of %d products (100 pages of 500, indexes included): %.0f ms\n", pulled, pullMs);
-    std::printf("plain SQLite insert of the same rows:                   %.0f ms\n", plainMs);
-    std::printf("ratio: %.1f (goal: at most 5)\n", pullMs / plainMs);
-    std::printf("peak memory: %.0f MiB before the pull (catalogue seeded in the fake server), %.0f MiB after "
+    std::printf("pull of %d products (100 pages of 500, indexes included), median of 3: %.0f ms\n", pulled, pullMs);
+    std::printf("plain SQLite insert of the same rows, median of 3:                   %.0f ms\n", plainMs);
+    std::printf("ratio: %.2f (goal: at most 3)\n", pullMs / plainMs);
+    std::printf("peak memory: %.0f MiB before the first pull (catalogue made), %.0f MiB after "
                 "(+%.0f MiB during the pull)\n",
                 peakBefore, peakAfter, peakAfter - peakBefore);
     return 0;

@@ -15,27 +15,41 @@ std::vector<OfflineDocument> documentsOf(const std::vector<DocumentRecord>& reco
     return documents;
 }
 
-// Lower-cased text form of data[key]; empty when missing or null.
-QString lowerField(const Json& data, const char* key)
+const QString kDocumentsStore = QStringLiteral("documents");
+const QString kEntityField = QStringLiteral("entity");
+const QString kLocationIdField = QStringLiteral("data.location_id");
+const QString kLocationIdCamelField = QStringLiteral("data.locationId");
+const QString kNameField = QStringLiteral("data.name");
+const QString kProductNameField = QStringLiteral("data.product_name");
+
+// The product search reads one index range per store field and name field it may match.
+void declareDocumentIndexes(DocumentDatabase& database)
 {
-    return jsonString(data, key).toLower();
+    for (const auto& [store, storeName] : {std::pair{kLocationIdField, QStringLiteral("location_id")},
+                                           std::pair{kLocationIdCamelField, QStringLiteral("locationId")}}) {
+        for (const auto& [name, nameName] :
+             {std::pair{kNameField, QStringLiteral("name")}, std::pair{kProductNameField, QStringLiteral("product_name")}}) {
+            database.declareIndex(kDocumentsStore, QStringLiteral("entity_%1_%2").arg(storeName, nameName),
+                                  {IndexKey::value(kEntityField), IndexKey::value(store), IndexKey::lowerCasedText(name)});
+        }
+    }
 }
 
 RecordFilter storeMatches(qint64 storeId)
 {
     const Json number = storeId;
     const Json text = std::to_string(storeId);
-    return RecordFilter::anyOf({RecordFilter::equals(QStringLiteral("data.location_id"), number),
-                                RecordFilter::equals(QStringLiteral("data.location_id"), text),
-                                RecordFilter::equals(QStringLiteral("data.locationId"), number),
-                                RecordFilter::equals(QStringLiteral("data.locationId"), text)});
+    return RecordFilter::anyOf({RecordFilter::equals(kLocationIdField, number), RecordFilter::equals(kLocationIdField, text),
+                                RecordFilter::equals(kLocationIdCamelField, number),
+                                RecordFilter::equals(kLocationIdCamelField, text)});
 }
 
 }  // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<DocumentDatabase> database, const Clock& clock)
-    : m_documents(database->store(QStringLiteral("documents"))), m_clock(clock)
+    : m_documents(database->store(kDocumentsStore)), m_clock(clock)
 {
+    declareDocumentIndexes(*database);
 }
 
 std::optional<OfflineDocument> DocumentStore::get(const QString& entity, const QString& id) const
@@ -44,6 +58,15 @@ std::optional<OfflineDocument> DocumentStore::get(const QString& entity, const Q
     if (!value)
         return std::nullopt;
     return OfflineDocument::fromJson(*value);
+}
+
+std::vector<std::optional<Json>> DocumentStore::getStored(const QString& entity, const QStringList& ids) const
+{
+    QStringList keys;
+    keys.reserve(ids.size());
+    for (const QString& id : ids)
+        keys << OfflineDocument::keyFor(entity, id);
+    return m_documents.getMany(keys);
 }
 
 void DocumentStore::upsert(const OfflineDocument& document)
@@ -106,20 +129,24 @@ std::vector<OfflineDocument> DocumentStore::list(const QString& entityPattern, i
 
 std::vector<OfflineDocument> DocumentStore::searchProducts(qint64 storeId, const QString& query) const
 {
-    const QString prefix = query.toLower();
-    const RecordFilter nameMatches = RecordFilter::custom([prefix](const DocumentRecord& record) {
-        const Json* data = jsonAtPath(record.value, QStringLiteral("data"));
-        if (!data || !data->is_object())
-            return false;
-        return lowerField(*data, "name").startsWith(prefix)
-               || lowerField(*data, "product_name").startsWith(prefix);
-    });
+    // Any query but the empty one is a range of the lower-cased names; the empty one keeps
+    // its test in memory, which no range tells (a missing name never starts with it).
+    const RecordFilter nameMatches =
+        query.isEmpty() ? RecordFilter::custom([prefix = query.toLower()](const DocumentRecord& record) {
+            const Json* data = jsonAtPath(record.value, QStringLiteral("data"));
+            if (!data || !data->is_object())
+                return false;
+            return jsonString(*data, "name").toLower().startsWith(prefix)
+                   || jsonString(*data, "product_name").toLower().startsWith(prefix);
+        })
+                        : RecordFilter::startsWithLowerCased(kNameField, query)
+                              || RecordFilter::startsWithLowerCased(kProductNameField, query);
     const RecordFilter filter = RecordFilter::allOf(
-        {RecordFilter::equals(QStringLiteral("entity"), "product"),
-         RecordFilter::notEquals(QStringLiteral("meta.deleted"), true), storeMatches(storeId), nameMatches});
+        {RecordFilter::equals(kEntityField, "product"), RecordFilter::notEquals(QStringLiteral("meta.deleted"), true),
+         storeMatches(storeId), nameMatches});
     const RecordQuery search = RecordQuery(filter)
-                                   .orderBy(RecordSort::asc(QStringLiteral("data.product_name")))
-                                   .orderBy(RecordSort::asc(QStringLiteral("data.name")))
+                                   .orderBy(RecordSort::asc(kProductNameField))
+                                   .orderBy(RecordSort::asc(kNameField))
                                    .limitTo(maxSearchResults);
     return documentsOf(m_documents.find(search));
 }

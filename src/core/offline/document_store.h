@@ -29,6 +29,9 @@ public:
                            const Clock& clock = SystemClock::instance());
 
     std::optional<OfflineDocument> get(const QString& entity, const QString& id) const;
+    // The stored JSON of many documents of the entity in one read, in the order of the
+    // ids; nothing for a missing one. Decoding is left to the caller.
+    std::vector<std::optional<Json>> getStored(const QString& entity, const QStringList& ids) const;
     // Writes the whole document under its key, replacing any record there.
     void upsert(const OfflineDocument& document);
     // Existing documents only: meta.updatedAt now, meta.deleted true, state pendingDelete.

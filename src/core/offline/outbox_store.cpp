@@ -8,8 +8,20 @@ namespace brix {
 
 namespace {
 
+const QString kOutboxStore = QStringLiteral("outbox");
 const QString kAccountId = QStringLiteral("accountId");
 const QString kStatus = QStringLiteral("status");
+const QString kNextRetryAt = QStringLiteral("nextRetryAt");
+
+// The due events of an account are read by status and retry time; a sale's repeat is found
+// by its key.
+void declareOutboxIndexes(DocumentDatabase& database)
+{
+    database.declareIndex(kOutboxStore, QStringLiteral("account_status_retry"),
+                          {IndexKey::value(kAccountId), IndexKey::value(kStatus), IndexKey::value(kNextRetryAt)});
+    database.declareIndex(kOutboxStore, QStringLiteral("account_key"),
+                          {IndexKey::value(kAccountId), IndexKey::value(QStringLiteral("idempotencyKey"))});
+}
 
 RecordFilter ofAccount(const QString& accountId)
 {
@@ -33,8 +45,9 @@ void keepErrorTexts(OutboxEvent& event, const std::optional<QString>& errorCode,
 }  // namespace
 
 OutboxStore::OutboxStore(std::shared_ptr<DocumentDatabase> database, const Clock& clock)
-    : m_database(database), m_outbox(database->store(QStringLiteral("outbox"))), m_clock(clock)
+    : m_database(database), m_outbox(database->store(kOutboxStore)), m_clock(clock)
 {
+    declareOutboxIndexes(*database);
 }
 
 void OutboxStore::enqueue(const OutboxEvent& event)
@@ -67,9 +80,10 @@ std::vector<OutboxEvent> OutboxStore::claimBatch(const QString& accountId)
     return m_database->transaction([&] {
         const RecordFilter due = ofAccount(accountId)
                                  && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::failed))
-                                 && RecordFilter::lessThanOrEquals(QStringLiteral("nextRetryAt"), now);
+                                 && RecordFilter::lessThanOrEquals(kNextRetryAt, now);
+        // One ordered range of the outbox index per status, each read up to the batch.
         const auto records = m_outbox.find(RecordQuery(due)
-                                               .orderBy(RecordSort::asc(QStringLiteral("nextRetryAt")))
+                                               .orderBy(RecordSort::asc(kNextRetryAt))
                                                .limitTo(claimBatchSize));
         std::vector<OutboxEvent> claimed;
         claimed.reserve(records.size());

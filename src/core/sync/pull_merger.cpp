@@ -25,6 +25,35 @@ PullMerger::PullMerger(std::shared_ptr<DocumentStore> documents, const Clock& cl
 {
 }
 
+void PullMerger::prefetch(const QString& entity, const QStringList& ids)
+{
+    m_prefetched.clear();
+    m_prefetchedEntity = entity;
+    try {
+        auto values = m_documents->getStored(entity, ids);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            m_prefetched.insert(ids[i], std::move(values[size_t(i)]));
+    } catch (const std::exception&) {
+        // A damaged record fails the merge that meets it, not the ones before it.
+        m_prefetched.clear();
+    }
+}
+
+std::optional<OfflineDocument> PullMerger::stored(const QString& entity, const QString& id)
+{
+    if (entity == m_prefetchedEntity) {
+        const auto it = m_prefetched.find(id);
+        if (it != m_prefetched.end()) {
+            const std::optional<Json> value = std::move(*it);
+            m_prefetched.erase(it);
+            if (!value)
+                return std::nullopt;
+            return OfflineDocument::fromJson(*value);
+        }
+    }
+    return m_documents->get(entity, id);
+}
+
 MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& entity, const Json& record)
 {
     QString id;
@@ -36,7 +65,7 @@ MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& ent
     if (id.isEmpty())
         return MergeResult::skip(QStringLiteral("Missing ID in server data"));
 
-    auto existing = m_documents->get(entity, id);
+    auto existing = stored(entity, id);
 
     if (const auto it = record.find("deleted"); it != record.end() && !it->is_null()) {
         if (!it->is_boolean())

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/offline/offline_document.h"
 #include "platform/json/json.h"
 #include "platform/time/clock.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -39,9 +42,18 @@ public:
     // document, "createdAt") that is not an integer.
     MergeResult mergeRecord(const QString& accountId, const QString& entity, const Json& record);
 
+    // Reads the stored copies of the documents about to be merged in one go; each is used
+    // by the next merge of its id only (a later merge of the same id reads it again). A
+    // read that fails leaves each merge to read its own.
+    void prefetch(const QString& entity, const QStringList& ids);
+
 private:
+    std::optional<OfflineDocument> stored(const QString& entity, const QString& id);
+
     std::shared_ptr<DocumentStore> m_documents;
     const Clock& m_clock;
+    QString m_prefetchedEntity;
+    QHash<QString, std::optional<Json>> m_prefetched;
 };
 
 }  // namespace brix

@@ -63,8 +63,23 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                 std::vector<Json> accepted;
                 accepted.reserve(response.records.size());
                 try {
-                    for (const Json& serverRecord : response.records) {
-                        Json record = spec.transform ? spec.transform(serverRecord) : serverRecord;
+                    // The page's records as stored, then their stored copies in one read.
+                    std::vector<Json> page;
+                    page.reserve(response.records.size());
+                    QStringList ids;
+                    try {
+                        for (const Json& serverRecord : response.records) {
+                            page.push_back(spec.transform ? spec.transform(serverRecord) : serverRecord);
+                            const auto id = page.back().find("id");
+                            if (id != page.back().end() && id->is_string())
+                                ids << toQString(id->get<std::string>());
+                        }
+                    } catch (...) {
+                        // Merged up to the record that failed, as one at a time would.
+                        failure = std::current_exception();
+                    }
+                    m_merger.prefetch(spec.entity, ids);
+                    for (Json& record : page) {
                         const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, record);
                         switch (result.decision) {
                         case MergeDecision::accept: ++merged; break;
@@ -84,6 +99,7 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                 } catch (...) {
                     failure = std::current_exception();
                 }
+                m_merger.prefetch(spec.entity, {});
                 // Records stored before a failing one are committed with the page, so they
                 // are indexed too: a later pull skips them as not newer.
                 try {

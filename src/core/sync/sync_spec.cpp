@@ -43,8 +43,45 @@ QStringList SyncRegistry::entities() const
     return names;
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" (or with "T"), the form the back office sends, read without a
+// regular expression or a text parser; nothing for any other form.
+std::optional<qint64> parsePlainServerDateTime(const QString& text, const QTimeZone& zone)
+{
+    if (text.size() != 19)
+        return std::nullopt;
+    const QChar* c = text.constData();
+    const auto digits = [c](int from, int count) -> int {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u < '0' || u > '9')
+                return -1;
+            value = value * 10 + (u - '0');
+        }
+        return value;
+    };
+    if (c[4] != QLatin1Char('-') || c[7] != QLatin1Char('-') || (c[10] != QLatin1Char(' ') && c[10] != QLatin1Char('T'))
+        || c[13] != QLatin1Char(':') || c[16] != QLatin1Char(':'))
+        return std::nullopt;
+    const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+    const int hour = digits(11, 2);
+    // 24:00:00 and anything odd take the general path.
+    if (hour < 0 || hour > 23 || !date.isValid() || digits(0, 4) < 0)
+        return std::nullopt;
+    const QTime time(hour, digits(14, 2), digits(17, 2));
+    if (!time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, zone).toSecsSinceEpoch();
+}
+
+}  // namespace
+
 std::optional<qint64> parseServerDateTime(const QString& text, const QTimeZone& zone)
 {
+    if (const auto seconds = parsePlainServerDateTime(text, zone))
+        return seconds;
     static const QRegularExpression pattern(QStringLiteral(
         "^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?$"));
     const QString trimmed = text.trimmed();

@@ -52,13 +52,12 @@ void BoxStore::close() { m_connection->close(); }
 
 std::optional<QString> BoxStore::get(const QString& key) const
 {
-    QSqlQuery& query = m_connection->prepared(QStringLiteral("SELECT value FROM box WHERE key = ?"));
-    detail::bindAll(query, {key});
-    m_connection->run(query, "read a box entry");
+    auto& query = m_connection->prepared(QStringLiteral("SELECT value FROM box WHERE key = ?"));
+    query.bind(0, key);
     std::optional<QString> value;
-    if (query.next())
-        value = query.value(0).toString();
-    query.finish();
+    if (query.next("read a box entry"))
+        value = query.text(0);
+    query.reset();
     return value;
 }
 
@@ -66,29 +65,29 @@ bool BoxStore::contains(const QString& key) const { return get(key).has_value();
 
 void BoxStore::put(const QString& key, const QString& value)
 {
-    QSqlQuery& query = m_connection->prepared(QStringLiteral(
+    auto& query = m_connection->prepared(QStringLiteral(
         "INSERT INTO box (key, value) VALUES (?, ?) "
         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
-    detail::bindAll(query, {key, value});
-    m_connection->run(query, "write a box entry");
+    query.bind(0, key);
+    query.bind(1, value);
+    query.run("write a box entry");
 }
 
 bool BoxStore::remove(const QString& key)
 {
-    QSqlQuery& query = m_connection->prepared(QStringLiteral("DELETE FROM box WHERE key = ?"));
-    detail::bindAll(query, {key});
-    m_connection->run(query, "delete a box entry");
-    return query.numRowsAffected() > 0;
+    auto& query = m_connection->prepared(QStringLiteral("DELETE FROM box WHERE key = ?"));
+    query.bind(0, key);
+    query.run("delete a box entry");
+    return m_connection->changes() > 0;
 }
 
 QStringList BoxStore::keys() const
 {
-    QSqlQuery& query = m_connection->prepared(QStringLiteral("SELECT key FROM box ORDER BY key"));
-    m_connection->run(query, "list the box keys");
+    auto& query = m_connection->prepared(QStringLiteral("SELECT key FROM box ORDER BY key"));
     QStringList result;
-    while (query.next())
-        result << query.value(0).toString();
-    query.finish();
+    while (query.next("list the box keys"))
+        result << query.text(0);
+    query.reset();
     return result;
 }
 

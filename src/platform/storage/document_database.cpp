@@ -5,36 +5,110 @@
 #include "platform/storage/storage_error.h"
 #include "platform/storage/storage_logging.h"
 
-#include <QSqlQuery>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace brix {
 
 namespace {
 
 constexpr int kFormatVersion = 1;
+// A filter with more alternatives than this is run as one condition: beyond it, reading one
+// index range per alternative would not pay.
+constexpr size_t kMaxBranches = 16;
 
 const QString kGetSql = QStringLiteral("SELECT value FROM records WHERE store = ? AND key = ?");
+const QString kGetManySql = QStringLiteral(
+    "SELECT key, value FROM records WHERE store = ? AND key IN (SELECT value FROM json_each(?))");
 const QString kPutSql = QStringLiteral(
     "INSERT INTO records (store, key, value) VALUES (?, ?, ?) "
     "ON CONFLICT (store, key) DO UPDATE SET value = excluded.value");
 const QString kRemoveSql = QStringLiteral("DELETE FROM records WHERE store = ? AND key = ?");
 const QString kClearSql = QStringLiteral("DELETE FROM records WHERE store = ?");
 
-Json parseStored(const QString& text, const QString& store, const QString& key)
+Json parseStored(std::string_view text, const QString& store, const QString& key)
 {
-    auto parsed = tryParseJson(text);
+    auto parsed = tryParseJson(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
     if (!parsed)
         throw StorageError(QStringLiteral("Damaged record \"%1\" in store \"%2\"").arg(key, store));
     return std::move(*parsed);
 }
 
-QString encode(const Json& value)
+std::string encode(const Json& value)
 {
     try {
-        return jsonToQString(value);
+        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const std::exception& e) {
         throw StorageError(QStringLiteral("Value cannot be stored as JSON: %1").arg(QLatin1String(e.what())));
     }
+}
+
+void lowerAscii(std::string& text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// brix_lower_text(json): the lower-cased text form of a JSON value given as JSON text, as
+// lowerCasedText() makes it in memory; NULL for SQL NULL (a missing value) and JSON null.
+void lowerCasedTextSqlFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string_view json(data ? data : "", size_t(sqlite3_value_bytes(arguments[0])));
+    std::string text;
+    if (json.size() >= 2 && json.front() == '"' && json.back() == '"'
+        && json.find('\\') == std::string_view::npos) {
+        text = std::string(json.substr(1, json.size() - 2));  // a text without escapes
+    } else {
+        const Json value = Json::parse(json.begin(), json.end(), nullptr, false);
+        if (value.is_discarded()) {
+            sqlite3_result_error(context, "brix_lower_text: not JSON", -1);
+            return;
+        }
+        if (value.is_null()) {
+            sqlite3_result_null(context);
+            return;
+        }
+        text = value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    if (isAscii(text)) {
+        lowerAscii(text);
+    } else {
+        const QByteArray lowered = QString::fromStdString(text).toLower().toUtf8();
+        text.assign(lowered.constData(), size_t(lowered.size()));
+    }
+    sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void registerFunctions(detail::SqliteConnection& connection)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    if (sqlite3_create_function_v2(connection.handle(), detail::lowerCasedTextFunction, 1, flags, nullptr,
+                                   &lowerCasedTextSqlFunction, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw StorageError(QStringLiteral("Cannot register the text functions on %1: %2")
+                               .arg(connection.filePath(), QString::fromUtf8(sqlite3_errmsg(connection.handle()))));
+}
+
+void checkIndexName(const QString& part)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!valid.match(part).hasMatch())
+        throw StorageError(QStringLiteral("Invalid index or store name \"%1\"").arg(part));
 }
 
 }  // namespace
@@ -45,10 +119,10 @@ DocumentDatabase::DocumentDatabase(const QString& filePath)
     : m_filePath(filePath), m_connection(std::make_unique<detail::SqliteConnection>(filePath))
 {
     auto& c = *m_connection;
-    QSqlQuery& version = c.prepared(QStringLiteral("PRAGMA user_version"));
-    c.run(version, "read the format version");
-    const int found = version.next() ? version.value(0).toInt() : 0;
-    version.finish();
+    registerFunctions(c);
+    auto& version = c.prepared(QStringLiteral("PRAGMA user_version"));
+    const int found = version.next("read the format version") ? int(version.integer(0)) : 0;
+    version.reset();
     if (found > kFormatVersion)
         throw StorageError(QStringLiteral("Database %1 has a newer format (%2)").arg(filePath).arg(found));
     c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS records ("
@@ -98,6 +172,42 @@ detail::SqliteConnection& DocumentDatabase::connection() const
 RecordStore DocumentDatabase::store(const QString& name)
 {
     return RecordStore(shared_from_this(), name);
+}
+
+void DocumentDatabase::declareIndex(const QString& store, const QString& name, const std::vector<IndexKey>& keys)
+{
+    checkIndexName(store);
+    checkIndexName(name);
+    if (keys.empty())
+        throw StorageError(QStringLiteral("Index \"%1\" of store \"%2\" has no keys").arg(name, store));
+    QStringList expressions;
+    for (const IndexKey& key : keys) {
+        const auto expression = key.kind == IndexKey::Kind::Value ? detail::fieldValueSql(key.field)
+                                                                  : detail::lowerCasedTextSql(key.field);
+        if (!expression)
+            throw StorageError(QStringLiteral("Invalid index field \"%1\"").arg(key.field));
+        expressions << *expression;
+    }
+    const QString indexName = QStringLiteral("brix_%1__%2").arg(store, name);
+    // Partial: only the store's own records pay for its index.
+    const QString sql = QStringLiteral("CREATE INDEX \"%1\" ON records (%2) WHERE store = %3")
+                            .arg(indexName, expressions.join(QStringLiteral(", ")), detail::sqlLiteral(store));
+    auto& c = connection();
+    auto& existing = c.prepared(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    existing.bind(0, indexName);
+    const std::optional<QString> found = existing.next("read the indexes") ? std::optional(existing.text(0)) : std::nullopt;
+    existing.reset();
+    if (found == sql)
+        return;
+    try {
+        transaction([&] {
+            if (found)
+                c.execute(QStringLiteral("DROP INDEX \"%1\"").arg(indexName), "drop an index");
+            c.execute(sql, "create an index");
+        });
+    } catch (const StorageError& e) {
+        qCWarning(lcStorage) << "DocumentDatabase: index" << indexName << "left out:" << e.message();
+    }
 }
 
 int DocumentDatabase::beginTransaction()
@@ -157,16 +267,52 @@ RecordStore::RecordStore(std::shared_ptr<DocumentDatabase> database, QString nam
 std::optional<Json> RecordStore::get(const QString& key) const
 {
     auto& c = m_db->connection();
-    QSqlQuery& query = c.prepared(kGetSql);
-    detail::bindAll(query, {m_name, key});
-    c.run(query, "read a record");
-    if (!query.next()) {
-        query.finish();
+    auto& query = c.prepared(kGetSql);
+    query.bind(0, m_name);
+    query.bind(1, key);
+    if (!query.next("read a record")) {
+        query.reset();
         return std::nullopt;
     }
-    const QString text = query.value(0).toString();
-    query.finish();
-    return parseStored(text, m_name, key);
+    std::optional<Json> value;
+    try {
+        value = parseStored(query.utf8(0), m_name, key);
+    } catch (...) {
+        query.reset();
+        throw;
+    }
+    query.reset();
+    return value;
+}
+
+std::vector<std::optional<Json>> RecordStore::getMany(const QStringList& keys) const
+{
+    std::vector<std::optional<Json>> values(size_t(keys.size()));
+    if (keys.isEmpty())
+        return values;
+    QHash<QString, std::vector<size_t>> positions;
+    Json keyList = Json::array();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        auto& at = positions[keys[i]];
+        if (at.empty())
+            keyList.push_back(toStd(keys[i]));
+        at.push_back(size_t(i));
+    }
+    auto& c = m_db->connection();
+    auto& query = c.prepared(kGetManySql);
+    query.bind(0, m_name);
+    query.bindUtf8(1, encode(keyList));
+    std::vector<std::pair<QString, std::string>> rows;
+    while (query.next("read records"))
+        rows.emplace_back(query.text(0), std::string(query.utf8(1)));
+    query.reset();
+    for (const auto& [key, text] : rows) {
+        Json value = parseStored(text, m_name, key);
+        const auto& at = positions.value(key);
+        for (size_t i = 0; i < at.size(); ++i)
+            values[at[i]] = i + 1 < at.size() ? value : std::move(value);
+    }
+    return values;
 }
 
 bool RecordStore::contains(const QString& key) const { return get(key).has_value(); }
@@ -174,10 +320,12 @@ bool RecordStore::contains(const QString& key) const { return get(key).has_value
 void RecordStore::put(const QString& key, const Json& value)
 {
     auto& c = m_db->connection();
-    const QString text = encode(value);
-    QSqlQuery& query = c.prepared(kPutSql);
-    detail::bindAll(query, {m_name, key, text});
-    c.run(query, "write a record");
+    const std::string text = encode(value);
+    auto& query = c.prepared(kPutSql);
+    query.bind(0, m_name);
+    query.bind(1, key);
+    query.bindUtf8(2, text);
+    query.run("write a record");
 }
 
 void RecordStore::putMany(const std::vector<DocumentRecord>& records)
@@ -191,62 +339,161 @@ void RecordStore::putMany(const std::vector<DocumentRecord>& records)
 bool RecordStore::remove(const QString& key)
 {
     auto& c = m_db->connection();
-    QSqlQuery& query = c.prepared(kRemoveSql);
-    detail::bindAll(query, {m_name, key});
-    c.run(query, "delete a record");
-    return query.numRowsAffected() > 0;
+    auto& query = c.prepared(kRemoveSql);
+    query.bind(0, m_name);
+    query.bind(1, key);
+    query.run("delete a record");
+    return c.changes() > 0;
 }
 
 int RecordStore::clear()
 {
     auto& c = m_db->connection();
-    QSqlQuery& query = c.prepared(kClearSql);
-    detail::bindAll(query, {m_name});
-    c.run(query, "clear a store");
-    return query.numRowsAffected();
+    auto& query = c.prepared(kClearSql);
+    query.bind(0, m_name);
+    query.run("clear a store");
+    return c.changes();
+}
+
+namespace {
+
+// The WHERE clause of a query on one store: its alternatives (each to be read from its own
+// index range), or one condition; with inMemory, a narrowing the filter still runs after.
+struct StoreCondition {
+    std::vector<detail::SqlFragment> branches;
+    bool inMemory = false;
+};
+
+StoreCondition conditionOf(const std::optional<RecordFilter>& filter)
+{
+    StoreCondition condition;
+    if (!filter) {
+        condition.branches.push_back({QStringLiteral("1"), {}});
+        return condition;
+    }
+    if (auto branches = detail::branchSql(filter->node(), kMaxBranches)) {
+        condition.branches = std::move(*branches);
+        if (condition.branches.empty())
+            condition.branches.push_back({QStringLiteral("0"), {}});
+        return condition;
+    }
+    if (auto exact = detail::positiveSql(filter->node())) {
+        condition.branches.push_back(std::move(*exact));
+        return condition;
+    }
+    condition.inMemory = true;
+    auto narrowing = detail::narrowingSql(filter->node());
+    condition.branches.push_back(narrowing ? std::move(*narrowing) : detail::SqlFragment{QStringLiteral("1"), {}});
+    return condition;
+}
+
+// "(store = ? AND b1) OR (store = ? AND b2) ...": the store in every alternative, so that
+// each one can use an index of the store.
+void appendWhere(QString& sql, QVariantList& bindings, const QString& store, const StoreCondition& condition)
+{
+    for (size_t i = 0; i < condition.branches.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(" OR ");
+        sql += QStringLiteral("(store = ? AND %1)").arg(condition.branches[i].sql);
+        bindings << store;
+        bindings += condition.branches[i].bindings;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct FindSql {
+    QString sql;
+    QVariantList bindings;
+    bool inMemory = false;  // the filter still runs on what the SQL gives, then the page
+};
+
+FindSql findSql(const QString& store, const RecordQuery& q)
+{
+    QStringList sortExpressions;
+    for (const auto& sort : q.sortOrders) {
+        const auto expression = detail::fieldValueSql(sort.field);
+        if (!expression)
+            throw StorageError(QStringLiteral("Invalid sort field \"%1\"").arg(sort.field));
+        sortExpressions << *expression;
+    }
+    const auto orderBy = [&](const QStringList& columns) {
+        QString order;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            order += columns[i] + (q.sortOrders[size_t(i)].ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, "));
+        return order + QStringLiteral("key ASC");
+    };
+
+    const StoreCondition condition = conditionOf(q.filter);
+    const int offset = std::max(0, q.offset);
+    const bool limited = q.limit || offset > 0;
+    const qint64 limit = q.limit ? std::max(0, *q.limit) : -1;
+    FindSql result;
+    result.inMemory = condition.inMemory;
+    QString& sql = result.sql;
+    QVariantList& bindings = result.bindings;
+    if (!condition.inMemory && limited && condition.branches.size() > 1) {
+        // Each alternative reads its own range, in order, up to what the page needs; the
+        // union then drops a record two alternatives found and takes the page.
+        QStringList columns;
+        QString selected;
+        for (qsizetype i = 0; i < sortExpressions.size(); ++i) {
+            columns << QStringLiteral("s%1").arg(i);
+            selected += QStringLiteral(", %1 AS s%2").arg(sortExpressions[i]).arg(i);
+        }
+        QStringList parts;
+        for (const auto& branch : condition.branches) {
+            parts << QStringLiteral("SELECT * FROM (SELECT key, value%1 FROM records WHERE store = ? AND %2 "
+                                    "ORDER BY %3 LIMIT ?)")
+                         .arg(selected, branch.sql, orderBy(sortExpressions));
+            bindings << store;
+            bindings += branch.bindings;
+            bindings << (limit < 0 ? qint64(-1) : limit + offset);
+        }
+        sql = QStringLiteral("SELECT key, value FROM (%1) ORDER BY %2 LIMIT ? OFFSET ?")
+                  .arg(parts.join(QStringLiteral(" UNION ")), orderBy(columns));
+        bindings << limit << qint64(offset);
+    } else {
+        sql = QStringLiteral("SELECT key, value FROM records WHERE ");
+        appendWhere(sql, bindings, store, condition);
+        sql += QStringLiteral(" ORDER BY ") + orderBy(sortExpressions);
+        if (!condition.inMemory && limited) {
+            sql += QStringLiteral(" LIMIT ? OFFSET ?");
+            bindings << limit << qint64(offset);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+QStringList RecordStore::queryPlan(const RecordQuery& q) const
+{
+    auto& c = m_db->connection();
+    const FindSql found = findSql(m_name, q);
+    auto& query = c.prepared(QStringLiteral("EXPLAIN QUERY PLAN ") + found.sql);
+    detail::bindAll(query, found.bindings);
+    QStringList steps;
+    while (query.next("explain a query"))
+        steps << query.text(3);
+    query.reset();
+    return steps;
 }
 
 std::vector<DocumentRecord> RecordStore::find(const RecordQuery& q) const
 {
     auto& c = m_db->connection();
-    QString sql = QStringLiteral("SELECT key, value FROM records WHERE store = ?");
-    QVariantList bindings{m_name};
-    bool filterInMemory = false;
-    if (q.filter) {
-        auto fragment = detail::exactSql(q.filter->node());
-        if (!fragment) {
-            filterInMemory = true;
-            fragment = detail::narrowingSql(q.filter->node());
-        }
-        if (fragment) {
-            sql += QStringLiteral(" AND ") + fragment->sql;
-            bindings += fragment->bindings;
-        }
-    }
-    sql += QStringLiteral(" ORDER BY ");
-    for (const auto& sort : q.sortOrders) {
-        const auto path = detail::sqlJsonPath(sort.field);
-        if (!path)
-            throw StorageError(QStringLiteral("Invalid sort field \"%1\"").arg(sort.field));
-        sql += sort.ascending ? QStringLiteral("json_extract(value, ?) ASC, ")
-                              : QStringLiteral("json_extract(value, ?) DESC, ");
-        bindings << *path;
-    }
-    sql += QStringLiteral("key ASC");
+    const FindSql found = findSql(m_name, q);
     const int offset = std::max(0, q.offset);
-    if (!filterInMemory && (q.limit || offset > 0)) {
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
-        bindings << (q.limit ? std::max(0, *q.limit) : -1) << offset;
-    }
-
-    QSqlQuery& query = c.prepared(sql);
-    detail::bindAll(query, bindings);
-    c.run(query, "find records");
-    std::vector<std::pair<QString, QString>> rows;
-    while (query.next())
-        rows.emplace_back(query.value(0).toString(), query.value(1).toString());
+    auto& query = c.prepared(found.sql);
+    detail::bindAll(query, found.bindings);
+    std::vector<std::pair<QString, std::string>> rows;
+    while (query.next("find records"))
+        rows.emplace_back(query.text(0), std::string(query.utf8(1)));
     // Decoded after the statement is done, so that a predicate may use the database.
-    query.finish();
+    query.reset();
 
     std::vector<DocumentRecord> records;
     records.reserve(rows.size());
@@ -254,7 +501,7 @@ std::vector<DocumentRecord> RecordStore::find(const RecordQuery& q) const
     for (auto& [key, text] : rows) {
         Json value = parseStored(text, m_name, key);
         DocumentRecord record{std::move(key), std::move(value)};
-        if (filterInMemory) {
+        if (found.inMemory) {
             if (!q.filter->test(record))
                 continue;
             if (skipped < offset) {
@@ -280,21 +527,17 @@ std::optional<DocumentRecord> RecordStore::findFirst(RecordQuery query) const
 
 int RecordStore::count(const std::optional<RecordFilter>& filter) const
 {
-    if (filter && !detail::exactSql(filter->node()))
+    const StoreCondition condition = conditionOf(filter);
+    if (condition.inMemory)
         return int(find(RecordQuery(*filter)).size());
     auto& c = m_db->connection();
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM records WHERE store = ?");
-    QVariantList bindings{m_name};
-    if (filter) {
-        const auto fragment = detail::exactSql(filter->node());
-        sql += QStringLiteral(" AND ") + fragment->sql;
-        bindings += fragment->bindings;
-    }
-    QSqlQuery& query = c.prepared(sql);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM records WHERE ");
+    QVariantList bindings;
+    appendWhere(sql, bindings, m_name, condition);
+    auto& query = c.prepared(sql);
     detail::bindAll(query, bindings);
-    c.run(query, "count records");
-    const int n = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
+    const int n = query.next("count records") ? int(query.integer(0)) : 0;
+    query.reset();
     return n;
 }
 

@@ -10,6 +10,17 @@
 
 namespace brix {
 
+// One key of a declared index: the value at a field path (what equals, comparisons and
+// sorts look at), or the lower-cased text form of it (what startsWithLowerCased looks at).
+struct IndexKey {
+    enum class Kind { Value, LowerCasedText };
+    Kind kind = Kind::Value;
+    QString field;
+
+    static IndexKey value(const QString& field) { return {Kind::Value, field}; }
+    static IndexKey lowerCasedText(const QString& field) { return {Kind::LowerCasedText, field}; }
+};
+
 namespace detail {
 class SqliteConnection;
 template <typename T> struct TaskResult : std::false_type {};
@@ -37,6 +48,14 @@ public:
     void close();
 
     RecordStore store(const QString& name);
+
+    // Keeps an index on the keys (in this order) of the store's records, so that a filter
+    // testing them, and a sort by them, reads a range rather than every record. Created
+    // when missing (a file written without it gains it here) and rebuilt when declared with
+    // other keys; any filter works without it too. store and name hold only letters, digits
+    // and "_" (StorageError otherwise). An index that cannot be built (a damaged record) is
+    // left out with a warning: queries then read every record, as they would without it.
+    void declareIndex(const QString& store, const QString& name, const std::vector<IndexKey>& keys);
 
     // Runs body inside a transaction: committed when body returns, rolled back when it throws
     // (the exception then goes on to the caller). body may be a plain function or a coroutine

@@ -87,6 +87,8 @@ bool evaluate(const Node& node, const DocumentRecord& record)
         default: return *c >= 0;
         }
     }
+    case Kind::LowerCasedPrefix:
+        return node.text.isEmpty() || lowerCasedText(jsonAtPath(record.value, node.field)).startsWith(node.text);
     case Kind::Matches: {
         const Json* field = jsonAtPath(record.value, node.field);
         return field && field->is_string()
@@ -138,6 +140,16 @@ RecordFilter RecordFilter::greaterThan(const QString& field, Json value)
 RecordFilter RecordFilter::greaterThanOrEquals(const QString& field, Json value)
 {
     return RecordFilter(fieldNode(Kind::GreaterOrEqual, field, std::move(value)));
+}
+
+RecordFilter RecordFilter::startsWithLowerCased(const QString& field, const QString& prefix)
+{
+    checkField(field);
+    auto node = std::make_shared<Node>();
+    node->kind = Kind::LowerCasedPrefix;
+    node->field = field;
+    node->text = prefix.toLower();
+    return RecordFilter(std::move(node));
 }
 
 RecordFilter RecordFilter::matches(const QString& field, const QRegularExpression& pattern)
@@ -207,6 +219,15 @@ const Json* jsonAtPath(const Json& value, const QString& field)
         current = &*it;
     }
     return current;
+}
+
+QString lowerCasedText(const Json* value)
+{
+    if (!value || value->is_null())
+        return QString();
+    if (value->is_string())
+        return toQString(value->get_ref<const std::string&>()).toLower();
+    return QString::fromStdString(value->dump()).toLower();
 }
 
 }  // namespace brix

@@ -21,6 +21,10 @@ namespace brix {
 //   equals(field, null) holds for a missing or null field; notEquals is its exact negation.
 // - lessThan ... greaterThanOrEquals: numbers with numbers, texts with texts (by character
 //   code); any other pairing is false.
+// - startsWithLowerCased: the field's text form (a text as it is, any other value as its
+//   JSON text, a missing or null field as "") lower-cased starts with the lower-cased
+//   prefix; an empty prefix always holds. Runs as an index range where the store declares
+//   the lower-cased field (DocumentDatabase::declareIndex).
 // - matches: the field is text and the pattern is found in it (not anchored).
 // - custom: any predicate on the record.
 // - allOf / anyOf (and && / ||): and, or; allOf of nothing is true, anyOf of nothing false.
@@ -36,6 +40,7 @@ public:
     static RecordFilter lessThanOrEquals(const QString& field, Json value);
     static RecordFilter greaterThan(const QString& field, Json value);
     static RecordFilter greaterThanOrEquals(const QString& field, Json value);
+    static RecordFilter startsWithLowerCased(const QString& field, const QString& prefix);
     // Throws StorageError when the pattern is not valid.
     static RecordFilter matches(const QString& field, const QRegularExpression& pattern);
     static RecordFilter matches(const QString& field, const QString& pattern);
@@ -60,5 +65,9 @@ private:
 
 // The value at a dotted field path, or nullptr when a step is missing or not an object.
 const Json* jsonAtPath(const Json& value, const QString& field);
+
+// The text form startsWithLowerCased looks at, lower-cased (QString::toLower): a text as it
+// is, any other value as its JSON text, a missing or null value as "".
+QString lowerCasedText(const Json* value);
 
 }  // namespace brix

@@ -25,46 +25,127 @@ QVariant bindable(const Json& value)
     return {};
 }
 
+std::optional<QString> literalPath(const QString& field)
+{
+    const auto path = sqlJsonPath(field);
+    if (!path)
+        return std::nullopt;
+    return sqlLiteral(*path);
+}
+
+QString extractSql(const QString& literal)
+{
+    return QStringLiteral("json_extract(value, %1)").arg(literal);
+}
+
+QString typeSql(const QString& literal)
+{
+    return QStringLiteral("json_type(value, %1)").arg(literal);
+}
+
 // Value test, then type test (true must not equal 1); always 0 or 1. The value test comes
 // first because it rejects most records.
 std::optional<SqlFragment> equalsSql(const Node& node)
 {
-    const auto path = sqlJsonPath(node.field);
+    const auto path = literalPath(node.field);
     if (!path)
         return std::nullopt;
     const Json& v = node.value;
     if (v.is_null())
-        return SqlFragment{QStringLiteral("(IFNULL(json_type(value, ?), 'null') = 'null')"), {*path}};
+        return SqlFragment{QStringLiteral("(IFNULL(%1, 'null') = 'null')").arg(typeSql(*path)), {}};
     if (v.is_boolean())
-        return SqlFragment{QStringLiteral("(json_type(value, ?) IS ?)"),
-                           {*path, v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false")}};
+        return SqlFragment{QStringLiteral("(%1 IS ?)").arg(typeSql(*path)),
+                           {v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false")}};
     if (v.is_number())
-        return SqlFragment{QStringLiteral("IFNULL(json_extract(value, ?) = ? "
-                                          "AND json_type(value, ?) IN ('integer', 'real'), 0)"),
-                           {*path, bindable(v), *path}};
+        return SqlFragment{QStringLiteral("IFNULL(%1 = ? AND %2 IN ('integer', 'real'), 0)")
+                               .arg(extractSql(*path), typeSql(*path)),
+                           {bindable(v)}};
     if (v.is_string())
-        return SqlFragment{QStringLiteral("IFNULL(json_extract(value, ?) = ? "
-                                          "AND json_type(value, ?) = 'text', 0)"),
-                           {*path, bindable(v), *path}};
+        return SqlFragment{QStringLiteral("IFNULL(%1 = ? AND %2 = 'text', 0)").arg(extractSql(*path), typeSql(*path)),
+                           {bindable(v)}};
     return std::nullopt;  // objects and lists compare in memory
 }
 
-std::optional<SqlFragment> comparisonSql(const Node& node, const char* op)
+// The same test where a NULL may stand for false (under AND and OR, never under NOT), in
+// the shape "expression = ?" the planner matches to an index. The type test is left out
+// where the value alone rules out every other type: json_extract gives 1 and 0 for true and
+// false, and JSON text for objects and lists.
+std::optional<SqlFragment> positiveEqualsSql(const Node& node)
 {
-    const auto path = sqlJsonPath(node.field);
+    const auto path = literalPath(node.field);
+    if (!path)
+        return std::nullopt;
+    const Json& v = node.value;
+    if (v.is_number()) {
+        const bool mayBeBoolean = compareNumbers(v, Json(0)) == 0 || compareNumbers(v, Json(1)) == 0;
+        return SqlFragment{mayBeBoolean ? QStringLiteral("%1 = ? AND %2 IN ('integer', 'real')")
+                                              .arg(extractSql(*path), typeSql(*path))
+                                        : QStringLiteral("%1 = ?").arg(extractSql(*path)),
+                           {bindable(v)}};
+    }
+    if (v.is_string()) {
+        const std::string& text = v.get_ref<const std::string&>();
+        const bool mayBeJsonText = !text.empty() && (text.front() == '{' || text.front() == '[');
+        return SqlFragment{mayBeJsonText ? QStringLiteral("%1 = ? AND %2 = 'text'").arg(extractSql(*path), typeSql(*path))
+                                         : QStringLiteral("%1 = ?").arg(extractSql(*path)),
+                           {bindable(v)}};
+    }
+    return equalsSql(node);
+}
+
+std::optional<SqlFragment> comparisonSql(const Node& node, const char* op, bool positive)
+{
+    const auto path = literalPath(node.field);
     if (!path)
         return std::nullopt;
     const Json& v = node.value;
     QString typeTest;
     if (v.is_number())
-        typeTest = QStringLiteral("json_type(value, ?) IN ('integer', 'real')");
+        typeTest = QStringLiteral("%1 IN ('integer', 'real')").arg(typeSql(*path));
     else if (v.is_string())
-        typeTest = QStringLiteral("json_type(value, ?) = 'text'");
+        typeTest = QStringLiteral("%1 = 'text'").arg(typeSql(*path));
     else
         return SqlFragment{QStringLiteral("0"), {}};
-    return SqlFragment{QStringLiteral("IFNULL(json_extract(value, ?) %2 ? AND %1, 0)")
-                           .arg(typeTest, QLatin1String(op)),
-                       {*path, bindable(v), *path}};
+    const QString test = QStringLiteral("%1 %2 ? AND %3").arg(extractSql(*path), QLatin1String(op), typeTest);
+    return SqlFragment{positive ? test : QStringLiteral("IFNULL(%1, 0)").arg(test), {bindable(v)}};
+}
+
+// The smallest text above every text that starts with prefix (code point order, which is
+// SQLite's order of UTF-8 texts); nothing when there is none.
+std::optional<QString> prefixUpperBound(const QString& prefix)
+{
+    QList<uint> codePoints = prefix.toUcs4();
+    while (!codePoints.isEmpty()) {
+        const uint last = codePoints.takeLast();
+        if (last >= 0x10FFFF)
+            continue;
+        const uint next = last + 1 == 0xD800 ? 0xE000 : last + 1;
+        codePoints.append(next);
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size());
+    }
+    return std::nullopt;
+}
+
+// An index range on the lower-cased text form. Never NULL: the range is false for NULL.
+std::optional<SqlFragment> lowerCasedPrefixSql(const Node& node, bool positive)
+{
+    if (node.text.isEmpty())
+        return SqlFragment{QStringLiteral("1"), {}};
+    // A prefix that UTF-8 cannot carry (a lone surrogate) is tested in memory.
+    if (QString::fromUtf8(node.text.toUtf8()) != node.text)
+        return std::nullopt;
+    const auto path = literalPath(node.field);
+    if (!path)
+        return std::nullopt;
+    const QString expression = lowerCasedTextSql(node.field).value();
+    const auto upper = prefixUpperBound(node.text);
+    QString test = upper ? QStringLiteral("%1 >= ? AND %1 < ?").arg(expression) : QStringLiteral("%1 >= ?").arg(expression);
+    QVariantList bindings{node.text};
+    if (upper)
+        bindings << *upper;
+    if (!positive)
+        test = QStringLiteral("IFNULL(%1, 0)").arg(test);
+    return SqlFragment{test, bindings};
 }
 
 SqlFragment join(const std::vector<SqlFragment>& parts, const char* op, const char* empty)
@@ -75,11 +156,88 @@ SqlFragment join(const std::vector<SqlFragment>& parts, const char* op, const ch
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)
             result.sql += QLatin1String(op);
-        result.sql += parts[i].sql;
+        result.sql += QLatin1Char('(') + parts[i].sql + QLatin1Char(')');
         result.bindings += parts[i].bindings;
     }
     result.sql += QLatin1Char(')');
     return result;
+}
+
+// One test of a field (not and / or), exact or positive.
+std::optional<SqlFragment> leafSql(const Node& node, bool positive)
+{
+    switch (node.kind) {
+    case Kind::Equals:
+        return positive ? positiveEqualsSql(node) : equalsSql(node);
+    case Kind::NotEquals: {
+        auto eq = equalsSql(node);
+        if (eq)
+            eq->sql = QStringLiteral("(NOT %1)").arg(eq->sql);
+        return eq;
+    }
+    case Kind::Less: return comparisonSql(node, "<", positive);
+    case Kind::LessOrEqual: return comparisonSql(node, "<=", positive);
+    case Kind::Greater: return comparisonSql(node, ">", positive);
+    case Kind::GreaterOrEqual: return comparisonSql(node, ">=", positive);
+    case Kind::LowerCasedPrefix: return lowerCasedPrefixSql(node, positive);
+    case Kind::Matches:
+    case Kind::Custom:
+    case Kind::All:
+    case Kind::Any:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<SqlFragment> treeSql(const Node& node, bool positive)
+{
+    if (node.kind != Kind::All && node.kind != Kind::Any)
+        return leafSql(node, positive);
+    std::vector<SqlFragment> parts;
+    for (const auto& child : node.children) {
+        auto part = treeSql(*child, positive);
+        if (!part)
+            return std::nullopt;
+        parts.push_back(std::move(*part));
+    }
+    return node.kind == Kind::All ? join(parts, " AND ", "1") : join(parts, " OR ", "0");
+}
+
+using Branch = std::vector<const Node*>;
+
+// The filter as an OR of ANDs of field tests; nothing when it has more than maxBranches.
+std::optional<std::vector<Branch>> disjunctiveForm(const Node& node, size_t maxBranches)
+{
+    if (node.kind == Kind::Any) {
+        std::vector<Branch> result;
+        for (const auto& child : node.children) {
+            auto branches = disjunctiveForm(*child, maxBranches);
+            if (!branches || result.size() + branches->size() > maxBranches)
+                return std::nullopt;
+            for (auto& branch : *branches)
+                result.push_back(std::move(branch));
+        }
+        return result;
+    }
+    if (node.kind == Kind::All) {
+        std::vector<Branch> result{Branch{}};
+        for (const auto& child : node.children) {
+            auto branches = disjunctiveForm(*child, maxBranches);
+            if (!branches || result.size() * branches->size() > maxBranches)
+                return std::nullopt;
+            std::vector<Branch> product;
+            for (const Branch& left : result) {
+                for (const Branch& right : *branches) {
+                    Branch both = left;
+                    both.insert(both.end(), right.begin(), right.end());
+                    product.push_back(std::move(both));
+                }
+            }
+            result = std::move(product);
+        }
+        return result;
+    }
+    return std::vector<Branch>{Branch{&node}};
 }
 
 }  // namespace
@@ -97,42 +255,59 @@ std::optional<QString> sqlJsonPath(const QString& field)
     return path;
 }
 
+QString sqlLiteral(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+std::optional<QString> fieldValueSql(const QString& field)
+{
+    const auto path = literalPath(field);
+    if (!path)
+        return std::nullopt;
+    return extractSql(*path);
+}
+
+std::optional<QString> lowerCasedTextSql(const QString& field)
+{
+    const auto path = literalPath(field);
+    if (!path)
+        return std::nullopt;
+    return QStringLiteral("%1(value -> %2)").arg(QLatin1String(lowerCasedTextFunction), *path);
+}
+
 std::optional<SqlFragment> exactSql(const Node& node)
 {
-    switch (node.kind) {
-    case Kind::Equals:
-        return equalsSql(node);
-    case Kind::NotEquals: {
-        auto eq = equalsSql(node);
-        if (eq)
-            eq->sql = QStringLiteral("(NOT %1)").arg(eq->sql);
-        return eq;
-    }
-    case Kind::Less: return comparisonSql(node, "<");
-    case Kind::LessOrEqual: return comparisonSql(node, "<=");
-    case Kind::Greater: return comparisonSql(node, ">");
-    case Kind::GreaterOrEqual: return comparisonSql(node, ">=");
-    case Kind::Matches:
-    case Kind::Custom:
+    return treeSql(node, false);
+}
+
+std::optional<SqlFragment> positiveSql(const Node& node)
+{
+    return treeSql(node, true);
+}
+
+std::optional<std::vector<SqlFragment>> branchSql(const Node& node, size_t maxBranches)
+{
+    if (!positiveSql(node))
         return std::nullopt;
-    case Kind::All:
-    case Kind::Any: {
+    const auto branches = disjunctiveForm(node, maxBranches);
+    if (!branches)
+        return std::nullopt;
+    std::vector<SqlFragment> result;
+    for (const Branch& branch : *branches) {
         std::vector<SqlFragment> parts;
-        for (const auto& child : node.children) {
-            auto part = exactSql(*child);
-            if (!part)
-                return std::nullopt;
-            parts.push_back(std::move(*part));
-        }
-        return node.kind == Kind::All ? join(parts, " AND ", "1") : join(parts, " OR ", "0");
+        for (const Node* leaf : branch)
+            parts.push_back(*leafSql(*leaf, true));
+        result.push_back(join(parts, " AND ", "1"));
     }
-    }
-    return std::nullopt;
+    return result;
 }
 
 std::optional<SqlFragment> narrowingSql(const Node& node)
 {
-    if (auto exact = exactSql(node))
+    if (auto exact = positiveSql(node))
         return exact;
     if (node.kind == Kind::All) {
         std::vector<SqlFragment> parts;

@@ -18,11 +18,13 @@ namespace brix {
 
 struct RecordFilter::Node {
     enum class Kind {
-        Equals, NotEquals, Less, LessOrEqual, Greater, GreaterOrEqual, Matches, Custom, All, Any
+        Equals, NotEquals, Less, LessOrEqual, Greater, GreaterOrEqual, LowerCasedPrefix, Matches, Custom, All,
+        Any
     };
     Kind kind = Kind::All;
     QString field;
     Json value;
+    QString text;  // LowerCasedPrefix: the prefix, lower-cased
     QRegularExpression pattern;
     Predicate predicate;
     std::vector<std::shared_ptr<const Node>> children;
@@ -48,16 +50,37 @@ struct SqlFragment {
     QVariantList bindings;
 };
 
+// The SQL function giving the lower-cased text form of a JSON value passed as JSON text
+// (what "value -> path" gives), as RecordFilter::startsWithLowerCased reads it; NULL for
+// null. DocumentDatabase registers it on every connection.
+inline constexpr const char* lowerCasedTextFunction = "brix_lower_text";
+
 // The JSON path ('$."a"."b"') of a dotted field, or nothing when a segment cannot be
 // written as one.
 std::optional<QString> sqlJsonPath(const QString& field);
+// A text as an SQL literal, for the paths and names the code writes (values are bound).
+QString sqlLiteral(const QString& text);
+
+// The expressions the filters, the sorts and the declared indexes share, word for word:
+// SQLite uses an index on an expression only for that very expression.
+std::optional<QString> fieldValueSql(const QString& field);
+std::optional<QString> lowerCasedTextSql(const QString& field);
 
 // The exact SQL form of the filter (always 0 or 1, never NULL), or nothing when part of it
 // only runs in memory (regular expressions, custom predicates).
 std::optional<SqlFragment> exactSql(const RecordFilter::Node& node);
 
+// The same test where NULL may stand for false, fit for a WHERE clause (not for NOT): field
+// tests in the shapes the planner matches to indexes ("expression = ?", ranges).
+std::optional<SqlFragment> positiveSql(const RecordFilter::Node& node);
+
+// The filter as alternatives (an OR of ANDs of field tests, fit for a WHERE clause), so
+// that each can read its own index range; nothing when part of it only runs in memory or
+// it has more than maxBranches alternatives.
+std::optional<std::vector<SqlFragment>> branchSql(const RecordFilter::Node& node, size_t maxBranches);
+
 // A condition every matching record fulfils (possibly a weaker one); nothing means no
-// narrowing at all. Used before the in-memory pass when exactSql gives nothing.
+// narrowing at all. Used before the in-memory pass when there is no exact form.
 std::optional<SqlFragment> narrowingSql(const RecordFilter::Node& node);
 
 }  // namespace brix::detail

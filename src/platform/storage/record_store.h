@@ -3,6 +3,8 @@
 #include "platform/storage/document_record.h"
 #include "platform/storage/record_query.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +22,9 @@ public:
     const QString& name() const { return m_name; }
 
     std::optional<Json> get(const QString& key) const;
+    // The records under the keys, in one read, in the order of the keys; nothing for a
+    // missing key.
+    std::vector<std::optional<Json>> getMany(const QStringList& keys) const;
     bool contains(const QString& key) const;
     // Writes value under key, replacing any record there.
     void put(const QString& key, const Json& value);
@@ -33,6 +38,10 @@ public:
     std::vector<DocumentRecord> find(const RecordQuery& query = {}) const;
     std::optional<DocumentRecord> findFirst(RecordQuery query = {}) const;
     int count(const std::optional<RecordFilter>& filter = std::nullopt) const;
+
+    // How SQLite would run find(query): one line per step of its plan (which index, which
+    // scan), for tests and diagnostics.
+    QStringList queryPlan(const RecordQuery& query) const;
 
 private:
     std::shared_ptr<DocumentDatabase> m_db;

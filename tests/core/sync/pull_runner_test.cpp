@@ -33,6 +33,17 @@ std::vector<Json> productsPage(int count, int firstNumber, const QString& update
     return records;
 }
 
+OfflineDocument makeDocumentFor(const QString& id, qint64 serverUpdatedAt)
+{
+    OfflineDocument document;
+    document.id = id;
+    document.entity = QStringLiteral("product");
+    document.data = Json{{"id", toStd(id)}, {"product_name", "Đã lưu"}};
+    document.meta = {QStringLiteral("42"), 1, 1, false};
+    document.sync = {SyncState::synced, serverUpdatedAt, 1, std::nullopt};
+    return document;
+}
+
 }  // namespace
 
 class PullRunnerTest : public QObject {
@@ -259,6 +270,61 @@ private slots:
         const auto indexes = offline.module->indexStore();
         QCOMPARE(indexes->findByBarcode(QStringLiteral("89345631")), std::optional<QString>(QStringLiteral("P1")));
         QCOMPARE(indexes->findByBarcode(QStringLiteral("8934563 2")), std::optional<QString>(QStringLiteral("P2")));
+    }
+
+    // A page's stored copies are read at once; a record repeated in the page sees what the
+    // earlier one wrote, and stored documents are updated, skipped or put in conflict.
+    void pageReadsItsStoredCopiesOnce()
+    {
+        OpenOffline offline;
+        const auto documents = offline.module->documentStore();
+        auto dirty = makeDocumentFor(QStringLiteral("P2"), 100);
+        dirty.sync.state = SyncState::dirty;
+        documents->upsert(dirty);
+        documents->upsert(makeDocumentFor(QStringLiteral("P3"), 2'000'000'000));
+        documents->upsert(makeDocumentFor(QStringLiteral("P4"), 100));
+        auto api = std::make_shared<ScriptedSyncApi>();
+        api->onPull = [](const QString&, qint64, int) {
+            return PullPageResponse::ok(false, {productRecord("P1", "Trà đào", "2024-05-01 10:00:00"),
+                                                productRecord("P2", "Cà phê", "2024-05-01 10:00:00"),
+                                                productRecord("P3", "Bánh mì", "2024-05-01 10:00:00"),
+                                                productRecord("P4", "Xôi gà", "2024-05-01 10:00:00"),
+                                                productRecord("P1", "Trà đào cam sả", "2024-05-01 11:00:00"),
+                                                productRecord("P1", "Trà cũ", "2024-05-01 09:00:00")});
+        };
+        PullRunner runner(offline.module->syncStateStore(), offline.module->indexStore(), api, documents,
+                          offline.clock);
+        const auto result = wait(runner.pullEntity(offline.accountId, false, productSpec()));
+        QCOMPARE(result, PullResult::ok(6, 3, 2, 1));  // P1 twice, P4; P3 and the older P1; P2
+        QCOMPARE(documents->get("product", "P1")->data["product_name"], Json("Trà đào cam sả"));
+        QCOMPARE(documents->get("product", "P2")->sync.state, SyncState::conflict);
+        QCOMPARE(documents->get("product", "P3")->data, makeDocumentFor(QStringLiteral("P3"), 0).data);
+        QCOMPARE(documents->get("product", "P4")->data["product_name"], Json("Xôi gà"));
+    }
+
+    // The usual "yyyy-MM-dd HH:mm:ss" is read without the general parser, to the same time.
+    void serverDateTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("expected");  // -1: not a time
+        QTest::newRow("blank") << "2024-05-01 10:00:00" << qint64(1'714'532'400);
+        QTest::newRow("T") << "2024-05-01T10:00:00" << qint64(1'714'532'400);
+        QTest::newRow("leap day") << "2024-02-29 23:59:59" << qint64(1'709'225'999);
+        QTest::newRow("no such day") << "2023-02-29 10:00:00" << qint64(-1);
+        QTest::newRow("no such minute") << "2024-05-01 10:60:00" << qint64(-1);
+        QTest::newRow("end of day") << "2024-05-01 24:00:00" << qint64(1'714'582'800);
+        QTest::newRow("spaces around") << " 2024-05-01 10:00:00 " << qint64(1'714'532'400);
+        QTest::newRow("with zone") << "2024-05-01 10:00:00Z" << qint64(1'714'557'600);
+        QTest::newRow("with fraction") << "2024-05-01T10:00:00.5" << qint64(1'714'532'400);
+        QTest::newRow("letters") << "2024-05-0a 10:00:00" << qint64(-1);
+        QTest::newRow("signs") << "+024-05-01 10:00:00" << qint64(-1);
+    }
+    void serverDateTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, expected);
+        const auto seconds = parseServerDateTime(text, kSaigon);
+        QCOMPARE(seconds.value_or(-1), expected);
     }
 
     void offlineAndPushOnlyEntities()

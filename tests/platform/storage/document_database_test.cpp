@@ -166,6 +166,24 @@ private slots:
         row("equals list", [] { return RecordFilter::equals("tags", Json::array({"x", "y"})); }, {"e"});
         row("path through non-object", [] { return RecordFilter::equals("name.x", nullptr); },
             {"a", "b", "c", "d", "e"});
+        row("0 is not false", [] { return RecordFilter::equals("meta.deleted", 0); }, {});
+        row("text is not the list it reads as", [] { return RecordFilter::equals("tags", "[\"x\",\"y\"]"); }, {});
+        row("lower-cased prefix", [] { return RecordFilter::startsWithLowerCased("name", "AP"); }, {"a"});
+        row("lower-cased prefix keeps marks", [] { return RecordFilter::startsWithLowerCased("name", QStringLiteral("ÁP")); },
+            {"d"});
+        row("lower-cased prefix: empty holds for all", [] { return RecordFilter::startsWithLowerCased("name", ""); },
+            {"a", "b", "c", "d", "e"});
+        row("lower-cased prefix of a number's text", [] { return RecordFilter::startsWithLowerCased("price", "1"); },
+            {"b"});
+        row("lower-cased prefix of a list's text", [] { return RecordFilter::startsWithLowerCased("tags", "[\"x"); },
+            {"e"});
+        row("lower-cased prefix of a missing field", [] { return RecordFilter::startsWithLowerCased("zzz", "a"); }, {});
+        row("lower-cased prefix with a lone surrogate",
+            [] { return RecordFilter::startsWithLowerCased("name", QString(QChar(0xD800))); }, {});
+        row("alternatives of conditions", [] {
+            return (RecordFilter::equals("price", 5) || RecordFilter::equals("name", "Banana"))
+                   && (RecordFilter::notEquals("meta.deleted", true) || RecordFilter::equals("tag", "x"));
+        }, {"a", "c"});
     }
     void filters()
     {
@@ -318,22 +336,22 @@ private slots:
 
     void limitAndOffset_data()
     {
-        QTest::addColumn<bool>("inMemory");
+        QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QStringList>("expected");
-        for (bool memory : {false, true}) {
-            const char* m = memory ? "memory" : "sql";
-            QTest::addRow("%s limit", m) << memory << 2 << 0 << QStringList{"k1", "k2"};
-            QTest::addRow("%s offset", m) << memory << -1 << 3 << QStringList{"k4", "k5"};
-            QTest::addRow("%s both", m) << memory << 2 << 1 << QStringList{"k2", "k3"};
-            QTest::addRow("%s past end", m) << memory << 5 << 9 << QStringList{};
-            QTest::addRow("%s zero", m) << memory << 0 << 0 << QStringList{};
+        for (const char* m : {"sql", "memory", "alternatives"}) {
+            const QString mode = QString::fromLatin1(m);
+            QTest::addRow("%s limit", m) << mode << 2 << 0 << QStringList{"k1", "k2"};
+            QTest::addRow("%s offset", m) << mode << -1 << 3 << QStringList{"k4", "k5"};
+            QTest::addRow("%s both", m) << mode << 2 << 1 << QStringList{"k2", "k3"};
+            QTest::addRow("%s past end", m) << mode << 5 << 9 << QStringList{};
+            QTest::addRow("%s zero", m) << mode << 0 << 0 << QStringList{};
         }
     }
     void limitAndOffset()
     {
-        QFETCH(bool, inMemory);
+        QFETCH(QString, mode);
         QFETCH(int, limit);
         QFETCH(int, offset);
         QFETCH(QStringList, expected);
@@ -341,13 +359,17 @@ private slots:
         auto store = db->store("s");
         for (int i = 0; i <= 6; ++i)
             store.put(QStringLiteral("k%1").arg(i), Json{{"i", i}});
-        // Both filters leave k1..k5.
+        // Every filter leaves k1..k5; the alternatives overlap on k2 and k3.
+        const auto between = [](int low, int high) {
+            return RecordFilter::greaterThanOrEquals("i", low) && RecordFilter::lessThanOrEquals("i", high);
+        };
         const RecordFilter filter =
-            inMemory ? RecordFilter::custom([](const DocumentRecord& r) {
-                  const int i = r.value["i"].get<int>();
-                  return i >= 1 && i <= 5;
-              })
-                     : RecordFilter::greaterThanOrEquals("i", 1) && RecordFilter::lessThanOrEquals("i", 5);
+            mode == "memory" ? RecordFilter::custom([](const DocumentRecord& r) {
+                const int i = r.value["i"].get<int>();
+                return i >= 1 && i <= 5;
+            })
+            : mode == "alternatives" ? between(1, 3) || between(2, 5) || between(3, 3)
+                                     : between(1, 5);
         RecordQuery query = RecordQuery(filter).orderBy(RecordSort::asc("i")).skip(offset);
         if (limit >= 0)
             query.limit = limit;
@@ -436,6 +458,135 @@ private slots:
             throw std::runtime_error("caller fails after the batch");
         }));
         QCOMPARE(keysOf(store.find()), (QStringList{"a", "b"}));
+    }
+
+    // The text form is lower-cased the application's way (Unicode, not ASCII only), the same
+    // in memory, in SQL and in an index.
+    void lowerCasedPrefix_data()
+    {
+        QTest::addColumn<QByteArray>("stored");  // JSON text of the field's value
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("matches");
+        auto row = [](const char* name, const char* stored, const QString& prefix, bool matches) {
+            QTest::newRow(name) << QByteArray(stored) << prefix << matches;
+        };
+        row("Vietnamese capitals", "\"CÀ PHÊ SỮA\"", QStringLiteral("cà phê s"), true);
+        row("typed in capitals", "\"cà phê\"", QStringLiteral("CÀ P"), true);
+        row("marks are kept", "\"Ca phe\"", QStringLiteral("cà"), false);
+        row("Đ lower-cases to đ", "\"Đá me\"", QStringLiteral("đá"), true);
+        row("đ is not d", "\"Đá me\"", QStringLiteral("da"), false);
+        row("Greek", "\"ΣΟΦΙΑ\"", QStringLiteral("σοφ"), true);
+        row("escaped text", "\"Tr\\u00c0 \\\"x\\\"\"", QStringLiteral("trà \"x"), true);
+        row("text past the prefix's last letter", "\"cz\"", QStringLiteral("c"), true);
+        row("next letter is outside", "\"d\"", QStringLiteral("c"), false);
+        row("shorter text", "\"c\"", QStringLiteral("ca"), false);
+        row("highest code point in the prefix", "\"a\U0010FFFFb\"", QStringLiteral("a") + QString::fromUcs4(U"\U0010FFFF"), true);
+        row("emoji", "\"\u2615 Cà\"", QStringLiteral("\u2615 c"), true);
+        row("true reads as its JSON text", "true", QStringLiteral("TR"), true);
+        row("a decimal as written", "2.50", QStringLiteral("2.5"), true);
+        row("an object as its JSON text", "{\"A\":1}", QStringLiteral("{\"a\":"), true);
+        row("null reads as empty", "null", QStringLiteral("n"), false);
+        row("empty prefix holds for null", "null", QString(), true);
+    }
+    void lowerCasedPrefix()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, prefix);
+        QFETCH(bool, matches);
+        const RecordFilter filter = RecordFilter::startsWithLowerCased("data.name", prefix);
+        const Json record = Json{{"data", {{"name", *brix::tryParseJson(stored)}}}};
+        QCOMPARE(filter.test(DocumentRecord{"r", record}), matches);
+        for (bool indexed : {false, true}) {
+            auto db = DocumentDatabase::open(path(indexed ? "prefix-indexed.db" : "prefix.db"));
+            if (indexed)
+                db->declareIndex("s", "name", {brix::IndexKey::lowerCasedText("data.name")});
+            auto store = db->store("s");
+            store.clear();
+            const Json other = Json{{"data", {{"name", "zzz"}}}};
+            store.put("other", other);
+            store.put("r", record);
+            QStringList expected;
+            if (filter.test(DocumentRecord{"other", other}))
+                expected << "other";
+            if (matches)
+                expected << "r";
+            QCOMPARE(store.count(filter), expected.size());
+            QCOMPARE(keysOf(store.find(filter)), expected);
+        }
+    }
+
+    // The filter's SQL names the declared expressions word for word, so SQLite reads the
+    // index range, also for each alternative of an "or".
+    void declaredIndexIsUsed()
+    {
+        auto db = DocumentDatabase::open(path("plan.db"));
+        db->declareIndex("s", "kind_name", {brix::IndexKey::value("kind"), brix::IndexKey::lowerCasedText("name")});
+        db->declareIndex("s", "kind_at", {brix::IndexKey::value("kind"), brix::IndexKey::value("at")});
+        auto store = db->store("s");
+        for (int i = 0; i < 200; ++i)
+            store.put(QStringLiteral("k%1").arg(i), Json{{"kind", i % 3 == 0 ? "a" : "b"}, {"name", "Tên " + std::to_string(i)}, {"at", i % 7}});
+        const auto usesIndex = [](const QStringList& plan, const char* index) {
+            return plan.join('\n').contains(QLatin1String(index)) && !plan.join('\n').contains("SCAN records");
+        };
+        const RecordQuery search = RecordQuery(RecordFilter::equals("kind", "a") && RecordFilter::startsWithLowerCased("name", "TÊN 1"));
+        QVERIFY2(usesIndex(store.queryPlan(search), "brix_s__kind_name"), qPrintable(store.queryPlan(search).join('\n')));
+        const RecordQuery due = RecordQuery(RecordFilter::equals("kind", "a") && RecordFilter::lessThanOrEquals("at", 3))
+                                    .orderBy(RecordSort::asc("at"))
+                                    .limitTo(5);
+        QVERIFY2(usesIndex(store.queryPlan(due), "brix_s__kind_at"), qPrintable(store.queryPlan(due).join('\n')));
+        QVERIFY(!store.queryPlan(due).join('\n').contains("TEMP B-TREE FOR ORDER BY"));
+        const RecordQuery either =
+            RecordQuery((RecordFilter::equals("kind", "a") || RecordFilter::equals("kind", "b")) && RecordFilter::lessThan("at", 2))
+                .orderBy(RecordSort::asc("at"))
+                .limitTo(5);
+        QVERIFY2(usesIndex(store.queryPlan(either), "brix_s__kind_at"), qPrintable(store.queryPlan(either).join('\n')));
+        QCOMPARE(keysOf(store.find(either)), (QStringList{"k0", "k105", "k112", "k119", "k126"}));
+        // Undeclared paths work as before, by reading the store.
+        QCOMPARE(store.count(RecordFilter::equals("name", "Tên 7")), 1);
+    }
+
+    // A file written before an index was declared gains it on declaration, and answers the
+    // same; declaring other keys under the name rebuilds it.
+    void declaredIndexOnAnExistingFile()
+    {
+        const QString file = path("existing.db");
+        {
+            auto db = DocumentDatabase::open(file);
+            auto store = db->store("s");
+            for (int i = 0; i < 50; ++i)
+                store.put(QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')), Json{{"n", i % 5}, {"m", i % 2}});
+        }
+        const RecordQuery query = RecordQuery(RecordFilter::equals("n", 3)).orderBy(RecordSort::desc("m")).limitTo(4);
+        auto db = DocumentDatabase::open(file);
+        auto store = db->store("s");
+        const auto before = keysOf(store.find(query));
+        QVERIFY(!store.queryPlan(query).join('\n').contains("brix_s__by_n"));
+        db->declareIndex("s", "by_n", {brix::IndexKey::value("n")});
+        QVERIFY(store.queryPlan(query).join('\n').contains("brix_s__by_n"));
+        QCOMPARE(keysOf(store.find(query)), before);
+        QCOMPARE(before, (QStringList{"k03", "k13", "k23", "k33"}));
+        db->declareIndex("s", "by_n", {brix::IndexKey::value("m")});
+        QVERIFY(!store.queryPlan(query).join('\n').contains("brix_s__by_n"));
+        QCOMPARE(keysOf(store.find(query)), before);
+        QVERIFY_THROWS_EXCEPTION(StorageError, db->declareIndex("s", "bad name", {brix::IndexKey::value("n")}));
+        QVERIFY_THROWS_EXCEPTION(StorageError, db->declareIndex("s'", "n", {brix::IndexKey::value("n")}));
+        QVERIFY_THROWS_EXCEPTION(StorageError, db->declareIndex("s", "n", {}));
+    }
+
+    void getManyKeepsTheOrderOfTheKeys()
+    {
+        auto db = DocumentDatabase::open(path("many.db"));
+        auto store = db->store("s");
+        store.put("a", 1);
+        store.put("b", Json{{"x", "Trà"}});
+        db->store("other").put("c", 3);
+        const auto values = store.getMany({"b", "c", "a", "b"});
+        QCOMPARE(int(values.size()), 4);
+        QCOMPARE(values[0]->dump(), Json({{"x", "Trà"}}).dump());
+        QVERIFY(!values[1]);
+        QCOMPARE(values[2]->get<int>(), 1);
+        QCOMPARE(values[3]->dump(), values[0]->dump());
+        QVERIFY(store.getMany({}).empty());
     }
 
     void closedDatabaseThrows()
