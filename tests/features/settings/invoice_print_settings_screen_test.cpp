@@ -55,9 +55,9 @@ void typeInto(ReceiptPrinterHost& host, const QString& name, const QString& text
 {
     auto* field = host.visible<QLineEdit>(name);
     QVERIFY2(field, qPrintable(name));
-    field->selectAll();
-    field->del();
-    QTest::keyClicks(field, text);
+    field->clear();
+    // As typed or pasted: the field's validator applies (QTest types ASCII only).
+    field->insert(text);
 }
 
 }  // namespace
