@@ -112,6 +112,7 @@ InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& con
     header->addWidget(m_title, 1);
     header->addWidget(m_save);
     column->addLayout(header);
+    m_headerHeight = header->sizeHint().height() + 8;
 
     auto* scroll = new QScrollArea(m_panel);
     scroll->setObjectName(QStringLiteral("invoicePrinterSheetScroll"));
@@ -120,6 +121,7 @@ InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& con
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
+    m_body = body;
     body->setAutoFillBackground(false);
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 4, 16, 16);
@@ -242,7 +244,8 @@ void InvoicePrinterSheet::place()
     QWidget* window = parentWidget();
     setGeometry(window->rect());
     const int width = std::min(window->width(), 640);
-    const int height = std::min(int(window->height() * 0.92), std::max(m_panel->sizeHint().height(), 560));
+    const int wanted = m_headerHeight + m_body->sizeHint().height() + 16;
+    const int height = std::min(int(window->height() * 0.92), wanted);
     m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
 }
 

@@ -64,6 +64,8 @@ private:
     QPushButton* m_test;
     ProgressRing* m_testRing;
     QPushButton* m_delete = nullptr;
+    QWidget* m_body = nullptr;
+    int m_headerHeight = 0;
     bool m_finished = false;
 };
 

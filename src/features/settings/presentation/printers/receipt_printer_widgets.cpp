@@ -51,11 +51,6 @@ void PrinterSectionLabel::setSectionText(const QString& text)
     setText(text.toUpper());
 }
 
-void PrinterSectionLabel::changeEvent(QEvent* event)
-{
-    QLabel::changeEvent(event);
-}
-
 void PrinterSectionLabel::applyTheme()
 {
     QFont f = QtThemeStyle::font(AppThemeData::current().typo().labelLarge, font());
@@ -67,7 +62,8 @@ void PrinterSectionLabel::applyTheme()
 PrinterCard::PrinterCard(const QString& name, QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
     setObjectName(name);
-    m_layout->setContentsMargins(1, 1, 1, 1);
+    // Room for the rounded corners: rows paint their own background.
+    m_layout->setContentsMargins(1, 6, 1, 6);
     m_layout->setSpacing(0);
 }
 
@@ -95,7 +91,7 @@ void PrinterCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colors.border, 1));
     p.setBrush(colors.card);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 PrinterChoiceRow::PrinterChoiceRow(const QString& name, bool withPrinterIcon, bool withEdit, QWidget* parent)

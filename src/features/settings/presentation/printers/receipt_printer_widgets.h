@@ -15,9 +15,6 @@ public:
     explicit PrinterSectionLabel(const QString& name, QWidget* parent = nullptr);
     void setSectionText(const QString& text);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyTheme();
 };
