@@ -107,7 +107,10 @@ std::optional<SystemPrinter> systemPrinterRefreshTarget(const QList<SystemPrinte
 
 InvoicePrintSettingsController::InvoicePrintSettingsController(ProviderContainer& container,
                                                                InvoicePrintSettingsView& view, QObject* parent)
-    : QObject(parent), m_container(container), m_view(view)
+    : QObject(parent),
+      m_container(container),
+      m_view(view),
+      m_bluetooth(container.read(invoicePrintServicesProvider).bluetooth)
 {
 }
 
@@ -358,8 +361,8 @@ void InvoicePrintSettingsController::deleteSavedPrinter(int index, const Invoice
 
 void InvoicePrintSettingsController::close()
 {
-    async::detach(stopBluetoothScanSafe(m_container.read(invoicePrintServicesProvider).bluetooth),
-                  QStringLiteral("receipt printing: stop the Bluetooth scan"));
+    // Taken when the page opened: the page may close while the container is torn down.
+    async::detach(stopBluetoothScanSafe(m_bluetooth), QStringLiteral("receipt printing: stop the Bluetooth scan"));
 }
 
 }  // namespace brix

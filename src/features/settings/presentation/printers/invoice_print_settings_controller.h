@@ -129,6 +129,7 @@ private:
 
     ProviderContainer& m_container;
     InvoicePrintSettingsView& m_view;
+    std::shared_ptr<BleCentral> m_bluetooth;
     bool m_loading = true;
     InvoicePrintSettingsSnapshot m_snap;
     std::optional<PosInvoicePrinterSnapshot> m_selected;
