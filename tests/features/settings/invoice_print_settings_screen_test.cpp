@@ -329,6 +329,31 @@ private slots:
         QVERIFY(!host.visible(QStringLiteral("savedPrinterRow0")));
     }
 
+    void theAddressFieldTakesDigitsAndDotsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an address") << "192.168.1.50" << "192.168.1.50";
+        QTest::newRow("letters") << "máy in" << "";
+        QTest::newRow("a port") << "10.0.0.1:9100" << "";
+    }
+    void theAddressFieldTakesDigitsAndDotsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        ReceiptPrinterHost host;
+        QVERIFY(openReceiptPage(host));
+        QVERIFY(openSheet(host, QStringLiteral("invoiceAddPrinter")));
+        typeInto(host, QStringLiteral("invoicePrinterSheetIp"), typed);
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("invoicePrinterSheetIp"))->text(), shown);
+        // Esc dismisses the sheet without a result.
+        QTest::keyClick(host.visible(QStringLiteral("invoicePrinterSheetIp")), Qt::Key_Escape);
+        testing::settle();
+        QVERIFY(!host.visible(QStringLiteral("invoicePrinterSheet")));
+        QVERIFY(host.snackText().isEmpty());
+        QVERIFY(host.storage()->loadPrinters(host.key()).empty());
+    }
+
     // Add 127.0.0.1, test-print it, choose it with K58; reopened and refreshed, the choice
     // and its size stay.
     void aLoopbackPrinterIsAddedTestedChosenAndKept()
