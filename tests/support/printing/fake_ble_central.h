@@ -159,7 +159,12 @@ public:
     bool isScanning() const override { return m_scanning; }
     QList<BleScanResult> scanResults() const override { return m_results; }
 
-    QCoro::Task<QList<BleDeviceNames>> pairedDevices() override { co_return paired; }
+    QCoro::Task<QList<BleDeviceNames>> pairedDevices() override
+    {
+        // A copy: GCC 12 moves a member named in co_return.
+        QList<BleDeviceNames> listed = paired;
+        co_return listed;
+    }
 
     // The adapter turns to `state` and says so.
     void setAdapter(BleAdapterState state)
