@@ -4,11 +4,15 @@
 #include "platform/printing/printing_error.h"
 
 #include <QBluetoothAddress>
+#include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
+#include <QBluetoothLocalDevice>
 #include <QBluetoothUuid>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace brix {
 
@@ -194,7 +198,11 @@ private:
 
 QtBleCentral::QtBleCentral(TimerFactory& timers) : m_timers(timers) {}
 
-QtBleCentral::~QtBleCentral() = default;
+QtBleCentral::~QtBleCentral()
+{
+    if (m_agent && m_agent->isActive())
+        m_agent->stop();
+}
 
 std::shared_ptr<BleDevice> QtBleCentral::device(const QString& remoteId)
 {
@@ -204,6 +212,146 @@ std::shared_ptr<BleDevice> QtBleCentral::device(const QString& remoteId)
     auto created = std::make_shared<QtBleDevice>(remoteId.trimmed(), m_timers);
     m_devices.insert(key, created);
     return created;
+}
+
+namespace {
+
+QString remoteIdOf(const QBluetoothDeviceInfo& info)
+{
+    if (!info.address().isNull())
+        return info.address().toString();
+    return info.deviceUuid().toString(QUuid::WithoutBraces);
+}
+
+BleAdapterState adapterStateOf(QBluetoothLocalDevice::HostMode mode)
+{
+    return mode == QBluetoothLocalDevice::HostPoweredOff ? BleAdapterState::off : BleAdapterState::on;
+}
+
+}  // namespace
+
+bool QtBleCentral::hasAdapter()
+{
+    return !QBluetoothLocalDevice::allDevices().isEmpty();
+}
+
+QBluetoothLocalDevice& QtBleCentral::localDevice()
+{
+    if (!hasAdapter())
+        throw BleUnavailableError(QStringLiteral("No Bluetooth adapter on this machine"));
+    if (!m_local) {
+        m_local = std::make_unique<QBluetoothLocalDevice>();
+        QObject::connect(m_local.get(), &QBluetoothLocalDevice::hostModeStateChanged, &events(),
+                         [this](QBluetoothLocalDevice::HostMode mode) {
+                             emit events().adapterStateChanged(adapterStateOf(mode));
+                         });
+    }
+    if (!m_local->isValid())
+        throw BleUnavailableError(QStringLiteral("The Bluetooth adapter cannot be used"));
+    return *m_local;
+}
+
+QCoro::Task<bool> QtBleCentral::isSupported()
+{
+    co_return hasAdapter();
+}
+
+QCoro::Task<BleAdapterState> QtBleCentral::adapterState()
+{
+    co_return adapterStateOf(localDevice().hostMode());
+}
+
+QCoro::Task<> QtBleCentral::startScan(std::chrono::milliseconds limit)
+{
+    QBluetoothLocalDevice& local = localDevice();
+    if (m_agent)
+        m_agent->stop();
+    m_agent.reset();
+    m_results.clear();
+    emit events().scanResultsChanged(m_results);
+
+    m_agent = std::make_unique<QBluetoothDeviceDiscoveryAgent>(local.address());
+    m_agent->setLowEnergyDiscoveryTimeout(int(limit.count()));
+    QBluetoothDeviceDiscoveryAgent* agent = m_agent.get();
+    auto seen = [this](const QBluetoothDeviceInfo& info) {
+        if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
+            return;
+        const QString name = info.name();
+        BleScanResult result{{remoteIdOf(info), name, name}, name, int(info.rssi())};
+        auto known = std::find_if(m_results.begin(), m_results.end(),
+                                  [&](const BleScanResult& r) { return r.device.remoteId == result.device.remoteId; });
+        if (known == m_results.end())
+            m_results.append(result);
+        else
+            *known = result;
+        emit events().scanResultsChanged(m_results);
+    };
+    QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, &events(), seen);
+    QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, &events(),
+                     [seen](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { seen(info); });
+    auto ended = [this, agent] {
+        if (m_agent.get() == agent)
+            setScanning(false);
+    };
+    QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::finished, &events(), ended);
+    QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::canceled, &events(), ended);
+    QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, &events(), ended);
+    agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    if (agent->error() != QBluetoothDeviceDiscoveryAgent::NoError) {
+        const QString error = agent->errorString();
+        m_agent.reset();
+        setScanning(false);
+        throw PrintingError(QStringLiteral("Bluetooth scan not started: %1").arg(error));
+    }
+    setScanning(true);
+    co_return;
+}
+
+QCoro::Task<> QtBleCentral::stopScan()
+{
+    if (m_agent && m_agent->isActive())
+        m_agent->stop();
+    setScanning(false);
+    co_return;
+}
+
+bool QtBleCentral::isScanning() const
+{
+    return m_scanning;
+}
+
+QList<BleScanResult> QtBleCentral::scanResults() const
+{
+    return m_results;
+}
+
+QCoro::Task<QList<BleDeviceNames>> QtBleCentral::pairedDevices()
+{
+    // Qt lists no bonded devices; the connected ones it knows to be paired are the most it
+    // can tell.
+    QList<BleDeviceNames> paired;
+    if (!hasAdapter())
+        co_return paired;
+    QBluetoothLocalDevice& local = localDevice();
+    const QList<QBluetoothAddress> connected = local.connectedDevices();
+    for (const QBluetoothAddress& address : connected) {
+        if (local.pairingStatus(address) == QBluetoothLocalDevice::Unpaired)
+            continue;
+        QString name;
+        for (const BleScanResult& r : m_results)
+            if (r.device.remoteId == address.toString())
+                name = r.device.advertisedName;
+        paired.append({address.toString(), name, name});
+    }
+    co_return paired;
+}
+
+void QtBleCentral::setScanning(bool scanning)
+{
+    if (m_scanning == scanning)
+        return;
+    m_scanning = scanning;
+    emit events().scanningChanged(scanning);
 }
 
 }  // namespace brix

@@ -26,8 +26,10 @@ struct SettingsAreaHost {
     SignInBackOffice office;
     std::unique_ptr<Router> router;
 
-    // The owner in store 1 with these store parameters.
-    explicit SettingsAreaHost(std::optional<SystemParameters> parameters = Json::object())
+    // The owner in store 1 with these store parameters; `extra` replaces providers.
+    explicit SettingsAreaHost(std::optional<SystemParameters> parameters = Json::object(),
+                              std::vector<Override> extra = {})
+        : office(std::move(extra))
     {
         addOwner(kOwnerKey, parameters);
         wait(office.manager()->setActiveAccount(kOwnerKey));

@@ -1,12 +1,15 @@
 #pragma once
 
 // A Bluetooth LE central for tests: devices with the services a test gives them, recording
-// connections, writes and disconnects, and failing on request.
+// connections, writes and disconnects, and failing on request; an adapter a test switches
+// and scans whose results the test hands in.
 
 #include "platform/printing/ble_central.h"
 #include "platform/printing/printing_error.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace brix::testing {
 
@@ -99,8 +102,106 @@ public:
 
     QStringList requested;
 
+    // Scanning: what the machine reports and what a test makes it do.
+    bool supported = true;
+    bool failSupportQuery = false;    // the support question itself fails
+    bool platformMissing = false;     // adapter state and scans throw BleUnavailableError
+    bool failStartScan = false;
+    bool failStopScan = false;
+    BleAdapterState adapter = BleAdapterState::on;
+    QList<BleDeviceNames> paired;
+    int startScanCalls = 0;
+    int stopScanCalls = 0;
+    std::chrono::milliseconds lastScanLimit{0};
+
+    QCoro::Task<bool> isSupported() override
+    {
+        if (failSupportQuery)
+            throw PrintingError(QStringLiteral("support query failed"));
+        if (platformMissing)
+            throw BleUnavailableError(QStringLiteral("no Bluetooth platform part"));
+        co_return supported;
+    }
+
+    QCoro::Task<BleAdapterState> adapterState() override
+    {
+        if (platformMissing)
+            throw BleUnavailableError(QStringLiteral("no Bluetooth platform part"));
+        co_return adapter;
+    }
+
+    QCoro::Task<> startScan(std::chrono::milliseconds limit) override
+    {
+        ++startScanCalls;
+        lastScanLimit = limit;
+        if (platformMissing)
+            throw BleUnavailableError(QStringLiteral("no Bluetooth platform part"));
+        if (failStartScan)
+            throw PrintingError(QStringLiteral("scan refused"));
+        setScanning(false);
+        m_results.clear();
+        emit events().scanResultsChanged(m_results);
+        setScanning(true);
+        co_return;
+    }
+
+    QCoro::Task<> stopScan() override
+    {
+        ++stopScanCalls;
+        if (platformMissing)
+            throw BleUnavailableError(QStringLiteral("no Bluetooth platform part"));
+        if (failStopScan)
+            throw PrintingError(QStringLiteral("stop refused"));
+        setScanning(false);
+        co_return;
+    }
+
+    bool isScanning() const override { return m_scanning; }
+    QList<BleScanResult> scanResults() const override { return m_results; }
+
+    QCoro::Task<QList<BleDeviceNames>> pairedDevices() override
+    {
+        // A copy: GCC 12 moves a member named in co_return.
+        QList<BleDeviceNames> listed = paired;
+        co_return listed;
+    }
+
+    // The adapter turns to `state` and says so.
+    void setAdapter(BleAdapterState state)
+    {
+        adapter = state;
+        emit events().adapterStateChanged(state);
+    }
+
+    // A device is seen (or seen again) by the running scan.
+    void see(const BleScanResult& result)
+    {
+        auto known = std::find_if(m_results.begin(), m_results.end(), [&](const BleScanResult& r) {
+            return r.device.remoteId == result.device.remoteId;
+        });
+        if (known == m_results.end())
+            m_results.append(result);
+        else
+            *known = result;
+        emit events().scanResultsChanged(m_results);
+    }
+
+    // The scan's time limit passes.
+    void finishScan() { setScanning(false); }
+
 private:
     QHash<QString, std::shared_ptr<FakeBleDevice>> m_devices;
+
+    void setScanning(bool scanning)
+    {
+        if (m_scanning == scanning)
+            return;
+        m_scanning = scanning;
+        emit events().scanningChanged(scanning);
+    }
+
+    bool m_scanning = false;
+    QList<BleScanResult> m_results;
 };
 
 inline BleService printerService(bool canWrite, bool canWriteWithoutResponse)

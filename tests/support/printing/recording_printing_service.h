@@ -48,7 +48,9 @@ public:
         calls.append(Call{Kind::ListPrinters});
         if (failListing)
             throw PrintingError(QStringLiteral("listing failed"));
-        co_return printers;
+        // A copy: GCC 12 moves a member named in co_return, which would empty the list.
+        QList<SystemPrinter> listed = printers;
+        co_return listed;
     }
 
     QCoro::Task<bool> directPrintPdf(SystemPrinter printer, PdfLayoutCallback onLayout, QString jobName,

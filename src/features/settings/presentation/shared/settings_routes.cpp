@@ -2,6 +2,8 @@
 
 #include "common_widgets/plain_page.h"
 #include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
+#include "features/settings/presentation/printers/bluetooth_devices_scan_screen.h"
+#include "features/settings/presentation/printers/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
 #include "features/settings/presentation/screens/change_password_screen.h"
 #include "features/settings/presentation/screens/login_account_screen.h"
@@ -144,10 +146,10 @@ std::vector<SettingsRouteRow> settingsRouteRows()
               {"Quản lý thuế", "Tax management"}),
         row(s + "/topping", QStringLiteral("ToppingSettingsScreen"), F::split, S::topping,
             settingsScreen<ToppingSettingsScreen>()),
-        plain(s + "/print-invoice", QStringLiteral("InvoicePrintSettingsScreen"), F::split, S::printInvoice,
-              {"In hóa đơn", "Print receipt"}),
-        below(plain(s + "/print-invoice/bluetooth-scan", QStringLiteral("BluetoothDevicesScanScreen"), F::alone,
-                    std::nullopt, {"Tìm máy in Bluetooth", "Bluetooth printers"}),
+        row(s + "/print-invoice", QStringLiteral("InvoicePrintSettingsScreen"), F::split, S::printInvoice,
+            settingsScreen<InvoicePrintSettingsScreen>()),
+        below(row(s + "/print-invoice/bluetooth-scan", QStringLiteral("BluetoothDevicesScanScreen"), F::alone,
+                  std::nullopt, settingsScreen<BluetoothDevicesScanScreen>()),
               s + "/print-invoice"),
         plain(s + "/print-label", QStringLiteral("LabelPrintSettingsScreen"), F::split, S::printLabel,
               {"In tem", "Print label"}),
