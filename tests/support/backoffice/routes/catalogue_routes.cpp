@@ -178,6 +178,12 @@ FakeReply getProductFavourites(const RecordedRequest& request, FakeDataStore& st
         if (!store.find("products", "product_id", productId))
             return productNotFound();
         Json rows = Json::array();
+        // A list the product forms wrote is answered as they sent it.
+        if (const Json* written = store.find("product_favourite_lists", "product_id", productId)) {
+            for (const Json& id : written->value("favourite_ids", Json::array()))
+                rows.push_back(Json{{"favourite_id", id}});
+            return FakeReply::ok(rows);
+        }
         for (const Json& favourite : store.collection("favourites")) {
             if (FakeDataStore::keyText(favourite.value("location_id", Json())) == location
                 && favouriteHoldsProduct(favourite, productId))
@@ -210,8 +216,16 @@ bool hasText(const Json& object, const char* key)
     return value.is_string() && !QString::fromStdString(value.get<std::string>()).trimmed().isEmpty();
 }
 
+// The catalogue forms name their store; a sync push without one is a plain record change.
+bool namesNoStore(const RecordedRequest& request)
+{
+    return FakeDataStore::keyText(request.query.value("locationId", Json())).empty();
+}
+
 FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
 {
+    if (namesNoStore(request))
+        return syncRecordChange("products", "product_id", request, store);
     return withLocation(request, store, [&](const std::string&) {
         Json product = request.jsonBody();
         if (!hasText(product, "product_name"))
@@ -235,6 +249,8 @@ FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
 {
+    if (namesNoStore(request))
+        return syncRecordChange("products", "product_id", request, store);
     return withLocation(request, store, [&](const std::string&) {
         Json* product = store.find("products", "product_id", productIdOf(request));
         if (!product)
@@ -246,6 +262,11 @@ FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
             if (key != "product_id" && key != "reg_dttm")
                 (*product)[key] = value;
         }
+        // "avatar" null removes the picture.
+        if (changes.contains("avatar") && changes["avatar"].is_null()) {
+            (*product)["image_url"] = nullptr;
+            store.remove("product_images", "product_id", productIdOf(request));
+        }
         (*product)["upd_dttm"] = backOfficeNow();
         return FakeReply::ok(*product, QStringLiteral("Cập nhật sản phẩm thành công"));
     });
@@ -253,6 +274,8 @@ FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply deleteProduct(const RecordedRequest& request, FakeDataStore& store)
 {
+    if (namesNoStore(request))
+        return syncRecordChange("products", "product_id", request, store);
     return withLocation(request, store, [&](const std::string&) {
         const std::string productId = productIdOf(request);
         if (store.remove("products", "product_id", productId) == 0)
@@ -432,11 +455,15 @@ FakeReply replaceProductFavourites(const RecordedRequest& request, FakeDataStore
         if (auto* refusal = std::get_if<FakeReply>(&parsed))
             return *refusal;
         const auto& wanted = std::get<std::vector<std::string>>(parsed);
-        for (const std::string& id : wanted) {
-            if (!store.find("favourites", "favourite_id", id))
-                return FakeReply::error(400, QStringLiteral("Unknown favourite %1").arg(QString::fromStdString(id)));
-        }
         const std::string productId = productIdOf(request);
+        // Kept as sent (the product forms send their menu groups' ids); the favourite menus
+        // among them also list the product.
+        Json written = Json::array();
+        for (const std::string& id : wanted)
+            written.push_back(id);
+        store.remove("product_favourite_lists", "product_id", productId);
+        store.insert("product_favourite_lists", Json{{"product_id", productId}, {"favourite_ids", written}},
+                     "product_id");
         for (Json& favourite : store.collection("favourites")) {
             if (FakeDataStore::keyText(favourite.value("location_id", Json())) != location)
                 continue;
@@ -478,8 +505,13 @@ FakeReply updateProductImage(const RecordedRequest& request, FakeDataStore& stor
                       {"content_type", image.contentType.toStdString()},
                       {"data_base64", image.data.toBase64().toStdString()}},
                  "product_id");
+    const std::string address = "/api/product/" + productId + "/image";
+    if (Json* product = store.find("products", "product_id", productId)) {
+        (*product)["image_url"] = address;
+        (*product)["avatar"] = address;
+    }
     return FakeReply::ok(Json{{"product_id", productId},
-                              {"image_url", "/api/product/" + productId + "/image"}},
+                              {"image_url", address}},
                          QStringLiteral("Cập nhật ảnh thành công"));
 }
 
