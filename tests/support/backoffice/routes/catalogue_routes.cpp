@@ -222,6 +222,38 @@ bool namesNoStore(const RecordedRequest& request)
     return FakeDataStore::keyText(request.query.value("locationId", Json())).empty();
 }
 
+// The size rows of a product the creation form sent: its own size first (the default), then
+// "extra_product_unit_products", each with a size id of its own.
+Json sizesOfCreatedProduct(Json& product, const std::string& productId)
+{
+    Json sizes = Json::array();
+    const auto sizeId = [&] { return "U" + productId + "-" + std::to_string(sizes.size() + 1); };
+    Json own = Json::object();
+    own["product_unit_id"] = sizeId();
+    own["unit_name"] = product.value("default_price_row_unit_name", Json(""));
+    own["quantity"] = 1;
+    own["price"] = product.value("price", Json(0));
+    own["barcode"] = nullptr;
+    own["default_unit"] = "1";
+    own["product_id"] = productId;
+    product["default_product_unit_id"] = own["product_unit_id"];
+    product["unit_name"] = own["unit_name"];
+    sizes.push_back(std::move(own));
+    for (const Json& extra : product.value("extra_product_unit_products", Json::array())) {
+        Json size = Json::object();
+        size["product_unit_id"] = sizeId();
+        size["unit_name"] = extra.value("unit_name", Json(""));
+        size["quantity"] = extra.value("quantity", Json(1));
+        size["price"] = extra.value("price", Json(0));
+        size["barcode"] = extra.value("barcode", Json());
+        size["default_unit"] = "0";
+        size["product_id"] = productId;
+        sizes.push_back(std::move(size));
+    }
+    product.erase("extra_product_unit_products");
+    return sizes;
+}
+
 FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
 {
     if (namesNoStore(request))
@@ -230,9 +262,15 @@ FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
         Json product = request.jsonBody();
         if (!hasText(product, "product_name"))
             return FakeReply::error(400, QStringLiteral("product_name is required"));
-        product["product_id"] = std::to_string(store.nextId("products", "product_id"));
+        const std::string productId = std::to_string(store.nextId("products", "product_id"));
+        product["product_id"] = productId;
+        // Ids come back as texts, as the product rows of the catalogue give them.
+        for (const char* key : {"default_product_category_id", "default_tax_category_id", "manufacture_id"}) {
+            if (product.contains(key) && product[key].is_number())
+                product[key] = FakeDataStore::keyText(product[key]);
+        }
         if (!product.contains("product_unit_products"))
-            product["product_unit_products"] = Json::array();
+            product["product_unit_products"] = sizesOfCreatedProduct(product, productId);
         if (!product.contains("is_active"))
             product["is_active"] = true;
         if (!product.contains("disp_status"))
