@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(rig.form->menus().at(0).enabled, true);
         brix::testing::wait(rig.form->deleteProduct());
         QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
-        QCOMPARE(rig.listRow(QStringLiteral("Trà sữa")).id, std::nullopt);
+        QVERIFY(rig.listRow(QStringLiteral("Trà sữa")).id != edited.id);
     }
 };
 

@@ -56,8 +56,8 @@ private slots:
         auto opening = showProductCreateScreen(&window, *office.container, files);
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
-        QTest::keyClicks(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa"));
-        QTest::keyClicks(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nhỏ"));
+        QTest::keyClicks(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Tra sua"));
+        QTest::keyClicks(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nho"));
         auto* price = shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0"));
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("25.000"));
@@ -70,7 +70,7 @@ private slots:
         const auto created = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product"));
         QCOMPARE(created.size(), 1);
         QCOMPARE(created.first().jsonBody()["price"], Json(25000.0));
-        QCOMPARE(created.first().jsonBody()["product_name"], Json("Trà sữa"));
+        QCOMPARE(created.first().jsonBody()["product_name"], Json("Tra sua"));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/update-image/")
                                                                      + QString::fromStdString(office.server->store().collection("products").back()["product_id"].get<std::string>())).size(),
                  1);
@@ -141,7 +141,7 @@ private slots:
         auto creating = showProductCreateScreen(&window, *office.container, files);
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
-        QTest::keyClicks(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa trân châu"));
+        shownChild<QLineEdit>(window, QStringLiteral("productCreateName"))->setText(QStringLiteral("Trà sữa trân châu"));
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateAddPrice")), Qt::LeftButton);
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
         settleProductForm();

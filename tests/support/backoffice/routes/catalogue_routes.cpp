@@ -222,6 +222,16 @@ bool namesNoStore(const RecordedRequest& request)
     return FakeDataStore::keyText(request.query.value("locationId", Json())).empty();
 }
 
+// Ids come back as texts, as the product rows of the catalogue give them.
+void idsAsText(Json& product)
+{
+    for (const char* key : {"default_product_category_id", "default_tax_category_id", "default_product_unit_id",
+                            "manufacture_id"}) {
+        if (product.contains(key) && product[key].is_number())
+            product[key] = FakeDataStore::keyText(product[key]);
+    }
+}
+
 // The size rows of a product the creation form sent: its own size first (the default), then
 // "extra_product_unit_products", each with a size id of its own.
 Json sizesOfCreatedProduct(Json& product, const std::string& productId)
@@ -264,11 +274,7 @@ FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
             return FakeReply::error(400, QStringLiteral("product_name is required"));
         const std::string productId = std::to_string(store.nextId("products", "product_id"));
         product["product_id"] = productId;
-        // Ids come back as texts, as the product rows of the catalogue give them.
-        for (const char* key : {"default_product_category_id", "default_tax_category_id", "manufacture_id"}) {
-            if (product.contains(key) && product[key].is_number())
-                product[key] = FakeDataStore::keyText(product[key]);
-        }
+        idsAsText(product);
         if (!product.contains("product_unit_products"))
             product["product_unit_products"] = sizesOfCreatedProduct(product, productId);
         if (!product.contains("is_active"))
@@ -300,6 +306,7 @@ FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
             if (key != "product_id" && key != "reg_dttm")
                 (*product)[key] = value;
         }
+        idsAsText(*product);
         // "avatar" null removes the picture.
         if (changes.contains("avatar") && changes["avatar"].is_null()) {
             (*product)["image_url"] = nullptr;

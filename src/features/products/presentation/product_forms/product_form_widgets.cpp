@@ -56,9 +56,10 @@ ProductFormLook ProductFormLook::current()
     look.muted = catalogueSecondaryInkOn(look.page, colors);
     look.accent = legibleOn(look.page, {colors.primary, colors.info}, look.ink);
     look.error = legibleOn(look.page, {colors.error}, look.ink);
-    look.card = colors.surface;
-    look.cardInk = catalogueInkOn(look.card, colors);
-    look.border = colors.border;
+    // Everything of the form sits on the page colour, in every theme.
+    look.card = look.page;
+    look.cardInk = look.ink;
+    look.border = legibleOn(look.page, {colors.border, colors.textDisabled}, look.muted);
     return look;
 }
 
@@ -468,6 +469,21 @@ ProductFormSkeleton ProductFormSkeleton::build(QFrame* panel, const QString& pre
     content->setObjectName(prefix + QStringLiteral("Content"));
     content->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; }").arg(content->objectName(), QtThemeStyle::css(look.page)));
     scroll->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(QtThemeStyle::css(look.page)));
+    // The fields keep the page's colours whatever the theme, so their text stays legible.
+    const QString fieldCss = QStringLiteral(
+        "QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px; padding: 6px 8px; }"
+        "QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %5; }"
+        "QPushButton[variant=\"text\"], QPushButton[variant=\"outline\"] { color: %5; }"
+        "QPushButton[variant=\"outline\"] { border-color: %5; }");
+    content->setStyleSheet(content->styleSheet()
+                           + fieldCss.arg(QtThemeStyle::css(look.page), QtThemeStyle::css(look.ink),
+                                          QtThemeStyle::css(look.border))
+                                 .arg(int(theme.radius().md))
+                                 .arg(QtThemeStyle::css(look.accent)));
+    QPalette fieldPalette = content->palette();
+    fieldPalette.setColor(QPalette::PlaceholderText, look.muted);
+    fieldPalette.setColor(QPalette::Text, look.ink);
+    content->setPalette(fieldPalette);
     auto* form = new QVBoxLayout(content);
     form->setContentsMargins(16, 16, 16, 16);
     form->setSpacing(16);
@@ -520,6 +536,8 @@ ProductFormSkeleton ProductFormSkeleton::build(QFrame* panel, const QString& pre
     column->addWidget(skeletonDivider(panel, look.border));
 
     auto* buttonBar = new QWidget(panel);
+    buttonBar->setStyleSheet(QStringLiteral("QPushButton[variant=\"outline\"] { color: %1; border-color: %1; }")
+                                 .arg(QtThemeStyle::css(look.accent)));
     s.buttons = new QHBoxLayout(buttonBar);
     s.buttons->setContentsMargins(16, 10, 16, 12);
     s.buttons->setSpacing(0);
