@@ -147,7 +147,12 @@ ProductEditScreen::ProductEditScreen(QWidget* window, ProviderContainer& contain
     QWidget* bar = m_form.buttons->parentWidget();
     m_delete = new QPushButton(editText(form_texts::remove), bar);
     m_delete->setObjectName(QStringLiteral("productEditDelete"));
-    m_delete->setProperty("variant", QStringLiteral("danger"));
+    m_delete->setProperty("variant", QStringLiteral("outline"));
+    // Red and outlined, legible on the page colour.
+    m_delete->setStyleSheet(QStringLiteral("QPushButton#productEditDelete { color: %1; border: 1px solid %1; }"
+                                           "QPushButton#productEditDelete:disabled { color: %2; border-color: %2; }")
+                                .arg(QtThemeStyle::css(ProductFormLook::current().error),
+                                     QtThemeStyle::css(ProductFormLook::current().border)));
     connect(m_delete, &QPushButton::clicked, this,
             [this] { async::detach(m_controller->deleteProduct(), QStringLiteral("product editor: delete")); });
     m_save = new QPushButton(editText(form_texts::save), bar);
@@ -265,16 +270,20 @@ void ProductEditScreen::rebuildRows()
         setTabOrder(fields.price, save);
         setTabOrder(save, reset);
         previous = reset;
+        auto* remove = priceRowButton(QStringLiteral("priceRowRemove_%1").arg(i), QStringLiteral("✕"),
+                                      editText(form_texts::remove), look.error, fields.row);
+        fields.layout->addWidget(remove);
         if (index >= 0) {
-            auto* remove = priceRowButton(QStringLiteral("priceRowRemove_%1").arg(i), QStringLiteral("🗑"),
-                                          editText(form_texts::remove), look.error, fields.row);
             connect(remove, &QToolButton::clicked, m_controller, [this, index] { m_controller->removePriceRow(index); });
-            fields.layout->addWidget(remove);
             m_rowButtons << remove;
             setTabOrder(reset, remove);
             previous = remove;
         } else {
-            fields.layout->addSpacing(32);
+            // The primary row cannot be removed; its place keeps the columns aligned.
+            QSizePolicy keep = remove->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            remove->setSizePolicy(keep);
+            remove->hide();
         }
         m_form.rowsLayout->addWidget(fields.row);
     }
