@@ -220,31 +220,22 @@ void ProductCreateController::removePriceRow(int row)
 
 void ProductCreateController::setToppingEnabled(int index, bool on)
 {
-    if (index < 0 || index >= m_toppings.size())
-        return;
-    m_toppings[index] = m_toppings.at(index).withEnabled(on);
-    emit changed();
+    if (product_forms::setSwitch(m_toppings, index, on))
+        emit changed();
 }
 
 void ProductCreateController::setMenuEnabled(int index, bool on)
 {
-    if (index < 0 || index >= m_menus.size())
-        return;
-    m_menus[index] = m_menus.at(index).withEnabled(on);
-    emit changed();
+    if (product_forms::setSwitch(m_menus, index, on))
+        emit changed();
 }
 
 QCoro::Task<> ProductCreateController::pickAvatar(QWidget* parent)
 {
-    if (!m_files)
-        co_return;
     QPointer<ProductCreateController> self(this);
-    const auto files = m_files;
-    auto opening = files->openFile(parent, QString::fromUtf8(form_texts::imageDialogTitle.vi),
-                                   {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                    QStringLiteral("gif")});
-    const std::optional<OpenedFile> file = co_await opening;
-    if (!self || !file || file->bytes.isEmpty())
+    auto picking = pickProductPicture(m_files, parent);
+    const std::optional<OpenedFile> file = co_await picking;
+    if (!self || !file)
         co_return;
     m_avatarBytes = file->bytes;
     m_avatarFileName = file->name;

@@ -1,6 +1,5 @@
 #include "features/products/presentation/product_forms/product_create_screen.h"
 
-#include "common_widgets/snack_bar.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
 #include "platform/async/completion.h"
 #include "platform/async/detach.h"
@@ -150,20 +149,12 @@ void ProductCreateScreen::rebuildRows()
 
 void ProductCreateScreen::showMessage(const QString& text)
 {
-    if (m_closed)
-        return;
-    SnackBar::show(parentWidget() ? parentWidget() : panel(), text);
+    showFormMessage(text);
 }
 
 void ProductCreateScreen::close(bool changed)
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    hide();
-    deleteLater();
-    if (onClosed)
-        onClosed(changed);
+    finish(changed);
 }
 
 QCoro::Task<bool> showProductCreateScreen(QWidget* host, ProviderContainer& container,
@@ -171,11 +162,9 @@ QCoro::Task<bool> showProductCreateScreen(QWidget* host, ProviderContainer& cont
 {
     if (!host)
         co_return false;
-    async::Completion<bool> answer;
     auto* screen = new ProductCreateScreen(host->window(), container, std::move(files));
-    screen->onClosed = [answer](bool changed) { answer.complete(changed); };
-    QObject::connect(screen, &QObject::destroyed, [answer] { answer.complete(false); });
-    const bool changed = co_await answer;
+    auto answering = productFormAnswer(screen);
+    const bool changed = co_await answering;
     co_return changed;
 }
 

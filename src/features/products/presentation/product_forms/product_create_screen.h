@@ -35,8 +35,6 @@ public:
     ~ProductCreateScreen() override;
 
     ProductCreateController& controller() { return *m_controller; }
-    // Called once with the dialog's answer when it closes.
-    std::function<void(bool)> onClosed;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,7 +55,6 @@ private:
     QPushButton* m_saveContinue = nullptr;
     int m_shownRows = -1;
     bool m_started = false;
-    bool m_closed = false;
 };
 
 // Opens the creation dialog over `host`'s window; true when "Lưu" added a product and

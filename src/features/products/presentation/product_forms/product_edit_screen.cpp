@@ -1,6 +1,5 @@
 #include "features/products/presentation/product_forms/product_edit_screen.h"
 
-#include "common_widgets/snack_bar.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
@@ -292,20 +291,12 @@ void ProductEditScreen::rebuildRows()
 
 void ProductEditScreen::showMessage(const QString& text)
 {
-    if (m_closed)
-        return;
-    SnackBar::show(parentWidget() ? parentWidget() : panel(), text);
+    showFormMessage(text);
 }
 
 void ProductEditScreen::close(bool changed)
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    hide();
-    deleteLater();
-    if (onClosed)
-        onClosed(changed);
+    finish(changed);
 }
 
 QCoro::Task<bool> ProductEditScreen::confirmDelete(QString productName)
@@ -325,11 +316,9 @@ QCoro::Task<bool> showProductEditScreen(QWidget* host, ProviderContainer& contai
 {
     if (!host)
         co_return false;
-    async::Completion<bool> answer;
     auto* screen = new ProductEditScreen(host->window(), container, std::move(product), std::move(files));
-    screen->onClosed = [answer](bool changed) { answer.complete(changed); };
-    QObject::connect(screen, &QObject::destroyed, [answer] { answer.complete(false); });
-    const bool changed = co_await answer;
+    auto answering = productFormAnswer(screen);
+    const bool changed = co_await answering;
     co_return changed;
 }
 

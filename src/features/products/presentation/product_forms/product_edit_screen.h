@@ -36,7 +36,6 @@ public:
     ~ProductEditScreen() override;
 
     ProductEditController& controller() { return *m_controller; }
-    std::function<void(bool)> onClosed;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,7 +58,6 @@ private:
     int m_shownRows = -1;
     int m_shownTexts = -1;
     bool m_started = false;
-    bool m_closed = false;
 };
 
 // Opens the editor of `product` over `host`'s window; true after a save or a delete.

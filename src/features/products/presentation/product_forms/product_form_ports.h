@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/desktop/file_open_dialog.h"
+
 #include <QCoroTask>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 namespace brix {
 
@@ -17,5 +22,9 @@ public:
     // The delete confirmation; true only for "Xoá".
     virtual QCoro::Task<bool> confirmDelete(QString productName) = 0;
 };
+
+// The product picture from the system's file dialog (png, jpg, jpeg or gif); nothing when
+// the dialog was cancelled or the file is empty.
+QCoro::Task<std::optional<OpenedFile>> pickProductPicture(std::shared_ptr<FileOpenDialog> files, QWidget* parent);
 
 }  // namespace brix

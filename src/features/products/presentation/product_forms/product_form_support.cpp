@@ -2,6 +2,8 @@
 
 #include "core/model/record_json.h"
 #include "core/utils/typed_number.h"
+#include "features/products/presentation/product_forms/product_form_ports.h"
+#include "features/products/presentation/product_forms/product_form_texts.h"
 
 #include <cmath>
 
@@ -48,6 +50,14 @@ QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem>& categories
     return menus;
 }
 
+bool setSwitch(QList<SwitchItem>& items, int index, bool on)
+{
+    if (index < 0 || index >= items.size())
+        return false;
+    items[index] = items.at(index).withEnabled(on);
+    return true;
+}
+
 QStringList enabledIds(const QList<SwitchItem>& items)
 {
     QStringList ids;
@@ -88,3 +98,20 @@ double typedPriceOrZero(const QString& text)
 }
 
 }  // namespace brix::product_forms
+
+namespace brix {
+
+QCoro::Task<std::optional<OpenedFile>> pickProductPicture(std::shared_ptr<FileOpenDialog> files, QWidget* parent)
+{
+    if (!files)
+        co_return std::nullopt;
+    auto opening = files->openFile(parent, QString::fromUtf8(product_form_texts::imageDialogTitle.vi),
+                                   {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                    QStringLiteral("gif")});
+    std::optional<OpenedFile> file = co_await opening;
+    if (!file || file->bytes.isEmpty())
+        co_return std::nullopt;
+    co_return file;
+}
+
+}  // namespace brix

@@ -44,6 +44,8 @@ QString realText(double value);
 
 // One switch (off) per category whose id is not blank, in the categories' order.
 QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem>& categories);
+// Turns one switch on or off; false for an index out of range.
+bool setSwitch(QList<SwitchItem>& items, int index, bool on);
 // The ids of the switches that are on, in order.
 QStringList enabledIds(const QList<SwitchItem>& items);
 // The same items, each on when `ids` holds its id.

@@ -3,6 +3,8 @@
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/network_image_view.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/snack_bar.h"
+#include "platform/async/completion.h"
 #include "common_widgets/toggle_switch.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
@@ -120,6 +122,32 @@ void ProductFormOverlay::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void ProductFormOverlay::showFormMessage(const QString& text)
+{
+    if (!m_closed)
+        SnackBar::show(parentWidget() ? parentWidget() : m_panel, text);
+}
+
+void ProductFormOverlay::finish(bool changed)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    deleteLater();
+    if (onClosed)
+        onClosed(changed);
+}
+
+QCoro::Task<bool> productFormAnswer(ProductFormOverlay* form)
+{
+    async::Completion<bool> answer;
+    form->onClosed = [answer](bool changed) { answer.complete(changed); };
+    QObject::connect(form, &QObject::destroyed, [answer] { answer.complete(false); });
+    const bool changed = co_await answer;
+    co_return changed;
 }
 
 void ProductFormOverlay::paintEvent(QPaintEvent*)

@@ -7,11 +7,13 @@
 #include "features/products/presentation/product_forms/product_form_support.h"
 
 #include <QColor>
+#include <QCoroTask>
 #include <QFrame>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -55,8 +57,17 @@ public:
     // The panel's rectangle for a window of `size`.
     static QRect panelRect(const QSize& size, Fit fit);
 
+    // Called once with the form's answer when it closes.
+    std::function<void(bool)> onClosed;
+
 signals:
     void escapePressed();
+
+protected:
+    // A snack bar over the window (it stays when the form closes); none once closed.
+    void showFormMessage(const QString& text);
+    // Closes the form with its answer, once.
+    void finish(bool changed);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,7 +79,11 @@ private:
 
     Fit m_fit;
     QFrame* m_panel;
+    bool m_closed = false;
 };
+
+// Waits until `form` closes; its answer, false when it went away without one.
+QCoro::Task<bool> productFormAnswer(ProductFormOverlay* form);
 
 // A blue section title underlined by a rule, with an optional widget at its right end.
 class ProductFormSectionTitle : public QWidget {
