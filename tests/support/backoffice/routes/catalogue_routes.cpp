@@ -275,8 +275,10 @@ FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
         const std::string productId = std::to_string(store.nextId("products", "product_id"));
         product["product_id"] = productId;
         idsAsText(product);
-        if (!product.contains("product_unit_products"))
+        if (product.contains("default_price_row_unit_name") && !product.contains("product_unit_products"))
             product["product_unit_products"] = sizesOfCreatedProduct(product, productId);
+        if (!product.contains("product_unit_products"))
+            product["product_unit_products"] = Json::array();
         if (!product.contains("is_active"))
             product["is_active"] = true;
         if (!product.contains("disp_status"))
