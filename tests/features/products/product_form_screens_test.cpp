@@ -58,6 +58,10 @@ private slots:
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
         QTest::keyClicks(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Tra sua"));
         QTest::keyClicks(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nho"));
+        // A click beside the fields takes the focus from them.
+        QVERIFY(shownChild(window, QStringLiteral("priceRowSizeName_0"))->hasFocus());
+        QTest::mouseClick(shownChild(window, QStringLiteral("productCreateNameLabel")), Qt::LeftButton);
+        QVERIFY(!shownChild(window, QStringLiteral("priceRowSizeName_0"))->hasFocus());
         auto* price = shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0"));
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("25.000"));

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -122,6 +123,15 @@ void ProductFormOverlay::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void ProductFormOverlay::mousePressEvent(QMouseEvent* event)
+{
+    // A click beside the fields (labels, sections, the page) takes the focus from them.
+    QWidget* focused = focusWidget();
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused))
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
 }
 
 void ProductFormOverlay::showFormMessage(const QString& text)
