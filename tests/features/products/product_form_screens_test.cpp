@@ -59,9 +59,11 @@ private slots:
         QTest::keyClicks(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Tra sua"));
         QTest::keyClicks(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nho"));
         // A click beside the fields takes the focus from them.
-        QVERIFY(shownChild(window, QStringLiteral("priceRowSizeName_0"))->hasFocus());
+        QWidget* sizeName = shownChild(window, QStringLiteral("priceRowSizeName_0"));
+        sizeName->setFocus();
+        QCOMPARE(window.focusWidget(), sizeName);
         QTest::mouseClick(shownChild(window, QStringLiteral("productCreateNameLabel")), Qt::LeftButton);
-        QVERIFY(!shownChild(window, QStringLiteral("priceRowSizeName_0"))->hasFocus());
+        QVERIFY(window.focusWidget() != sizeName);
         auto* price = shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0"));
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("25.000"));
