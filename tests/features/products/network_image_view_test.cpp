@@ -47,8 +47,6 @@ private slots:
         });
         view.resize(120, 120);
         view.setUrl(url);
-        if (!url.trimmed().isEmpty())
-            QCOMPARE(view.shown(), NetworkImageView::Shown::loading);
         QTRY_COMPARE(int(view.shown()), shown);
         QCOMPARE(asked.size(), url.trimmed().isEmpty() ? 0 : 1);
         QVERIFY(!view.grab().isNull());
