@@ -144,7 +144,7 @@ private slots:
     {
         const auto taxes = brix::testing::wait(source->searchCatalogTaxCategories(key, SignedInOwnerBackOffice::kAccountId, SignedInOwnerBackOffice::kLocationId));
         QCOMPARE(taxes.size(), 4);  // the retired rate is filtered out
-        QCOMPARE(taxes[2].id, QStringLiteral("TAX8"));
+        QCOMPARE(taxes[2].id, QStringLiteral("3"));
         QCOMPARE(taxes[2].name, QStringLiteral("Thuế GTGT 8%"));
         QCOMPARE(taxes[2].isDefault, std::optional<QString>(QStringLiteral("1")));
         QCOMPARE(office.server->lastRequest().jsonBody(), *tryParseJson(QByteArray(R"({"params": {

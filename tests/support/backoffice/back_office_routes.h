@@ -39,6 +39,10 @@ void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active 
 // optional upd_dttm greaterThan filter; records in stored order), and POST, PUT ":id" and
 // DELETE ":id" of products and promotions.
 void registerSyncRoutes(FakeBackOffice& backOffice);
+// A sync push of one record (POST, PUT ":id" or DELETE ":id" by the request's method) into
+// `collection`, for the records of the caller's account.
+FakeReply syncRecordChange(const char* collection, const char* idKey, const RecordedRequest& request,
+                           FakeDataStore& store);
 // The sync engine's page of customers, by the same rules: what POST "/api/customer/search"
 // answers when its body names no "locationId" (the customer screens' searches do).
 FakeReply pullCustomersPage(const RecordedRequest& request, FakeDataStore& store);

@@ -178,6 +178,12 @@ FakeReply getProductFavourites(const RecordedRequest& request, FakeDataStore& st
         if (!store.find("products", "product_id", productId))
             return productNotFound();
         Json rows = Json::array();
+        // A list the product forms wrote is answered as they sent it.
+        if (const Json* written = store.find("product_favourite_lists", "product_id", productId)) {
+            for (const Json& id : written->value("favourite_ids", Json::array()))
+                rows.push_back(Json{{"favourite_id", id}});
+            return FakeReply::ok(rows);
+        }
         for (const Json& favourite : store.collection("favourites")) {
             if (FakeDataStore::keyText(favourite.value("location_id", Json())) == location
                 && favouriteHoldsProduct(favourite, productId))
@@ -210,13 +216,67 @@ bool hasText(const Json& object, const char* key)
     return value.is_string() && !QString::fromStdString(value.get<std::string>()).trimmed().isEmpty();
 }
 
+// The catalogue forms name their store; a sync push without one is a plain record change.
+bool namesNoStore(const RecordedRequest& request)
+{
+    return FakeDataStore::keyText(request.query.value("locationId", Json())).empty();
+}
+
+// Ids come back as texts, as the product rows of the catalogue give them.
+void idsAsText(Json& product)
+{
+    for (const char* key : {"default_product_category_id", "default_tax_category_id", "default_product_unit_id",
+                            "manufacture_id"}) {
+        if (product.contains(key) && product[key].is_number())
+            product[key] = FakeDataStore::keyText(product[key]);
+    }
+}
+
+// The size rows of a product the creation form sent: its own size first (the default), then
+// "extra_product_unit_products", each with a size id of its own.
+Json sizesOfCreatedProduct(Json& product, const std::string& productId)
+{
+    Json sizes = Json::array();
+    const auto sizeId = [&] { return "U" + productId + "-" + std::to_string(sizes.size() + 1); };
+    Json own = Json::object();
+    own["product_unit_id"] = sizeId();
+    own["unit_name"] = product.value("default_price_row_unit_name", Json(""));
+    own["quantity"] = 1;
+    own["price"] = product.value("price", Json(0));
+    own["barcode"] = nullptr;
+    own["default_unit"] = "1";
+    own["product_id"] = productId;
+    product["default_product_unit_id"] = own["product_unit_id"];
+    product["unit_name"] = own["unit_name"];
+    sizes.push_back(std::move(own));
+    for (const Json& extra : product.value("extra_product_unit_products", Json::array())) {
+        Json size = Json::object();
+        size["product_unit_id"] = sizeId();
+        size["unit_name"] = extra.value("unit_name", Json(""));
+        size["quantity"] = extra.value("quantity", Json(1));
+        size["price"] = extra.value("price", Json(0));
+        size["barcode"] = extra.value("barcode", Json());
+        size["default_unit"] = "0";
+        size["product_id"] = productId;
+        sizes.push_back(std::move(size));
+    }
+    product.erase("extra_product_unit_products");
+    return sizes;
+}
+
 FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
 {
+    if (namesNoStore(request))
+        return syncRecordChange("products", "product_id", request, store);
     return withLocation(request, store, [&](const std::string&) {
         Json product = request.jsonBody();
         if (!hasText(product, "product_name"))
             return FakeReply::error(400, QStringLiteral("product_name is required"));
-        product["product_id"] = std::to_string(store.nextId("products", "product_id"));
+        const std::string productId = std::to_string(store.nextId("products", "product_id"));
+        product["product_id"] = productId;
+        idsAsText(product);
+        if (product.contains("default_price_row_unit_name") && !product.contains("product_unit_products"))
+            product["product_unit_products"] = sizesOfCreatedProduct(product, productId);
         if (!product.contains("product_unit_products"))
             product["product_unit_products"] = Json::array();
         if (!product.contains("is_active"))
@@ -235,6 +295,8 @@ FakeReply createProduct(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
 {
+    if (namesNoStore(request))
+        return syncRecordChange("products", "product_id", request, store);
     return withLocation(request, store, [&](const std::string&) {
         Json* product = store.find("products", "product_id", productIdOf(request));
         if (!product)
@@ -246,6 +308,12 @@ FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
             if (key != "product_id" && key != "reg_dttm")
                 (*product)[key] = value;
         }
+        idsAsText(*product);
+        // "avatar" null removes the picture.
+        if (changes.contains("avatar") && changes["avatar"].is_null()) {
+            (*product)["image_url"] = nullptr;
+            store.remove("product_images", "product_id", productIdOf(request));
+        }
         (*product)["upd_dttm"] = backOfficeNow();
         return FakeReply::ok(*product, QStringLiteral("Cập nhật sản phẩm thành công"));
     });
@@ -253,6 +321,8 @@ FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
 
 FakeReply deleteProduct(const RecordedRequest& request, FakeDataStore& store)
 {
+    if (namesNoStore(request))
+        return syncRecordChange("products", "product_id", request, store);
     return withLocation(request, store, [&](const std::string&) {
         const std::string productId = productIdOf(request);
         if (store.remove("products", "product_id", productId) == 0)
@@ -432,11 +502,15 @@ FakeReply replaceProductFavourites(const RecordedRequest& request, FakeDataStore
         if (auto* refusal = std::get_if<FakeReply>(&parsed))
             return *refusal;
         const auto& wanted = std::get<std::vector<std::string>>(parsed);
-        for (const std::string& id : wanted) {
-            if (!store.find("favourites", "favourite_id", id))
-                return FakeReply::error(400, QStringLiteral("Unknown favourite %1").arg(QString::fromStdString(id)));
-        }
         const std::string productId = productIdOf(request);
+        // Kept as sent (the product forms send their menu groups' ids); the favourite menus
+        // among them also list the product.
+        Json written = Json::array();
+        for (const std::string& id : wanted)
+            written.push_back(id);
+        store.remove("product_favourite_lists", "product_id", productId);
+        store.insert("product_favourite_lists", Json{{"product_id", productId}, {"favourite_ids", written}},
+                     "product_id");
         for (Json& favourite : store.collection("favourites")) {
             if (FakeDataStore::keyText(favourite.value("location_id", Json())) != location)
                 continue;
@@ -478,8 +552,13 @@ FakeReply updateProductImage(const RecordedRequest& request, FakeDataStore& stor
                       {"content_type", image.contentType.toStdString()},
                       {"data_base64", image.data.toBase64().toStdString()}},
                  "product_id");
+    const std::string address = "/api/product/" + productId + "/image";
+    if (Json* product = store.find("products", "product_id", productId)) {
+        (*product)["image_url"] = address;
+        (*product)["avatar"] = address;
+    }
     return FakeReply::ok(Json{{"product_id", productId},
-                              {"image_url", "/api/product/" + productId + "/image"}},
+                              {"image_url", address}},
                          QStringLiteral("Cập nhật ảnh thành công"));
 }
 

@@ -88,36 +88,41 @@ void registerRecordChanges(FakeBackOffice& backOffice, const Entity& entity)
 {
     const QString path = QString::fromLatin1(entity.path);
     const QString withId = path + QStringLiteral("/:id");
-    backOffice.route(QStringLiteral("POST"), path, [entity](const RecordedRequest& request, FakeDataStore& store) {
+    const auto handler = [entity](const RecordedRequest& request, FakeDataStore& store) {
+        return syncRecordChange(entity.collection, entity.idKey, request, store);
+    };
+    backOffice.route(QStringLiteral("POST"), path, handler);
+    backOffice.route(QStringLiteral("PUT"), withId, handler);
+    backOffice.route(QStringLiteral("DELETE"), withId, handler);
+}
+
+}  // namespace
+
+FakeReply syncRecordChange(const char* collection, const char* idKey, const RecordedRequest& request,
+                           FakeDataStore& store)
+{
+    if (request.method == QLatin1String("POST")) {
         Json record = request.jsonBody();
         record["account_id"] = signedInUser(request, store).value("account_id", Json());
         record["reg_dttm"] = nowText();
         record["upd_dttm"] = nowText();
-        return FakeReply::ok(store.insert(entity.collection, record, entity.idKey));
-    });
-    backOffice.route(QStringLiteral("PUT"), withId, [entity](const RecordedRequest& request, FakeDataStore& store) {
-        const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
-        Json* record = store.find(entity.collection, entity.idKey, id);
-        if (!record || !ofUserAccount(*record, signedInUser(request, store)))
-            return FakeReply::error(404, QStringLiteral("Record not found"));
-        for (const auto& [key, value] : request.jsonBody().items()) {
-            if (key != entity.idKey)
-                (*record)[key] = value;
-        }
-        (*record)["upd_dttm"] = nowText();
-        return FakeReply::ok(*record);
-    });
-    backOffice.route(QStringLiteral("DELETE"), withId, [entity](const RecordedRequest& request, FakeDataStore& store) {
-        const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
-        const Json* record = store.find(entity.collection, entity.idKey, id);
-        if (!record || !ofUserAccount(*record, signedInUser(request, store)))
-            return FakeReply::error(404, QStringLiteral("Record not found"));
-        store.remove(entity.collection, entity.idKey, id);
+        return FakeReply::ok(store.insert(collection, record, idKey));
+    }
+    const std::string id = request.pathParams.value(QStringLiteral("id")).toStdString();
+    Json* record = store.find(collection, idKey, id);
+    if (!record || !ofUserAccount(*record, signedInUser(request, store)))
+        return FakeReply::error(404, QStringLiteral("Record not found"));
+    if (request.method == QLatin1String("DELETE")) {
+        store.remove(collection, idKey, id);
         return FakeReply::ok(nullptr, QStringLiteral("Deleted"));
-    });
+    }
+    for (const auto& [key, value] : request.jsonBody().items()) {
+        if (key != idKey)
+            (*record)[key] = value;
+    }
+    (*record)["upd_dttm"] = nowText();
+    return FakeReply::ok(*record);
 }
-
-}  // namespace
 
 FakeReply pullCustomersPage(const RecordedRequest& request, FakeDataStore& store)
 {
@@ -127,9 +132,10 @@ FakeReply pullCustomersPage(const RecordedRequest& request, FakeDataStore& store
 
 void registerSyncRoutes(FakeBackOffice& backOffice)
 {
-    // Customer writes are the customer area's (registered before this one).
+    // Customer and product writes are their areas' (registered before this one); the
+    // product routes hand what names no store to syncRecordChange.
     for (const Entity& entity : kEntities) {
-        if (std::string_view(entity.path) != "/api/customer")
+        if (std::string_view(entity.path) != "/api/customer" && std::string_view(entity.path) != "/api/product")
             registerRecordChanges(backOffice, entity);
     }
     backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/product"),

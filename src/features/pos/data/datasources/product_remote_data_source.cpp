@@ -167,13 +167,31 @@ QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIds(QString a
                                                                        qint64 locationId,
                                                                        QString productId)
 {
-    return linkIds(std::move(accountKey), locationId, productPath(productId, QStringLiteral("/toppings")),
-                   "topping_id", QStringLiteral("Failed to get product toppings"));
+    auto reading = readProductToppingIds(std::move(accountKey), locationId, std::move(productId));
+    const std::optional<QStringList> ids = co_await reading;
+    co_return ids.value_or(QStringList());
 }
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIds(QString accountKey,
                                                                          qint64 locationId,
                                                                          QString productId)
+{
+    auto reading = readProductFavouriteIds(std::move(accountKey), locationId, std::move(productId));
+    const std::optional<QStringList> ids = co_await reading;
+    co_return ids.value_or(QStringList());
+}
+
+QCoro::Task<std::optional<QStringList>> ProductRemoteDataSource::readProductToppingIds(QString accountKey,
+                                                                                      qint64 locationId,
+                                                                                      QString productId)
+{
+    return linkIds(std::move(accountKey), locationId, productPath(productId, QStringLiteral("/toppings")),
+                   "topping_id", QStringLiteral("Failed to get product toppings"));
+}
+
+QCoro::Task<std::optional<QStringList>> ProductRemoteDataSource::readProductFavouriteIds(QString accountKey,
+                                                                                        qint64 locationId,
+                                                                                        QString productId)
 {
     return linkIds(std::move(accountKey), locationId,
                    QStringLiteral("/api/favourite/product/") + encodePathSegment(productId)
@@ -181,21 +199,21 @@ QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIds(QString
                    "favourite_id", QStringLiteral("Failed to get product favourites"));
 }
 
-QCoro::Task<QStringList> ProductRemoteDataSource::linkIds(QString accountKey, qint64 locationId,
-                                                          QString path, const char* idKey,
-                                                          QString prefix)
+QCoro::Task<std::optional<QStringList>> ProductRemoteDataSource::linkIds(QString accountKey, qint64 locationId,
+                                                                         QString path, const char* idKey,
+                                                                         QString prefix)
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(path, locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        QStringList ids;
         if (!reply.data.is_object() || refused(reply.data))
-            co_return ids;
+            co_return std::nullopt;
         const Json& data = record_json::member(reply.data, "data");
         const Json& rows = data.is_array() ? data : record_json::member(data, "data");
         if (!rows.is_array())
-            co_return ids;
+            co_return std::nullopt;
+        QStringList ids;
         for (const Json& row : rows) {
             const Json& id = record_json::member(row, idKey);
             if (id.is_null())

@@ -51,6 +51,12 @@ public:
                                                   QString productId);
     QCoro::Task<QStringList> getProductFavouriteIds(QString accountKey, qint64 locationId,
                                                     QString productId);
+    // The same reads, none for a refused or malformed answer (an editor must not take
+    // that for "no links" and write it back).
+    QCoro::Task<std::optional<QStringList>> readProductToppingIds(QString accountKey, qint64 locationId,
+                                                                  QString productId);
+    QCoro::Task<std::optional<QStringList>> readProductFavouriteIds(QString accountKey, qint64 locationId,
+                                                                    QString productId);
     QCoro::Task<QList<CatalogPickerItem>> searchCatalogTaxCategories(QString accountKey,
                                                                      qint64 accountId,
                                                                      qint64 locationId);
@@ -98,8 +104,8 @@ private:
                                                       qint64 locationId, Json params,
                                                       const char* idKey, const char* nameKey,
                                                       QString path);
-    QCoro::Task<QStringList> linkIds(QString accountKey, qint64 locationId, QString path,
-                                     const char* idKey, QString prefix);
+    QCoro::Task<std::optional<QStringList>> linkIds(QString accountKey, qint64 locationId, QString path,
+                                                    const char* idKey, QString prefix);
     QCoro::Task<void> writeUnitRows(QString accountKey, qint64 accountId, qint64 locationId,
                                     Json sizeRow, QString productId, bool create);
     QCoro::Task<void> writeLinks(QString accountKey, qint64 locationId, QString path, Json body,

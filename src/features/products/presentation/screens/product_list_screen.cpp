@@ -5,6 +5,8 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "features/products/presentation/product_forms/product_create_screen.h"
+#include "features/products/presentation/product_forms/product_edit_screen.h"
 #include "features/products/presentation/products_texts.h"
 #include "features/products/presentation/shared/widgets/products_page_shell.h"
 #include "features/products/presentation/widgets/product_add_options_sheet.h"
@@ -30,19 +32,30 @@ namespace texts = products_texts;
 
 namespace {
 
-// The product screens of this application. The creation dialog, the editor, the photo
-// picker and the menu import are not part of it yet: they open nothing and change nothing.
+// The product screens of this application. The photo picker and the menu import are not
+// part of it yet: they open nothing and change nothing.
 class ProductListScreenNavigation final : public ProductListNavigation {
 public:
-    explicit ProductListScreenNavigation(QWidget* host) : m_host(host) {}
+    ProductListScreenNavigation(QWidget* host, ProviderContainer& container)
+        : m_host(host), m_container(container), m_files(std::make_shared<QtFileOpenDialog>())
+    {
+    }
 
     QCoro::Task<std::optional<ProductAddOption>> chooseAddOption() override
     {
         auto showing = showProductAddOptionsSheet(m_host, AppLocalizations::of());
         co_return co_await showing;
     }
-    QCoro::Task<bool> openProductCreation() override { co_return false; }
-    QCoro::Task<bool> openProductEditor(ProductDto) override { co_return false; }
+    QCoro::Task<bool> openProductCreation() override
+    {
+        auto showing = showProductCreateScreen(m_host, m_container, m_files);
+        co_return co_await showing;
+    }
+    QCoro::Task<bool> openProductEditor(ProductDto product) override
+    {
+        auto showing = showProductEditScreen(m_host, m_container, std::move(product), m_files);
+        co_return co_await showing;
+    }
     QCoro::Task<> waitForModalDismissed() override
     {
         // One turn of the event loop: the closed sheet is gone from the screen by then.
@@ -54,6 +67,8 @@ public:
 
 private:
     QPointer<QWidget> m_host;
+    ProviderContainer& m_container;
+    std::shared_ptr<FileOpenDialog> m_files;
 };
 
 // How far the wheel has to pull past the top before the list loads again.
@@ -70,7 +85,7 @@ ProductListScreen::ProductListScreen(ProviderContainer& container, Router* route
       m_controller(new ProductListController(
           container,
           navigation ? std::move(navigation)
-                     : std::shared_ptr<ProductListNavigation>(std::make_shared<ProductListScreenNavigation>(this)),
+                     : std::shared_ptr<ProductListNavigation>(std::make_shared<ProductListScreenNavigation>(this, container)),
           timers, this)),
       m_consumer(container, this, [this] { render(); })
 {

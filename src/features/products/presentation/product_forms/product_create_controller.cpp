@@ -1,0 +1,455 @@
+#include "features/products/presentation/product_forms/product_create_controller.h"
+
+#include "core/account/session_manager.h"
+#include "core/account/session_providers.h"
+#include "core/exceptions/app_exception.h"
+#include "features/pos/data/datasources/product_remote_data_source.h"
+#include "features/pos/presentation/providers/repository_providers.h"
+#include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
+#include "features/products/presentation/product_forms/product_form_texts.h"
+#include "features/products/presentation/providers/catalogue_data_source_providers.h"
+#include "platform/async/detach.h"
+
+#include <map>
+
+namespace brix {
+
+namespace form_texts = product_form_texts;
+using product_forms::SwitchItem;
+
+namespace {
+
+struct CreateSession {
+    QString accountKey;
+    qint64 accountId = 0;
+    qint64 locationId = 0;
+    QString accountNo;
+};
+
+std::optional<CreateSession> createSession(ProviderContainer& container)
+{
+    const std::optional<AccountSession> session = container.read(sessionManagerProvider)->currentSession();
+    if (!session || session->config.id.isEmpty() || !session->config.accountId || !session->config.locationId)
+        return std::nullopt;
+    CreateSession out{session->config.id, *session->config.accountId, *session->config.locationId, {}};
+    const QString accountNo = session->config.accountNo.value_or(QString()).trimmed();
+    out.accountNo = accountNo.isEmpty() ? QString::number(out.accountId) : accountNo;
+    return out;
+}
+
+std::optional<SystemParameters> storeParameters(ProviderContainer& container)
+{
+    const std::optional<AccountSession> session = container.read(sessionManagerProvider)->currentSession();
+    return session ? session->config.systemParameters : std::nullopt;
+}
+
+// A stock bound: its value when above 0, else "0".
+QString stockBound(const std::optional<SystemParameters>& parameters, std::string_view name)
+{
+    const double value = product_forms::doubleParameter(parameters, name);
+    return value > 0 ? product_forms::realText(value) : QStringLiteral("0");
+}
+
+QString createUnitFailedText(const AppLocalizations& l10n, const QString& sizeName)
+{
+    return l10n(form_texts::couldNotAddProduct) + QStringLiteral(": không tạo được đơn vị «") + sizeName
+           + QStringLiteral("».");
+}
+
+QString defaultUnitClashText(const QString& sizeName)
+{
+    return QStringLiteral("Tên size «") + sizeName
+           + QStringLiteral("» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định.");
+}
+
+// The steps after the product's creation, in their order.
+enum FollowUp { followUpImage = 0, followUpToppings = 1, followUpMenus = 2, followUpCount = 3 };
+
+}  // namespace
+
+ProductCreateController::ProductCreateController(ProviderContainer& container, ProductFormHost& host,
+                                                 std::shared_ptr<FileOpenDialog> files, QObject* parent)
+    : QObject(parent), m_container(container), m_host(host), m_files(std::move(files))
+{
+    initNewLayoutState();
+}
+
+ProductCreateController::~ProductCreateController() = default;
+
+void ProductCreateController::start()
+{
+    async::detach(loadMeta(), QStringLiteral("product creation: look-ups"));
+    async::detach(loadExtraData(), QStringLiteral("product creation: toppings"));
+}
+
+QCoro::Task<> ProductCreateController::loadMeta()
+{
+    QPointer<ProductCreateController> self(this);
+    const std::optional<CreateSession> session = createSession(m_container);
+    if (!session) {
+        m_loadingMeta = false;
+        m_metaError = QStringLiteral("session");
+        emit changed();
+        co_return;
+    }
+    m_loadingMeta = true;
+    m_metaError.reset();
+    emit changed();
+    const auto source = m_container.read(productRemoteDataSourceProvider);
+    try {
+        auto unitsLoad = source->searchCatalogProductUnits(session->accountKey, session->accountId,
+                                                           session->locationId);
+        QList<CatalogPickerItem> units = co_await unitsLoad;
+        if (!self)
+            co_return;
+        auto categoriesLoad = source->searchCatalogProductCategories(session->accountKey, session->accountId,
+                                                                     session->locationId);
+        QList<CatalogPickerItem> categories = co_await categoriesLoad;
+        if (!self)
+            co_return;
+        auto taxLoad = source->searchCatalogTaxCategories(session->accountKey, session->accountId,
+                                                          session->locationId);
+        QList<CatalogPickerItem> taxCategories = co_await taxLoad;
+        if (!self)
+            co_return;
+        m_units = std::move(units);
+        m_categories = std::move(categories);
+        m_taxCategories = std::move(taxCategories);
+        m_menus = product_forms::menusFromCategories(m_categories);
+        applyStoreDefaults();
+        m_loadingMeta = false;
+        if (m_units.isEmpty())
+            m_metaError = QStringLiteral("no_units");
+        emit changed();
+    } catch (...) {
+        const QString text = exceptionText(std::current_exception());
+        if (!self)
+            co_return;
+        m_loadingMeta = false;
+        m_metaError = text;
+        emit changed();
+    }
+}
+
+void ProductCreateController::applyStoreDefaults()
+{
+    const auto pickId = [](const QList<CatalogPickerItem>& items) -> std::optional<QString> {
+        const auto item = product_forms::pickDefault(items);
+        return item ? std::optional<QString>(item->id) : std::nullopt;
+    };
+    m_selectedUnitId = pickId(m_units);
+    m_selectedCategoryId = pickId(m_categories);
+    m_selectedTaxCategoryId = pickId(m_taxCategories);
+    const std::optional<SystemParameters> parameters = storeParameters(m_container);
+    m_vat = product_forms::realText(product_forms::doubleParameter(parameters, "SP_SELL_VAT_VALUE"));
+    m_minQty = stockBound(parameters, "SP_INVENTORY_PRODUCT_MIN_QTY");
+    m_maxQty = stockBound(parameters, "SP_INVENTORY_PRODUCT_MAX_QTY");
+}
+
+QCoro::Task<> ProductCreateController::loadExtraData()
+{
+    QPointer<ProductCreateController> self(this);
+    const std::optional<CreateSession> session = createSession(m_container);
+    if (!session)
+        co_return;
+    m_loadingToppings = true;
+    m_toppingsError.reset();
+    emit changed();
+    const auto source = m_container.read(toppingRemoteDataSourceProvider);
+    try {
+        auto loading = source->searchToppings(session->accountKey, session->accountId, session->locationId,
+                                              QString(), 1000);
+        const QList<ToppingListRow> rows = co_await loading;
+        if (!self)
+            co_return;
+        m_toppings.clear();
+        for (const ToppingListRow& row : rows)
+            m_toppings.append(SwitchItem{row.id, row.name, false});
+        m_loadingToppings = false;
+        emit changed();
+    } catch (...) {
+        const QString text = exceptionText(std::current_exception());
+        if (!self)
+            co_return;
+        m_loadingToppings = false;
+        m_toppingsError = text;
+        emit changed();
+    }
+}
+
+void ProductCreateController::initNewLayoutState()
+{
+    m_priceRows.clear();
+    m_priceRows.append(PriceRow{{QString(), QString(), QStringLiteral("0")}, true});
+    ++m_rowsRevision;
+}
+
+void ProductCreateController::setRowSizeName(int row, const QString& text)
+{
+    if (row >= 0 && row < m_priceRows.size())
+        m_priceRows[row].text.sizeName = text;
+}
+
+void ProductCreateController::setRowCode(int row, const QString& text)
+{
+    if (row >= 0 && row < m_priceRows.size())
+        m_priceRows[row].text.code = text;
+}
+
+void ProductCreateController::setRowPrice(int row, const QString& text)
+{
+    if (row >= 0 && row < m_priceRows.size())
+        m_priceRows[row].text.price = text;
+}
+
+void ProductCreateController::addPriceRow()
+{
+    m_priceRows.append(PriceRow{{QString(), QString(), QStringLiteral("0")}, false});
+    ++m_rowsRevision;
+    emit changed();
+}
+
+void ProductCreateController::removePriceRow(int row)
+{
+    if (row <= 0 || row >= m_priceRows.size() || m_priceRows.at(row).isPrimary)
+        return;
+    m_priceRows.removeAt(row);
+    ++m_rowsRevision;
+    emit changed();
+}
+
+void ProductCreateController::setToppingEnabled(int index, bool on)
+{
+    if (product_forms::setSwitch(m_toppings, index, on))
+        emit changed();
+}
+
+void ProductCreateController::setMenuEnabled(int index, bool on)
+{
+    if (product_forms::setSwitch(m_menus, index, on))
+        emit changed();
+}
+
+QCoro::Task<> ProductCreateController::pickAvatar(QWidget* parent)
+{
+    QPointer<ProductCreateController> self(this);
+    auto picking = pickProductPicture(m_files, parent);
+    const std::optional<OpenedFile> file = co_await picking;
+    if (!self || !file)
+        co_return;
+    m_avatarBytes = file->bytes;
+    m_avatarFileName = file->name;
+    emit changed();
+}
+
+void ProductCreateController::resetForm()
+{
+    m_name.clear();
+    m_description.clear();
+    m_bigSalePrice = QStringLiteral("0");
+    m_wholesalePrice = QStringLiteral("0");
+    m_shortDescription.clear();
+    applyStoreDefaults();
+    m_avatarBytes.reset();
+    m_avatarFileName.reset();
+    // The next save is a new product.
+    m_createdProductId.reset();
+    m_followUpsDone = 0;
+    initNewLayoutState();
+    emit changed();
+}
+
+void ProductCreateController::finishSave()
+{
+    m_saving = false;
+    emit changed();
+}
+
+QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
+{
+    if (m_saving)
+        co_return;
+    m_continueAfterSave = continueAfterSave;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const PriceRow primary = m_priceRows.first();
+    if (primary.text.sizeName.trimmed().isEmpty()) {
+        m_host.showMessage(l10n(form_texts::firstSizeNameRequired));
+        co_return;
+    }
+    if (m_name.trimmed().isEmpty()) {
+        m_host.showMessage(l10n(form_texts::productNameRequired));
+        co_return;
+    }
+    const std::optional<double> price = product_forms::parseTypedPrice(primary.text.price);
+    if (!price) {
+        m_host.showMessage(l10n(form_texts::invalidPrice));
+        co_return;
+    }
+    const std::optional<CreateSession> session = createSession(m_container);
+    if (!session)
+        co_return;
+
+    m_saving = true;
+    emit changed();
+    QPointer<ProductCreateController> self(this);
+    ProductFormHost* host = &m_host;
+    const auto source = m_container.read(productRemoteDataSourceProvider);
+    // What the save sends is read now: closing the form does not stop it.
+    const QList<PriceRow> rows = m_priceRows;
+    const QStringList toppingIds = product_forms::enabledIds(m_toppings);
+    const QStringList menuIds = product_forms::enabledIds(m_menus);
+    const std::optional<QByteArray> avatar = m_avatarBytes;
+    const std::optional<QString> avatarName = m_avatarFileName;
+    std::optional<QString> productId = m_createdProductId;
+    int followUpsDone = m_followUpsDone;
+    bool answeredWithoutId = false;
+    const QString productName = m_name.trimmed();
+    const QString description = m_description.trimmed();
+    const QString shortDescription = m_shortDescription.trimmed();
+    const double bigSale = product_forms::typedPriceOrZero(m_bigSalePrice);
+    const double wholesale = product_forms::typedPriceOrZero(m_wholesalePrice);
+    const double vat = product_forms::typedPriceOrZero(m_vat);
+    const double minQty = product_forms::typedPriceOrZero(m_minQty);
+    const double maxQty = product_forms::typedPriceOrZero(m_maxQty);
+    const qint64 defaultUnitId = product_forms::parseIntegerId(m_selectedUnitId).value_or(0);
+    const qint64 categoryId = product_forms::parseIntegerId(m_selectedCategoryId).value_or(0);
+    const std::optional<qint64> taxId = product_forms::parseIntegerId(m_selectedTaxCategoryId);
+    QList<CatalogPickerItem> units = m_units;
+
+    try {
+        if (!productId) {
+            std::map<QString, qint64> unitByName;
+            Json extras = Json::array();
+            for (int i = 1; i < rows.size(); ++i) {
+                const QString sizeName = rows.at(i).text.sizeName.trimmed();
+                if (sizeName.isEmpty())
+                    continue;
+                const QString key = sizeName.toLower();
+                std::optional<qint64> unitId;
+                if (const auto known = unitByName.find(key); known != unitByName.end())
+                    unitId = known->second;
+                if (!unitId) {
+                    for (const CatalogPickerItem& unit : units) {
+                        if (unit.name.trimmed().toLower() == key) {
+                            unitId = product_forms::parseIntegerId(unit.id);
+                            break;
+                        }
+                    }
+                }
+                if (!unitId) {
+                    auto creating = source->createCatalogProductUnit(session->accountKey, session->accountId,
+                                                                     session->locationId, sizeName);
+                    unitId = co_await creating;
+                    if (unitId) {
+                        // Known from now on: a later save in this form does not create it again.
+                        const CatalogPickerItem created(QString::number(*unitId), sizeName, std::nullopt);
+                        units.append(created);
+                        if (self)
+                            m_units.append(created);
+                    }
+                }
+                if (!unitId) {
+                    if (self) {
+                        host->showMessage(createUnitFailedText(l10n, sizeName));
+                        finishSave();
+                    }
+                    co_return;
+                }
+                unitByName[key] = *unitId;
+                if (*unitId == defaultUnitId) {
+                    if (self) {
+                        host->showMessage(defaultUnitClashText(sizeName));
+                        finishSave();
+                    }
+                    co_return;
+                }
+                Json entry = Json::object();
+                entry["default_unit"] = "0";
+                entry["unit_name"] = sizeName.toStdString();
+                entry["product_unit_id"] = *unitId;
+                entry["quantity"] = 1;
+                entry["price"] = product_forms::typedPriceOrZero(rows.at(i).text.price);
+                entry["price_big_sale"] = bigSale;
+                entry["wholesale_price"] = 0;
+                const QString barcode = rows.at(i).text.code.trimmed();
+                if (!barcode.isEmpty())
+                    entry["barcode"] = barcode.toStdString();
+                extras.push_back(std::move(entry));
+            }
+
+            Json body = Json::object();
+            body["product_name"] = productName.toStdString();
+            body["product_code"] = primary.text.code.trimmed().toStdString();
+            body["default_price_row_unit_name"] = primary.text.sizeName.trimmed().toStdString();
+            body["product_type"] = "1";
+            body["price"] = *price;
+            body["price_big_sale"] = bigSale;
+            body["wholesale_price"] = wholesale;
+            body["default_product_unit_id"] = defaultUnitId;
+            body["default_product_category_id"] = categoryId;
+            body["default_tax_category_id"] = taxId ? Json(*taxId) : Json(nullptr);
+            body["tax_percent"] = vat;
+            body["manufacture_id"] = 0;
+            body["average_price"] = 0;
+            body["description"] = description.toStdString();
+            body["short_description"] = shortDescription.toStdString();
+            body["product_balance_option"] = "1";
+            body["min_stock_qty"] = minQty;
+            body["max_stock_qty"] = maxQty;
+            body["extra_product_unit_products"] = std::move(extras);
+
+            auto creating = source->createProduct(session->accountKey, session->accountId, std::move(body),
+                                                  session->locationId);
+            productId = co_await creating;
+            followUpsDone = 0;
+            if (productId && self) {
+                m_createdProductId = productId;
+                m_followUpsDone = 0;
+            }
+            answeredWithoutId = !productId;
+        }
+
+        if (productId) {
+            for (int step = followUpsDone; step < followUpCount; ++step) {
+                if (step == followUpImage && avatar && !avatar->isEmpty()) {
+                    auto uploading = source->updateProductImage(session->accountKey, avatarName, *avatar, *productId);
+                    co_await uploading;
+                } else if (step == followUpToppings) {
+                    auto linking = source->updateProductToppings(session->accountKey, session->accountId,
+                                                                 session->accountNo, session->locationId,
+                                                                 *productId, toppingIds);
+                    co_await linking;
+                } else if (step == followUpMenus) {
+                    auto linking = source->updateProductFavourites(session->accountKey, session->accountId,
+                                                                   menuIds, session->locationId, *productId);
+                    co_await linking;
+                }
+                if (self)
+                    m_followUpsDone = step + 1;
+            }
+        }
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (self) {
+            host->showMessage(MenuImageImportErrorMessages::humanize(l10n, failure));
+            finishSave();
+        }
+        co_return;
+    }
+
+    if (!self)
+        co_return;
+    m_createdProductId.reset();
+    m_followUpsDone = 0;
+    QString message = l10n(form_texts::productAdded);
+    if (answeredWithoutId && ((avatar && !avatar->isEmpty()) || !toppingIds.isEmpty() || !menuIds.isEmpty()))
+        message += QStringLiteral(" ") + l10n(form_texts::extrasNotAttached);
+    host->showMessage(message);
+    finishSave();
+    if (m_continueAfterSave)
+        resetForm();
+    else
+        host->close(true);
+}
+
+}  // namespace brix

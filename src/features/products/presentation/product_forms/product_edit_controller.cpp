@@ -1,0 +1,526 @@
+#include "features/products/presentation/product_forms/product_edit_controller.h"
+
+#include "core/account/session_manager.h"
+#include "core/account/session_providers.h"
+#include "core/constants/api_constants.h"
+#include "core/exceptions/app_exception.h"
+#include "features/pos/data/datasources/product_remote_data_source.h"
+#include "features/pos/presentation/providers/repository_providers.h"
+#include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
+#include "features/products/presentation/product_forms/product_form_texts.h"
+#include "features/products/presentation/providers/catalogue_data_source_providers.h"
+
+#include <QPointer>
+
+namespace brix {
+
+namespace form_texts = product_form_texts;
+using product_forms::SwitchItem;
+
+namespace {
+
+struct EditSession {
+    QString accountKey;
+    qint64 accountId = 0;
+    qint64 locationId = 0;
+    QString accountNo;
+};
+
+std::optional<EditSession> editSession(ProviderContainer& container)
+{
+    const std::optional<AccountSession> session = container.read(sessionManagerProvider)->currentSession();
+    if (!session || session->config.id.isEmpty() || !session->config.accountId || !session->config.locationId)
+        return std::nullopt;
+    EditSession out{session->config.id, *session->config.accountId, *session->config.locationId, {}};
+    const QString accountNo = session->config.accountNo.value_or(QString()).trimmed();
+    out.accountNo = accountNo.isEmpty() ? QString::number(out.accountId) : accountNo;
+    return out;
+}
+
+QString editorText(const TextPair& pair)
+{
+    return QString::fromUtf8(pair.vi);
+}
+
+// The enabled switches' ids, then the linked ids that no switch shows (kept as they were).
+QStringList linksToSend(const QList<SwitchItem>& items, const QStringList& linked)
+{
+    QStringList ids = product_forms::enabledIds(items);
+    for (const QString& id : linked) {
+        const bool shown = std::any_of(items.begin(), items.end(), [&](const SwitchItem& item) { return item.id == id; });
+        if (!shown && !ids.contains(id))
+            ids << id;
+    }
+    return ids;
+}
+
+}  // namespace
+
+ProductEditController::ProductEditController(ProviderContainer& container, ProductFormHost& host, ProductDto product,
+                                             std::shared_ptr<FileOpenDialog> files, QObject* parent)
+    : QObject(parent), m_container(container), m_host(host), m_product(std::move(product)), m_files(std::move(files))
+{
+    restoreInitialValues();
+}
+
+ProductEditController::~ProductEditController() = default;
+
+std::optional<QString> ProductEditController::currentLogoUrl(const std::optional<QString>& address) const
+{
+    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
+    const QString env = session ? session->config.env.trimmed() : QString();
+    return product_edit::logoUrl(address, ApiConstants::getBaseUrl(env).trimmed());
+}
+
+void ProductEditController::restoreInitialValues()
+{
+    m_name = m_product.name.value_or(QString()).trimmed();
+    m_description = m_product.description.value_or(QString()).trimmed();
+    ++m_textsRevision;
+    m_extraRows.clear();
+    m_primaryRow = product_edit::fallbackPrimaryRow(m_product, m_loadedProduct);
+    ++m_rowsRevision;
+    m_defaultProductUnitId = product_edit::defaultProductUnitIdFromProduct(m_product, m_loadedProduct);
+    m_toppings.clear();
+    m_menus.clear();
+    m_avatarBytes.reset();
+    m_avatarFileName.reset();
+    m_logoUrl = currentLogoUrl(m_product.imageUrl);
+}
+
+QCoro::Task<> ProductEditController::loadExtraData()
+{
+    QPointer<ProductEditController> self(this);
+    const std::optional<EditSession> session = editSession(m_container);
+    if (!session) {
+        m_loadError = editorText(form_texts::sessionMissingForLoad);
+        emit changed();
+        co_return;
+    }
+    m_loadingExtra = true;
+    m_loadError.reset();
+    emit changed();
+    const auto products = m_container.read(productRemoteDataSourceProvider);
+    const auto toppingSource = m_container.read(toppingRemoteDataSourceProvider);
+    const QString productId = m_product.id.value_or(QString()).trimmed();
+    try {
+        std::optional<ProductDto> loaded;
+        if (!productId.isEmpty()) {
+            auto reading = products->getProductById(session->accountKey, session->locationId, productId);
+            loaded = co_await reading;
+        }
+        auto toppingsLoad = toppingSource->searchToppings(session->accountKey, session->accountId, session->locationId,
+                                                          QString(), 1000);
+        const QList<ToppingListRow> toppingRows = co_await toppingsLoad;
+        auto categoriesLoad = products->searchCatalogProductCategories(session->accountKey, session->accountId,
+                                                                       session->locationId);
+        const QList<CatalogPickerItem> categories = co_await categoriesLoad;
+        auto unitsLoad = products->getProductUnitProducts(session->accountKey, session->locationId, productId);
+        const QList<Json> unitRows = co_await unitsLoad;
+        auto toppingIdsLoad = products->readProductToppingIds(session->accountKey, session->locationId, productId);
+        const std::optional<QStringList> toppingIds = co_await toppingIdsLoad;
+        auto favouriteIdsLoad = products->readProductFavouriteIds(session->accountKey, session->locationId, productId);
+        const std::optional<QStringList> favouriteIds = co_await favouriteIdsLoad;
+        if (!self)
+            co_return;
+
+        m_loadedProduct = loaded;
+        const QString loadedName = loaded ? loaded->name.value_or(QString()).trimmed() : QString();
+        if (!loadedName.isEmpty()) {
+            m_name = loadedName;
+            ++m_textsRevision;
+        }
+        // Unless the picture was changed meanwhile.
+        if (!m_avatarRemoved && !m_avatarBytes)
+            m_logoUrl = currentLogoUrl(loaded && loaded->imageUrl ? loaded->imageUrl : m_product.imageUrl);
+        if (auto id = product_edit::resolveDefaultProductUnitIdFromUnits(unitRows, m_product, m_loadedProduct);
+            id && !id->trimmed().isEmpty())
+            m_defaultProductUnitId = id;
+        const QStringList onToppings = toppingIds.value_or(QStringList());
+        m_toppings.clear();
+        for (const ToppingListRow& row : toppingRows)
+            m_toppings.append(SwitchItem{row.id, row.name, onToppings.contains(row.id)});
+        m_menus = product_forms::switchedOn(product_forms::menusFromCategories(categories),
+                                            favouriteIds.value_or(QStringList()));
+        m_linkedToppingIds = toppingIds;
+        m_linkedMenuIds = favouriteIds;
+        m_unitProducts = unitRows;
+        m_unitRowsLoaded = true;
+        const product_edit::SplitRows split = product_edit::splitPriceRows(unitRows, m_product, m_loadedProduct);
+        m_primaryRow = split.primary;
+        m_extraRows = split.extras;
+        ++m_rowsRevision;
+        m_loadingExtra = false;
+        emit changed();
+    } catch (...) {
+        const QString text = exceptionText(std::current_exception());
+        if (!self)
+            co_return;
+        m_loadingExtra = false;
+        m_loadError = text;
+        emit changed();
+    }
+}
+
+ProductEditController::EditRow* ProductEditController::row(int index)
+{
+    if (index < 0)
+        return m_primaryRow ? &*m_primaryRow : nullptr;
+    return index < m_extraRows.size() ? &m_extraRows[index] : nullptr;
+}
+
+void ProductEditController::setRowSizeName(int index, const QString& text)
+{
+    if (EditRow* r = row(index))
+        r->text.sizeName = text;
+}
+
+void ProductEditController::setRowCode(int index, const QString& text)
+{
+    if (EditRow* r = row(index))
+        r->text.code = text;
+}
+
+void ProductEditController::setRowPrice(int index, const QString& text)
+{
+    if (EditRow* r = row(index))
+        r->text.price = text;
+}
+
+void ProductEditController::addPriceRow()
+{
+    EditRow added;
+    added.text = {QString(), QString(), QStringLiteral("0")};
+    added.isNew = true;
+    m_extraRows.append(added);
+    ++m_rowsRevision;
+    emit changed();
+}
+
+void ProductEditController::removePriceRow(int index)
+{
+    if (index < 0 || index >= m_extraRows.size())
+        return;
+    m_extraRows.removeAt(index);
+    ++m_rowsRevision;
+    emit changed();
+}
+
+void ProductEditController::resetPrimaryPriceRow()
+{
+    const std::optional<Json> unitRow = product_edit::findDefaultUnitProduct(m_unitProducts);
+    m_primaryRow = unitRow ? product_edit::primaryRowFrom(*unitRow, m_product, m_loadedProduct)
+                           : product_edit::fallbackPrimaryRow(m_product, m_loadedProduct);
+    ++m_rowsRevision;
+    emit changed();
+}
+
+void ProductEditController::resetExtraPriceRow(int index)
+{
+    if (index < 0 || index >= m_extraRows.size())
+        return;
+    EditRow& r = m_extraRows[index];
+    if (r.isNew) {
+        removePriceRow(index);
+        return;
+    }
+    if (!r.origin)
+        return;
+    const auto textOf = [&](const char* key, const QString& fallback) {
+        const Json& value = r.origin->is_object() && r.origin->contains(key) ? (*r.origin)[key] : Json();
+        return value.is_null() ? fallback : product_edit::jsonText(value);
+    };
+    r.text = {textOf("unit_name", QString()), textOf("barcode", QString()), textOf("price", QStringLiteral("0"))};
+    ++m_rowsRevision;
+    emit changed();
+}
+
+void ProductEditController::setToppingEnabled(int index, bool on)
+{
+    if (product_forms::setSwitch(m_toppings, index, on))
+        emit changed();
+}
+
+void ProductEditController::setMenuEnabled(int index, bool on)
+{
+    if (product_forms::setSwitch(m_menus, index, on))
+        emit changed();
+}
+
+QCoro::Task<> ProductEditController::pickAvatar(QWidget* parent)
+{
+    QPointer<ProductEditController> self(this);
+    auto picking = pickProductPicture(m_files, parent);
+    const std::optional<OpenedFile> file = co_await picking;
+    if (!self || !file)
+        co_return;
+    m_avatarBytes = file->bytes;
+    m_avatarFileName = file->name;
+    m_avatarRemoved = false;
+    emit changed();
+}
+
+void ProductEditController::removeAvatar()
+{
+    m_avatarBytes.reset();
+    m_avatarFileName.reset();
+    m_logoUrl.reset();
+    m_avatarRemoved = true;
+    emit changed();
+}
+
+QString ProductEditController::defaultUnitIdForSave() const
+{
+    const auto firstNonEmpty = [](std::initializer_list<std::optional<QString>> candidates) {
+        for (const auto& candidate : candidates) {
+            if (candidate && !candidate->trimmed().isEmpty())
+                return candidate->trimmed();
+        }
+        return QString();
+    };
+    return firstNonEmpty({m_primaryRow ? m_primaryRow->productUnitId : std::nullopt,
+                          product_edit::resolveDefaultProductUnitIdFromUnits(m_unitProducts, m_product, m_loadedProduct),
+                          m_defaultProductUnitId,
+                          product_edit::defaultProductUnitIdFromProduct(m_product, m_loadedProduct)});
+}
+
+QCoro::Task<> ProductEditController::save()
+{
+    if (busy())
+        co_return;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    if (m_name.trimmed().isEmpty()) {
+        m_host.showMessage(editorText(form_texts::editNameRequired));
+        co_return;
+    }
+    const QString productId = m_product.id.value_or(QString()).trimmed();
+    if (productId.isEmpty()) {
+        m_host.showMessage(editorText(form_texts::noProductIdToUpdate));
+        co_return;
+    }
+    const std::optional<EditSession> session = editSession(m_container);
+    if (!session) {
+        m_host.showMessage(editorText(form_texts::sessionMissing));
+        co_return;
+    }
+    if (!m_primaryRow) {
+        m_host.showMessage(editorText(form_texts::noPrimaryRow));
+        co_return;
+    }
+    if (m_primaryRow->text.sizeName.trimmed().isEmpty()) {
+        m_host.showMessage(editorText(form_texts::firstSizeNameRequired));
+        co_return;
+    }
+    const std::optional<double> price = product_forms::parseTypedPrice(m_primaryRow->text.price);
+    if (!price) {
+        m_host.showMessage(editorText(form_texts::invalidSellingPrice));
+        co_return;
+    }
+    const QString defaultUnitId = defaultUnitIdForSave();
+    if (defaultUnitId.isEmpty()) {
+        m_host.showMessage(editorText(form_texts::noDefaultUnit));
+        co_return;
+    }
+
+    product_edit::UpdateInput input;
+    input.listRow = m_product;
+    input.name = m_name;
+    input.description = m_description;
+    input.price = *price;
+    input.primaryCode = m_primaryRow->text.code;
+    input.defaultUnitId = defaultUnitId;
+    input.accountId = session->accountId;
+    input.locationId = session->locationId;
+    // The stored address, not the one rebased for showing; none once removed.
+    input.avatar = m_avatarRemoved ? std::nullopt : m_product.imageUrl;
+    Json body = product_edit::productUpdateBody(input);
+
+    // Everything the requests carry is read before the first one.
+    QList<Json> sizeRows;
+    bool sendUnitRows = m_unitRowsLoaded;
+    QList<bool> sizeRowIsNew;
+    Json defaultRow;
+    if (sendUnitRows) {
+        for (const EditRow& extra : m_extraRows) {
+            if (extra.text.sizeName.trimmed().isEmpty())
+                continue;
+            if (extra.isNew) {
+                sizeRows << product_edit::sizeRowObject(extra);
+                sizeRowIsNew << true;
+            } else if (extra.origin && extra.productUnitId && !extra.productUnitId->trimmed().isEmpty()) {
+                sizeRows << product_edit::sizeRowObject(extra);
+                sizeRowIsNew << false;
+            }
+        }
+        defaultRow = product_edit::defaultRowObject(*m_primaryRow, *price, defaultUnitId,
+                                                    product_edit::defaultOrigin(m_unitProducts, defaultUnitId));
+    }
+    const std::optional<QByteArray> avatar = m_avatarBytes;
+    const std::optional<QString> avatarName = m_avatarFileName;
+    const std::optional<QStringList> toppingIds =
+        m_linkedToppingIds ? std::optional<QStringList>(linksToSend(m_toppings, *m_linkedToppingIds)) : std::nullopt;
+    const std::optional<QStringList> menuIds =
+        m_linkedMenuIds ? std::optional<QStringList>(linksToSend(m_menus, *m_linkedMenuIds)) : std::nullopt;
+
+    m_saving = true;
+    emit changed();
+    QPointer<ProductEditController> self(this);
+    ProductFormHost* host = &m_host;
+    const auto source = m_container.read(productRemoteDataSourceProvider);
+    bool sentSomething = false;
+    std::exception_ptr failure;
+    try {
+        auto updating = source->updateProduct(session->accountKey, session->accountId, body, session->locationId,
+                                              productId);
+        co_await updating;
+        sentSomething = true;
+        for (int i = 0; i < sizeRows.size(); ++i) {
+            if (sizeRowIsNew.at(i)) {
+                auto creating = source->createProductUnitProducts(session->accountKey, session->accountId,
+                                                                  session->locationId, sizeRows.at(i), productId);
+                co_await creating;
+            } else {
+                auto writing = source->updateProductUnitProducts(session->accountKey, session->accountId,
+                                                                 session->locationId, sizeRows.at(i), productId);
+                co_await writing;
+            }
+        }
+        if (sendUnitRows) {
+            auto writing = source->updateProductUnitProducts(session->accountKey, session->accountId,
+                                                             session->locationId, defaultRow, productId);
+            co_await writing;
+        }
+        if (avatar && !avatar->isEmpty()) {
+            auto uploading = source->updateProductImage(session->accountKey, avatarName, *avatar, productId);
+            co_await uploading;
+        }
+        if (toppingIds) {
+            auto linking = source->updateProductToppings(session->accountKey, session->accountId, session->accountNo,
+                                                         session->locationId, productId, *toppingIds);
+            co_await linking;
+        }
+        if (menuIds) {
+            auto linking = source->updateProductFavourites(session->accountKey, session->accountId, *menuIds,
+                                                           session->locationId, productId);
+            co_await linking;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!self)
+            co_return;
+        host->showMessage(editorText(form_texts::saveFailed) + MenuImageImportErrorMessages::humanize(l10n, failure));
+        if (sentSomething && sendUnitRows) {
+            auto reloading = reloadUnitRowsAfterFailure();
+            co_await reloading;
+            if (!self)
+                co_return;
+        }
+        m_saving = false;
+        emit changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    host->showMessage(editorText(form_texts::productUpdated));
+    m_saving = false;
+    emit changed();
+    host->close(true);
+}
+
+QCoro::Task<> ProductEditController::reloadUnitRowsAfterFailure()
+{
+    QPointer<ProductEditController> self(this);
+    const std::optional<EditSession> session = editSession(m_container);
+    if (!session)
+        co_return;
+    const auto source = m_container.read(productRemoteDataSourceProvider);
+    QList<Json> rows;
+    try {
+        auto loading = source->getProductUnitProducts(session->accountKey, session->locationId,
+                                                      m_product.id.value_or(QString()).trimmed());
+        rows = co_await loading;
+    } catch (...) {
+        co_return;  // the rows stay as they were; the failure was already shown
+    }
+    if (!self || rows.isEmpty())
+        co_return;
+    m_unitProducts = rows;
+    // Sizes the failed save created are on the server now: from here on they are updated.
+    QStringList claimed;
+    for (const EditRow& extra : m_extraRows) {
+        if (!extra.isNew && extra.productUnitId)
+            claimed << *extra.productUnitId;
+    }
+    if (m_primaryRow && m_primaryRow->productUnitId)
+        claimed << *m_primaryRow->productUnitId;
+    for (EditRow& extra : m_extraRows) {
+        if (!extra.isNew)
+            continue;
+        const QString wanted = extra.text.sizeName.trimmed().toLower();
+        if (wanted.isEmpty())
+            continue;
+        for (const Json& row : rows) {
+            const std::optional<QString> id = product_edit::productUnitIdFromUnitRow(row);
+            const Json& name = row.contains("unit_name") ? row["unit_name"] : Json();
+            if (!id || claimed.contains(*id) || name.is_null()
+                || product_edit::jsonText(name).trimmed().toLower() != wanted)
+                continue;
+            extra.isNew = false;
+            extra.productUnitId = id;
+            extra.origin = row;
+            claimed << *id;
+            break;
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<> ProductEditController::deleteProduct()
+{
+    if (busy())
+        co_return;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString productId = m_product.id.value_or(QString()).trimmed();
+    if (productId.isEmpty()) {
+        m_host.showMessage(editorText(form_texts::noProductIdToDelete));
+        co_return;
+    }
+    const std::optional<AccountSession> current = m_container.read(sessionManagerProvider)->currentSession();
+    if (!current || current->config.id.isEmpty() || !current->config.locationId) {
+        m_host.showMessage(editorText(form_texts::sessionMissing));
+        co_return;
+    }
+    const QString accountKey = current->config.id;
+    const qint64 locationId = *current->config.locationId;
+    QPointer<ProductEditController> self(this);
+    ProductFormHost* host = &m_host;
+    auto asking = host->confirmDelete(m_name.trimmed());
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed)
+        co_return;
+    m_deleting = true;
+    emit changed();
+    const auto source = m_container.read(productRemoteDataSourceProvider);
+    try {
+        auto deleting = source->deleteProduct(accountKey, locationId, productId);
+        co_await deleting;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (!self)
+            co_return;
+        host->showMessage(editorText(form_texts::deleteFailed) + MenuImageImportErrorMessages::humanize(l10n, failure));
+        m_deleting = false;
+        emit changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    host->showMessage(editorText(form_texts::productDeleted));
+    m_deleting = false;
+    emit changed();
+    host->close(true);
+}
+
+}  // namespace brix

@@ -1,0 +1,63 @@
+#pragma once
+
+// What the product creation and editing forms share: their switch rows, the store
+// parameters and look-up defaults they read, and how they read the numbers people type.
+
+#include "core/model/system_parameters.h"
+#include "features/pos/data/models/catalog_picker_item.h"
+#include "localization/app_localizations.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string_view>
+
+namespace brix::product_forms {
+
+// One switch of the "Topping" or "Nhóm/Menu" section.
+struct SwitchItem {
+    QString id;
+    QString label;
+    bool enabled = false;
+
+    SwitchItem withEnabled(bool on) const { return SwitchItem{id, label, on}; }
+    bool operator==(const SwitchItem&) const = default;
+};
+
+// One price row as typed: the first row of a form is the product's own size.
+struct PriceRowText {
+    QString sizeName;
+    QString code;
+    QString price;
+};
+
+// The first item marked default ("1"), else the first item, else none.
+std::optional<CatalogPickerItem> pickDefault(const QList<CatalogPickerItem>& items);
+
+// A store parameter as a real number: missing 0, a number as it is, a text parsed (0 when
+// it is not a number), anything else 0.
+double doubleParameter(const std::optional<SystemParameters>& parameters, std::string_view name);
+// A real number written with a fraction part: 8 as "8.0", 12.5 as "12.5".
+QString realText(double value);
+
+// One switch (off) per category whose id is not blank, in the categories' order.
+QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem>& categories);
+// Turns one switch on or off; false for an index out of range.
+bool setSwitch(QList<SwitchItem>& items, int index, bool on);
+// The ids of the switches that are on, in order.
+QStringList enabledIds(const QList<SwitchItem>& items);
+// The same items, each on when `ids` holds its id.
+QList<SwitchItem> switchedOn(QList<SwitchItem> items, const QStringList& ids);
+
+// An id text as an integer: none for none, blank or not an integer.
+std::optional<qint64> parseIntegerId(const std::optional<QString>& id);
+
+// A price as typed or as the form filled it ("25.000", "12,5", "25000.00"); none when it
+// does not read (letters, exponents, "inf") or is negative.
+std::optional<double> parseTypedPrice(const QString& text);
+// The same, 0 when it does not read.
+double typedPriceOrZero(const QString& text);
+
+}  // namespace brix::product_forms

@@ -1,0 +1,204 @@
+#pragma once
+
+// The pieces both product forms are built from: the overlay that holds a form over the
+// window, the look on the catalogue's fixed page colour, section titles, the switch
+// sections, the price row fields and the picture block.
+
+#include "features/products/presentation/product_forms/product_form_support.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QFrame>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QBoxLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brix {
+
+class NetworkImageView;
+class ProgressRing;
+
+// The colours of a form on the catalogue's page colour, legible in every theme.
+struct ProductFormLook {
+    QColor page;     // the fixed light grey
+    QColor ink;      // text on the page
+    QColor muted;    // secondary text on the page
+    QColor accent;   // section titles
+    QColor error;    // red lines
+    QColor card;     // the switch boxes
+    QColor cardInk;
+    QColor border;
+
+    static ProductFormLook current();
+};
+
+// A form over the whole window: a dimmed scrim and the form's panel, either a dialog of
+// bounded size or the whole window. A tap outside does not close it; Esc asks to.
+class ProductFormOverlay : public QWidget {
+    Q_OBJECT
+public:
+    enum class Fit { dialog, fullWindow };
+
+    ProductFormOverlay(QWidget* window, Fit fit);
+
+    QFrame* panel() const { return m_panel; }
+    // The panel's rectangle for a window of `size`.
+    static QRect panelRect(const QSize& size, Fit fit);
+
+    // Called once with the form's answer when it closes.
+    std::function<void(bool)> onClosed;
+
+signals:
+    void escapePressed();
+
+protected:
+    // A snack bar over the window (it stays when the form closes); none once closed.
+    void showFormMessage(const QString& text);
+    // Closes the form with its answer, once.
+    void finish(bool changed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+
+    Fit m_fit;
+    QFrame* m_panel;
+    bool m_closed = false;
+};
+
+// Waits until `form` closes; its answer, false when it went away without one.
+QCoro::Task<bool> productFormAnswer(ProductFormOverlay* form);
+
+// A blue section title underlined by a rule, with an optional widget at its right end.
+class ProductFormSectionTitle : public QWidget {
+    Q_OBJECT
+public:
+    ProductFormSectionTitle(const QString& text, QWidget* trailing, QWidget* parent = nullptr);
+    void restyle(const ProductFormLook& look);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_label;
+    QColor m_rule;
+};
+
+// The "Topping" or "Nhóm/Menu" section: a progress indicator, a red error, "Chưa có dữ
+// liệu", or one line per item with its switch. Switches are named <prefix>Switch_<i>.
+class ProductSwitchSection : public QWidget {
+    Q_OBJECT
+public:
+    ProductSwitchSection(const QString& objectPrefix, const QString& title, QWidget* parent = nullptr);
+
+    void setState(bool loading, const std::optional<QString>& error,
+                  const QList<product_forms::SwitchItem>& items);
+    void restyle(const ProductFormLook& look);
+
+signals:
+    void toggled(int index, bool on);
+
+private:
+    void rebuild(const QList<product_forms::SwitchItem>& items);
+
+    QString m_prefix;
+    ProductFormSectionTitle* m_title;
+    ProgressRing* m_progress;
+    QLabel* m_message;
+    QFrame* m_box;
+    QVBoxLayout* m_boxLayout;
+    QList<product_forms::SwitchItem> m_shown;
+    ProductFormLook m_look;
+};
+
+// The three fields of a price row, sized 3 : 2 : 3; buttons are added by each form.
+struct PriceRowFields {
+    QWidget* row = nullptr;
+    QHBoxLayout* layout = nullptr;
+    QLineEdit* sizeName = nullptr;
+    QLineEdit* code = nullptr;
+    QLineEdit* price = nullptr;
+};
+PriceRowFields makePriceRowFields(int index, const product_forms::PriceRowText& text, QWidget* parent);
+
+// The picture column: a box 120 high (the chosen picture, the stored one, or an icon), an
+// optional close badge over its corner, "Chọn ảnh" and the chosen file's name.
+class ProductPictureBlock : public QWidget {
+    Q_OBJECT
+public:
+    ProductPictureBlock(const QString& objectPrefix, bool withRemoveBadge, bool withSwatches,
+                        QWidget* parent = nullptr);
+
+    NetworkImageView* view() const { return m_view; }
+    // A picked picture wins over the address; the badge shows while either is there.
+    void setPicture(const std::optional<QByteArray>& bytes, const QString& url);
+    void setFileName(const std::optional<QString>& name);
+    void restyle(const ProductFormLook& look);
+
+signals:
+    void pickRequested();
+    void removeRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeBadge();
+
+    NetworkImageView* m_view;
+    QToolButton* m_badge = nullptr;
+    QPushButton* m_pick;
+    QLabel* m_fileName;
+    std::optional<QByteArray> m_bytes;
+};
+
+// A label in the 120-wide column at the left of a field.
+QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent);
+
+// The frame both forms share, built into a panel: title bar, an optional red line, the
+// scrolling form (picture and fields, prices, toppings, menus) and a right-aligned button
+// bar. Names start with `prefix` ("productCreate", "productEdit").
+struct ProductFormSkeleton {
+    QLabel* title = nullptr;
+    QToolButton* close = nullptr;
+    QLabel* redLine = nullptr;
+    QBoxLayout* top = nullptr;
+    ProductPictureBlock* picture = nullptr;
+    QLineEdit* name = nullptr;
+    QPlainTextEdit* description = nullptr;
+    QPushButton* addPrice = nullptr;
+    QWidget* rowsBox = nullptr;
+    QVBoxLayout* rowsLayout = nullptr;
+    ProductSwitchSection* toppings = nullptr;
+    ProductSwitchSection* menus = nullptr;
+    QHBoxLayout* buttons = nullptr;
+
+    static ProductFormSkeleton build(QFrame* panel, const QString& prefix, const QString& titleText, bool editor);
+    // Side by side from 720 of form width, stacked below; a denser title bar below 600.
+    void arrange(int formWidth, int windowWidth);
+    // Removes the price rows' widgets.
+    void clearRows();
+};
+
+// A small round icon button of a price row.
+QToolButton* priceRowButton(const QString& name, const QString& glyph, const QString& tip, const QColor& colour,
+                            QWidget* parent);
+
+}  // namespace brix

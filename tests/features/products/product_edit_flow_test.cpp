@@ -1,0 +1,370 @@
+#include "features/pos/data/datasources/product_remote_data_source.h"
+#include "features/pos/presentation/providers/repository_providers.h"
+#include "features/products/presentation/product_forms/product_create_controller.h"
+#include "features/products/presentation/product_forms/product_edit_controller.h"
+#include "localization/app_localizations.h"
+#include "product_form_fixture.h"
+#include "task_wait.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using namespace brix;
+using brix::testing::ChosenFileDialog;
+using brix::testing::Failure;
+using brix::testing::RecordingProductFormHost;
+using brix::testing::SignedInBackOffice;
+
+namespace {
+
+struct ProductEditRig {
+    SignedInBackOffice office;
+    RecordingProductFormHost host;
+    std::shared_ptr<ChosenFileDialog> files = std::make_shared<ChosenFileDialog>();
+    std::unique_ptr<ProductEditController> form;
+
+    ProductEditRig() { office.signIn(); }
+
+    // The list row as the product list has it.
+    ProductDto listRow(const QString& name)
+    {
+        const auto source = office.container->read(productRemoteDataSourceProvider);
+        const QList<ProductDto> found = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, name));
+        return found.isEmpty() ? ProductDto() : found.first();
+    }
+
+    void open(ProductDto product, bool load = true)
+    {
+        form = std::make_unique<ProductEditController>(*office.container, host, std::move(product), files);
+        if (load)
+            brix::testing::wait(form->loadExtraData());
+    }
+
+    QStringList writes() const
+    {
+        QStringList calls;
+        for (const auto& request : office.server->requests()) {
+            if (request.method != QLatin1String("GET") && !request.path.endsWith(QLatin1String("/search")))
+                calls << request.method + QLatin1Char(' ') + request.path;
+        }
+        return calls;
+    }
+
+    Json lastBody(const QString& method, const QString& path) const
+    {
+        const auto found = office.server->requests(method, path);
+        return found.isEmpty() ? Json() : found.last().jsonBody();
+    }
+};
+
+QStringList editRowNames(const ProductEditController& form)
+{
+    QStringList names;
+    if (form.primaryRow())
+        names << form.primaryRow()->text.sizeName + QLatin1Char('/') + form.primaryRow()->text.price;
+    for (const auto& row : form.extraRows())
+        names << row.text.sizeName + QLatin1Char('/') + row.text.price;
+    return names;
+}
+
+}  // namespace
+
+// The product editor against the fake back office.
+class ProductEditFlowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppLocalizations::activate({QStringLiteral("vi"), {}}); }
+
+    void loads()
+    {
+        ProductEditRig rig;
+        ProductDto row = rig.listRow(QStringLiteral("Cà phê đen"));
+        QCOMPARE(row.id, std::optional<QString>(QStringLiteral("101")));
+        rig.open(row, false);
+        // Before the load: the list row.
+        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20000.0")});
+        QVERIFY(!rig.form->loaded());
+        brix::testing::wait(rig.form->loadExtraData());
+        QVERIFY(rig.form->loaded());
+        QCOMPARE(rig.form->loadError(), std::nullopt);
+        // Size rows named like their unit show no size name.
+        QCOMPARE(editRowNames(*rig.form), (QStringList{QStringLiteral("/20000"), QStringLiteral("/25000")}));
+        QCOMPARE(rig.form->primaryRow()->text.code, QStringLiteral("CF01"));
+        QCOMPARE(rig.form->toppings().size(), 2);
+        QVERIFY(!rig.form->toppings().at(0).enabled);
+        QVERIFY(rig.form->toppings().at(1).enabled);  // "Độ ngọt" is linked to it
+        for (const auto& menu : rig.form->menus())
+            QVERIFY(!menu.enabled);
+    }
+
+    void failedLoadKeepsTheListRow()
+    {
+        ProductEditRig rig;
+        rig.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/units"),
+                                Failure::status(500, QStringLiteral("Lỗi")));
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        QCOMPARE(rig.form->loadError(), std::optional<QString>(QStringLiteral("AppException: Lỗi (Code: 500)")));
+        QVERIFY(rig.form->toppings().isEmpty());
+        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20000.0")});
+        // A save now writes the product record only: no sizes, no links.
+        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.writes(), QStringList{QStringLiteral("PUT /api/product/101")});
+        QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+    }
+
+    void savesEverything()
+    {
+        ProductEditRig rig;
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.form->setName(QStringLiteral("Cà phê đen đá"));
+        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        rig.form->setRowPrice(-1, QStringLiteral("22.000"));
+        rig.form->setRowSizeName(0, QStringLiteral("L"));
+        rig.form->setRowPrice(0, QStringLiteral("27.000"));
+        rig.form->addPriceRow();
+        rig.form->setRowSizeName(1, QStringLiteral("XL"));
+        rig.form->setRowPrice(1, QStringLiteral("30000"));
+        rig.form->addPriceRow();  // left without a name: not sent
+        rig.form->setToppingEnabled(0, true);
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.host.messages, QStringList{QStringLiteral("Cập nhật sản phẩm thành công")});
+        QCOMPARE(rig.writes(), (QStringList{QStringLiteral("PUT /api/product/101"), QStringLiteral("PUT /api/product/101/units"),
+                                            QStringLiteral("POST /api/product/101/units"), QStringLiteral("PUT /api/product/101/units"),
+                                            QStringLiteral("POST /api/product/101/toppings"),
+                                            QStringLiteral("POST /api/favourite/product/101/favourites")}));
+        const Json product = rig.lastBody(QStringLiteral("PUT"), QStringLiteral("/api/product/101"));
+        QCOMPARE(product["price"], Json(22000.0));
+        QCOMPARE(product["product_name"], Json("Cà phê đen đá"));
+        QCOMPARE(product["default_product_unit_id"], Json("U101S"));
+        QCOMPARE(product["default_product_category_id"], Json("1"));
+        QCOMPARE(product["default_tax_category_id"], Json(3));
+        QCOMPARE(product["avatar"], Json(nullptr));
+        const auto unitWrites = rig.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/product/101/units"));
+        QCOMPARE(unitWrites.first().jsonBody()["params"]["product_unit_id"], Json("U101L"));
+        QCOMPARE(unitWrites.first().jsonBody()["params"]["price"], Json(27000.0));
+        const Json created = rig.lastBody(QStringLiteral("POST"), QStringLiteral("/api/product/101/units"))["params"];
+        QVERIFY(!created.contains("product_unit_id"));
+        QCOMPARE(created["quantity"], Json(1));
+        const Json defaultRow = unitWrites.last().jsonBody()["params"];
+        QCOMPARE(defaultRow["product_unit_id"], Json("U101S"));
+        QCOMPARE(defaultRow["barcode"], Json("8930000000101"));
+        QCOMPARE(rig.lastBody(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings"))["toppings"],
+                 Json::parse(R"([{"topping_id": "T1"}, {"topping_id": "T2"}])"));
+        // "F1" holds the product but is no menu switch: kept.
+        QCOMPARE(rig.lastBody(QStringLiteral("POST"), QStringLiteral("/api/favourite/product/101/favourites"))["favourites"],
+                 Json::parse(R"([{"favourite_id": "F1"}])"));
+    }
+
+    // Links that were not read are not written.
+    void unreadLinksNotSent_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("toppings refused") << "/api/product/101/toppings" << "POST /api/product/101/toppings";
+        QTest::newRow("favourites refused") << "/api/favourite/product/101/favourites"
+                                            << "POST /api/favourite/product/101/favourites";
+    }
+    void unreadLinksNotSent()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, absent);
+        ProductEditRig rig;
+        rig.office.server->fail(QStringLiteral("GET"), path, Failure::successFalse());
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        QVERIFY(!rig.writes().contains(absent));
+        // The product, its default size (the other loaded size has no name of its own) and one list.
+        QCOMPARE(rig.writes().size(), 3);
+    }
+
+    void hiddenToppingsKept()
+    {
+        ProductEditRig rig;
+        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/topping/search"), Failure::successFalse());
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        QVERIFY(rig.form->toppings().isEmpty());
+        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.lastBody(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings"))["toppings"],
+                 Json::parse(R"([{"topping_id": "T2"}])"));
+    }
+
+    // The stored picture address goes back as stored; a removed picture as null.
+    void avatar_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("kept") << false;
+        QTest::newRow("removed") << true;
+    }
+    void avatar()
+    {
+        QFETCH(bool, removed);
+        ProductEditRig rig;
+        (*rig.office.server->store().find("products", "product_id", "101"))["image_url"] = "https://cdn.example.vn/cf01.png";
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        QVERIFY(rig.form->logoUrl()->endsWith(QLatin1String("/cf01.png")));
+        QVERIFY(!rig.form->logoUrl()->startsWith(QLatin1String("https://cdn.example.vn")));
+        if (removed)
+            rig.form->removeAvatar();
+        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.lastBody(QStringLiteral("PUT"), QStringLiteral("/api/product/101"))["avatar"],
+                 removed ? Json(nullptr) : Json("https://cdn.example.vn/cf01.png"));
+        QVERIFY(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/update-image/101")).isEmpty());
+    }
+
+    void stopsAtFirstFailure()
+    {
+        ProductEditRig rig;
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings"),
+                                Failure::successFalse(QStringLiteral("update_product_toppings_failed")));
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.host.closedWith, std::nullopt);
+        QCOMPARE(rig.host.messages.size(), 1);
+        QVERIFY(rig.host.messages.first().startsWith(QStringLiteral("Lưu sản phẩm thất bại: ")));
+        QVERIFY(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/favourite/product/101/favourites")).isEmpty());
+        QVERIFY(!rig.form->saving());
+    }
+
+    // A size created by a save that failed later is updated, not created again, next time.
+    void retryDoesNotDuplicateSizes()
+    {
+        ProductEditRig rig;
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        rig.form->addPriceRow();
+        rig.form->setRowSizeName(1, QStringLiteral("XL"));
+        rig.form->setRowPrice(1, QStringLiteral("30.000"));
+        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings"), Failure::status(502));
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.host.closedWith, std::nullopt);
+        QVERIFY(!rig.form->extraRows().at(1).isNew);
+        QCOMPARE(rig.form->extraRows().at(1).text.price, QStringLiteral("30.000"));  // typed text kept
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/101/units")).size(), 1);
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name first") << " " << "" << "x" << "Tên sản phẩm là bắt buộc";
+        QTest::newRow("first size") << "Cà phê" << " " << "1" << "Vui lòng nhập tên size ở dòng đầu tiên";
+        QTest::newRow("price letters") << "Cà phê" << "S" << "abc" << "Giá bán không hợp lệ";
+        QTest::newRow("price negative") << "Cà phê" << "S" << "-5" << "Giá bán không hợp lệ";
+    }
+    void checks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, size);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        ProductEditRig rig;
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.form->setName(name);
+        rig.form->setRowSizeName(-1, size);
+        rig.form->setRowPrice(-1, price);
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.host.messages, QStringList{message});
+        QVERIFY(rig.writes().isEmpty());
+    }
+
+    void rowResets()
+    {
+        ProductEditRig rig;
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.form->setRowPrice(0, QStringLiteral("1"));
+        rig.form->resetExtraPriceRow(0);
+        QCOMPARE(rig.form->extraRows().at(0).text.sizeName, QStringLiteral("L"));  // the origin's name, unfiltered
+        QCOMPARE(rig.form->extraRows().at(0).text.price, QStringLiteral("25000"));
+        rig.form->addPriceRow();
+        rig.form->resetExtraPriceRow(1);
+        QCOMPARE(rig.form->extraRows().size(), 1);
+        rig.form->setRowPrice(-1, QStringLiteral("9"));
+        rig.form->resetPrimaryPriceRow();
+        QCOMPARE(rig.form->primaryRow()->text.price, QStringLiteral("20000"));
+    }
+
+    void deletes_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void deletes()
+    {
+        QFETCH(bool, confirmed);
+        ProductEditRig rig;
+        rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.host.confirmAnswer = confirmed;
+        brix::testing::wait(rig.form->deleteProduct());
+        QCOMPARE(rig.host.confirmations, QStringList{QStringLiteral("Cà phê đen")});
+        QCOMPARE(rig.writes(), confirmed ? QStringList{QStringLiteral("DELETE /api/product/101")} : QStringList{});
+        QCOMPARE(rig.host.closedWith, confirmed ? std::optional<bool>(true) : std::nullopt);
+        QCOMPARE(rig.office.server->store().find("products", "product_id", "101") == nullptr, confirmed);
+        if (confirmed) {
+            QCOMPARE(rig.host.messages, QStringList{QStringLiteral("Xoá sản phẩm thành công")});
+            // The delete keeps the other products' links clean.
+            for (const Json& topping : rig.office.server->store().collection("toppings"))
+                for (const Json& linked : topping.value("product_ids", Json::array()))
+                    QVERIFY(linked != Json("101"));
+        }
+    }
+
+    // The whole road: create "Trà sữa", find it, edit a price and a size, delete it.
+    void createFindEditDelete()
+    {
+        ProductEditRig rig;
+        RecordingProductFormHost createHost;
+        ProductCreateController create(*rig.office.container, createHost, rig.files);
+        brix::testing::wait(create.loadMeta());
+        brix::testing::wait(create.loadExtraData());
+        create.setName(QStringLiteral("Trà sữa"));
+        create.setRowSizeName(0, QStringLiteral("Nhỏ"));
+        create.setRowPrice(0, QStringLiteral("25.000"));
+        create.addPriceRow();
+        create.setRowSizeName(1, QStringLiteral("Lớn"));
+        create.setRowPrice(1, QStringLiteral("32.000"));
+        create.setToppingEnabled(0, true);
+        create.setToppingEnabled(1, true);
+        create.setMenuEnabled(0, true);
+        rig.files->file = OpenedFile{QStringLiteral("tra-sua.png"), brix::testing::productFormPicture()};
+        brix::testing::wait(create.pickAvatar());
+        brix::testing::wait(create.save(false));
+        QCOMPARE(createHost.closedWith, std::optional<bool>(true));
+
+        ProductDto row = rig.listRow(QStringLiteral("Trà sữa"));
+        QCOMPARE(row.name, std::optional<QString>(QStringLiteral("Trà sữa")));
+        QCOMPARE(row.price, 25000.0);
+        rig.open(row);
+        QCOMPARE(rig.form->toppings().at(0).enabled && rig.form->toppings().at(1).enabled, true);
+        QVERIFY(rig.form->menus().at(0).enabled);
+        QVERIFY(rig.form->logoUrl().has_value());
+        rig.form->setRowSizeName(-1, QStringLiteral("Nhỏ"));
+        rig.form->setRowPrice(-1, QStringLiteral("26.000"));
+        QVERIFY(!rig.form->extraRows().isEmpty());
+        rig.form->setRowSizeName(0, QStringLiteral("Lớn vừa"));
+        brix::testing::wait(rig.form->save());
+        QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        const ProductDto edited = rig.listRow(QStringLiteral("Trà sữa"));
+        QCOMPARE(edited.price, 26000.0);
+
+        rig.host.closedWith.reset();
+        rig.open(edited);
+        QCOMPARE(rig.form->menus().at(0).enabled, true);
+        brix::testing::wait(rig.form->deleteProduct());
+        QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        QVERIFY(rig.listRow(QStringLiteral("Trà sữa")).id != edited.id);
+    }
+};
+
+BRIX_TEST_CLASS(ProductEditFlowTest)
+#include "product_edit_flow_test.moc"

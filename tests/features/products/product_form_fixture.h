@@ -1,0 +1,59 @@
+#pragma once
+
+// What the product form tests share: the fake back office with the owner signed in, a host
+// that records what the forms show and answers the delete confirmation, and a file dialog
+// that gives a chosen file.
+
+#include "features/products/presentation/product_forms/product_form_ports.h"
+#include "platform/desktop/file_open_dialog.h"
+#include "signed_in_back_office.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QStringList>
+
+#include <optional>
+
+namespace brix::testing {
+
+class RecordingProductFormHost final : public ProductFormHost {
+public:
+    QStringList messages;
+    std::optional<bool> closedWith;
+    QStringList confirmations;
+    bool confirmAnswer = true;
+
+    void showMessage(const QString& text) override { messages << text; }
+    void close(bool changed) override { closedWith = changed; }
+    QCoro::Task<bool> confirmDelete(QString productName) override
+    {
+        confirmations << productName;
+        co_return confirmAnswer;
+    }
+};
+
+class ChosenFileDialog final : public FileOpenDialog {
+public:
+    std::optional<OpenedFile> file;
+    QStringList asked;
+
+    QCoro::Task<std::optional<OpenedFile>> openFile(QWidget*, QString, QStringList extensions) override
+    {
+        asked = extensions;
+        co_return file;
+    }
+};
+
+// A small PNG picture.
+inline QByteArray productFormPicture()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+}  // namespace brix::testing

@@ -1,0 +1,182 @@
+#include "core/theme/active_theme.h"
+#include "core/theme/theme_registry.h"
+#include "features/products/presentation/product_forms/product_create_screen.h"
+#include "features/products/presentation/product_forms/product_edit_screen.h"
+#include "features/pos/data/datasources/product_remote_data_source.h"
+#include "features/pos/presentation/providers/repository_providers.h"
+#include "product_form_fixture.h"
+#include "task_wait.h"
+#include "test_registry.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::ChosenFileDialog;
+using brix::testing::SignedInBackOffice;
+
+namespace {
+
+void settleProductForm()
+{
+    for (int i = 0; i < 6; ++i) {
+        brix::testing::settle();
+        QTest::qWait(20);
+    }
+}
+
+template <typename T = QWidget>
+T* shownChild(QWidget& window, const QString& name)
+{
+    T* found = window.findChild<T*>(name);
+    return found && found->isVisible() ? found : nullptr;
+}
+
+}  // namespace
+
+// The product forms on screen: typed into and clicked as a person would, and grabbed in the
+// light and dark themes at the desktop, tablet and phone sizes (build/<preset>/tests/screenshots/product_forms).
+class ProductFormScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ActiveTheme::instance().apply(nullptr); }
+
+    void createsThroughTheScreen()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        QWidget window;
+        window.resize(1366, 800);
+        window.show();
+        auto files = std::make_shared<ChosenFileDialog>();
+        files->file = OpenedFile{QStringLiteral("tra.png"), brix::testing::productFormPicture()};
+        auto opening = showProductCreateScreen(&window, *office.container, files);
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTest::keyClicks(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Tra sua"));
+        QTest::keyClicks(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nho"));
+        // A click beside the fields takes the focus from them.
+        QWidget* sizeName = shownChild(window, QStringLiteral("priceRowSizeName_0"));
+        sizeName->setFocus();
+        QCOMPARE(window.focusWidget(), sizeName);
+        QTest::mouseClick(shownChild(window, QStringLiteral("productCreateNameLabel")), Qt::LeftButton);
+        QVERIFY(window.focusWidget() != sizeName);
+        auto* price = shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0"));
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("25.000"));
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingSwitch_1")), Qt::LeftButton);
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productCreateImageFileName")));
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateSave")), Qt::LeftButton);
+        QVERIFY(brix::testing::wait(std::move(opening)));
+        const auto created = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product"));
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created.first().jsonBody()["price"], Json(25000.0));
+        QCOMPARE(created.first().jsonBody()["product_name"], Json("Tra sua"));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/update-image/")
+                                                                     + QString::fromStdString(office.server->store().collection("products").back()["product_id"].get<std::string>())).size(),
+                 1);
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productCreateScreen")));
+    }
+
+    void escapeCloses()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        QWidget window;
+        window.resize(1024, 768);
+        window.show();
+        auto opening = showProductCreateScreen(&window, *office.container, std::make_shared<ChosenFileDialog>());
+        settleProductForm();
+        QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("productCreateScreen")), Qt::Key_Escape);
+        QVERIFY(!brix::testing::wait(std::move(opening)));
+        QVERIFY(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product")).isEmpty());
+    }
+
+    void deletesThroughTheScreen()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        QWidget window;
+        window.resize(1024, 768);
+        window.show();
+        const auto source = office.container->read(productRemoteDataSourceProvider);
+        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Cà phê đen"))).first();
+        auto opening = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productEditDelete")), Qt::LeftButton);
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productDeleteConfirm")));
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productDeleteConfirmMessage"))->text(),
+                 QStringLiteral("Bạn có chắc muốn xoá sản phẩm \"Cà phê đen\"?"));
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productDeleteConfirmButton")), Qt::LeftButton);
+        QVERIFY(brix::testing::wait(std::move(opening)));
+        QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/product/101")).size(), 1);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        for (const QString theme : {"light", "dark"})
+            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)})
+                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
+    }
+    void screenshots()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        ThemeRegistry::initialize();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        SignedInBackOffice office;
+        office.signIn();
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/product_forms");
+        QDir().mkpath(dir);
+        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        QWidget window;
+        window.resize(size);
+        window.show();
+        auto files = std::make_shared<ChosenFileDialog>();
+        files->file = OpenedFile{QStringLiteral("tra-sua-tran-chau-duong-den.png"), brix::testing::productFormPicture()};
+
+        auto creating = showProductCreateScreen(&window, *office.container, files);
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        shownChild<QLineEdit>(window, QStringLiteral("productCreateName"))->setText(QStringLiteral("Trà sữa trân châu"));
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateAddPrice")), Qt::LeftButton);
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
+        settleProductForm();
+        QVERIFY(window.grab().save(stem + QStringLiteral("create.png")));
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateClose")), Qt::LeftButton);
+        QVERIFY(!brix::testing::wait(std::move(creating)));
+
+        const auto source = office.container->read(productRemoteDataSourceProvider);
+        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Cà phê đen"))).first();
+        auto editing = showProductEditScreen(&window, *office.container, row, files);
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTest::qWait(200);
+        settleProductForm();
+        QVERIFY(window.grab().save(stem + QStringLiteral("edit.png")));
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || label->text().isEmpty())
+                continue;
+            QVERIFY2(label->sizeHint().width() <= label->width() + 1, qPrintable(label->objectName() + QStringLiteral(" clipped")));
+        }
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productEditDelete")), Qt::LeftButton);
+        settleProductForm();
+        QVERIFY(window.grab().save(stem + QStringLiteral("delete.png")));
+        QTest::keyClick(shownChild(window, QStringLiteral("productDeleteConfirm")), Qt::Key_Escape);
+        settleProductForm();
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productEditClose")), Qt::LeftButton);
+        QVERIFY(!brix::testing::wait(std::move(editing)));
+    }
+};
+
+BRIX_TEST_CLASS(ProductFormScreensTest)
+#include "product_form_screens_test.moc"
