@@ -60,6 +60,7 @@ ModalOverlay::ModalOverlay(QWidget* window, Placement placement, int maxPanelWid
     m_panel->setObjectName(objectName + QStringLiteral("Panel"));
     setFocusPolicy(Qt::StrongFocus);
     window->installEventFilter(this);
+    m_panel->installEventFilter(this);
 }
 
 void ModalOverlay::place()
@@ -82,9 +83,9 @@ void ModalOverlay::place()
 
 void ModalOverlay::open()
 {
-    place();
     show();
     raise();
+    place();
     QWidget* first = m_panel->nextInFocusChain();
     if (first && m_panel->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus)
         first->setFocus(Qt::TabFocusReason);
@@ -94,7 +95,9 @@ void ModalOverlay::open()
 
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    // The window's size, or the content's height once styled (fonts settle when shown).
+    if ((watched == parentWidget() && event->type() == QEvent::Resize)
+        || (watched == m_panel && event->type() == QEvent::LayoutRequest))
         place();
     return false;
 }

@@ -51,7 +51,7 @@ OverviewDateField addOverviewDateField(QVBoxLayout* column, const QString& label
     field.box->setAccessibleName(label);
     QColor focus = colors.primary;
     field.box->setStyleSheet(QStringLiteral("QPushButton#%1 { background: %2; border: 1px solid %3; border-radius: %4px; "
-                                            "padding: 0px; text-align: left; }"
+                                            "padding: 0px; min-height: 42px; text-align: left; }"
                                             "QPushButton#%1:hover, QPushButton#%1:focus { border-color: %5; }")
                                  .arg(name, QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.border))
                                  .arg(int(theme.radius().md))
