@@ -57,7 +57,9 @@ void registerInvoiceRoutes(FakeBackOffice& backOffice);
 void registerInvoiceHistoryRoutes(FakeBackOffice& backOffice);
 // The owners' dashboard: POST "/api/report/revenue/revenue-by-product-detail-data?locationId="
 // (the best sellers of the caller's invoices of that store within the body's "invoice_date"
-// range, cancelled ones left out: {product_name, quantity, amount}, most sold first).
+// range, cancelled ones left out: {product_name, quantity, amount}, most sold first) and
+// GET "/api/home-layout/by-domain" (the caller's account page kept in "home_layouts": a demo
+// page stored on first use; a record without "layout" or "widgets" answers without them).
 void registerDashboardRoutes(FakeBackOffice& backOffice);
 // The demo's invoice week moved whole days so that the newest invoice falls on `lastDay`
 // ("invoice_date", "reg_dttm" and "upd_dttm"), the orders by as many days ("order_date",

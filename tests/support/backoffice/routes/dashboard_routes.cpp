@@ -1,5 +1,5 @@
 // The owners' dashboard: the best sellers of a period, worked out from the caller's
-// invoices of the store.
+// invoices of the store, and the home page layout of the caller's account.
 
 #include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
@@ -79,10 +79,51 @@ FakeReply revenueByProductDetail(const RecordedRequest& request, FakeDataStore& 
     return FakeReply::envelope(rows, true, QStringLiteral("Success"), qint64(order.size()));
 }
 
+// The demo home page of an account: four panels of the shop on a 12-column grid.
+Json demoHomeLayout(const std::string& accountId)
+{
+    return Json{{"account_id", accountId},
+                {"layout", Json::array({Json{{"id", "doanh-thu"}, {"x", 0}, {"y", 0}, {"w", 8}, {"h", 3}, {"minW", 4}, {"minH", 2}},
+                                        Json{{"id", "hoat-dong"}, {"x", 8}, {"y", 0}, {"w", 4}, {"h", 3}},
+                                        Json{{"id", "thanh-toan"}, {"x", 0}, {"y", 3}, {"w", 6}, {"h", 2}, {"minW", 3}},
+                                        Json{{"id", "ban-chay"}, {"x", 6}, {"y", 3}, {"w", 6}, {"h", 2}, {"minW", 3}}})},
+                {"widgets", Json::array({Json{{"id", "doanh-thu"}, {"type", "revenue-chart"}, {"title", "Doanh thu theo giờ"},
+                                              {"settings", Json{{"period", "today"}}}},
+                                         Json{{"id", "hoat-dong"}, {"type", "activity"}, {"title", "Hoạt động"}},
+                                         Json{{"id", "thanh-toan"}, {"type", "payments"}, {"title", "Thanh toán"}},
+                                         Json{{"id", "ban-chay"}, {"type", "top-products"}, {"title", "Sản phẩm bán chạy"},
+                                              {"settings", Json{{"limit", 5}}}}})}};
+}
+
+// GET "/api/home-layout/by-domain": the caller's account page from "home_layouts" (the demo
+// page is stored on first use); a stored record without "layout" or "widgets" answers
+// without them.
+FakeReply homeLayoutByDomain(const RecordedRequest& request, FakeDataStore& store)
+{
+    const std::string account = FakeDataStore::keyText(signedInUser(request, store).value("account_id", Json()));
+    Json& pages = store.collection("home_layouts");
+    const Json* page = nullptr;
+    for (const Json& record : pages) {
+        if (record.is_object() && FakeDataStore::keyText(record.value("account_id", Json())) == account)
+            page = &record;
+    }
+    if (!page) {
+        pages.push_back(demoHomeLayout(account));
+        page = &pages.back();
+    }
+    Json data = Json::object();
+    for (const char* key : {"layout", "widgets"}) {
+        if (page->contains(key))
+            data[key] = (*page)[key];
+    }
+    return FakeReply::ok(data);
+}
+
 }  // namespace
 
 void registerDashboardRoutes(FakeBackOffice& backOffice)
 {
+    backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/home-layout/by-domain"), homeLayoutByDomain);
     backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/report/revenue/revenue-by-product-detail-data"),
                      revenueByProductDetail);
 }
