@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
@@ -63,10 +64,46 @@ QCategoryAxis* hourlyAmountAxis(const HourlyRevenueChartData& data, bool labels,
     return axis;
 }
 
+// The amount labels beside the plot: right-aligned 8 from the plot, at the plot's grid lines.
+class HourlyAmountLabels : public QWidget {
+public:
+    explicit HourlyAmountLabels(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("hourlyRevenueAmountLabels")); }
+
+    void setScale(const HourlyRevenueChartData& data, double plotTop, double plotHeight)
+    {
+        m_data = data;
+        m_plotTop = plotTop;
+        m_plotHeight = plotHeight;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFont small = font();
+        small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1));
+        p.setFont(small);
+        p.setPen(AppThemeData::current().colors().textSecondary);
+        const int lineHeight = p.fontMetrics().height();
+        for (int i = 0; i <= 4; ++i) {
+            const double value = m_data.step * i;
+            const double y = m_plotTop + m_plotHeight * (1 - value / m_data.top);
+            p.drawText(QRectF(0, y - lineHeight / 2.0, width() - 8, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                       hourlyRevenueAmountLabel(value));
+        }
+    }
+
+private:
+    HourlyRevenueChartData m_data;
+    double m_plotTop = 8;
+    double m_plotHeight = 1;
+};
+
 }  // namespace
 
 HourlyRevenueChartView::HourlyRevenueChartView(QWidget* parent)
-    : QWidget(parent), m_labels(hourlyChartView(QStringLiteral("hourlyRevenueAmountLabels"), this)),
+    : QWidget(parent), m_labels(new HourlyAmountLabels(this)),
       m_scroll(new QScrollArea(this)), m_plot(hourlyChartView(QStringLiteral("hourlyRevenuePlot"), nullptr))
 {
     setObjectName(QStringLiteral("hourlyRevenueChart"));
@@ -97,22 +134,6 @@ void HourlyRevenueChartView::rebuild()
 {
     const AppColors colors = AppThemeData::current().colors();
     setFixedHeight(int(m_data.height));
-
-    QChart* labels = bareHourlyChart();
-    auto* anchor = new QLineSeries();  // an invisible series that carries the axis range
-    anchor->append(0, 0);
-    anchor->append(1, 0);
-    anchor->setPen(Qt::NoPen);
-    labels->addSeries(anchor);
-    QCategoryAxis* labelAxis = hourlyAmountAxis(m_data, true, false);
-    labels->addAxis(labelAxis, Qt::AlignLeft);
-    anchor->attachAxis(labelAxis);
-    auto* hiddenX = new QValueAxis();
-    hiddenX->setRange(0, 1);
-    hiddenX->setVisible(false);
-    labels->addAxis(hiddenX, Qt::AlignBottom);
-    anchor->attachAxis(hiddenX);
-    m_labels->setChart(labels);
 
     QChart* plot = bareHourlyChart();
     auto* line = new QLineSeries();
@@ -184,8 +205,7 @@ void HourlyRevenueChartView::place()
     const double plotHeight = std::max(1.0, double(h - scrollbar) - 8 - 34);
     if (m_plot->chart())
         m_plot->chart()->setPlotArea(QRectF(6, 8, std::max(1.0, layout.plotWidth - 12), plotHeight));
-    if (m_labels->chart())
-        m_labels->chart()->setPlotArea(QRectF(kHourlyRevenueLabelWidth - 1, 8, 1, plotHeight));
+    static_cast<HourlyAmountLabels*>(m_labels)->setScale(m_data, 8, plotHeight);
 }
 
 void HourlyRevenueChartView::resizeEvent(QResizeEvent* event)

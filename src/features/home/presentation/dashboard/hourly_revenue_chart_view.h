@@ -30,7 +30,7 @@ private:
     void place();
 
     HourlyRevenueChartData m_data;
-    QChartView* m_labels;
+    QWidget* m_labels;
     QScrollArea* m_scroll;
     QChartView* m_plot;
 };
