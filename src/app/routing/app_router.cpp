@@ -51,7 +51,7 @@ RouteDef pageWith(const QString& path, const QString& parameter, ProviderContain
 std::vector<RouteNode> shellRoutes(ProviderContainer& c)
 {
     std::vector<RouteNode> routes{
-        page<HomeScreen>(QStringLiteral("/home"), c),
+        routedPage<HomeScreen>(QStringLiteral("/home"), c),
         page<PosScreen>(QStringLiteral("/pos"), c),
         routedPage<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
         page<AdaptiveReportsMenuScreen>(

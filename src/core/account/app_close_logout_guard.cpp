@@ -45,18 +45,6 @@ QCoro::Task<> quitWhenDone(QCoro::Task<RaceOutcome> task, std::shared_ptr<bool> 
 
 }  // namespace
 
-QString toString(AppLifecycleState state)
-{
-    switch (state) {
-    case AppLifecycleState::resumed: return QStringLiteral("AppLifecycleState.resumed");
-    case AppLifecycleState::inactive: return QStringLiteral("AppLifecycleState.inactive");
-    case AppLifecycleState::hidden: return QStringLiteral("AppLifecycleState.hidden");
-    case AppLifecycleState::paused: return QStringLiteral("AppLifecycleState.paused");
-    case AppLifecycleState::detached: return QStringLiteral("AppLifecycleState.detached");
-    }
-    return {};
-}
-
 AppCloseLogoutGuard::AppCloseLogoutGuard(ProviderContainer& container, TimerFactory& timers, Limits limits,
                                          QObject* parent)
     : QObject(parent), m_container(container), m_timers(timers), m_limits(limits),
@@ -97,16 +85,8 @@ void AppCloseLogoutGuard::bindWindow(DesktopWindow* window)
 
 void AppCloseLogoutGuard::bindApplicationLifecycle()
 {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            switch (state) {
-            case Qt::ApplicationActive: didChangeAppLifecycleState(AppLifecycleState::resumed); break;
-            case Qt::ApplicationInactive: didChangeAppLifecycleState(AppLifecycleState::inactive); break;
-            case Qt::ApplicationHidden: didChangeAppLifecycleState(AppLifecycleState::hidden); break;
-            case Qt::ApplicationSuspended: didChangeAppLifecycleState(AppLifecycleState::paused); break;
-            }
-        });
-    }
+    connect(&AppLifecycleSource::instance(), &AppLifecycleSource::stateChanged, this,
+            [this](AppLifecycleState state) { didChangeAppLifecycleState(state); });
     if (auto* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             didChangeAppLifecycleState(AppLifecycleState::detached);

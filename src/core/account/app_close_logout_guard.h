@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lifecycle/app_lifecycle_source.h"
 #include "platform/async/completion.h"
 
 #include <QCoroTask>
@@ -13,9 +14,6 @@ namespace brix {
 class DesktopWindow;
 class ProviderContainer;
 class TimerFactory;
-
-enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
-QString toString(AppLifecycleState state);
 
 // Signs every account out when the window is closed or the application is detached, so
 // every start begins at the sign-in screen; per-account settings, offline databases and

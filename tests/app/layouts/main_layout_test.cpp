@@ -4,12 +4,13 @@
 #include "app_test_support.h"
 #include "core/desktop/desktop_window_providers.h"
 #include "fake_window_manager.h"
-#include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "features/home/presentation/providers/overview_date_presets.h"
 #include "features/reports/domain/report_menu_item.h"
 #include "localization/localization_notifier.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
@@ -256,6 +257,33 @@ private slots:
         f.settle();
         auto* period = f.router->widget()->findChild<QToolButton*>(QStringLiteral("appBarPeriodButton"));
         QCOMPARE(period->isVisible(), shown);
+    }
+
+    void periodSheetChangesTheDatesUnderTheTitle()
+    {
+        ShellFixture f(Person::owner);
+        f.go(QStringLiteral("/home"));
+        f.router->widget()->resize(900, 700);
+        f.settle();
+        auto* period = f.router->widget()->findChild<QToolButton*>(QStringLiteral("appBarPeriodButton"));
+        QTest::mouseClick(period, Qt::LeftButton);
+        QTRY_VERIFY(f.visible(QStringLiteral("overviewPeriodSheet")));
+        QTest::mouseClick(f.visible<QAbstractButton>(QStringLiteral("periodThisWeekButton")), Qt::LeftButton);
+        const OverviewDateRange week = overviewRangeThisWeek(SystemClock::instance());
+        QTRY_COMPARE(f.visible<QLabel>(QStringLiteral("homeOverviewPeriod"))->text(),
+                     overviewBarDateSubtitle(AppLocalizations::of(), week, AppLocalizations::of().locale()));
+
+        QTest::mouseClick(period, Qt::LeftButton);
+        QTRY_VERIFY(f.visible(QStringLiteral("overviewPeriodSheet")));
+        QTest::mouseClick(f.visible<QAbstractButton>(QStringLiteral("periodCustomButton")), Qt::LeftButton);
+        QTRY_VERIFY(f.visible(QStringLiteral("overviewRangePicker")));
+        const QDate today = SystemClock::instance().now().date();
+        f.visible<QCalendarWidget>(QStringLiteral("overviewRangePickerFromCalendar"))->setSelectedDate(today);
+        f.visible<QCalendarWidget>(QStringLiteral("overviewRangePickerToCalendar"))->setSelectedDate(today.addDays(-3));
+        QTest::mouseClick(f.visible<QAbstractButton>(QStringLiteral("overviewRangePickerApplyButton")), Qt::LeftButton);
+        QTRY_COMPARE(f.visible<QLabel>(QStringLiteral("homeOverviewPeriod"))->text(),
+                     today.addDays(-3).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" – ")
+                         + today.toString(QStringLiteral("dd/MM/yyyy")));
     }
 
     void unpaidOrdersHasABackArrow()

@@ -175,6 +175,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerOrderRoutes(backOffice);
     registerInvoiceRoutes(backOffice);
     registerInvoiceHistoryRoutes(backOffice);
+    registerDashboardRoutes(backOffice);
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
     registerAreaTableRoutes(backOffice);

@@ -59,8 +59,15 @@ void registerInvoiceRoutes(FakeBackOffice& backOffice);
 // code, customer, table and description, "paging"; rows under "data") and DELETE
 // "/api/invoice/:id?locationId=" (404 for an invoice of another account or store).
 void registerInvoiceHistoryRoutes(FakeBackOffice& backOffice);
+// The owners' dashboard: POST "/api/report/revenue/revenue-by-product-detail-data?locationId="
+// (the best sellers of the caller's invoices of that store within the body's "invoice_date"
+// range, cancelled ones left out: {product_name, quantity, amount}, most sold first) and
+// GET "/api/home-layout/by-domain" (the caller's account page kept in "home_layouts": a demo
+// page stored on first use; a record without "layout" or "widgets" answers without them).
+void registerDashboardRoutes(FakeBackOffice& backOffice);
 // The demo's invoice week moved whole days so that the newest invoice falls on `lastDay`
-// ("invoice_date", "reg_dttm" and "upd_dttm"); tests keep the fixed dates.
+// ("invoice_date", "reg_dttm" and "upd_dttm"), the orders by as many days ("order_date",
+// "reg_dttm" and "upd_dttm"); tests keep the fixed dates.
 void shiftDemoInvoicesToEndOn(FakeDataStore& store, const QDate& lastDay);
 // The selling screen's store data: POST "/api/area/search", GET "/api/area/:id/tables",
 // "/api/favourite", "/api/favourite/:id/items", "/api/discount/active" (query "locationId")

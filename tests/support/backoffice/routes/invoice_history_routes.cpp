@@ -96,6 +96,13 @@ void shiftDemoInvoicesToEndOn(FakeDataStore& store, const QDate& lastDay)
                 invoice[key] = shiftedBackOfficeDate(invoice[key], days).toStdString();
         }
     }
+    // The open orders stay beside the invoices of their days.
+    for (Json& order : store.collection("orders")) {
+        for (const char* key : {"order_date", "reg_dttm", "upd_dttm"}) {
+            if (order.is_object() && order.value(key, Json()).is_string())
+                order[key] = shiftedBackOfficeDate(order[key], days).toStdString();
+        }
+    }
 }
 
 }  // namespace brix::testing

@@ -1,25 +1,130 @@
 #include "features/home/presentation/providers/overview_controller_provider.h"
 
 #include "core/account/session_providers.h"
-#include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "core/logging/logger_service.h"
+#include "core/network/api_client_registry.h"
+#include "features/home/domain/services/overview_aggregator.h"
+#include "features/pos/presentation/providers/sales_data_providers.h"
 
 namespace brix {
 
 namespace {
 
-QCoro::Task<OverviewSnapshot> emptySnapshot()
+const QString kOverviewTag = QStringLiteral("OverviewController");
+
+// The rows of a secondary request, or none when it failed (logged).
+QCoro::Task<QList<Json>> overviewRowsOrNone(QCoro::Task<QList<Json>> request, QString failureText)
 {
-    co_return OverviewSnapshot{};
+    try {
+        co_return co_await request;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        logger().debug(failureText + exceptionMessage(error), kOverviewTag);
+        co_return QList<Json>();
+    }
 }
 
 }  // namespace
 
-const FutureProvider<OverviewSnapshot> overviewControllerProvider{
-    QStringLiteral("overviewControllerProvider"), [](Ref& ref) {
-        ref.watch(activeAccountProvider);
-        ref.watch(overviewDateRangeProvider);
-        ref.watch(sessionManagerProvider);
-        return emptySnapshot();
+// The account and store the figures are for (kept in coroutine frames: not file-local).
+struct OverviewLoadScope {
+    QString accountKey;
+    qint64 locationId = 0;
+};
+
+static std::optional<OverviewLoadScope> overviewScopeOf(const std::shared_ptr<SessionManager>& manager)
+{
+    const std::optional<AccountSession> session = manager ? manager->currentSession() : std::nullopt;
+    if (!session || !session->config.locationId)
+        return std::nullopt;
+    return OverviewLoadScope{session->config.id, *session->config.locationId};
+}
+
+const Provider<std::shared_ptr<InvoiceRemoteDataSource>> overviewInvoiceRemoteDataSourceProvider{
+    QStringLiteral("overviewInvoiceRemoteDataSourceProvider"), [](Ref& ref) {
+        return std::make_shared<InvoiceRemoteDataSource>(ref.watch(apiClientRegistryProvider));
     }};
+
+const Provider<std::shared_ptr<RevenueReportRemoteDataSource>> revenueReportRemoteDataSourceProvider{
+    QStringLiteral("revenueReportRemoteDataSourceProvider"), [](Ref& ref) {
+        return std::make_shared<RevenueReportRemoteDataSource>(ref.watch(apiClientRegistryProvider));
+    }};
+
+QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shared_ptr<InvoiceRemoteDataSource> invoices,
+                                                   qint64 locationId, std::shared_ptr<OrderRemoteDataSource> orders,
+                                                   OverviewDateRange range,
+                                                   std::shared_ptr<RevenueReportRemoteDataSource> reports)
+{
+    // All three are in flight together; the invoice search is awaited last so that a
+    // failure of it still lets the other two finish first.
+    auto invoiceSearch = invoices->searchInvoices(accountKey, locationId, range.from, range.to, std::nullopt);
+    auto orderSearch = overviewRowsOrNone(orders->searchOrders(accountKey, locationId, range.from, range.to),
+                                          QStringLiteral("Overview: order search failed: "));
+    auto reportRows = overviewRowsOrNone(
+        reports->getRevenueByProductDetailData(accountKey, locationId, range.from, range.to),
+        QStringLiteral("Overview: product detail report failed: "));
+    const QList<Json> openOrders = co_await orderSearch;
+    const QList<Json> rows = co_await reportRows;
+    const QList<sales_history::InvoiceDto> found = co_await invoiceSearch;
+
+    double unpaidTotal = 0;
+    for (const Json& order : openOrders)
+        unpaidTotal += OverviewAggregator::parseNum(order.value("amount", Json()));
+
+    QList<OverviewTopProduct> named;
+    for (const Json& row : rows) {
+        if (auto product = OverviewAggregator::topProductFromReportRow(row))
+            named.append(*product);
+    }
+    std::optional<QList<OverviewTopProduct>> reportProducts;
+    if (!named.isEmpty())
+        reportProducts = OverviewAggregator::mergeTopProductsByName(named);
+
+    co_return OverviewAggregator::fromDtos(found, int(openOrders.size()), reportProducts, unpaidTotal);
+}
+
+QCoro::Task<OverviewSnapshot> OverviewController::build(Ref& ref)
+{
+    ref.watch(activeAccountProvider);
+    const OverviewDateRange range = ref.watch(overviewDateRangeProvider);
+    const std::optional<OverviewLoadScope> scope = overviewScopeOf(ref.watch(sessionManagerProvider));
+    if (!scope)
+        co_return OverviewSnapshot{};
+    auto load = loadOverviewSnapshot(scope->accountKey, ref.watch(overviewInvoiceRemoteDataSourceProvider),
+                                     scope->locationId, ref.watch(orderRemoteDataSourceProvider), range,
+                                     ref.watch(revenueReportRemoteDataSourceProvider));
+    co_return co_await load;
+}
+
+QCoro::Task<OverviewSnapshot> OverviewController::fetch()
+{
+    const OverviewDateRange range = ref().read(overviewDateRangeProvider);
+    const std::optional<OverviewLoadScope> scope = overviewScopeOf(ref().read(sessionManagerProvider));
+    if (!scope)
+        co_return OverviewSnapshot{};
+    auto load = loadOverviewSnapshot(scope->accountKey, ref().read(overviewInvoiceRemoteDataSourceProvider),
+                                     scope->locationId, ref().read(orderRemoteDataSourceProvider), range,
+                                     ref().read(revenueReportRemoteDataSourceProvider));
+    co_return co_await load;
+}
+
+QCoro::Task<> OverviewController::refresh()
+{
+    auto self = shared_from_this();
+    const async::LatestOnly::Ticket ticket = m_refreshes.take();
+    setState(AsyncValue<OverviewSnapshot>::loading().withPrevious(state()));
+    AsyncValue<OverviewSnapshot> outcome;
+    try {
+        auto load = fetch();
+        outcome = AsyncValue<OverviewSnapshot>::data(co_await load);
+    } catch (...) {
+        outcome = AsyncValue<OverviewSnapshot>::error(std::current_exception());
+    }
+    if (!mounted() || !ticket.isCurrent())
+        co_return;
+    setState(outcome.withPrevious(state()));
+}
+
+const AsyncNotifierProvider<OverviewController> overviewControllerProvider{QStringLiteral("overviewControllerProvider")};
 
 }  // namespace brix

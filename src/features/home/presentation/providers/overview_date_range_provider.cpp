@@ -1,12 +1,32 @@
 #include "features/home/presentation/providers/overview_date_range_provider.h"
 
-#include "platform/time/clock.h"
+#include "core/utils/clock_provider.h"
 
 namespace brix {
 
-OverviewDateRange OverviewDateRangeNotifier::build(Ref&)
+QString overviewDatePresetText(OverviewDatePreset preset)
 {
-    const QDateTime today = SystemClock::instance().now().date().startOfDay();
+    switch (preset) {
+    case OverviewDatePreset::yesterday:
+        return QStringLiteral("OverviewDatePreset.yesterday");
+    case OverviewDatePreset::today:
+        return QStringLiteral("OverviewDatePreset.today");
+    case OverviewDatePreset::thisWeek:
+        return QStringLiteral("OverviewDatePreset.thisWeek");
+    case OverviewDatePreset::thisMonth:
+        return QStringLiteral("OverviewDatePreset.thisMonth");
+    case OverviewDatePreset::custom:
+        return QStringLiteral("OverviewDatePreset.custom");
+    }
+    return {};
+}
+
+const NotifierProvider<OverviewDatePresetNotifier> overviewDatePresetProvider{
+    QStringLiteral("overviewDatePresetProvider")};
+
+OverviewDateRange OverviewDateRangeNotifier::build(Ref& ref)
+{
+    const QDateTime today = ref.read(clockProvider)->now().date().startOfDay();
     return {today, today};
 }
 
@@ -19,9 +39,10 @@ QString overviewBarDateSubtitle(const AppLocalizations& l10n, const OverviewDate
     const QLocale language = locale.toQLocale();
     const QString format = QStringLiteral("dd/MM/yyyy");
     const QString from = language.toString(range.from.date(), format);
-    if (range.from.date() == range.to.date())
+    const QString to = language.toString(range.to.date(), format);
+    if (from == to)
         return from;
-    return from + QStringLiteral(" – ") + language.toString(range.to.date(), format);
+    return from + QStringLiteral(" – ") + to;
 }
 
 }  // namespace brix

@@ -7,7 +7,8 @@
 
 namespace brix {
 
-// The dashboard's period.
+// The dashboard's period: two local calendar dates at 00:00:00; requests widen it to the
+// whole days.
 struct OverviewDateRange {
     QDateTime from;
     QDateTime to;
@@ -15,9 +16,26 @@ struct OverviewDateRange {
     bool operator==(const OverviewDateRange&) const = default;
 };
 
+// The period choices, in the order the quick filter shows them.
+enum class OverviewDatePreset { yesterday, today, thisWeek, thisMonth, custom };
+
+// "OverviewDatePreset.yesterday", ...
+QString overviewDatePresetText(OverviewDatePreset preset);
+
+// Which choice the controls show as chosen; the loading reads only the range.
+class OverviewDatePresetNotifier : public Notifier<OverviewDatePreset> {
+public:
+    OverviewDatePreset build(Ref&) override { return OverviewDatePreset::today; }
+    void set(OverviewDatePreset preset) { setState(preset); }
+};
+
+extern const NotifierProvider<OverviewDatePresetNotifier> overviewDatePresetProvider;
+
+// The period the figures are loaded for. Neither it nor the preset follows the clock: a
+// period chosen before midnight names the same days after it.
 class OverviewDateRangeNotifier : public Notifier<OverviewDateRange> {
 public:
-    // Today to today.
+    // Today to today, by clockProvider when first read.
     OverviewDateRange build(Ref& ref) override;
     void set(OverviewDateRange range) { setState(std::move(range)); }
 };

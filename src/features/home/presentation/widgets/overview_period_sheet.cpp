@@ -1,99 +1,124 @@
 #include "features/home/presentation/widgets/overview_period_sheet.h"
 
-#include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "common_widgets/modal_overlay.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "core/utils/clock_provider.h"
+#include "features/home/presentation/overview_texts.h"
+#include "features/home/presentation/providers/overview_date_presets.h"
+#include "features/home/presentation/widgets/overview_date_pickers.h"
+#include "features/home/presentation/widgets/overview_overlay_parts.h"
 #include "localization/localization_extension.h"
-#include "platform/time/clock.h"
+#include "platform/async/completion.h"
+#include "platform/async/detach.h"
 
-#include <QCoroSignal>
-#include <QDateEdit>
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace brix {
+
+namespace texts = overview_texts;
 
 namespace {
 
-constexpr TextPair sheetTitle = TextPair::same("Kỳ báo cáo");
-constexpr TextPair todayText{"Hôm nay", "Today"};
-constexpr TextPair yesterdayText{"Hôm qua", "Yesterday"};
-constexpr TextPair thisWeekText{"Tuần này", "This week"};
-constexpr TextPair thisMonthText{"Tháng này", "This month"};
-constexpr TextPair customText{"Tùy chọn", "Custom range"};
-constexpr TextPair applyText{"Áp dụng", "Apply"};
-
-OverviewDateRange daysRange(const QDate& from, const QDate& to)
+QPushButton* overviewPeriodRow(const QString& name, const QString& text, QWidget* parent)
 {
-    return {from.startOfDay(), to.startOfDay()};
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    auto* row = new QPushButton(text, parent);
+    row->setObjectName(name);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(48);
+    row->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
+    QColor hover = colors.primary;
+    hover.setAlphaF(0.08);
+    row->setStyleSheet(QStringLiteral("QPushButton#%1 { text-align: left; padding: 8px 16px; border: none; "
+                                      "border-radius: %2px; background: transparent; color: %3; }"
+                                      "QPushButton#%1:hover, QPushButton#%1:focus { background: %4; }")
+                           .arg(name)
+                           .arg(int(theme.radius().md))
+                           .arg(QtThemeStyle::css(colors.textPrimary), QtThemeStyle::css(hover)));
+    return row;
+}
+
+QCoro::Task<> pickOverviewCustomRange(QPointer<QWidget> host, ProviderContainer& container)
+{
+    const AppLocalizations& l10n = lookupAppLocalizations(container.read(currentLocaleProvider));
+    const std::shared_ptr<const Clock> clock = container.read(clockProvider);
+    auto picking = showOverviewDateRangePicker(host, container.read(overviewDateRangeProvider),
+                                               overviewRangePickerBounds(*clock), l10n);
+    const std::optional<OverviewDateRange> picked = co_await picking;
+    if (!host || !picked)
+        co_return;
+    applyOverviewDateFilter(container, OverviewDatePreset::custom, *picked);
+}
+
+async::Completion<std::optional<OverviewDatePreset>> openOverviewPeriodSheet(QWidget* host, const AppLocalizations& l10n)
+{
+    async::Completion<std::optional<OverviewDatePreset>> answer;
+    auto* sheet = new ModalOverlay(host->window(), ModalOverlay::Placement::bottomSheet, 640,
+                                   QStringLiteral("overviewPeriodSheet"));
+    QWidget* panel = sheet->panel();
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 28, 16, 20);
+    column->setSpacing(2);
+    auto* title = overviewOverlayTitle(l10n(texts::periodTitle), QStringLiteral("overviewPeriodSheetTitle"), panel);
+    title->setContentsMargins(16, 0, 16, 8);
+    column->addWidget(title);
+
+    const QPointer<ModalOverlay> guard(sheet);
+    const auto choose = [guard, answer](OverviewDatePreset preset) {
+        answer.complete(std::optional<OverviewDatePreset>(preset));
+        if (guard)
+            guard->finish();
+    };
+    const struct {
+        const char* name;
+        TextPair text;
+        OverviewDatePreset preset;
+    } rows[] = {
+        {"periodTodayButton", texts::today, OverviewDatePreset::today},
+        {"periodYesterdayButton", texts::yesterday, OverviewDatePreset::yesterday},
+        {"periodThisWeekButton", texts::thisWeek, OverviewDatePreset::thisWeek},
+        {"periodThisMonthButton", texts::thisMonth, OverviewDatePreset::thisMonth},
+        {"periodCustomButton", texts::customRange, OverviewDatePreset::custom},
+    };
+    QWidget* previous = nullptr;
+    for (const auto& row : rows) {
+        auto* button = overviewPeriodRow(QString::fromLatin1(row.name), l10n(row.text), panel);
+        const OverviewDatePreset preset = row.preset;
+        QObject::connect(button, &QPushButton::clicked, sheet, [choose, preset] { choose(preset); });
+        column->addWidget(button);
+        if (previous)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    sheet->onClosed = [answer](bool) { answer.complete(std::optional<OverviewDatePreset>()); };
+    QObject::connect(sheet, &QObject::destroyed, [answer] { answer.complete(std::optional<OverviewDatePreset>()); });
+    sheet->open();
+    return answer;
 }
 
 }  // namespace
 
-QCoro::Task<> showOverviewPeriodSheet(QWidget* parent, ProviderContainer& container)
+QCoro::Task<> showOverviewPeriodSheet(QWidget* host, ProviderContainer& container)
 {
-    const AppLocalizations& texts = lookupAppLocalizations(container.read(currentLocaleProvider));
-    const QDate today = SystemClock::instance().now().date();
-    const OverviewDateRange current = container.read(overviewDateRangeProvider);
-
-    QPointer<QDialog> dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("overviewPeriodSheet"));
-    dialog->setWindowTitle(texts(sheetTitle));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* column = new QVBoxLayout(dialog);
-    auto* title = new QLabel(texts(sheetTitle), dialog);
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
-    column->addWidget(title);
-
-    const auto choose = [&container, dialog](const OverviewDateRange& range) {
-        container.notifier(overviewDateRangeProvider)->set(range);
-        if (dialog)
-            dialog->accept();
-    };
-    const auto addPreset = [&](const char* name, TextPair text, OverviewDateRange range) {
-        auto* button = new QPushButton(texts(text), dialog);
-        button->setObjectName(QString::fromLatin1(name));
-        QObject::connect(button, &QPushButton::clicked, dialog, [choose, range] { choose(range); });
-        column->addWidget(button);
-    };
-    addPreset("periodTodayButton", todayText, daysRange(today, today));
-    addPreset("periodYesterdayButton", yesterdayText, daysRange(today.addDays(-1), today.addDays(-1)));
-    addPreset("periodThisWeekButton", thisWeekText, daysRange(today.addDays(1 - today.dayOfWeek()), today));
-    addPreset("periodThisMonthButton", thisMonthText, daysRange(QDate(today.year(), today.month(), 1), today));
-
-    auto* customLabel = new QLabel(texts(customText), dialog);
-    column->addWidget(customLabel);
-    auto* customRow = new QHBoxLayout;
-    auto* fromEdit = new QDateEdit(current.from.date(), dialog);
-    fromEdit->setObjectName(QStringLiteral("periodFromEdit"));
-    fromEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    fromEdit->setCalendarPopup(true);
-    auto* toEdit = new QDateEdit(current.to.date(), dialog);
-    toEdit->setObjectName(QStringLiteral("periodToEdit"));
-    toEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    toEdit->setCalendarPopup(true);
-    auto* apply = new QPushButton(texts(applyText), dialog);
-    apply->setObjectName(QStringLiteral("periodApplyButton"));
-    customRow->addWidget(fromEdit);
-    customRow->addWidget(toEdit);
-    customRow->addWidget(apply);
-    column->addLayout(customRow);
-    QObject::connect(apply, &QPushButton::clicked, dialog, [choose, fromEdit, toEdit] {
-        // A range given backwards is read the right way round.
-        const QDate a = fromEdit->date();
-        const QDate b = toEdit->date();
-        choose(daysRange(std::min(a, b), std::max(a, b)));
-    });
-
-    dialog->open();
-    auto closed = qCoro(dialog.data(), &QDialog::finished);
-    co_await closed;
+    if (!host)
+        co_return;
+    const QPointer<QWidget> hostGuard(host);
+    const async::Completion<std::optional<OverviewDatePreset>> answer =
+        openOverviewPeriodSheet(host, lookupAppLocalizations(container.read(currentLocaleProvider)));
+    const std::optional<OverviewDatePreset> chosen = co_await answer;
+    if (!chosen || !hostGuard)
+        co_return;
+    if (*chosen == OverviewDatePreset::custom) {
+        // The sheet is closed by now; the picker runs on its own.
+        async::detach(pickOverviewCustomRange(hostGuard, container), QStringLiteral("overview range picker"));
+        co_return;
+    }
+    applyOverviewDateFilter(container, *chosen);
 }
 
 }  // namespace brix

@@ -1,0 +1,53 @@
+#include "core/lifecycle/app_lifecycle_source.h"
+
+#include <QGuiApplication>
+
+namespace brix {
+
+QString toString(AppLifecycleState state)
+{
+    switch (state) {
+    case AppLifecycleState::resumed:
+        return QStringLiteral("AppLifecycleState.resumed");
+    case AppLifecycleState::inactive:
+        return QStringLiteral("AppLifecycleState.inactive");
+    case AppLifecycleState::hidden:
+        return QStringLiteral("AppLifecycleState.hidden");
+    case AppLifecycleState::paused:
+        return QStringLiteral("AppLifecycleState.paused");
+    case AppLifecycleState::detached:
+        return QStringLiteral("AppLifecycleState.detached");
+    }
+    return {};
+}
+
+AppLifecycleSource::AppLifecycleSource()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) { emitState(fromApplicationState(state)); });
+    }
+}
+
+AppLifecycleSource& AppLifecycleSource::instance()
+{
+    static AppLifecycleSource* source = new AppLifecycleSource();  // lives as long as the process
+    return *source;
+}
+
+AppLifecycleState AppLifecycleSource::fromApplicationState(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        return AppLifecycleState::resumed;
+    case Qt::ApplicationInactive:
+        return AppLifecycleState::inactive;
+    case Qt::ApplicationHidden:
+        return AppLifecycleState::hidden;
+    case Qt::ApplicationSuspended:
+        return AppLifecycleState::paused;
+    }
+    return AppLifecycleState::inactive;
+}
+
+}  // namespace brix

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "features/home/domain/models/overview_snapshot.h"
+#include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "platform/state/state.h"
+
+#include <QScrollArea>
+
+#include <functional>
+
+namespace brix {
+
+class HourlyRevenueChartView;
+
+// The five period choices as tabs; the chosen one underlined. Tapping any tab, the chosen
+// one too, calls onSelected. Object names "overviewQuickFilter" and "overviewTab<Preset>".
+class OverviewDateQuickFilter : public QWidget {
+public:
+    OverviewDateQuickFilter(OverviewDatePreset preset, const AppLocalizations& l10n, QWidget* parent = nullptr);
+
+    std::function<void(OverviewDatePreset)> onSelected;
+};
+
+// The owners' dashboard of one period: metric cards (sales, open orders, cash), revenue by
+// hour, the activity of the recent invoices, payments and best sellers; above them, when the
+// dashboard itself is at least 980 wide, the quick date filter. One column at most 1420
+// wide that can always be scrolled. Everything shown is worked out from the snapshot.
+class OverviewDesktopDashboard : public QScrollArea {
+public:
+    OverviewDesktopDashboard(ProviderContainer& container, QWidget* parent = nullptr);
+
+    void setSnapshot(const OverviewSnapshot& snapshot);
+    bool isWide() const { return m_wide; }
+
+    std::function<void()> onOpenSalesHistory;
+    std::function<void()> onOpenUnpaidOrders;
+    std::function<void()> onOpenProductReport;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void rebuild();
+    void onSelectPreset(OverviewDatePreset preset);
+
+    ProviderContainer& m_container;
+    OverviewSnapshot m_snapshot;
+    bool m_wide = false;
+    int m_chartScroll = 0;
+    HourlyRevenueChartView* m_chart = nullptr;
+    ProviderConsumer m_consumer;
+};
+
+}  // namespace brix
