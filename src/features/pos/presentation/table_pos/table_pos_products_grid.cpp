@@ -380,6 +380,24 @@ void TablePosProductsGrid::renderNow()
     m_consumer.renderNow();
 }
 
+QString TablePosProductsGrid::searchBoxText() const
+{
+    if (m_searchEdit)
+        return m_searchEdit->text();
+    return m_searchField ? m_searchField->text() : QString();
+}
+
+void TablePosProductsGrid::setSearchBoxText(const QString& text)
+{
+    if (text == searchBoxText())
+        return;
+    if (m_searchEdit)
+        m_searchEdit->setText(text);
+    if (m_searchField)
+        m_searchField->setText(text);
+    m_search->onSearchChanged(text);
+}
+
 void TablePosProductsGrid::renderTabs(const QList<PosFavourite>& favourites)
 {
     if (m_tabsBuilt && favourites == m_tabFavourites)

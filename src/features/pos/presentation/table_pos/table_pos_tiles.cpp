@@ -244,7 +244,7 @@ QVariant TablePosTablesModel::data(const QModelIndex& index, int role) const
     case OccupiedRole:
         return isOccupied(index.row());
     case SelectedRole:
-        return false;
+        return m_selectedTableId && *m_selectedTableId == table.tableId;
     default:
         return {};
     }
@@ -264,6 +264,15 @@ void TablePosTablesModel::setTables(const QList<PosTable>& tables, const QSet<QS
     m_tables = tables;
     m_occupied = occupied;
     endResetModel();
+}
+
+void TablePosTablesModel::setSelectedTableId(const std::optional<QString>& tableId)
+{
+    if (tableId == m_selectedTableId)
+        return;
+    m_selectedTableId = tableId;
+    if (!m_tables.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_tables.size()) - 1), {SelectedRole});
 }
 
 // ---------------------------------------------------------------- grid view

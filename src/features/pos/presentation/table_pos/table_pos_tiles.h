@@ -68,12 +68,15 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     void setTables(const QList<PosTable>& tables, const QSet<QString>& occupied);
+    // The current table's tile carries the selection border (phones only).
+    void setSelectedTableId(const std::optional<QString>& tableId);
     const PosTable& table(int row) const { return m_tables.at(row); }
     bool isOccupied(int row) const { return m_occupied.contains(m_tables.at(row).tableId); }
 
 private:
     QList<PosTable> m_tables;
     QSet<QString> m_occupied;
+    std::optional<QString> m_selectedTableId;
 };
 
 // A wrapping grid of equal cells, `columns` across, with outer padding and spacing between
