@@ -284,6 +284,9 @@ void TablePosScreen::buildPhoneLayout()
                                       m_options.timers ? *m_options.timers : QtTimerFactory::instance(), std::move(actions),
                                       m_stack);
     m_stack->addWidget(m_phone);
+    // A hidden layout must not hold the window wider (or narrower) than the shown one needs.
+    m_large->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_phone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
 void TablePosScreen::placePanel()

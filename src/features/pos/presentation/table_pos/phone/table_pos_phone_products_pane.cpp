@@ -297,6 +297,7 @@ TablePosPhoneProductsPane::TablePosPhoneProductsPane(ProviderContainer& containe
 
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyLooks(); });
     applyLooks();
+    m_consumer.renderNow();
 }
 
 void TablePosPhoneProductsPane::setCanAddProducts(bool can)

@@ -78,6 +78,7 @@ TablePosPhoneTablesPane::TablePosPhoneTablesPane(ProviderContainer& container, T
         m_consumer.renderNow();
     });
     applyLooks();
+    m_consumer.renderNow();
 }
 
 void TablePosPhoneTablesPane::setAreas(const QList<PosArea>& areas)
