@@ -150,6 +150,10 @@ private slots:
         auto* grid = tableGrid(QStringLiteral("1"));
         QCOMPARE(grid->model()->rowCount(), 4);
         QCOMPARE(grid->geometryRules().columns, posTableGridColumns(PosDeviceType::desktop, grid->parentWidget()->width()));
+        // The four tables of the area stand in one row of the columns the rule gives.
+        QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
+        QTest::qWait(20);
+        QCOMPARE(grid->visualRect(grid->model()->index(3, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
         // Without a table the products tab asks for one first.
         mainTabs->setCurrentIndex(1);
         auto* banner = screen->findChild<QWidget*>(QStringLiteral("selectTableBanner"));

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -323,10 +324,14 @@ void TablePosGridView::relayoutCells()
     setSpacing(half);
     setViewportMargins(std::max(0, g.paddingLeft - half), std::max(0, g.paddingTop - half),
                        std::max(0, g.paddingRight - half), std::max(0, g.paddingBottom - half));
-    const int available = viewport()->width();
+    // The list lays its rows out within the viewport's largest width less the room of a
+    // vertical scroll bar that may appear, whether or not one shows: a row wraps once
+    // half + n × (cell + 2 × half) passes that. One unit spare against rounding.
+    int available = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     const int columns = std::max(1, g.columns);
-    // One unit spare so that rounding never wraps the last column.
-    const int width = std::max(24, (available - 1) / columns - 2 * half);
+    const int width = std::max(24, (available - half - 1) / columns - 2 * half);
     const int height = std::max(24, static_cast<int>(std::lround(width / g.aspect)));
     const QSize cell(width, height);
     if (cell != m_cell) {

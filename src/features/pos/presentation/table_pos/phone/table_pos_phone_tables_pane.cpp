@@ -248,10 +248,10 @@ void TablePosPhoneTablesPane::fitSections()
     // square, (row width - gap) / 2 each.
     const int rowWidth = std::max(60, m_scroll->viewport()->width() - 2 * kPhoneTablesPadding);
     const int half = kPhoneTablesGap / 2;
-    const int cell = std::max(24, (rowWidth - 1) / 2 - 2 * half);
+    const int cell = std::max(24, (rowWidth - half - 1) / 2 - 2 * half);
     for (Section* section : m_sections) {
         const int rows = (section->model->rowCount() + 1) / 2;
-        section->grid->setFixedHeight(rows * (cell + 2 * half) + 2);
+        section->grid->setFixedHeight(half + rows * (cell + 2 * half) + 2);
     }
 }
 
