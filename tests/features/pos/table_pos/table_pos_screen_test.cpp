@@ -271,6 +271,9 @@ private slots:
         QVERIFY(productTabs->count() >= 2);
         productTabs->setCurrentIndex(1);
         QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() >= 25; }));
+        // The demo menu's slots are numbered from 0: its first product fills the first cell.
+        QCOMPARE(screen->productsGrid()->tileModel()->index(0).data(TablePosTileModel::KindRole).toInt(),
+                 int(TablePosTileKind::Product));
         grab(prefix + QStringLiteral("favourites"));
         // The panel keeps its width for the device class.
         auto* holder = screen->findChild<QWidget*>(QStringLiteral("orderPanelHolder"));
