@@ -5,6 +5,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
+#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -127,6 +128,8 @@ QVariant TablePosTileModel::data(const QModelIndex& index, int role) const
             return tile.slot && tile.slot->discount ? posMenuDiscountValueLabel(*tile.slot->discount)
                                                     : kTileExpiredDiscountText;
         return {};
+    case ImageUrlRole:
+        return tile.product ? tile.product->imageUrl.value_or(QString()) : QString();
     case EnabledRole:
         if (tile.kind == TablePosTileKind::Discount)
             return m_discountsEnabled && tile.slot && tile.slot->discount.has_value();
@@ -372,6 +375,27 @@ TablePosTileDelegate::TablePosTileDelegate(TablePosGridView* view, PosDeviceType
 {
 }
 
+void TablePosTileDelegate::setPictures(TablePosTilePictures* pictures)
+{
+    m_pictures = pictures;
+    if (pictures)
+        connect(pictures, &TablePosTilePictures::arrived, m_view, [view = m_view] { view->viewport()->update(); });
+}
+
+void paintTablePosPicture(QPainter& painter, const QImage& image, const QRectF& box)
+{
+    if (image.isNull() || box.isEmpty())
+        return;
+    const double scale = std::max(box.width() / image.width(), box.height() / image.height());
+    const QSizeF shown(box.width() / scale, box.height() / scale);
+    const QRectF source((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(),
+                        shown.height());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, image, source);
+    painter.restore();
+}
+
 QSize TablePosTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return m_view->cellSize();
@@ -458,12 +482,19 @@ void TablePosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         p.save();
         p.setClipPath(clip);
         p.fillRect(picture, hovered ? tileMix(colors.surfaceVariant, colors.primary, 0.08) : colors.surfaceVariant);
+        const QImage* image =
+            m_pictures ? m_pictures->picture(index.data(TablePosTileModel::ImageUrlRole).toString()) : nullptr;
+        if (image)
+            paintTablePosPicture(p, *image, picture);
         p.restore();
-        // The picture area: the product's name in large, light letters.
-        const QFont fallbackFont = tileFont(typo.headlineSmall, std::clamp(picture.height() * 0.22, 11.0, 22.0), 800);
-        p.setPen(tileMix(colors.surfaceVariant, colors.textSecondary, 0.45));
-        drawTileText(p, picture.adjusted(8, 4, -8, -4), index.data(TablePosTileModel::FallbackTextRole).toString(),
-                    fallbackFont, 3, Qt::AlignHCenter | Qt::AlignVCenter);
+        if (!image) {
+            // Until a picture arrives: the product's name in large, light letters.
+            const QFont fallbackFont =
+                tileFont(typo.headlineSmall, std::clamp(picture.height() * 0.22, 11.0, 22.0), 800);
+            p.setPen(tileMix(colors.surfaceVariant, colors.textSecondary, 0.45));
+            drawTileText(p, picture.adjusted(8, 4, -8, -4), index.data(TablePosTileModel::FallbackTextRole).toString(),
+                        fallbackFont, 3, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
         const QRectF caption = QRectF(box.left() + 8, picture.bottom() + 5, box.width() - 16, captionHeight - 10);
         p.setPen(colors.textPrimary);
         drawTileText(p, QRectF(caption.left(), caption.top(), caption.width(), nameLine * 2),

@@ -16,6 +16,8 @@
 
 namespace brix {
 
+class TablePosTilePictures;
+
 enum class TablePosTileKind { Product, Discount, Empty, Loading };
 
 struct TablePosTile {
@@ -35,6 +37,7 @@ public:
         FallbackTextRole,
         ValueLabelRole,   // discount tiles: "-10%", or "Không còn hiệu lực"
         EnabledRole,      // discount tiles with a discount and an action
+        ImageUrlRole,     // product tiles: the picture's address, "" when none
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -120,13 +123,19 @@ public:
     TablePosTileDelegate(TablePosGridView* view, PosDeviceType device);
 
     void setDevice(PosDeviceType device) { m_device = device; }
+    // Product pictures, painted once they arrive (the view repaints then).
+    void setPictures(TablePosTilePictures* pictures);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     TablePosGridView* m_view;
     PosDeviceType m_device;
+    TablePosTilePictures* m_pictures = nullptr;
 };
+
+// Paints `image` to cover `box` (cropped to its shape, centred).
+void paintTablePosPicture(QPainter& painter, const QImage& image, const QRectF& box);
 
 class TablePosTableDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -9,6 +9,8 @@
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
+#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/async/detach.h"
 
 #include <QFrame>
@@ -89,6 +91,8 @@ QVariant TablePosPhoneProductsModel::data(const QModelIndex& index, int role) co
         return tablePosPhoneProductPriceLabel(*shown);
     case InitialsRole:
         return shown->displayInitials();
+    case ImageUrlRole:
+        return shown->imageUrl.value_or(QString());
     default:
         return {};
     }
@@ -135,6 +139,12 @@ void TablePosPhoneProductsModel::setProducts(const QList<PosProduct>& products, 
 
 // ---------------------------------------------------------------- delegate
 
+TablePosPhoneProductDelegate::TablePosPhoneProductDelegate(QListView* view, TablePosTilePictures* pictures)
+    : QStyledItemDelegate(view), m_pictures(pictures)
+{
+    connect(pictures, &TablePosTilePictures::arrived, view, [view] { view->viewport()->update(); });
+}
+
 QSize TablePosPhoneProductDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return {option.rect.width(), kRowHeight};
@@ -164,14 +174,24 @@ void TablePosPhoneProductDelegate::paint(QPainter* painter, const QStyleOptionVi
         return;
     }
     const double pad = 12;
-    // Picture place: the product's initials on a tinted square.
+    // The picture, or the product's initials on a tinted square until it arrives.
     const QRectF avatar(row.left() + pad, row.center().y() - 29, 58, 58);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors.primaryContainer);
-    p.drawRoundedRect(avatar, 20, 20);
-    p.setPen(colors.onPrimaryContainer);
-    p.setFont(phoneRowFont(typo.titleMedium, 18, 700));
-    p.drawText(avatar, Qt::AlignCenter, index.data(TablePosPhoneProductsModel::InitialsRole).toString());
+    const QImage* image = m_pictures->picture(index.data(TablePosPhoneProductsModel::ImageUrlRole).toString());
+    if (image) {
+        QPainterPath shape;
+        shape.addRoundedRect(avatar, 20, 20);
+        p.save();
+        p.setClipPath(shape);
+        paintTablePosPicture(p, *image, avatar);
+        p.restore();
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colors.primaryContainer);
+        p.drawRoundedRect(avatar, 20, 20);
+        p.setPen(colors.onPrimaryContainer);
+        p.setFont(phoneRowFont(typo.titleMedium, 18, 700));
+        p.drawText(avatar, Qt::AlignCenter, index.data(TablePosPhoneProductsModel::InitialsRole).toString());
+    }
 
     // Price and "+" in a 72 × 52 column at the right.
     const QRectF trailing(row.right() - pad - 72, row.center().y() - 26, 72, 52);
@@ -276,7 +296,7 @@ TablePosPhoneProductsPane::TablePosPhoneProductsPane(ProviderContainer& containe
     m_list->setMouseTracking(true);
     m_model = new TablePosPhoneProductsModel(m_list);
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new TablePosPhoneProductDelegate(m_list));
+    m_list->setItemDelegate(new TablePosPhoneProductDelegate(m_list, new TablePosTilePictures({}, this)));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             activateRow(index.row());

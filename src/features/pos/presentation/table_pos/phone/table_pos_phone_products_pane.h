@@ -25,10 +25,12 @@ class QStackedWidget;
 
 namespace brix {
 
+class TablePosTilePictures;
+
 class TablePosPhoneProductsModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { PriceLabelRole = Qt::UserRole + 1, InitialsRole, LoadingRowRole };
+    enum Role { PriceLabelRole = Qt::UserRole + 1, InitialsRole, LoadingRowRole, ImageUrlRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -47,11 +49,15 @@ private:
 class TablePosPhoneProductDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Pictures arrive through `pictures`; the view repaints then.
+    TablePosPhoneProductDelegate(QListView* view, TablePosTilePictures* pictures);
     static constexpr int kRowHeight = 78;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TablePosTilePictures* m_pictures;
 };
 
 struct TablePosPhoneProductsActions {
