@@ -179,6 +179,12 @@ private slots:
         QTest::mouseClick(part(QStringLiteral("phoneNav_1")), Qt::LeftButton);
         QVERIFY(phoneWaitFor([&] { return pagingQuery() == QStringLiteral("101"); }));
         QCOMPARE(field->text(), QStringLiteral("101"));
+        // A tap outside the box takes the focus away; the text stays.
+        field->setFocus();
+        QVERIFY(phoneWaitFor([&] { return field->hasFocus(); }));
+        QTest::mouseClick(part(QStringLiteral("phoneOrderTitle")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !field->hasFocus(); }));
+        QCOMPARE(field->text(), QStringLiteral("101"));
     }
 
     // Choose a table, search, add a product through the detail sheet, change its quantity on

@@ -235,8 +235,8 @@ private slots:
         QVERIFY(screenWaitFor([&] { return box->lineEdit()->hasFocus(); }));
         QVERIFY(box->showsExpanded());
         grab(QStringLiteral("tablet-light-products"));
-        // Leaving it empty closes it again.
-        box->lineEdit()->clearFocus();
+        // A tap outside it, left empty, closes it again.
+        QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("productsHeader")), Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(screenWaitFor([&] { return !box->showsExpanded(); }));
         // Text put in from outside opens it; clearing it without focus closes it.
         box->setText(QStringLiteral("cà"));
