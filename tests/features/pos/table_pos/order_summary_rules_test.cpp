@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("desktop 1366") << QSize(1366, 800) << 420 << 18;
         QTest::newRow("desktop 1920") << QSize(1920, 1080) << 480 << 18;
         QTest::newRow("desktop 2560") << QSize(2560, 1440) << 560 << 18;
-        QTest::newRow("phone") << QSize(390, 844) << 420 << 14;
+        QTest::newRow("phone: the sheet's whole width") << QSize(390, 844) << 390 << 14;
     }
     void panelSize()
     {

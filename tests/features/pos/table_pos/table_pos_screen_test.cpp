@@ -150,6 +150,10 @@ private slots:
         auto* grid = tableGrid(QStringLiteral("1"));
         QCOMPARE(grid->model()->rowCount(), 4);
         QCOMPARE(grid->geometryRules().columns, posTableGridColumns(PosDeviceType::desktop, grid->parentWidget()->width()));
+        // The four tables of the area stand in one row of the columns the rule gives.
+        QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
+        QTest::qWait(20);
+        QCOMPARE(grid->visualRect(grid->model()->index(3, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
         // Without a table the products tab asks for one first.
         mainTabs->setCurrentIndex(1);
         auto* banner = screen->findChild<QWidget*>(QStringLiteral("selectTableBanner"));
@@ -231,8 +235,8 @@ private slots:
         QVERIFY(screenWaitFor([&] { return box->lineEdit()->hasFocus(); }));
         QVERIFY(box->showsExpanded());
         grab(QStringLiteral("tablet-light-products"));
-        // Leaving it empty closes it again.
-        box->lineEdit()->clearFocus();
+        // A tap outside it, left empty, closes it again.
+        QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("productsHeader")), Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(screenWaitFor([&] { return !box->showsExpanded(); }));
         // Text put in from outside opens it; clearing it without focus closes it.
         box->setText(QStringLiteral("cà"));
@@ -267,6 +271,9 @@ private slots:
         QVERIFY(productTabs->count() >= 2);
         productTabs->setCurrentIndex(1);
         QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() >= 25; }));
+        // The demo menu's slots are numbered from 0: its first product fills the first cell.
+        QCOMPARE(screen->productsGrid()->tileModel()->index(0).data(TablePosTileModel::KindRole).toInt(),
+                 int(TablePosTileKind::Product));
         grab(prefix + QStringLiteral("favourites"));
         // The panel keeps its width for the device class.
         auto* holder = screen->findChild<QWidget*>(QStringLiteral("orderPanelHolder"));

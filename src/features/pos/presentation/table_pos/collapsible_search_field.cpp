@@ -6,6 +6,7 @@
 #include "core/theme/qt_theme_style.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -151,8 +152,18 @@ void CollapsibleSearchField::handleTextChanged()
 
 bool CollapsibleSearchField::eventFilter(QObject* watched, QEvent* event)
 {
+    // While the field has the focus, a press anywhere else in its window takes it away.
+    if (event->type() == QEvent::MouseButtonPress && watched != m_edit && m_edit->hasFocus()) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target->window() == window() && target != this && !isAncestorOf(target))
+            m_edit->clearFocus();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn)
+            qApp->installEventFilter(this);
         if (event->type() == QEvent::FocusOut) {
+            qApp->removeEventFilter(this);
             // Collapsing at once would take the field away in the middle of its own event.
             afterSearchFieldEvent(this, [this] {
                 if (!m_edit->hasFocus())

@@ -85,6 +85,8 @@ public:
         const auto& model = static_cast<const OrderSummaryLinesModel&>(*index.model());
         const PosOrderItem& line = model.line(index.row());
         const int width = textWidth(line, m_view->viewport()->width());
+        if (const auto cached = model.cachedHeight(index.row(), width))
+            return {m_view->viewport()->width(), *cached};
         int height = 2 * kOrderLinePaddingV + QFontMetrics(m_fonts.name).height();
         const int detailHeight = QFontMetrics(m_fonts.detail).height();
         for (const QString& detail : orderItemDetailLines(line)) {
@@ -92,6 +94,7 @@ public:
         }
         if (const auto note = line.trimmedNote())
             height += QFontMetrics(m_fonts.note).height() * orderSummaryWrappedLines(*note, m_fonts.note, width, 2).size();
+        model.cacheHeight(index.row(), width, height);
         return {m_view->viewport()->width(), height};
     }
 
@@ -244,6 +247,7 @@ void OrderSummaryLinesModel::setLines(const QList<PosOrderItem>& lines)
     if (lines.size() < m_lines.size()) {
         beginResetModel();
         m_lines = lines;
+        m_heights = QList<CachedHeight>(lines.size());
         endResetModel();
         return;
     }
@@ -251,15 +255,36 @@ void OrderSummaryLinesModel::setLines(const QList<PosOrderItem>& lines)
     for (int row = 0; row < common; ++row) {
         if (m_lines.at(row) != lines.at(row)) {
             m_lines[row] = lines.at(row);
+            m_heights[row] = CachedHeight{};
             emit dataChanged(index(row), index(row));
         }
     }
     if (lines.size() > common) {
         beginInsertRows({}, common, int(lines.size()) - 1);
-        for (qsizetype row = common; row < lines.size(); ++row)
+        for (qsizetype row = common; row < lines.size(); ++row) {
             m_lines.append(lines.at(row));
+            m_heights.append(CachedHeight{});
+        }
         endInsertRows();
     }
+}
+
+std::optional<int> OrderSummaryLinesModel::cachedHeight(int row, int width) const
+{
+    if (row < 0 || row >= m_heights.size() || m_heights.at(row).width != width)
+        return std::nullopt;
+    return m_heights.at(row).height;
+}
+
+void OrderSummaryLinesModel::cacheHeight(int row, int width, int height) const
+{
+    if (row >= 0 && row < m_heights.size())
+        m_heights[row] = CachedHeight{width, height};
+}
+
+void OrderSummaryLinesModel::forgetHeights() const
+{
+    m_heights = QList<CachedHeight>(m_lines.size());
 }
 
 // ---------------------------------------------------------------- view
@@ -304,6 +329,7 @@ void OrderSummaryLinesView::setInset(int inset)
 void OrderSummaryLinesView::applyTheme(PosDeviceType device)
 {
     static_cast<OrderSummaryLineDelegate*>(itemDelegate())->applyTheme(device);
+    m_model->forgetHeights();  // the fonts changed
     scheduleDelayedItemsLayout();
     updateShrinkWrappedHeight();
     viewport()->update();

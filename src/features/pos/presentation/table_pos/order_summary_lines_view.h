@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace brix {
 
@@ -28,8 +29,19 @@ public:
     // removed or reordered.
     void setLines(const QList<PosOrderItem>& lines);
 
+    // Row heights measured for a text width, kept until the row changes: a long order's
+    // layout after one added line then measures that line only.
+    std::optional<int> cachedHeight(int row, int width) const;
+    void cacheHeight(int row, int width, int height) const;
+    void forgetHeights() const;
+
 private:
+    struct CachedHeight {
+        int width = -1;
+        int height = 0;
+    };
     QList<PosOrderItem> m_lines;
+    mutable QList<CachedHeight> m_heights;
 };
 
 class OrderSummaryLinesView : public QListView {

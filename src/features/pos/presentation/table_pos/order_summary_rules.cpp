@@ -72,6 +72,9 @@ QString formatOrderSummaryPercent(double percent)
 int orderSummaryPanelWidth(const QSize& windowSize)
 {
     const double width = windowSize.width();
+    // On phones the panel is the order sheet: the window's whole width.
+    if (PosViewport::fromSize(windowSize) == PosDeviceType::mobile)
+        return windowSize.width();
     if (PosViewport::fromSize(windowSize) == PosDeviceType::tablet)
         return int(std::clamp(width * 0.32, 300.0, 460.0));
     return int(std::clamp(width * 0.25, 420.0, 560.0));

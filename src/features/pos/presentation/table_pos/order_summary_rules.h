@@ -59,7 +59,8 @@ QString formatVnd(double amount);
 // A percent of a label: whole when integral, else one decimal with "." (7.5, 12.5).
 QString formatOrderSummaryPercent(double percent);
 
-// The panel's width in a window of this size: tablet 0.32 × width within 300..460, else
+// The panel's width in a window of this size: the whole width on phones (the order sheet),
+// tablet 0.32 × width within 300..460, else
 // 0.25 × width within 420..560.
 int orderSummaryPanelWidth(const QSize& windowSize);
 // The panel rows' inset on both sides: phone 14, tablet 16, desktop 18.

@@ -10,6 +10,7 @@
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
+#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/async/detach.h"
 
@@ -235,6 +236,7 @@ TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFa
     m_model = new TablePosTileModel(m_grid);
     m_grid->setModel(m_model);
     m_delegate = new TablePosTileDelegate(m_grid, device);
+    m_delegate->setPictures(new TablePosTilePictures({}, this));
     m_grid->setItemDelegate(m_delegate);
     connect(m_grid, &TablePosGridView::tileActivated, this, [this](int row) { activateTile(row); });
     connect(m_grid, &TablePosGridView::nearEnd, this, [this] {
@@ -378,6 +380,24 @@ void TablePosProductsGrid::takeFocus()
 void TablePosProductsGrid::renderNow()
 {
     m_consumer.renderNow();
+}
+
+QString TablePosProductsGrid::searchBoxText() const
+{
+    if (m_searchEdit)
+        return m_searchEdit->text();
+    return m_searchField ? m_searchField->text() : QString();
+}
+
+void TablePosProductsGrid::setSearchBoxText(const QString& text)
+{
+    if (text == searchBoxText())
+        return;
+    if (m_searchEdit)
+        m_searchEdit->setText(text);
+    if (m_searchField)
+        m_searchField->setText(text);
+    m_search->onSearchChanged(text);
 }
 
 void TablePosProductsGrid::renderTabs(const QList<PosFavourite>& favourites)

@@ -69,6 +69,9 @@ public:
     void takeFocus();
     // Runs render() now (the consumer otherwise renders on the next event-loop turn).
     void renderNow();
+    // The search box's text, kept when the screen changes layout.
+    QString searchBoxText() const;
+    void setSearchBoxText(const QString& text);
 
 private:
     void render();

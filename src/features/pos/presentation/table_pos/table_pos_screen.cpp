@@ -16,6 +16,8 @@
 #include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
 #include "features/pos/presentation/table_pos/dialogs/tax_dialog.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_layout.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog.h"
 #include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
 #include "features/pos/presentation/table_pos/table_pos_products_grid.h"
@@ -49,7 +51,12 @@ namespace brix {
 
 namespace {
 
-enum TablePosScreenPage { kScreenPageText = 0, kScreenPageProgress = 1, kScreenPageLarge = 2 };
+enum TablePosScreenPage { kScreenPageText = 0, kScreenPageProgress = 1, kScreenPageLarge = 2, kScreenPagePhone = 3 };
+
+bool tablePosIsPhoneLayout(TablePosLayout layout)
+{
+    return layout == TablePosLayout::PhoneWithTables || layout == TablePosLayout::PhoneProductsOnly;
+}
 
 }  // namespace
 
@@ -135,6 +142,7 @@ TablePosScreen::TablePosScreen(ProviderContainer& container, Router* router, Tab
 
     m_device = PosViewport::of(this);
     buildLargeLayout();
+    buildPhoneLayout();
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyLooks(); });
     applyLooks();
     m_consumer.renderNow();
@@ -257,6 +265,37 @@ void TablePosScreen::buildLargeLayout()
     m_stack->addWidget(m_large);
 }
 
+void TablePosScreen::buildPhoneLayout()
+{
+    TablePosPhoneLayoutActions actions;
+    actions.configureProduct = [this](PosProduct product) -> QCoro::Task<std::optional<PosOrderItem>> {
+        QPointer<TablePosScreen> guard(this);
+        auto showing = showProductDetailDialog(this, std::move(product), m_scope);
+        std::optional<PosOrderItem> line = co_await showing;
+        if (!guard)
+            co_return std::nullopt;
+        co_return line;
+    };
+    actions.warn = [this](const QString& text) {
+        hideCurrentMessage();
+        showMessage(TablePosMessageKind::Warning, text, SnackBar::displayDuration);
+    };
+    actions.inform = [this](const QString& text) {
+        hideCurrentMessage();
+        showMessage(TablePosMessageKind::Info, text, SnackBar::displayDuration);
+    };
+    actions.openOrderSheet = [this] {
+        async::detach(showTablePosPhoneOrderSheet(this, *m_controller), QStringLiteral("TablePosScreen: order sheet"));
+    };
+    m_phone = new TablePosPhoneLayout(m_container, *m_controller,
+                                      m_options.timers ? *m_options.timers : QtTimerFactory::instance(), std::move(actions),
+                                      m_stack);
+    m_stack->addWidget(m_phone);
+    // A hidden layout must not hold the window wider (or narrower) than the shown one needs.
+    m_large->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_phone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
 void TablePosScreen::placePanel()
 {
     if (m_panelHolder)
@@ -313,8 +352,7 @@ void TablePosScreen::render()
         areasState = areas.valueOrNull()->isEmpty() ? TablePosAreasState::Empty : TablePosAreasState::Loaded;
     else if (areas.hasError())
         areasState = TablePosAreasState::Error;
-    // The phone layouts are not built yet: phones get the large layouts.
-    const TablePosLayout layout = m_controller->layout(areasState, false);
+    const TablePosLayout layout = m_controller->layout(areasState, m_device == PosDeviceType::mobile);
     m_layout = layout;
     switch (layout) {
     case TablePosLayout::AreasLoading:
@@ -326,10 +364,19 @@ void TablePosScreen::render()
         m_pageText->setText(tablePosLayoutText(layout));
         m_stack->setCurrentIndex(kScreenPageText);
         return;
+    case TablePosLayout::PhoneWithTables:
+    case TablePosLayout::PhoneProductsOnly:
+        m_phone->setWithTables(layout == TablePosLayout::PhoneWithTables);
+        if (layout == TablePosLayout::PhoneWithTables)
+            m_phone->setAreas(*areas.valueOrNull());
+        m_phone->render();
+        m_stack->setCurrentIndex(kScreenPagePhone);
+        startAfterFirstFrame();
+        return;
     default:
         break;
     }
-    const bool tables = layout == TablePosLayout::LargeWithTables || layout == TablePosLayout::PhoneWithTables;
+    const bool tables = layout == TablePosLayout::LargeWithTables;
     m_mainTabBarHolder->setVisible(tables);
     if (tables) {
         renderTables(*areas.valueOrNull());
@@ -339,6 +386,11 @@ void TablePosScreen::render()
     }
     m_stack->setCurrentIndex(kScreenPageLarge);
     renderOrderBits();
+    startAfterFirstFrame();
+}
+
+void TablePosScreen::startAfterFirstFrame()
+{
     if (!m_started) {
         m_started = true;
         // After the first frame, as the screen's start-up steps expect.
@@ -386,6 +438,8 @@ void TablePosScreen::renderTables(const QList<PosArea>& areas)
 
 void TablePosScreen::renderOrderBits()
 {
+    if (m_phone && tablePosIsPhoneLayout(m_layout))
+        m_phone->render();
     if (!m_productsGrid)
         return;
     const TablePosScreenController& pos = *m_controller;
@@ -437,10 +491,20 @@ void TablePosScreen::followWindowSize()
 {
     const PosDeviceType device = PosViewport::of(this);
     if (device != m_device) {
+        // Across the phone threshold the other layout takes over; the order, the table and
+        // the search text stay.
+        const bool wasPhone = m_device == PosDeviceType::mobile;
+        const bool phone = device == PosDeviceType::mobile;
+        if (wasPhone && !phone && m_phone)
+            m_productsGrid->setSearchBoxText(m_phone->searchText());
+        else if (!wasPhone && phone && m_phone)
+            m_phone->setSearchText(m_productsGrid->searchBoxText());
         m_device = device;
         m_productsGrid->setDevice(device);
         for (TablePosAreaTablesView* view : m_areaViews)
             view->setDevice(device);
+        if (wasPhone != phone)
+            m_consumer.renderNow();
     }
     placePanel();
 }
@@ -487,8 +551,7 @@ void TablePosScreen::showMessage(TablePosMessageKind kind, const QString& text, 
 
 bool TablePosScreen::isPhoneLayout() const
 {
-    // The phone layouts are not built yet; phones show the large layouts.
-    return false;
+    return tablePosIsPhoneLayout(m_layout);
 }
 
 void TablePosScreen::setMainTab(int index)
@@ -509,7 +572,8 @@ void TablePosScreen::dismissKeyboard()
 
 void TablePosScreen::applyMobileProductSearch()
 {
-    // Only the phone layouts have their own product search.
+    if (m_phone && isPhoneLayout())
+        m_phone->applyProductSearch();
 }
 
 void TablePosScreen::restoreKeyboardFocus()

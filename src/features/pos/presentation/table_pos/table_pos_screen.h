@@ -30,6 +30,7 @@ class Clock;
 class OrderRepository;
 class Router;
 class TablePosAreaTablesView;
+class TablePosPhoneLayout;
 class TablePosProductsGrid;
 class TablePosProviderScope;
 class TablePosScreenController;
@@ -60,6 +61,7 @@ public:
     TablePosScreenController& controller() const { return *m_controller; }
     TablePosLayout currentLayout() const { return m_layout; }
     TablePosProductsGrid* productsGrid() const { return m_productsGrid; }
+    TablePosPhoneLayout* phoneLayout() const { return m_phone; }
     // Runs render() now (it otherwise runs on the next event-loop turn after a change).
     void renderNow();
 
@@ -102,6 +104,8 @@ private:
     void renderOrderBits();
     void applyLooks();
     void buildLargeLayout();
+    void buildPhoneLayout();
+    void startAfterFirstFrame();
     void placePanel();
     // The device class and the panel's width follow the window.
     void followWindowSize();
@@ -130,6 +134,7 @@ private:
     QList<TablePosAreaTablesView*> m_areaViews;
     QList<PosArea> m_shownAreas;
     TablePosProductsGrid* m_productsGrid = nullptr;
+    TablePosPhoneLayout* m_phone = nullptr;
     QWidget* m_panelHolder = nullptr;
     QWidget* m_panel = nullptr;
     ProviderConsumer m_consumer;

@@ -5,11 +5,13 @@
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
+#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -126,6 +128,8 @@ QVariant TablePosTileModel::data(const QModelIndex& index, int role) const
             return tile.slot && tile.slot->discount ? posMenuDiscountValueLabel(*tile.slot->discount)
                                                     : kTileExpiredDiscountText;
         return {};
+    case ImageUrlRole:
+        return tile.product ? tile.product->imageUrl.value_or(QString()) : QString();
     case EnabledRole:
         if (tile.kind == TablePosTileKind::Discount)
             return m_discountsEnabled && tile.slot && tile.slot->discount.has_value();
@@ -244,7 +248,7 @@ QVariant TablePosTablesModel::data(const QModelIndex& index, int role) const
     case OccupiedRole:
         return isOccupied(index.row());
     case SelectedRole:
-        return false;
+        return m_selectedTableId && *m_selectedTableId == table.tableId;
     default:
         return {};
     }
@@ -264,6 +268,15 @@ void TablePosTablesModel::setTables(const QList<PosTable>& tables, const QSet<QS
     m_tables = tables;
     m_occupied = occupied;
     endResetModel();
+}
+
+void TablePosTablesModel::setSelectedTableId(const std::optional<QString>& tableId)
+{
+    if (tableId == m_selectedTableId)
+        return;
+    m_selectedTableId = tableId;
+    if (!m_tables.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_tables.size()) - 1), {SelectedRole});
 }
 
 // ---------------------------------------------------------------- grid view
@@ -314,10 +327,14 @@ void TablePosGridView::relayoutCells()
     setSpacing(half);
     setViewportMargins(std::max(0, g.paddingLeft - half), std::max(0, g.paddingTop - half),
                        std::max(0, g.paddingRight - half), std::max(0, g.paddingBottom - half));
-    const int available = viewport()->width();
+    // The list lays its rows out within the viewport's largest width less the room of a
+    // vertical scroll bar that may appear, whether or not one shows: a row wraps once
+    // half + n × (cell + 2 × half) passes that. One unit spare against rounding.
+    int available = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     const int columns = std::max(1, g.columns);
-    // One unit spare so that rounding never wraps the last column.
-    const int width = std::max(24, (available - 1) / columns - 2 * half);
+    const int width = std::max(24, (available - half - 1) / columns - 2 * half);
     const int height = std::max(24, static_cast<int>(std::lround(width / g.aspect)));
     const QSize cell(width, height);
     if (cell != m_cell) {
@@ -356,6 +373,27 @@ void TablePosGridView::checkNearEnd()
 TablePosTileDelegate::TablePosTileDelegate(TablePosGridView* view, PosDeviceType device)
     : QStyledItemDelegate(view), m_view(view), m_device(device)
 {
+}
+
+void TablePosTileDelegate::setPictures(TablePosTilePictures* pictures)
+{
+    m_pictures = pictures;
+    if (pictures)
+        connect(pictures, &TablePosTilePictures::arrived, m_view, [view = m_view] { view->viewport()->update(); });
+}
+
+void paintTablePosPicture(QPainter& painter, const QImage& image, const QRectF& box)
+{
+    if (image.isNull() || box.isEmpty())
+        return;
+    const double scale = std::max(box.width() / image.width(), box.height() / image.height());
+    const QSizeF shown(box.width() / scale, box.height() / scale);
+    const QRectF source((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(),
+                        shown.height());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, image, source);
+    painter.restore();
 }
 
 QSize TablePosTileDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -444,12 +482,19 @@ void TablePosTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         p.save();
         p.setClipPath(clip);
         p.fillRect(picture, hovered ? tileMix(colors.surfaceVariant, colors.primary, 0.08) : colors.surfaceVariant);
+        const QImage* image =
+            m_pictures ? m_pictures->picture(index.data(TablePosTileModel::ImageUrlRole).toString()) : nullptr;
+        if (image)
+            paintTablePosPicture(p, *image, picture);
         p.restore();
-        // The picture area: the product's name in large, light letters.
-        const QFont fallbackFont = tileFont(typo.headlineSmall, std::clamp(picture.height() * 0.22, 11.0, 22.0), 800);
-        p.setPen(tileMix(colors.surfaceVariant, colors.textSecondary, 0.45));
-        drawTileText(p, picture.adjusted(8, 4, -8, -4), index.data(TablePosTileModel::FallbackTextRole).toString(),
-                    fallbackFont, 3, Qt::AlignHCenter | Qt::AlignVCenter);
+        if (!image) {
+            // Until a picture arrives: the product's name in large, light letters.
+            const QFont fallbackFont =
+                tileFont(typo.headlineSmall, std::clamp(picture.height() * 0.22, 11.0, 22.0), 800);
+            p.setPen(tileMix(colors.surfaceVariant, colors.textSecondary, 0.45));
+            drawTileText(p, picture.adjusted(8, 4, -8, -4), index.data(TablePosTileModel::FallbackTextRole).toString(),
+                        fallbackFont, 3, Qt::AlignHCenter | Qt::AlignVCenter);
+        }
         const QRectF caption = QRectF(box.left() + 8, picture.bottom() + 5, box.width() - 16, captionHeight - 10);
         p.setPen(colors.textPrimary);
         drawTileText(p, QRectF(caption.left(), caption.top(), caption.width(), nameLine * 2),

@@ -16,6 +16,8 @@
 
 namespace brix {
 
+class TablePosTilePictures;
+
 enum class TablePosTileKind { Product, Discount, Empty, Loading };
 
 struct TablePosTile {
@@ -35,6 +37,7 @@ public:
         FallbackTextRole,
         ValueLabelRole,   // discount tiles: "-10%", or "Không còn hiệu lực"
         EnabledRole,      // discount tiles with a discount and an action
+        ImageUrlRole,     // product tiles: the picture's address, "" when none
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -68,12 +71,15 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     void setTables(const QList<PosTable>& tables, const QSet<QString>& occupied);
+    // The current table's tile carries the selection border (phones only).
+    void setSelectedTableId(const std::optional<QString>& tableId);
     const PosTable& table(int row) const { return m_tables.at(row); }
     bool isOccupied(int row) const { return m_occupied.contains(m_tables.at(row).tableId); }
 
 private:
     QList<PosTable> m_tables;
     QSet<QString> m_occupied;
+    std::optional<QString> m_selectedTableId;
 };
 
 // A wrapping grid of equal cells, `columns` across, with outer padding and spacing between
@@ -117,13 +123,19 @@ public:
     TablePosTileDelegate(TablePosGridView* view, PosDeviceType device);
 
     void setDevice(PosDeviceType device) { m_device = device; }
+    // Product pictures, painted once they arrive (the view repaints then).
+    void setPictures(TablePosTilePictures* pictures);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     TablePosGridView* m_view;
     PosDeviceType m_device;
+    TablePosTilePictures* m_pictures = nullptr;
 };
+
+// Paints `image` to cover `box` (cropped to its shape, centred).
+void paintTablePosPicture(QPainter& painter, const QImage& image, const QRectF& box);
 
 class TablePosTableDelegate : public QStyledItemDelegate {
     Q_OBJECT

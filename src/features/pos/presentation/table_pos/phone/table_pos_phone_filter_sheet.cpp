@@ -1,0 +1,169 @@
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_filter_sheet.h"
+
+#include "common_widgets/glyph_icon.h"
+#include "common_widgets/progress_ring.h"
+#include "common_widgets/themed_text.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace brix {
+
+TablePosPhoneFilterSheet::TablePosPhoneFilterSheet(TablePosPhoneFilterSheetContent content, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_content(std::move(content))
+{
+    setObjectName(QStringLiteral("phoneFilterSheet"));
+    setWindowTitle(m_content.title);
+    setModal(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    QWidget* host = parent ? parent->window() : nullptr;
+    if (host)
+        setGeometry(QRect(host->mapToGlobal(QPoint(0, 0)), host->size()));
+    else
+        resize(400, 860);
+
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    m_card = new QFrame(this);
+    m_card->setObjectName(QStringLiteral("phoneFilterSheetCard"));
+    m_card->setStyleSheet(QStringLiteral("QFrame#phoneFilterSheetCard { background: %1; border-top-left-radius: 18px;"
+                                         " border-top-right-radius: 18px; }"
+                                         "QPushButton[filterOption=\"true\"] { text-align: left; background: transparent;"
+                                         " border: none; border-radius: 10px; padding: 10px 12px; color: %2; }"
+                                         "QPushButton[filterOption=\"true\"]:hover { background: %3; }"
+                                         "QPushButton[filterOption=\"true\"]:focus { border: 2px solid %4; }"
+                                         "QPushButton[filterSelected=\"true\"] { color: %4; font-weight: 700; }")
+                              .arg(QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.textPrimary),
+                                   QtThemeStyle::css(colors.surfaceVariant), QtThemeStyle::css(colors.primary)));
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(6);
+    auto* handle = new QFrame(m_card);
+    handle->setObjectName(QStringLiteral("phoneFilterSheetHandle"));
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(QtThemeStyle::css(colors.border)));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
+    auto* title = new QLabel(m_content.title, m_card);
+    title->setObjectName(QStringLiteral("phoneFilterSheetTitle"));
+    applyTextStyle(title, theme.typo().titleMedium.withColor(colors.textPrimary));
+    column->addWidget(title);
+    auto* caption = new QLabel(m_content.caption, m_card);
+    caption->setObjectName(QStringLiteral("phoneFilterSheetCaption"));
+    caption->setWordWrap(true);
+    applyTextStyle(caption, theme.typo().bodySmall.withColor(colors.textSecondary));
+    column->addWidget(caption);
+    column->addSpacing(4);
+
+    if (m_content.loading) {
+        column->addWidget(new ProgressRing(28, 3, m_card), 0, Qt::AlignCenter);
+    } else if (!m_content.message.isEmpty()) {
+        auto* message = new QLabel(m_content.message, m_card);
+        message->setObjectName(QStringLiteral("phoneFilterSheetMessage"));
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        applyTextStyle(message, theme.bodyStyle().withColor(colors.textSecondary));
+        column->addWidget(message);
+    } else {
+        auto* scroll = new QScrollArea(m_card);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* list = new QWidget(scroll);
+        list->setObjectName(QStringLiteral("phoneFilterSheetOptions"));
+        list->setStyleSheet(QStringLiteral("QWidget#phoneFilterSheetOptions { background: transparent; }"));
+        auto* options = new QVBoxLayout(list);
+        options->setContentsMargins(0, 0, 0, 0);
+        options->setSpacing(2);
+        for (int i = 0; i < m_content.options.size(); ++i) {
+            const TablePosPhoneFilterOption& option = m_content.options.at(i);
+            auto* button = new QPushButton(option.label, list);
+            button->setObjectName(QStringLiteral("phoneFilterOption_%1").arg(i));
+            button->setProperty("filterOption", true);
+            button->setProperty("filterSelected", option.selected);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setLayoutDirection(Qt::RightToLeft);  // the check mark at the end
+            button->setIcon(GlyphIcon::icon(option.selected ? Glyph::radioChecked : Glyph::radioUnchecked,
+                                            option.selected ? colors.primary : colors.textSecondary, 22));
+            button->setIconSize(QSize(22, 22));
+            button->setMinimumHeight(44);
+            connect(button, &QPushButton::clicked, this, [this, i] { choose(i); });
+            options->addWidget(button);
+            if (option.selected)
+                button->setFocus();
+        }
+        options->addStretch(1);
+        scroll->setWidget(list);
+        column->addWidget(scroll, 1);
+    }
+    placeCard();
+}
+
+void TablePosPhoneFilterSheet::choose(int optionIndex)
+{
+    if (optionIndex < 0 || optionIndex >= m_content.options.size())
+        return;
+    m_chosen = m_content.options.at(optionIndex);
+    accept();
+}
+
+void TablePosPhoneFilterSheet::placeCard()
+{
+    const QSize area = size();
+    const int wanted = m_card->sizeHint().height() +
+                       (m_content.options.size() * 46);  // the scrolling list asks for little on its own
+    const int height = std::min(static_cast<int>(area.height() * 0.55), std::max(160, wanted));
+    m_card->setGeometry(0, area.height() - height, area.width(), height);
+}
+
+void TablePosPhoneFilterSheet::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeCard();
+}
+
+void TablePosPhoneFilterSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor scrim = AppThemeData::current().colorScheme().scrim;
+    scrim.setAlphaF(0.3f);
+    painter.fillRect(rect(), scrim);
+}
+
+void TablePosPhoneFilterSheet::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+QCoro::Task<std::optional<TablePosPhoneFilterOption>> showTablePosPhoneFilterSheet(QWidget* parent,
+                                                                                    TablePosPhoneFilterSheetContent content)
+{
+    QPointer<TablePosPhoneFilterSheet> sheet = new TablePosPhoneFilterSheet(std::move(content), parent);
+    auto opening = openTablePosDialog(sheet);
+    const bool accepted = co_await opening;
+    std::optional<TablePosPhoneFilterOption> chosen;
+    if (sheet) {
+        if (accepted)
+            chosen = sheet->chosen();
+        sheet->deleteLater();
+    }
+    co_return chosen;
+}
+
+}  // namespace brix

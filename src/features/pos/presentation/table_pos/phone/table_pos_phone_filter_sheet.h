@@ -1,0 +1,58 @@
+#pragma once
+
+// The phone filter sheets ("Lọc khu vực", "Lọc danh mục"): a bottom sheet with a drag
+// handle, a title, a caption and a list of options, the chosen one ticked; sized to its
+// content, at most 55 % of the window. A tap on an option closes it with that choice; a tap
+// beside it or Esc closes it without one.
+
+#include <QCoroTask>
+#include <QDialog>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace brix {
+
+struct TablePosPhoneFilterOption {
+    std::optional<QString> id;  // none: "all"
+    QString label;
+    bool selected = false;
+};
+
+struct TablePosPhoneFilterSheetContent {
+    QString title;
+    QString caption;
+    QList<TablePosPhoneFilterOption> options;
+    QString message;       // shown instead of the options when set
+    bool loading = false;  // a progress indicator instead of the options
+};
+
+class TablePosPhoneFilterSheet : public QDialog {
+    Q_OBJECT
+public:
+    TablePosPhoneFilterSheet(TablePosPhoneFilterSheetContent content, QWidget* parent);
+
+    // The option tapped; set when the sheet was accepted.
+    const std::optional<TablePosPhoneFilterOption>& chosen() const { return m_chosen; }
+    void choose(int optionIndex);
+    QWidget* card() const { return m_card; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeCard();
+
+    TablePosPhoneFilterSheetContent m_content;
+    QWidget* m_card = nullptr;
+    std::optional<TablePosPhoneFilterOption> m_chosen;
+};
+
+// The option chosen (its id, none for "all"); std::nullopt when dismissed.
+QCoro::Task<std::optional<TablePosPhoneFilterOption>> showTablePosPhoneFilterSheet(QWidget* parent,
+                                                                                    TablePosPhoneFilterSheetContent content);
+
+}  // namespace brix

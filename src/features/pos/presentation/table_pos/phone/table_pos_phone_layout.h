@@ -1,0 +1,132 @@
+#pragma once
+
+// The selling screen on phones: one pane at a time under the order header and the pay
+// button, chosen with a bottom navigation ("Chọn bàn", "Sản phẩm", "Bảng tính", "Đơn
+// hàng"; without tables the first is missing), a shared search row with its filter button
+// above the tables and products panes, and the phone product search (a query 350 ms after
+// the last key, Enter adds the product the text names, the box empties and takes the focus
+// back after every addition). The order panel opens as a sheet through the screen. It shows
+// the selling controller's state and sends the cashier's input to it.
+
+#include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "features/pos/presentation/shared/models/pos_product.h"
+#include "features/pos/presentation/shared/models/pos_table.h"
+#include "platform/state/state.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace brix {
+
+class CollapsibleSearchField;
+class TablePosPhoneOrdersPane;
+class TablePosPhoneProductsPane;
+class TablePosPhoneTablesPane;
+class TablePosProductSearch;
+class TablePosScreenController;
+class Timer;
+class TimerFactory;
+
+struct TablePosPhoneLayoutActions {
+    // The product detail sheet for a new line; std::nullopt when dismissed.
+    std::function<QCoro::Task<std::optional<PosOrderItem>>(PosProduct)> configureProduct;
+    // Orange and plain messages of 4 s; the one showing is hidden first.
+    std::function<void(const QString&)> warn;
+    std::function<void(const QString&)> inform;
+    // The order panel in a sheet.
+    std::function<void()> openOrderSheet;
+    // Order menu entries whose dialogs the screen owns; none: the entry does nothing.
+    std::function<void()> transferTable;
+    std::function<void()> surcharge;
+    std::function<void()> editInvoiceTax;
+    std::function<void()> deleteEditedInvoice;
+};
+
+class TablePosPhoneLayout : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kSearchDebounce{350};
+
+    TablePosPhoneLayout(ProviderContainer& container, TablePosScreenController& controller, TimerFactory& timers,
+                        TablePosPhoneLayoutActions actions, QWidget* parent = nullptr);
+    ~TablePosPhoneLayout() override;
+
+    // The layout with the tables tab, or the product-only one.
+    void setWithTables(bool withTables);
+    bool withTables() const { return m_withTables; }
+    void setAreas(const QList<PosArea>& areas);
+    // Shows the controller's state now.
+    void render();
+
+    // The shared search text; put in by the screen when the layout changes (no query).
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    // The products tab is shown: the search text becomes the product query (not forced).
+    void applyProductSearch();
+    // Enter in the product search box.
+    QCoro::Task<> submitProductSearch(QString text);
+    // Puts the cursor in the search box after the current event.
+    void focusSearch();
+    // The calculator pane ("Bảng tính"), replacing the placeholder.
+    void setCalculatorPane(QWidget* pane);
+
+    TablePosPhoneTablesPane* tablesPane() const { return m_tablesPane; }
+    TablePosPhoneProductsPane* productsPane() const { return m_productsPane; }
+    TablePosPhoneOrdersPane* ordersPane() const { return m_ordersPane; }
+    CollapsibleSearchField* searchField() const { return m_searchField; }
+    bool isSearchPending() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildSearchRow();
+    void buildPanes();
+    void buildBottomBar();
+    void applyLooks();
+    void onSearchChanged(const QString& text);
+    QCoro::Task<> addFromSearch(PosOrderItem item);
+    void resetSearchAndFocus();
+    void openOrderMenu();
+    void openFilterSheet();
+    void chooseFavouriteFilter();
+    void chooseAreaFilter();
+    int shownIndex() const;
+
+    ProviderContainer& m_container;
+    TablePosScreenController& m_controller;
+    TimerFactory& m_timers;
+    TablePosPhoneLayoutActions m_actions;
+    bool m_withTables = true;
+    QList<PosArea> m_areas;
+    QString m_searchText;
+    std::unique_ptr<Timer> m_debounce;
+    TablePosProductSearch* m_search = nullptr;
+
+    QWidget* m_header = nullptr;
+    QLabel* m_title = nullptr;
+    QToolButton* m_menuButton = nullptr;
+    QPushButton* m_payButton = nullptr;
+    QWidget* m_searchRow = nullptr;
+    CollapsibleSearchField* m_searchField = nullptr;
+    QToolButton* m_filterButton = nullptr;
+    QStackedWidget* m_panes = nullptr;
+    TablePosPhoneTablesPane* m_tablesPane = nullptr;
+    TablePosPhoneProductsPane* m_productsPane = nullptr;
+    QWidget* m_calculatorPane = nullptr;
+    TablePosPhoneOrdersPane* m_ordersPane = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    QList<QToolButton*> m_navButtons;
+};
+
+}  // namespace brix

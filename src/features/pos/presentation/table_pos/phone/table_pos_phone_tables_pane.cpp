@@ -1,0 +1,258 @@
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_tables_pane.h"
+
+#include "common_widgets/progress_ring.h"
+#include "common_widgets/themed_text.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace brix {
+
+namespace {
+
+enum PhoneTablesPage { kPhoneTablesProgress = 0, kPhoneTablesMessage = 1, kPhoneTablesList = 2 };
+constexpr int kPhoneTablesGap = 10;
+constexpr int kPhoneTablesPadding = 12;
+
+}  // namespace
+
+struct TablePosPhoneTablesPane::Section {
+    QString areaId;
+    QWidget* holder = nullptr;
+    QLabel* title = nullptr;
+    TablePosGridView* grid = nullptr;
+    TablePosTablesModel* model = nullptr;
+    PosArea area;
+};
+
+TablePosPhoneTablesPane::TablePosPhoneTablesPane(ProviderContainer& container, TableSelected onTableSelected,
+                                                 QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_onTableSelected(std::move(onTableSelected)),
+      m_consumer(container, this, [this] { render(); })
+{
+    setObjectName(QStringLiteral("phoneTablesPane"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack);
+
+    auto* progressHolder = new QWidget(m_stack);
+    auto* progressColumn = new QVBoxLayout(progressHolder);
+    progressColumn->addWidget(new ProgressRing(36, 3.5, progressHolder), 0, Qt::AlignCenter);
+    m_stack->addWidget(progressHolder);
+    m_message = new QLabel(m_stack);
+    m_message->setObjectName(QStringLiteral("phoneTablesMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_stack->addWidget(m_message);
+
+    m_scroll = new QScrollArea(m_stack);
+    m_scroll->setObjectName(QStringLiteral("phoneTablesScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(m_scroll);
+    m_content->setObjectName(QStringLiteral("phoneTablesContent"));
+    m_sectionsLayout = new QVBoxLayout(m_content);
+    m_sectionsLayout->setContentsMargins(kPhoneTablesPadding, kPhoneTablesPadding, kPhoneTablesPadding,
+                                         kPhoneTablesPadding);
+    m_sectionsLayout->setSpacing(4);
+    m_sectionsLayout->addStretch(1);
+    m_scroll->setWidget(m_content);
+    m_stack->addWidget(m_scroll);
+
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        applyLooks();
+        m_consumer.renderNow();
+    });
+    applyLooks();
+    m_consumer.renderNow();
+}
+
+void TablePosPhoneTablesPane::setAreas(const QList<PosArea>& areas)
+{
+    if (areas == m_areas)
+        return;
+    m_areas = areas;
+    m_consumer.renderNow();
+}
+
+void TablePosPhoneTablesPane::setAreaFilterId(const std::optional<QString>& areaId)
+{
+    if (areaId == m_areaFilterId)
+        return;
+    m_areaFilterId = areaId;
+    m_consumer.renderNow();
+}
+
+void TablePosPhoneTablesPane::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    m_consumer.renderNow();
+}
+
+void TablePosPhoneTablesPane::setLocalPendingTableIds(const QSet<QString>& ids)
+{
+    if (ids == m_localPending)
+        return;
+    m_localPending = ids;
+    m_consumer.renderNow();
+}
+
+void TablePosPhoneTablesPane::setSelectedTableId(const std::optional<QString>& tableId)
+{
+    if (tableId == m_selectedTableId)
+        return;
+    m_selectedTableId = tableId;
+    m_consumer.renderNow();
+}
+
+void TablePosPhoneTablesPane::renderNow()
+{
+    m_consumer.renderNow();
+}
+
+TablePosGridView* TablePosPhoneTablesPane::sectionGrid(const QString& areaId) const
+{
+    for (const Section* section : m_sections) {
+        if (section->areaId == areaId && section->holder->isVisibleTo(m_content))
+            return section->grid;
+    }
+    return nullptr;
+}
+
+void TablePosPhoneTablesPane::applyLooks()
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    applyTextStyle(m_message, theme.bodyStyle().withColor(colors.textSecondary));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#phoneTablesContent { background: %1; }")
+                                .arg(QtThemeStyle::css(colors.background)));
+    for (Section* section : m_sections) {
+        TextStyle style = theme.typo().labelLarge.withColor(colors.textSecondary);
+        applyTextStyle(section->title, style);
+        QFont font = section->title->font();
+        font.setBold(true);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        section->title->setFont(font);
+        section->grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    }
+}
+
+void TablePosPhoneTablesPane::render()
+{
+    QSet<QString> occupied = m_localPending;
+    const AsyncValue<QSet<QString>> pending = m_consumer.watch(posPendingTablesProvider);
+    if (const auto* ids = pending.valueOrNull())
+        occupied.unite(*ids);
+
+    QHash<QString, TablePosPhoneAreaTables> tablesByArea;
+    for (const PosArea& area : m_areas) {
+        if (m_areaFilterId && area.areaId != *m_areaFilterId)
+            continue;
+        const AsyncValue<QList<PosTable>> tables = m_consumer.watch(posTablesProvider(area.areaId));
+        TablePosPhoneAreaTables entry;
+        entry.loading = !tables.hasValue() && !tables.hasError();
+        if (const auto* list = tables.valueOrNull())
+            entry.tables = *list;
+        tablesByArea.insert(area.areaId, entry);
+    }
+    const TablePosPhoneTablesView view = tablePosPhoneTables(m_areas, tablesByArea, m_areaFilterId, m_searchText);
+    if (view.sections.isEmpty()) {
+        if (view.loading) {
+            m_stack->setCurrentIndex(kPhoneTablesProgress);
+        } else {
+            m_message->setText(view.emptyText);
+            m_stack->setCurrentIndex(kPhoneTablesMessage);
+        }
+        return;
+    }
+
+    // One section per shown area, reused while the area stays.
+    for (Section* section : m_sections)
+        section->holder->hide();
+    int place = 0;
+    for (const TablePosPhoneTablesSection& shown : view.sections) {
+        Section* section = nullptr;
+        for (Section* candidate : m_sections) {
+            if (candidate->areaId == shown.area.areaId)
+                section = candidate;
+        }
+        if (!section) {
+            section = new Section;
+            section->areaId = shown.area.areaId;
+            section->holder = new QWidget(m_content);
+            section->holder->setObjectName(QStringLiteral("phoneTablesSection_") + shown.area.areaId);
+            auto* column = new QVBoxLayout(section->holder);
+            column->setContentsMargins(0, 6, 0, 6);
+            column->setSpacing(8);
+            section->title = new QLabel(section->holder);
+            section->title->setObjectName(QStringLiteral("phoneTablesSectionTitle"));
+            column->addWidget(section->title);
+            section->grid = new TablePosGridView(section->holder);
+            section->grid->setObjectName(QStringLiteral("phoneTableGrid_") + shown.area.areaId);
+            section->grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            TablePosGridView::Geometry geometry;
+            geometry.columns = 2;
+            geometry.aspect = 1.0;
+            geometry.spacing = kPhoneTablesGap;
+            geometry.paddingLeft = geometry.paddingRight = geometry.paddingTop = geometry.paddingBottom = 0;
+            section->grid->setGeometryRules(geometry);
+            section->model = new TablePosTablesModel(section->grid);
+            section->grid->setModel(section->model);
+            section->grid->setItemDelegate(new TablePosTableDelegate(section->grid, PosDeviceType::mobile));
+            Section* raw = section;
+            connect(section->grid, &TablePosGridView::tileActivated, this, [this, raw](int row) {
+                if (row >= 0 && row < raw->model->rowCount() && m_onTableSelected)
+                    m_onTableSelected(raw->area.areaId, raw->area.areaName, raw->model->table(row));
+            });
+            column->addWidget(section->grid);
+            m_sections.append(section);
+            applyLooks();
+        }
+        section->area = shown.area;
+        section->title->setText(shown.area.areaName.toUpper());
+        section->model->setTables(shown.tables, occupied);
+        section->model->setSelectedTableId(m_selectedTableId);
+        m_sectionsLayout->removeWidget(section->holder);
+        m_sectionsLayout->insertWidget(place++, section->holder);
+        section->holder->show();
+    }
+    m_stack->setCurrentIndex(kPhoneTablesList);
+    fitSections();
+}
+
+void TablePosPhoneTablesPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitSections();
+}
+
+void TablePosPhoneTablesPane::fitSections()
+{
+    // Each grid is as tall as its rows: the page scrolls, not the grids. Two tiles a row,
+    // square, (row width - gap) / 2 each.
+    const int rowWidth = std::max(60, m_scroll->viewport()->width() - 2 * kPhoneTablesPadding);
+    const int half = kPhoneTablesGap / 2;
+    const int cell = std::max(24, (rowWidth - half - 1) / 2 - 2 * half);
+    for (Section* section : m_sections) {
+        const int rows = (section->model->rowCount() + 1) / 2;
+        section->grid->setFixedHeight(half + rows * (cell + 2 * half) + 2);
+    }
+}
+
+}  // namespace brix

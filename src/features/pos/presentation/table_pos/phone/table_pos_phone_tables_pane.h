@@ -1,0 +1,70 @@
+#pragma once
+
+// The "Chọn bàn" tab on phones: the tables of every area in one scrolling page, grouped by
+// area (a grid view per area, two tiles a row), narrowed by the area filter and the shared
+// search text; the current table carries the selection border.
+
+#include "features/pos/presentation/shared/models/pos_table.h"
+#include "platform/state/state.h"
+
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace brix {
+
+class TablePosGridView;
+class TablePosTablesModel;
+
+class TablePosPhoneTablesPane : public QWidget {
+    Q_OBJECT
+public:
+    using TableSelected = std::function<void(QString areaId, QString areaName, PosTable table)>;
+
+    TablePosPhoneTablesPane(ProviderContainer& container, TableSelected onTableSelected, QWidget* parent = nullptr);
+
+    void setAreas(const QList<PosArea>& areas);
+    void setAreaFilterId(const std::optional<QString>& areaId);
+    void setSearchText(const QString& text);
+    void setLocalPendingTableIds(const QSet<QString>& ids);
+    void setSelectedTableId(const std::optional<QString>& tableId);
+    void renderNow();
+
+    // The grid of an area's section, or none when the area shows no section.
+    TablePosGridView* sectionGrid(const QString& areaId) const;
+    QLabel* messageLabel() const { return m_message; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Section;
+    void render();
+    void fitSections();
+    void applyLooks();
+
+    ProviderContainer& m_container;
+    TableSelected m_onTableSelected;
+    QList<PosArea> m_areas;
+    std::optional<QString> m_areaFilterId;
+    QString m_searchText;
+    QSet<QString> m_localPending;
+    std::optional<QString> m_selectedTableId;
+
+    QStackedWidget* m_stack;
+    QLabel* m_message;
+    QScrollArea* m_scroll;
+    QWidget* m_content;
+    QVBoxLayout* m_sectionsLayout;
+    QList<Section*> m_sections;
+    ProviderConsumer m_consumer;
+};
+
+}  // namespace brix

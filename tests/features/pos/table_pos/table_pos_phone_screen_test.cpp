@@ -1,0 +1,325 @@
+#include "features/pos/presentation/shared/providers/pos_products_providers.h"
+#include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_layout.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_orders_pane.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_products_pane.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_tables_pane.h"
+#include "features/pos/presentation/table_pos/product_detail_dialog.h"
+#include "features/pos/presentation/table_pos/table_pos_products_grid.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "platform/time/fake_clock.h"
+#include "signed_in_owner_back_office.h"
+#include "table_pos_screen_support.h"
+#include "test_registry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::SignedInOwnerBackOffice;
+
+namespace {
+
+template <class F>
+bool phoneWaitFor(F done)
+{
+    return QTest::qWaitFor([&] { return done(); }, 5000);
+}
+
+int phoneRowNamed(QAbstractItemModel* model, const QString& name)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == name)
+            return row;
+    }
+    return -1;
+}
+
+void phoneClickRow(QListView* view, int row, QPoint offset = {-1, -1})
+{
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    const QPoint at = offset.x() < 0 ? rect.center() : rect.topLeft() + offset;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+// The selling screen at phone sizes, driven offscreen by object name against the fake back
+// office.
+class TablePosPhoneScreenTest : public QObject {
+    Q_OBJECT
+
+    SignedInOwnerBackOffice office;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<TablePosScreen> screen;
+
+    void openScreen(QSize size)
+    {
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(size);
+        screen->show();
+        const bool phoneShown = phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; });
+        if (!phoneShown)
+            qWarning() << "layout" << int(screen->currentLayout());
+        QVERIFY(phoneShown);
+        QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
+    }
+
+    TablePosPhoneLayout* phone() const { return screen->phoneLayout(); }
+    TablePosGridView* tableGrid(const QString& areaId) const { return phone()->tablesPane()->sectionGrid(areaId); }
+    template <class T = QWidget>
+    T* part(const QString& name) const
+    {
+        return screen->findChild<T*>(name);
+    }
+
+    void chooseTable(const QString& name)
+    {
+        QTest::mouseClick(part(QStringLiteral("phoneNav_0")), Qt::LeftButton);
+        auto* grid = tableGrid(QStringLiteral("1"));
+        QVERIFY(grid);
+        QVERIFY(phoneWaitFor([&] { return grid->isVisible() && grid->model()->rowCount() > 0; }));
+        const int row = phoneRowNamed(grid->model(), name);
+        QVERIFY(row >= 0);
+        phoneClickRow(grid, row);
+        QVERIFY(phoneWaitFor([&] {
+            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
+        }));
+    }
+
+    // Adds a product from the products pane through the detail sheet.
+    void addFromProductsPane(const QString& productName)
+    {
+        auto* list = phone()->productsPane()->listView();
+        QVERIFY(phoneWaitFor([&] { return list->isVisible() && phoneRowNamed(list->model(), productName) >= 0; }));
+        const int before = static_cast<int>(screen->controller().orderItems().size());
+        phoneClickRow(list, phoneRowNamed(list->model(), productName));
+        ProductDetailDialog* dialog = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            dialog = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"));
+            return dialog && dialog->isVisible();
+        }));
+        QVERIFY(dialog->isBottomSheet());
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("productDetailSave")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() > before; }));
+    }
+
+    QString pagingQuery() const { return office.container->notifier(posProductsPagingProvider)->state().query; }
+
+private slots:
+    void init()
+    {
+        QVERIFY(office.start());
+        AccountConfigUpdate values;
+        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.locationId = SignedInOwnerBackOffice::kLocationId;
+        values.userType = QStringLiteral("1");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        clock = std::make_unique<FakeClock>();
+    }
+    void cleanup()
+    {
+        screen.reset();
+        clock.reset();
+        ActiveTheme::instance().apply(nullptr);
+        office.stop();
+    }
+
+    void startsOnTheTablesTab()
+    {
+        openScreen({400, 860});
+        QVERIFY(screen->isPhoneLayout());
+        QCOMPARE(part<QLabel>(QStringLiteral("phoneOrderTitle"))->text(), QStringLiteral("Chưa chọn bàn [0]"));
+        QVERIFY(!part(QStringLiteral("phoneOrderMenuButton"))->isEnabled());
+        auto* pay = part<QAbstractButton>(QStringLiteral("phonePayButton"));
+        QVERIFY(pay->isVisible());
+        QCOMPARE(pay->text(), QStringLiteral("THANH TOÁN 0"));
+        QCOMPARE(part<QAbstractButton>(QStringLiteral("phoneNav_0"))->text(), QStringLiteral("Chọn bàn"));
+        QVERIFY(part<QAbstractButton>(QStringLiteral("phoneNav_0"))->isChecked());
+        QCOMPARE(phone()->searchField()->lineEdit()->placeholderText(), QStringLiteral("Tìm kiếm"));
+        // The two areas, each a section of its tables.
+        QVERIFY(tableGrid(QStringLiteral("2")));
+        QCOMPARE(tableGrid(QStringLiteral("1"))->model()->rowCount(), 4);
+        // The products tab asks for a table first.
+        QTest::mouseClick(part(QStringLiteral("phoneNav_1")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return part(QStringLiteral("phoneSelectTableBanner"))->isVisible(); }));
+        QCOMPARE(phone()->searchField()->lineEdit()->placeholderText(), QStringLiteral("Tên hoặc mã sản phẩm"));
+        QTest::mouseClick(part(QStringLiteral("phoneSelectTableButton")), Qt::LeftButton);
+        QCOMPARE(screen->controller().mobileBottomNavIndex(), 0);
+    }
+
+    // Typing on the tables tab filters the tables at once and sends no product query; the
+    // products tab then sends it. Enter there does nothing.
+    void searchOnTheTablesTab()
+    {
+        openScreen({400, 860});
+        QVERIFY(phoneWaitFor([&] { return !office.container->notifier(posProductsPagingProvider)->state().isInitialLoading; }));
+        auto* field = phone()->searchField()->lineEdit();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("101"));
+        QCOMPARE(tableGrid(QStringLiteral("1"))->model()->rowCount(), 1);
+        QVERIFY(!tableGrid(QStringLiteral("2")));
+        QTest::keyClick(field, Qt::Key_Return);
+        clock->advance(std::chrono::milliseconds(400));
+        QTest::qWait(20);
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(pagingQuery().isEmpty());
+        QTest::mouseClick(part(QStringLiteral("phoneNav_1")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return pagingQuery() == QStringLiteral("101"); }));
+        QCOMPARE(field->text(), QStringLiteral("101"));
+        // A tap outside the box takes the focus away; the text stays.
+        field->setFocus();
+        QVERIFY(phoneWaitFor([&] { return field->hasFocus(); }));
+        QTest::mouseClick(part(QStringLiteral("phoneOrderTitle")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !field->hasFocus(); }));
+        QCOMPARE(field->text(), QStringLiteral("101"));
+    }
+
+    // Choose a table, search, add a product through the detail sheet, change its quantity on
+    // the orders tab, open the order sheet; then widen the window: the same order shows in
+    // the large layout, and the narrow one again keeps the search text.
+    void takeAnOrderOnAPhone()
+    {
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        QCOMPARE(screen->controller().mobileBottomNavIndex(), 1);
+        QVERIFY(part<QLabel>(QStringLiteral("phoneOrderTitle"))->text().startsWith(QStringLiteral("Bàn 101 — ")));
+
+        auto* field = phone()->searchField()->lineEdit();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("bac"));
+        QVERIFY(phone()->isSearchPending());
+        clock->advance(std::chrono::milliseconds(350));
+        QVERIFY(phoneWaitFor([&] { return pagingQuery() == QStringLiteral("bac"); }));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        // The box is emptied, the query reset, and the cursor is back in the box.
+        // (The detail sheet was the active window: the screen's own focus is what returns.)
+        QVERIFY(phoneWaitFor([&] { return field->text().isEmpty() && screen->focusWidget() == field; }));
+        QVERIFY(phoneWaitFor([&] { return pagingQuery().isEmpty(); }));
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QCOMPARE(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text(), QStringLiteral("THANH TOÁN 29.000"));
+
+        // Enter adds the product the text names.
+        QTest::keyClicks(field, QStringLiteral("CF03"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().first().quantity == 2.0; }));
+        QVERIFY(phoneWaitFor([&] { return field->text().isEmpty(); }));
+
+        QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
+        auto* orders = phone()->ordersPane();
+        QVERIFY(phoneWaitFor([&] { return orders->listView()->isVisible(); }));
+        QVERIFY(!part(QStringLiteral("phonePayButton"))->isVisible());
+        QCOMPARE(orders->linesModel()->rowCount(), 1);
+        const QRect row = orders->listView()->visualRect(orders->linesModel()->index(0));
+        const auto parts = TablePosPhoneOrderLineDelegate::geometry(QRect(QPoint(0, 0), row.size()));
+        phoneClickRow(orders->listView(), 0, parts.plus.center());
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().first().quantity == 3.0; }));
+        phoneClickRow(orders->listView(), 0, parts.minus.center());
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().first().quantity == 2.0; }));
+        QCOMPARE(part<QLabel>(QStringLiteral("phoneOrdersSubtotalValue"))->text(), QStringLiteral("58.000"));
+
+        // The order sheet holds the order panel; closing it keeps the lines.
+        QTest::mouseClick(part(QStringLiteral("phoneOrdersOpenButton")), Qt::LeftButton);
+        TablePosPhoneOrderSheet* sheet = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        QCOMPARE(sheet->card()->height(), static_cast<int>(sheet->height() * TablePosPhoneOrderSheet::kHeightFactor));
+        QVERIFY(sheet->panel()->isShown());
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("phoneOrderSheetClose")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet")); }));
+        QCOMPARE(screen->controller().orderItems().size(), 1);
+
+        // Search text typed on the orders tab is the shared one; widen, then narrow again.
+        orders->searchField()->setFocus();
+        QTest::keyClicks(orders->searchField(), QStringLiteral("xiu"));
+        QCOMPARE(phone()->searchText(), QStringLiteral("xiu"));
+        screen->resize(1366, 800);
+        QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        QVERIFY(!screen->isPhoneLayout());
+        QCOMPARE(screen->controller().selectedTable()->tableName, QStringLiteral("Bàn 101"));
+        QCOMPARE(screen->controller().orderItems().size(), 1);
+        QCOMPARE(screen->productsGrid()->searchBoxText(), QStringLiteral("xiu"));
+        screen->resize(400, 860);
+        QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
+        QCOMPARE(phone()->searchText(), QStringLiteral("xiu"));
+        QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
+    }
+
+    void filterSheetNarrowsTheTables()
+    {
+        openScreen({400, 860});
+        QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        auto* title = sheet->findChild<QLabel*>(QStringLiteral("phoneFilterSheetTitle"));
+        QCOMPARE(title->text(), QStringLiteral("Lọc khu vực"));
+        auto* all = sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_0"));
+        QCOMPARE(all->text(), QStringLiteral("Tất cả khu vực"));
+        QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_2")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().mobileAreaFilterId() == std::optional<QString>(QStringLiteral("2")); }));
+        QVERIFY(phoneWaitFor([&] { return !tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("2")); }));
+        QVERIFY(part(QStringLiteral("phoneFilterButton"))->property("active").toBool());
+    }
+
+    void looksAtPhoneSizes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("400 light") << 400 << 860 << QStringLiteral("light");
+        QTest::newRow("400 dark") << 400 << 860 << QStringLiteral("dark");
+        QTest::newRow("360 light") << 360 << 740 << QStringLiteral("light");
+        QTest::newRow("360 dark") << 360 << 740 << QStringLiteral("dark");
+    }
+    void looksAtPhoneSizes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, theme);
+        brix::testing::applyTablePosTheme(theme);
+        openScreen({width, height});
+        const QString prefix = QStringLiteral("phone-%1x%2-%3-").arg(width).arg(height).arg(theme);
+        QTest::qWait(50);
+        brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("tables"));
+        QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
+        chooseTable(QStringLiteral("Bàn 104"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QTest::qWait(50);
+        brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("products"));
+        QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
+        QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
+        QTest::qWait(50);
+        brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("orders"));
+        QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
+        QTest::mouseClick(part(QStringLiteral("phoneOrdersOpenButton")), Qt::LeftButton);
+        TablePosPhoneOrderSheet* sheet = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        QTest::qWait(50);
+        brix::testing::saveTablePosGrab(sheet->grab(), prefix + QStringLiteral("sheet"));
+        sheet->reject();
+    }
+};
+
+BRIX_TEST_CLASS(TablePosPhoneScreenTest)
+
+#include "table_pos_phone_screen_test.moc"
