@@ -1,0 +1,42 @@
+#pragma once
+
+// What payment needs of the order panel's receipt and label printing: the paid-receipt
+// preview, the labels tied to payment and the automatic receipt print. Payment depends on
+// this seam only, so its tests can count what it asked for.
+
+#include "features/pos/invoice_print/invoice_paper_size.h"
+#include "features/pos/invoice_print/printable_invoice.h"
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+// The receipt built for the preview before the paid order is reset.
+struct PendingPaidInvoicePreview {
+    InvoicePrintConfig config;
+    PrintableInvoice invoice;
+    std::optional<Json> paidInvoiceData;
+    InvoicePaperSize paperSize = InvoicePaperSize::k80;
+};
+
+class OrderPanelPrintHooks {
+public:
+    virtual ~OrderPanelPrintHooks() = default;
+
+    // None unless receipt printing is on and automatic printing on payment is off. The
+    // invoice is the server's, or none when the sale was queued.
+    virtual QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
+        std::optional<Json> invoice, QString referenceCode) = 0;
+    // The order's item labels, when label printing is on and tied to payment.
+    virtual QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() = 0;
+    // The paid receipt, when receipt printing and automatic printing are both on.
+    virtual QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) = 0;
+    // Shows the preview over the selling screen until it is closed.
+    virtual QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) = 0;
+};
+
+}  // namespace brix
