@@ -135,12 +135,17 @@ OfflineDocument OfflineDocument::fromJson(const Json& json)
     return document;
 }
 
-Json OfflineDocument::toJson() const
+Json OfflineDocument::toJson() const&
+{
+    return OfflineDocument(*this).toJson();
+}
+
+Json OfflineDocument::toJson() &&
 {
     Json json = Json::object();
     json["id"] = toStd(id);
     json["entity"] = toStd(entity);
-    json["data"] = data.is_object() ? data : Json::object();
+    json["data"] = data.is_object() ? std::move(data) : Json::object();
     json["meta"] = meta.toJson();
     json["sync"] = sync.toJson();
     return json;
