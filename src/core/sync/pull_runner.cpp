@@ -69,7 +69,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                     QStringList ids;
                     try {
                         for (Json& serverRecord : response.records) {
-                            page.push_back(spec.transform ? spec.transform(std::move(serverRecord)) : std::move(serverRecord));
+                            page.push_back(spec.transform ? spec.transform(std::move(serverRecord))
+                                                          : std::move(serverRecord));
                             const auto id = page.back().find("id");
                             if (id != page.back().end() && id->is_string())
                                 ids << toQString(id->get<std::string>());

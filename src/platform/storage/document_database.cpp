@@ -130,8 +130,9 @@ void appendCompact(std::string& out, const Json& value)
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: {
         char digits[24];
-        const auto written = value.is_number_unsigned() ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>())
-                                                        : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>());
+        char* const end = digits + sizeof digits;
+        const auto written = value.is_number_unsigned() ? std::to_chars(digits, end, value.get<std::uint64_t>())
+                                                        : std::to_chars(digits, end, value.get<std::int64_t>());
         out.append(digits, written.ptr);
         return;
     }
@@ -565,9 +566,11 @@ FindSql findSql(const QString& store, const RecordQuery& q)
         }
         QStringList pageOrder;
         for (qsizetype i = 0; i < columns.size(); ++i)
-            pageOrder << QStringLiteral("page.") + columns[i] + (q.sortOrders[size_t(i)].ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+            pageOrder << QStringLiteral("page.%1 %2")
+                             .arg(columns[i], q.sortOrders[size_t(i)].ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
         pageOrder << QStringLiteral("page.key ASC");
-        sql = QStringLiteral("SELECT page.key, records.value FROM (SELECT * FROM (%1) ORDER BY %2 LIMIT ? OFFSET ?) AS page "
+        sql = QStringLiteral("SELECT page.key, records.value "
+                             "FROM (SELECT * FROM (%1) ORDER BY %2 LIMIT ? OFFSET ?) AS page "
                              "JOIN records ON records.store = ? AND records.key = page.key ORDER BY %3")
                   .arg(parts.join(QStringLiteral(" UNION ")), orderBy(columns), pageOrder.join(QStringLiteral(", ")));
         bindings << limit << qint64(offset) << store;

@@ -559,7 +559,8 @@ private slots:
         QTest::addColumn<Json>("value");
         const auto row = [](const char* name, Json value) { QTest::newRow(name) << value; };
         row("plain texts", Json::parse(R"({"a":"x","b":"Cà phê sữa đá","c":"","d":"☕ 𝄞"})"));
-        row("escapes", Json{{"q\"k", "say \"hi\""}, {"b", "a\\b"}, {"ctl", std::string("t\tn\nz\x01") + '\0'}, {"del", "\x7f"}});
+        row("escapes", Json{{"q\"k", "say \"hi\""}, {"b", "a\\b"}, {"ctl", std::string("t\tn\nz\x01") + '\0'},
+                            {"del", "\x7f"}});
         row("invalid UTF-8", Json{{"bad", "\xff\xfe"}, {"cut", "ca\xcc"}, {"overlong", "\xc0\xaf"}, {"surrogate", "\xed\xa0\x80"},
                                   {"too high", "\xf4\x90\x80\x80"}, {"key\xff", 1}});
         row("numbers", Json{{"i", -42}, {"min", std::numeric_limits<std::int64_t>::min()},
@@ -603,7 +604,8 @@ private slots:
                                  size_t(sqlite3_column_bytes(statement, 0)));
         sqlite3_finalize(statement);
         sqlite3_close(db);
-        QCOMPARE(QByteArray::fromStdString(stored), QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+        const std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        QCOMPARE(QByteArray::fromStdString(stored), QByteArray::fromStdString(dumped));
     }
 
     // An index of present keys only holds the records that have them, and is still read by
