@@ -81,7 +81,30 @@ const std::vector<std::pair<QString, QString>>& plainRows()
     return rows;
 }
 
-double plainInsertSeconds(const QString& file)
+// The indexed fields of a document as a plain program would keep them in columns.
+struct PlainKeys {
+    int locationId = 0;
+    QString nameLower;
+    QString productNameLower;
+};
+
+const std::vector<PlainKeys>& plainKeys()
+{
+    static const auto keys = [] {
+        std::vector<PlainKeys> k;
+        for (const auto& d : documents()) {
+            const Json& data = d.value["data"];
+            k.push_back({data["location_id"].get<int>(), brix::toQString(data["name"].get<std::string>()).toLower(),
+                         brix::toQString(data["product_name"].get<std::string>()).toLower()});
+        }
+        return k;
+    }();
+    return keys;
+}
+
+// withIndexes: the table also has the entity, store and lower-cased names in columns, with
+// the two indexes the product search needs on a table of one store field.
+double plainInsertSeconds(const QString& file, bool withIndexes = false)
 {
     const QString name = QStringLiteral("plain_bench");
     double seconds = 0;
@@ -92,15 +115,33 @@ double plainInsertSeconds(const QString& file)
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        q.exec(QStringLiteral("CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"));
+        if (withIndexes) {
+            q.exec(QStringLiteral("CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, entity TEXT, location_id INTEGER, "
+                                  "name_lower TEXT, product_name_lower TEXT, value TEXT NOT NULL)"));
+            q.exec(QStringLiteral("CREATE INDEX plain_name ON plain (entity, location_id, name_lower)"));
+            q.exec(QStringLiteral("CREATE INDEX plain_product_name ON plain (entity, location_id, product_name_lower)"));
+        } else {
+            q.exec(QStringLiteral("CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"));
+        }
         QElapsedTimer timer;
         timer.start();
         q.exec(QStringLiteral("BEGIN"));
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO plain (key, value) VALUES (?, ?)"));
-        for (const auto& [key, value] : plainRows()) {
+        insert.prepare(withIndexes ? QStringLiteral("INSERT INTO plain (key, value, entity, location_id, name_lower, "
+                                                    "product_name_lower) VALUES (?, ?, ?, ?, ?, ?)")
+                                   : QStringLiteral("INSERT INTO plain (key, value) VALUES (?, ?)"));
+        const QString entity = QStringLiteral("product");
+        for (size_t i = 0; i < plainRows().size(); ++i) {
+            const auto& [key, value] = plainRows()[i];
             insert.bindValue(0, key);
             insert.bindValue(1, value);
+            if (withIndexes) {
+                const PlainKeys& k = plainKeys()[i];
+                insert.bindValue(2, entity);
+                insert.bindValue(3, k.locationId);
+                insert.bindValue(4, k.nameLower);
+                insert.bindValue(5, k.productNameLower);
+            }
             if (!insert.exec())
                 qFatal("plain insert failed: %s", qPrintable(insert.lastError().text()));
         }
@@ -118,8 +159,9 @@ void declareDocumentIndexes(DocumentDatabase& db)
         for (const char* name : {"data.name", "data.product_name"}) {
             db.declareIndex(QStringLiteral("documents"),
                             QStringLiteral("entity_%1_%2").arg(QString::fromLatin1(store).mid(5), QString::fromLatin1(name).mid(5)),
-                            {brix::IndexKey::value(QStringLiteral("entity")), brix::IndexKey::value(QString::fromLatin1(store)),
-                             brix::IndexKey::lowerCasedText(QString::fromLatin1(name))});
+                            {brix::IndexKey::value(QStringLiteral("entity")),
+                             brix::IndexKey::value(QString::fromLatin1(store)).onlyPresent(),
+                             brix::IndexKey::lowerCasedText(QString::fromLatin1(name)).onlyPresent()});
         }
     }
 }
@@ -194,16 +236,22 @@ BENCHMARK(BM_DocumentDatabaseFilteredFind)->Unit(benchmark::kMillisecond)->Itera
 void printSummary()
 {
     std::vector<double> plains;
+    std::vector<double> indexedPlains;
     std::vector<double> puts;
+    plainKeys();
     for (int run = 0; run < 3; ++run) {
         QTemporaryDir dir;
         plains.push_back(plainInsertSeconds(dir.filePath("plain.db")));
+        indexedPlains.push_back(plainInsertSeconds(dir.filePath("indexed.db"), true));
         puts.push_back(documentPutSeconds(dir.filePath("docs.db")));
     }
-    std::sort(plains.begin(), plains.end());
-    std::sort(puts.begin(), puts.end());
-    const double plain = plains[1];
-    const double docs = puts[1];
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[1];
+    };
+    const double plain = median(plains);
+    const double indexedPlain = median(indexedPlains);
+    const double docs = median(puts);
     QTemporaryDir dir;
     auto db = DocumentDatabase::open(dir.filePath("find.db"));
     auto store = db->store(QStringLiteral("documents"));
@@ -216,8 +264,11 @@ void printSummary()
     std::printf("\n%d documents of %zu bytes on average, one transaction (medians of 3)\n", kDocuments,
                 size_t(plainRows()[0].second.toUtf8().size()));
     std::printf("  plain SQLite insert        %8.1f ms\n", plain * 1000);
+    std::printf("  the same, indexed          %8.1f ms  (name and product name indexes, values in columns)\n",
+                indexedPlain * 1000);
     std::printf("  DocumentDatabase.putMany   %8.1f ms  (with the 4 document indexes)\n", docs * 1000);
     std::printf("  ratio                      %8.2f  (goal: at most 1.2)\n", docs / plain);
+    std::printf("  ratio to the indexed one   %8.2f\n", docs / indexedPlain);
     std::printf("  filtered find              %8.1f ms  (%zu of %d documents)\n\n", find * 1000, found,
                 kDocuments);
 }

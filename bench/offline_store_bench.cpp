@@ -1,7 +1,8 @@
 // The offline stores against plain SQLite tables with their own indexes (the floor this
 // storage can reach), on 50,000 product documents of about 1 KB with Vietnamese names:
-//   - upsert with barcode and name-prefix index entries as a pull does: each document
-//     written, then one index transaction per page of 500;
+//   - upsert with barcode and name-prefix index entries as a pull did before a page was
+//     one transaction: each document written (and committed) alone, then one index
+//     transaction per page of 500;
 //   - searchProducts for "c", "cà", "cà p" and "trà s" in one store;
 //   - claimBatch of 50 among 10,000 due outbox events, against the same claim on a plain
 //     indexed table and against one plain scan of the outbox.
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -315,31 +318,51 @@ int main(int argc, char** argv)
     FixedClock clock;
     products();
 
+    // Each run upserts into new files, ours and the plain one in turn; the last pair stays
+    // for the searches and claims.
     QTemporaryDir dir;
-    auto db = DocumentDatabase::open(dir.filePath(QStringLiteral("offline.db")));
-    DocumentStore documents(db, clock);
-    IndexStore index(db);
-    Plain plain(dir.filePath(QStringLiteral("plain.db")));
-
-    const double upsertOurs = secondsOf([&] {
-        for (int start = 0; start < kDocuments; start += kPage) {
-            std::vector<IndexStore::Document> page;
-            for (int i = start; i < std::min(start + kPage, kDocuments); ++i) {
-                const OfflineDocument& document = products()[size_t(i)];
-                documents.upsert(document);
-                page.push_back({document.data, document.entity, document.id});
+    std::shared_ptr<DocumentDatabase> db;
+    std::optional<DocumentStore> documentStore;
+    std::unique_ptr<Plain> plainStore;
+    std::vector<double> upsertOursRuns;
+    std::vector<double> upsertPlainRuns;
+    for (int run = 0; run < 3; ++run) {
+        documentStore.reset();
+        plainStore.reset();
+        if (db)
+            db->close();
+        db = DocumentDatabase::open(dir.filePath(QStringLiteral("offline%1.db").arg(run)));
+        documentStore.emplace(db, clock);
+        IndexStore index(db);
+        plainStore = std::make_unique<Plain>(dir.filePath(QStringLiteral("plain%1.db").arg(run)));
+        upsertOursRuns.push_back(secondsOf([&] {
+            for (int start = 0; start < kDocuments; start += kPage) {
+                std::vector<IndexStore::Document> page;
+                for (int i = start; i < std::min(start + kPage, kDocuments); ++i) {
+                    const OfflineDocument& document = products()[size_t(i)];
+                    documentStore->upsert(document);
+                    page.push_back({document.data, document.entity, document.id});
+                }
+                index.indexDocuments(page);
             }
-            index.indexDocuments(page);
-        }
-    });
-    const double upsertPlain = secondsOf([&] {
-        for (int start = 0; start < kDocuments; start += kPage) {
-            const int end = std::min(start + kPage, kDocuments);
-            for (int i = start; i < end; ++i)
-                plain.upsert(products()[size_t(i)]);
-            plain.index(&products()[size_t(start)], products().data() + end);
-        }
-    });
+        }));
+        upsertPlainRuns.push_back(secondsOf([&] {
+            for (int start = 0; start < kDocuments; start += kPage) {
+                const int end = std::min(start + kPage, kDocuments);
+                for (int i = start; i < end; ++i)
+                    plainStore->upsert(products()[size_t(i)]);
+                plainStore->index(&products()[size_t(start)], products().data() + end);
+            }
+        }));
+    }
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double upsertOurs = median(upsertOursRuns);
+    const double upsertPlain = median(upsertPlainRuns);
+    DocumentStore& documents = *documentStore;
+    Plain& plain = *plainStore;
 
     const auto searchTimes = [&](const QString& query, size_t& hits) {
         const double ours = medianOf(3, [&] { return secondsOf([&] { hits = documents.searchProducts(5, query).size(); }); });

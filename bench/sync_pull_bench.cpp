@@ -1,8 +1,9 @@
-// Pulling a 50,000-product catalogue (100 pages of 500) from the fake back office on
-// loopback into an empty offline database, search indexes included, against the plain
-// SQLite insert of the same rows. The back office answers each page from a reply made
-// beforehand, so that the figure is the client's. Medians of 3 runs of each; prints the
-// ratio and the peak memory. Run it pinned to one core (taskset -c N).
+// Pulling a 50,000-product catalogue (100 pages of 500, products of about 1 KB as stored, in
+// 10 stores) from the fake back office on loopback into an empty offline database, search
+// indexes included, against the plain SQLite insert of the same rows. The back office
+// answers each page from a reply made beforehand, so that the figure is the client's.
+// Medians of 3 runs of each; prints the ratio and the peak memory. Run it pinned to one
+// core (taskset -c N).
 //
 //   cmake --preset bench && cmake --build --preset bench --target sync_pull_bench
 //   build/bench/bench/sync_pull_bench
@@ -42,19 +43,32 @@ constexpr int kProducts = 50000;
 const char* kNames[] = {"Cà phê sữa", "Trà đào cam sả", "Bánh mì thịt", "Nước cam", "Sinh tố bơ",
                         "Cà phê đen", "Trà sữa trân châu", "Bánh bao", "Nước chanh", "Cacao nóng"};
 
+constexpr int kStores = 10;
+
+// About 1 KB as stored, in one of 10 stores, as the offline store bench's products.
 Json productRow(int i)
 {
     const std::string id = std::to_string(100000 + i);
     const std::string name = std::string(kNames[i % 10]) + " " + std::to_string(i);
+    const std::string barcode = "893" + std::to_string(1000000000 + i);
+    const int price = 15000 + (i % 50) * 1000;
     return Json{{"product_id", id},
                 {"product_code", "SP" + id},
                 {"product_name", name},
-                {"barcode", "893" + std::to_string(1000000000 + i)},
-                {"price", 15000 + (i % 50) * 1000},
+                {"barcode", barcode},
+                {"location_id", i % kStores},
+                {"price", price},
+                {"cost_price", price * 0.6},
+                {"vat_rate", 8},
                 {"unit_name", "Ly"},
                 {"category_name", "Đồ uống"},
                 {"is_active", true},
                 {"disp_status", "1"},
+                {"description", "Món " + name + " pha theo công thức riêng của quán, dùng nóng hoặc lạnh, "
+                                "có thể thêm topping theo yêu cầu của khách."},
+                {"image_url", "https://cdn.example.vn/products/" + id + ".jpg"},
+                {"units", Json::array({{{"unit_id", 1}, {"unit_name", "Ly nhỏ"}, {"price", price}, {"barcode", barcode}},
+                                       {{"unit_id", 2}, {"unit_name", "Ly lớn"}, {"price", price + 6000}, {"barcode", nullptr}}})},
                 {"reg_dttm", "2024-01-05 10:00:00"},
                 {"upd_dttm", "2024-05-01 10:00:00"}};
 }

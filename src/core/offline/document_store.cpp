@@ -22,7 +22,9 @@ const QString kLocationIdCamelField = QStringLiteral("data.locationId");
 const QString kNameField = QStringLiteral("data.name");
 const QString kProductNameField = QStringLiteral("data.product_name");
 
-// The product search reads one index range per store field and name field it may match.
+// The product search reads one index range per store field and name field it may match. A
+// document is in the indexes of the fields it has only: most carry one of the two store
+// fields, so half of the entries are never written.
 void declareDocumentIndexes(DocumentDatabase& database)
 {
     for (const auto& [store, storeName] : {std::pair{kLocationIdField, QStringLiteral("location_id")},
@@ -30,7 +32,8 @@ void declareDocumentIndexes(DocumentDatabase& database)
         for (const auto& [name, nameName] :
              {std::pair{kNameField, QStringLiteral("name")}, std::pair{kProductNameField, QStringLiteral("product_name")}}) {
             database.declareIndex(kDocumentsStore, QStringLiteral("entity_%1_%2").arg(storeName, nameName),
-                                  {IndexKey::value(kEntityField), IndexKey::value(store), IndexKey::lowerCasedText(name)});
+                                  {IndexKey::value(kEntityField), IndexKey::value(store).onlyPresent(),
+                                   IndexKey::lowerCasedText(name).onlyPresent()});
         }
     }
 }
@@ -69,9 +72,10 @@ std::vector<std::optional<Json>> DocumentStore::getStored(const QString& entity,
     return m_documents.getMany(keys);
 }
 
-void DocumentStore::upsert(const OfflineDocument& document)
+void DocumentStore::upsert(OfflineDocument document)
 {
-    m_documents.put(document.key(), document.toJson());
+    const QString key = document.key();
+    m_documents.put(key, std::move(document).toJson());
 }
 
 void DocumentStore::rewrite(const QString& entity, const QString& id,
@@ -81,7 +85,7 @@ void DocumentStore::rewrite(const QString& entity, const QString& id,
     if (!document)
         return;
     change(*document);
-    upsert(*document);
+    upsert(std::move(*document));
 }
 
 void DocumentStore::softDelete(const QString& entity, const QString& id)

@@ -33,7 +33,7 @@ public:
     // ids; nothing for a missing one. Decoding is left to the caller.
     std::vector<std::optional<Json>> getStored(const QString& entity, const QStringList& ids) const;
     // Writes the whole document under its key, replacing any record there.
-    void upsert(const OfflineDocument& document);
+    void upsert(OfflineDocument document);
     // Existing documents only: meta.updatedAt now, meta.deleted true, state pendingDelete.
     void softDelete(const QString& entity, const QString& id);
     // Existing documents only: state conflict with the reason; meta unchanged.

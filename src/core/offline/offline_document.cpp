@@ -135,14 +135,22 @@ OfflineDocument OfflineDocument::fromJson(const Json& json)
     return document;
 }
 
-Json OfflineDocument::toJson() const
+Json OfflineDocument::toJson() const&
+{
+    return OfflineDocument(*this).toJson();
+}
+
+Json OfflineDocument::toJson() &&
 {
     Json json = Json::object();
-    json["id"] = toStd(id);
-    json["entity"] = toStd(entity);
-    json["data"] = data.is_object() ? data : Json::object();
-    json["meta"] = meta.toJson();
-    json["sync"] = sync.toJson();
+    // Five distinct keys, in order: appended without looking for each.
+    auto& members = json.get_ref<Json::object_t&>();
+    members.reserve(5);
+    members.emplace_back("id", toStd(id));
+    members.emplace_back("entity", toStd(entity));
+    members.emplace_back("data", data.is_object() ? std::move(data) : Json::object());
+    members.emplace_back("meta", meta.toJson());
+    members.emplace_back("sync", sync.toJson());
     return json;
 }
 

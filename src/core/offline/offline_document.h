@@ -71,7 +71,9 @@ struct OfflineDocument {
     // Throws std::invalid_argument when a required part is missing or of another type.
     static OfflineDocument fromJson(const Json& json);
     // Keys in the stored order: id, entity, data, meta, sync.
-    Json toJson() const;
+    Json toJson() const&;
+    // The same, taking the data over instead of copying it.
+    Json toJson() &&;
 };
 
 }  // namespace brix

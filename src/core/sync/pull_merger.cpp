@@ -89,7 +89,7 @@ MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& ent
         document.meta.createdAt = optionalInteger(record, "createdAt").value_or(now);
         document.meta.updatedAt = now;
         document.sync = OfflineSync{SyncState::synced, serverTime, now, std::nullopt};
-        m_documents->upsert(document);
+        m_documents->upsert(std::move(document));
         return MergeResult::accept();
     }
 
@@ -109,7 +109,7 @@ MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& ent
     existing->data = record;
     existing->meta.updatedAt = now;
     existing->sync = OfflineSync{SyncState::synced, serverTime, now, std::nullopt};
-    m_documents->upsert(*existing);
+    m_documents->upsert(std::move(*existing));
     return MergeResult::accept();
 }
 

@@ -51,7 +51,7 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
 
         for (int page = 1;; ++page) {
             auto fetch = m_api->pullUpdatedSince(spec.entity, since, page, spec.pageSize);
-            const PullPageResponse response = co_await fetch;
+            PullPageResponse response = co_await fetch;
             if (!response.success)
                 co_return PullResult::error(response.errorMessage.value_or(QStringLiteral("Pull failed")));
 
@@ -68,8 +68,9 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                     page.reserve(response.records.size());
                     QStringList ids;
                     try {
-                        for (const Json& serverRecord : response.records) {
-                            page.push_back(spec.transform ? spec.transform(serverRecord) : serverRecord);
+                        for (Json& serverRecord : response.records) {
+                            page.push_back(spec.transform ? spec.transform(std::move(serverRecord))
+                                                          : std::move(serverRecord));
                             const auto id = page.back().find("id");
                             if (id != page.back().end() && id->is_string())
                                 ids << toQString(id->get<std::string>());

@@ -269,7 +269,8 @@ PullPageResponse BrixSyncApi::readPullPage(const Json& body, const QString& enti
         qDebug().noquote() << "BrixSyncApi: Unexpected response format for" << entity + QStringLiteral(":")
                            << toQString(body.dump()).left(500) << "(type:" << typeName(body) + QLatin1Char(')');
     } else {
-        const Json data = body.contains("data") ? body["data"] : Json();
+        static const Json none;
+        const Json& data = body.contains("data") ? body["data"] : none;
         qDebug().noquote() << "BrixSyncApi: data field type:" << typeName(data);
         if (body.contains("success") && body["success"] != Json(true)) {
             const QString message = memberText(body, "message").value_or(QStringLiteral("Unknown error"));

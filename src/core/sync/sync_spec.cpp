@@ -111,9 +111,9 @@ std::optional<qint64> integerText(const QString& text)
 
 }  // namespace
 
-Json transformFromServer(const Json& record, const char* idKey, const QTimeZone& zone)
+Json transformFromServer(Json record, const char* idKey, const QTimeZone& zone)
 {
-    Json out = record;
+    Json out = std::move(record);
     if (!out.is_object())
         return out;
     if (out.contains(idKey) && !out.contains("id"))
@@ -146,7 +146,7 @@ Json transformFromServer(const Json& record, const char* idKey, const QTimeZone&
 SyncRegistry createDefaultRegistry(const QTimeZone& zone)
 {
     const auto from = [zone](const char* idKey) {
-        return [zone, idKey](const Json& record) { return transformFromServer(record, idKey, zone); };
+        return [zone, idKey](Json record) { return transformFromServer(std::move(record), idKey, zone); };
     };
     SyncRegistry registry;
     registry.registerSpec({QStringLiteral("product"), SyncDirection::twoWay, 500, 120, from("product_id")});

@@ -20,8 +20,8 @@ struct SyncSpec {
     SyncDirection direction = SyncDirection::twoWay;
     int pageSize = 500;
     int overlapSeconds = 0;  // how far before the cursor a pull starts again
-    // Server record -> stored record; none keeps the record as it is.
-    std::function<Json(const Json&)> transform;
+    // Server record -> stored record; none keeps the record as it is. Takes the record over.
+    std::function<Json(Json)> transform;
 
     bool supportsPull() const { return direction != SyncDirection::upOnly; }
 };
@@ -43,9 +43,9 @@ private:
 // 120 s overlap for the pulled ones. Server times without a zone are read in `zone`.
 SyncRegistry createDefaultRegistry(const QTimeZone& zone = QTimeZone::systemTimeZone());
 
-// A copy of a server record with "id" taken from `idKey` (when it has none), "updatedAt"
-// from "upd_dttm" and "createdAt" from "reg_dttm" as epoch seconds.
-Json transformFromServer(const Json& record, const char* idKey, const QTimeZone& zone);
+// The server record with "id" taken from `idKey` (when it has none), "updatedAt" from
+// "upd_dttm" and "createdAt" from "reg_dttm" as epoch seconds.
+Json transformFromServer(Json record, const char* idKey, const QTimeZone& zone);
 
 // Epoch seconds of an ISO-8601 date-time text ("T" or a blank before the time); a text
 // without a zone is read in `zone`.

@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
 namespace brix {
 
@@ -37,10 +39,114 @@ Json parseStored(std::string_view text, const QString& store, const QString& key
     return std::move(*parsed);
 }
 
+std::string dumpCompact(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A text that dumpCompact writes as it is, between quotes: well-formed UTF-8 with no control
+// character, quote or backslash.
+bool writtenAsIs(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto continuation = [&](const unsigned char* at, unsigned char low, unsigned char high) {
+        return at < end && *at >= low && *at <= high;
+    };
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 || c == '"' || c == '\\')
+                return false;
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (!continuation(p + 1, 0x80, 0xBF))
+                return false;
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+            if (!continuation(p + 1, low, high) || !continuation(p + 2, 0x80, 0xBF))
+                return false;
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+            if (!continuation(p + 1, low, high) || !continuation(p + 2, 0x80, 0xBF) || !continuation(p + 3, 0x80, 0xBF))
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void appendText(std::string& out, const std::string& text)
+{
+    if (writtenAsIs(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += dumpCompact(Json(text));
+    }
+}
+
+// dumpCompact's very text, written without its per-character decoding where a text needs
+// no escape (most do); anything else is left to it.
+void appendCompact(std::string& out, const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendText(out, it.key());
+            out += ':';
+            appendCompact(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json& item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendCompact(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::string: appendText(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: {
+        char digits[24];
+        char* const end = digits + sizeof digits;
+        const auto written = value.is_number_unsigned() ? std::to_chars(digits, end, value.get<std::uint64_t>())
+                                                        : std::to_chars(digits, end, value.get<std::int64_t>());
+        out.append(digits, written.ptr);
+        return;
+    }
+    default: out += dumpCompact(value); return;
+    }
+}
+
 std::string encode(const Json& value)
 {
     try {
-        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        std::string out;
+        out.reserve(1024);
+        appendCompact(out, value);
+        return out;
     } catch (const std::exception& e) {
         throw StorageError(QStringLiteral("Value cannot be stored as JSON: %1").arg(QLatin1String(e.what())));
     }
@@ -181,17 +287,21 @@ void DocumentDatabase::declareIndex(const QString& store, const QString& name, c
     if (keys.empty())
         throw StorageError(QStringLiteral("Index \"%1\" of store \"%2\" has no keys").arg(name, store));
     QStringList expressions;
+    QString only = QStringLiteral("store = %1").arg(detail::sqlLiteral(store));
     for (const IndexKey& key : keys) {
         const auto expression = key.kind == IndexKey::Kind::Value ? detail::fieldValueSql(key.field)
                                                                   : detail::lowerCasedTextSql(key.field);
         if (!expression)
             throw StorageError(QStringLiteral("Invalid index field \"%1\"").arg(key.field));
         expressions << *expression;
+        // The very expression the filters write: SQLite sees that "x = ?" implies it.
+        if (key.present)
+            only += QStringLiteral(" AND %1 IS NOT NULL").arg(*expression);
     }
     const QString indexName = QStringLiteral("brix_%1__%2").arg(store, name);
     // Partial: only the store's own records pay for its index.
-    const QString sql = QStringLiteral("CREATE INDEX \"%1\" ON records (%2) WHERE store = %3")
-                            .arg(indexName, expressions.join(QStringLiteral(", ")), detail::sqlLiteral(store));
+    const QString sql = QStringLiteral("CREATE INDEX \"%1\" ON records (%2) WHERE %3")
+                            .arg(indexName, expressions.join(QStringLiteral(", ")), only);
     auto& c = connection();
     auto& existing = c.prepared(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"));
     existing.bind(0, indexName);
@@ -436,7 +546,9 @@ FindSql findSql(const QString& store, const RecordQuery& q)
     QVariantList& bindings = result.bindings;
     if (!condition.inMemory && limited && condition.branches.size() > 1) {
         // Each alternative reads its own range, in order, up to what the page needs; the
-        // union then drops a record two alternatives found and takes the page.
+        // union then drops a record two alternatives found and takes the page. Only keys
+        // and sort values go through the sorts and the union: the page's values are read
+        // at the end, by key.
         QStringList columns;
         QString selected;
         for (qsizetype i = 0; i < sortExpressions.size(); ++i) {
@@ -445,16 +557,23 @@ FindSql findSql(const QString& store, const RecordQuery& q)
         }
         QStringList parts;
         for (const auto& branch : condition.branches) {
-            parts << QStringLiteral("SELECT * FROM (SELECT key, value%1 FROM records WHERE store = ? AND %2 "
+            parts << QStringLiteral("SELECT * FROM (SELECT key%1 FROM records WHERE store = ? AND %2 "
                                     "ORDER BY %3 LIMIT ?)")
                          .arg(selected, branch.sql, orderBy(sortExpressions));
             bindings << store;
             bindings += branch.bindings;
             bindings << (limit < 0 ? qint64(-1) : limit + offset);
         }
-        sql = QStringLiteral("SELECT key, value FROM (%1) ORDER BY %2 LIMIT ? OFFSET ?")
-                  .arg(parts.join(QStringLiteral(" UNION ")), orderBy(columns));
-        bindings << limit << qint64(offset);
+        QStringList pageOrder;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            pageOrder << QStringLiteral("page.%1 %2")
+                             .arg(columns[i], q.sortOrders[size_t(i)].ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+        pageOrder << QStringLiteral("page.key ASC");
+        sql = QStringLiteral("SELECT page.key, records.value "
+                             "FROM (SELECT * FROM (%1) ORDER BY %2 LIMIT ? OFFSET ?) AS page "
+                             "JOIN records ON records.store = ? AND records.key = page.key ORDER BY %3")
+                  .arg(parts.join(QStringLiteral(" UNION ")), orderBy(columns), pageOrder.join(QStringLiteral(", ")));
+        bindings << limit << qint64(offset) << store;
     } else {
         sql = QStringLiteral("SELECT key, value FROM records WHERE ");
         appendWhere(sql, bindings, store, condition);

@@ -12,13 +12,18 @@ namespace brix {
 
 // One key of a declared index: the value at a field path (what equals, comparisons and
 // sorts look at), or the lower-cased text form of it (what startsWithLowerCased looks at).
+// With onlyPresent, records where the key is missing or null are left out of the index:
+// they cost no entry to write. A filter that compares the key with a value or a range
+// (never true for a missing one) still reads the index; one that does not reads the store.
 struct IndexKey {
     enum class Kind { Value, LowerCasedText };
     Kind kind = Kind::Value;
     QString field;
+    bool present = false;
 
     static IndexKey value(const QString& field) { return {Kind::Value, field}; }
     static IndexKey lowerCasedText(const QString& field) { return {Kind::LowerCasedText, field}; }
+    IndexKey onlyPresent() const { return {kind, field, true}; }
 };
 
 namespace detail {

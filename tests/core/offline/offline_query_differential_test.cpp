@@ -230,7 +230,7 @@ private slots:
         }
         raw.putMany(written);
         QVERIFY(declaredIndexes(file).isEmpty());
-        const std::vector<DocumentRecord> all = raw.find();
+        std::vector<DocumentRecord> all = raw.find();
 
         DocumentStore store(f.db, f.clock);
         QCOMPARE(declaredIndexes(file).size(), 4);
@@ -238,15 +238,34 @@ private slots:
         const QStringList queries = {"",   "c",   "C",     "cà",    "CÀ P", "ca",  "cà phê s", "cà phê sữa",
                                      "tr", "trà s", "TRÀ", "đ",     "Đá",   "d",   "1",        "12",
                                      "σο", "☕",   "x",     " cà",  "ΣΟΦΙΑ"};
-        int nonEmpty = 0;
-        for (qint64 storeId : {1, 2, 3, 4, 99}) {
-            for (const QString& query : queries) {
-                const QStringList expected = keysOfRecords(scannedSearch(all, storeId, query));
-                nonEmpty += expected.isEmpty() ? 0 : 1;
-                QCOMPARE(keysOfDocuments(store.searchProducts(storeId, query)), expected);
+        const auto searchesAnswerAsAScan = [&](const std::vector<DocumentRecord>& records) {
+            int nonEmpty = 0;
+            for (qint64 storeId : {1, 2, 3, 4, 99}) {
+                for (const QString& query : queries) {
+                    const QStringList expected = keysOfRecords(scannedSearch(records, storeId, query));
+                    nonEmpty += expected.isEmpty() ? 0 : 1;
+                    const QStringList found = keysOfDocuments(store.searchProducts(storeId, query));
+                    if (found != expected) {
+                        qWarning() << "store" << storeId << "query" << query << "found" << found << "expected" << expected;
+                        return false;
+                    }
+                }
             }
+            return nonEmpty > 40;  // the data exercises the search
+        };
+        QVERIFY(searchesAnswerAsAScan(all));
+        // Rewritten documents move between the indexes: a store field or a name dropped,
+        // set to null or given the other form leaves (or enters) an index of present keys.
+        std::vector<DocumentRecord> rewritten;
+        for (int i = 0; i < 1000; i += 1 + random.bounded(3)) {
+            Json value = makeDocumentValue(random, i);
+            const QString key = written[size_t(i)].key;
+            value["entity"] = toStd(key.section(QLatin1Char(':'), 0, 0));
+            rewritten.push_back({key, value});
         }
-        QVERIFY(nonEmpty > 40);  // the data exercises the search
+        raw.putMany(rewritten);
+        all = raw.find();
+        QVERIFY(searchesAnswerAsAScan(all));
         for (const char* entity : {"product", "customer", "promotion", "invoice"}) {
             const RecordFilter counted = RecordFilter::equals("entity", entity) && RecordFilter::notEquals("meta.deleted", true);
             const auto expected = scan(all, [&](const DocumentRecord& r) { return counted.test(r); }, {});

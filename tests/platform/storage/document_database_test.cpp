@@ -6,8 +6,14 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <limits>
 
 using brix::DocumentDatabase;
 using brix::DocumentRecord;
@@ -19,6 +25,7 @@ using brix::StorageError;
 
 using FilterMaker = std::function<RecordFilter()>;
 Q_DECLARE_METATYPE(FilterMaker)
+Q_DECLARE_METATYPE(brix::Json)
 
 namespace {
 
@@ -543,6 +550,109 @@ private slots:
         QCOMPARE(keysOf(store.find(either)), (QStringList{"k0", "k105", "k112", "k119", "k126"}));
         // Undeclared paths work as before, by reading the store.
         QCOMPARE(store.count(RecordFilter::equals("name", "Tên 7")), 1);
+    }
+
+    // The stored text is nlohmann's compact dump, byte for byte (invalid UTF-8 replaced):
+    // texts without escapes are copied, everything else is left to the library.
+    void storedTextIsTheCompactDump_data()
+    {
+        QTest::addColumn<Json>("value");
+        const auto row = [](const char* name, Json value) { QTest::newRow(name) << value; };
+        row("plain texts", Json::parse(R"({"a":"x","b":"Cà phê sữa đá","c":"","d":"☕ 𝄞"})"));
+        row("escapes", Json{{"q\"k", "say \"hi\""}, {"b", "a\\b"}, {"ctl", std::string("t\tn\nz\x01") + '\0'},
+                            {"del", "\x7f"}});
+        row("invalid UTF-8", Json{{"bad", "\xff\xfe"}, {"cut", "ca\xcc"}, {"overlong", "\xc0\xaf"}, {"surrogate", "\xed\xa0\x80"},
+                                  {"too high", "\xf4\x90\x80\x80"}, {"key\xff", 1}});
+        row("numbers", Json{{"i", -42}, {"min", std::numeric_limits<std::int64_t>::min()},
+                            {"umax", std::numeric_limits<std::uint64_t>::max()}, {"d", 5000.0}, {"e", 1e300},
+                            {"small", 0.1 + 0.2}, {"nan", std::numeric_limits<double>::quiet_NaN()}});
+        row("nesting", Json::parse(R"({"z":[],"y":{},"x":[1,[2,{"w":null,"v":true,"u":false}]]})"));
+        row("a bare text", Json("only"));
+        row("a list", Json::array({1, "two", nullptr}));
+        // Random bytes, mostly not UTF-8, and random well-formed texts.
+        QRandomGenerator random(7);
+        Json noise = Json::object();
+        for (int i = 0; i < 300; ++i) {
+            std::string bytes;
+            const int length = random.bounded(8);
+            for (int k = 0; k < length; ++k)
+                bytes += char(i % 2 ? random.bounded(256) : 0x20 + random.bounded(0x60));
+            noise[std::to_string(i)] = bytes;
+        }
+        for (int i = 0; i < 300; ++i) {
+            QString text;
+            for (int k = 0, n = random.bounded(6); k < n; ++k)
+                text += QString::fromUcs4(std::array<char32_t, 1>{char32_t(random.bounded(0x20, 0x110000))}.data(), 1);
+            noise["u" + std::to_string(i)] = text.toStdString();
+        }
+        row("noise", noise);
+    }
+    void storedTextIsTheCompactDump()
+    {
+        QFETCH(Json, value);
+        const QString file = path("compact.db");
+        {
+            auto db = DocumentDatabase::open(file);
+            db->store("s").put("k", value);
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM records WHERE store = 's' AND key = 'k'", -1, &statement, nullptr);
+        QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+        const std::string stored(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                                 size_t(sqlite3_column_bytes(statement, 0)));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        const std::string dumped = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        QCOMPARE(QByteArray::fromStdString(stored), QByteArray::fromStdString(dumped));
+    }
+
+    // An index of present keys only holds the records that have them, and is still read by
+    // an equality or a range on them; other filters read the store and miss nothing.
+    void indexOfPresentKeys()
+    {
+        auto db = DocumentDatabase::open(path("present.db"));
+        db->declareIndex("s", "kind_at_name", {brix::IndexKey::value("kind"), brix::IndexKey::value("at").onlyPresent(),
+                                               brix::IndexKey::lowerCasedText("name").onlyPresent()});
+        auto store = db->store("s");
+        for (int i = 0; i < 120; ++i) {
+            Json value = {{"kind", "a"}};
+            if (i % 3 != 0)
+                value["at"] = i % 4 == 0 ? Json(nullptr) : Json(i % 5);
+            if (i % 4 != 1)
+                value["name"] = i % 8 == 2 ? Json(nullptr) : Json("Tên " + std::to_string(i));
+            store.put(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')), value);
+        }
+        store.put("k010", Json{{"kind", "a"}});  // leaves the index on a rewrite
+        const auto plan = [&](const RecordQuery& q) { return store.queryPlan(q).join('\n'); };
+        const auto expectKeys = [&](const RecordFilter& filter) {
+            QStringList expected;
+            for (const auto& record : store.find()) {
+                if (filter.test(record))
+                    expected << record.key;
+            }
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(keysOf(store.find(RecordQuery(filter))), expected);
+            QCOMPARE(store.count(filter), expected.size());
+        };
+        const RecordFilter search = RecordFilter::equals("kind", "a") && RecordFilter::equals("at", 2)
+                                    && RecordFilter::startsWithLowerCased("name", "TÊN 1");
+        QVERIFY2(plan(RecordQuery(search)).contains("brix_s__kind_at_name"), qPrintable(plan(RecordQuery(search))));
+        expectKeys(search);
+        const RecordFilter range = RecordFilter::equals("kind", "a") && RecordFilter::equals("at", 4)
+                                   && RecordFilter::startsWithLowerCased("name", "t");
+        QVERIFY2(plan(RecordQuery(range)).contains("brix_s__kind_at_name"), qPrintable(plan(RecordQuery(range))));
+        expectKeys(range);
+        // These hold for records without the keys too: never answered from the index alone.
+        for (const RecordFilter& filter : {RecordFilter::equals("kind", "a"),
+                                           RecordFilter::equals("kind", "a") && RecordFilter::notEquals("at", 2),
+                                           RecordFilter::equals("kind", "a") && RecordFilter::equals("at", nullptr),
+                                           RecordFilter::equals("kind", "a") && RecordFilter::startsWithLowerCased("name", "")}) {
+            QVERIFY2(!plan(RecordQuery(filter)).contains("brix_s__kind_at_name"), qPrintable(plan(RecordQuery(filter))));
+            expectKeys(filter);
+        }
+        QCOMPARE(store.count(RecordFilter::equals("kind", "a")), 120);
     }
 
     // A file written before an index was declared gains it on declaration, and answers the
