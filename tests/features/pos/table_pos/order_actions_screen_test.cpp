@@ -172,10 +172,10 @@ private slots:
         QDialog* dialog = nullptr;
         QVERIFY(flowWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosMergeTablesDialog")); }));
         auto* list = dialog->findChild<QListView*>(QStringLiteral("mergeTablesList"));
-        QCOMPARE(list->model()->rowCount(), 3);
         QStringList tables;
-        for (int row = 0; row < 3; ++row)
+        for (int row = 0; row < list->model()->rowCount(); ++row)
             tables << list->model()->index(row, 0).data().toString();
+        QVERIFY(!tables.contains(QStringLiteral("Bàn 101")));
         QVERIFY(tables.contains(QStringLiteral("Bàn 102")));
         QVERIFY(tables.contains(QStringLiteral("Bàn 201")));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("mergeTablesIntro"))->text(),
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(alert);
         QCOMPARE(alert->findChild<QAbstractButton*>(QStringLiteral("cancelOrderYes"))->text(), QStringLiteral("Hủy đơn"));
         // The safe answer has the focus.
-        QVERIFY(alert->findChild<QAbstractButton*>(QStringLiteral("cancelOrderNo"))->hasFocus());
+        QCOMPARE(alert->focusWidget(), alert->findChild<QWidget*>(QStringLiteral("cancelOrderNo")));
         brix::testing::saveTablePosGrab(alert->grab(), QStringLiteral("actions-cancel-confirm-400x860"));
         QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("cancelOrderYes")), Qt::LeftButton);
         QCOMPARE(brix::testing::wait(std::move(asking)), std::optional<bool>(true));

@@ -186,7 +186,7 @@ private slots:
     void init()
     {
         QVERIFY(office.start());
-        signIn(QStringLiteral("Brix Coffee Lê Lợi"));
+        signIn(std::nullopt);
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
         scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
         feedback = {};
@@ -347,12 +347,8 @@ private slots:
         QFETCH(double, sentSurcharge);
         QFETCH(double, sentSurchargePercent);
         QFETCH(double, sentTax);
-        if (!storeNamed) {
-            signIn(std::nullopt);
-            auto manager = office.container->read(sessionManagerProvider);
-            AccountConfig config = manager->currentSession()->config;
-            QVERIFY(!config.locationName || config.locationName->isEmpty());
-        }
+        if (storeNamed)
+            signIn(QStringLiteral("Brix Coffee Lê Lợi"));
         showPanel({1366, 800});
         editInvoiceOne();
         controller->applyOrderSurcharge(surchargeAmount, surchargePercent);

@@ -545,7 +545,7 @@ void OrderSummaryPanel::applyDeviceLayout()
     ui.actions->layout()->setContentsMargins(inset, 10, inset, 10);
     ui.editActions->layout()->setContentsMargins(inset, 10, inset, 10);
     // Fingers on phones, a pointer elsewhere.
-    const int buttonHeight = device == PosDeviceType::phone ? 48 : 40;
+    const int buttonHeight = device == PosDeviceType::mobile ? 48 : 40;
     for (QPushButton* button : {ui.printButton, ui.payButton, ui.editSaveButton, ui.editPrintButton, ui.editCancelButton})
         button->setMinimumHeight(buttonHeight);
     ui.lines->setInset(inset);
