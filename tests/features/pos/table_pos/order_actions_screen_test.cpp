@@ -232,6 +232,7 @@ private slots:
 
     void mergeDialogTicksInOrder()
     {
+        brix::testing::applyTablePosTheme(QStringLiteral("dark"));
         QWidget host;
         host.resize(1024, 768);
         host.show();
@@ -279,6 +280,7 @@ private slots:
 
     void cancelConfirmationAnswers()
     {
+        brix::testing::applyTablePosTheme(QStringLiteral("light"));
         QWidget host;
         host.resize(400, 860);
         host.show();

@@ -586,6 +586,13 @@ private slots:
         }
         brix::testing::settle();
         QCOMPARE(brix::testing::clippedTablePosLabels(panel), QStringList());
+        // The bottom buttons show their whole text at every width.
+        for (const char* row : {"orderSummaryActions", "orderSummaryEditActions"}) {
+            for (QPushButton* button : find(row)->findChildren<QPushButton*>()) {
+                if (button->isVisible())
+                    QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+            }
+        }
         const QString prefix = QStringLiteral("actions-%1x%2-%3%4")
                                    .arg(size.width())
                                    .arg(size.height())

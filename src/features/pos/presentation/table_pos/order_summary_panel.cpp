@@ -589,6 +589,9 @@ void OrderSummaryPanel::applyTheme()
                                  "#orderSummaryTotals { border-top: 1px solid %2; %3 }"
                                  "#orderSummaryTopBar { %4 }"
                                  "#orderSummaryActions, #orderSummaryEditActions { %5 }"
+                                 // Three buttons share a 300-pixel panel: "In hóa đơn" needs the room.
+                                 "#orderSummaryEditActions QPushButton { padding-left: 4px; padding-right: 4px; "
+                                 "min-width: 0px; }"
                                  "#orderSummaryGrandDivider { background: %2; }")
                       .arg(QtThemeStyle::css(c.surface), border,
                            tablet ? QString() : QStringLiteral("border-bottom: 1px solid %1;").arg(border),

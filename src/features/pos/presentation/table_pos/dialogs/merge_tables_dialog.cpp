@@ -190,6 +190,10 @@ TablePosMergeTablesDialog::TablePosMergeTablesDialog(QList<Json> candidates, QSt
     setTabOrder(m_list, cancel);
     setTabOrder(cancel, m_confirm);
     m_list->setFocus();
+    // As wide as its longest text from the start, so that ticking never clips or moves it.
+    m_confirm->setText(QStringLiteral("Gộp %1 bàn").arg(std::max<qsizetype>(10, m_model->rowCount())));
+    m_confirm->ensurePolished();
+    m_confirm->setMinimumWidth(m_confirm->sizeHint().width());
     refreshConfirm();
 }
 
