@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -196,7 +197,7 @@ private slots:
         auto showing = showTablePosSurchargeDialog(host.get());
         QDialog* dialog = sellingShownDialog(host.get(), QStringLiteral("tablePosSurchargeDialog"));
         click(dialog, QStringLiteral("surchargePercentOther"));
-        QDialog* entry = sellingShownDialog(dialog, QStringLiteral("tablePosCustomEntry"));
+        QPointer<QDialog> entry = sellingShownDialog(dialog, QStringLiteral("tablePosCustomEntry"));
         QVERIFY(entry);
         sellingType(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("bảy"));
         click(entry, QStringLiteral("customEntryApply"));
@@ -204,7 +205,8 @@ private slots:
         QVERIFY(entry->isVisible());
         QVERIFY(part<QLabel>(entry, QStringLiteral("customEntryError"))->isVisible());
         click(entry, QStringLiteral("customEntryCancel"));
-        QVERIFY(!entry->isVisible());
+        // Closed, and maybe already deleted by the events run since.
+        QVERIFY(!entry || !entry->isVisible());
         QVERIFY(dialog->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(!brix::testing::wait(std::move(showing)));
