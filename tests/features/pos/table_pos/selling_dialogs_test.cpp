@@ -197,7 +197,6 @@ private slots:
         auto showing = showTablePosSurchargeDialog(host.get());
         QDialog* dialog = sellingShownDialog(host.get(), QStringLiteral("tablePosSurchargeDialog"));
         click(dialog, QStringLiteral("surchargePercentOther"));
-        // The entry deletes itself once it closes.
         QPointer<QDialog> entry = sellingShownDialog(dialog, QStringLiteral("tablePosCustomEntry"));
         QVERIFY(entry);
         sellingType(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("bảy"));
@@ -206,6 +205,7 @@ private slots:
         QVERIFY(entry->isVisible());
         QVERIFY(part<QLabel>(entry, QStringLiteral("customEntryError"))->isVisible());
         click(entry, QStringLiteral("customEntryCancel"));
+        // Closed, and maybe already deleted by the events run since.
         QVERIFY(!entry || !entry->isVisible());
         QVERIFY(dialog->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);

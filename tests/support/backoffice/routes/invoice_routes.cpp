@@ -1,5 +1,5 @@
 // Invoices: creation (also what the sync engine pushes from the outbox), reading one
-// invoice and updating an edited invoice.
+// invoice and updating an edited invoice (answered with "invoice_id" as text).
 
 #include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
@@ -96,7 +96,10 @@ FakeReply updateInvoice(const RecordedRequest& request, FakeDataStore& store)
             (*invoice)[key] = value;
     }
     (*invoice)["upd_dttm"] = invoiceTimestamp();
-    return FakeReply::ok(*invoice, QStringLiteral("Cập nhật hoá đơn thành công"));
+    // The update answers the invoice with its id as text, as the back office does.
+    Json answer = *invoice;
+    answer["invoice_id"] = FakeDataStore::keyText(answer.value("invoice_id", Json()));
+    return FakeReply::ok(answer, QStringLiteral("Cập nhật hoá đơn thành công"));
 }
 
 }  // namespace

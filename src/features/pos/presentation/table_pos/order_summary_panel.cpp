@@ -1,5 +1,7 @@
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 
+#include "common_widgets/glyph_icon.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
@@ -7,6 +9,10 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
+#include "features/pos/presentation/table_pos/actions/order_action_menu.h"
+#include "features/pos/presentation/table_pos/actions/printer_preference_actions.h"
+#include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
 #include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
@@ -17,6 +23,7 @@
 #include "platform/async/detach.h"
 #include "platform/state/state.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +93,12 @@ struct OrderSummaryPanel::Ui {
     QWidget* actions = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* payButton = nullptr;
+
+    QWidget* editActions = nullptr;
+    QPushButton* editSaveButton = nullptr;
+    ProgressRing* editSaveRing = nullptr;
+    QPushButton* editPrintButton = nullptr;
+    QPushButton* editCancelButton = nullptr;
 };
 
 namespace {
@@ -134,8 +147,9 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.topBarSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ui.customerButton = new QPushButton(ui.topBar);
     ui.customerButton->setObjectName(QStringLiteral("orderSummaryCustomerButton"));
-    ui.customerButton->setProperty("variant", QStringLiteral("text"));
     ui.customerButton->setCursor(Qt::PointingHandCursor);
+    ui.customerButton->setIconSize(QSize(18, 18));
+    ui.customerButton->setMinimumHeight(36);
     ui.customerButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     ui.actionsButton = new QToolButton(ui.topBar);
     ui.actionsButton->setObjectName(QStringLiteral("orderSummaryActionsButton"));
@@ -143,6 +157,7 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.actionsButton->setToolTip(QString::fromUtf8("Thao tác đơn"));
     ui.actionsButton->setAutoRaise(true);
     ui.actionsButton->setMinimumSize(36, 36);
+    ui.actionsButton->setContentsMargins(0, 0, 0, 0);
     ui.actionsButton->setCursor(Qt::PointingHandCursor);
     ui.topBarLayout->addWidget(ui.tableLabel, 1);
     ui.topBarLayout->addWidget(ui.topBarSpacer, 1);
@@ -201,6 +216,36 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     }
     connect(ui.printButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
     connect(ui.payButton, &QPushButton::clicked, this, &OrderSummaryPanel::openPayment);
+    m_printLongPress = LongPressFilter::install(ui.printButton, [this] { clearInvoicePrinterPreference(); });
+
+    // The edited invoice's buttons: save it, print it as edited, or leave without saving.
+    m_editInvoice = new EditInvoiceActions(m_controller, this);
+    ui.editActions = new QWidget(this);
+    ui.editActions->setObjectName(QStringLiteral("orderSummaryEditActions"));
+    auto* editRow = new QHBoxLayout(ui.editActions);
+    editRow->setSpacing(8);
+    ui.editSaveButton = new QPushButton(QString::fromUtf8("Lưu"), ui.editActions);
+    ui.editSaveButton->setObjectName(QStringLiteral("orderSummaryEditSaveButton"));
+    ui.editSaveButton->setProperty("variant", QStringLiteral("primary"));
+    ui.editSaveButton->setIconSize(QSize(16, 16));
+    ui.editSaveRing = new ProgressRing(16, 2, ui.editSaveButton);
+    ui.editSaveRing->setObjectName(QStringLiteral("orderSummaryEditSaveProgress"));
+    ui.editSaveRing->hide();
+    ui.editPrintButton = new QPushButton(QString::fromUtf8("In hóa đơn"), ui.editActions);
+    ui.editPrintButton->setObjectName(QStringLiteral("orderSummaryEditPrintButton"));
+    ui.editPrintButton->setProperty("variant", QStringLiteral("outline"));
+    ui.editCancelButton = new QPushButton(QString::fromUtf8("Hủy"), ui.editActions);
+    ui.editCancelButton->setObjectName(QStringLiteral("orderSummaryEditCancelButton"));
+    ui.editCancelButton->setProperty("variant", QStringLiteral("outline"));
+    for (QPushButton* button : {ui.editSaveButton, ui.editPrintButton, ui.editCancelButton}) {
+        button->setMinimumHeight(40);
+        button->setCursor(Qt::PointingHandCursor);
+        editRow->addWidget(button, 1);
+    }
+    connect(ui.editSaveButton, &QPushButton::clicked, this, &OrderSummaryPanel::saveEditedInvoice);
+    connect(ui.editPrintButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
+    connect(ui.editCancelButton, &QPushButton::clicked, this, &OrderSummaryPanel::cancelInvoiceEdit);
+    connect(m_editInvoice, &EditInvoiceActions::busyChanged, this, &OrderSummaryPanel::render);
 
     // The tablet form scrolls the lines and the totals together.
     ui.tabletScroll = new QScrollArea(this);
@@ -220,6 +265,9 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     setTabOrder(ui.actionsButton, ui.lines);
     setTabOrder(ui.lines, ui.printButton);
     setTabOrder(ui.printButton, ui.payButton);
+    setTabOrder(ui.payButton, ui.editSaveButton);
+    setTabOrder(ui.editSaveButton, ui.editPrintButton);
+    setTabOrder(ui.editPrintButton, ui.editCancelButton);
 
     connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
@@ -264,17 +312,12 @@ QCoro::Task<> OrderSummaryPanel::showInvoiceDiscountDialog()
 
 void OrderSummaryPanel::openOrderActionMenu()
 {
+    if (!m_ui->actionsButton->isEnabled())
+        return;
     const bool hasOrderOrLines = m_controller.orderId().has_value() || !m_controller.orderItems().isEmpty();
-    const QList<TablePosMenuItem> items = tablePosOrderActionMenu(m_controller.isEditingInvoice(),
-                                                                  m_controller.tableManagementEnabled(), hasOrderOrLines);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("orderSummaryActionMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const TablePosMenuItem& item : items) {
-        QAction* action = menu->addAction(AppLocalizations::of().text(item.text));
-        action->setObjectName(QStringLiteral("orderAction_") + item.value);
-        action->setData(item.value);
-    }
+    QMenu* menu = buildOrderActionMenu(
+        this, tablePosOrderActionMenu(m_controller.isEditingInvoice(), m_controller.tableManagementEnabled(),
+                                      hasOrderOrLines));
     connect(menu, &QMenu::triggered, this, [this](QAction* action) { runOrderAction(action->data().toString()); });
     menu->popup(m_ui->actionsButton->mapToGlobal(QPoint(0, m_ui->actionsButton->height())));
 }
@@ -297,7 +340,7 @@ void OrderSummaryPanel::runOrderAction(const QString& value)
     else if (value == QStringLiteral("tax"))
         start(m_controller.showEditInvoiceTaxDialog(), "tax");
     else if (value == QStringLiteral("voidInvoice"))
-        start(m_controller.confirmAndDeleteEditedInvoice(), "delete invoice");
+        confirmDeleteEditedInvoice();
     else if (value == QStringLiteral("cancel"))
         start(m_controller.cancelCurrentOrder(), "cancel");
 }
@@ -322,6 +365,54 @@ QCoro::Task<> OrderSummaryPanel::selectCustomer()
     m_controller.setSelectedCustomer(*customer);
 }
 void OrderSummaryPanel::printReceipt() {}
+
+void OrderSummaryPanel::setLongPressTimers(TimerFactory* timers)
+{
+    m_printLongPress->setTimers(timers);
+}
+
+void OrderSummaryPanel::clearInvoicePrinterPreference()
+{
+    async::detach(brix::clearInvoicePrinterPreference(this, m_controller.providerContainer(), m_controller.feedback()),
+                  QStringLiteral("OrderSummaryPanel: clear receipt printer"));
+}
+
+// ---------------------------------------------------------------- the edited invoice
+
+bool OrderSummaryPanel::isEditInvoiceBusy() const
+{
+    return m_editInvoice->isBusy();
+}
+
+void OrderSummaryPanel::saveEditedInvoice()
+{
+    if (isEditInvoiceBusy())
+        return;
+    async::detach(m_editInvoice->saveEditedInvoice(totals()), QStringLiteral("OrderSummaryPanel: save invoice"));
+}
+
+void OrderSummaryPanel::cancelInvoiceEdit()
+{
+    m_controller.completeInvoiceEdit();
+}
+
+void OrderSummaryPanel::confirmDeleteEditedInvoice()
+{
+    async::detach(confirmAndDeleteEditedInvoice(), QStringLiteral("OrderSummaryPanel: delete invoice"));
+}
+
+QCoro::Task<> OrderSummaryPanel::confirmAndDeleteEditedInvoice()
+{
+    QPointer<OrderSummaryPanel> guard(this);
+    if (!m_controller.editingInvoiceId())
+        co_return;
+    auto asking = showTablePosDeleteInvoiceConfirm(this);
+    const std::optional<bool> confirmed = co_await asking;
+    if (!guard || confirmed != true)
+        co_return;
+    auto deleting = m_editInvoice->deleteEditedInvoice();
+    co_await deleting;
+}
 
 OrderSummaryTotals OrderSummaryPanel::totals() const
 {
@@ -452,6 +543,11 @@ void OrderSummaryPanel::applyDeviceLayout()
     ui.topBarLayout->setContentsMargins(inset, 10, inset - 6, 10);
     ui.totalsLayout->setContentsMargins(inset, 12, inset, 10);
     ui.actions->layout()->setContentsMargins(inset, 10, inset, 10);
+    ui.editActions->layout()->setContentsMargins(inset, 10, inset, 10);
+    // Fingers on phones, a pointer elsewhere.
+    const int buttonHeight = device == PosDeviceType::mobile ? 48 : 40;
+    for (QPushButton* button : {ui.printButton, ui.payButton, ui.editSaveButton, ui.editPrintButton, ui.editCancelButton})
+        button->setMinimumHeight(buttonHeight);
     ui.lines->setInset(inset);
     ui.empty->setInset(inset);
 
@@ -476,6 +572,7 @@ void OrderSummaryPanel::applyDeviceLayout()
     }
     ui.lines->setShrinkWrapped(tablet);
     ui.root->addWidget(ui.actions);
+    ui.root->addWidget(ui.editActions);
     applyTheme();
     render();
 }
@@ -491,13 +588,16 @@ void OrderSummaryPanel::applyTheme()
                                  "#orderSummaryScroll, #orderSummaryScrollContent { background: %1; }"
                                  "#orderSummaryTotals { border-top: 1px solid %2; %3 }"
                                  "#orderSummaryTopBar { %4 }"
-                                 "#orderSummaryActions { %5 }"
+                                 "#orderSummaryActions, #orderSummaryEditActions { %5 }"
+                                 // Three buttons share a 300-pixel panel: "In hóa đơn" needs the room.
+                                 "#orderSummaryEditActions QPushButton { padding-left: 4px; padding-right: 4px; "
+                                 "min-width: 0px; }"
                                  "#orderSummaryGrandDivider { background: %2; }")
                       .arg(QtThemeStyle::css(c.surface), border,
                            tablet ? QString() : QStringLiteral("border-bottom: 1px solid %1;").arg(border),
                            tablet ? QStringLiteral("border-bottom: 1px solid %1;").arg(border) : QString(),
                            tablet ? QStringLiteral("border-top: 1px solid %1;").arg(border) : QString()));
-    for (QWidget* bar : {ui.topBar, ui.totals, ui.actions})
+    for (QWidget* bar : {ui.topBar, ui.totals, ui.actions, ui.editActions})
         bar->setAttribute(Qt::WA_StyledBackground, true);
 
     const bool desktop = !tablet;
@@ -505,8 +605,26 @@ void OrderSummaryPanel::applyTheme()
     applyTextStyle(ui.tableLabel, (desktop ? theme.typo().titleMedium : theme.typo().titleSmall)
                                       .withWeight(700)
                                       .withColor(c.textPrimary));
-    applyTextStyle(ui.customerButton, theme.typo().labelLarge.withColor(c.primary));
-    applyTextStyle(ui.actionsButton, theme.typo().titleLarge.withColor(c.textPrimary));
+    // The customer: a chip with a thin border, a person and the name.
+    ui.customerButton->setFont(QtThemeStyle::font(theme.typo().labelLarge, QApplication::font()));
+    ui.customerButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 18px; "
+                       "padding: 4px 12px 4px 8px; text-align: left; }"
+                       "QPushButton:hover { border-color: %4; }"
+                       "QPushButton:focus { border: 2px solid %4; }")
+            .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary), QtThemeStyle::css(c.border),
+                 QtThemeStyle::css(c.primary)));
+    ui.customerButton->setIcon(GlyphIcon::icon(Glyph::people, c.primary, 18));
+    // The "more" icon, 20 pixels in the header.
+    ui.actionsButton->setFont(QtThemeStyle::font(theme.typo().titleLarge.withSize(20).withWeight(700), QApplication::font()));
+    ui.actionsButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; "
+                                                   "border-radius: 18px; padding: 0px; }"
+                                                   "QToolButton:hover, QToolButton:focus { background: %2; }"
+                                                   "QToolButton:disabled { color: %3; }")
+                                        .arg(QtThemeStyle::css(c.textPrimary), QtThemeStyle::css(c.surfaceVariant),
+                                             QtThemeStyle::css(c.textDisabled)));
+    ui.editSaveButton->setIcon(GlyphIcon::icon(Glyph::check, c.onPrimary, 16));
+    ui.editSaveRing->setColor(c.onPrimary);
     for (const OrderSummaryTotalsRow* row : {&ui.subtotal, &ui.net, &ui.tax, &ui.surcharge}) {
         applyTextStyle(row->label, body.withColor(c.textSecondary));
         applyTextStyle(row->value, body);
@@ -535,9 +653,10 @@ void OrderSummaryPanel::render()
     ui.tableLabel->update();
     const auto& customer = m_controller.selectedCustomer();
     const QString customerText = customer ? customer->displayName() : QString::fromUtf8("Khách lẻ");
-    ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, 160));
+    ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, 150));
     ui.customerButton->setToolTip(customerText);
-    ui.actionsButton->setEnabled(!(tables && !m_controller.hasSelectedTable() && items.isEmpty() && !editing));
+    ui.actionsButton->setEnabled(
+        orderActionMenuEnabled(tables, m_controller.hasSelectedTable(), !items.isEmpty(), editing));
 
     ui.lines->setLines(items);
     ui.lines->setVisible(!items.isEmpty());
@@ -558,10 +677,24 @@ void OrderSummaryPanel::render()
     ui.note->setText(QString::fromUtf8("Ghi chú: ") + note);
     ui.grandTotal.value->setText(formatVnd(figures.grandTotal));
 
-    // The edited invoice's own buttons come with their change.
     ui.actions->setVisible(!editing);
     ui.printButton->setEnabled(!items.isEmpty());
     ui.payButton->setEnabled(!items.isEmpty());
+    ui.editActions->setVisible(editing);
+    const bool busy = m_editInvoice->isBusy();
+    ui.editSaveButton->setEnabled(!items.isEmpty() && !busy);
+    ui.editPrintButton->setEnabled(!items.isEmpty());
+    ui.editCancelButton->setEnabled(!busy);
+    // While a save runs, a small ring replaces the save button's icon.
+    ui.editSaveRing->setVisible(busy && editing);
+    if (busy) {
+        ui.editSaveButton->setIcon(QIcon());
+        const int textWidth = ui.editSaveButton->fontMetrics().horizontalAdvance(ui.editSaveButton->text());
+        const int left = std::max(4, (ui.editSaveButton->width() - textWidth) / 2 - 16 - 8);
+        ui.editSaveRing->move(left, (ui.editSaveButton->height() - 16) / 2);
+    } else {
+        ui.editSaveButton->setIcon(GlyphIcon::icon(Glyph::check, AppThemeData::current().colors().onPrimary, 16));
+    }
 }
 
 }  // namespace brix

@@ -9,7 +9,9 @@
 // orderSummaryTableLabel, orderSummaryCustomerButton, orderSummaryActionsButton,
 // orderSummaryLines (the list), orderSummaryEmptyState, orderSummaryTotals with its rows
 // orderSummary<Row>Label / orderSummary<Row>Value (Subtotal, Discount, Net, Tax, Surcharge,
-// GrandTotal) and orderSummaryNote, orderSummaryPrintButton, orderSummaryPayButton.
+// GrandTotal) and orderSummaryNote, orderSummaryPrintButton, orderSummaryPayButton; while an
+// invoice is edited orderSummaryEditSaveButton, orderSummaryEditPrintButton and
+// orderSummaryEditCancelButton replace the last two.
 
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
@@ -21,6 +23,8 @@
 
 namespace brix {
 
+class EditInvoiceActions;
+class LongPressFilter;
 class TablePosScreenController;
 class TimerFactory;
 
@@ -44,6 +48,21 @@ public:
     // The order action menu under the "more" button, and one of its values run.
     void openOrderActionMenu();
     void runOrderAction(const QString& value);
+    // The hold of the print button (Qt timers when none).
+    void setLongPressTimers(TimerFactory* timers);
+
+    // ---- the invoice being edited
+    // "Lưu": the edited invoice saved on the back office, then edit mode left.
+    void saveEditedInvoice();
+    // "Hủy" of the buttons: edit mode left at once, nothing saved.
+    void cancelInvoiceEdit();
+    // "Hủy" of the menu: after "Xóa hóa đơn" is confirmed, the invoice deleted on the back
+    // office, then edit mode left.
+    void confirmDeleteEditedInvoice();
+    // A save or a delete of the edited invoice is running.
+    bool isEditInvoiceBusy() const;
+    // Long press on "In": after a confirmation the account's receipt printer is forgotten.
+    void clearInvoicePrinterPreference();
 
     // ---- hook of the printing a later change brings (it does nothing yet)
     void printReceipt();
@@ -75,10 +94,13 @@ private:
     void editLine(int row);
     QCoro::Task<> showInvoiceDiscountDialog();
     QCoro::Task<> selectCustomer();
+    QCoro::Task<> confirmAndDeleteEditedInvoice();
     void removeLine(int row);
 
     TablePosScreenController& m_controller;
     TimerFactory* m_customerSearchTimers = nullptr;
+    EditInvoiceActions* m_editInvoice = nullptr;
+    LongPressFilter* m_printLongPress = nullptr;
     double m_sellVatPercent = 0;
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;

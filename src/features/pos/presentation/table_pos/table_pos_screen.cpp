@@ -10,6 +10,7 @@
 #include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
+#include "features/pos/presentation/table_pos/dialogs/merge_tables_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_item_edit_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_note_dialog.h"
@@ -598,11 +599,14 @@ void TablePosScreen::pop()
 
 // ---------------------------------------------------------------- dialogs
 
-// The cancel confirmation and the merge dialog answer "dismissed" until they are built.
-
 QCoro::Task<std::optional<bool>> TablePosScreen::confirmCancelOrder()
 {
-    co_return std::nullopt;
+    QPointer<TablePosScreen> guard(this);
+    auto asking = showTablePosCancelOrderConfirm(this);
+    std::optional<bool> answer = co_await asking;
+    if (!guard)
+        co_return std::nullopt;
+    co_return answer;
 }
 
 QCoro::Task<std::optional<OrderItemEditResult>> TablePosScreen::editOrderItem(PosOrderItem line)
@@ -687,9 +691,14 @@ QCoro::Task<std::optional<double>> TablePosScreen::editInvoiceTaxPercent(double 
     co_return percent;
 }
 
-QCoro::Task<std::optional<QStringList>> TablePosScreen::mergeTables(QList<Json>, QString)
+QCoro::Task<std::optional<QStringList>> TablePosScreen::mergeTables(QList<Json> candidates, QString targetTableName)
 {
-    co_return std::nullopt;
+    QPointer<TablePosScreen> guard(this);
+    auto choosing = showTablePosMergeTablesDialog(this, std::move(candidates), std::move(targetTableName));
+    std::optional<QStringList> chosen = co_await choosing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return chosen;
 }
 
 }  // namespace brix

@@ -14,7 +14,6 @@
 #include "features/pos/presentation/shared/loaders/pos_invoice_edit_load_result.h"
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 #include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
-#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
 #include "features/settings/presentation/providers/table_management_enabled_provider.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
@@ -1106,28 +1105,37 @@ QCoro::Task<> TablePosScreenController::confirmAndDeleteEditedInvoice()
         co_return;
     auto asking = m_ports.dialogs->confirmDeleteEditedInvoice();
     const std::optional<bool> confirmed = co_await asking;
-    if (!guard || confirmed != true || !m_editingInvoiceId)
+    if (!guard || confirmed != true)
         co_return;
+    auto deleting = deleteEditedInvoice();
+    co_await deleting;
+}
+
+QCoro::Task<bool> TablePosScreenController::deleteEditedInvoice()
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (!m_editingInvoiceId)
+        co_return false;
     const auto ids = sessionIds();
     if (!ids || !m_deps.container)
-        co_return;
+        co_return false;
     const QString invoiceId = *m_editingInvoiceId;
     std::optional<QString> failure;
     try {
-        // The sales history's invoice client, as its repository uses it.
-        auto source = m_deps.container->read(invoiceRemoteDataSourceProvider);
-        auto deleting = source->deleteInvoice(ids->accountKey, ids->locationId, invoiceId);
+        auto repository = m_deps.container->read(invoiceRepositoryProvider);
+        auto deleting = repository->deleteInvoice(ids->accountKey, ids->locationId, invoiceId);
         co_await deleting;
     } catch (const AppException& error) {
         failure = error.message();
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = tablePosErrorText(error);
     }
     if (!guard)
-        co_return;
+        co_return false;
+    // A refusal ("success" false included) leaves the invoice listed and the screen editing.
     if (failure) {
         showError(QStringLiteral("Không xóa được hóa đơn: ") + *failure);
-        co_return;
+        co_return false;
     }
     sales_history::removeInvoiceFromLookupList(*m_deps.container, ids->accountKey, invoiceId, ids->locationId);
     if (m_ports.feedback) {
@@ -1136,6 +1144,7 @@ QCoro::Task<> TablePosScreenController::confirmAndDeleteEditedInvoice()
                                       std::chrono::milliseconds(4000));
     }
     completeInvoiceEdit();
+    co_return true;
 }
 
 void TablePosScreenController::applyMenuDiscount(const PosDiscount& discount)

@@ -90,6 +90,8 @@ public:
 
     // The session and providers the screen's widgets read (none in some tests).
     ProviderContainer* providerContainer() const { return m_deps.container; }
+    // The screen's messages (none in some tests), for the order panel's own actions.
+    TablePosFeedback* feedback() const { return m_ports.feedback; }
 
     // ---- derived values
     bool tableManagementEnabled() const;
@@ -169,6 +171,10 @@ public:
     // The phone menus' table transfer and deletion of the invoice being edited.
     QCoro::Task<> showMobileTransferTableDialog();
     QCoro::Task<> confirmAndDeleteEditedInvoice();
+    // The edited invoice deleted on the back office without asking: forgotten by the sales
+    // history's lookup and edit mode left. False (edit mode kept, the refusal said) when the
+    // server refused or could not be reached, or without a session or an edited invoice.
+    QCoro::Task<bool> deleteEditedInvoice();
     void applyMenuDiscount(const PosDiscount& discount);
     void showInvoiceDiscountFromProducts();
     QCoro::Task<> showOptionalProductDialog();

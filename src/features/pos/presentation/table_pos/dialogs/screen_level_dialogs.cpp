@@ -30,6 +30,11 @@ constexpr TextPair kDeleteText{"Bạn có chắc chắn muốn xóa hóa đơn n
                                "Do you really want to delete this invoice? This cannot be undone."};
 constexpr TextPair kDeleteNo{"Không", "No"};
 constexpr TextPair kDeleteYes{"Xóa", "Delete"};
+constexpr TextPair kCancelTitle{"Hủy đơn hàng", "Cancel order"};
+constexpr TextPair kCancelText{"Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa.",
+                               "Do you really want to cancel the current order? Its unpaid items will be removed."};
+constexpr TextPair kCancelNo{"Không", "No"};
+constexpr TextPair kCancelYes{"Hủy đơn", "Cancel order"};
 
 }  // namespace
 
@@ -144,38 +149,45 @@ QCoro::Task<std::optional<TablePosTransferChoice>> showTablePosTransferTableDial
     co_return choice;
 }
 
-QCoro::Task<std::optional<bool>> showTablePosDeleteInvoiceConfirm(QWidget* parent)
+QCoro::Task<std::optional<bool>> showTablePosConfirm(QWidget* parent, TablePosConfirmText text)
 {
     const AppThemeData theme = AppThemeData::current();
     const AppColors c = theme.colors();
     QPointer<QDialog> dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("tablePosDeleteInvoiceConfirm"));
-    dialog->setWindowTitle(AppLocalizations::of().text(kDeleteTitle));
+    dialog->setObjectName(text.dialogName);
+    dialog->setWindowTitle(text.title);
     dialog->setModal(true);
     dialog->setFixedWidth(std::min(400, std::max(280, sellingDialogHostSize(parent).width() - 32)));
     styleSellingDialog(dialog, 16);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
-    auto* title = new QLabel(AppLocalizations::of().text(kDeleteTitle), dialog);
+    auto* title = new QLabel(text.title, dialog);
+    title->setWordWrap(true);
     applyTextStyle(title, theme.typo().titleMedium.withWeight(700).withColor(c.textPrimary));
-    auto* text = new QLabel(AppLocalizations::of().text(kDeleteText), dialog);
-    text->setWordWrap(true);
-    applyTextStyle(text, theme.bodyStyle());
+    auto* message = new QLabel(text.message, dialog);
+    message->setWordWrap(true);
+    applyTextStyle(message, theme.bodyStyle());
     column->addWidget(title);
-    column->addWidget(text);
+    column->addWidget(message);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* no = new QPushButton(AppLocalizations::of().text(kDeleteNo), dialog);
-    no->setObjectName(QStringLiteral("deleteInvoiceNo"));
+    auto* no = new QPushButton(text.no, dialog);
+    no->setObjectName(text.buttonPrefix + QStringLiteral("No"));
     no->setProperty("variant", QStringLiteral("text"));
     no->setAutoDefault(false);
-    auto* yes = new QPushButton(AppLocalizations::of().text(kDeleteYes), dialog);
-    yes->setObjectName(QStringLiteral("deleteInvoiceYes"));
+    auto* yes = new QPushButton(text.yes, dialog);
+    yes->setObjectName(text.buttonPrefix + QStringLiteral("Yes"));
     yes->setAutoDefault(false);
-    yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
-                                      "padding: 8px 18px; }")
-                           .arg(QtThemeStyle::css(c.error), QtThemeStyle::css(c.onError)));
+    if (text.destructive) {
+        yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
+                                          "padding: 8px 18px; }"
+                                          "QPushButton:focus { border: 2px solid %3; }")
+                               .arg(QtThemeStyle::css(c.error), QtThemeStyle::css(c.onError),
+                                    QtThemeStyle::css(c.textPrimary)));
+    } else {
+        yes->setProperty("variant", QStringLiteral("primary"));
+    }
     auto answer = std::make_shared<std::optional<bool>>();
     QObject::connect(no, &QPushButton::clicked, dialog, [d = dialog.data(), answer] {
         *answer = false;
@@ -188,12 +200,31 @@ QCoro::Task<std::optional<bool>> showTablePosDeleteInvoiceConfirm(QWidget* paren
     buttons->addWidget(no);
     buttons->addWidget(yes);
     column->addLayout(buttons);
+    // The safe answer has the focus: Enter alone never destroys anything.
     no->setFocus();
     auto opening = openTablePosDialog(dialog);
     co_await opening;
     if (dialog)
         dialog->deleteLater();
     co_return *answer;
+}
+
+QCoro::Task<std::optional<bool>> showTablePosDeleteInvoiceConfirm(QWidget* parent)
+{
+    const AppLocalizations& l = AppLocalizations::of();
+    return showTablePosConfirm(parent, TablePosConfirmText{QStringLiteral("tablePosDeleteInvoiceConfirm"),
+                                                           QStringLiteral("deleteInvoice"), l.text(kDeleteTitle),
+                                                           l.text(kDeleteText), l.text(kDeleteNo), l.text(kDeleteYes),
+                                                           true});
+}
+
+QCoro::Task<std::optional<bool>> showTablePosCancelOrderConfirm(QWidget* parent)
+{
+    const AppLocalizations& l = AppLocalizations::of();
+    return showTablePosConfirm(parent, TablePosConfirmText{QStringLiteral("tablePosCancelOrderConfirm"),
+                                                           QStringLiteral("cancelOrder"), l.text(kCancelTitle),
+                                                           l.text(kCancelText), l.text(kCancelNo), l.text(kCancelYes),
+                                                           true});
 }
 
 }  // namespace brix

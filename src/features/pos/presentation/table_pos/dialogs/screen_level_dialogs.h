@@ -1,15 +1,17 @@
 #pragma once
 
-// The selling screen's own dialogs of the phone order menus: moving the order to another
-// table ("Chuyển bàn") and confirming the deletion of the invoice being edited ("Xóa hóa
-// đơn"). Children of the transfer dialog: transferTableArea_<areaId>,
-// transferTableNone_<areaId>, transferTable_<tableId>, transferTableClose; of the
-// confirmation: deleteInvoiceNo, deleteInvoiceYes.
+// The selling screen's own dialogs of the order menus: moving the order to another table
+// ("Chuyển bàn") and the yes / no alerts, such as confirming the deletion of the invoice
+// being edited ("Xóa hóa đơn") or the cancellation of the order ("Hủy đơn hàng"). Children
+// of the transfer dialog: transferTableArea_<areaId>, transferTableNone_<areaId>,
+// transferTable_<tableId>, transferTableClose; of an alert: <buttonPrefix>No and
+// <buttonPrefix>Yes (deleteInvoiceNo / deleteInvoiceYes, cancelOrderNo / cancelOrderYes).
 
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QString>
 
 #include <optional>
 
@@ -32,7 +34,22 @@ private:
 QCoro::Task<std::optional<TablePosTransferChoice>> showTablePosTransferTableDialog(
     QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId);
 
-// True on "Xóa", false on "Không", std::nullopt when the alert was closed otherwise.
+struct TablePosConfirmText {
+    QString dialogName;    // the alert's object name
+    QString buttonPrefix;  // of its two buttons' object names
+    QString title;
+    QString message;
+    QString no;
+    QString yes;
+    bool destructive = false;  // the confirming button filled in the theme's error colour
+};
+// True on the confirming button, false on the other, std::nullopt when the alert was closed
+// otherwise (Esc, its window closed).
+QCoro::Task<std::optional<bool>> showTablePosConfirm(QWidget* parent, TablePosConfirmText text);
+
+// "Xóa hóa đơn": true on "Xóa", false on "Không", std::nullopt when closed otherwise.
 QCoro::Task<std::optional<bool>> showTablePosDeleteInvoiceConfirm(QWidget* parent);
+// "Hủy đơn hàng": true on "Hủy đơn", false on "Không", std::nullopt when closed otherwise.
+QCoro::Task<std::optional<bool>> showTablePosCancelOrderConfirm(QWidget* parent);
 
 }  // namespace brix
