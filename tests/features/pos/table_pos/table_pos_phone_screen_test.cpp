@@ -1,5 +1,7 @@
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
+#include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_layout.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 using namespace brix;
@@ -257,6 +261,124 @@ private slots:
         QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
         QCOMPARE(phone()->searchText(), QStringLiteral("xiu"));
         QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
+    }
+
+    // The "Bảng tính" tab is the calculator pane: without a table it sends the cashier to the
+    // tables; with one, "+" adds the free-entry line to the order and the pad is ready again.
+    void calculatorPaneAddsFreeEntryLines()
+    {
+        openScreen({400, 860});
+        QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
+        TablePosCalculatorPane* pane = phone()->calculatorPane();
+        QVERIFY(phoneWaitFor([&] { return pane->isVisible(); }));
+        QCOMPARE(part<TablePosCalculatorPane>(QStringLiteral("tablePosCalculatorPane")), pane);
+        auto* name = part<QLineEdit>(QStringLiteral("calculatorName"));
+        auto* amount = part<QLineEdit>(QStringLiteral("calculatorAmount"));
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, QStringLiteral("Khan lanh"));
+        for (const QString key : {QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("000")})
+            QTest::mouseClick(part(QStringLiteral("calculatorKey_") + key), Qt::LeftButton);
+        QCOMPARE(amount->text(), QStringLiteral("25000"));
+        QTest::mouseClick(part(QStringLiteral("calculatorAdd")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().mobileBottomNavIndex() == 0; }));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        auto* message = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
+        QVERIFY(message && message->findChild<QLabel*>());
+        QCOMPARE(message->findChild<QLabel*>()->text(), QStringLiteral("Vui lòng chọn bàn trước khi thêm sản phẩm."));
+
+        chooseTable(QStringLiteral("Bàn 101"));
+        QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return pane->isVisible(); }));
+        QCOMPARE(name->text(), QStringLiteral("Khan lanh"));  // the refusal kept the pad
+        QTest::mouseClick(part(QStringLiteral("calculatorAdd")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        const PosOrderItem line = screen->controller().orderItems().first();
+        QCOMPARE(line.productName, QStringLiteral("Khan lanh"));
+        QCOMPARE(line.price, 25000.0);
+        QCOMPARE(line.quantity, 1.0);
+        QCOMPARE(line.description, QStringLiteral("Nhập từ bảng tính"));
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(amount->text(), QStringLiteral("0"));
+        QCOMPARE(screen->controller().mobileBottomNavIndex(), 2);
+        QCOMPARE(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text(), QStringLiteral("THANH TOÁN 25.000"));
+        // The line reaches the back office with the table's order.
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+
+        // A new theme builds the pad again in its colours; what was typed stays.
+        QTest::keyClicks(name, QStringLiteral("Da"));
+        brix::testing::applyTablePosTheme(QStringLiteral("dark"));
+        QVERIFY(phone()->calculatorPane() != pane);
+        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
+        QCOMPARE(phone()->calculatorPane()->pad()->nameField()->text(), QStringLiteral("Da"));
+        QCOMPARE(phone()->calculatorPane()->pad()->amountField()->text(), QStringLiteral("0"));
+    }
+
+    // The order menu opens the dialogs of the same controller commands as the order panel's
+    // menu; a choice there reaches the order.
+    void orderMenuOpensTheOrderDialogs_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("choice");  // a button of the dialog, or none: Esc
+        QTest::newRow("note") << QStringLiteral("Ghi chú đơn") << QStringLiteral("tablePosOrderNoteDialog") << QString();
+        QTest::newRow("transfer") << QStringLiteral("Chuyển bàn") << QStringLiteral("tablePosTransferTableDialog")
+                                  << QStringLiteral("transferTable_6");
+        QTest::newRow("surcharge") << QStringLiteral("Phụ thu") << QStringLiteral("tablePosSurchargeDialog")
+                                   << QStringLiteral("surchargePercent_4");
+    }
+    void orderMenuOpensTheOrderDialogs()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, dialogName);
+        QFETCH(QString, choice);
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        QTest::mouseClick(part(QStringLiteral("phoneOrderMenuButton")), Qt::LeftButton);
+        QMenu* menu = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }));
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == label)
+                entry = action;
+        }
+        QVERIFY(entry);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QDialog* dialog = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            dialog = part<QDialog>(dialogName);
+            return dialog && dialog->isVisible();
+        }));
+        if (choice.isEmpty()) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(phoneWaitFor([&] { return !part<QDialog>(dialogName); }));
+            return;
+        }
+        auto* button = dialog->findChild<QAbstractButton*>(choice);
+        QVERIFY(phoneWaitFor([&] { return (button = dialog->findChild<QAbstractButton*>(choice)) && button->isVisible(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (dialogName == QStringLiteral("tablePosSurchargeDialog"))
+            QVERIFY(phoneWaitFor([&] { return screen->controller().surchargePercent() == 10.0; }));
+        else
+            QVERIFY(phoneWaitFor([&] { return screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 202"); }));
+    }
+
+    // A payment made in the order sheet closes it.
+    void orderSheetClosesAfterAPayment()
+    {
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QTest::mouseClick(part(QStringLiteral("phonePayButton")), Qt::LeftButton);
+        QPointer<TablePosPhoneOrderSheet> sheet;
+        QVERIFY(phoneWaitFor([&] {
+            sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        emit sheet->panel()->sellVatRefreshed();
+        QTest::qWait(20);
+        QVERIFY(sheet && sheet->isVisible());
+        emit sheet->panel()->paymentCompleted();
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
     }
 
     void filterSheetNarrowsTheTables()

@@ -287,6 +287,7 @@ void TablePosScreen::buildPhoneLayout()
     actions.openOrderSheet = [this] {
         async::detach(showTablePosPhoneOrderSheet(this, *m_controller), QStringLiteral("TablePosScreen: order sheet"));
     };
+    actions.feedback = this;
     m_phone = new TablePosPhoneLayout(m_container, *m_controller,
                                       m_options.timers ? *m_options.timers : QtTimerFactory::instance(), std::move(actions),
                                       m_stack);

@@ -272,7 +272,7 @@ std::variant<PosOrderItem, QString> TablePosFreeEntryPad::line() const
 
 // ---------------------------------------------------------------- dialog
 
-TablePosOptionalProductDialog::TablePosOptionalProductDialog(QWidget* parent) : QDialog(parent)
+TablePosOptionalProductDialog::TablePosOptionalProductDialog(QWidget* parent) : SellingDialogFrame(parent)
 {
     setObjectName(QStringLiteral("tablePosOptionalProductDialog"));
     const QString title = AppLocalizations::of().text(kFreeEntryTitle);
@@ -281,7 +281,7 @@ TablePosOptionalProductDialog::TablePosOptionalProductDialog(QWidget* parent) : 
     const PosDeviceType device = sellingDialogDevice(parent);
     const int hostWidth = sellingDialogHostSize(parent).width();
     const int width = device == PosDeviceType::mobile ? hostWidth - 24 : device == PosDeviceType::tablet ? 560 : 600;
-    setFixedWidth(std::clamp(width, 320, 640));
+    setCardWidth(std::clamp(width, 320, 640));
     styleSellingDialog(this, 14);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

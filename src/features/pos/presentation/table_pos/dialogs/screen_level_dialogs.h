@@ -6,6 +6,7 @@
 // transferTableNone_<areaId>, transferTable_<tableId>, transferTableClose; of the
 // confirmation: deleteInvoiceNo, deleteInvoiceYes.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QCoroTask>
@@ -15,7 +16,7 @@
 
 namespace brix {
 
-class TablePosTransferTableDialog : public QDialog {
+class TablePosTransferTableDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     // `tables` holds each area's tables in the areas' order; none for an area whose tables
