@@ -751,6 +751,19 @@ private slots:
                  QStringLiteral("selling_optional_product"));
             brix::testing::wait(std::move(showing));
         }
+        if (size.width() < 500) {
+            // The phone layouts' calculator pane, with a name and an amount typed.
+            auto pane = std::make_unique<TablePosCalculatorPane>(TablePosCalculatorPane::Callbacks{}, nullptr,
+                                                                 PosDeviceType::mobile, host.get());
+            pane->resize(host->size());
+            pane->show();
+            pane->pad()->nameField()->setText(QStringLiteral("Khăn lạnh"));
+            pane->pad()->pressKey(QStringLiteral("5"));
+            pane->pad()->pressKey(QStringLiteral("000"));
+            brix::testing::settle();
+            QCOMPARE(brix::testing::clippedTablePosLabels(pane.get()), QStringList());
+            brix::testing::saveTablePosGrab(host->grab(), QStringLiteral("selling_calculator_pane") + suffix);
+        }
         {
             FakeClock clock;
             ScriptedCustomerDirectory directory;

@@ -426,6 +426,14 @@ private slots:
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("products"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
+        QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
+        part<QLineEdit>(QStringLiteral("calculatorName"))->setText(QStringLiteral("Khăn lạnh"));
+        QTest::mouseClick(part(QStringLiteral("calculatorKey_5")), Qt::LeftButton);
+        QTest::mouseClick(part(QStringLiteral("calculatorKey_000")), Qt::LeftButton);
+        QTest::qWait(50);
+        brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("calculator"));
+        QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("orders"));

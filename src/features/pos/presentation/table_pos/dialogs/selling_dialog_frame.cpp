@@ -99,10 +99,10 @@ void SellingDialogFrame::setVisible(bool visible)
         if (layout())
             layout()->setSizeConstraint(QLayout::SetNoConstraint);
         coverHost();
+        ensurePolished();
+        placeCard();
     }
     QDialog::setVisible(visible);
-    if (visible)
-        placeCard();
 }
 
 void SellingDialogFrame::coverHost()
@@ -128,12 +128,17 @@ void SellingDialogFrame::placeCard()
     if (!m_host) {
         setContentsMargins(0, 0, 0, 0);
         resize(width, height);
+        if (layout())
+            layout()->activate();
         update();
         return;
     }
     const int left = (area.width() - width) / 2;
     const int top = (area.height() - height) / 2;
     setContentsMargins(left, top, area.width() - width - left, area.height() - height - top);
+    // The content takes the card's place now, not a frame later.
+    if (layout())
+        layout()->activate();
     update();
 }
 

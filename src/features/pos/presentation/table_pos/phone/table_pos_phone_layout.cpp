@@ -278,7 +278,7 @@ void TablePosPhoneLayout::applyLooks()
                        "QToolButton#phoneFilterButton { background: %5; border: none; border-radius: 17px; }"
                        "QToolButton#phoneFilterButton[active=\"true\"] { background: %9; }"
                        "QToolButton#phoneFilterButton:focus { border: 2px solid %9; }"
-                       "QToolButton[objectName^=\"phoneNav_\"] { background: transparent; border: none;"
+                       "QToolButton[objectName^=\"phoneNav_\"] { background: transparent; border: none; border-radius: 0px;"
                        " border-top: 3px solid transparent; color: %10; font-weight: 600; padding-top: 6px; }"
                        "QToolButton[objectName^=\"phoneNav_\"]:checked { color: %9; border-top: 3px solid %9; }"
                        "QToolButton[objectName^=\"phoneNav_\"]:focus { background: %5; }")
