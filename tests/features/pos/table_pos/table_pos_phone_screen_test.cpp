@@ -1,3 +1,4 @@
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
@@ -360,6 +361,61 @@ private slots:
             QVERIFY(phoneWaitFor([&] { return screen->controller().surchargePercent() == 10.0; }));
         else
             QVERIFY(phoneWaitFor([&] { return screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 202"); }));
+    }
+
+    // While an invoice is edited the menu's tax and delete entries open the tax dialog and
+    // the delete confirmation.
+    void editedInvoiceMenuOnAPhone()
+    {
+        office.container->notifier(pendingEditInvoiceProvider)
+            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
+                                     SignedInOwnerBackOffice::kLocationId});
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(400, 860);
+        screen->show();
+        QVERIFY(phoneWaitFor([&] {
+            return screen->controller().isEditingInvoice() && screen->currentLayout() == TablePosLayout::PhoneProductsOnly;
+        }));
+        QVERIFY(phoneWaitFor([&] {
+            return part<QLabel>(QStringLiteral("phoneOrderTitle"))->text().startsWith(QStringLiteral("Sửa hóa đơn ["));
+        }));
+        const auto choose = [&](const QString& label, const QString& dialogName) -> QDialog* {
+            QTest::mouseClick(part(QStringLiteral("phoneOrderMenuButton")), Qt::LeftButton);
+            QMenu* menu = nullptr;
+            if (!phoneWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }))
+                return nullptr;
+            QStringList labels;
+            QAction* entry = nullptr;
+            for (QAction* action : menu->actions()) {
+                labels << action->text();
+                if (action->text() == label)
+                    entry = action;
+            }
+            if (labels != QStringList{QStringLiteral("Ghi chú"), QStringLiteral("Phụ thu"), QStringLiteral("Thuế"), QStringLiteral("Hủy")}
+                || !entry)
+                return nullptr;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            QDialog* dialog = nullptr;
+            phoneWaitFor([&] { return (dialog = part<QDialog>(dialogName)) && dialog->isVisible(); });
+            return dialog;
+        };
+        QDialog* tax = choose(QStringLiteral("Thuế"), QStringLiteral("tablePosTaxDialog"));
+        QVERIFY(tax);
+        auto* field = tax->findChild<QLineEdit*>(QStringLiteral("taxDialogField"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("10"));
+        QTest::mouseClick(tax->findChild<QAbstractButton*>(QStringLiteral("taxDialogSave")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().editTaxPercent() == 10.0; }));
+
+        QDialog* confirm = choose(QStringLiteral("Hủy"), QStringLiteral("tablePosDeleteInvoiceConfirm"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm->findChild<QAbstractButton*>(QStringLiteral("deleteInvoiceNo")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !part<QDialog>(QStringLiteral("tablePosDeleteInvoiceConfirm")); }));
+        QVERIFY(screen->controller().isEditingInvoice());
+        QVERIFY(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/1")).isEmpty());
     }
 
     // A payment made in the order sheet closes it.
