@@ -5,6 +5,7 @@
 #include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_item_edit_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/order_note_dialog.h"
+#include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
 #include "features/pos/presentation/table_pos/dialogs/tax_dialog.h"
 #include "platform/time/fake_clock.h"
 #include "table_pos_screen_support.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +56,14 @@ void sellingType(QWidget* widget, const QString& text)
 bool sellingWaitFor(const std::function<bool()>& done)
 {
     return QTest::qWaitFor([&] { return done(); }, 5000);
+}
+
+// Whether the dialog gave a result.
+template <class T>
+QCoro::Task<bool> sellingAnswered(QCoro::Task<std::optional<T>> showing)
+{
+    const std::optional<T> answer = co_await showing;
+    co_return answer.has_value();
 }
 
 PosOrderItem sellingDialogLine()
@@ -129,16 +139,14 @@ class SellingDialogsTest : public QObject {
         QTest::mouseClick(button, Qt::LeftButton);
         brix::testing::settle();
     }
+    // The dialog's window covers the host: its dimmed face goes over the host's.
     void grabDialog(QWidget* dialog, const QString& name)
     {
         if (qEnvironmentVariableIsEmpty("BRIX_TABLE_POS_GRABS"))
             return;
-        dialog->adjustSize();
         QPixmap shot = host->grab();
         QPainter painter(&shot);
-        const QPixmap face = dialog->grab();
-        painter.fillRect(shot.rect(), QColor(0, 0, 0, 90));
-        painter.drawPixmap((shot.width() - face.width()) / 2, std::max(0, (shot.height() - face.height()) / 2), face);
+        painter.drawPixmap(0, 0, dialog->grab());
         painter.end();
         brix::testing::saveTablePosGrab(shot, name);
     }
@@ -205,7 +213,6 @@ private slots:
         QVERIFY(entry->isVisible());
         QVERIFY(part<QLabel>(entry, QStringLiteral("customEntryError"))->isVisible());
         click(entry, QStringLiteral("customEntryCancel"));
-        // Closed, and maybe already deleted by the events run since.
         QVERIFY(!entry || !entry->isVisible());
         QVERIFY(dialog->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -600,6 +607,90 @@ private slots:
         QVERIFY(!brix::testing::wait(std::move(showing)));
     }
 
+    // ---- the dimmed window around each dialog
+
+    void pressBesideClosesWithNothing_data()
+    {
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QSize>("size");
+        const QStringList names{QStringLiteral("tablePosSurchargeDialog"),
+                                QStringLiteral("tablePosInvoiceDiscountDialog"),
+                                QStringLiteral("tablePosTaxDialog"),
+                                QStringLiteral("tablePosOrderNoteDialog"),
+                                QStringLiteral("tablePosOrderItemEditDialog"),
+                                QStringLiteral("tablePosOptionalProductDialog"),
+                                QStringLiteral("tablePosCustomerPickerDialog"),
+                                QStringLiteral("tablePosTransferTableDialog"),
+                                QStringLiteral("tablePosDeleteInvoiceConfirm")};
+        for (const QSize size : {QSize(1366, 800), QSize(400, 860)}) {
+            for (const QString& name : names)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3").arg(name).arg(size.width()).arg(size.height())))
+                    << name << size;
+        }
+    }
+    void pressBesideClosesWithNothing()
+    {
+        QFETCH(QString, dialogName);
+        QFETCH(QSize, size);
+        showHost(size);
+        FakeClock clock;
+        ScriptedCustomerDirectory directory;
+        const QHash<QString, std::function<QCoro::Task<bool>()>> openers{
+            {QStringLiteral("tablePosSurchargeDialog"), [&] { return sellingAnswered(showTablePosSurchargeDialog(host.get())); }},
+            {QStringLiteral("tablePosInvoiceDiscountDialog"),
+             [&] { return sellingAnswered(showTablePosInvoiceDiscountDialog(host.get(), 0, 10, 200000)); }},
+            {QStringLiteral("tablePosTaxDialog"), [&] { return sellingAnswered(showTablePosTaxDialog(host.get(), 8)); }},
+            {QStringLiteral("tablePosOrderNoteDialog"),
+             [&] { return sellingAnswered(showTablePosOrderNoteDialog(host.get(), QStringLiteral("Ít đá"))); }},
+            {QStringLiteral("tablePosOrderItemEditDialog"),
+             [&] { return sellingAnswered(showTablePosOrderItemEditDialog(host.get(), sellingDialogLine(), nullptr)); }},
+            {QStringLiteral("tablePosOptionalProductDialog"),
+             [&] { return sellingAnswered(showTablePosOptionalProductDialog(host.get())); }},
+            {QStringLiteral("tablePosCustomerPickerDialog"),
+             [&] { return sellingAnswered(showTablePosCustomerPicker(host.get(), std::nullopt, directory.directory(), &clock)); }},
+            {QStringLiteral("tablePosTransferTableDialog"),
+             [&] { return sellingAnswered(showTablePosTransferTableDialog(host.get(), {}, {}, QString())); }},
+            {QStringLiteral("tablePosDeleteInvoiceConfirm"),
+             [&] { return sellingAnswered(showTablePosDeleteInvoiceConfirm(host.get())); }},
+        };
+        auto showing = openers.value(dialogName)();
+        auto* dialog = sellingShownDialog<SellingDialogFrame>(host.get(), dialogName);
+        QVERIFY(dialog);
+        brix::testing::settle();
+        // The dialog's window lies over the whole host, its card inside.
+        QCOMPARE(dialog->size(), host->size());
+        const QRect card = dialog->cardRect();
+        QVERIFY(dialog->rect().contains(card));
+        QVERIFY2(card.width() < size.width() && card.height() > 100, qPrintable(QDebug::toString(card)));
+        // A press on the card's own margin keeps the dialog.
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, QPoint(card.center().x(), card.top() + 2));
+        brix::testing::settle();
+        QVERIFY(dialog->isVisible());
+        // A press on the dimmed window beside the card closes it without a result.
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!brix::testing::wait(std::move(showing)));
+    }
+
+    // Beside the custom entry lies the surcharge dialog: the press closes the entry alone.
+    void pressBesideTheCustomEntryKeepsTheSurchargeDialog()
+    {
+        showHost({400, 860});
+        auto showing = showTablePosSurchargeDialog(host.get());
+        auto* dialog = sellingShownDialog<SellingDialogFrame>(host.get(), QStringLiteral("tablePosSurchargeDialog"));
+        QVERIFY(dialog);
+        click(dialog, QStringLiteral("surchargePercentOther"));
+        SellingDialogFrame* entry = nullptr;
+        QVERIFY(sellingWaitFor([&] {
+            return (entry = sellingShownDialog<SellingDialogFrame>(dialog, QStringLiteral("tablePosCustomEntry")));
+        }));
+        QCOMPARE(entry->size(), dialog->size());
+        QTest::mouseClick(entry->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(sellingWaitFor([&] { return !sellingShownDialog(dialog, QStringLiteral("tablePosCustomEntry")); }));
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!brix::testing::wait(std::move(showing)));
+    }
+
     // ---- looks
 
     void grabs_data()
@@ -659,6 +750,19 @@ private slots:
             look(sellingShownDialog(host.get(), QStringLiteral("tablePosOptionalProductDialog")),
                  QStringLiteral("selling_optional_product"));
             brix::testing::wait(std::move(showing));
+        }
+        if (size.width() < 500) {
+            // The phone layouts' calculator pane, with a name and an amount typed.
+            auto pane = std::make_unique<TablePosCalculatorPane>(TablePosCalculatorPane::Callbacks{}, nullptr,
+                                                                 PosDeviceType::mobile, host.get());
+            pane->resize(host->size());
+            pane->show();
+            pane->pad()->nameField()->setText(QStringLiteral("Khăn lạnh"));
+            pane->pad()->pressKey(QStringLiteral("5"));
+            pane->pad()->pressKey(QStringLiteral("000"));
+            brix::testing::settle();
+            QCOMPARE(brix::testing::clippedTablePosLabels(pane.get()), QStringList());
+            brix::testing::saveTablePosGrab(host->grab(), QStringLiteral("selling_calculator_pane") + suffix);
         }
         {
             FakeClock clock;

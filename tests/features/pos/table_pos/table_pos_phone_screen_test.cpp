@@ -1,5 +1,8 @@
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
+#include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_layout.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
@@ -21,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 using namespace brix;
@@ -259,6 +264,179 @@ private slots:
         QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
     }
 
+    // The "Bảng tính" tab is the calculator pane: without a table it sends the cashier to the
+    // tables; with one, "+" adds the free-entry line to the order and the pad is ready again.
+    void calculatorPaneAddsFreeEntryLines()
+    {
+        openScreen({400, 860});
+        QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
+        TablePosCalculatorPane* pane = phone()->calculatorPane();
+        QVERIFY(phoneWaitFor([&] { return pane->isVisible(); }));
+        QCOMPARE(part<TablePosCalculatorPane>(QStringLiteral("tablePosCalculatorPane")), pane);
+        auto* name = part<QLineEdit>(QStringLiteral("calculatorName"));
+        auto* amount = part<QLineEdit>(QStringLiteral("calculatorAmount"));
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, QStringLiteral("Khan lanh"));
+        for (const QString key : {QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("000")})
+            QTest::mouseClick(part(QStringLiteral("calculatorKey_") + key), Qt::LeftButton);
+        QCOMPARE(amount->text(), QStringLiteral("25000"));
+        QTest::mouseClick(part(QStringLiteral("calculatorAdd")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().mobileBottomNavIndex() == 0; }));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        auto* message = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
+        QVERIFY(message && message->findChild<QLabel*>());
+        QCOMPARE(message->findChild<QLabel*>()->text(), QStringLiteral("Vui lòng chọn bàn trước khi thêm sản phẩm."));
+
+        chooseTable(QStringLiteral("Bàn 101"));
+        QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return pane->isVisible(); }));
+        QCOMPARE(name->text(), QStringLiteral("Khan lanh"));  // the refusal kept the pad
+        QTest::mouseClick(part(QStringLiteral("calculatorAdd")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        const PosOrderItem line = screen->controller().orderItems().first();
+        QCOMPARE(line.productName, QStringLiteral("Khan lanh"));
+        QCOMPARE(line.price, 25000.0);
+        QCOMPARE(line.quantity, 1.0);
+        QCOMPARE(line.description, QStringLiteral("Nhập từ bảng tính"));
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(amount->text(), QStringLiteral("0"));
+        QCOMPARE(screen->controller().mobileBottomNavIndex(), 2);
+        QCOMPARE(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text(), QStringLiteral("THANH TOÁN 25.000"));
+        // The line reaches the back office with the table's order.
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+
+        // A new theme builds the pad again in its colours; what was typed stays.
+        QTest::keyClicks(name, QStringLiteral("Da"));
+        brix::testing::applyTablePosTheme(QStringLiteral("dark"));
+        QVERIFY(phone()->calculatorPane() != pane);
+        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
+        QCOMPARE(phone()->calculatorPane()->pad()->nameField()->text(), QStringLiteral("Da"));
+        QCOMPARE(phone()->calculatorPane()->pad()->amountField()->text(), QStringLiteral("0"));
+    }
+
+    // The order menu opens the dialogs of the same controller commands as the order panel's
+    // menu; a choice there reaches the order.
+    void orderMenuOpensTheOrderDialogs_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("choice");  // a button of the dialog, or none: Esc
+        QTest::newRow("note") << QStringLiteral("Ghi chú đơn") << QStringLiteral("tablePosOrderNoteDialog") << QString();
+        QTest::newRow("transfer") << QStringLiteral("Chuyển bàn") << QStringLiteral("tablePosTransferTableDialog")
+                                  << QStringLiteral("transferTable_6");
+        QTest::newRow("surcharge") << QStringLiteral("Phụ thu") << QStringLiteral("tablePosSurchargeDialog")
+                                   << QStringLiteral("surchargePercent_4");
+    }
+    void orderMenuOpensTheOrderDialogs()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, dialogName);
+        QFETCH(QString, choice);
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        QTest::mouseClick(part(QStringLiteral("phoneOrderMenuButton")), Qt::LeftButton);
+        QMenu* menu = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }));
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == label)
+                entry = action;
+        }
+        QVERIFY(entry);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QDialog* dialog = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            dialog = part<QDialog>(dialogName);
+            return dialog && dialog->isVisible();
+        }));
+        if (choice.isEmpty()) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(phoneWaitFor([&] { return !part<QDialog>(dialogName); }));
+            return;
+        }
+        auto* button = dialog->findChild<QAbstractButton*>(choice);
+        QVERIFY(phoneWaitFor([&] { return (button = dialog->findChild<QAbstractButton*>(choice)) && button->isVisible(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (dialogName == QStringLiteral("tablePosSurchargeDialog"))
+            QVERIFY(phoneWaitFor([&] { return screen->controller().surchargePercent() == 10.0; }));
+        else
+            QVERIFY(phoneWaitFor([&] { return screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 202"); }));
+    }
+
+    // While an invoice is edited the menu's tax and delete entries open the tax dialog and
+    // the delete confirmation.
+    void editedInvoiceMenuOnAPhone()
+    {
+        office.container->notifier(pendingEditInvoiceProvider)
+            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
+                                     SignedInOwnerBackOffice::kLocationId});
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(400, 860);
+        screen->show();
+        QVERIFY(phoneWaitFor([&] {
+            return screen->controller().isEditingInvoice() && screen->currentLayout() == TablePosLayout::PhoneProductsOnly;
+        }));
+        QVERIFY(phoneWaitFor([&] {
+            return part<QLabel>(QStringLiteral("phoneOrderTitle"))->text().startsWith(QStringLiteral("Sửa hóa đơn ["));
+        }));
+        const auto choose = [&](const QString& label, const QString& dialogName) -> QDialog* {
+            QTest::mouseClick(part(QStringLiteral("phoneOrderMenuButton")), Qt::LeftButton);
+            QMenu* menu = nullptr;
+            if (!phoneWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }))
+                return nullptr;
+            QStringList labels;
+            QAction* entry = nullptr;
+            for (QAction* action : menu->actions()) {
+                labels << action->text();
+                if (action->text() == label)
+                    entry = action;
+            }
+            if (labels != QStringList{QStringLiteral("Ghi chú"), QStringLiteral("Phụ thu"), QStringLiteral("Thuế"), QStringLiteral("Hủy")}
+                || !entry)
+                return nullptr;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            QDialog* dialog = nullptr;
+            phoneWaitFor([&] { return (dialog = part<QDialog>(dialogName)) && dialog->isVisible(); });
+            return dialog;
+        };
+        QDialog* tax = choose(QStringLiteral("Thuế"), QStringLiteral("tablePosTaxDialog"));
+        QVERIFY(tax);
+        auto* field = tax->findChild<QLineEdit*>(QStringLiteral("taxDialogField"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("10"));
+        QTest::mouseClick(tax->findChild<QAbstractButton*>(QStringLiteral("taxDialogSave")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().editTaxPercent() == 10.0; }));
+
+        QDialog* confirm = choose(QStringLiteral("Hủy"), QStringLiteral("tablePosDeleteInvoiceConfirm"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm->findChild<QAbstractButton*>(QStringLiteral("deleteInvoiceNo")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !part<QDialog>(QStringLiteral("tablePosDeleteInvoiceConfirm")); }));
+        QVERIFY(screen->controller().isEditingInvoice());
+        QVERIFY(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/1")).isEmpty());
+    }
+
+    // A payment made in the order sheet closes it.
+    void orderSheetClosesAfterAPayment()
+    {
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QTest::mouseClick(part(QStringLiteral("phonePayButton")), Qt::LeftButton);
+        QPointer<TablePosPhoneOrderSheet> sheet;
+        QVERIFY(phoneWaitFor([&] {
+            sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        emit sheet->panel()->sellVatRefreshed();
+        QTest::qWait(20);
+        QVERIFY(sheet && sheet->isVisible());
+        emit sheet->panel()->paymentCompleted();
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+    }
+
     void filterSheetNarrowsTheTables()
     {
         openScreen({400, 860});
@@ -303,6 +481,14 @@ private slots:
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("products"));
+        QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
+        QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
+        part<QLineEdit>(QStringLiteral("calculatorName"))->setText(QStringLiteral("Khăn lạnh"));
+        QTest::mouseClick(part(QStringLiteral("calculatorKey_5")), Qt::LeftButton);
+        QTest::mouseClick(part(QStringLiteral("calculatorKey_000")), Qt::LeftButton);
+        QTest::qWait(50);
+        brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("calculator"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
         QTest::qWait(50);

@@ -77,7 +77,7 @@ QPixmap customPriceBackspaceIcon(const QColor& color, int size)
 }  // namespace
 
 TablePosCustomPriceDialog::TablePosCustomPriceDialog(const QString& title, double initialAmount, QWidget* parent)
-    : QDialog(parent), m_rawValue(encodePosCustomPriceInitialAmount(initialAmount))
+    : SellingDialogFrame(parent), m_rawValue(encodePosCustomPriceInitialAmount(initialAmount))
 {
     setObjectName(QStringLiteral("tablePosCustomPriceDialog"));
     setWindowTitle(title);
@@ -88,9 +88,8 @@ TablePosCustomPriceDialog::TablePosCustomPriceDialog(const QString& title, doubl
     const QWidget* host = parent ? parent->window() : nullptr;
     const PosDeviceType device = host ? PosViewport::of(host) : PosDeviceType::desktop;
     const CustomPriceSizes sizes = customPriceSizes(device, host ? host->width() : 1280);
-    setFixedWidth(sizes.maxWidth);
-    setStyleSheet(QStringLiteral("#tablePosCustomPriceDialog { background: %1; border-radius: 16px; }")
-                      .arg(QtThemeStyle::css(c.surface)));
+    setCardWidth(sizes.maxWidth);
+    setCardLook(c.surface, 16);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 8, 0, 0);

@@ -5,6 +5,8 @@
 // Children: customPriceCloseButton, customPriceTitle, customPriceDisplay, customPriceKey_<key>
 // (0..9, 000, comma), customPriceBackspace, customPriceConfirm.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
+
 #include <QCoroTask>
 #include <QDialog>
 #include <QString>
@@ -15,7 +17,7 @@ class QLabel;
 
 namespace brix {
 
-class TablePosCustomPriceDialog : public QDialog {
+class TablePosCustomPriceDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     TablePosCustomPriceDialog(const QString& title, double initialAmount, QWidget* parent);

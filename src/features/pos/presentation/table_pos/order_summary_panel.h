@@ -77,6 +77,8 @@ public:
 signals:
     // After a back-office VAT refresh ended (applied or not).
     void sellVatRefreshed();
+    // After a payment went through (sent or queued) and the order was cleared.
+    void paymentCompleted();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -122,7 +122,13 @@ TablePosScreen::TablePosScreen(ProviderContainer& container, Router* router, Tab
     };
     m_controller = new TablePosScreenController(std::move(deps),
                                                 TablePosScreenPorts{this, this, this, m_summaryPort.get()}, this);
-    connect(m_controller, &TablePosScreenController::stateChanged, this, [this] { renderOrderBits(); });
+    connect(m_controller, &TablePosScreenController::stateChanged, this, [this] {
+        // Starting or ending an invoice edit changes the layout, not only the order's bits.
+        if (m_controller->isEditingInvoice() != m_renderedEditing)
+            m_consumer.renderNow();
+        else
+            renderOrderBits();
+    });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -288,6 +294,7 @@ void TablePosScreen::buildPhoneLayout()
     actions.openOrderSheet = [this] {
         async::detach(showTablePosPhoneOrderSheet(this, *m_controller), QStringLiteral("TablePosScreen: order sheet"));
     };
+    actions.feedback = this;
     m_phone = new TablePosPhoneLayout(m_container, *m_controller,
                                       m_options.timers ? *m_options.timers : QtTimerFactory::instance(), std::move(actions),
                                       m_stack);
@@ -355,6 +362,7 @@ void TablePosScreen::render()
         areasState = TablePosAreasState::Error;
     const TablePosLayout layout = m_controller->layout(areasState, m_device == PosDeviceType::mobile);
     m_layout = layout;
+    m_renderedEditing = m_controller->isEditingInvoice();
     switch (layout) {
     case TablePosLayout::AreasLoading:
         m_stack->setCurrentIndex(kScreenPageProgress);

@@ -121,6 +121,7 @@ private:
     TablePosLayout m_layout = TablePosLayout::AreasLoading;
     PosDeviceType m_device = PosDeviceType::desktop;
     bool m_started = false;
+    bool m_renderedEditing = false;  // the invoice-edit state the layout was chosen with
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_pageText = nullptr;

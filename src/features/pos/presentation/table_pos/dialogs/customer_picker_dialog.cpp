@@ -125,7 +125,7 @@ TablePosCustomerDirectory tablePosCustomerDirectory(ProviderContainer& container
 // ---------------------------------------------------------------- create form
 
 TablePosCustomerCreateDialog::TablePosCustomerCreateDialog(TablePosCustomerDirectory directory, QWidget* parent)
-    : QDialog(parent), m_directory(std::move(directory))
+    : SellingDialogFrame(parent), m_directory(std::move(directory))
 {
     setObjectName(QStringLiteral("tablePosCustomerCreateDialog"));
     const AppThemeData theme = AppThemeData::current();
@@ -133,7 +133,7 @@ TablePosCustomerCreateDialog::TablePosCustomerCreateDialog(TablePosCustomerDirec
     const QString title = AppLocalizations::of().text(kPickerAdd);
     setWindowTitle(title);
     setModal(true);
-    setFixedWidth(std::min(440, std::max(300, sellingDialogHostSize(parent).width() - 32)));
+    setCardWidth(std::min(440, std::max(300, sellingDialogHostSize(parent).width() - 32)));
     styleSellingDialog(this, 16);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -218,7 +218,7 @@ QCoro::Task<> TablePosCustomerCreateDialog::save()
 TablePosCustomerPickerDialog::TablePosCustomerPickerDialog(std::optional<PosCustomer> selectedCustomer,
                                                            TablePosCustomerDirectory directory, TimerFactory* timers,
                                                            QWidget* parent)
-    : QDialog(parent),
+    : SellingDialogFrame(parent),
       m_selected(std::move(selectedCustomer)),
       m_directory(std::move(directory)),
       m_timers(timers ? timers : &QtTimerFactory::instance())
@@ -230,9 +230,9 @@ TablePosCustomerPickerDialog::TablePosCustomerPickerDialog(std::optional<PosCust
     setWindowTitle(title);
     setModal(true);
     const QSize host = sellingDialogHostSize(parent);
-    setFixedSize(std::min(host.width() - 32, 1180), std::min(int(host.height() * 0.9), 720));
-    setStyleSheet(QStringLiteral("QDialog#tablePosCustomerPickerDialog { background: %1; border-radius: 12px; }")
-                      .arg(QtThemeStyle::css(c.scaffoldBackground)));
+    setCardWidth(std::min(host.width() - 32, 1180));
+    setCardFixedHeight(std::min(int(host.height() * 0.9), 720));
+    setCardLook(c.scaffoldBackground, 12);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 16);
@@ -460,7 +460,7 @@ bool TablePosCustomerPickerDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return SellingDialogFrame::eventFilter(watched, event);
 }
 
 QCoro::Task<std::optional<PosCustomer>> showTablePosCustomerPicker(QWidget* parent,

@@ -9,6 +9,7 @@
 // the create form: customerCreateName, customerCreatePhone, customerCreateError,
 // customerCreateCancel, customerCreateSave.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "platform/async/latest_only.h"
 
@@ -42,7 +43,7 @@ struct TablePosCustomerDirectory {
 // The current session's store directory on the back office.
 TablePosCustomerDirectory tablePosCustomerDirectory(ProviderContainer& container);
 
-class TablePosCustomerCreateDialog : public QDialog {
+class TablePosCustomerCreateDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     TablePosCustomerCreateDialog(TablePosCustomerDirectory directory, QWidget* parent);
@@ -56,7 +57,7 @@ private:
     QPushButton* m_save = nullptr;
 };
 
-class TablePosCustomerPickerDialog : public QDialog {
+class TablePosCustomerPickerDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     TablePosCustomerPickerDialog(std::optional<PosCustomer> selectedCustomer, TablePosCustomerDirectory directory,

@@ -181,6 +181,8 @@ void TablePosFreeEntryPad::buildPaneForm(PosDeviceType device)
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#calculatorInputBar { background: %1; border: 1px solid %2; border-radius: 24px; }")
                            .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.borderVariant)));
+    // A fixed height keeps the pill's radius within it whatever the fields' theme height.
+    bar->setFixedHeight(48);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 2, 6, 2);
     auto* inputBackspace = new QPushButton(bar);
@@ -205,7 +207,8 @@ void TablePosFreeEntryPad::buildPaneForm(PosDeviceType device)
         grid->addWidget(key(kFreeEntryNumberKeys.at(i), kFreeEntryNumberKeys.at(i), keypad), i / 3, i % 3);
     auto* clear = qobject_cast<QPushButton*>(key(QStringLiteral("clear"), QStringLiteral("C"), keypad));
     clear->setObjectName(m_prefix + QStringLiteral("Clear"));
-    clear->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; }")
+    clear->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
+                                        "font-size: 24px; font-weight: 700; }")
                              .arg(QtThemeStyle::css(QtThemeStyle::over(c.surface, QColor::fromRgbF(c.error.redF(), c.error.greenF(), c.error.blueF(), 0.12f))),
                                   QtThemeStyle::css(c.error)));
     auto* backspace = qobject_cast<QPushButton*>(key(QStringLiteral("backspace"), QString(), keypad));
@@ -272,7 +275,7 @@ std::variant<PosOrderItem, QString> TablePosFreeEntryPad::line() const
 
 // ---------------------------------------------------------------- dialog
 
-TablePosOptionalProductDialog::TablePosOptionalProductDialog(QWidget* parent) : QDialog(parent)
+TablePosOptionalProductDialog::TablePosOptionalProductDialog(QWidget* parent) : SellingDialogFrame(parent)
 {
     setObjectName(QStringLiteral("tablePosOptionalProductDialog"));
     const QString title = AppLocalizations::of().text(kFreeEntryTitle);
@@ -281,7 +284,7 @@ TablePosOptionalProductDialog::TablePosOptionalProductDialog(QWidget* parent) : 
     const PosDeviceType device = sellingDialogDevice(parent);
     const int hostWidth = sellingDialogHostSize(parent).width();
     const int width = device == PosDeviceType::mobile ? hostWidth - 24 : device == PosDeviceType::tablet ? 560 : 600;
-    setFixedWidth(std::clamp(width, 320, 640));
+    setCardWidth(std::clamp(width, 320, 640));
     styleSellingDialog(this, 14);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 // <prefix>Amount, <prefix>Key_<k> (0..9, 000, comma), <prefix>Backspace, <prefix>Add; the
 // pane also <prefix>Clear and <prefix>InputBackspace; the dialog <prefix>Close.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/shared/models/pos_order_item.h"
 #include "features/pos/presentation/shared/models/pos_viewport.h"
 
@@ -56,7 +57,7 @@ private:
     QLineEdit* m_amount = nullptr;
 };
 
-class TablePosOptionalProductDialog : public QDialog {
+class TablePosOptionalProductDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     explicit TablePosOptionalProductDialog(QWidget* parent);

@@ -117,7 +117,7 @@ public:
 
 TablePosMergeTablesDialog::TablePosMergeTablesDialog(QList<Json> candidates, QString targetTableName,
                                                      QWidget* parent)
-    : QDialog(parent), m_state(std::move(candidates), std::move(targetTableName))
+    : SellingDialogFrame(parent), m_state(std::move(candidates), std::move(targetTableName))
 {
     setObjectName(QStringLiteral("tablePosMergeTablesDialog"));
     const AppThemeData theme = AppThemeData::current();
@@ -126,7 +126,7 @@ TablePosMergeTablesDialog::TablePosMergeTablesDialog(QList<Json> candidates, QSt
     setWindowTitle(title);
     setModal(true);
     const QSize host = sellingDialogHostSize(parent);
-    setFixedWidth(std::min(520 + 48, std::max(300, host.width() - 32)));
+    setCardWidth(std::min(520 + 48, std::max(300, host.width() - 32)));
     styleSellingDialog(this, 16);
 
     auto* root = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 // with the table's name and the order's code and amount below it. Children:
 // mergeTablesIntro, mergeTablesList, mergeTablesCancel, mergeTablesConfirm.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 
 #include <QCoroTask>
@@ -18,7 +19,7 @@ class QStandardItemModel;
 
 namespace brix {
 
-class TablePosMergeTablesDialog : public QDialog {
+class TablePosMergeTablesDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     TablePosMergeTablesDialog(QList<Json> candidates, QString targetTableName, QWidget* parent);

@@ -58,7 +58,7 @@ AdjustSizes adjustSizes(PosDeviceType device)
 
 TablePosOrderAdjustmentDialog::TablePosOrderAdjustmentDialog(Kind kind, double currentAmount, double currentPercent,
                                                              double subtotal, QWidget* parent)
-    : QDialog(parent),
+    : SellingDialogFrame(parent),
       m_kind(kind),
       m_currentAmount(currentAmount),
       m_currentPercent(currentPercent),
@@ -73,8 +73,8 @@ TablePosOrderAdjustmentDialog::TablePosOrderAdjustmentDialog(Kind kind, double c
     setModal(true);
     const QSize host = sellingDialogHostSize(parent);
     const AdjustSizes sizes = adjustSizes(sellingDialogDevice(parent));
-    setFixedWidth(std::min(420, std::max(300, host.width() - 24)));
-    setMaximumHeight(std::max(320, int(host.height() * 0.88)));
+    setCardWidth(std::min(420, std::max(300, host.width() - 24)));
+    setCardMaximumHeight(std::max(320, int(host.height() * 0.88)));
     styleSellingDialog(this, 16);
     // Preset buttons: surface with a border; the selected one filled in the primary colour.
     setStyleSheet(styleSheet() +

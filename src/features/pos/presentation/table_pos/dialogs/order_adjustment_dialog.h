@@ -8,6 +8,7 @@
 // <prefix>Clear (only while a discount is set). A selected button has the property
 // "selected" set.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 
 #include <QCoroTask>
@@ -19,7 +20,7 @@ class QPushButton;
 
 namespace brix {
 
-class TablePosOrderAdjustmentDialog : public QDialog {
+class TablePosOrderAdjustmentDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     enum class Kind { Surcharge, InvoiceDiscount };

@@ -106,14 +106,14 @@ TablePosQuantityStepper::TablePosQuantityStepper(const QString& namePrefix, QWid
 TablePosOrderItemEditDialog::TablePosOrderItemEditDialog(const PosOrderItem& line,
                                                          std::shared_ptr<TablePosDiscountSource> discounts,
                                                          QWidget* parent)
-    : QDialog(parent), m_state(OrderItemEditDialogState::start(line)), m_discounts(std::move(discounts))
+    : SellingDialogFrame(parent), m_state(OrderItemEditDialogState::start(line)), m_discounts(std::move(discounts))
 {
     setObjectName(QStringLiteral("tablePosOrderItemEditDialog"));
     setWindowTitle(line.productName);
     setModal(true);
     const AppThemeData theme = AppThemeData::current();
     const AppColors c = theme.colors();
-    setFixedWidth(std::min(460, std::max(300, sellingDialogHostSize(parent).width() - 32)));
+    setCardWidth(std::min(460, std::max(300, sellingDialogHostSize(parent).width() - 32)));
     styleSellingDialog(this, 16);
 
     auto* column = new QVBoxLayout(this);

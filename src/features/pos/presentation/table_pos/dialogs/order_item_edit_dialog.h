@@ -6,6 +6,7 @@
 // lineEditName, lineEditUnitPrice, lineEditMinus, lineEditQuantity, lineEditPlus,
 // lineEditNote, lineEditToppings, lineEditTotal, lineEditRemove, lineEditCancel, lineEditSave.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/table_pos_small_dialog_states.h"
 
 #include <QCoroTask>
@@ -39,7 +40,7 @@ private:
     QLineEdit* m_field = nullptr;
 };
 
-class TablePosOrderItemEditDialog : public QDialog {
+class TablePosOrderItemEditDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     TablePosOrderItemEditDialog(const PosOrderItem& line, std::shared_ptr<TablePosDiscountSource> discounts,

@@ -36,7 +36,7 @@ constexpr TextPair kNoteClose{"Đóng", "Close"};
 
 }  // namespace
 
-TablePosOrderNoteDialog::TablePosOrderNoteDialog(const QString& currentNote, QWidget* parent) : QDialog(parent)
+TablePosOrderNoteDialog::TablePosOrderNoteDialog(const QString& currentNote, QWidget* parent) : SellingDialogFrame(parent)
 {
     setObjectName(QStringLiteral("tablePosOrderNoteDialog"));
     const AppThemeData theme = AppThemeData::current();
@@ -46,8 +46,8 @@ TablePosOrderNoteDialog::TablePosOrderNoteDialog(const QString& currentNote, QWi
     setModal(true);
     const QSize host = sellingDialogHostSize(parent);
     const bool compact = sellingDialogDevice(parent) == PosDeviceType::tablet || host.height() < 520;
-    setFixedWidth(std::min(640, std::max(300, host.width() - 24)));
-    setMaximumHeight(std::max(320, int(host.height() * 0.88)));
+    setCardWidth(std::min(640, std::max(300, host.width() - 24)));
+    setCardMaximumHeight(std::max(320, int(host.height() * 0.88)));
     styleSellingDialog(this, 22);
 
     auto* outer = new QVBoxLayout(this);
@@ -222,7 +222,7 @@ bool TablePosOrderNoteDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return SellingDialogFrame::eventFilter(watched, event);
 }
 
 QCoro::Task<std::optional<QString>> showTablePosOrderNoteDialog(QWidget* parent, QString currentNote)

@@ -6,6 +6,8 @@
 // Children: orderNoteClose, orderNoteField, orderNoteCounter, orderNoteClear,
 // orderNoteQuick_<i>, orderNoteCancel, orderNoteSave.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
+
 #include <QCoroTask>
 #include <QDialog>
 
@@ -17,7 +19,7 @@ class QPushButton;
 
 namespace brix {
 
-class TablePosOrderNoteDialog : public QDialog {
+class TablePosOrderNoteDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     TablePosOrderNoteDialog(const QString& currentNote, QWidget* parent);

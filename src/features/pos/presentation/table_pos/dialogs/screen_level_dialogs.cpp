@@ -41,7 +41,7 @@ constexpr TextPair kCancelYes{"Hủy đơn", "Cancel order"};
 TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& areas,
                                                          const QList<std::optional<QList<PosTable>>>& tables,
                                                          const QString& currentTableId, QWidget* parent)
-    : QDialog(parent)
+    : SellingDialogFrame(parent)
 {
     setObjectName(QStringLiteral("tablePosTransferTableDialog"));
     const AppThemeData theme = AppThemeData::current();
@@ -50,8 +50,8 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
     setWindowTitle(title);
     setModal(true);
     const QSize host = sellingDialogHostSize(parent);
-    setFixedWidth(std::min(480, std::max(300, host.width() - 32)));
-    setMaximumHeight(std::max(320, int(host.height() * 0.88)));
+    setCardWidth(std::min(480, std::max(300, host.width() - 32)));
+    setCardMaximumHeight(std::max(320, int(host.height() * 0.88)));
     styleSellingDialog(this, 16);
 
     auto* root = new QVBoxLayout(this);
@@ -153,11 +153,11 @@ QCoro::Task<std::optional<bool>> showTablePosConfirm(QWidget* parent, TablePosCo
 {
     const AppThemeData theme = AppThemeData::current();
     const AppColors c = theme.colors();
-    QPointer<QDialog> dialog = new QDialog(parent);
+    QPointer<SellingDialogFrame> dialog = new SellingDialogFrame(parent);
     dialog->setObjectName(text.dialogName);
     dialog->setWindowTitle(text.title);
     dialog->setModal(true);
-    dialog->setFixedWidth(std::min(400, std::max(280, sellingDialogHostSize(parent).width() - 32)));
+    dialog->setCardWidth(std::min(400, std::max(280, sellingDialogHostSize(parent).width() - 32)));
     styleSellingDialog(dialog, 16);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 20, 24, 16);

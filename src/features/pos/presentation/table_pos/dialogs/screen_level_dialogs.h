@@ -7,6 +7,7 @@
 // transferTable_<tableId>, transferTableClose; of an alert: <buttonPrefix>No and
 // <buttonPrefix>Yes (deleteInvoiceNo / deleteInvoiceYes, cancelOrderNo / cancelOrderYes).
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QCoroTask>
@@ -17,7 +18,7 @@
 
 namespace brix {
 
-class TablePosTransferTableDialog : public QDialog {
+class TablePosTransferTableDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     // `tables` holds each area's tables in the areas' order; none for an area whose tables

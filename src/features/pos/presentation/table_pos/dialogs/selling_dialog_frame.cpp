@@ -11,7 +11,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -47,9 +50,148 @@ QSize sellingDialogHostSize(QWidget* parent)
     return host ? host->size() : QSize(1366, 800);
 }
 
+// ---------------------------------------------------------------- frame
+
+SellingDialogFrame::SellingDialogFrame(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_host(sellingDialogHost(parent)),
+      m_cardFill(AppThemeData::current().colors().surface)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_host)
+        m_host->installEventFilter(this);
+    coverHost();
+}
+
+void SellingDialogFrame::setCardWidth(int width)
+{
+    m_cardWidth = width;
+    placeCard();
+}
+
+void SellingDialogFrame::setCardMaximumHeight(int height)
+{
+    m_cardMaximumHeight = height;
+    placeCard();
+}
+
+void SellingDialogFrame::setCardFixedHeight(int height)
+{
+    m_cardFixedHeight = height;
+    placeCard();
+}
+
+void SellingDialogFrame::setCardLook(const QColor& fill, int radius)
+{
+    m_cardFill = fill;
+    m_cardRadius = radius;
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("sellingDialog"));
+    // The application's dialog fill would cover the dimmed window: only the card is filled.
+    setStyleSheet(QStringLiteral("QDialog#%1 { background: transparent; }").arg(objectName()));
+    update();
+}
+
+void SellingDialogFrame::setVisible(bool visible)
+{
+    if (visible) {
+        // The window follows its host, not its content: the content sizes the card only.
+        if (layout())
+            layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        coverHost();
+        ensurePolished();
+        placeCard();
+    }
+    QDialog::setVisible(visible);
+}
+
+void SellingDialogFrame::coverHost()
+{
+    if (!m_host)
+        return;
+    setMinimumSize(0, 0);
+    setGeometry(QRect(m_host->mapToGlobal(QPoint(0, 0)), m_host->size()));
+}
+
+void SellingDialogFrame::placeCard()
+{
+    // Without a window to cover, the dialog is the card alone.
+    const QSize area = m_host ? size() : QSize(m_cardWidth, QWIDGETSIZE_MAX);
+    const int width = std::clamp(m_cardWidth, 0, area.width());
+    int height = 0;
+    if (m_cardFixedHeight) {
+        height = *m_cardFixedHeight;
+    } else if (QLayout* content = layout()) {
+        height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+    height = std::clamp(height, 0, std::min(m_cardMaximumHeight, area.height()));
+    if (!m_host) {
+        setContentsMargins(0, 0, 0, 0);
+        resize(width, height);
+        if (layout())
+            layout()->activate();
+        update();
+        return;
+    }
+    const int left = (area.width() - width) / 2;
+    const int top = (area.height() - height) / 2;
+    setContentsMargins(left, top, area.width() - width - left, area.height() - height - top);
+    // The content takes the card's place now, not a frame later.
+    if (layout())
+        layout()->activate();
+    update();
+}
+
+bool SellingDialogFrame::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // The content asked for another size: the card follows it.
+    if (event->type() == QEvent::LayoutRequest)
+        placeCard();
+    return handled;
+}
+
+bool SellingDialogFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::Move) && isVisible())
+        coverHost();
+    return QDialog::eventFilter(watched, event);
+}
+
+void SellingDialogFrame::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeCard();
+}
+
+void SellingDialogFrame::mousePressEvent(QMouseEvent* event)
+{
+    if (!cardRect().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void SellingDialogFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor scrim = AppThemeData::current().colorScheme().scrim;
+    scrim.setAlphaF(0.3f);
+    painter.fillRect(rect(), scrim);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_cardFill);
+    painter.drawRoundedRect(cardRect(), m_cardRadius, m_cardRadius);
+}
+
 void styleSellingDialog(QDialog* dialog, int radius)
 {
     const AppColors c = AppThemeData::current().colors();
+    if (auto* frame = qobject_cast<SellingDialogFrame*>(dialog)) {
+        frame->setCardLook(c.surface, radius);
+        return;
+    }
     dialog->setStyleSheet(QStringLiteral("QDialog#%1 { background: %2; border-radius: %3px; }")
                               .arg(dialog->objectName(), QtThemeStyle::css(c.surface))
                               .arg(radius));
@@ -121,7 +263,7 @@ void showSellingDialogWarning(QWidget* host, const QString& text)
 TablePosCustomEntryDialog::TablePosCustomEntryDialog(const QString& title, const QString& label,
                                                      const QString& suffix, const QString& initialText,
                                                      TablePosEntryKind kind, QWidget* parent)
-    : QDialog(parent), m_kind(kind)
+    : SellingDialogFrame(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("tablePosCustomEntry"));
     setWindowTitle(title);
@@ -129,7 +271,7 @@ TablePosCustomEntryDialog::TablePosCustomEntryDialog(const QString& title, const
     const AppThemeData theme = AppThemeData::current();
     const AppColors c = theme.colors();
     styleSellingDialog(this, 16);
-    setFixedWidth(360);
+    setCardWidth(360);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 20, 24, 16);

@@ -25,7 +25,7 @@ constexpr TextPair kTaxSave{"Lưu", "Save"};
 
 }  // namespace
 
-TablePosTaxDialog::TablePosTaxDialog(double currentPercent, QWidget* parent) : QDialog(parent)
+TablePosTaxDialog::TablePosTaxDialog(double currentPercent, QWidget* parent) : SellingDialogFrame(parent)
 {
     setObjectName(QStringLiteral("tablePosTaxDialog"));
     const AppThemeData theme = AppThemeData::current();
@@ -33,7 +33,7 @@ TablePosTaxDialog::TablePosTaxDialog(double currentPercent, QWidget* parent) : Q
     const QString title = AppLocalizations::of().text(kTaxTitle);
     setWindowTitle(title);
     setModal(true);
-    setFixedWidth(std::min(420, std::max(300, sellingDialogHostSize(parent).width() - 24)));
+    setCardWidth(std::min(420, std::max(300, sellingDialogHostSize(parent).width() - 24)));
     styleSellingDialog(this, 16);
 
     auto* save = new QPushButton(AppLocalizations::of().text(kTaxSave));

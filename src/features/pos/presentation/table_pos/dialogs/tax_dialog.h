@@ -4,6 +4,8 @@
 // saves a readable percent; unreadable text keeps the dialog open with the reader's message.
 // Children: taxDialogClose, taxDialogSave, taxDialogField, taxDialogError.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
+
 #include <QCoroTask>
 #include <QDialog>
 
@@ -14,7 +16,7 @@ class QLineEdit;
 
 namespace brix {
 
-class TablePosTaxDialog : public QDialog {
+class TablePosTaxDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     TablePosTaxDialog(double currentPercent, QWidget* parent);

@@ -9,6 +9,7 @@
 #include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_filter_sheet.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_orders_pane.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_products_pane.h"
@@ -87,7 +88,10 @@ TablePosPhoneLayout::TablePosPhoneLayout(ProviderContainer& container, TablePosS
 
     // A tap anywhere on the panes also closes the keyboard.
     qApp->installEventFilter(this);
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyLooks(); });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        applyLooks();
+        rebuildCalculatorPane();
+    });
     applyLooks();
 }
 
@@ -194,9 +198,7 @@ void TablePosPhoneLayout::buildPanes()
     m_productsPane = new TablePosPhoneProductsPane(m_container, std::move(products), m_panes);
     m_panes->addWidget(m_productsPane);
 
-    m_calculatorPane = new QLabel(QStringLiteral("Bảng tính"), m_panes);
-    m_calculatorPane->setObjectName(QStringLiteral("phoneCalculatorPlaceholder"));
-    static_cast<QLabel*>(m_calculatorPane)->setAlignment(Qt::AlignCenter);
+    m_calculatorPane = buildCalculatorPane();
     m_panes->addWidget(m_calculatorPane);
 
     TablePosPhoneOrdersActions orders;
@@ -259,8 +261,6 @@ void TablePosPhoneLayout::applyLooks()
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    if (auto* placeholder = qobject_cast<QLabel*>(m_calculatorPane))
-        applyTextStyle(placeholder, theme.bodyStyle().withColor(colors.textSecondary));
     const QColor activeFilter = colors.primary;
     const bool filterOn = m_filterButton->property("active").toBool();
     m_filterButton->setIcon(GlyphIcon::icon(Glyph::menu, filterOn ? colors.onPrimary : colors.textSecondary, 18));
@@ -278,7 +278,7 @@ void TablePosPhoneLayout::applyLooks()
                        "QToolButton#phoneFilterButton { background: %5; border: none; border-radius: 17px; }"
                        "QToolButton#phoneFilterButton[active=\"true\"] { background: %9; }"
                        "QToolButton#phoneFilterButton:focus { border: 2px solid %9; }"
-                       "QToolButton[objectName^=\"phoneNav_\"] { background: transparent; border: none;"
+                       "QToolButton[objectName^=\"phoneNav_\"] { background: transparent; border: none; border-radius: 0px;"
                        " border-top: 3px solid transparent; color: %10; font-weight: 600; padding-top: 6px; }"
                        "QToolButton[objectName^=\"phoneNav_\"]:checked { color: %9; border-top: 3px solid %9; }"
                        "QToolButton[objectName^=\"phoneNav_\"]:focus { background: %5; }")
@@ -477,15 +477,35 @@ void TablePosPhoneLayout::focusSearch()
     m_searchField->requestFocus();
 }
 
-void TablePosPhoneLayout::setCalculatorPane(QWidget* pane)
+TablePosCalculatorPane* TablePosPhoneLayout::buildCalculatorPane()
 {
-    if (!pane)
-        return;
-    m_panes->removeWidget(m_calculatorPane);
-    m_calculatorPane->deleteLater();
-    m_calculatorPane = pane;
-    m_panes->insertWidget(kPhonePageCalculator, pane);
-    render();
+    TablePosCalculatorPane::Callbacks callbacks;
+    callbacks.canAddProducts = [this] { return !m_withTables || m_controller.hasSelectedTable(); };
+    callbacks.onProductAdded = [this](PosOrderItem line) {
+        async::detach(m_controller.handleProductAdded(std::move(line)), QStringLiteral("TablePosPhoneLayout: calculator line"));
+    };
+    callbacks.onSelectTable = [this] {
+        if (m_withTables)
+            m_controller.setMobileBottomNavIndex(0);
+    };
+    return new TablePosCalculatorPane(std::move(callbacks), m_actions.feedback, PosDeviceType::mobile, m_panes);
+}
+
+void TablePosPhoneLayout::rebuildCalculatorPane()
+{
+    // The pad takes its colours when it is built: a new theme builds it again, typed text kept.
+    TablePosCalculatorPane* old = m_calculatorPane;
+    const QString name = old->pad()->nameField()->text();
+    const QString amount = old->pad()->amountField()->text();
+    const bool shown = m_panes->currentWidget() == old;
+    m_calculatorPane = buildCalculatorPane();
+    m_calculatorPane->pad()->nameField()->setText(name);
+    m_calculatorPane->pad()->amountField()->setText(amount);
+    m_panes->insertWidget(kPhonePageCalculator, m_calculatorPane);
+    m_panes->removeWidget(old);
+    old->deleteLater();
+    if (shown)
+        m_panes->setCurrentIndex(kPhonePageCalculator);
 }
 
 void TablePosPhoneLayout::openOrderMenu()
@@ -508,38 +528,40 @@ void TablePosPhoneLayout::openOrderMenu()
         if (item.destructive)
             action->setIcon(GlyphIcon::icon(Glyph::close, colors.error, 18));
         const TablePosPhoneOrderAction chosen = item.action;
-        connect(action, &QAction::triggered, this, [this, chosen] {
-            using A = TablePosPhoneOrderAction;
-            switch (chosen) {
-            case A::Note:
-                async::detach(m_controller.showMobileOrderNoteDialog(), QStringLiteral("TablePosPhoneLayout: note"));
-                break;
-            case A::Merge:
-                async::detach(m_controller.showMergeTablesDialog(), QStringLiteral("TablePosPhoneLayout: merge"));
-                break;
-            case A::Cancel:
-                async::detach(m_controller.cancelCurrentOrder(), QStringLiteral("TablePosPhoneLayout: cancel"));
-                break;
-            case A::Transfer:
-                if (m_actions.transferTable)
-                    m_actions.transferTable();
-                break;
-            case A::Surcharge:
-                if (m_actions.surcharge)
-                    m_actions.surcharge();
-                break;
-            case A::Tax:
-                if (m_actions.editInvoiceTax)
-                    m_actions.editInvoiceTax();
-                break;
-            case A::DeleteInvoice:
-                if (m_actions.deleteEditedInvoice)
-                    m_actions.deleteEditedInvoice();
-                break;
-            }
-        });
+        connect(action, &QAction::triggered, this, [this, chosen] { runOrderAction(chosen); });
     }
     menu->popup(m_menuButton->mapToGlobal(QPoint(m_menuButton->width() - menu->sizeHint().width(), m_menuButton->height())));
+}
+
+void TablePosPhoneLayout::runOrderAction(TablePosPhoneOrderAction action)
+{
+    const auto start = [](QCoro::Task<> task, const char* what) {
+        async::detach(std::move(task), QStringLiteral("TablePosPhoneLayout: ") + QString::fromLatin1(what));
+    };
+    using A = TablePosPhoneOrderAction;
+    switch (action) {
+    case A::Note:
+        start(m_controller.showMobileOrderNoteDialog(), "note");
+        break;
+    case A::Transfer:
+        start(m_controller.showMobileTransferTableDialog(), "transfer");
+        break;
+    case A::Merge:
+        start(m_controller.showMergeTablesDialog(), "merge");
+        break;
+    case A::Surcharge:
+        start(m_controller.showOrderSurchargePicker(), "surcharge");
+        break;
+    case A::Tax:
+        start(m_controller.showEditInvoiceTaxDialog(), "tax");
+        break;
+    case A::DeleteInvoice:
+        start(m_controller.confirmAndDeleteEditedInvoice(), "delete invoice");
+        break;
+    case A::Cancel:
+        start(m_controller.cancelCurrentOrder(), "cancel");
+        break;
+    }
 }
 
 void TablePosPhoneLayout::openFilterSheet()

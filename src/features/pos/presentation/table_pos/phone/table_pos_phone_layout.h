@@ -11,6 +11,7 @@
 #include "features/pos/presentation/shared/models/pos_order_item.h"
 #include "features/pos/presentation/shared/models/pos_product.h"
 #include "features/pos/presentation/shared/models/pos_table.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>
@@ -28,6 +29,8 @@ class QToolButton;
 namespace brix {
 
 class CollapsibleSearchField;
+class TablePosCalculatorPane;
+class TablePosFeedback;
 class TablePosPhoneOrdersPane;
 class TablePosPhoneProductsPane;
 class TablePosPhoneTablesPane;
@@ -44,11 +47,8 @@ struct TablePosPhoneLayoutActions {
     std::function<void(const QString&)> inform;
     // The order panel in a sheet.
     std::function<void()> openOrderSheet;
-    // Order menu entries whose dialogs the screen owns; none: the entry does nothing.
-    std::function<void()> transferTable;
-    std::function<void()> surcharge;
-    std::function<void()> editInvoiceTax;
-    std::function<void()> deleteEditedInvoice;
+    // The calculator pane's messages.
+    TablePosFeedback* feedback = nullptr;
 };
 
 class TablePosPhoneLayout : public QWidget {
@@ -76,11 +76,12 @@ public:
     QCoro::Task<> submitProductSearch(QString text);
     // Puts the cursor in the search box after the current event.
     void focusSearch();
-    // The calculator pane ("Bảng tính"), replacing the placeholder.
-    void setCalculatorPane(QWidget* pane);
+    // An entry of the order menu: the same controller commands as the order panel's menu.
+    void runOrderAction(TablePosPhoneOrderAction action);
 
     TablePosPhoneTablesPane* tablesPane() const { return m_tablesPane; }
     TablePosPhoneProductsPane* productsPane() const { return m_productsPane; }
+    TablePosCalculatorPane* calculatorPane() const { return m_calculatorPane; }
     TablePosPhoneOrdersPane* ordersPane() const { return m_ordersPane; }
     CollapsibleSearchField* searchField() const { return m_searchField; }
     bool isSearchPending() const;
@@ -92,6 +93,8 @@ private:
     void buildHeader();
     void buildSearchRow();
     void buildPanes();
+    TablePosCalculatorPane* buildCalculatorPane();
+    void rebuildCalculatorPane();
     void buildBottomBar();
     void applyLooks();
     void onSearchChanged(const QString& text);
@@ -123,7 +126,7 @@ private:
     QStackedWidget* m_panes = nullptr;
     TablePosPhoneTablesPane* m_tablesPane = nullptr;
     TablePosPhoneProductsPane* m_productsPane = nullptr;
-    QWidget* m_calculatorPane = nullptr;
+    TablePosCalculatorPane* m_calculatorPane = nullptr;
     TablePosPhoneOrdersPane* m_ordersPane = nullptr;
     QWidget* m_bottomBar = nullptr;
     QList<QToolButton*> m_navButtons;

@@ -62,6 +62,8 @@ TablePosPhoneOrderSheet::TablePosPhoneOrderSheet(TablePosScreenController& contr
     column->addLayout(top);
     m_panel = new OrderSummaryPanel(controller, m_card);
     column->addWidget(m_panel, 1);
+    // A paid order is done with: the sheet goes with it.
+    connect(m_panel, &OrderSummaryPanel::paymentCompleted, this, &QDialog::accept);
     placeCard();
 }
 

@@ -2,7 +2,8 @@
 
 // The order panel on phones: a modal bottom sheet 94 % of the window high, with curved top
 // corners over a dimmed window, holding the order panel of the selling controller. Its
-// close button, a tap beside it or Esc closes it; the order stays as it is.
+// close button, a tap beside it or Esc closes it; the order stays as it is. A payment
+// made in it closes it too.
 
 #include <QCoroTask>
 #include <QDialog>

@@ -81,6 +81,12 @@ TablePosPhoneTablesPane::TablePosPhoneTablesPane(ProviderContainer& container, T
     m_consumer.renderNow();
 }
 
+TablePosPhoneTablesPane::~TablePosPhoneTablesPane()
+{
+    // The sections' widgets belong to the pane; the bookkeeping records are its own.
+    qDeleteAll(m_sections);
+}
+
 void TablePosPhoneTablesPane::setAreas(const QList<PosArea>& areas)
 {
     if (areas == m_areas)

@@ -29,6 +29,7 @@ public:
     using TableSelected = std::function<void(QString areaId, QString areaName, PosTable table)>;
 
     TablePosPhoneTablesPane(ProviderContainer& container, TableSelected onTableSelected, QWidget* parent = nullptr);
+    ~TablePosPhoneTablesPane() override;
 
     void setAreas(const QList<PosArea>& areas);
     void setAreaFilterId(const std::optional<QString>& areaId);
