@@ -21,6 +21,8 @@
 
 namespace brix {
 
+class OrderPanelPrintHooks;
+class OrderPanelPrinting;
 class TablePosScreenController;
 class TimerFactory;
 
@@ -45,8 +47,11 @@ public:
     void openOrderActionMenu();
     void runOrderAction(const QString& value);
 
-    // ---- hook of the printing a later change brings (it does nothing yet)
+    // The print button: the provisional bill (or the edited invoice) after saving the order.
     void printReceipt();
+    // The panel's receipt and label printing, and what payment asks of it.
+    OrderPanelPrinting& printing() const { return *m_printing; }
+    OrderPanelPrintHooks& printHooks() const;
 
     // The order's figures now: what the panel shows and what payment checks and sends.
     OrderSummaryTotals totals() const;
@@ -83,6 +88,7 @@ private:
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;
     Ui* m_ui = nullptr;
+    OrderPanelPrinting* m_printing = nullptr;
 };
 
 }  // namespace brix

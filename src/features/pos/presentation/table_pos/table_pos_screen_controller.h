@@ -90,6 +90,8 @@ public:
 
     // The session and providers the screen's widgets read (none in some tests).
     ProviderContainer* providerContainer() const { return m_deps.container; }
+    // Where the screen's messages show (none in some tests).
+    TablePosFeedback* feedback() const { return m_ports.feedback; }
 
     // ---- derived values
     bool tableManagementEnabled() const;
