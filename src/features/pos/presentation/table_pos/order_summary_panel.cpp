@@ -328,6 +328,11 @@ void OrderSummaryPanel::printReceipt()
     m_printing->printFromButton();
 }
 
+OrderPanelPrinting& OrderSummaryPanel::printing() const
+{
+    return *m_printing;
+}
+
 OrderPanelPrintHooks& OrderSummaryPanel::printHooks() const
 {
     return *m_printing;

@@ -50,7 +50,7 @@ public:
     // The print button: the provisional bill (or the edited invoice) after saving the order.
     void printReceipt();
     // The panel's receipt and label printing, and what payment asks of it.
-    OrderPanelPrinting& printing() const { return *m_printing; }
+    OrderPanelPrinting& printing() const;
     OrderPanelPrintHooks& printHooks() const;
 
     // The order's figures now: what the panel shows and what payment checks and sends.

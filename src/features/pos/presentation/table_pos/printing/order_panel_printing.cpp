@@ -17,6 +17,7 @@
 #include "platform/time/clock.h"
 
 #include <QCoroSignal>
+#include <QDebug>
 #include <QPushButton>
 #include <QWidget>
 
@@ -45,7 +46,7 @@ constexpr TextPair kReprintAll{"In lại tất cả", "Reprint all"};
 
 const QString kWalkInPrintedName = QStringLiteral("Khach le");
 
-QString tr(const TextPair& pair)
+QString printText(const TextPair& pair)
 {
     return AppLocalizations::of().text(pair);
 }
@@ -74,8 +75,8 @@ bool hasSavedLanPrefix(const QString& id)
 QString orderPanelReceiptTitle(bool paid, bool editingInvoice)
 {
     if (paid)
-        return tr(kPaidTitle);
-    return tr(editingInvoice ? kEditedInvoiceTitle : kProvisionalTitle);
+        return printText(kPaidTitle);
+    return printText(editingInvoice ? kEditedInvoiceTitle : kProvisionalTitle);
 }
 
 std::vector<PrintableInvoiceDetail> orderPanelPrintableDetails(const QList<PosOrderItem>& items)
@@ -291,7 +292,7 @@ void OrderPanelPrinting::showMessageWithAction(const QString& text, const QStrin
 void OrderPanelPrinting::showInvoicePrintInProgressMessage()
 {
     if (m_anchor)
-        showMessage(TablePosMessageKind::Info, tr(kPrintInProgress));
+        showMessage(TablePosMessageKind::Info, printText(kPrintInProgress));
 }
 
 // ---------------------------------------------------------------- receipts
@@ -307,7 +308,7 @@ void OrderPanelPrinting::printFromButton()
             } catch (const std::exception& error) {
                 qDebug().noquote() << "OrderPanelPrinting: receipt print failed -" << errorText(error);
                 if (self)
-                    self->showMessage(TablePosMessageKind::Error, tr(kPrintFailed));
+                    self->showMessage(TablePosMessageKind::Error, printText(kPrintFailed));
             }
         }(self),
         QStringLiteral("OrderPanelPrinting: print"));
@@ -370,7 +371,7 @@ QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceDa
     const InvoicePrintSettingsSnapshot settings =
         container->read(invoicePrintServicesProvider).settings->load(current.accountKey);
     if (!settings.invoicePrintEnabled) {
-        showMessage(TablePosMessageKind::Info, tr(kPrintingOff));
+        showMessage(TablePosMessageKind::Info, printText(kPrintingOff));
         co_return;
     }
     std::optional<QString> orderCode = m_controller.orderCode();
@@ -384,7 +385,7 @@ QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceDa
                 orderCode = saved.orderCode;
         } catch (const std::exception& error) {
             if (self)
-                showMessage(TablePosMessageKind::Warning, tr(kSaveBeforePrintFailed) + errorText(error));
+                showMessage(TablePosMessageKind::Warning, printText(kSaveBeforePrintFailed) + errorText(error));
             co_return;
         }
     }
@@ -405,7 +406,7 @@ QCoro::Task<> OrderPanelPrinting::printPrepared(OrderPanelPrintableReceipt recei
     const InvoicePrintSettingsSnapshot settings =
         container->read(invoicePrintServicesProvider).settings->load(current.accountKey);
     if (!settings.invoicePrintEnabled) {
-        showMessage(TablePosMessageKind::Info, tr(kPrintingOff));
+        showMessage(TablePosMessageKind::Info, printText(kPrintingOff));
         co_return;
     }
     auto dispatching = dispatchReceipt(std::move(receipt), current);
@@ -545,7 +546,7 @@ QCoro::Task<> OrderPanelPrinting::printPreparedReceiptTellingFailure(OrderPanelP
     } catch (const std::exception& error) {
         qDebug().noquote() << "OrderPanelPrinting: paid receipt print failed -" << errorText(error);
         if (self)
-            showMessage(TablePosMessageKind::Error, tr(kPrintFailed));
+            showMessage(TablePosMessageKind::Error, printText(kPrintFailed));
     }
 }
 
@@ -581,7 +582,7 @@ void OrderPanelPrinting::printLabelsFromButton()
             } catch (const std::exception& error) {
                 qDebug().noquote() << "OrderPanelPrinting: label print failed -" << errorText(error);
                 if (self)
-                    self->showMessage(TablePosMessageKind::Error, tr(kLabelPrintFailed));
+                    self->showMessage(TablePosMessageKind::Error, printText(kLabelPrintFailed));
             }
         }(self),
         QStringLiteral("OrderPanelPrinting: labels"));
@@ -630,7 +631,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
         co_return;
     const std::optional<PosInvoicePrinterSnapshot> printer = storage->loadSelectedPosLabelPrinter(accountKey);
     if (!printer) {
-        showMessage(TablePosMessageKind::Info, tr(kChooseLabelPrinter));
+        showMessage(TablePosMessageKind::Info, printText(kChooseLabelPrinter));
         co_return;
     }
 
@@ -691,7 +692,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
         if (!self)
             co_return;
         if (!sent) {
-            showMessage(TablePosMessageKind::Info, tr(kLabelSendFailed));
+            showMessage(TablePosMessageKind::Info, printText(kLabelSendFailed));
             co_return;
         }
         if (!reprintAll)
@@ -701,7 +702,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
 
     // A printer of the operating system.
     if (printerId.isEmpty()) {
-        showMessage(TablePosMessageKind::Info, tr(kChooseLabelPrinter));
+        showMessage(TablePosMessageKind::Info, printText(kChooseLabelPrinter));
         co_return;
     }
     bool failed = false;
@@ -740,7 +741,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
         failed = true;
     }
     if (self && failed)
-        showMessage(TablePosMessageKind::Info, tr(kLabelPrintFailed));
+        showMessage(TablePosMessageKind::Info, printText(kLabelPrintFailed));
 }
 
 std::optional<OrderPanelLabelRun> OrderPanelPrinting::resolveLabelItemsToPrint(const QList<PosOrderItem>& items,
@@ -765,7 +766,7 @@ std::optional<OrderPanelLabelRun> OrderPanelPrinting::resolveLabelItemsToPrint(c
 void OrderPanelPrinting::notifyAllLabelsPrinted()
 {
     QPointer<OrderPanelPrinting> self(this);
-    showMessageWithAction(tr(kAllLabelsPrinted), tr(kReprintAll), [self] {
+    showMessageWithAction(printText(kAllLabelsPrinted), printText(kReprintAll), [self] {
         if (!self)
             return;
         async::detach(
@@ -776,7 +777,7 @@ void OrderPanelPrinting::notifyAllLabelsPrinted()
                 } catch (const std::exception& error) {
                     qDebug().noquote() << "OrderPanelPrinting: label reprint failed -" << errorText(error);
                     if (self)
-                        self->showMessage(TablePosMessageKind::Error, tr(kLabelPrintFailed));
+                        self->showMessage(TablePosMessageKind::Error, printText(kLabelPrintFailed));
                 }
             }(self),
             QStringLiteral("OrderPanelPrinting: reprint labels"));

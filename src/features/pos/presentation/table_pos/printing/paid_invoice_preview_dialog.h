@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QMargins>
 
 #include <functional>
 
