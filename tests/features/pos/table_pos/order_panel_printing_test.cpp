@@ -372,6 +372,14 @@ class OrderPanelPrintingTest : public QObject {
         brix::testing::settle();
     }
 
+    // A LAN job is recorded once the printer saw the connection close.
+    bool labelJobs(int count) const
+    {
+        spinUntil([&] { return lanPrinter->jobs.size() >= count; });
+        brix::testing::settle();
+        return lanPrinter->jobs.size() == count;
+    }
+
     QPushButton* messageAction() const
     {
         return window->findChild<QPushButton*>(QStringLiteral("tablePosMessageAction"));
@@ -614,7 +622,7 @@ private slots:
         QVERIFY(spinUntil([&] { return !printer().isPrintingLabels() && messageAction(); }));
         QVERIFY(spinUntil([&] { return lanPrinter->jobs.size() == 1; }));
         brix::testing::settle();
-        QCOMPARE(lanPrinter->jobs.size(), 1);
+        QVERIFY(labelJobs(1));
         QCOMPARE(labelsIn(lanPrinter->jobs.first()), 3);
         const PosLabelCounts counts = printedLabels()->countsFor(printer().labelPrintSessionKey());
         QCOMPARE(counts.size(), 2);
@@ -631,7 +639,7 @@ private slots:
         // One more unit of the second line prints only that label.
         run(controller->changeOrderItemQuantity(1, 1));
         run(printer().handlePrintLabels());
-        QCOMPARE(lanPrinter->jobs.size(), 3);
+        QVERIFY(labelJobs(3));
         QCOMPARE(labelsIn(lanPrinter->jobs.at(2)), 1);
     }
 
@@ -642,12 +650,12 @@ private slots:
         setLabelSwitches(true);
         chooseLoopbackLabelPrinter({QStringLiteral("102")});
         run(printer().handlePrintLabels());
-        QCOMPARE(lanPrinter->jobs.size(), 1);
+        QVERIFY(labelJobs(1));
         QCOMPARE(labelsIn(lanPrinter->jobs.first()), 1);
         // The other printer later prints the rest, not the first printer's label again.
         chooseLoopbackLabelPrinter();
         run(printer().handlePrintLabels());
-        QCOMPARE(lanPrinter->jobs.size(), 2);
+        QVERIFY(labelJobs(2));
         QCOMPARE(labelsIn(lanPrinter->jobs.at(1)), 2);
     }
 
@@ -680,7 +688,7 @@ private slots:
         chooseLabelPrinter(printerId, ip);
         run(printer().handlePrintLabels());
         QCOMPARE(!bluetooth->requested.isEmpty(), route == QLatin1String("bluetooth"));
-        QCOMPARE(lanPrinter->jobs.size(), route == QLatin1String("lan") ? 1 : 0);
+        QVERIFY(labelJobs(route == QLatin1String("lan") ? 1 : 0));
         const auto prints = directPrints();
         QCOMPARE(prints.size(), route == QLatin1String("system") ? 1 : 0);
         if (!prints.isEmpty()) {
@@ -752,18 +760,18 @@ private slots:
         // Tied to payment (the default): the payment run prints every label.
         setLabelSwitches(false);
         run(printer().tryPrintLabelsOnPaymentIfNeeded());
-        QCOMPARE(lanPrinter->jobs.size(), 1);
+        QVERIFY(labelJobs(1));
         QCOMPARE(labelsIn(lanPrinter->jobs.first()), 3);
         // All printed already: nothing more, and no message.
         run(printer().tryPrintLabelsOnPaymentIfNeeded());
-        QCOMPARE(lanPrinter->jobs.size(), 1);
+        QVERIFY(labelJobs(1));
         QVERIFY(feedback.shown.isEmpty());
         QVERIFY(!messageAction());
         // Separate from payment: the payment prints no labels.
         setLabelSwitches(true);
         run(controller->changeOrderItemQuantity(1, 1));
         run(printer().tryPrintLabelsOnPaymentIfNeeded());
-        QCOMPARE(lanPrinter->jobs.size(), 1);
+        QVERIFY(labelJobs(1));
     }
 
     void tableCountsMoveToTheOrderOnItsFirstSave()
@@ -804,11 +812,15 @@ private slots:
         setReceiptSwitches(true, false);
         const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(std::nullopt, QStringLiteral("REF-1")));
         QVERIFY(preview);
-        auto* dialog = new PaidInvoicePreviewDialog(*preview, []() -> QCoro::Task<> { co_return; }, [] {}, panel);
+        // The selling screen's window at this size.
+        QWidget screen;
+        screen.resize(size);
+        screen.show();
+        auto* dialog = new PaidInvoicePreviewDialog(*preview, []() -> QCoro::Task<> { co_return; }, [] {}, &screen);
         dialog->show();
         brix::testing::settle();
         const PaidInvoicePreviewSizing sizing = paidInvoicePreviewSizing(size);
-        QVERIFY(dialog->width() <= std::min(960, size.width()));
+        QVERIFY2(dialog->width() <= std::min(960, size.width()), qPrintable(QString::number(dialog->width())));
         QVERIFY(dialog->height() <= sizing.maxHeight);
         QCOMPARE(sizing.compact, size.width() < 700);
         auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("paidPreviewScroll"));
