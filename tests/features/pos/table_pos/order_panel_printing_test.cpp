@@ -822,6 +822,7 @@ private slots:
         const PaidInvoicePreviewSizing sizing = paidInvoicePreviewSizing(size);
         QVERIFY2(dialog->width() <= std::min(960, size.width()), qPrintable(QString::number(dialog->width())));
         QVERIFY(dialog->height() <= sizing.maxHeight);
+        QVERIFY(dialog->height() >= sizing.maxHeight - 2);
         QCOMPARE(sizing.compact, size.width() < 700);
         auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("paidPreviewScroll"));
         QCOMPARE(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

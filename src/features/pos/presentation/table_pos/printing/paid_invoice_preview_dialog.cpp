@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,11 +100,15 @@ PaidInvoicePreviewDialog::PaidInvoicePreviewDialog(PendingPaidInvoicePreview pre
                             .arg(QtThemeStyle::css(c.border)));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(1, 1, 1, 1);
-    cardLayout->addWidget(new InvoicePrint(preview.invoice, preview.config, preview.paperSize, 1, {}, card));
+    auto* sheet = new InvoicePrint(preview.invoice, preview.config, preview.paperSize, 1, {}, card);
+    cardLayout->addWidget(sheet);
+    // A narrow window scrolls the sheet sideways rather than squeezing its columns.
+    card->setMinimumWidth(std::min(sizing.cardMaxWidth, sheet->sizeHint().width() + 2));
     bodyLayout->addWidget(card, 1, Qt::AlignTop | Qt::AlignHCenter);
     m_scroll->setWidget(body);
     outer->addWidget(m_scroll, 1);
-    fitSellingDialogScroll(m_scroll, body, sizing.maxHeight - kPreviewHeaderHeight - 1);
+    // The receipt grows once its logo arrives: the preview takes the room the window leaves.
+    m_scroll->setMinimumHeight(std::max(0, sizing.maxHeight - kPreviewHeaderHeight - 1));
 
     // The dialog itself takes the keys, so Enter prints from the start.
     setFocusPolicy(Qt::StrongFocus);
