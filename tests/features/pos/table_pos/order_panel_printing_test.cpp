@@ -476,6 +476,31 @@ private slots:
         QVERIFY(directPrints().isEmpty());
     }
 
+    void receiptCustomerName_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("no customer") << false << QString() << QString::fromUtf8("Khách lẻ");
+        QTest::newRow("customer without a name") << true << QString() << QStringLiteral("Khach le");
+        QTest::newRow("named customer") << true << QString::fromUtf8("Trần Thị Mai") << QString::fromUtf8("Trần Thị Mai");
+    }
+    void receiptCustomerName()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(QString, name);
+        QFETCH(QString, printed);
+        showPanel();
+        addLines();
+        if (chosen)
+            controller->setSelectedCustomer(PosCustomer{QStringLiteral("c9"), name, QStringLiteral("0909000111")});
+        const OrderPanelPrintableReceipt receipt = run(printer().buildPrintableInvoice(std::nullopt, std::nullopt));
+        QCOMPARE(receipt.invoice.customerName, printed);
+        QCOMPARE(receipt.config.title, QString::fromUtf8("PHIẾU TẠM TÍNH"));
+        QCOMPARE(receipt.invoice.total, panel->totals().grandTotal);
+        QCOMPARE(receipt.invoice.details.size(), std::size_t(2));
+    }
+
     void dispatchOutcomesAreShown()
     {
         showPanel();
