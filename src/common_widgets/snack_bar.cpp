@@ -67,6 +67,14 @@ void SnackBar::setLeading(QWidget* leading)
     place();
 }
 
+void SnackBar::setTrailing(QWidget* trailing)
+{
+    trailing->setParent(this);
+    static_cast<QHBoxLayout*>(layout())->addSpacing(12);
+    static_cast<QHBoxLayout*>(layout())->addWidget(trailing, 0, Qt::AlignVCenter);
+    place();
+}
+
 void SnackBar::place()
 {
     auto* host = parentWidget();

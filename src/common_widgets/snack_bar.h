@@ -28,6 +28,8 @@ public:
     void setDuration(std::chrono::milliseconds duration, TimerFactory& timers = QtTimerFactory::instance());
     // A small widget before the text (an icon or a progress indicator); the bar owns it.
     void setLeading(QWidget* leading);
+    // A small widget after the text (an action button); the bar owns it.
+    void setTrailing(QWidget* trailing);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace brix::testing {
 
@@ -27,18 +28,21 @@ public:
     static constexpr qint64 kAccountId = 1001;
     static constexpr qint64 kLocationId = 1;
 
-    // False when the server could not listen.
-    bool start()
+    // False when the server could not listen. `extra` replaces providers.
+    bool start(std::vector<Override> extra = {})
     {
         m_dir = std::make_unique<QTemporaryDir>();
         server = std::make_unique<FakeBackOffice>();
         if (!m_dir->isValid() || server->listen() == 0)
             return false;
         Environment::setValuesForTesting({{QStringLiteral("API_URL_PRODUCTION"), server->baseUrl()}});
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(
                 std::make_shared<PreferencesStore>(m_dir->filePath(QStringLiteral("prefs.json")))),
-            secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStore>())});
+            secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStore>())};
+        for (auto& o : extra)
+            overrides.push_back(std::move(o));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
         UserAccount owner;
         owner.id = kAccountKey;
         owner.mail = QStringLiteral("owner@demo.vn");

@@ -160,10 +160,9 @@ QCoro::Task<InvoicePrintDispatchStatus> dispatchInvoicePrint(InvoicePrintService
         qDebug().noquote() << "dispatchInvoicePrint: print dialog failed -" << error.what();
         dialogFailed = true;
     }
-    if (!dialogFailed)
-        co_return InvoicePrintDispatchStatus::printed;
-    services.settings->saveSelectedPosInvoicePrinter(accountKey, std::nullopt);
-    co_return InvoicePrintDispatchStatus::printFailed;
+    // A dialog failing once is no reason to forget the cashier's printer: only the cashier
+    // clears the choice.
+    co_return dialogFailed ? InvoicePrintDispatchStatus::printFailed : InvoicePrintDispatchStatus::printed;
 }
 
 std::optional<QString> invoicePrintDispatchMessage(const AppLocalizations& localizations,

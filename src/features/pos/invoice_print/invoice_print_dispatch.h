@@ -44,7 +44,7 @@ QString resolveSelectedInvoiceLanIp(const PosInvoicePrinterSnapshot& printer);
 std::optional<QString> resolveInvoiceBluetoothRemoteId(const PosInvoicePrinterSnapshot& printer);
 
 // Prints a receipt on the account's chosen receipt printer: LAN, Bluetooth LE or system
-// printer (falling back to the print dialog, and forgetting the printer when the dialog
+// printer (falling back to the print dialog; the chosen printer is kept when the dialog
 // fails too). Failures to read the settings, and of the dialog without a chosen system
 // printer, propagate.
 QCoro::Task<InvoicePrintDispatchStatus> dispatchInvoicePrint(InvoicePrintServices services,

@@ -92,6 +92,8 @@ InvoicePrintA5::InvoicePrintA5(PrintableInvoice invoice, InvoicePrintConfig conf
     sheet.setColor(QPalette::Window, Qt::white);
     sheet.setColor(QPalette::WindowText, Qt::black);
     setPalette(sheet);
+    // Paper, not screen: the dark theme's light text must not reach the sheet.
+    setStyleSheet(QStringLiteral("#invoicePrintA5 QLabel { color: black; background: transparent; }"));
 
     auto* layout = column(this);
     layout->setContentsMargins(40, 40, 40, 40);

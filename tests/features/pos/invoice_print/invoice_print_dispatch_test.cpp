@@ -194,14 +194,17 @@ private slots:
         QVERIFY(f.settings->loadSelectedPosInvoicePrinter(kAccountKey));
     }
 
-    void aFailingDialogForgetsThePrinter()
+    void aFailingDialogKeepsTheChosenPrinter()
     {
         Fixture f;
         f.printing->failDialog = true;
         f.choose(QStringLiteral("Bar"));
         QCOMPARE(f.dispatch(), InvoicePrintDispatchStatus::printFailed);
-        QVERIFY(!f.settings->loadSelectedPosInvoicePrinter(kAccountKey));
-        QCOMPARE(f.dispatch(), InvoicePrintDispatchStatus::noPrinterSelected);
+        QVERIFY(f.settings->loadSelectedPosInvoicePrinter(kAccountKey));
+        // Once the printer is listed again the same choice prints.
+        f.printing->printers = {SystemPrinter{QStringLiteral("Bar"), QStringLiteral("Bar")}};
+        QCOMPARE(f.dispatch(), InvoicePrintDispatchStatus::printed);
+        QCOMPARE(f.printing->callsOf(Kind::DirectPrint).size(), 1);
     }
 
     void withoutAnIdOnlySheetsGoToTheDialog_data()

@@ -18,6 +18,7 @@
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
+#include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
@@ -128,6 +129,7 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     : QWidget(parent), m_controller(controller), m_ui(new Ui)
 {
     setObjectName(QStringLiteral("orderSummaryPanel"));
+    m_printing = new OrderPanelPrinting(controller, [this] { return totals(); }, this);
     setAttribute(Qt::WA_StyledBackground, true);
     auto& ui = *m_ui;
 
@@ -364,7 +366,20 @@ QCoro::Task<> OrderSummaryPanel::selectCustomer()
         co_return;
     m_controller.setSelectedCustomer(*customer);
 }
-void OrderSummaryPanel::printReceipt() {}
+void OrderSummaryPanel::printReceipt()
+{
+    m_printing->printFromButton();
+}
+
+OrderPanelPrinting& OrderSummaryPanel::printing() const
+{
+    return *m_printing;
+}
+
+OrderPanelPrintHooks& OrderSummaryPanel::printHooks() const
+{
+    return *m_printing;
+}
 
 void OrderSummaryPanel::setLongPressTimers(TimerFactory* timers)
 {

@@ -25,6 +25,8 @@ namespace brix {
 
 class EditInvoiceActions;
 class LongPressFilter;
+class OrderPanelPrintHooks;
+class OrderPanelPrinting;
 class TablePosScreenController;
 class TimerFactory;
 
@@ -64,8 +66,11 @@ public:
     // Long press on "In": after a confirmation the account's receipt printer is forgotten.
     void clearInvoicePrinterPreference();
 
-    // ---- hook of the printing a later change brings (it does nothing yet)
+    // The print button: the provisional bill (or the edited invoice) after saving the order.
     void printReceipt();
+    // The panel's receipt and label printing, and what payment asks of it.
+    OrderPanelPrinting& printing() const;
+    OrderPanelPrintHooks& printHooks() const;
 
     // The order's figures now: what the panel shows and what payment checks and sends.
     OrderSummaryTotals totals() const;
@@ -107,6 +112,7 @@ private:
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;
     Ui* m_ui = nullptr;
+    OrderPanelPrinting* m_printing = nullptr;
 };
 
 }  // namespace brix

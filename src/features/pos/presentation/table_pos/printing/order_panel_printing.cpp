@@ -1,0 +1,832 @@
+#include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
+
+#include "common_widgets/snack_bar.h"
+#include "core/account/session_providers.h"
+#include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "features/pos/invoice_print/invoice_print_store_profile.h"
+#include "features/pos/invoice_print/printable_invoice_composer.h"
+#include "features/pos/label_print/pos_label_print_order_utils.h"
+#include "features/pos/label_print/pos_label_print_pdf.h"
+#include "features/pos/label_print/pos_printed_label_store.h"
+#include "features/pos/presentation/table_pos/printing/paid_invoice_preview_dialog.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "features/settings/data/store_location_remote_data_source.h"
+#include "localization/app_localizations.h"
+#include "platform/async/detach.h"
+#include "platform/state/state.h"
+#include "platform/time/clock.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace brix {
+
+namespace {
+
+constexpr TextPair kPaidTitle = TextPair::same("HÓA ĐƠN THANH TOÁN");
+constexpr TextPair kEditedInvoiceTitle = TextPair::same("HÓA ĐƠN BÁN HÀNG");
+constexpr TextPair kProvisionalTitle = TextPair::same("PHIẾU TẠM TÍNH");
+constexpr TextPair kPrintInProgress{"Đang in hoá đơn, vui lòng đợi...", "Printing the invoice, please wait..."};
+constexpr TextPair kPrintingOff = TextPair::same("Đã tắt in hóa đơn trong phần Cài đặt in.");
+constexpr TextPair kSaveBeforePrintFailed = TextPair::same("Không thể lưu đơn trước khi in: ");
+constexpr TextPair kPrintFailed = TextPair::same("Không thể in. Vui lòng kiểm tra máy in.");
+constexpr TextPair kChooseLabelPrinter{"Chọn máy in tem trong Cài đặt > In tem.",
+                                       "Choose a label printer in Settings > Print label."};
+constexpr TextPair kLabelSendFailed{"Không in được. Kiểm tra IP máy in và mạng LAN.",
+                                    "Could not print. Check the printer IP and LAN."};
+constexpr TextPair kLabelPrintFailed = TextPair::same("Không thể in tem. Vui lòng kiểm tra máy in.");
+constexpr TextPair kAllLabelsPrinted{"Đã in đủ tem cho đơn hàng này",
+                                     "All labels for this order have already been printed"};
+constexpr TextPair kReprintAll{"In lại tất cả", "Reprint all"};
+
+const QString kWalkInPrintedName = QStringLiteral("Khach le");
+
+QString printText(const TextPair& pair)
+{
+    return AppLocalizations::of().text(pair);
+}
+
+QString errorText(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+bool isDefaultOptionName(const QString& lowered, bool withAsciiForm)
+{
+    return lowered == QString::fromUtf8("mặc định") || lowered == QLatin1String("default") ||
+           (withAsciiForm && lowered == QLatin1String("mac dinh"));
+}
+
+bool hasSavedLanPrefix(const QString& id)
+{
+    return id.startsWith(QLatin1String("saved_ip_")) || id.startsWith(QLatin1String("savedIp_")) ||
+           id.startsWith(QLatin1String("ip_"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pure rules
+
+QString orderPanelReceiptTitle(bool paid, bool editingInvoice)
+{
+    if (paid)
+        return printText(kPaidTitle);
+    return printText(editingInvoice ? kEditedInvoiceTitle : kProvisionalTitle);
+}
+
+std::vector<PrintableInvoiceDetail> orderPanelPrintableDetails(const QList<PosOrderItem>& items)
+{
+    std::vector<PrintableInvoiceDetail> details;
+    details.reserve(items.size());
+    for (const PosOrderItem& item : items) {
+        PrintableInvoiceDetail detail;
+        detail.productName = item.productName;
+        detail.unitName = item.unitName;
+        detail.quantity = item.quantity;
+        detail.unitPrice = item.price;
+        detail.lineTotal = item.lineTotal();
+        detail.note = item.description;
+        if (!item.toppings.isEmpty())
+            detail.toppingLines = composeInvoiceToppingLines(item.toppings);
+        detail.discountAmount = item.discount;
+        const double gross = (item.price + item.toppingsPerUnit()) * item.quantity;
+        if (item.discount > 0 && gross > 0)
+            detail.discountPercent = item.discount / gross * 100;
+        details.push_back(std::move(detail));
+    }
+    return details;
+}
+
+QStringList orderPanelLabelToppingTexts(const PosOrderItem& item)
+{
+    QStringList texts;
+    if (!item.unitName.isEmpty())
+        texts << item.unitName;
+    struct Group {
+        QString name;
+        QStringList options;
+    };
+    QList<Group> groups;
+    for (const PosToppingOption& option : item.toppings) {
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Group& group) { return group.name == option.toppingName; });
+        if (it == groups.end()) {
+            groups.append(Group{option.toppingName, {}});
+            it = groups.end() - 1;
+        }
+        it->options << option.optionName;
+    }
+    bool anyTopping = false;
+    for (const Group& group : groups) {
+        const QString name = group.name.trimmed();
+        QStringList options;
+        for (const QString& option : group.options) {
+            if (!option.trimmed().isEmpty())
+                options << option.trimmed();
+        }
+        QStringList shown;
+        for (const QString& option : options) {
+            if (!isDefaultOptionName(option.toLower(), true))
+                shown << option;
+        }
+        QString text;
+        if (!shown.isEmpty())
+            text = name.isEmpty() ? shown.join(QStringLiteral(", ")) : name + QStringLiteral(": ") + shown.join(QStringLiteral(", "));
+        else if (!name.isEmpty())
+            text = name;
+        else
+            text = options.join(QStringLiteral(", "));
+        if (!text.isEmpty()) {
+            texts << text;
+            anyTopping = true;
+        }
+    }
+    if (!anyTopping && !item.toppings.isEmpty()) {
+        for (const PosToppingOption& option : item.toppings) {
+            QStringList parts;
+            for (const QString& part : {option.toppingName.trimmed(), option.optionName.trimmed()}) {
+                if (!part.isEmpty())
+                    parts << part;
+            }
+            if (!parts.isEmpty())
+                texts << parts.join(QStringLiteral(": "));
+        }
+    }
+    return texts;
+}
+
+QList<PosOrderItem> filterOrderItemsForLabelPrinting(const QList<PosOrderItem>& items, const QStringList& productIds)
+{
+    if (productIds.isEmpty())
+        return items;
+    QList<PosOrderItem> kept;
+    for (const PosOrderItem& item : items) {
+        if (!item.productId.trimmed().isEmpty() && productIds.contains(item.productId))
+            kept << item;
+    }
+    return kept;
+}
+
+OrderPanelLabelRun buildOrderPanelLabelItems(const QList<PosOrderItem>& items, const PosLabelCounts& printed,
+                                             const QString& tableName, bool reprintAll, const QDateTime& printedAt)
+{
+    OrderPanelLabelRun run;
+    run.planned = planPosLabelPrintLines(items, printed, reprintAll);
+    const int total = totalPosLabelCount(items);
+    for (const PosLabelPrintLine& line : run.planned) {
+        const QStringList toppingTexts = orderPanelLabelToppingTexts(line.item);
+        const double lineTotal = line.item.lineTotal();
+        const double unitPrice = line.item.quantity > 0 ? lineTotal / line.item.quantity : lineTotal;
+        const QString note = line.item.description.value_or(QString()).trimmed();
+        for (int j = 0; j < line.toPrint; ++j) {
+            PosLabelItem label;
+            label.productName = line.item.productName;
+            label.toppingTexts = toppingTexts;
+            label.note = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
+            label.unitPrice = unitPrice;
+            label.tableName = tableName;
+            label.index = line.startIndex + line.alreadyPrinted + j + 1;
+            label.total = total;
+            label.printedAt = printedAt;
+            run.labels << label;
+        }
+    }
+    return run;
+}
+
+// ---------------------------------------------------------------- the panel's printing
+
+OrderPanelPrinting::OrderPanelPrinting(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
+                                       QWidget* anchor)
+    : QObject(anchor), m_controller(controller), m_totals(std::move(totals)), m_anchor(anchor)
+{
+    m_lastOrderId = controller.orderId();
+    if (controller.selectedTable())
+        m_lastTableId = controller.selectedTable()->tableId;
+    connect(&controller, &TablePosScreenController::stateChanged, this,
+            &OrderPanelPrinting::migrateLabelPrintSessionIfNeeded);
+}
+
+OrderPanelPrinting::~OrderPanelPrinting() = default;
+
+OrderPanelPrinting::Session OrderPanelPrinting::session() const
+{
+    Session current;
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        return current;
+    if (const auto active = container->read(sessionManagerProvider)->currentSession()) {
+        current.accountKey = active->config.id;
+        current.systemParameters = active->config.systemParameters;
+    }
+    return current;
+}
+
+const Clock& OrderPanelPrinting::clock() const
+{
+    return m_clock ? *m_clock : SystemClock::instance();
+}
+
+QCoro::Task<InvoicePrintStoreProfile> OrderPanelPrinting::resolveStoreProfile()
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    std::optional<AccountSession> active;
+    std::shared_ptr<StoreLocationRemoteDataSource> locations;
+    if (container) {
+        active = container->read(sessionManagerProvider)->currentSession();
+        locations = container->read(storeLocationRemoteDataSourceProvider);
+    }
+    auto resolving = resolveInvoicePrintStoreProfile(locations, active, clock());
+    co_return co_await resolving;
+}
+
+void OrderPanelPrinting::showMessage(TablePosMessageKind kind, const QString& text, std::chrono::milliseconds duration)
+{
+    if (TablePosFeedback* feedback = m_controller.feedback()) {
+        feedback->hideCurrentMessage();
+        feedback->showMessage(kind, text, duration);
+        return;
+    }
+    if (!m_anchor)
+        return;
+    SnackBar* bar = SnackBar::show(m_anchor->window(), text);
+    bar->setObjectName(QStringLiteral("tablePosMessage"));
+    bar->setDuration(duration);
+}
+
+void OrderPanelPrinting::showMessageWithAction(const QString& text, const QString& actionText,
+                                               std::function<void()> action)
+{
+    TablePosFeedback* feedback = m_controller.feedback();
+    QWidget* host = dynamic_cast<QWidget*>(feedback);
+    if (!host && m_anchor)
+        host = m_anchor->window();
+    if (!host)
+        return;
+    if (feedback)
+        feedback->hideCurrentMessage();
+    SnackBar* bar = SnackBar::show(host, text);
+    bar->setObjectName(QStringLiteral("tablePosMessage"));
+    // Stays until it is replaced or its action is used.
+    bar->setDuration(std::chrono::hours(24));
+    auto* button = new QPushButton(actionText);
+    button->setObjectName(QStringLiteral("tablePosMessageAction"));
+    button->setProperty("variant", QStringLiteral("text"));
+    button->setCursor(Qt::PointingHandCursor);
+    QPointer<SnackBar> guard(bar);
+    connect(button, &QPushButton::clicked, bar, [guard, action] {
+        if (guard) {
+            guard->hide();
+            guard->deleteLater();
+        }
+        action();
+    });
+    bar->setTrailing(button);
+}
+
+void OrderPanelPrinting::showInvoicePrintInProgressMessage()
+{
+    if (m_anchor)
+        showMessage(TablePosMessageKind::Info, printText(kPrintInProgress));
+}
+
+// ---------------------------------------------------------------- receipts
+
+void OrderPanelPrinting::printFromButton()
+{
+    QPointer<OrderPanelPrinting> self(this);
+    async::detach(
+        [](QPointer<OrderPanelPrinting> self) -> QCoro::Task<> {
+            try {
+                auto printing = self->handlePrint();
+                co_await printing;
+            } catch (const std::exception& error) {
+                qDebug().noquote() << "OrderPanelPrinting: receipt print failed -" << errorText(error);
+                if (self)
+                    self->showMessage(TablePosMessageKind::Error, printText(kPrintFailed));
+            }
+        }(self),
+        QStringLiteral("OrderPanelPrinting: print"));
+}
+
+QCoro::Task<> OrderPanelPrinting::handlePrint(std::optional<Json> paidInvoiceData)
+{
+    if (m_receiptPrinting) {
+        showInvoicePrintInProgressMessage();
+        co_return;
+    }
+    auto printing = runReceiptPrint(std::move(paidInvoiceData), std::nullopt);
+    co_await printing;
+}
+
+QCoro::Task<> OrderPanelPrinting::printPreparedReceipt(OrderPanelPrintableReceipt receipt)
+{
+    if (m_receiptPrinting) {
+        showInvoicePrintInProgressMessage();
+        co_return;
+    }
+    auto printing = runReceiptPrint(std::nullopt, std::move(receipt));
+    co_await printing;
+}
+
+QCoro::Task<> OrderPanelPrinting::runReceiptPrint(std::optional<Json> paidInvoiceData,
+                                                  std::optional<OrderPanelPrintableReceipt> prepared)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    m_receiptPrinting = true;
+    std::exception_ptr failure;
+    try {
+        if (prepared) {
+            auto printing = printPrepared(std::move(*prepared));
+            co_await printing;
+        } else {
+            auto printing = printInvoice(std::move(paidInvoiceData));
+            co_await printing;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        m_receiptPrinting = false;
+        emit receiptPrintFinished();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceData)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    if (m_controller.orderItems().isEmpty() && !paidInvoiceData)
+        co_return;
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    const Session current = session();
+    const InvoicePrintSettingsSnapshot settings =
+        container->read(invoicePrintServicesProvider).settings->load(current.accountKey);
+    if (!settings.invoicePrintEnabled) {
+        showMessage(TablePosMessageKind::Info, printText(kPrintingOff));
+        co_return;
+    }
+    std::optional<QString> orderCode = m_controller.orderCode();
+    if (!paidInvoiceData) {
+        try {
+            auto saving = m_controller.ensurePendingOrderSaved();
+            const TablePosScreenController::SavedOrderRef saved = co_await saving;
+            if (!self)
+                co_return;
+            if (saved.orderCode && !saved.orderCode->trimmed().isEmpty())
+                orderCode = saved.orderCode;
+        } catch (const std::exception& error) {
+            if (self)
+                showMessage(TablePosMessageKind::Warning, printText(kSaveBeforePrintFailed) + errorText(error));
+            co_return;
+        }
+    }
+    auto building = buildPrintableInvoice(std::move(paidInvoiceData), orderCode);
+    OrderPanelPrintableReceipt receipt = co_await building;
+    if (!self)
+        co_return;
+    auto dispatching = dispatchReceipt(std::move(receipt), current);
+    co_await dispatching;
+}
+
+QCoro::Task<> OrderPanelPrinting::printPrepared(OrderPanelPrintableReceipt receipt)
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    const Session current = session();
+    const InvoicePrintSettingsSnapshot settings =
+        container->read(invoicePrintServicesProvider).settings->load(current.accountKey);
+    if (!settings.invoicePrintEnabled) {
+        showMessage(TablePosMessageKind::Info, printText(kPrintingOff));
+        co_return;
+    }
+    auto dispatching = dispatchReceipt(std::move(receipt), current);
+    co_await dispatching;
+}
+
+QCoro::Task<> OrderPanelPrinting::dispatchReceipt(OrderPanelPrintableReceipt receipt, Session current)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    // The chosen printer's own paper decides, not the receipt's.
+    auto dispatching = dispatchInvoicePrint(container->read(invoicePrintServicesProvider), current.accountKey,
+                                            std::move(receipt.config), std::move(receipt.invoice),
+                                            current.systemParameters, false);
+    const InvoicePrintDispatchStatus status = co_await dispatching;
+    if (!self)
+        co_return;
+    if (const auto message = invoicePrintDispatchMessage(AppLocalizations::of(), status))
+        showMessage(TablePosMessageKind::Info, *message);
+}
+
+QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildPrintableInvoice(std::optional<Json> paidInvoiceData,
+                                                                                  std::optional<QString> orderCode)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    auto resolving = resolveStoreProfile();
+    const InvoicePrintStoreProfile profile = co_await resolving;
+    OrderPanelPrintableReceipt receipt;
+    if (!self)
+        co_return receipt;
+    const std::optional<Json> editMeta =
+        m_controller.isEditingInvoice() ? m_controller.editingRawInvoice() : std::optional<Json>();
+    receipt.config = buildInvoicePrintConfig(profile, orderPanelReceiptTitle(paidInvoiceData.has_value(),
+                                                                             editMeta.has_value()));
+
+    const QList<PosOrderItem>& items = m_controller.orderItems();
+    const OrderSummaryTotals totals = m_totals ? m_totals() : OrderSummaryTotals{};
+    PrintableInvoiceLocalFallback fallback;
+    fallback.details = orderPanelPrintableDetails(items);
+    for (const PosOrderItem& item : items)
+        fallback.totalQuantity += item.quantity;
+    fallback.subtotal = totals.subtotal;
+    fallback.discount = totals.discount;
+    fallback.tax = totals.tax;
+    fallback.surcharge = totals.surcharge;
+    fallback.total = totals.grandTotal;
+    if (const auto& table = m_controller.selectedTable())
+        fallback.tableName = table->tableName;
+    fallback.areaName = m_controller.areaName();
+    if (const auto& customer = m_controller.selectedCustomer()) {
+        fallback.customerName = customer->customerName.isEmpty() ? kWalkInPrintedName : customer->customerName;
+        fallback.customerPhone = customer->customerPhone;
+    }
+    if (!m_controller.orderNote().isEmpty())
+        fallback.note = m_controller.orderNote();
+    fallback.orderCode = orderCode ? orderCode : m_controller.orderCode();
+
+    receipt.invoice = composePrintableInvoice(fallback, profile, paidInvoiceData, editMeta, clock());
+    receipt.paperSize = profile.paperSize;
+    co_return receipt;
+}
+
+// ---------------------------------------------------------------- after a payment
+
+QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPrinting::buildPendingPaidInvoicePreviewIfNeeded(
+    std::optional<Json> invoice, QString referenceCode)
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return std::nullopt;
+    const InvoicePrintSettingsSnapshot settings =
+        container->read(invoicePrintServicesProvider).settings->load(session().accountKey);
+    if (!settings.invoicePrintEnabled || settings.autoPrintOnPayment)
+        co_return std::nullopt;
+    std::optional<Json> paid = std::move(invoice);
+    if (!paid && !referenceCode.isEmpty())
+        paid = Json{{"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}};
+    // Built now, while the paid order is still on the panel.
+    auto building = buildPrintableInvoice(paid, std::nullopt);
+    OrderPanelPrintableReceipt receipt = co_await building;
+    co_return PendingPaidInvoicePreview{std::move(receipt.config), std::move(receipt.invoice), std::move(paid),
+                                        receipt.paperSize};
+}
+
+QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    const InvoicePrintSettingsSnapshot settings =
+        container->read(invoicePrintServicesProvider).settings->load(session().accountKey);
+    if (!settings.autoPrintOnPayment || !settings.invoicePrintEnabled)
+        co_return;
+    std::optional<Json> paid = std::move(invoice);
+    if (!paid && !referenceCode.isEmpty())
+        paid = Json{{"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}};
+    // The paid receipt waits for a print still running instead of being refused.
+    while (m_receiptPrinting) {
+        auto finishing = qCoro(this, &OrderPanelPrinting::receiptPrintFinished);
+        co_await finishing;
+        if (!self)
+            co_return;
+    }
+    auto printing = handlePrint(std::move(paid));
+    co_await printing;
+}
+
+QCoro::Task<> OrderPanelPrinting::showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview)
+{
+    if (!m_anchor)
+        co_return;
+    // What the preview shows is what its button prints: the panel's order is already reset.
+    OrderPanelPrintableReceipt shown{preview.config, preview.invoice, preview.paperSize};
+    QPointer<OrderPanelPrinting> self(this);
+    auto print = [self, shown]() -> QCoro::Task<> {
+        if (!self)
+            return []() -> QCoro::Task<> { co_return; }();
+        return self->printPreparedReceiptTellingFailure(shown);
+    };
+    auto inProgress = [self] {
+        if (self)
+            self->showInvoicePrintInProgressMessage();
+    };
+    auto showing = showPaidInvoicePreview(m_anchor, std::move(preview), print, inProgress);
+    co_await showing;
+}
+
+QCoro::Task<> OrderPanelPrinting::printPreparedReceiptTellingFailure(OrderPanelPrintableReceipt receipt)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    try {
+        auto printing = printPreparedReceipt(std::move(receipt));
+        co_await printing;
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "OrderPanelPrinting: paid receipt print failed -" << errorText(error);
+        if (self)
+            showMessage(TablePosMessageKind::Error, printText(kPrintFailed));
+    }
+}
+
+// ---------------------------------------------------------------- labels
+
+QString OrderPanelPrinting::labelPrintSessionKey() const
+{
+    const auto& table = m_controller.selectedTable();
+    return resolvePosOrderLabelPrintSessionKey(m_controller.orderId(),
+                                               table ? std::optional<QString>(table->tableId) : std::nullopt);
+}
+
+std::shared_ptr<PosPrintedLabelStore> OrderPanelPrinting::printedLabelStore() const
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    return container ? container->notifier(posPrintedLabelStoreProvider) : nullptr;
+}
+
+PosLabelCounts OrderPanelPrinting::printedLabelCounts() const
+{
+    const auto store = printedLabelStore();
+    return store ? store->countsFor(labelPrintSessionKey()) : PosLabelCounts{};
+}
+
+void OrderPanelPrinting::printLabelsFromButton()
+{
+    QPointer<OrderPanelPrinting> self(this);
+    async::detach(
+        [](QPointer<OrderPanelPrinting> self) -> QCoro::Task<> {
+            try {
+                auto printing = self->handlePrintLabels();
+                co_await printing;
+            } catch (const std::exception& error) {
+                qDebug().noquote() << "OrderPanelPrinting: label print failed -" << errorText(error);
+                if (self)
+                    self->showMessage(TablePosMessageKind::Error, printText(kLabelPrintFailed));
+            }
+        }(self),
+        QStringLiteral("OrderPanelPrinting: labels"));
+}
+
+QCoro::Task<> OrderPanelPrinting::handlePrintLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> settings,
+                                                    bool triggeredByPayment)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    // One run at a time: a second press plans from what the first one printed.
+    while (m_labelRunning) {
+        auto finishing = qCoro(this, &OrderPanelPrinting::labelRunFinished);
+        co_await finishing;
+        if (!self)
+            co_return;
+    }
+    m_labelRunning = true;
+    std::exception_ptr failure;
+    try {
+        auto running = runLabels(reprintAll, std::move(settings), triggeredByPayment);
+        co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        m_labelRunning = false;
+        emit labelRunFinished();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> given,
+                                            bool triggeredByPayment)
+{
+    QPointer<OrderPanelPrinting> self(this);
+    if (m_controller.orderItems().isEmpty())
+        co_return;
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    const std::optional<QString> accountKey = session().accountKey;
+    const auto storage = container->read(labelPrintSettingsStorageProvider);
+    const LabelPrintSettingsSnapshot settings = given ? *given : storage->load(accountKey);
+    if (!settings.labelPrintEnabled)
+        co_return;
+    const std::optional<PosInvoicePrinterSnapshot> printer = storage->loadSelectedPosLabelPrinter(accountKey);
+    if (!printer) {
+        showMessage(TablePosMessageKind::Info, printText(kChooseLabelPrinter));
+        co_return;
+    }
+
+    auto resolving = resolveStoreProfile();
+    const InvoicePrintStoreProfile profile = co_await resolving;
+    if (!self)
+        co_return;
+    PosLabelPrintOptions print = m_labelLan.print;
+    print.storeName = profile.storeName;
+    print.storePhone = profile.primaryPhone();
+    print.logoUrl = settings.printWithLogo ? profile.logoUrl : QString();
+    print.logoAuthToken = settings.printWithLogo ? profile.logoAuthToken : std::nullopt;
+    print.showLogo = settings.printWithLogo;
+
+    const InvoicePrintServices services = container->read(invoicePrintServicesProvider);
+    const std::optional<QString> remoteId = resolveInvoiceBluetoothRemoteId(*printer);
+    const QString lanAddress = resolveSelectedInvoiceLanIp(*printer);
+    const QString printerId = printer->printerId.trimmed();
+
+    if (remoteId || !lanAddress.isEmpty()) {
+        QStringList productIds;
+        QString labelSizeId;
+        if (remoteId) {
+            if (const auto overlay =
+                    storage->loadLabelPrinterOverlay(accountKey, labelPrinterOverlayKeyForBluetooth(*remoteId)))
+                productIds = overlay->productIds;
+        } else if (hasSavedLanPrefix(printerId)) {
+            const QString wanted = printer->ipAddress.trimmed().isEmpty() ? lanAddress : printer->ipAddress.trimmed();
+            for (const LabelPrinterEntry& entry : storage->loadLabelPrinters(accountKey)) {
+                if (entry.ip.trimmed() == wanted) {
+                    productIds = entry.productIds;
+                    labelSizeId = entry.labelSizeId;
+                    break;
+                }
+            }
+        } else if (const auto overlay =
+                       storage->loadLabelPrinterOverlay(accountKey, labelPrinterOverlayKeyForBackOffice(printerId))) {
+            productIds = overlay->productIds;
+            labelSizeId = overlay->labelSizeId;
+        }
+        const QList<PosOrderItem> lines = filterOrderItemsForLabelPrinting(m_controller.orderItems(), productIds);
+        const std::optional<OrderPanelLabelRun> run =
+            resolveLabelItemsToPrint(lines, settings.printTableName, triggeredByPayment, reprintAll);
+        if (!run)
+            co_return;
+        bool sent = false;
+        if (remoteId) {
+            auto sending = printPosLabelsBluetooth(services.bluetooth, run->labels, printer->paperSize, *remoteId,
+                                                   print.storeName, print.storePhone);
+            sent = co_await sending;
+        } else {
+            PosLabelLanOptions lan = m_labelLan;
+            lan.print = print;
+            auto sending = printPosLabelsLan(lanAddress, run->labels, normalizeStoredLabelSizeId(labelSizeId),
+                                             printer->paperSize, lan);
+            sent = co_await sending;
+        }
+        if (!self)
+            co_return;
+        if (!sent) {
+            showMessage(TablePosMessageKind::Info, printText(kLabelSendFailed));
+            co_return;
+        }
+        if (!reprintAll)
+            commitPrintedLabelCounts(run->planned);
+        co_return;
+    }
+
+    // A printer of the operating system.
+    if (printerId.isEmpty()) {
+        showMessage(TablePosMessageKind::Info, printText(kChooseLabelPrinter));
+        co_return;
+    }
+    bool failed = false;
+    try {
+        auto listing = services.printing->listPrinters();
+        const QList<SystemPrinter> listed = co_await listing;
+        if (!self)
+            co_return;
+        const auto found = std::find_if(listed.begin(), listed.end(),
+                                        [&](const SystemPrinter& candidate) { return candidate.url == printerId; });
+        if (found == listed.end()) {
+            // Not listed right now (asleep, driver restarting): the choice stays, the
+            // cashier is told to check the printer.
+            failed = true;
+        } else {
+            const SystemPrinter target = *found;
+            const auto overlay =
+                storage->loadLabelPrinterOverlay(accountKey, labelPrinterOverlayKeyForSystem(printerId));
+            const QString labelSizeId = normalizeStoredLabelSizeId(overlay ? std::optional(overlay->labelSizeId)
+                                                                           : std::nullopt);
+            const QList<PosOrderItem> lines = filterOrderItemsForLabelPrinting(
+                m_controller.orderItems(), overlay ? overlay->productIds : QStringList());
+            const std::optional<OrderPanelLabelRun> run =
+                resolveLabelItemsToPrint(lines, settings.printTableName, triggeredByPayment, reprintAll);
+            if (run) {
+                auto printing = printPosLabelsWithPrinter(services.printing, target, run->labels, labelSizeId, print);
+                co_await printing;
+                if (!self)
+                    co_return;
+                if (!reprintAll)
+                    commitPrintedLabelCounts(run->planned);
+            }
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "OrderPanelPrinting: system label print failed -" << errorText(error);
+        failed = true;
+    }
+    if (self && failed)
+        showMessage(TablePosMessageKind::Info, printText(kLabelPrintFailed));
+}
+
+std::optional<OrderPanelLabelRun> OrderPanelPrinting::resolveLabelItemsToPrint(const QList<PosOrderItem>& items,
+                                                                               bool printTableName,
+                                                                               bool triggeredByPayment,
+                                                                               bool reprintAll)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    const auto& table = m_controller.selectedTable();
+    const QString tableName = printTableName && table ? table->tableName : QString();
+    OrderPanelLabelRun run =
+        buildOrderPanelLabelItems(items, printedLabelCounts(), tableName, reprintAll,
+                                  clock().now().toTimeZone(clock().localTimeZone()));
+    if (!run.labels.isEmpty())
+        return run;
+    if (!triggeredByPayment)
+        notifyAllLabelsPrinted();
+    return std::nullopt;
+}
+
+void OrderPanelPrinting::notifyAllLabelsPrinted()
+{
+    QPointer<OrderPanelPrinting> self(this);
+    showMessageWithAction(printText(kAllLabelsPrinted), printText(kReprintAll), [self] {
+        if (!self)
+            return;
+        async::detach(
+            [](QPointer<OrderPanelPrinting> self) -> QCoro::Task<> {
+                try {
+                    auto printing = self->handlePrintLabels(true);
+                    co_await printing;
+                } catch (const std::exception& error) {
+                    qDebug().noquote() << "OrderPanelPrinting: label reprint failed -" << errorText(error);
+                    if (self)
+                        self->showMessage(TablePosMessageKind::Error, printText(kLabelPrintFailed));
+                }
+            }(self),
+            QStringLiteral("OrderPanelPrinting: reprint labels"));
+    });
+}
+
+void OrderPanelPrinting::commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed)
+{
+    if (printed.isEmpty())
+        return;
+    const auto store = printedLabelStore();
+    if (!store)
+        return;
+    // Every line of the order, so the counts of lines printed on other printers stay.
+    const QString key = labelPrintSessionKey();
+    store->setCounts(key, printedPosLabelCountsAfterPrint(m_controller.orderItems(), store->countsFor(key), printed));
+}
+
+QCoro::Task<> OrderPanelPrinting::tryPrintLabelsOnPaymentIfNeeded()
+{
+    if (m_controller.orderItems().isEmpty())
+        co_return;
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        co_return;
+    const LabelPrintSettingsSnapshot settings =
+        container->read(labelPrintSettingsStorageProvider)->load(session().accountKey);
+    if (!settings.labelPrintEnabled || settings.separateFromPayment)
+        co_return;
+    auto printing = handlePrintLabels(false, settings, true);
+    co_await printing;
+}
+
+void OrderPanelPrinting::migrateLabelPrintSessionIfNeeded()
+{
+    const std::optional<QString> orderId = m_controller.orderId();
+    const auto& table = m_controller.selectedTable();
+    const std::optional<QString> tableId = table ? std::optional<QString>(table->tableId) : std::nullopt;
+    const bool wasBlank = !m_lastOrderId || m_lastOrderId->trimmed().isEmpty();
+    const bool isSet = orderId && !orderId->trimmed().isEmpty();
+    if (wasBlank && isSet) {
+        if (const auto store = printedLabelStore()) {
+            const std::optional<QString> from = tableId ? tableId : m_lastTableId;
+            store->migrate(resolvePosTableLabelPrintSessionKey(from),
+                           resolvePosOrderLabelPrintSessionKey(orderId, from));
+        }
+    }
+    m_lastOrderId = orderId;
+    m_lastTableId = tableId;
+}
+
+}  // namespace brix

@@ -1,0 +1,159 @@
+#pragma once
+
+// The order panel's receipt and item-label printing: the provisional bill or the edited
+// invoice from the print button, the paid receipt after a payment (at once or from the
+// preview), and the labels of the order's lines that are not printed yet. One receipt and
+// one label run at a time. Owned by the panel; every run stops quietly once it is gone.
+
+#include "features/pos/invoice_print/invoice_paper_size.h"
+#include "features/pos/invoice_print/invoice_print_store_profile.h"
+#include "features/pos/invoice_print/printable_invoice.h"
+#include "features/pos/label_print/pos_label_item.h"
+#include "features/pos/label_print/pos_label_print_escpos.h"
+#include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_ports.h"
+#include "core/model/system_parameters.h"
+#include "features/settings/data/label_print_settings_storage.h"
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace brix {
+
+class Clock;
+class PosPrintedLabelStore;
+class TablePosScreenController;
+
+// The receipt a print sends: what the preview shows and what is dispatched.
+struct OrderPanelPrintableReceipt {
+    InvoicePrintConfig config;
+    PrintableInvoice invoice;
+    InvoicePaperSize paperSize = InvoicePaperSize::k80;
+};
+
+// "HÓA ĐƠN THANH TOÁN" with paid data, "HÓA ĐƠN BÁN HÀNG" for an edited invoice, else
+// "PHIẾU TẠM TÍNH".
+QString orderPanelReceiptTitle(bool paid, bool editingInvoice);
+
+// One receipt line per order line, toppings grouped by topping name.
+std::vector<PrintableInvoiceDetail> orderPanelPrintableDetails(const QList<PosOrderItem>& items);
+
+// The lines under a label's product name: the unit, then one text per topping group with
+// its named options ("mặc định", "mac dinh" and "default" are not named).
+QStringList orderPanelLabelToppingTexts(const PosOrderItem& item);
+
+// The lines a label printer prints: all, or those of the listed products.
+QList<PosOrderItem> filterOrderItemsForLabelPrinting(const QList<PosOrderItem>& items, const QStringList& productIds);
+
+// The labels of the planned lines, numbered among `items`.
+struct OrderPanelLabelRun {
+    QList<PosLabelItem> labels;
+    QList<PosLabelPrintLine> planned;
+};
+OrderPanelLabelRun buildOrderPanelLabelItems(const QList<PosOrderItem>& items, const PosLabelCounts& printed,
+                                             const QString& tableName, bool reprintAll, const QDateTime& printedAt);
+
+class OrderPanelPrinting : public QObject, public OrderPanelPrintHooks {
+    Q_OBJECT
+public:
+    // `anchor` is the panel: dialogs open over its window and messages show there when the
+    // controller has no feedback port. `totals` gives the order's figures now.
+    OrderPanelPrinting(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
+                       QWidget* anchor);
+    ~OrderPanelPrinting() override;
+
+    // ---- the panel's buttons: a failure is told to the cashier
+    void printFromButton();
+    void printLabelsFromButton();
+
+    // ---- receipts
+    // The current order's receipt (none: the provisional bill, or the edited invoice), or
+    // the paid receipt of `paidInvoiceData`. While a receipt prints, only says so.
+    // Errors of the settings, the store profile or the dispatch reach the caller.
+    QCoro::Task<> handlePrint(std::optional<Json> paidInvoiceData = std::nullopt);
+    // The receipt built earlier (the preview's), through the same one-at-a-time guard.
+    QCoro::Task<> printPreparedReceipt(OrderPanelPrintableReceipt receipt);
+    bool isPrintingReceipt() const { return m_receiptPrinting; }
+    QCoro::Task<OrderPanelPrintableReceipt> buildPrintableInvoice(std::optional<Json> paidInvoiceData,
+                                                                  std::optional<QString> orderCode);
+    void showInvoicePrintInProgressMessage();
+
+    // ---- labels
+    // The order's labels not printed yet (all with `reprintAll`) on the chosen label
+    // printer. A run started while another runs waits for it first.
+    QCoro::Task<> handlePrintLabels(bool reprintAll = false,
+                                    std::optional<LabelPrintSettingsSnapshot> settings = std::nullopt,
+                                    bool triggeredByPayment = false);
+    bool isPrintingLabels() const { return m_labelRunning; }
+    QString labelPrintSessionKey() const;
+    PosLabelCounts printedLabelCounts() const;
+
+    // ---- OrderPanelPrintHooks
+    QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
+        std::optional<Json> invoice, QString referenceCode) override;
+    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override;
+    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) override;
+    QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) override;
+
+    // ---- seams for tests and the demo
+    // Label sends over the LAN (port, time limit, logo download).
+    void setLabelLanOptions(PosLabelLanOptions options) { m_labelLan = std::move(options); }
+    // The time printed on labels; the system clock when none. Must outlive this object.
+    void setClock(const Clock* clock) { m_clock = clock; }
+
+signals:
+    void receiptPrintFinished();
+    void labelRunFinished();
+
+private:
+    struct Session {
+        std::optional<QString> accountKey;
+        std::optional<SystemParameters> systemParameters;
+    };
+    Session session() const;
+    const Clock& clock() const;
+    QCoro::Task<InvoicePrintStoreProfile> resolveStoreProfile();
+    QCoro::Task<> runReceiptPrint(std::optional<Json> paidInvoiceData,
+                                  std::optional<OrderPanelPrintableReceipt> prepared);
+    QCoro::Task<> printInvoice(std::optional<Json> paidInvoiceData);
+    QCoro::Task<> printPrepared(OrderPanelPrintableReceipt receipt);
+    QCoro::Task<> printPreparedReceiptTellingFailure(OrderPanelPrintableReceipt receipt);
+    QCoro::Task<> dispatchReceipt(OrderPanelPrintableReceipt receipt, Session current);
+    std::shared_ptr<PosPrintedLabelStore> printedLabelStore() const;
+    QCoro::Task<> runLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> settings,
+                            bool triggeredByPayment);
+    std::optional<OrderPanelLabelRun> resolveLabelItemsToPrint(const QList<PosOrderItem>& items, bool printTableName,
+                                                               bool triggeredByPayment, bool reprintAll);
+    void commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed);
+    void notifyAllLabelsPrinted();
+    void migrateLabelPrintSessionIfNeeded();
+
+    void showMessage(TablePosMessageKind kind, const QString& text,
+                     std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
+    void showMessageWithAction(const QString& text, const QString& actionText, std::function<void()> action);
+
+    TablePosScreenController& m_controller;
+    std::function<OrderSummaryTotals()> m_totals;
+    QPointer<QWidget> m_anchor;
+    const Clock* m_clock = nullptr;
+    PosLabelLanOptions m_labelLan;
+    bool m_receiptPrinting = false;
+    bool m_labelRunning = false;
+    // The inputs last seen, for moving a table's label counts to its new order.
+    std::optional<QString> m_lastOrderId;
+    std::optional<QString> m_lastTableId;
+};
+
+}  // namespace brix
