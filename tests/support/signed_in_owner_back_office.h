@@ -27,18 +27,19 @@ public:
     static constexpr qint64 kAccountId = 1001;
     static constexpr qint64 kLocationId = 1;
 
-    // False when the server could not listen.
-    bool start()
+    // False when the server could not listen. `overrides` replace more providers (fakes of
+    // modules the tests keep away from).
+    bool start(std::vector<Override> overrides = {})
     {
         m_dir = std::make_unique<QTemporaryDir>();
         server = std::make_unique<FakeBackOffice>();
         if (!m_dir->isValid() || server->listen() == 0)
             return false;
         Environment::setValuesForTesting({{QStringLiteral("API_URL_PRODUCTION"), server->baseUrl()}});
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            sharedPreferencesProvider.overrideWithValue(
-                std::make_shared<PreferencesStore>(m_dir->filePath(QStringLiteral("prefs.json")))),
-            secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStore>())});
+        overrides.push_back(sharedPreferencesProvider.overrideWithValue(
+            std::make_shared<PreferencesStore>(m_dir->filePath(QStringLiteral("prefs.json")))));
+        overrides.push_back(secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStore>()));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
         UserAccount owner;
         owner.id = kAccountKey;
         owner.mail = QStringLiteral("owner@demo.vn");
