@@ -58,7 +58,8 @@ private slots:
     void platformStates()
     {
         QFETCH(Qt::ApplicationState, platform);
-        QTEST(AppLifecycleSource::fromApplicationState(platform), "state");
+        QFETCH(AppLifecycleState, state);
+        QCOMPARE(toString(AppLifecycleSource::fromApplicationState(platform)), toString(state));
     }
 };
 

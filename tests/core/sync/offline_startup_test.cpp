@@ -79,7 +79,7 @@ private slots:
         async::ReentrancyGuard inFlight;
         const auto failed = outcome(ensureOfflineModuleOpen(modules, QStringLiteral("1"), inFlight));
         QVERIFY(!failed.succeeded());
-        QCOMPARE(failed.errorText(), QStringLiteral("database is locked"));
+        QCOMPARE(failed.errorText(), QStringLiteral("Bad state: database is locked"));
         QCOMPARE(modules->steps, QStringList({"open 1"}));
         QVERIFY(!inFlight.isBusy());
 

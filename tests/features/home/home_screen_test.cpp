@@ -1,3 +1,4 @@
+#include "core/lifecycle/app_lifecycle_source.h"
 #include "core/sync/offline_startup.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -34,9 +36,13 @@ struct HomeScreenWindow {
 
     HomeScreenWindow(ProviderContainer& container, const QSize& size) : screen(new HomeScreen(container, nullptr, &window))
     {
+        resize(size);
+        window.show();
+    }
+    void resize(const QSize& size)
+    {
         window.resize(size);
         screen->resize(size);
-        window.show();
     }
     template <class W = QWidget>
     W* visible(const QString& name)
@@ -195,8 +201,11 @@ private slots:
         // Narrowed, the quick filter goes; widened again it is back.
         dashboard.resize(wide ? 979 : 980, 700);
         QTRY_COMPARE(dashboard.isWide(), !wide);
-        auto* filter = dashboard.findChild<QWidget*>(QStringLiteral("overviewQuickFilter"));
-        QTRY_COMPARE(filter && filter->isVisible(), !wide);
+        const auto filterShown = [&dashboard] {
+            auto* filter = dashboard.findChild<QWidget*>(QStringLiteral("overviewQuickFilter"));
+            return filter && filter->isVisible();
+        };
+        QTRY_COMPARE(filterShown(), !wide);
     }
 
     // The quick filter's underline grows under the chosen tab only, 7 per character plus 8.
@@ -212,6 +221,14 @@ private slots:
         QTRY_COMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabthisWeek"))->property("selected").toBool(), true);
         QCOMPARE(dashboard.findChild<OverviewDateQuickFilter*>(QStringLiteral("overviewQuickFilter")), filter);
         QCOMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabtoday"))->property("selected").toBool(), false);
+        // The bar is as wide as its tabs: no sideways scrolling at this width.
+        QTRY_VERIFY(!filter->horizontalScrollBar()->isVisible());
+        QCOMPARE(filter->widget()->width(), filter->viewport()->width());
+        // Squeezed, it scrolls sideways.
+        filter->setMaximumWidth(200);
+        QTRY_VERIFY(filter->horizontalScrollBar()->isVisible());
+        filter->setMaximumWidth(QWIDGETSIZE_MAX);
+        QTRY_VERIFY(!filter->horizontalScrollBar()->isVisible());
         // "Tuần này" has 8 characters.
         QCOMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabthisWeek"))->property("underlineTarget").toDouble(), 64.0);
         QCOMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabtoday"))->property("underlineTarget").toDouble(), 0.0);
@@ -257,7 +274,7 @@ private slots:
     {
         HomeScreenWindow w(*office.container, QSize(1024, 768));
         QTRY_COMPARE(offline->steps, QStringList({"open 1", "sync account 1", "rebuild engine", "start 1"}));
-        w.window.resize(1200, 800);
+        w.resize(QSize(1200, 800));
         settle();
         QCOMPARE(offline->steps.size(), 4);
     }
@@ -289,7 +306,7 @@ private slots:
         HomeScreenWindow w(*office.container, QSize(1024, 768));
         QTRY_COMPARE(offline->steps, QStringList({"open 1"}));
         QVERIFY(w.screen->isOpeningOffline());
-        w.window.resize(900, 700);
+        w.resize(QSize(900, 700));
         settle();
         QCOMPARE(offline->steps, QStringList({"open 1"}));
         offline->hold->complete();
@@ -307,7 +324,7 @@ private slots:
         QVERIFY(!w.screen->isOpeningOffline());
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
         offline->openFailure.reset();
-        w.window.resize(1100, 768);
+        w.resize(QSize(1100, 768));
         QTRY_COMPARE(offline->steps, QStringList({"open 1", "open 1", "sync account 1", "rebuild engine", "start 1"}));
     }
 

@@ -201,10 +201,11 @@ OverviewDateQuickFilter::OverviewDateQuickFilter(OverviewDatePreset preset, cons
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("overviewQuickFilterTabs"));
+    bar->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(2);
@@ -239,15 +240,34 @@ void OverviewDateQuickFilter::setPreset(OverviewDatePreset preset, const AppLoca
     updateGeometry();
 }
 
+void OverviewDateQuickFilter::resizeEvent(QResizeEvent* event)
+{
+    // The scroll bar only when the tabs do not fit (the area would otherwise keep one it
+    // showed while it was being laid out).
+    const bool fits = !widget() || width() >= widget()->sizeHint().width();
+    setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    QScrollArea::resizeEvent(event);
+}
+
+bool OverviewDateQuickFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tabs' sizes change with their labels and styles: so does the bar's.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
 void OverviewDateQuickFilter::applyTheme()
 {
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
-    setStyleSheet(QStringLiteral("QScrollArea#overviewQuickFilter { background: %1; border: 1px solid %2; border-radius: %3px; }"
-                                 "QWidget#overviewQuickFilterTabs { background: transparent; }")
+    // The bar itself draws the frame, so the area is exactly as wide as the tabs.
+    setStyleSheet(QStringLiteral("QScrollArea#overviewQuickFilter { background: transparent; border: none; }"
+                                 "QWidget#overviewQuickFilterTabs { background: %1; border: 1px solid %2; border-radius: %3px; }")
                       .arg(QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.borderVariant))
                       .arg(int(theme.radius().lg)));
     viewport()->setAutoFillBackground(false);
+    widget()->setAutoFillBackground(false);  // the scroll area turns it on
     for (const auto& entry : m_tabs)
         entry.second->applyTheme();
 }
@@ -255,7 +275,10 @@ void OverviewDateQuickFilter::applyTheme()
 // As wide as the tabs; narrower only when the dashboard is, then it scrolls sideways.
 QSize OverviewDateQuickFilter::sizeHint() const
 {
-    const QSize tabs = widget() ? widget()->sizeHint() : QSize();
+    if (!widget())
+        return QScrollArea::sizeHint();
+    widget()->ensurePolished();  // the chosen tab's bold label is wider
+    const QSize tabs = widget()->sizeHint();
     const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
     return {tabs.width() + 2 * frameWidth(), tabs.height() + bar + 2 * frameWidth()};
 }

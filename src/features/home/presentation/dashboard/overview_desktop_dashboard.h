@@ -31,6 +31,10 @@ public:
 
     std::function<void(OverviewDatePreset)> onSelected;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::vector<std::pair<OverviewDatePreset, OverviewDateTab*>> m_tabs;
 };
