@@ -1,6 +1,8 @@
 #include "core/lifecycle/app_lifecycle_source.h"
 #include "core/sync/offline_startup.h"
 #include "core/theme/active_theme.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
 #include "core/theme/theme_registry.h"
 #include "features/home/presentation/controllers/home_screen_logic.h"
 #include "features/home/presentation/dashboard/overview_desktop_dashboard.h"
@@ -384,6 +386,22 @@ private slots:
         QTRY_VERIFY(!w.visible(QStringLiteral("overviewDashboardPullIndicator")));
         QTest::keyClick(&w.window, Qt::Key_F5);
         QTRY_COMPARE(invoiceSearches(), before + 2);
+    }
+
+    // A theme chosen while "/home" is shown restyles it (and starts no second opening).
+    void themeChangeRestyles()
+    {
+        ThemeRegistry::initialize();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(QStringLiteral("light"))->themeData());
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_COMPARE(offline->steps.size(), 4);
+        const QString light = w.screen->styleSheet();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(QStringLiteral("dark"))->themeData());
+        settle();
+        const QString dark = QtThemeStyle::css(AppThemeData::current().colors().scaffoldBackground);
+        QVERIFY(!light.contains(dark));
+        QVERIFY(w.screen->styleSheet().contains(dark));
+        QCOMPARE(offline->steps.size(), 4);
     }
 
     // "/home" in a light and a dark theme at the desktop, tablet and phone sizes, with the
