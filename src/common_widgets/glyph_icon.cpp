@@ -254,6 +254,55 @@ void GlyphIcon::paint(QPainter& p, Glyph glyph, const QColor& color, const QRect
         p.setBrush(color);
         p.drawEllipse(QPointF(12, 7.6), 1.3, 1.3);
         break;
+    case Glyph::wallet:
+        // A wallet with its clasp on the right.
+        p.setPen(stroke(color, 1.8));
+        p.drawRoundedRect(QRectF(3.5, 6.5, 17, 13), 2.5, 2.5);
+        p.drawLine(QPointF(5.5, 6.5), QPointF(16, 3.8));
+        p.drawRoundedRect(QRectF(14, 10.5, 6.5, 5), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(16.6, 13), 1, 1);
+        break;
+    case Glyph::banknotes:
+        // Two notes, the front one with its centre mark.
+        p.setPen(stroke(color, 1.8));
+        p.drawPolyline(QPolygonF({QPointF(5, 6), QPointF(21, 6), QPointF(21, 15)}));
+        p.drawRoundedRect(QRectF(2.5, 9, 16, 10), 1.5, 1.5);
+        p.drawEllipse(QPointF(10.5, 14), 2.3, 2.3);
+        break;
+    case Glyph::creditCard:
+        p.setPen(stroke(color, 1.8));
+        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+        p.drawLine(QPointF(3, 9.5), QPointF(21, 9.5));
+        p.drawLine(QPointF(6.5, 15), QPointF(10.5, 15));
+        break;
+    case Glyph::gift:
+        // A box with its lid, ribbon and bow.
+        p.setPen(stroke(color, 1.8));
+        p.drawRect(QRectF(4, 8.5, 16, 4));
+        p.drawRect(QRectF(5.5, 12.5, 13, 8));
+        p.drawLine(QPointF(12, 8.5), QPointF(12, 20.5));
+        p.drawArc(QRectF(7, 4, 5, 5), 0, 270 * 16);
+        p.drawArc(QRectF(12, 4, 5, 5), -90 * 16, 270 * 16);
+        break;
+    case Glyph::stars: {
+        // A large star and a small one.
+        const auto star = [](QPointF centre, double outer, double inner) {
+            QPolygonF points;
+            for (int i = 0; i < 10; ++i) {
+                const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+                const double r = i % 2 == 0 ? outer : inner;
+                points << QPointF(centre.x() + r * std::cos(angle), centre.y() + r * std::sin(angle));
+            }
+            return points;
+        };
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(star(QPointF(10, 13), 8, 3.4));
+        p.drawPolygon(star(QPointF(18.5, 6), 3.6, 1.5));
+        break;
+    }
     }
     p.restore();
 }

@@ -35,6 +35,11 @@ enum class Glyph {
     calculator,
     tableSeat,
     info,
+    wallet,
+    banknotes,
+    creditCard,
+    gift,
+    stars,
 };
 
 class GlyphIcon {

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <memory>
+
 namespace brix {
 
 QString toString(AppLifecycleState state)
@@ -48,6 +50,28 @@ AppLifecycleState AppLifecycleSource::fromApplicationState(Qt::ApplicationState 
         return AppLifecycleState::paused;
     }
     return AppLifecycleState::inactive;
+}
+
+bool ForegroundReturn::onState(AppLifecycleState state)
+{
+    if (state != AppLifecycleState::resumed) {
+        m_wasInBackground = true;
+        return false;
+    }
+    if (!m_wasInBackground)
+        return false;
+    m_wasInBackground = false;
+    return true;
+}
+
+void reloadOnForegroundReturn(QObject* owner, std::function<void()> reload)
+{
+    auto mark = std::make_shared<ForegroundReturn>();
+    QObject::connect(&AppLifecycleSource::instance(), &AppLifecycleSource::stateChanged, owner,
+                     [mark, reload = std::move(reload)](AppLifecycleState state) {
+                         if (mark->onState(state))
+                             reload();
+                     });
 }
 
 }  // namespace brix

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace brix {
 
 enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
@@ -27,5 +29,20 @@ signals:
 private:
     AppLifecycleSource();
 };
+
+// The return to the foreground as the screens that reload on it see it: any state but
+// resumed marks the screen; the next resumed clears the mark and asks for one reload.
+class ForegroundReturn {
+public:
+    // Whether the screen reloads now.
+    bool onState(AppLifecycleState state);
+
+private:
+    bool m_wasInBackground = false;
+};
+
+// Runs `reload` once at each return to the foreground of the application source, for as
+// long as `owner` lives (a screen observes the lifecycle while it exists).
+void reloadOnForegroundReturn(QObject* owner, std::function<void()> reload);
 
 }  // namespace brix

@@ -1,18 +1,28 @@
+#include "core/lifecycle/app_lifecycle_source.h"
+#include "core/sync/offline_startup.h"
 #include "core/theme/active_theme.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
 #include "core/theme/theme_registry.h"
 #include "features/home/presentation/controllers/home_screen_logic.h"
 #include "features/home/presentation/dashboard/overview_desktop_dashboard.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/home/presentation/screens/home_screens.h"
+#include "platform/routing/router.h"
+#include "recording_offline_startup.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace brix;
+using brix::testing::RecordingOfflineStartup;
+using brix::testing::settle;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
 
@@ -28,9 +38,55 @@ struct HomeScreenWindow {
 
     HomeScreenWindow(ProviderContainer& container, const QSize& size) : screen(new HomeScreen(container, nullptr, &window))
     {
+        resize(size);
+        window.show();
+    }
+    void resize(const QSize& size)
+    {
         window.resize(size);
         screen->resize(size);
+    }
+    template <class W = QWidget>
+    W* visible(const QString& name)
+    {
+        for (W* widget : window.findChildren<W*>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+};
+
+// "/home" in a router, with plain pages for where its cards lead.
+struct HomeRouterWindow {
+    std::unique_ptr<Router> router;
+    QWidget window;
+
+    HomeRouterWindow(ProviderContainer& container, const QSize& size)
+    {
+        auto plain = [](const QString& name) {
+            return [name](const RouterState&) -> QWidget* {
+                auto* page = new QLabel(name);
+                page->setObjectName(name);
+                return page;
+            };
+        };
+        std::vector<RouteNode> routes{
+            RouteDef{QStringLiteral("/home"),
+                     [&container](const RouterState& s) -> QWidget* { return new HomeScreen(container, s.router); }},
+            RouteDef{QStringLiteral("/sales-history"), plain(QStringLiteral("salesHistoryPage"))},
+            RouteDef{QStringLiteral("/unpaid-orders"), plain(QStringLiteral("unpaidOrdersPage"))},
+            RouteDef{QStringLiteral("/reports/products"), plain(QStringLiteral("productReportPage"))},
+        };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/home");
+        router = std::make_unique<Router>(std::move(routes), options);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->widget());
+        window.resize(size);
         window.show();
+        settle();
     }
     template <class W = QWidget>
     W* visible(const QString& name)
@@ -49,6 +105,7 @@ class HomeScreenTest : public QObject {
     Q_OBJECT
 
     SignedInOwnerBackOffice office;
+    std::shared_ptr<RecordingOfflineStartup> offline;
 
     void chooseStoreAndDemoWeek()
     {
@@ -61,7 +118,12 @@ class HomeScreenTest : public QObject {
     int invoiceSearches() { return int(office.server->requests(QStringLiteral("POST"), kHomeInvoiceSearch).size()); }
 
 private slots:
-    void init() { QVERIFY(office.start()); }
+    void init()
+    {
+        offline = std::make_shared<RecordingOfflineStartup>();
+        QVERIFY(office.start({offlineStartupModulesProvider.overrideWithValue(
+            std::shared_ptr<OfflineStartupModules>(offline))}));
+    }
     void cleanup()
     {
         ActiveTheme::instance().apply(nullptr);
@@ -108,12 +170,7 @@ private slots:
     void lifecycle()
     {
         QFETCH(QList<AppLifecycleState>, states);
-        HomeLifecycleRefresh logic;
-        int refreshes = 0;
-        for (AppLifecycleState state : states)
-            refreshes += logic.onState(state) ? 1 : 0;
-        QTEST(refreshes, "refreshes");
-
+        QFETCH(int, refreshes);
         chooseStoreAndDemoWeek();
         HomeScreenWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
@@ -143,6 +200,40 @@ private slots:
         QTRY_COMPARE(dashboard.width(), width);
         QTRY_COMPARE(dashboard.isWide(), wide);
         QTRY_COMPARE(dashboard.findChild<QWidget*>(QStringLiteral("overviewQuickFilter")) != nullptr, wide);
+        // Narrowed, the quick filter goes; widened again it is back.
+        dashboard.resize(wide ? 979 : 980, 700);
+        QTRY_COMPARE(dashboard.isWide(), !wide);
+        const auto filterShown = [&dashboard] {
+            auto* filter = dashboard.findChild<QWidget*>(QStringLiteral("overviewQuickFilter"));
+            return filter && filter->isVisible();
+        };
+        QTRY_COMPARE(filterShown(), !wide);
+    }
+
+    // The quick filter's underline grows under the chosen tab only, 7 per character plus 8.
+    void quickFilterUnderline()
+    {
+        ProviderContainer& container = *office.container;
+        OverviewDesktopDashboard dashboard(container);
+        dashboard.resize(1200, 700);
+        dashboard.show();
+        QTRY_VERIFY(dashboard.findChild<QWidget*>(QStringLiteral("overviewQuickFilter")));
+        auto* filter = dashboard.findChild<OverviewDateQuickFilter*>(QStringLiteral("overviewQuickFilter"));
+        QTest::mouseClick(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabthisWeek")), Qt::LeftButton);
+        QTRY_COMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabthisWeek"))->property("selected").toBool(), true);
+        QCOMPARE(dashboard.findChild<OverviewDateQuickFilter*>(QStringLiteral("overviewQuickFilter")), filter);
+        QCOMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabtoday"))->property("selected").toBool(), false);
+        // The bar is as wide as its tabs: no sideways scrolling at this width.
+        QTRY_VERIFY(!filter->horizontalScrollBar()->isVisible());
+        QCOMPARE(filter->widget()->width(), filter->viewport()->width());
+        // Squeezed, it scrolls sideways.
+        filter->setMaximumWidth(200);
+        QTRY_VERIFY(filter->horizontalScrollBar()->isVisible());
+        filter->setMaximumWidth(QWIDGETSIZE_MAX);
+        QTRY_VERIFY(!filter->horizontalScrollBar()->isVisible());
+        // "Tuần này" has 8 characters.
+        QCOMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabthisWeek"))->property("underlineTarget").toDouble(), 64.0);
+        QCOMPARE(dashboard.findChild<QAbstractButton*>(QStringLiteral("overviewTabtoday"))->property("underlineTarget").toDouble(), 0.0);
     }
 
     void figuresAndQuickFilter()
@@ -179,6 +270,140 @@ private slots:
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
     }
 
+    // After the first frame the current account's offline database is opened and its sync
+    // started, in that order and once; later size changes find it open.
+    void offlineStartUpAfterTheFirstFrame()
+    {
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_COMPARE(offline->steps, QStringList({"open 1", "sync account 1", "rebuild engine", "start 1"}));
+        w.resize(QSize(1200, 800));
+        settle();
+        QCOMPARE(offline->steps.size(), 4);
+    }
+
+    // Nothing is opened: the database is open for the account already, or nobody is signed in.
+    void offlineStartUpWithNothingToDo_data()
+    {
+        QTest::addColumn<bool>("alreadyOpen");
+        QTest::newRow("already open") << true;
+        QTest::newRow("signed out") << false;
+    }
+    void offlineStartUpWithNothingToDo()
+    {
+        QFETCH(bool, alreadyOpen);
+        if (alreadyOpen)
+            offline->openAccount = SignedInOwnerBackOffice::kAccountKey;
+        else
+            wait(office.container->read(sessionManagerProvider)->removeAccount(SignedInOwnerBackOffice::kAccountKey));
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        settle();
+        QVERIFY(offline->steps.isEmpty());
+    }
+
+    // While the opening waits, changes of size start no second one.
+    void offlineStartUpRunsOnceWhileInFlight()
+    {
+        offline->hold = async::Completion<>();
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_COMPARE(offline->steps, QStringList({"open 1"}));
+        QVERIFY(w.screen->isOpeningOffline());
+        w.resize(QSize(900, 700));
+        settle();
+        QCOMPARE(offline->steps, QStringList({"open 1"}));
+        offline->hold->complete();
+        QTRY_COMPARE(offline->steps, QStringList({"open 1", "sync account 1", "rebuild engine", "start 1"}));
+        QVERIFY(!w.screen->isOpeningOffline());
+    }
+
+    // A failed opening only clears the flag; the next change of size tries again.
+    void offlineStartUpRetriesAfterAFailure()
+    {
+        offline->openFailure = QStringLiteral("unable to open database file");
+        chooseStoreAndDemoWeek();
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_COMPARE(offline->steps, QStringList({"open 1"}));
+        QVERIFY(!w.screen->isOpeningOffline());
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        offline->openFailure.reset();
+        w.resize(QSize(1100, 768));
+        QTRY_COMPARE(offline->steps, QStringList({"open 1", "open 1", "sync account 1", "rebuild engine", "start 1"}));
+    }
+
+    // The cards push their pages on top of "/home" with the period read at the tap; back
+    // returns to the dashboard.
+    void cardsOpenTheirPages()
+    {
+        chooseStoreAndDemoWeek();
+        HomeRouterWindow w(*office.container, QSize(1366, 800));
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardValue"))->text(), QStringLiteral("885.500đ"));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("overviewSalesCard")), Qt::LeftButton);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/sales-history?from=2026-12-07&to=2026-12-13"));
+        QCOMPARE(w.router->state().queryParameter(QStringLiteral("from")).value_or(QString()), QStringLiteral("2026-12-07"));
+        QVERIFY(w.visible(QStringLiteral("salesHistoryPage")));
+        w.router->pop();
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QCOMPARE(w.router->location(), QStringLiteral("/home"));
+
+        // The period changes after the dashboard was drawn: the next tap uses the new one.
+        office.container->notifier(overviewDateRangeProvider)->set({QDate(2024, 12, 30).startOfDay(), QDate(2025, 1, 5).startOfDay()});
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("overviewViewAllProducts")), Qt::LeftButton);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/reports/products?from=2024-12-30&to=2025-01-05"));
+        w.router->pop();
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("overviewOrdersCard")), Qt::LeftButton);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/unpaid-orders"));
+        QVERIFY(w.router->canPop());
+        // The cash card leads nowhere.
+        w.router->pop();
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("overviewCashCard")), Qt::LeftButton);
+        settle();
+        QCOMPARE(w.router->location(), QStringLiteral("/home"));
+    }
+
+    // Pulling the dashboard down reloads the figures once; so does F5 (the phone size has no
+    // refresh button).
+    void pullToRefresh()
+    {
+        chooseStoreAndDemoWeek();
+        HomeScreenWindow w(*office.container, QSize(400, 860));
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardValue"))->text(), QStringLiteral("885.500đ"));
+        QVERIFY(!w.visible(QStringLiteral("homeRefreshButton")));
+        const int before = invoiceSearches();
+        auto* dashboard = w.visible<OverviewDesktopDashboard>(QStringLiteral("overviewDashboard"));
+        QWidget* page = dashboard->widget();
+        const QPoint from(200, 20);
+        QTest::mousePress(page, Qt::LeftButton, {}, from);
+        for (int moved = 10; moved <= 120; moved += 10)
+            QTest::mouseMove(page, from + QPoint(0, moved));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, from + QPoint(0, 120));
+        QTRY_COMPARE(invoiceSearches(), before + 1);
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTRY_VERIFY(!w.visible(QStringLiteral("overviewDashboardPullIndicator")));
+        QTest::keyClick(&w.window, Qt::Key_F5);
+        QTRY_COMPARE(invoiceSearches(), before + 2);
+    }
+
+    // A theme chosen while "/home" is shown restyles it (and starts no second opening).
+    void themeChangeRestyles()
+    {
+        ThemeRegistry::initialize();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(QStringLiteral("light"))->themeData());
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_COMPARE(offline->steps.size(), 4);
+        const QString light = w.screen->styleSheet();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(QStringLiteral("dark"))->themeData());
+        settle();
+        const QString dark = QtThemeStyle::css(AppThemeData::current().colors().scaffoldBackground);
+        QVERIFY(!light.contains(dark));
+        QVERIFY(w.screen->styleSheet().contains(dark));
+        QCOMPARE(offline->steps.size(), 4);
+    }
+
     // "/home" in a light and a dark theme at the desktop, tablet and phone sizes, with the
     // demo week and empty (build/<preset>/src/features/home/screenshots/home).
     void screenshots_data()
@@ -213,6 +438,14 @@ private slots:
         auto* dashboard = w.visible<OverviewDesktopDashboard>(QStringLiteral("overviewDashboard"));
         QWidget* page = dashboard->widget();
         QVERIFY(page->grab().save(stem + QStringLiteral("figures_full.png")));
+        // Half-way through a pull, then let go short of the trigger.
+        QTest::mousePress(page, Qt::LeftButton, {}, QPoint(150, 20));
+        for (int moved = 10; moved <= 60; moved += 10)
+            QTest::mouseMove(page, QPoint(150, 20 + moved));
+        QVERIFY(w.visible(QStringLiteral("overviewDashboardPullIndicator")));
+        QVERIFY(w.window.grab().save(stem + QStringLiteral("pulling.png")));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(150, 80));
+        QVERIFY(!w.visible(QStringLiteral("overviewDashboardPullIndicator")));
     }
 };
 

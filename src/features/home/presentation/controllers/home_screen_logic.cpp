@@ -26,16 +26,4 @@ bool homeShowsRefreshButton(const QSize& window)
     return std::min(window.width(), window.height()) >= 600;
 }
 
-bool HomeLifecycleRefresh::onState(AppLifecycleState state)
-{
-    if (state != AppLifecycleState::resumed) {
-        m_wasInBackground = true;
-        return false;
-    }
-    if (!m_wasInBackground)
-        return false;
-    m_wasInBackground = false;
-    return true;
-}
-
 }  // namespace brix

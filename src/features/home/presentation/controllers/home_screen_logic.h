@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/lifecycle/app_lifecycle_source.h"
 #include "features/home/presentation/providers/overview_date_range_provider.h"
 
 #include <QSize>
@@ -16,16 +15,5 @@ QString homeSalesHistoryLocation(const OverviewDateRange& range);
 QString homeProductReportLocation(const OverviewDateRange& range);
 // The floating refresh button shows when the window's shorter side is at least 600.
 bool homeShowsRefreshButton(const QSize& window);
-
-// The return to the foreground: any state but resumed marks the screen; the next resumed
-// clears the mark and asks for one reload.
-class HomeLifecycleRefresh {
-public:
-    // Whether the screen reloads now.
-    bool onState(AppLifecycleState state);
-
-private:
-    bool m_wasInBackground = false;
-};
 
 }  // namespace brix

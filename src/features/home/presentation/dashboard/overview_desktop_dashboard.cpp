@@ -2,6 +2,7 @@
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/themed_text.h"
+#include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/clock_provider.h"
@@ -24,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace brix {
 
@@ -126,48 +128,159 @@ QString overviewPresetName(OverviewDatePreset preset)
 
 }  // namespace
 
+// One period tab: its label, and under it a bar 3 high in the selection colour, 7 per
+// character of the label plus 8 wide when chosen, growing or shrinking over 180 ms.
+class OverviewDateTab : public QPushButton {
+public:
+    OverviewDateTab(const QString& name, QWidget* parent) : QPushButton(parent), m_grow(new QVariantAnimation(this))
+    {
+        setObjectName(name);
+        setCursor(Qt::PointingHandCursor);
+        m_grow->setDuration(180);
+        m_grow->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_underline = value.toDouble();
+            update();
+        });
+    }
+
+    void setTab(const QString& label, bool selected)
+    {
+        const bool changed = label != text() || selected != m_selected;
+        setText(label);
+        m_selected = selected;
+        setProperty("selected", selected);
+        if (changed)
+            applyTheme();
+        const double target = selected ? 7.0 * label.size() + 8 : 0;
+        if (target == m_target && property("underlineTarget").isValid())
+            return;
+        m_target = target;
+        setProperty("underlineTarget", target);
+        m_grow->stop();
+        m_grow->setStartValue(m_underline);
+        m_grow->setEndValue(target);
+        m_grow->start();
+    }
+    void applyTheme()
+    {
+        const AppColors colors = AppThemeData::current().colors();
+        setStyleSheet(QStringLiteral("QPushButton#%1 { background: transparent; border: none; border-radius: 8px; "
+                                     "padding: 6px 12px 9px 12px; min-height: 24px; color: %2; font-weight: %3; }"
+                                     "QPushButton#%1:hover, QPushButton#%1:focus { background: %4; }")
+                          .arg(objectName(), QtThemeStyle::css(m_selected ? colors.primary : colors.textSecondary),
+                               m_selected ? QStringLiteral("700") : QStringLiteral("500"),
+                               QtThemeStyle::css(dashboardTint(colors.primary, 0.08))));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (m_underline <= 0.5)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppThemeData::current().colors().primary);
+        const double width = std::min<double>(m_underline, this->width());
+        p.drawRoundedRect(QRectF((this->width() - width) / 2, height() - 4, width, 3), 1.5, 1.5);
+    }
+
+private:
+    QVariantAnimation* m_grow;
+    bool m_selected = false;
+    double m_underline = 0;
+    double m_target = 0;  // what the underline grows to; also the property "underlineTarget"
+};
+
 OverviewDateQuickFilter::OverviewDateQuickFilter(OverviewDatePreset preset, const AppLocalizations& l10n, QWidget* parent)
-    : QWidget(parent)
+    : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("overviewQuickFilter"));
-    const AppThemeData theme = AppThemeData::current();
-    const AppColors colors = theme.colors();
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#overviewQuickFilter { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                      .arg(QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.borderVariant))
-                      .arg(int(theme.radius().lg)));
-    auto* row = new QHBoxLayout(this);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("overviewQuickFilterTabs"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(2);
-    const std::pair<OverviewDatePreset, TextPair> tabs[] = {
-        {OverviewDatePreset::yesterday, texts::yesterday}, {OverviewDatePreset::today, texts::today},
-        {OverviewDatePreset::thisWeek, texts::thisWeek},   {OverviewDatePreset::thisMonth, texts::thisMonth},
-        {OverviewDatePreset::custom, texts::other}};
-    for (const auto& [value, label] : tabs) {
-        const bool selected = value == preset;
-        const QString name = QStringLiteral("overviewTab") + overviewPresetName(value);
-        auto* tab = new QPushButton(l10n(label), this);
-        tab->setObjectName(name);
-        tab->setCursor(Qt::PointingHandCursor);
-        tab->setCheckable(false);
-        tab->setProperty("selected", selected);
-        const QString text = l10n(label);
-        const int underline = selected ? 7 * int(text.size()) + 8 : 0;
-        tab->setStyleSheet(QStringLiteral("QPushButton#%1 { background: transparent; border: none; border-radius: 8px; "
-                                          "padding: 6px 12px; min-height: 24px; color: %2; font-weight: %3; "
-                                          "border-bottom: 3px solid %4; }"
-                                          "QPushButton#%1:hover, QPushButton#%1:focus { background: %5; }")
-                               .arg(name, QtThemeStyle::css(selected ? colors.primary : colors.textSecondary),
-                                    selected ? QStringLiteral("700") : QStringLiteral("500"),
-                                    QtThemeStyle::css(selected ? colors.primary : QColor(Qt::transparent)),
-                                    QtThemeStyle::css(dashboardTint(colors.primary, 0.08))));
-        Q_UNUSED(underline);
+    for (OverviewDatePreset value : {OverviewDatePreset::yesterday, OverviewDatePreset::today, OverviewDatePreset::thisWeek,
+                                     OverviewDatePreset::thisMonth, OverviewDatePreset::custom}) {
+        auto* tab = new OverviewDateTab(QStringLiteral("overviewTab") + overviewPresetName(value), bar);
         connect(tab, &QPushButton::clicked, this, [this, value] {
             if (onSelected)
                 onSelected(value);
         });
         row->addWidget(tab);
+        m_tabs.emplace_back(value, tab);
     }
+    setWidget(bar);
+    applyTheme();
+    setPreset(preset, l10n);
+}
+
+void OverviewDateQuickFilter::setPreset(OverviewDatePreset preset, const AppLocalizations& l10n)
+{
+    const std::pair<OverviewDatePreset, TextPair> labels[] = {
+        {OverviewDatePreset::yesterday, texts::yesterday}, {OverviewDatePreset::today, texts::today},
+        {OverviewDatePreset::thisWeek, texts::thisWeek},   {OverviewDatePreset::thisMonth, texts::thisMonth},
+        {OverviewDatePreset::custom, texts::other}};
+    for (const auto& [value, tab] : m_tabs) {
+        for (const auto& [labelled, label] : labels) {
+            if (labelled == value)
+                tab->setTab(l10n(label), value == preset);
+        }
+    }
+    widget()->adjustSize();
+    updateGeometry();
+}
+
+void OverviewDateQuickFilter::resizeEvent(QResizeEvent* event)
+{
+    // The scroll bar only when the tabs do not fit (the area would otherwise keep one it
+    // showed while it was being laid out).
+    const bool fits = !widget() || width() >= widget()->sizeHint().width();
+    setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    QScrollArea::resizeEvent(event);
+}
+
+bool OverviewDateQuickFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tabs' sizes change with their labels and styles: so does the bar's.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void OverviewDateQuickFilter::applyTheme()
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    // The bar itself draws the frame, so the area is exactly as wide as the tabs.
+    setStyleSheet(QStringLiteral("QScrollArea#overviewQuickFilter { background: transparent; border: none; }"
+                                 "QWidget#overviewQuickFilterTabs { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                      .arg(QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.borderVariant))
+                      .arg(int(theme.radius().lg)));
+    viewport()->setAutoFillBackground(false);
+    widget()->setAutoFillBackground(false);  // the scroll area turns it on
+    for (const auto& entry : m_tabs)
+        entry.second->applyTheme();
+}
+
+// As wide as the tabs; narrower only when the dashboard is, then it scrolls sideways.
+QSize OverviewDateQuickFilter::sizeHint() const
+{
+    if (!widget())
+        return QScrollArea::sizeHint();
+    widget()->ensurePolished();  // the chosen tab's bold label is wider
+    const QSize tabs = widget()->sizeHint();
+    const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->sizeHint().height() : 0;
+    return {tabs.width() + 2 * frameWidth(), tabs.height() + bar + 2 * frameWidth()};
 }
 
 OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer& container, QWidget* parent)
@@ -180,6 +293,11 @@ OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer& container,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_chart->hide();
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        if (m_filter)
+            m_filter->applyTheme();
+        m_consumer.scheduleRender();
+    });
     m_consumer.renderNow();
 }
 
@@ -256,12 +374,21 @@ void OverviewDesktopDashboard::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(gap);
 
+    if (m_filter) {
+        m_filter->setParent(this);
+        m_filter->hide();
+    }
     if (m_wide) {
-        auto* filter = new OverviewDateQuickFilter(preset, l10n, content);
-        filter->onSelected = [this](OverviewDatePreset chosen) { onSelectPreset(chosen); };
+        if (!m_filter) {
+            m_filter = new OverviewDateQuickFilter(preset, l10n, this);
+            m_filter->onSelected = [this](OverviewDatePreset chosen) { onSelectPreset(chosen); };
+        }
+        m_filter->setPreset(preset, l10n);
+        m_filter->setParent(content);
+        m_filter->show();
         auto* filterRow = new QHBoxLayout;
         filterRow->addStretch(1);
-        filterRow->addWidget(filter);
+        filterRow->addWidget(m_filter);
         column->addLayout(filterRow);
     }
 
@@ -269,9 +396,9 @@ void OverviewDesktopDashboard::rebuild()
     auto* cards = new QBoxLayout(m_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     cards->setSpacing(12);
     for (const OverviewMetricCard& card : buildOverviewMetricCards(m_snapshot)) {
-        const Glyph glyph = card.kind == OverviewMetricKind::sales    ? Glyph::barChart
+        const Glyph glyph = card.kind == OverviewMetricKind::sales    ? Glyph::wallet
                             : card.kind == OverviewMetricKind::orders ? Glyph::inventory
-                                                                      : Glyph::calculator;
+                                                                      : Glyph::banknotes;
         const QColor accent = card.kind == OverviewMetricKind::sales    ? colors.success
                               : card.kind == OverviewMetricKind::orders ? colors.info
                                                                         : colors.warning;
@@ -383,11 +510,24 @@ void OverviewDesktopDashboard::rebuild()
                                        theme.captionStyle(), list);
             time->setFixedWidth(58);
             row->addWidget(time, 0, Qt::AlignTop);
+            // The timeline: a dot, and a connector down to the next entry's.
+            auto* marker = new QVBoxLayout;
+            marker->setSpacing(0);
+            marker->setContentsMargins(0, 3, 0, 0);
             auto* dot = new QLabel(list);
             dot->setFixedSize(12, 12);
             dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")
                                    .arg(QtThemeStyle::css(entry.isPayment ? colors.success : colors.primary)));
-            row->addWidget(dot, 0, Qt::AlignTop);
+            marker->addWidget(dot, 0, Qt::AlignHCenter);
+            if (i + 1 < activities.size()) {
+                auto* connector = new QFrame(list);
+                connector->setObjectName(QStringLiteral("overviewActivityConnector"));
+                connector->setFixedSize(2, 66);
+                connector->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QtThemeStyle::css(colors.divider)));
+                marker->addWidget(connector, 0, Qt::AlignHCenter);
+            }
+            marker->addStretch(1);
+            row->addLayout(marker);
             QString line = QStringLiteral("<span style=\"color:%1\">Nhân viên</span> %2<br><i>%3</i>")
                                .arg(colors.info.name(), entry.action.toHtmlEscaped(), entry.code.toHtmlEscaped());
             if (entry.isPayment && entry.amount)
@@ -419,10 +559,10 @@ void OverviewDesktopDashboard::rebuild()
                               : line.kind == OverviewPaymentKind::bank  ? colors.info
                               : line.kind == OverviewPaymentKind::voucher ? colors.error
                                                                           : colors.secondary;
-        const Glyph glyph = line.kind == OverviewPaymentKind::cash    ? Glyph::calculator
-                            : line.kind == OverviewPaymentKind::bank  ? Glyph::storefront
-                            : line.kind == OverviewPaymentKind::voucher ? Glyph::percent
-                                                                        : Glyph::check;
+        const Glyph glyph = line.kind == OverviewPaymentKind::cash    ? Glyph::wallet
+                            : line.kind == OverviewPaymentKind::bank  ? Glyph::creditCard
+                            : line.kind == OverviewPaymentKind::voucher ? Glyph::gift
+                                                                        : Glyph::stars;
         auto* tile = new QWidget(payments);
         tile->setObjectName(QStringLiteral("overviewPaymentLine"));
         auto* tileColumn = new QVBoxLayout(tile);

@@ -7,18 +7,36 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace brix {
 
 class HourlyRevenueChartView;
 
-// The five period choices as tabs; the chosen one underlined. Tapping any tab, the chosen
-// one too, calls onSelected. Object names "overviewQuickFilter" and "overviewTab<Preset>".
-class OverviewDateQuickFilter : public QWidget {
+class OverviewDateTab;
+
+// The five period choices as tabs in one rounded bar that scrolls sideways when too narrow;
+// the chosen one drawn in the selection colour over an underline that grows in. Tapping
+// any tab, the chosen one too, calls onSelected. Object names "overviewQuickFilter" and
+// "overviewTab<Preset>".
+class OverviewDateQuickFilter : public QScrollArea {
 public:
     OverviewDateQuickFilter(OverviewDatePreset preset, const AppLocalizations& l10n, QWidget* parent = nullptr);
 
+    // A new choice animates the underlines; new texts follow the language.
+    void setPreset(OverviewDatePreset preset, const AppLocalizations& l10n);
+    void applyTheme();
+    QSize sizeHint() const override;
+
     std::function<void(OverviewDatePreset)> onSelected;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<std::pair<OverviewDatePreset, OverviewDateTab*>> m_tabs;
 };
 
 // The owners' dashboard of one period: metric cards (sales, open orders, cash), revenue by
@@ -49,6 +67,8 @@ private:
     bool m_wide = false;
     int m_chartScroll = 0;
     HourlyRevenueChartView* m_chart = nullptr;
+    // Kept across rebuilds, so that a new choice animates.
+    OverviewDateQuickFilter* m_filter = nullptr;
     ProviderConsumer m_consumer;
 };
 

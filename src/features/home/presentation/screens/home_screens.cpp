@@ -2,8 +2,14 @@
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/pull_to_refresh.h"
 #include "common_widgets/themed_text.h"
+#include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
+#include "core/exceptions/app_exception.h"
+#include "core/lifecycle/app_lifecycle_source.h"
+#include "core/sync/offline_startup.h"
+#include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/home/presentation/dashboard/overview_desktop_dashboard.h"
@@ -12,10 +18,12 @@
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,6 +50,13 @@ QScrollArea* homeScrollingPage(const QString& name, QWidget* content, int minimu
     return scroll;
 }
 
+QCoro::Task<> refreshOverview(ProviderContainer& container)
+{
+    auto controller = container.notifier(overviewControllerProvider);
+    auto refreshing = controller->refresh();
+    co_await refreshing;
+}
+
 }  // namespace
 
 HomeScreen::HomeScreen(ProviderContainer& container, Router* router, QWidget* parent)
@@ -50,44 +65,34 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router* router, QWidget* pa
       m_consumer(container, this, [this] { render(); })
 {
     setObjectName(QStringLiteral("homeScreen"));
-    const AppThemeData theme = AppThemeData::current();
-    const AppColors colors = theme.colors();
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#homeScreen { background: %1; }").arg(QtThemeStyle::css(colors.scaffoldBackground)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
-    auto* ring = new ProgressRing(36, 3.5);
-    ring->setColor(colors.primary);
-    m_loading = homeScrollingPage(QStringLiteral("homeLoading"), ring, 300);
+    m_loadingRing = new ProgressRing(36, 3.5);
+    m_loading = homeScrollingPage(QStringLiteral("homeLoading"), m_loadingRing, 300);
 
     auto* errorBox = new QWidget;
     auto* errorColumn = new QVBoxLayout(errorBox);
     errorColumn->setSpacing(0);
-    auto* icon = new QLabel(errorBox);
-    icon->setPixmap(GlyphIcon::pixmap(Glyph::info, colors.error, 48));
-    icon->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(icon);
+    m_errorIcon = new QLabel(errorBox);
+    m_errorIcon->setAlignment(Qt::AlignCenter);
+    errorColumn->addWidget(m_errorIcon);
     errorColumn->addSpacing(12);
     m_errorText = new QLabel(errorBox);
     m_errorText->setObjectName(QStringLiteral("homeErrorText"));
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
-    applyTextStyle(m_errorText, theme.bodyStyle());
     errorColumn->addWidget(m_errorText);
     errorColumn->addSpacing(16);
-    auto* retry = new QToolButton(errorBox);
-    retry->setObjectName(QStringLiteral("homeRetryButton"));
-    retry->setIcon(GlyphIcon::icon(Glyph::refresh, colors.primary, 22));
-    retry->setIconSize(QSize(22, 22));
-    retry->setFixedSize(44, 44);
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setStyleSheet(QStringLiteral("QToolButton#homeRetryButton { background: %1; border-radius: 22px; }")
-                             .arg(QtThemeStyle::css(colors.primaryContainer)));
-    connect(retry, &QToolButton::clicked, this, [this] { refresh(); });
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    m_retry = retry;
+    m_retry = new QToolButton(errorBox);
+    m_retry->setObjectName(QStringLiteral("homeRetryButton"));
+    m_retry->setIconSize(QSize(22, 22));
+    m_retry->setFixedSize(44, 44);
+    m_retry->setCursor(Qt::PointingHandCursor);
+    connect(m_retry, &QToolButton::clicked, this, [this] { refresh(); });
+    errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     m_error = homeScrollingPage(QStringLiteral("homeError"), errorBox, 300);
 
     m_dashboard = new OverviewDesktopDashboard(container);
@@ -98,32 +103,55 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router* router, QWidget* pa
     m_pages->addWidget(m_error);
     m_pages->addWidget(m_dashboard);
 
+    // Pulling any of the three pages reloads the figures.
+    for (QWidget* page : {m_loading, m_error, static_cast<QWidget*>(m_dashboard)}) {
+        ProviderContainer* figures = &m_container;
+        m_pulls.push_back(new PullToRefresh(static_cast<QAbstractScrollArea*>(page),
+                                            [figures] { return refreshOverview(*figures); }));
+    }
+
     m_refreshButton->setObjectName(QStringLiteral("homeRefreshButton"));
     m_refreshButton->setToolTip(QStringLiteral("Làm mới tổng quan"));
-    m_refreshButton->setIcon(GlyphIcon::icon(Glyph::refresh, colors.onPrimary, 24));
     m_refreshButton->setIconSize(QSize(24, 24));
     m_refreshButton->setFixedSize(56, 56);
     m_refreshButton->setCursor(Qt::PointingHandCursor);
+    m_refreshRing->move(18, 18);
+    m_refreshRing->hide();
+    connect(m_refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
+
+    reloadOnForegroundReturn(this, [this] { refresh(); });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        applyTheme();
+        m_consumer.scheduleRender();
+        scheduleOfflineStart();
+    });
+    applyTheme();
+    m_consumer.renderNow();
+}
+
+void HomeScreen::applyTheme()
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    setStyleSheet(QStringLiteral("QWidget#homeScreen { background: %1; }").arg(QtThemeStyle::css(colors.scaffoldBackground)));
+    m_loadingRing->setColor(colors.primary);
+    m_errorIcon->setPixmap(GlyphIcon::pixmap(Glyph::info, colors.error, 48));
+    applyTextStyle(m_errorText, theme.bodyStyle());
+    m_retry->setIcon(GlyphIcon::icon(Glyph::refresh, colors.primary, 22));
+    m_retry->setStyleSheet(QStringLiteral("QToolButton#homeRetryButton { background: %1; border-radius: 22px; }")
+                               .arg(QtThemeStyle::css(colors.primaryContainer)));
+    for (PullToRefresh* pull : m_pulls)
+        pull->setColor(colors.primary);
     m_refreshButton->setStyleSheet(QStringLiteral("QToolButton#homeRefreshButton { background: %1; border-radius: 28px; }"
                                                   "QToolButton#homeRefreshButton:disabled { background: %2; }")
                                        .arg(QtThemeStyle::css(colors.primary),
                                             QtThemeStyle::css(QtThemeStyle::over(colors.primary, QColor(255, 255, 255, 90)))));
     m_refreshRing->setColor(colors.onPrimary);
-    m_refreshRing->move(18, 18);
-    m_refreshRing->hide();
-    connect(m_refreshButton, &QToolButton::clicked, this, [this] { refresh(); });
-
-    connect(&AppLifecycleSource::instance(), &AppLifecycleSource::stateChanged, this, [this](AppLifecycleState state) {
-        if (m_lifecycle.onState(state))
-            refresh();
-    });
-    m_consumer.renderNow();
 }
 
 void HomeScreen::refresh()
 {
-    auto controller = m_container.notifier(overviewControllerProvider);
-    async::detach(controller->refresh(), QStringLiteral("HomeScreen: refresh"));
+    async::detach(refreshOverview(m_container), QStringLiteral("HomeScreen: refresh"));
 }
 
 void HomeScreen::push(const QString& location)
@@ -142,6 +170,10 @@ void HomeScreen::push(const QString& location)
 void HomeScreen::render()
 {
     const AppLocalizations& texts = l10n(m_consumer);
+    const Locale locale = m_consumer.read(currentLocaleProvider);
+    if (m_locale && *m_locale != locale)
+        scheduleOfflineStart();
+    m_locale = locale;
     const AsyncValue<std::optional<UserAccount>> account = m_consumer.watch(activeAccountProvider);
     const AsyncValue<OverviewSnapshot> overview = m_consumer.watch(overviewControllerProvider);
     const QString errorWord = texts({"Lỗi", "Error"}) + QStringLiteral(": ");
@@ -181,6 +213,50 @@ void HomeScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeRefreshButton();
+    if (m_firstFrameDrawn)
+        scheduleOfflineStart();
+}
+
+void HomeScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_firstFrameDrawn)
+        return;
+    m_firstFrameDrawn = true;
+    scheduleOfflineStart();
+}
+
+// After the frame being drawn; several asks before then run once.
+void HomeScreen::scheduleOfflineStart()
+{
+    if (m_offlineStartScheduled)
+        return;
+    m_offlineStartScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_offlineStartScheduled = false;
+        ensureOfflineModuleOpen();
+    });
+}
+
+void HomeScreen::ensureOfflineModuleOpen()
+{
+    if (m_offlineOpening.isBusy())
+        return;
+    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
+    if (!session || session->config.id.isEmpty())
+        return;
+    auto run = [](std::shared_ptr<OfflineStartupModules> modules, QString accountKey,
+                  async::ReentrancyGuard& inFlight) -> QCoro::Task<> {
+        try {
+            auto opening = brix::ensureOfflineModuleOpen(std::move(modules), std::move(accountKey), inFlight);
+            co_await opening;
+        } catch (const std::exception& error) {
+            // The dashboard reads the server and goes on; the next dependency change retries.
+            qDebug().noquote() << QStringLiteral("Failed to initialize offline module: ") + exceptionText(error);
+        }
+    };
+    async::detach(run(m_container.read(offlineStartupModulesProvider), session->config.id, m_offlineOpening),
+                  QStringLiteral("HomeScreen: open the offline database"));
 }
 
 UnpaidOrdersScreen::UnpaidOrdersScreen(ProviderContainer& container, QWidget* parent)

@@ -3,7 +3,7 @@
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/offline/offline_providers.h"
-#include "core/sync/sync_providers.h"
+#include "core/sync/offline_startup.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/domain/repositories/order_repository.h"
 #include "features/pos/label_print/pos_label_print_order_utils.h"
@@ -171,20 +171,23 @@ void TablePosScreenController::ensureOfflineModuleOpen()
     const auto session = m_deps.container->read(sessionManagerProvider)->currentSession();
     if (!session)
         return;
-    const QString accountKey = session->config.id;
-    try {
-        const auto offline = m_deps.container->read(offlineModuleProvider);
-        if (!offline->isOpen() || offline->currentAccountId() != accountKey) {
-            offline->openForAccount(accountKey);
-            m_deps.container->read(syncApiProvider)->setAccountId(accountKey);
-            const auto sync = m_deps.container->read(syncModuleProvider);
-            sync->ensureEngineInitialized(true);
-            sync->startForAccount(accountKey);
+    auto run = [](QPointer<TablePosScreenController> self, std::shared_ptr<OfflineStartupModules> modules,
+                  std::shared_ptr<OfflineModule> offline, QString accountKey) -> QCoro::Task<> {
+        try {
+            auto opening = brix::ensureOfflineModuleOpen(modules, accountKey, self->m_offlineOpening);
+            co_await opening;
+            if (self)
+                self->tellInterruptedSales(*offline);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << "TablePosScreen: failed to open offline module:" << tablePosErrorText(error);
         }
-        tellInterruptedSales(*offline);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "TablePosScreen: failed to open offline module:" << tablePosErrorText(error);
-    }
+    };
+    // With the application's modules every step ends at once: the cashier's notice below
+    // comes before the screen's first frame.
+    brix::async::detach(run(QPointer<TablePosScreenController>(this),
+                            m_deps.container->read(offlineStartupModulesProvider),
+                            m_deps.container->read(offlineModuleProvider), session->config.id),
+                        QStringLiteral("TablePosScreen: open the offline database"));
 }
 
 // Sales cut off by a stop of the application were recorded and go out with the next sync:

@@ -11,6 +11,7 @@
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_order_state.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
+#include "platform/async/reentrancy_guard.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -223,6 +224,7 @@ private:
 
     TablePosSaveQueue* m_saves = nullptr;
     QSet<QString> m_unknownOpenOrderTables;
+    async::ReentrancyGuard m_offlineOpening;
 };
 
 }  // namespace brix

@@ -4,9 +4,11 @@
 #include "core/exceptions/app_exception.h"
 #include "core/offline/offline_providers.h"
 #include "core/offline/outbox_store.h"
+#include "core/sync/offline_startup.h"
 #include "core/sync/sync_engine.h"
 #include "core/sync/sync_providers.h"
 #include "localization/app_localizations.h"
+#include "platform/async/detach.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -98,16 +100,21 @@ void AccountManagementController::initialize()
 void AccountManagementController::ensureOfflineOpen()
 {
     const auto key = accountKey();
-    if (!key || isOpenForCurrentAccount())
+    if (!key)
         return;
-    try {
-        m_container.read(offlineModuleProvider)->openForAccount(*key);
-        m_container.read(syncApiProvider)->setAccountId(*key);
-        m_container.read(syncModuleProvider)->startForAccount(*key);
-        m_container.invalidate(offlineDataStatsProvider);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "AccountManagementController: Failed to initialize offline module: " + exceptionText(e);
-    }
+    // The container outlives the page; the controller may not outlive an await.
+    auto run = [](ProviderContainer& container, std::shared_ptr<OfflineStartupModules> modules, QString key,
+                  async::ReentrancyGuard& inFlight) -> QCoro::Task<> {
+        try {
+            auto opening = ensureOfflineModuleOpen(modules, key, inFlight);
+            if (co_await opening)
+                container.invalidate(offlineDataStatsProvider);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "AccountManagementController: Failed to initialize offline module: " + exceptionText(e);
+        }
+    };
+    async::detach(run(m_container, m_container.read(offlineStartupModulesProvider), *key, m_offlineOpening),
+                  QStringLiteral("AccountManagementController: open the offline database"));
 }
 
 void AccountManagementController::setUseOfflineData(bool value)

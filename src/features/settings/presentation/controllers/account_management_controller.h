@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/user_account.h"
+#include "platform/async/reentrancy_guard.h"
 #include "platform/state/state.h"
 #include "platform/time/clock.h"
 
@@ -95,6 +96,7 @@ private:
     bool m_manualSync = false;
     bool m_fullResync = false;
     std::optional<bool> m_useOfflineData;
+    async::ReentrancyGuard m_offlineOpening;
 };
 
 }  // namespace brix
