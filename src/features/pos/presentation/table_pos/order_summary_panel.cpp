@@ -12,6 +12,8 @@
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
+#include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
@@ -221,6 +223,9 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     setTabOrder(ui.lines, ui.printButton);
     setTabOrder(ui.printButton, ui.payButton);
 
+    m_payment = new OrderPanelPayment(m_controller, [this] { return totals(); }, {}, this);
+    connect(m_payment, &OrderPanelPayment::paymentCompleted, this, &OrderSummaryPanel::paymentCompleted);
+
     connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         applyTheme();
@@ -243,7 +248,15 @@ bool OrderSummaryPanel::isShown() const
     return isVisible();
 }
 
-void OrderSummaryPanel::openPayment() {}
+void OrderSummaryPanel::openPayment()
+{
+    async::detach(showUnifiedPaymentModal(this, *m_payment), QStringLiteral("OrderSummaryPanel: payment"));
+}
+
+void OrderSummaryPanel::setPrintHooks(OrderPanelPrintHooks* hooks)
+{
+    m_payment->setPrintHooks(hooks);
+}
 void OrderSummaryPanel::openInvoiceDiscountDialog()
 {
     async::detach(showInvoiceDiscountDialog(), QStringLiteral("OrderSummaryPanel: invoice discount"));

@@ -21,6 +21,8 @@
 
 namespace brix {
 
+class OrderPanelPayment;
+class OrderPanelPrintHooks;
 class TablePosScreenController;
 class TimerFactory;
 
@@ -32,7 +34,7 @@ public:
 
     // ---- TablePosSummaryPanel
     bool isShown() const override;
-    // Payment sheet: a later change; does nothing yet.
+    // The payment sheet of the order (nothing without lines).
     void openPayment() override;
     // The invoice discount dialog; a choice becomes the order's invoice discount.
     void openInvoiceDiscountDialog() override;
@@ -48,6 +50,11 @@ public:
     // ---- hook of the printing a later change brings (it does nothing yet)
     void printReceipt();
 
+    // The receipt and label printing a payment asks for; null skips it. Not owned.
+    void setPrintHooks(OrderPanelPrintHooks* hooks);
+    // The payment of the order (its services can be replaced, e.g. in tests).
+    OrderPanelPayment* payment() const { return m_payment; }
+
     // The order's figures now: what the panel shows and what payment checks and sends.
     OrderSummaryTotals totals() const;
     // The store's sell VAT percent as last read (session, then the back office).
@@ -58,6 +65,8 @@ public:
 signals:
     // After a back-office VAT refresh ended (applied or not).
     void sellVatRefreshed();
+    // After a successful payment (the order is reset): the phone order sheet closes.
+    void paymentCompleted();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -83,6 +92,7 @@ private:
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;
     Ui* m_ui = nullptr;
+    OrderPanelPayment* m_payment = nullptr;
 };
 
 }  // namespace brix
