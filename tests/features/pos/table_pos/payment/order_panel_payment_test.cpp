@@ -1,4 +1,5 @@
 #include "payment_test_support.h"
+#include "payment_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>
@@ -11,15 +12,12 @@ using brix::testing::PaymentFixture;
 using brix::testing::RecordedRequest;
 using brix::testing::wait;
 
-Q_DECLARE_METATYPE(brix::OrderPaymentMethod)
-Q_DECLARE_METATYPE(std::optional<brix::PaymentBreakdown>)
-Q_DECLARE_METATYPE(brix::testing::Failure)
 
 namespace {
 
-enum class ServerBehaviour { answersAtOnce, answers500, storesThenDrops, answersAfterTimeOut, downThenBack };
+enum class PaymentServerBehaviour { answersAtOnce, answers500, storesThenDrops, answersAfterTimeOut, downThenBack };
 
-QString fieldsOf(const Json& body)
+QString paymentFieldsOf(const Json& body)
 {
     QStringList parts;
     for (const char* key : {"paymentType", "cashAmount", "paymentByCash", "paymentByBank", "paymentByVoucher",
@@ -30,7 +28,7 @@ QString fieldsOf(const Json& body)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(ServerBehaviour)
+Q_DECLARE_METATYPE(PaymentServerBehaviour)
 
 class OrderPanelPaymentTest : public QObject {
     Q_OBJECT
@@ -143,7 +141,7 @@ private slots:
         QCOMPARE(post.rawPath, QByteArray("/api/invoice?locationId=1"));
         QCOMPARE(post.header(QStringLiteral("Idempotency-Key")), QStringLiteral("invoice|create|1|1|") + orderCode);
         const Json& body = post.jsonBody();
-        QCOMPARE(fieldsOf(body), fields);
+        QCOMPARE(paymentFieldsOf(body), fields);
         QCOMPARE(body["refTransactionCode"], Json(orderCode.toStdString()));
         QCOMPARE(body["accountId"], Json(1001));
         QCOMPARE(body["accountNo"], Json("1001"));
@@ -191,21 +189,21 @@ private slots:
     // Whatever the back office does with the first send, the sale ends up there once.
     void saleRecordedOnce_data()
     {
-        QTest::addColumn<ServerBehaviour>("behaviour");
+        QTest::addColumn<PaymentServerBehaviour>("behaviour");
         QTest::addColumn<QString>("said");
-        QTest::newRow("answers at once") << ServerBehaviour::answersAtOnce << "Thanh toán tiền mặt thành công";
-        QTest::newRow("answers 500") << ServerBehaviour::answers500
+        QTest::newRow("answers at once") << PaymentServerBehaviour::answersAtOnce << "Thanh toán tiền mặt thành công";
+        QTest::newRow("answers 500") << PaymentServerBehaviour::answers500
                                      << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("stores, then drops the connection")
-            << ServerBehaviour::storesThenDrops << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+            << PaymentServerBehaviour::storesThenDrops << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("answers after the client's time-out")
-            << ServerBehaviour::answersAfterTimeOut << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
-        QTest::newRow("down, then back") << ServerBehaviour::downThenBack
+            << PaymentServerBehaviour::answersAfterTimeOut << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("down, then back") << PaymentServerBehaviour::downThenBack
                                          << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
     }
     void saleRecordedOnce()
     {
-        QFETCH(ServerBehaviour, behaviour);
+        QFETCH(PaymentServerBehaviour, behaviour);
         QFETCH(QString, said);
         f.takeOrder();
         const QString orderId = *f.controller->orderId();
@@ -213,19 +211,19 @@ private slots:
         makePayment();
         const quint16 port = f.office.server->port();
         switch (behaviour) {
-        case ServerBehaviour::answersAtOnce:
+        case PaymentServerBehaviour::answersAtOnce:
             break;
-        case ServerBehaviour::answers500:
+        case PaymentServerBehaviour::answers500:
             f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
                                   Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")));
             break;
-        case ServerBehaviour::storesThenDrops:
+        case PaymentServerBehaviour::storesThenDrops:
             brix::testing::dropInvoiceCreateAfterStoring(*f.office.server);
             break;
-        case ServerBehaviour::answersAfterTimeOut:
+        case PaymentServerBehaviour::answersAfterTimeOut:
             brix::testing::answerInvoiceCreateSlowly(*f.office.server, 1500);
             break;
-        case ServerBehaviour::downThenBack:
+        case PaymentServerBehaviour::downThenBack:
             f.office.server->close();
             break;
         }
@@ -235,7 +233,7 @@ private slots:
         QVERIFY(f.controller->orderItems().isEmpty());
         QCOMPARE(completed->count(), 1);
 
-        if (behaviour == ServerBehaviour::downThenBack) {
+        if (behaviour == PaymentServerBehaviour::downThenBack) {
             QCOMPARE(f.storedWithReference(reference), 0);
             QCOMPARE(f.office.server->listen(port), port);
         }

@@ -1,16 +1,15 @@
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
+#include "payment_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
 
 using namespace brix;
 
-Q_DECLARE_METATYPE(brix::OrderPaymentMethod)
-Q_DECLARE_METATYPE(std::optional<brix::PaymentBreakdown>)
 
 namespace {
 
-PosOrderItem ruleLine()
+PosOrderItem paymentRuleLine()
 {
     PosOrderItem line;
     line.productId = QStringLiteral("101");
@@ -26,7 +25,7 @@ PosOrderItem ruleLine()
     return line;
 }
 
-QStringList keysOf(const Json& object)
+QStringList paymentKeysOf(const Json& object)
 {
     QStringList keys;
     for (const auto& [key, value] : object.items())
@@ -211,7 +210,7 @@ private slots:
         in.accountNo = QStringLiteral("  ");
         in.locationId = 1;
         in.orderFullname = QStringLiteral(" Nguyễn Minh Chủ ");
-        in.details = {ruleLine()};
+        in.details = {paymentRuleLine()};
         in.note = QStringLiteral(" Ít đá ");
         in.referenceCode = QStringLiteral("DH.261213.0007");
         in.subtotal = 110000;
@@ -222,7 +221,7 @@ private slots:
         in.parts = computePaymentParts(OrderPaymentMethod::cash, 100000, 86400, std::nullopt);
         in.invoiceDate = QStringLiteral("2026-12-13 10:00:00");
         const Json body = buildOrderInvoicePayload(in);
-        QCOMPARE(keysOf(body),
+        QCOMPARE(paymentKeysOf(body),
                  QStringList({"accountId", "accountNo", "locationId", "locationName", "invoiceType", "receiveIssue",
                               "invoiceName", "invoiceFullname", "tableId", "tableName", "areaId", "areaName",
                               "customerId", "customerName", "details", "description", "refTransactionCode",
@@ -242,7 +241,7 @@ private slots:
         QCOMPARE(body["reductionPercent"], Json(20000.0 / 110000 * 100));
         QCOMPARE(body["quantity"], Json(2.0));
         QCOMPARE(body["changeAmount"], Json(13600.0));
-        QCOMPARE(keysOf(body["details"][0]),
+        QCOMPARE(paymentKeysOf(body["details"][0]),
                  QStringList({"productId", "productCode", "productName", "productType", "productCategoryId",
                               "categoryName", "manufactureId", "manufactureName", "productUnitId", "unitName",
                               "baseUnitId", "quantity", "baseQuantity", "productPrice", "price", "amount",

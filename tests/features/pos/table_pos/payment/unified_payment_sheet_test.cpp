@@ -2,6 +2,7 @@
 #include "common_widgets/toggle_switch.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "task_wait.h"
+#include "payment_test_metatypes.h"
 #include "test_registry.h"
 #include "../table_pos_screen_support.h"
 #include "../table_pos_test_support.h"
@@ -14,11 +15,10 @@
 
 using namespace brix;
 
-Q_DECLARE_METATYPE(brix::OrderPaymentMethod)
 
 namespace {
 
-struct PayCall {
+struct PaymentSheetCall {
     OrderPaymentMethod method;
     double amount;
     std::optional<PaymentBreakdown> breakdown;
@@ -31,7 +31,7 @@ class UnifiedPaymentSheetTest : public QObject {
 
     std::unique_ptr<QWidget> window;
     QPointer<UnifiedPaymentSheet> sheet;
-    QList<PayCall> calls;
+    QList<PaymentSheetCall> calls;
     // Answers of the pay callback: held until the test completes them, else true at once.
     bool holdAnswers = false;
     brix::testing::TablePosGate<bool> answers;
@@ -67,11 +67,12 @@ class UnifiedPaymentSheetTest : public QObject {
     }
     QString text(const char* name) const
     {
-        if (auto* label = find<QLabel>(name))
+        const QString objectName = QString::fromLatin1(name);
+        if (auto* label = sheet->findChild<QLabel*>(objectName))
             return label->text();
-        if (auto* field = find<QLineEdit>(name))
+        if (auto* field = sheet->findChild<QLineEdit*>(objectName))
             return field->text();
-        if (auto* button = find<QPushButton>(name))
+        if (auto* button = sheet->findChild<QPushButton*>(objectName))
             return button->text();
         return QStringLiteral("<missing>");
     }

@@ -19,15 +19,15 @@ namespace brix {
 
 namespace {
 
-const QString kNoStoreText = QStringLiteral("Vui lòng chọn account và location trước khi thanh toán.");
-const QString kNoAccountIdText =
+const QString kPaymentNoStoreText = QStringLiteral("Vui lòng chọn account và location trước khi thanh toán.");
+const QString kPaymentNoAccountIdText =
     QStringLiteral("Tài khoản đăng nhập chưa có mã tài khoản trên hệ thống. Vui lòng đăng nhập lại trước khi thanh toán.");
-const QString kOrderNotSavedText = QStringLiteral("Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán.");
-const QString kBelowTotalText = QStringLiteral("Số tiền thanh toán phải lớn hơn hoặc bằng thành tiền.");
-const QString kPartsMismatchText = QStringLiteral("Tổng tiền các phương thức chưa khớp thành tiền.");
-const QString kInvoiceFailedPrefix = QStringLiteral("Không lưu được hoá đơn: ");
+const QString kPaymentOrderNotSavedText = QStringLiteral("Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán.");
+const QString kPaymentBelowTotalText = QStringLiteral("Số tiền thanh toán phải lớn hơn hoặc bằng thành tiền.");
+const QString kPaymentPartsMismatchText = QStringLiteral("Tổng tiền các phương thức chưa khớp thành tiền.");
+const QString kPaymentInvoiceFailedPrefix = QStringLiteral("Không lưu được hoá đơn: ");
 
-QString errorText(const std::exception_ptr& error)
+QString paymentErrorText(const std::exception_ptr& error)
 {
     return exceptionText(error);
 }
@@ -124,14 +124,14 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const std::optional<AccountSession> session =
         container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
     if (!session || !session->config.locationId) {
-        tell(TablePosMessageKind::Info, kNoStoreText);
+        tell(TablePosMessageKind::Info, kPaymentNoStoreText);
         co_return false;
     }
     const AccountConfig config = session->config;
     // The store id is no account: without the account's own id the sale would be booked
     // to a wrong account.
     if (!config.accountId) {
-        tell(TablePosMessageKind::Warning, kNoAccountIdText);
+        tell(TablePosMessageKind::Warning, kPaymentNoAccountIdText);
         co_return false;
     }
     const QString accountKey = config.id;
@@ -143,9 +143,9 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         auto saving = m_controller.ensurePendingOrderSaved();
         saved = co_await saving;
     } catch (...) {
-        qDebug().noquote() << "OrderPanelPayment: order save failed:" << errorText(std::current_exception());
+        qDebug().noquote() << "OrderPanelPayment: order save failed:" << paymentErrorText(std::current_exception());
         if (guard)
-            tell(TablePosMessageKind::Warning, kOrderNotSavedText);
+            tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
         co_return false;
     }
     if (!guard || !controller)
@@ -153,7 +153,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const std::optional<QString> orderId = saved.orderId ? saved.orderId : m_controller.orderId();
     const std::optional<QString> orderCode = saved.orderCode ? saved.orderCode : m_controller.orderCode();
     if (!orderId || orderId->isEmpty()) {
-        tell(TablePosMessageKind::Warning, kOrderNotSavedText);
+        tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
         co_return false;
     }
 
@@ -163,12 +163,12 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const double grandTotal = totals.grandTotal;
     const double entered = paymentEffectiveAmount(method, enteredAmount, grandTotal);
     if ((method == OrderPaymentMethod::cash || method == OrderPaymentMethod::voucher) && entered < grandTotal) {
-        tell(TablePosMessageKind::Info, kBelowTotalText);
+        tell(TablePosMessageKind::Info, kPaymentBelowTotalText);
         co_return false;
     }
     const PaymentParts parts = computePaymentParts(method, entered, grandTotal, breakdown);
     if (paymentPartsMismatch(parts, grandTotal)) {
-        tell(TablePosMessageKind::Info, kPartsMismatchText);
+        tell(TablePosMessageKind::Info, kPaymentPartsMismatchText);
         co_return false;
     }
 
@@ -205,7 +205,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         auto creating = service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode);
         outcome = co_await creating;
     } catch (...) {
-        const QString text = kInvoiceFailedPrefix + errorText(std::current_exception());
+        const QString text = kPaymentInvoiceFailedPrefix + paymentErrorText(std::current_exception());
         qDebug().noquote() << "OrderPanelPayment:" << text;
         if (guard)
             tell(TablePosMessageKind::Error, text);
@@ -223,7 +223,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, referenceCode);
             preview = co_await building;
         } catch (...) {
-            warnings << QStringLiteral("Không chuẩn bị được bản xem hoá đơn: ") + errorText(std::current_exception());
+            warnings << QStringLiteral("Không chuẩn bị được bản xem hoá đơn: ") + paymentErrorText(std::current_exception());
         }
     }
     if (guard && m_printHooks) {
@@ -231,7 +231,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded();
             co_await labels;
         } catch (...) {
-            warnings << QStringLiteral("Không in được tem: ") + errorText(std::current_exception());
+            warnings << QStringLiteral("Không in được tem: ") + paymentErrorText(std::current_exception());
         }
     }
     if (guard && m_printHooks) {
@@ -239,7 +239,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, referenceCode);
             co_await printing;
         } catch (...) {
-            warnings << QStringLiteral("Không in được hoá đơn: ") + errorText(std::current_exception());
+            warnings << QStringLiteral("Không in được hoá đơn: ") + paymentErrorText(std::current_exception());
         }
     }
 
@@ -255,7 +255,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     } catch (const NotFoundException&) {
         deleted = true;  // already gone
     } catch (...) {
-        deletionError = errorText(std::current_exception());
+        deletionError = paymentErrorText(std::current_exception());
     }
     if (!controller)
         co_return true;
@@ -307,7 +307,7 @@ QCoro::Task<> OrderPanelPayment::retryOrderDeletion(QString accountKey, qint64 l
             deleted = true;
         } catch (...) {
             qDebug().noquote() << "OrderPanelPayment: paid order" << orderId
-                               << "still not deleted:" << errorText(std::current_exception());
+                               << "still not deleted:" << paymentErrorText(std::current_exception());
         }
         if (!controller)
             co_return;
@@ -330,8 +330,7 @@ QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded()
     PendingPaidInvoicePreview preview = std::move(*m_pendingPreview);
     m_pendingPreview.reset();
     // One pass of the event loop: the closed sheet is gone before the preview shows.
-    auto turn = (m_deps.retryTimers ? *m_deps.retryTimers : QtTimerFactory::instance())
-                    .sleep(std::chrono::milliseconds(0));
+    auto turn = QtTimerFactory::instance().sleep(std::chrono::milliseconds(0));
     co_await turn;
     if (!guard || !m_printHooks)
         co_return;

@@ -12,14 +12,14 @@ namespace brix {
 
 namespace {
 
-std::string std8(const QString& text)
+std::string paymentStd(const QString& text)
 {
     return text.toStdString();
 }
 
-Json textOrNull(const std::optional<QString>& text)
+Json paymentTextOrNull(const std::optional<QString>& text)
 {
-    return text ? Json(std8(*text)) : Json(nullptr);
+    return text ? Json(paymentStd(*text)) : Json(nullptr);
 }
 
 }  // namespace
@@ -213,19 +213,19 @@ Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& in)
     Json body = Json::object();
     body["accountId"] = in.accountId;
     const QString accountNo = in.accountNo.value_or(QString()).trimmed();
-    body["accountNo"] = std8(accountNo.isEmpty() ? QString::number(in.accountId) : accountNo);
+    body["accountNo"] = paymentStd(accountNo.isEmpty() ? QString::number(in.accountId) : accountNo);
     body["locationId"] = in.locationId;
-    body["locationName"] = std8(in.locationName.value_or(QString()));
+    body["locationName"] = paymentStd(in.locationName.value_or(QString()));
     body["invoiceType"] = 3;
     body["receiveIssue"] = 2;
     body["invoiceName"] = "Hóa đơn bán hàng";
-    body["invoiceFullname"] = std8(in.orderFullname.trimmed());
-    body["tableId"] = in.table ? Json(std8(in.table->tableId)) : Json(nullptr);
-    body["tableName"] = std8(in.table ? in.table->tableName : QString());
-    body["areaId"] = textOrNull(in.areaId);
-    body["areaName"] = std8(in.areaName.value_or(QString()));
-    body["customerId"] = in.customer ? Json(std8(in.customer->customerId)) : Json(nullptr);
-    body["customerName"] = std8(paymentCustomerName(in.customer));
+    body["invoiceFullname"] = paymentStd(in.orderFullname.trimmed());
+    body["tableId"] = in.table ? Json(paymentStd(in.table->tableId)) : Json(nullptr);
+    body["tableName"] = paymentStd(in.table ? in.table->tableName : QString());
+    body["areaId"] = paymentTextOrNull(in.areaId);
+    body["areaName"] = paymentStd(in.areaName.value_or(QString()));
+    body["customerId"] = in.customer ? Json(paymentStd(in.customer->customerId)) : Json(nullptr);
+    body["customerName"] = paymentStd(paymentCustomerName(in.customer));
     Json details = Json::array();
     double quantity = 0;
     for (const PosOrderItem& line : in.details) {
@@ -233,8 +233,8 @@ Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& in)
         quantity += line.quantity;
     }
     body["details"] = std::move(details);
-    body["description"] = std8(in.note.trimmed());
-    body["refTransactionCode"] = std8(in.referenceCode);
+    body["description"] = paymentStd(in.note.trimmed());
+    body["refTransactionCode"] = paymentStd(in.referenceCode);
     body["quantity"] = quantity;
     const double reductionPercent = in.subtotal > 0 ? in.invoiceDiscountAmount / in.subtotal * 100 : 0.0;
     body.update(InvoiceApiPayloadHelper::headerReductionFields(in.invoiceDiscountAmount, reductionPercent,
@@ -251,7 +251,7 @@ Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& in)
     body["paymentByVoucher"] = in.parts.voucherPart;
     body["changeAmount"] = in.parts.changeAmount;
     body["dispStatus"] = 1;
-    body["invoiceDate"] = std8(in.invoiceDate);
+    body["invoiceDate"] = paymentStd(in.invoiceDate);
     return body;
 }
 

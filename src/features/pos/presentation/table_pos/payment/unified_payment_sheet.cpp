@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brix {
 
@@ -91,12 +93,12 @@ QPixmap paymentIconPixmap(PaymentIcon icon, const QColor& color, int size)
     return pixmap;
 }
 
-QString formatAmount(double amount)
+QString paymentSheetAmount(double amount)
 {
     return NumberFormatter::formatNumber(amount);
 }
 
-void repolish(QWidget* widget)
+void paymentSheetRepolish(QWidget* widget)
 {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
@@ -105,7 +107,7 @@ void repolish(QWidget* widget)
 
 // A button of the sheet: never a dialog default, so Enter is the sheet's own.
 template <class Button>
-Button* sheetButton(Button* button)
+Button* paymentSheetButton(Button* button)
 {
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -122,7 +124,7 @@ public:
         : QPushButton(parent), m_iconKind(icon), m_spec(spec)
     {
         setProperty("paymentTile", true);
-        sheetButton(this);
+        paymentSheetButton(this);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 12, 12);
         row->setSpacing(12);
@@ -440,7 +442,7 @@ QWidget* UnifiedPaymentSheet::buildHeader()
     auto* row = new QHBoxLayout(ui.header);
     row->setContentsMargins(m_spec.headerPadding);
     row->setSpacing(4);
-    ui.close = sheetButton(new QPushButton(ui.header));
+    ui.close = paymentSheetButton(new QPushButton(ui.header));
     ui.close->setObjectName(QStringLiteral("paymentSheetClose"));
     ui.close->setProperty("variant", QStringLiteral("text"));
     ui.close->setToolTip(QStringLiteral("Đóng"));
@@ -451,7 +453,7 @@ QWidget* UnifiedPaymentSheet::buildHeader()
     ui.title = new QLabel(QStringLiteral("Thanh toán đơn"), ui.header);
     ui.title->setObjectName(QStringLiteral("paymentSheetTitle"));
     ui.title->setAlignment(Qt::AlignCenter);
-    ui.totalLabel = new QLabel(formatAmount(m_total) + QStringLiteral(" VND"), ui.header);
+    ui.totalLabel = new QLabel(paymentSheetAmount(m_total) + QStringLiteral(" VND"), ui.header);
     ui.totalLabel->setObjectName(QStringLiteral("paymentSheetTotal"));
     ui.totalLabel->setAlignment(Qt::AlignCenter);
     titles->addWidget(ui.title);
@@ -484,7 +486,7 @@ QWidget* UnifiedPaymentSheet::buildCashSection(QWidget* parent)
     ui.cashIcon->setObjectName(QStringLiteral("paymentCashIcon"));
     ui.cashIcon->setFixedSize(m_spec.cashIconBox, m_spec.cashIconBox);
     ui.cashIcon->setAlignment(Qt::AlignCenter);
-    ui.cashField = new QLineEdit(formatAmount(m_total), ui.cashBox);
+    ui.cashField = new QLineEdit(paymentSheetAmount(m_total), ui.cashBox);
     ui.cashField->setObjectName(QStringLiteral("paymentCashField"));
     ui.cashField->setPlaceholderText(QStringLiteral("0"));
     ui.cashField->setFrame(false);
@@ -500,7 +502,7 @@ QWidget* UnifiedPaymentSheet::buildCashSection(QWidget* parent)
         render();
     });
 
-    ui.cashPay = sheetButton(new QPushButton(QStringLiteral("Thanh toán"), ui.cashSection));
+    ui.cashPay = paymentSheetButton(new QPushButton(QStringLiteral("Thanh toán"), ui.cashSection));
     ui.cashPay->setObjectName(QStringLiteral("paymentCashPay"));
     ui.cashPay->setProperty("variant", QStringLiteral("primary"));
     ui.cashPay->setFixedHeight(m_spec.cashRowHeight);
@@ -510,7 +512,6 @@ QWidget* UnifiedPaymentSheet::buildCashSection(QWidget* parent)
 
     if (m_spec.isPhone) {
         column->addWidget(ui.cashBox);
-        column->addSpacing(-2);
         column->addWidget(ui.cashPay);
     } else {
         auto* row = new QHBoxLayout();
@@ -528,7 +529,7 @@ QWidget* UnifiedPaymentSheet::buildCashSection(QWidget* parent)
     chips->setSpacing(m_spec.chipGap);
     for (int i = 0; i < ui.chipAmounts.size(); ++i) {
         const double amount = ui.chipAmounts[i];
-        auto* chip = sheetButton(new QPushButton(formatAmount(amount), ui.chipRow));
+        auto* chip = paymentSheetButton(new QPushButton(paymentSheetAmount(amount), ui.chipRow));
         chip->setObjectName(QStringLiteral("paymentQuickAmount_%1").arg(i));
         chip->setProperty("paymentChip", true);
         chip->setFixedHeight(m_spec.quickChipRowHeight);
@@ -585,14 +586,14 @@ QWidget* UnifiedPaymentSheet::buildSplitSection(QWidget* parent)
     const QList<QPair<QString, double>> shares{
         {QStringLiteral("50 / 50"), 0.5}, {QStringLiteral("70 / 30"), 0.7}, {QStringLiteral("30 / 70"), 0.3}};
     for (int i = 0; i < shares.size(); ++i) {
-        auto* preset = sheetButton(new QPushButton(shares[i].first, ui.splitBox));
+        auto* preset = paymentSheetButton(new QPushButton(shares[i].first, ui.splitBox));
         preset->setObjectName(QStringLiteral("paymentSplitPreset_%1").arg(i));
         preset->setProperty("paymentChip", true);
         preset->setFixedHeight(m_spec.quickChipRowHeight);
         preset->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const double share = shares[i].second;
         connect(preset, &QPushButton::clicked, this, [this, share] {
-            m_ui->amount1->setText(formatAmount(paymentSplitPresetAmount(m_total, share)));
+            m_ui->amount1->setText(paymentSheetAmount(paymentSplitPresetAmount(m_total, share)));
             render();
         });
         presets->addWidget(preset, 1);
@@ -623,7 +624,7 @@ QWidget* UnifiedPaymentSheet::buildSplitSection(QWidget* parent)
     auto* amountRow = new QHBoxLayout(amountWrap);
     amountRow->setContentsMargins(0, 0, 0, 0);
     amountRow->setSpacing(6);
-    ui.amount1 = new QLineEdit(formatAmount(m_total), amountWrap);
+    ui.amount1 = new QLineEdit(paymentSheetAmount(m_total), amountWrap);
     ui.amount1->setObjectName(QStringLiteral("paymentSplitAmount1"));
     ui.amount1->setInputMethodHints(Qt::ImhDigitsOnly);
     ui.amount1->setMinimumHeight(44);
@@ -661,7 +662,7 @@ QWidget* UnifiedPaymentSheet::buildSplitSection(QWidget* parent)
     box->addLayout(second);
     refillSecondMethods();
 
-    ui.splitPay = sheetButton(new QPushButton(ui.splitBox));
+    ui.splitPay = paymentSheetButton(new QPushButton(ui.splitBox));
     ui.splitPay->setObjectName(QStringLiteral("paymentSplitPay"));
     ui.splitPay->setProperty("variant", QStringLiteral("primary"));
     ui.splitPay->setMinimumHeight(m_spec.cashRowHeight);
@@ -725,7 +726,7 @@ QWidget* UnifiedPaymentSheet::buildFooter()
     ui.customer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ui.customer->setToolTip(m_customerName);
     ui.customer->installEventFilter(this);
-    ui.footerTotal = new QLabel(formatAmount(m_total) + QStringLiteral("đ"), ui.footer);
+    ui.footerTotal = new QLabel(paymentSheetAmount(m_total) + QStringLiteral("đ"), ui.footer);
     ui.footerTotal->setObjectName(QStringLiteral("paymentSheetFooterTotal"));
     ui.footerTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(ui.customer, 1);
@@ -821,7 +822,7 @@ void UnifiedPaymentSheet::render()
         const bool selected = std::abs(entered - ui.chipAmounts[i]) < 1;
         if (ui.chips[i]->property("selected").toBool() != selected) {
             ui.chips[i]->setProperty("selected", selected);
-            repolish(ui.chips[i]);
+            paymentSheetRepolish(ui.chips[i]);
         }
     }
     const bool enough = entered >= m_total;
@@ -832,7 +833,7 @@ void UnifiedPaymentSheet::render()
                                       QtThemeStyle::css(QColor(tone.red(), tone.green(), tone.blue(), 110))));
     ui.statusIcon->setPixmap(paymentIconPixmap(enough ? PaymentIcon::check : PaymentIcon::warning, tone, 22));
     ui.statusLabel->setText(enough ? QStringLiteral("Tiền thừa trả khách") : QStringLiteral("Số tiền còn thiếu"));
-    ui.statusValue->setText(formatAmount(enough ? entered - m_total : m_total - entered) + QStringLiteral("đ"));
+    ui.statusValue->setText(paymentSheetAmount(enough ? entered - m_total : m_total - entered) + QStringLiteral("đ"));
     const AppThemeData theme = AppThemeData::current();
     applyTextStyle(ui.statusLabel, theme.typo().bodyLarge.withWeight(600).withColor(c.textPrimary));
     applyTextStyle(ui.statusValue, theme.typo().titleMedium.withWeight(800).withColor(tone));
@@ -843,8 +844,8 @@ void UnifiedPaymentSheet::render()
     // Split: the rest goes to the second method.
     const double first = paymentSplitFirstAmount(ui.amount1->text(), m_total);
     const double rest = m_total - first;
-    ui.amount2->setText(formatAmount(rest) + QStringLiteral("đ"));
-    ui.splitPayText = QStringLiteral("Thanh toán ") + formatAmount(first) + QStringLiteral("đ + ") + formatAmount(rest)
+    ui.amount2->setText(paymentSheetAmount(rest) + QStringLiteral("đ"));
+    ui.splitPayText = QStringLiteral("Thanh toán ") + paymentSheetAmount(first) + QStringLiteral("đ + ") + paymentSheetAmount(rest)
                       + QStringLiteral("đ");
     ui.splitPay->setToolTip(ui.splitPayText);
     const int room = std::max(40, ui.splitPay->width() - ui.splitPay->iconSize().width() - 48);
@@ -917,7 +918,7 @@ void UnifiedPaymentSheet::setSplitSecondaryMethod(OrderPaymentMethod method)
 
 void UnifiedPaymentSheet::setCashAmount(double amount)
 {
-    m_ui->cashField->setText(formatAmount(amount));
+    m_ui->cashField->setText(paymentSheetAmount(amount));
     m_ui->cashField->setCursorPosition(int(m_ui->cashField->text().size()));
     render();
 }
@@ -1091,6 +1092,20 @@ void UnifiedPaymentSheet::placeCard()
     render();
 }
 
+namespace {
+
+// The sheet's pay callback; its arguments live in the coroutine, not in the callback.
+QCoro::Task<bool> payThroughPanel(QPointer<OrderPanelPayment> payment, OrderPaymentMethod method, double amount,
+                                  std::optional<PaymentBreakdown> breakdown)
+{
+    if (!payment)
+        co_return false;
+    auto handling = payment->handlePayment(method, amount, breakdown);
+    co_return co_await handling;
+}
+
+}  // namespace
+
 QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& payment)
 {
     if (!anchor || !payment.canOpen())
@@ -1100,12 +1115,8 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
     const bool phone = PosViewport::of(anchor) == PosDeviceType::mobile;
     auto* sheet = new UnifiedPaymentSheet(
         payment.amountDue(), payment.customerName(), phone,
-        [paymentGuard](OrderPaymentMethod method, double amount,
-                       std::optional<PaymentBreakdown> breakdown) -> QCoro::Task<bool> {
-            if (!paymentGuard)
-                co_return false;
-            auto handling = paymentGuard->handlePayment(method, amount, breakdown);
-            co_return co_await handling;
+        [paymentGuard](OrderPaymentMethod method, double amount, std::optional<PaymentBreakdown> breakdown) {
+            return payThroughPanel(paymentGuard, method, amount, breakdown);
         },
         window);
     QPointer<UnifiedPaymentSheet> guard(sheet);
