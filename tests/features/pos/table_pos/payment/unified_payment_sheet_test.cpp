@@ -98,7 +98,7 @@ private slots:
     void cleanup()
     {
         if (sheet) {
-            if (sheet->isPaying())
+            if (sheet->isPaying() && holdAnswers && answers.count() > 0)
                 answers.complete(answers.count() - 1, false);
             delete sheet;
         }
@@ -403,13 +403,16 @@ private slots:
         brix::testing::applyTablePosTheme(theme);
         open(186400, size, phone, QStringLiteral("Nguyễn Thị Thanh Hương - khách quen quận Bình Thạnh"));
         QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("150000"));
-        QCOMPARE(brix::testing::clippedTablePosLabels(sheet), QStringList());
+        brix::testing::settle();
         const QString name = QStringLiteral("payment-%1x%2-%3").arg(size.width()).arg(size.height()).arg(theme);
         brix::testing::saveTablePosGrab(sheet->grab(), name + QStringLiteral("-cash"));
+        QStringList clipped = brix::testing::clippedTablePosLabels(sheet);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char(','))));
         sheet->setSplitMode(true);
         brix::testing::settle();
-        QCOMPARE(brix::testing::clippedTablePosLabels(sheet), QStringList());
         brix::testing::saveTablePosGrab(sheet->grab(), name + QStringLiteral("-split"));
+        clipped = brix::testing::clippedTablePosLabels(sheet);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char(','))));
     }
 };
 

@@ -184,12 +184,14 @@ protected:
     {
         const AppColors c = AppThemeData::current().colors();
         QPainter p(this);
-        QColor fill = c.surface;
-        if (isDown() || underMouse())
-            fill = QtThemeStyle::over(c.surface, QColor(c.primary.red(), c.primary.green(), c.primary.blue(), 20));
-        p.fillRect(rect(), fill);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The box behind gives the surface and the rounded corners; a press or hover tints it.
+        if (isEnabled() && (isDown() || underMouse())) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+            p.fillPath(shape, QColor(c.primary.red(), c.primary.green(), c.primary.blue(), 24));
+        }
         if (hasFocus()) {
-            p.setRenderHint(QPainter::Antialiasing);
             p.setPen(QPen(c.primary, 2));
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
         }
@@ -506,6 +508,9 @@ QWidget* UnifiedPaymentSheet::buildCashSection(QWidget* parent)
     ui.cashPay->setObjectName(QStringLiteral("paymentCashPay"));
     ui.cashPay->setProperty("variant", QStringLiteral("primary"));
     ui.cashPay->setFixedHeight(m_spec.cashRowHeight);
+    // The application style gives buttons a smaller minimum height of their own.
+    ui.cashPay->setStyleSheet(QStringLiteral("min-height: %1px; max-height: %1px; padding-top: 0px; padding-bottom: 0px;")
+                                  .arg(m_spec.cashRowHeight - 2));
     ui.cashPayRing = new ProgressRing(20, 2.5, ui.cashPay);
     ui.cashPayRing->hide();
     connect(ui.cashPay, &QPushButton::clicked, this, &UnifiedPaymentSheet::payCash);
@@ -666,6 +671,8 @@ QWidget* UnifiedPaymentSheet::buildSplitSection(QWidget* parent)
     ui.splitPay->setObjectName(QStringLiteral("paymentSplitPay"));
     ui.splitPay->setProperty("variant", QStringLiteral("primary"));
     ui.splitPay->setMinimumHeight(m_spec.cashRowHeight);
+    ui.splitPay->setStyleSheet(QStringLiteral("min-height: %1px; padding-top: 0px; padding-bottom: 0px;")
+                                   .arg(m_spec.cashRowHeight - 2));
     ui.splitPay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     ui.splitPayRing = new ProgressRing(20, 2.5, ui.splitPay);
     ui.splitPayRing->hide();
