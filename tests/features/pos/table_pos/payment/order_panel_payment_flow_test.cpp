@@ -1,6 +1,7 @@
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "payment_test_support.h"
 #include "test_registry.h"
 #include "../table_pos_screen_support.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -116,18 +118,33 @@ private slots:
         QCOMPARE(f.invoicePosts().first().jsonBody()["cashAmount"], Json(PaymentFixture::kGrandTotal));
     }
 
-    // On a phone-sized window the sheet is the bottom sheet.
-    void phoneWindowGetsTheBottomSheet()
+    // On a phone the order panel sits in the order sheet: the payment sheet is the bottom
+    // sheet, and a payment closes the order sheet too.
+    void phonePaysFromTheOrderSheet()
     {
         f.takeOrder();
-        showPanel(QSize(390, 844));
-        panel->openPayment();
+        const QString reference = *f.controller->orderCode();
+        window = std::make_unique<QWidget>();
+        window->resize(390, 844);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QPointer<TablePosPhoneOrderSheet> orderSheet = new TablePosPhoneOrderSheet(*f.controller, window.get());
+        orderSheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(orderSheet));
+        orderSheet->panel()->payment()->setDependencies(f.dependencies());
+        orderSheet->panel()->setPrintHooks(&f.hooks);
+        orderSheet->panel()->openPayment();
         QTRY_VERIFY(openSheet());
         QVERIFY(openSheet()->isPhoneSheet());
-        QTest::keyClick(openSheet(), Qt::Key_Escape);
+        QCOMPARE(openSheet()->card()->width(), 390);
+        QTRY_VERIFY(openSheet()->findChild<QLineEdit*>(QStringLiteral("paymentCashField"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!openSheet());
-        QCOMPARE(f.invoicePosts().size(), 0);
-        QCOMPARE(f.controller->orderItems().size(), 2);
+        QTRY_VERIFY(!orderSheet || !orderSheet->isVisible());
+        QCOMPARE(f.storedWithReference(reference), 1);
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
+        delete orderSheet.data();
     }
 
     void emptyOrderOpensNothing()
