@@ -257,6 +257,7 @@ void OrderSummaryPanel::setPrintHooks(OrderPanelPrintHooks* hooks)
 {
     m_payment->setPrintHooks(hooks);
 }
+
 void OrderSummaryPanel::openInvoiceDiscountDialog()
 {
     async::detach(showInvoiceDiscountDialog(), QStringLiteral("OrderSummaryPanel: invoice discount"));
