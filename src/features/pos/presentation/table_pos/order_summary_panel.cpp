@@ -224,7 +224,6 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     setTabOrder(ui.printButton, ui.payButton);
 
     m_payment = new OrderPanelPayment(m_controller, [this] { return totals(); }, {}, this);
-    connect(m_payment, &OrderPanelPayment::paymentCompleted, this, &OrderSummaryPanel::paymentCompleted);
 
     connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
@@ -250,7 +249,24 @@ bool OrderSummaryPanel::isShown() const
 
 void OrderSummaryPanel::openPayment()
 {
-    async::detach(showUnifiedPaymentModal(this, *m_payment), QStringLiteral("OrderSummaryPanel: payment"));
+    async::detach(runPayment(), QStringLiteral("OrderSummaryPanel: payment"));
+}
+
+// Told once the sheet has closed and the receipt preview has been seen: a phone's order
+// sheet that closes on it keeps the panel (and the preview it shows) until then.
+QCoro::Task<> OrderSummaryPanel::runPayment()
+{
+    QPointer<OrderSummaryPanel> guard(this);
+    auto paid = std::make_shared<bool>(false);
+    const auto connection =
+        connect(m_payment, &OrderPanelPayment::paymentCompleted, this, [paid] { *paid = true; });
+    auto paying = showUnifiedPaymentModal(this, *m_payment);
+    co_await paying;
+    if (!guard)
+        co_return;
+    disconnect(connection);
+    if (*paid)
+        emit paymentCompleted();
 }
 
 void OrderSummaryPanel::setPrintHooks(OrderPanelPrintHooks* hooks)

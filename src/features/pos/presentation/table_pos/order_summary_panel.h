@@ -65,7 +65,8 @@ public:
 signals:
     // After a back-office VAT refresh ended (applied or not).
     void sellVatRefreshed();
-    // After a successful payment (the order is reset): the phone order sheet closes.
+    // After a successful payment, once its sheet and receipt preview have closed (the order
+    // is reset): the phone order sheet closes.
     void paymentCompleted();
 
 protected:
@@ -84,6 +85,7 @@ private:
     void editLine(int row);
     QCoro::Task<> showInvoiceDiscountDialog();
     QCoro::Task<> selectCustomer();
+    QCoro::Task<> runPayment();
     void removeLine(int row);
 
     TablePosScreenController& m_controller;

@@ -93,8 +93,8 @@ private slots:
         QCOMPARE(f.invoicePosts().first().jsonBody()["changeAmount"], Json(2500.0));
         QVERIFY(!f.serverHasOrder(orderId));
         QVERIFY(f.controller->orderItems().isEmpty());
-        QCOMPARE(completed.count(), 1);
         QTRY_COMPARE(f.hooks.shown.size(), 1);
+        QTRY_COMPARE(completed.count(), 1);
         QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
     }
 
@@ -119,7 +119,7 @@ private slots:
     }
 
     // On a phone the order panel sits in the order sheet: the payment sheet is the bottom
-    // sheet, and a payment closes the order sheet too.
+    // sheet, and a payment closes the order sheet once the receipt preview was shown.
     void phonePaysFromTheOrderSheet()
     {
         f.takeOrder();
@@ -141,6 +141,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!openSheet());
         QTRY_VERIFY(!orderSheet || !orderSheet->isVisible());
+        // The receipt preview was shown before the order sheet closed.
+        QCOMPARE(f.hooks.shown.size(), 1);
         QCOMPARE(f.storedWithReference(reference), 1);
         QVERIFY(f.controller->orderItems().isEmpty());
         QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
