@@ -3,6 +3,7 @@
 #include "platform/json/json.h"
 
 #include <QByteArray>
+#include <QString>
 
 class QDate;
 
@@ -86,6 +87,9 @@ void registerAreaTableRoutes(FakeBackOffice& backOffice);
 // recognised by its idempotency key), so drop twice for the client to see the failure.
 void answerInvoiceCreateSlowly(FakeBackOffice& backOffice, int delayMs, int times = 1);
 void dropInvoiceCreateAfterStoring(FakeBackOffice& backOffice, int times = 2);
+// How many stored invoices carry this reference ("refTransactionCode", or
+// "ref_transaction_code" in the fixtures): a sale recorded once has exactly one.
+int invoicesWithReference(const FakeDataStore& store, const QString& referenceCode);
 // GET and PUT "/api/user/:userId" (the caller itself, or a user of an owner's account; a
 // given "locationId" must be one of the caller's stores) and POST "/api/auth/update-password".
 void registerUserRoutes(FakeBackOffice& backOffice);

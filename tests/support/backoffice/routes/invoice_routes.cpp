@@ -116,6 +116,22 @@ void answerInvoiceCreateSlowly(FakeBackOffice& backOffice, int delayMs, int time
     backOffice.fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(delayMs), times);
 }
 
+int invoicesWithReference(const FakeDataStore& store, const QString& referenceCode)
+{
+    const std::string wanted = referenceCode.toStdString();
+    int count = 0;
+    for (const Json& invoice : store.collection("invoices")) {
+        for (const char* key : {"refTransactionCode", "ref_transaction_code"}) {
+            const auto it = invoice.find(key);
+            if (it != invoice.end() && it->is_string() && it->get<std::string>() == wanted) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 void dropInvoiceCreateAfterStoring(FakeBackOffice& backOffice, int times)
 {
     backOffice.fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::dropAfterHandling(), times);

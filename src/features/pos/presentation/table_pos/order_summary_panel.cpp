@@ -18,6 +18,8 @@
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
+#include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
@@ -271,6 +273,10 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     setTabOrder(ui.editSaveButton, ui.editPrintButton);
     setTabOrder(ui.editPrintButton, ui.editCancelButton);
 
+    m_payment = new OrderPanelPayment(m_controller, [this] { return totals(); }, {}, this);
+    // A payment prints through this panel's own printing (one receipt at a time).
+    m_payment->setPrintHooks(m_printing);
+
     connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         applyTheme();
@@ -293,7 +299,33 @@ bool OrderSummaryPanel::isShown() const
     return isVisible();
 }
 
-void OrderSummaryPanel::openPayment() {}
+void OrderSummaryPanel::openPayment()
+{
+    async::detach(runPayment(), QStringLiteral("OrderSummaryPanel: payment"));
+}
+
+// Told once the sheet has closed and the receipt preview has been seen: a phone's order
+// sheet that closes on it keeps the panel (and the preview it shows) until then.
+QCoro::Task<> OrderSummaryPanel::runPayment()
+{
+    QPointer<OrderSummaryPanel> guard(this);
+    auto paid = std::make_shared<bool>(false);
+    const auto connection =
+        connect(m_payment, &OrderPanelPayment::paymentCompleted, this, [paid] { *paid = true; });
+    auto paying = showUnifiedPaymentModal(this, *m_payment);
+    co_await paying;
+    if (!guard)
+        co_return;
+    disconnect(connection);
+    if (*paid)
+        emit paymentCompleted();
+}
+
+void OrderSummaryPanel::setPrintHooks(OrderPanelPrintHooks* hooks)
+{
+    m_payment->setPrintHooks(hooks);
+}
+
 void OrderSummaryPanel::openInvoiceDiscountDialog()
 {
     async::detach(showInvoiceDiscountDialog(), QStringLiteral("OrderSummaryPanel: invoice discount"));

@@ -25,6 +25,7 @@ namespace brix {
 
 class EditInvoiceActions;
 class LongPressFilter;
+class OrderPanelPayment;
 class OrderPanelPrintHooks;
 class OrderPanelPrinting;
 class TablePosScreenController;
@@ -38,7 +39,7 @@ public:
 
     // ---- TablePosSummaryPanel
     bool isShown() const override;
-    // Payment sheet: a later change; does nothing yet.
+    // The payment sheet of the order (nothing without lines).
     void openPayment() override;
     // The invoice discount dialog; a choice becomes the order's invoice discount.
     void openInvoiceDiscountDialog() override;
@@ -72,6 +73,11 @@ public:
     OrderPanelPrinting& printing() const;
     OrderPanelPrintHooks& printHooks() const;
 
+    // The receipt and label printing a payment asks for; null skips it. Not owned.
+    void setPrintHooks(OrderPanelPrintHooks* hooks);
+    // The payment of the order (its services can be replaced, e.g. in tests).
+    OrderPanelPayment* payment() const { return m_payment; }
+
     // The order's figures now: what the panel shows and what payment checks and sends.
     OrderSummaryTotals totals() const;
     // The store's sell VAT percent as last read (session, then the back office).
@@ -82,7 +88,8 @@ public:
 signals:
     // After a back-office VAT refresh ended (applied or not).
     void sellVatRefreshed();
-    // After a payment went through (sent or queued) and the order was cleared.
+    // After a successful payment, once its sheet and receipt preview have closed (the order
+    // is reset): the phone order sheet closes.
     void paymentCompleted();
 
 protected:
@@ -102,6 +109,7 @@ private:
     QCoro::Task<> showInvoiceDiscountDialog();
     QCoro::Task<> selectCustomer();
     QCoro::Task<> confirmAndDeleteEditedInvoice();
+    QCoro::Task<> runPayment();
     void removeLine(int row);
 
     TablePosScreenController& m_controller;
@@ -113,6 +121,7 @@ private:
     std::optional<PosDeviceType> m_device;
     Ui* m_ui = nullptr;
     OrderPanelPrinting* m_printing = nullptr;
+    OrderPanelPayment* m_payment = nullptr;
 };
 
 }  // namespace brix

@@ -776,6 +776,11 @@ QCoro::Task<> TablePosScreenController::clearOrderAfterPayment()
     co_return;
 }
 
+void TablePosScreenController::invalidatePendingTables()
+{
+    m_deps.scope->invalidatePendingTables();
+}
+
 void TablePosScreenController::clearPrintedLabelSessions(const QString& tableId, const std::optional<QString>& orderId)
 {
     QStringList keys;

@@ -151,6 +151,8 @@ public:
     void completeInvoiceEdit();
     void resetCurrentOrder();
     QCoro::Task<> clearOrderAfterPayment();
+    // The tables with an open server order load again (after a payment deleted one).
+    void invalidatePendingTables();
     void clearPrintedLabelSessions(const QString& tableId, const std::optional<QString>& orderId = std::nullopt);
 
     // ---- lines and order commands

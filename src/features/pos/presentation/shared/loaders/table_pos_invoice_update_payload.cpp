@@ -17,7 +17,9 @@ Json rawValue(const Json& raw, const char* snakeKey, const char* camelKey, const
     return value.is_null() ? fallback : value;
 }
 
-Json detailOfLine(const PosOrderItem& line)
+}  // namespace
+
+Json tablePosInvoiceDetailLine(const PosOrderItem& line)
 {
     Json detail = Json::object();
     detail["productId"] = line.productId.toStdString();
@@ -45,8 +47,6 @@ Json detailOfLine(const PosOrderItem& line)
         line.discount, posOrderItemBaseTotalBeforeDiscount(line, line.quantity), line.quantity));
     return detail;
 }
-
-}  // namespace
 
 Json buildTablePosInvoiceUpdatePayload(const TablePosInvoiceUpdate& update)
 {
@@ -81,7 +81,7 @@ Json buildTablePosInvoiceUpdatePayload(const TablePosInvoiceUpdate& update)
     Json details = Json::array();
     double quantity = 0;
     for (const PosOrderItem& line : update.details) {
-        details.push_back(detailOfLine(line));
+        details.push_back(tablePosInvoiceDetailLine(line));
         quantity += line.quantity;
     }
     body["details"] = std::move(details);

@@ -33,6 +33,9 @@ struct TablePosInvoiceUpdate {
     double grandTotal = 0;
 };
 
+// One invoice detail line of an order line (the invoice create and update bodies).
+Json tablePosInvoiceDetailLine(const PosOrderItem& line);
+
 // The body of the invoice update request. Identifiers, type and payment fields are copied
 // from the raw invoice with their JSON types unchanged, so what was paid is sent back as it
 // was; lines, customer, table, note, discounts, surcharge, tax and amount are the edited ones.

@@ -61,6 +61,7 @@ TablePosPhoneOrderSheet::TablePosPhoneOrderSheet(TablePosScreenController& contr
     top->addWidget(close);
     column->addLayout(top);
     m_panel = new OrderSummaryPanel(controller, m_card);
+    connect(m_panel, &OrderSummaryPanel::paymentCompleted, this, &QDialog::accept);
     column->addWidget(m_panel, 1);
     // A paid order is done with: the sheet goes with it.
     connect(m_panel, &OrderSummaryPanel::paymentCompleted, this, &QDialog::accept);

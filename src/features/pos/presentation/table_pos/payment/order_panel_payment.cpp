@@ -1,0 +1,341 @@
+#include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
+
+#include "core/account/session_providers.h"
+#include "core/exceptions/app_exception.h"
+#include "features/pos/data/queue/invoice_outbox_service.h"
+#include "features/pos/domain/repositories/order_repository.h"
+#include "features/pos/presentation/providers/sales_data_providers.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "platform/async/detach.h"
+#include "platform/state/state.h"
+#include "platform/time/clock.h"
+#include "platform/time/timer_factory.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+namespace brix {
+
+namespace {
+
+const QString kPaymentNoStoreText = QStringLiteral("Vui lòng chọn account và location trước khi thanh toán.");
+const QString kPaymentNoAccountIdText =
+    QStringLiteral("Tài khoản đăng nhập chưa có mã tài khoản trên hệ thống. Vui lòng đăng nhập lại trước khi thanh toán.");
+const QString kPaymentOrderNotSavedText = QStringLiteral("Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán.");
+const QString kPaymentBelowTotalText = QStringLiteral("Số tiền thanh toán phải lớn hơn hoặc bằng thành tiền.");
+const QString kPaymentPartsMismatchText = QStringLiteral("Tổng tiền các phương thức chưa khớp thành tiền.");
+const QString kPaymentInvoiceFailedPrefix = QStringLiteral("Không lưu được hoá đơn: ");
+
+QString paymentErrorText(const std::exception_ptr& error)
+{
+    return exceptionText(error);
+}
+
+}  // namespace
+
+const std::vector<std::chrono::milliseconds> OrderPanelPayment::kDeletionRetryDelays{
+    std::chrono::seconds(5), std::chrono::seconds(15), std::chrono::seconds(30), std::chrono::seconds(60),
+    std::chrono::seconds(120)};
+
+OrderPanelPayment::OrderPanelPayment(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
+                                     OrderPanelPaymentDependencies dependencies, QObject* parent)
+    : QObject(parent), m_controller(controller), m_totals(std::move(totals)), m_deps(std::move(dependencies))
+{
+    setObjectName(QStringLiteral("orderPanelPayment"));
+}
+
+OrderPanelPayment::~OrderPanelPayment() = default;
+
+std::shared_ptr<InvoiceOutboxService> OrderPanelPayment::outbox() const
+{
+    if (m_deps.outbox)
+        return m_deps.outbox;
+    ProviderContainer* container = m_controller.providerContainer();
+    return container ? container->read(invoiceOutboxServiceProvider) : nullptr;
+}
+
+std::shared_ptr<OrderRepository> OrderPanelPayment::orders() const
+{
+    if (m_deps.orders)
+        return m_deps.orders;
+    ProviderContainer* container = m_controller.providerContainer();
+    return container ? container->read(orderRepositoryProvider) : nullptr;
+}
+
+const Clock& OrderPanelPayment::clock() const
+{
+    return m_deps.clock ? *m_deps.clock : SystemClock::instance();
+}
+
+void OrderPanelPayment::tell(TablePosMessageKind kind, const QString& text, bool afterPayment)
+{
+    emit messageShown(kind, text, afterPayment);
+}
+
+bool OrderPanelPayment::canOpen() const
+{
+    return !m_controller.orderItems().isEmpty();
+}
+
+double OrderPanelPayment::amountDue() const
+{
+    return m_totals().grandTotal;
+}
+
+QString OrderPanelPayment::customerName() const
+{
+    return paymentCustomerName(m_controller.selectedCustomer());
+}
+
+QCoro::Task<bool> OrderPanelPayment::handlePayment(OrderPaymentMethod method, double enteredAmount,
+                                                   std::optional<PaymentBreakdown> breakdown)
+{
+    // One payment at a time, whatever asks for it.
+    if (m_paying)
+        co_return false;
+    QPointer<OrderPanelPayment> guard(this);
+    m_paying = true;
+    bool paid = false;
+    try {
+        auto running = runPayment(method, enteredAmount, breakdown);
+        paid = co_await running;
+    } catch (...) {
+        if (guard)
+            m_paying = false;
+        throw;
+    }
+    if (guard)
+        m_paying = false;
+    co_return paid;
+}
+
+QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, double enteredAmount,
+                                                std::optional<PaymentBreakdown> breakdown)
+{
+    QPointer<OrderPanelPayment> guard(this);
+    QPointer<TablePosScreenController> controller(&m_controller);
+    if (m_controller.orderItems().isEmpty())
+        co_return false;
+    if (m_controller.tableManagementEnabled() && (!m_controller.selectedTable() || !m_controller.areaId()))
+        co_return false;
+
+    ProviderContainer* container = m_controller.providerContainer();
+    const std::optional<AccountSession> session =
+        container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
+    if (!session || !session->config.locationId) {
+        tell(TablePosMessageKind::Info, kPaymentNoStoreText);
+        co_return false;
+    }
+    const AccountConfig config = session->config;
+    // The store id is no account: without the account's own id the sale would be booked
+    // to a wrong account.
+    if (!config.accountId) {
+        tell(TablePosMessageKind::Warning, kPaymentNoAccountIdText);
+        co_return false;
+    }
+    const QString accountKey = config.id;
+    const qint64 accountId = *config.accountId;
+    const qint64 locationId = *config.locationId;
+
+    TablePosScreenController::SavedOrderRef saved;
+    try {
+        auto saving = m_controller.ensurePendingOrderSaved();
+        saved = co_await saving;
+    } catch (...) {
+        qDebug().noquote() << "OrderPanelPayment: order save failed:" << paymentErrorText(std::current_exception());
+        if (guard)
+            tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
+        co_return false;
+    }
+    if (!guard || !controller)
+        co_return false;
+    const std::optional<QString> orderId = saved.orderId ? saved.orderId : m_controller.orderId();
+    const std::optional<QString> orderCode = saved.orderCode ? saved.orderCode : m_controller.orderCode();
+    if (!orderId || orderId->isEmpty()) {
+        tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
+        co_return false;
+    }
+
+    const QDateTime now = clock().now();
+    const QString referenceCode = paymentReferenceCode(orderCode, accountId, now);
+    const OrderSummaryTotals totals = m_totals();
+    const double grandTotal = totals.grandTotal;
+    const double entered = paymentEffectiveAmount(method, enteredAmount, grandTotal);
+    if ((method == OrderPaymentMethod::cash || method == OrderPaymentMethod::voucher) && entered < grandTotal) {
+        tell(TablePosMessageKind::Info, kPaymentBelowTotalText);
+        co_return false;
+    }
+    const PaymentParts parts = computePaymentParts(method, entered, grandTotal, breakdown);
+    if (paymentPartsMismatch(parts, grandTotal)) {
+        tell(TablePosMessageKind::Info, kPaymentPartsMismatchText);
+        co_return false;
+    }
+
+    OrderInvoicePayloadInputs inputs;
+    inputs.accountId = accountId;
+    inputs.accountNo = config.accountNo;
+    inputs.locationId = locationId;
+    inputs.locationName = config.locationName;
+    inputs.orderFullname = config.orderFullname;
+    inputs.table = m_controller.selectedTable();
+    inputs.areaId = m_controller.areaId();
+    inputs.areaName = m_controller.areaName();
+    inputs.customer = m_controller.selectedCustomer();
+    inputs.details = m_controller.orderItems();
+    inputs.note = m_controller.orderNote();
+    inputs.referenceCode = referenceCode;
+    inputs.subtotal = totals.subtotal;
+    inputs.lineDiscount = totals.lineDiscount;
+    inputs.invoiceDiscountAmount = m_controller.activeInvoiceLevelDiscount();
+    inputs.surcharge = totals.surcharge;
+    inputs.tax = totals.tax;
+    inputs.grandTotal = grandTotal;
+    inputs.parts = parts;
+    inputs.invoiceDate = paymentInvoiceDate(now);
+    const Json payload = buildOrderInvoicePayload(inputs);
+
+    // Until the outbox service answers nothing is recorded: a failure leaves the order as
+    // it is and the sheet open.
+    InvoiceCreateOutcome outcome;
+    try {
+        const auto service = outbox();
+        if (!service)
+            throw StateError(QStringLiteral("Invoice outbox service is not available"));
+        auto creating = service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode);
+        outcome = co_await creating;
+    } catch (...) {
+        const QString text = kPaymentInvoiceFailedPrefix + paymentErrorText(std::current_exception());
+        qDebug().noquote() << "OrderPanelPayment:" << text;
+        if (guard)
+            tell(TablePosMessageKind::Error, text);
+        co_return false;
+    }
+
+    // From here on the sale is recorded: each later step fails alone, as a warning, and the
+    // order is reset whatever happens.
+    QStringList warnings;
+    const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
+    const std::optional<Json> invoice = queued ? std::nullopt : outcome.invoice;
+    std::optional<PendingPaidInvoicePreview> preview;
+    if (guard && m_printHooks) {
+        try {
+            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, referenceCode);
+            preview = co_await building;
+        } catch (...) {
+            warnings << QStringLiteral("Không chuẩn bị được bản xem hoá đơn: ") + paymentErrorText(std::current_exception());
+        }
+    }
+    if (guard && m_printHooks) {
+        try {
+            auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded();
+            co_await labels;
+        } catch (...) {
+            warnings << QStringLiteral("Không in được tem: ") + paymentErrorText(std::current_exception());
+        }
+    }
+    if (guard && m_printHooks) {
+        try {
+            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, referenceCode);
+            co_await printing;
+        } catch (...) {
+            warnings << QStringLiteral("Không in được hoá đơn: ") + paymentErrorText(std::current_exception());
+        }
+    }
+
+    bool deleted = false;
+    std::optional<QString> deletionError;
+    const auto repository = guard ? orders() : nullptr;
+    try {
+        if (!repository)
+            throw StateError(QStringLiteral("Order repository is not available"));
+        auto deleting = repository->deleteOrder(accountKey, locationId, *orderId);
+        co_await deleting;
+        deleted = true;
+    } catch (const NotFoundException&) {
+        deleted = true;  // already gone
+    } catch (...) {
+        deletionError = paymentErrorText(std::current_exception());
+    }
+    if (!controller)
+        co_return true;
+    if (!deleted) {
+        qDebug().noquote() << "OrderPanelPayment: paid order" << *orderId << "not deleted:" << *deletionError;
+        warnings << QStringLiteral("Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.");
+        if (guard)
+            async::detach(retryOrderDeletion(accountKey, locationId, *orderId),
+                          QStringLiteral("OrderPanelPayment: paid order deletion"));
+    }
+
+    controller->invalidatePendingTables();
+    auto clearing = controller->clearOrderAfterPayment();
+    co_await clearing;
+    if (!guard)
+        co_return true;
+    m_pendingPreview = std::move(preview);
+    QString text = orderPaymentMethodLabel(method)
+                   + (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công"));
+    for (const QString& warning : warnings)
+        text += QLatin1Char('\n') + warning;
+    tell(warnings.isEmpty() ? TablePosMessageKind::Info : TablePosMessageKind::Warning, text, true);
+    emit paymentCompleted();
+    co_return true;
+}
+
+QCoro::Task<> OrderPanelPayment::retryOrderDeletion(QString accountKey, qint64 locationId, QString orderId)
+{
+    // The controller outlives a phone order sheet's panel: the retries follow the screen.
+    QPointer<OrderPanelPayment> guard(this);
+    QPointer<TablePosScreenController> controller(&m_controller);
+    TimerFactory& timers = m_deps.retryTimers ? *m_deps.retryTimers : QtTimerFactory::instance();
+    const auto repository = orders();
+    if (!repository)
+        co_return;
+    ++m_deletionRetries;
+    bool deleted = false;
+    for (const auto delay : kDeletionRetryDelays) {
+        auto sleeping = timers.sleep(delay);
+        co_await sleeping;
+        if (!controller)
+            co_return;
+        try {
+            auto deleting = repository->deleteOrder(accountKey, locationId, orderId);
+            co_await deleting;
+            deleted = true;
+        } catch (const NotFoundException&) {
+            // Deleted meanwhile (an earlier attempt whose answer was lost).
+            deleted = true;
+        } catch (...) {
+            qDebug().noquote() << "OrderPanelPayment: paid order" << orderId
+                               << "still not deleted:" << paymentErrorText(std::current_exception());
+        }
+        if (!controller)
+            co_return;
+        if (deleted)
+            break;
+    }
+    if (deleted)
+        controller->invalidatePendingTables();
+    if (guard) {
+        --m_deletionRetries;
+        emit deletionRetryFinished(deleted);
+    }
+}
+
+QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded()
+{
+    QPointer<OrderPanelPayment> guard(this);
+    if (!m_pendingPreview)
+        co_return;
+    PendingPaidInvoicePreview preview = std::move(*m_pendingPreview);
+    m_pendingPreview.reset();
+    // One pass of the event loop: the closed sheet is gone before the preview shows.
+    auto turn = QtTimerFactory::instance().sleep(std::chrono::milliseconds(0));
+    co_await turn;
+    if (!guard || !m_printHooks)
+        co_return;
+    auto showing = m_printHooks->showPaidInvoicePreviewDialog(std::move(preview));
+    co_await showing;
+}
+
+}  // namespace brix

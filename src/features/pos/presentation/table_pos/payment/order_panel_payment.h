@@ -1,0 +1,107 @@
+#pragma once
+
+// Payment of the selling controller's order, without widgets: the payment sheet's choice
+// becomes an invoice through the invoice outbox service (created at once or queued), then
+// the labels, the receipt (or its preview), the deletion of the server sales order and the
+// reset of the order follow.
+//
+// Once the outbox service has answered, the sale is recorded: whatever fails afterwards
+// (preview, labels, receipt, deletion) is told as a warning beside the success, and the
+// order is still reset. A server order that could not be deleted is deleted again in the
+// background a few times, so its table frees itself once the back office answers.
+
+#include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
+#include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_ports.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brix {
+
+class Clock;
+class InvoiceOutboxService;
+class OrderRepository;
+class TablePosScreenController;
+class TimerFactory;
+
+struct OrderPanelPaymentDependencies {
+    std::shared_ptr<InvoiceOutboxService> outbox;  // invoiceOutboxServiceProvider's when none
+    std::shared_ptr<OrderRepository> orders;        // orderRepositoryProvider's when none
+    const Clock* clock = nullptr;                   // the system clock when none
+    TimerFactory* retryTimers = nullptr;            // Qt timers when none
+};
+
+class OrderPanelPayment : public QObject {
+    Q_OBJECT
+public:
+    // The waits between the background deletions of a paid server order.
+    static const std::vector<std::chrono::milliseconds> kDeletionRetryDelays;
+
+    // `totals` gives the order's figures now (the panel's).
+    OrderPanelPayment(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
+                      OrderPanelPaymentDependencies dependencies = {}, QObject* parent = nullptr);
+    ~OrderPanelPayment() override;
+
+    void setDependencies(OrderPanelPaymentDependencies dependencies) { m_deps = std::move(dependencies); }
+
+    // Null skips the preview, the labels and the automatic receipt.
+    void setPrintHooks(OrderPanelPrintHooks* hooks) { m_printHooks = hooks; }
+    OrderPanelPrintHooks* printHooks() const { return m_printHooks; }
+
+    // The order has lines: the sheet may open.
+    bool canOpen() const;
+    // The grand total the sheet collects, and the customer its footer names.
+    double amountDue() const;
+    QString customerName() const;
+
+    // The sheet's pay callback: true once the invoice was created or queued (the sheet
+    // closes), false when nothing was recorded (the sheet stays for another try).
+    QCoro::Task<bool> handlePayment(OrderPaymentMethod method, double enteredAmount,
+                                    std::optional<PaymentBreakdown> breakdown);
+
+    // The receipt preview kept by the last payment, shown once after the sheet closed.
+    bool hasPendingPreview() const { return m_pendingPreview.has_value(); }
+    QCoro::Task<> showPendingPaidInvoicePreviewIfNeeded();
+
+    // Background deletions still to come.
+    int pendingDeletionRetries() const { return m_deletionRetries; }
+
+signals:
+    // A message for the cashier. `afterPayment`: said once the sale is recorded (the sheet
+    // is closing), so it belongs over the selling screen rather than over the sheet.
+    void messageShown(brix::TablePosMessageKind kind, const QString& text, bool afterPayment);
+    // After a successful payment: the order is reset.
+    void paymentCompleted();
+    // A background deletion of a paid server order ended (deleted or given up).
+    void deletionRetryFinished(bool deleted);
+
+private:
+    struct Sale;
+    std::shared_ptr<InvoiceOutboxService> outbox() const;
+    std::shared_ptr<OrderRepository> orders() const;
+    const Clock& clock() const;
+    void tell(TablePosMessageKind kind, const QString& text, bool afterPayment = false);
+    QCoro::Task<bool> runPayment(OrderPaymentMethod method, double enteredAmount,
+                                 std::optional<PaymentBreakdown> breakdown);
+    QCoro::Task<> retryOrderDeletion(QString accountKey, qint64 locationId, QString orderId);
+
+    TablePosScreenController& m_controller;
+    std::function<OrderSummaryTotals()> m_totals;
+    OrderPanelPaymentDependencies m_deps;
+    OrderPanelPrintHooks* m_printHooks = nullptr;
+    std::optional<PendingPaidInvoicePreview> m_pendingPreview;
+    bool m_paying = false;
+    int m_deletionRetries = 0;
+};
+
+}  // namespace brix
+
+Q_DECLARE_METATYPE(brix::TablePosMessageKind)

@@ -1,0 +1,121 @@
+#pragma once
+
+// What a table order's payment computes, without widgets: the methods, the suggested cash
+// amounts, the typed-amount formatting of the payment sheet, the split presets, the sale's
+// reference and date, the payment parts and the invoice create payload.
+
+#include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "features/pos/presentation/shared/models/pos_table.h"
+#include "platform/json/json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+enum class OrderPaymentMethod { cash, card, voucher };
+
+inline const QList<OrderPaymentMethod> kOrderPaymentMethods{OrderPaymentMethod::cash, OrderPaymentMethod::card,
+                                                            OrderPaymentMethod::voucher};
+
+// "Thanh toán tiền mặt", "Thanh toán bằng thẻ", "Thanh toán bằng voucher".
+QString orderPaymentMethodLabel(OrderPaymentMethod method);
+// The label without its leading "Thanh toán " (the split drop-downs).
+QString orderPaymentMethodShortLabel(OrderPaymentMethod method);
+// The invoice payment type of the method alone: 1 cash, 2 card, 4 voucher.
+int orderPaymentMethodCode(OrderPaymentMethod method);
+// "OrderPaymentMethod.cash" ...
+QString orderPaymentMethodName(OrderPaymentMethod method);
+
+// The parts of a split payment; the method not chosen is 0.
+struct PaymentBreakdown {
+    double cash = 0;
+    double card = 0;
+    double voucher = 0;
+
+    bool operator==(const PaymentBreakdown&) const = default;
+    double sum() const { return cash + card + voucher; }
+};
+
+// The suggested cash amounts for a total: the total, then the next multiple of 5000, 10000
+// and 20000 strictly above it, each once, smallest first; none for a total not above 0.
+QList<double> paymentQuickAmounts(double total);
+
+// The digits of a typed amount read as a number; 0 when there are none.
+double parsePaymentAmount(const QString& text);
+// A typed amount as the sheet shows it: its digits grouped by "."; "" without digits; a
+// digit string too long for a 64-bit integer reads as 0.
+QString formatPaymentAmountInput(const QString& text);
+
+// The first amount a split preset gives: the share of the total in whole đồng.
+double paymentSplitPresetAmount(double total, double share);
+// The first split amount as used: clamped to 0..total.
+double paymentSplitFirstAmount(const QString& text, double total);
+// The second method after the first changed: kept unless equal, else the first method of
+// cash, card, voucher that differs.
+OrderPaymentMethod paymentSplitSecondAfterFirst(OrderPaymentMethod first, OrderPaymentMethod second);
+// The parts of a split: P for the first method, total - P for the second.
+PaymentBreakdown paymentSplitBreakdown(OrderPaymentMethod first, OrderPaymentMethod second, double firstAmount,
+                                       double total);
+
+// The sale's reference: the sales order code trimmed, when not blank; else
+// "DH.<yyMMdd>.<account id>.<epoch milliseconds>" from the payment's local time. The full
+// milliseconds keep two sales of one account apart (the reference names the idempotency key).
+QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 accountId, const QDateTime& now);
+// "yyyy-MM-dd HH:mm:ss" of the payment's local time.
+QString paymentInvoiceDate(const QDateTime& now);
+
+// How the money was taken, as the invoice records it.
+struct PaymentParts {
+    double cashPart = 0;
+    double cardPart = 0;
+    double voucherPart = 0;
+    int paymentType = 1;
+    Json cashAmount = 0;    // the entered amount for cash, the integer 0 otherwise
+    Json changeAmount = 0;  // max(0, entered - total) for cash, the integer 0 otherwise
+
+    bool operator==(const PaymentParts&) const = default;
+};
+
+// `enteredAmount` as the payment uses it: the total for card, and for any method when it is
+// not a finite number.
+double paymentEffectiveAmount(OrderPaymentMethod method, double enteredAmount, double total);
+PaymentParts computePaymentParts(OrderPaymentMethod method, double enteredAmount, double total,
+                                 const std::optional<PaymentBreakdown>& breakdown);
+// The parts miss the total by more than 1 đồng.
+bool paymentPartsMismatch(const PaymentParts& parts, double total);
+
+// Everything the invoice create payload is made of.
+struct OrderInvoicePayloadInputs {
+    qint64 accountId = 0;
+    std::optional<QString> accountNo;
+    qint64 locationId = 0;
+    std::optional<QString> locationName;
+    QString orderFullname;
+    std::optional<PosTable> table;
+    std::optional<QString> areaId;
+    std::optional<QString> areaName;
+    std::optional<PosCustomer> customer;
+    QList<PosOrderItem> details;
+    QString note;
+    QString referenceCode;
+    double subtotal = 0;
+    double lineDiscount = 0;
+    double invoiceDiscountAmount = 0;
+    double surcharge = 0;
+    double tax = 0;
+    double grandTotal = 0;
+    PaymentParts parts;
+    QString invoiceDate;
+};
+
+// The invoice create body, keys in the back office's order.
+Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& inputs);
+
+// "Khách lẻ" without a customer, else its name ("Khach le" when empty).
+QString paymentCustomerName(const std::optional<PosCustomer>& customer);
+
+}  // namespace brix

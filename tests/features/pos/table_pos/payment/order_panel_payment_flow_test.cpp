@@ -1,0 +1,162 @@
+#include "common_widgets/snack_bar.h"
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
+#include "payment_test_support.h"
+#include "test_registry.h"
+#include "../table_pos_screen_support.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::PaymentFixture;
+
+// The order panel's "Thanh toán" opens the sheet; paying in it records the sale, frees the
+// table, closes the sheet and shows the receipt preview over the selling screen.
+class OrderPanelPaymentFlowTest : public QObject {
+    Q_OBJECT
+
+    PaymentFixture f;
+    std::unique_ptr<QWidget> window;
+    OrderSummaryPanel* panel = nullptr;
+
+    void showPanel(QSize size)
+    {
+        window = std::make_unique<QWidget>();
+        auto* row = new QHBoxLayout(window.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        panel = new OrderSummaryPanel(*f.controller, window.get());
+        panel->payment()->setDependencies(f.dependencies());
+        panel->setPrintHooks(&f.hooks);
+        row->addWidget(panel);
+        window->resize(size);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        brix::testing::settle();
+    }
+    UnifiedPaymentSheet* openSheet() const
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* sheet = qobject_cast<UnifiedPaymentSheet*>(top); sheet && sheet->isVisible())
+                return sheet;
+        }
+        return nullptr;
+    }
+    QStringList screenMessages() const
+    {
+        QStringList texts;
+        for (SnackBar* bar : window->findChildren<SnackBar*>(QStringLiteral("paymentMessage")))
+            texts << bar->text();
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        brix::testing::applyTablePosTheme(QStringLiteral("light"));
+        QVERIFY(f.start());
+    }
+    void cleanup()
+    {
+        if (auto* sheet = openSheet())
+            delete sheet;
+        window.reset();
+        panel = nullptr;
+        f.stop();
+        f.hooks = {};
+    }
+
+    void payByMouse()
+    {
+        f.takeOrder();
+        const QString orderId = *f.controller->orderId();
+        const QString reference = *f.controller->orderCode();
+        showPanel(QSize(1366, 800));
+        QSignalSpy completed(panel, &OrderSummaryPanel::paymentCompleted);
+        QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPayButton")), Qt::LeftButton);
+        QTRY_VERIFY(openSheet());
+        UnifiedPaymentSheet* sheet = openSheet();
+        QCOMPARE(sheet->total(), PaymentFixture::kGrandTotal);
+        QVERIFY(!sheet->isPhoneSheet());
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentQuickAmount_1")), Qt::LeftButton);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+
+        QTRY_VERIFY(!openSheet());
+        QCOMPARE(f.storedWithReference(reference), 1);
+        QCOMPARE(f.invoicePosts().first().jsonBody()["changeAmount"], Json(2500.0));
+        QVERIFY(!f.serverHasOrder(orderId));
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QTRY_COMPARE(f.hooks.shown.size(), 1);
+        QTRY_COMPARE(completed.count(), 1);
+        QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
+    }
+
+    // Enter on the panel's screen opens the sheet; Enter again pays the proposed total, and
+    // a second Enter while the payment runs sends nothing more.
+    void payByKeyboardOnce()
+    {
+        f.takeOrder();
+        const QString reference = *f.controller->orderCode();
+        showPanel(QSize(1366, 800));
+        panel->openPayment();
+        QTRY_VERIFY(openSheet());
+        UnifiedPaymentSheet* sheet = openSheet();
+        QTRY_VERIFY(sheet->findChild<QLineEdit*>(QStringLiteral("paymentCashField"))->hasFocus());
+        QWidget* field = QApplication::focusWidget();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(sheet, Qt::Key_Enter);
+        QTRY_VERIFY(!openSheet());
+        QCOMPARE(f.invoicePosts().size(), 1);
+        QCOMPARE(f.storedWithReference(reference), 1);
+        QCOMPARE(f.invoicePosts().first().jsonBody()["cashAmount"], Json(PaymentFixture::kGrandTotal));
+    }
+
+    // On a phone the order panel sits in the order sheet: the payment sheet is the bottom
+    // sheet, and a payment closes the order sheet once the receipt preview was shown.
+    void phonePaysFromTheOrderSheet()
+    {
+        f.takeOrder();
+        const QString reference = *f.controller->orderCode();
+        window = std::make_unique<QWidget>();
+        window->resize(390, 844);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QPointer<TablePosPhoneOrderSheet> orderSheet = new TablePosPhoneOrderSheet(*f.controller, window.get());
+        orderSheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(orderSheet));
+        orderSheet->panel()->payment()->setDependencies(f.dependencies());
+        orderSheet->panel()->setPrintHooks(&f.hooks);
+        orderSheet->panel()->openPayment();
+        QTRY_VERIFY(openSheet());
+        QVERIFY(openSheet()->isPhoneSheet());
+        QCOMPARE(openSheet()->card()->width(), 390);
+        QTRY_VERIFY(openSheet()->findChild<QLineEdit*>(QStringLiteral("paymentCashField"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!openSheet());
+        QTRY_VERIFY(!orderSheet || !orderSheet->isVisible());
+        // The receipt preview was shown before the order sheet closed.
+        QCOMPARE(f.hooks.shown.size(), 1);
+        QCOMPARE(f.storedWithReference(reference), 1);
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
+        delete orderSheet.data();
+    }
+
+    void emptyOrderOpensNothing()
+    {
+        showPanel(QSize(1366, 800));
+        panel->openPayment();
+        brix::testing::settle();
+        QVERIFY(!openSheet());
+    }
+};
+
+BRIX_TEST_CLASS(OrderPanelPaymentFlowTest)
+#include "order_panel_payment_flow_test.moc"

@@ -1,0 +1,230 @@
+#pragma once
+
+// What the payment tests share: a recording stand-in for the order panel's printing, the
+// selling controller over the fake back office, and the outbox service with its own offline
+// database, sync engine and short client time-outs.
+
+#include "backoffice/back_office_routes.h"
+#include "core/account/session_providers.h"
+#include "core/network/api_client_registry.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/outbox_store.h"
+#include "core/sync/sync_api.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_module.h"
+#include "core/exceptions/app_exception.h"
+#include "features/pos/data/queue/invoice_outbox_service.h"
+#include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
+#include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "platform/storage/app_paths.h"
+#include "platform/time/fake_clock.h"
+#include "signed_in_owner_back_office.h"
+#include "../table_pos_test_support.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace brix::testing {
+
+// Counts what payment asked of the printing; each step can be told to fail.
+class RecordingPrintHooks final : public OrderPanelPrintHooks {
+public:
+    bool previewWanted = true;
+    bool failPreview = false;
+    bool failLabels = false;
+    bool failAutoPrint = false;
+    QStringList calls;
+    QList<std::optional<Json>> invoicesSeen;
+    QStringList referencesSeen;
+    QList<PendingPaidInvoicePreview> shown;
+
+    QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
+        std::optional<Json> invoice, QString referenceCode) override
+    {
+        calls << QStringLiteral("preview");
+        invoicesSeen << invoice;
+        referencesSeen << referenceCode;
+        if (failPreview)
+            throw std::runtime_error("receipt settings unreadable");
+        if (!previewWanted)
+            co_return std::nullopt;
+        PendingPaidInvoicePreview preview;
+        preview.paidInvoiceData = invoice ? invoice : std::optional<Json>(Json{
+            {"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}});
+        co_return preview;
+    }
+    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override
+    {
+        calls << QStringLiteral("labels");
+        if (failLabels)
+            throw NetworkException(QStringLiteral("Label printer unreachable"));
+        co_return;
+    }
+    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) override
+    {
+        calls << QStringLiteral("autoPrint");
+        invoicesSeen << invoice;
+        referencesSeen << referenceCode;
+        if (failAutoPrint)
+            throw std::runtime_error("paper out");
+        co_return;
+    }
+    QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) override
+    {
+        calls << QStringLiteral("showPreview");
+        shown << preview;
+        co_return;
+    }
+};
+
+inline PosOrderItem paymentLine(const QString& id, const QString& name, double price, double quantity = 1)
+{
+    PosOrderItem line;
+    line.productId = id;
+    line.productName = name;
+    line.productCode = QStringLiteral("SP") + id;
+    line.productType = QStringLiteral("1");
+    line.unitName = QStringLiteral("Lớn");
+    line.productUnitId = QStringLiteral("U") + id;
+    line.price = price;
+    line.quantity = quantity;
+    return line;
+}
+
+// The demo owner signed in to store 1, a selling controller on table "Bàn 1", and the
+// invoice outbox service of a database of its own. The order's grand total is 167.500đ
+// (no VAT): 2 × (50.000 + 5.000 topping) − 10.000 and 1,5 × 45.000.
+class PaymentFixture {
+public:
+    static inline const QString kKey = SignedInOwnerBackOffice::kAccountKey;
+    static constexpr double kGrandTotal = 167500;
+
+    SignedInOwnerBackOffice office;
+    QTemporaryDir root;
+    std::unique_ptr<FakeClock> clock;
+    std::shared_ptr<OfflineModule> offline;
+    std::shared_ptr<BrixSyncApi> syncApi;
+    std::shared_ptr<SyncModule> sync;
+    std::shared_ptr<InvoiceOutboxService> service;
+    std::shared_ptr<InMemoryTablePosScope> scope;
+    ScriptedTablePosFeedback feedback;
+    ScriptedTablePosNavigation navigation;
+    ScriptedTablePosDialogs dialogs;
+    std::unique_ptr<TablePosScreenController> controller;
+    RecordingPrintHooks hooks;
+
+    bool start(bool withAccountId = true)
+    {
+        AppPaths::setOverrideRoot(root.path());
+        if (!office.start())
+            return false;
+        AccountConfigUpdate values;
+        if (withAccountId)
+            values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.accountNo = QStringLiteral("  ");
+        values.locationId = SignedInOwnerBackOffice::kLocationId;
+        values.locationName = QStringLiteral("Brix Coffee Lê Lợi");
+        values.userType = QStringLiteral("1");
+        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(kKey, values));
+
+        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
+        offline = std::make_shared<OfflineModule>(*clock);
+        // Short limits, so that a held-back answer is a time-out here.
+        auto registry = std::make_shared<ApiClientRegistry>(
+            office.container->read(sessionManagerProvider), [](const QString&) {},
+            BrixApiTimeouts{std::chrono::milliseconds(400), std::chrono::milliseconds(400)});
+        syncApi = std::make_shared<BrixSyncApi>(registry, *clock);
+        syncApi->setAccountId(kKey);
+        sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
+        service = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
+        offline->deleteDatabase(kKey);
+        offline->openForAccount(kKey);
+        sync->ensureEngineInitialized();
+
+        scope = std::make_shared<InMemoryTablePosScope>();
+        TablePosScreenDependencies deps;
+        deps.container = office.container.get();
+        deps.scope = scope;
+        deps.discounts = std::make_shared<FixedTablePosDiscounts>();
+        deps.tableManagementEnabled = [] { return true; };
+        deps.clock = clock.get();
+        deps.openOfflineModule = false;
+        controller = std::make_unique<TablePosScreenController>(
+            deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
+        return true;
+    }
+
+    void stop()
+    {
+        if (sync)
+            QTRY_VERIFY(!sync->lock()->isHeld(kKey));
+        controller.reset();
+        service.reset();
+        if (sync)
+            sync->dispose();
+        sync.reset();
+        syncApi.reset();
+        if (offline) {
+            offline->dispose();
+            offline->deleteDatabase(kKey);
+        }
+        offline.reset();
+        clock.reset();
+        office.stop();
+        AppPaths::clearOverrideRoot();
+    }
+
+    OrderPanelPaymentDependencies dependencies() { return {service, nullptr, clock.get(), clock.get()}; }
+
+    // The controller's figures as the order panel computes them (no VAT here).
+    OrderSummaryTotals totals() const
+    {
+        OrderSummaryTotalsInputs inputs;
+        inputs.details = controller->orderItems();
+        inputs.surchargeAmount = controller->surchargeAmount();
+        inputs.surchargePercent = controller->surchargePercent();
+        inputs.invoiceDiscountAmount = controller->activeInvoiceLevelDiscount();
+        return computeOrderSummaryTotals(inputs);
+    }
+
+    // Two lines on "Bàn 1" of "Tầng trệt", saved as a server sales order.
+    void takeOrder()
+    {
+        wait(controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                             PosTable{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1}));
+        PosOrderItem first = paymentLine(QStringLiteral("101"), QStringLiteral("Cà phê sữa đá"), 50000, 2);
+        first.toppings = {{QStringLiteral("o1"), QStringLiteral("Thêm"), QStringLiteral("Trân châu"), 5000, 1}};
+        first.discount = 10000;
+        first.description = QStringLiteral("Ít đường");
+        wait(controller->handleProductAdded(first));
+        wait(controller->handleProductAdded(paymentLine(QStringLiteral("102"), QStringLiteral("Trà đào cam sả"), 45000, 1.5)));
+        settle();
+    }
+
+    QList<RecordedRequest> invoicePosts() const
+    {
+        return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+    }
+    int storedWithReference(const QString& reference) const
+    {
+        return invoicesWithReference(office.server->store(), reference);
+    }
+    bool serverHasOrder(const QString& orderId) const
+    {
+        return office.server->store().find("orders", "order_id", Json(orderId.toStdString())) != nullptr;
+    }
+    // The outbox as it is on the disk.
+    std::vector<OutboxEvent> unsentOnDisk()
+    {
+        offline->closeCurrent();
+        offline->openForAccount(kKey);
+        sync->ensureEngineInitialized(true);
+        return offline->outboxStore()->unsent(kKey);
+    }
+};
+
+}  // namespace brix::testing

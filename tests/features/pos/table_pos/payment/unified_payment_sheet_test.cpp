@@ -1,0 +1,420 @@
+#include "common_widgets/snack_bar.h"
+#include "common_widgets/toggle_switch.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "task_wait.h"
+#include "payment_test_metatypes.h"
+#include "test_registry.h"
+#include "../table_pos_screen_support.h"
+#include "../table_pos_test_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace brix;
+
+
+namespace {
+
+struct PaymentSheetCall {
+    OrderPaymentMethod method;
+    double amount;
+    std::optional<PaymentBreakdown> breakdown;
+};
+
+}  // namespace
+
+class UnifiedPaymentSheetTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+    QPointer<UnifiedPaymentSheet> sheet;
+    QList<PaymentSheetCall> calls;
+    // Answers of the pay callback: held until the test completes them, else true at once.
+    bool holdAnswers = false;
+    brix::testing::TablePosGate<bool> answers;
+
+    void open(double total, QSize size = QSize(1366, 800), bool phone = false,
+              const QString& customer = QStringLiteral("Khách lẻ"))
+    {
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("paymentTestWindow"));
+        window->resize(size);
+        window->show();
+        sheet = new UnifiedPaymentSheet(
+            total, customer, phone,
+            [this](OrderPaymentMethod method, double amount,
+                   std::optional<PaymentBreakdown> breakdown) -> QCoro::Task<bool> {
+                calls.append({method, amount, breakdown});
+                if (!holdAnswers)
+                    co_return true;
+                co_return co_await answers.wait();
+            },
+            window.get());
+        sheet->open();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        brix::testing::settle();
+    }
+    template <class T = QWidget>
+    T* find(const char* name) const
+    {
+        T* widget = sheet->findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qWarning("missing %s", name);
+        return widget;
+    }
+    QString text(const char* name) const
+    {
+        const QString objectName = QString::fromLatin1(name);
+        if (auto* label = sheet->findChild<QLabel*>(objectName))
+            return label->text();
+        if (auto* field = sheet->findChild<QLineEdit*>(objectName))
+            return field->text();
+        if (auto* button = sheet->findChild<QPushButton*>(objectName))
+            return button->text();
+        return QStringLiteral("<missing>");
+    }
+    QStringList sheetMessages() const
+    {
+        QStringList texts;
+        for (SnackBar* bar : sheet->findChildren<SnackBar*>(QStringLiteral("paymentSheetMessage")))
+            if (bar->isVisible())
+                texts << bar->text();
+        return texts;
+    }
+    void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+    void enter() { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet.data(), Qt::Key_Return); }
+
+private slots:
+    void init()
+    {
+        calls.clear();
+        holdAnswers = false;
+        answers = {};
+        brix::testing::applyTablePosTheme(QStringLiteral("light"));
+    }
+    void cleanup()
+    {
+        if (sheet) {
+            if (sheet->isPaying() && holdAnswers && answers.count() > 0)
+                answers.complete(answers.count() - 1, false);
+            delete sheet;
+        }
+        window.reset();
+    }
+
+    // Open: the total proposed and selected, the first suggestion marked, nothing missing;
+    // Enter at once pays the exact total in cash.
+    void opensWithTheTotalProposed()
+    {
+        open(120000, QSize(1366, 800), false, QStringLiteral("Chị Lan"));
+        QCOMPARE(text("paymentSheetTitle"), QStringLiteral("Thanh toán đơn"));
+        QCOMPARE(text("paymentSheetTotal"), QStringLiteral("120.000 VND"));
+        QCOMPARE(text("paymentSheetFooterTotal"), QStringLiteral("120.000đ"));
+        QCOMPARE(text("paymentSheetCustomer"), QStringLiteral("Chị Lan"));
+        auto* field = find<QLineEdit>("paymentCashField");
+        QCOMPARE(field->text(), QStringLiteral("120.000"));
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), QStringLiteral("120.000"));
+        QStringList chips;
+        for (int i = 0; i < 4; ++i)
+            chips << text(qPrintable(QStringLiteral("paymentQuickAmount_%1").arg(i)));
+        QCOMPARE(chips, QStringList({"120.000", "125.000", "130.000", "140.000"}));
+        QVERIFY(find("paymentQuickAmount_0")->property("selected").toBool());
+        QVERIFY(!find("paymentQuickAmount_1")->property("selected").toBool());
+        QCOMPARE(text("paymentCashStatusLabel"), QStringLiteral("Tiền thừa trả khách"));
+        QCOMPARE(text("paymentCashStatusValue"), QStringLiteral("0đ"));
+        QVERIFY(find("paymentSplitSection")->isHidden());
+
+        enter();
+        QTRY_COMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].method, OrderPaymentMethod::cash);
+        QCOMPARE(calls[0].amount, 120000.0);
+        QVERIFY(!calls[0].breakdown);
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(sheet->result(), int(QDialog::Accepted));
+    }
+
+    // Typed amounts keep their digits only, grouped as they are typed.
+    void typedAmounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("letters dropped") << "12a3" << "123" << "Số tiền còn thiếu" << "99.877đ";
+        QTest::newRow("one đồng short") << "99999" << "99.999" << "Số tiền còn thiếu" << "1đ";
+        QTest::newRow("change") << "150000" << "150.000" << "Tiền thừa trả khách" << "50.000đ";
+    }
+    void typedAmounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, status);
+        QFETCH(QString, value);
+        open(100000);
+        auto* field = find<QLineEdit>("paymentCashField");
+        QTest::keyClicks(field, typed);  // replaces the selected proposal
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(text("paymentCashStatusLabel"), status);
+        QCOMPARE(text("paymentCashStatusValue"), value);
+        QVERIFY(!find("paymentQuickAmount_0")->property("selected").toBool());
+    }
+
+    void pastedAndEmptiedAmounts()
+    {
+        open(100000);
+        auto* field = find<QLineEdit>("paymentCashField");
+        field->selectAll();
+        field->insert(QStringLiteral("1.000.000"));  // a paste
+        QCOMPARE(field->text(), QStringLiteral("1.000.000"));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(text("paymentCashStatusLabel"), QStringLiteral("Số tiền còn thiếu"));
+        QCOMPARE(text("paymentCashStatusValue"), QStringLiteral("100.000đ"));
+    }
+
+    void tooLittleCashIsRefused()
+    {
+        open(100000);
+        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("99999"));
+        click("paymentCashPay");
+        QCOMPARE(sheetMessages(), QStringList({"Số tiền chưa đủ để thanh toán."}));
+        enter();
+        QVERIFY(calls.isEmpty());
+        QVERIFY(sheet->isVisible());
+    }
+
+    void suggestionsSetTheCash()
+    {
+        open(120000);
+        click("paymentQuickAmount_2");
+        QCOMPARE(text("paymentCashField"), QStringLiteral("130.000"));
+        QVERIFY(find("paymentQuickAmount_2")->property("selected").toBool());
+        QVERIFY(!find("paymentQuickAmount_0")->property("selected").toBool());
+        QCOMPARE(text("paymentCashStatusValue"), QStringLiteral("10.000đ"));
+        click("paymentCashPay");
+        QTRY_COMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].amount, 130000.0);
+    }
+
+    void nothingDueShowsNoSuggestions()
+    {
+        open(0);
+        QVERIFY(find("paymentQuickAmounts")->isHidden());
+        QCOMPARE(text("paymentCashStatusValue"), QStringLiteral("0đ"));
+    }
+
+    // Split by mouse: a preset, the rest to the second method, paid as one amount in parts.
+    void splitByMouse()
+    {
+        open(186400);
+        QTest::mouseClick(find<ToggleSwitch>("paymentSplitSwitch"), Qt::LeftButton);
+        QVERIFY(sheet->isSplitMode());
+        QVERIFY(!find("paymentSplitSection")->isHidden());
+        QVERIFY(find("paymentCashSection")->isHidden());
+        click("paymentSplitPreset_1");  // 70 / 30
+        QCOMPARE(text("paymentSplitAmount1"), QStringLiteral("130.480"));
+        QCOMPARE(text("paymentSplitAmount2"), QStringLiteral("55.920đ"));
+        QCOMPARE(find("paymentSplitPay")->toolTip(), QStringLiteral("Thanh toán 130.480đ + 55.920đ"));
+        click("paymentSplitPay");
+        QTRY_COMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].method, OrderPaymentMethod::cash);
+        QCOMPARE(calls[0].amount, 186400.0);
+        QCOMPARE(calls[0].breakdown, std::optional<PaymentBreakdown>(PaymentBreakdown{130480, 55920, 0}));
+    }
+
+    // Split by keyboard: the switch with Space, the first method with the arrow keys, the
+    // amount typed, Enter pays.
+    void splitByKeyboard()
+    {
+        open(186400);
+        auto* splitSwitch = find<ToggleSwitch>("paymentSplitSwitch");
+        splitSwitch->setFocus();
+        QTest::keyClick(splitSwitch, Qt::Key_Space);
+        QVERIFY(sheet->isSplitMode());
+        auto* method1 = find<QComboBox>("paymentSplitMethod1");
+        method1->setFocus();
+        QTest::keyClick(method1, Qt::Key_Down);  // card; the second method was card
+        QCOMPARE(sheet->splitPrimaryMethod(), OrderPaymentMethod::card);
+        QCOMPARE(sheet->splitSecondaryMethod(), OrderPaymentMethod::cash);
+        auto* method2 = find<QComboBox>("paymentSplitMethod2");
+        QCOMPARE(method2->currentText(), QStringLiteral("tiền mặt"));
+        QCOMPARE(method2->count(), 2);
+        auto* amount = find<QLineEdit>("paymentSplitAmount1");
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("100000"));
+        QCOMPARE(amount->text(), QStringLiteral("100.000"));
+        QCOMPARE(text("paymentSplitAmount2"), QStringLiteral("86.400đ"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QTRY_COMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].method, OrderPaymentMethod::card);
+        QCOMPARE(calls[0].breakdown, std::optional<PaymentBreakdown>(PaymentBreakdown{86400, 100000, 0}));
+    }
+
+    void splitRefusals_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("the whole total") << "186400";
+        QTest::newRow("more than the total") << "999999";
+        QTest::newRow("nothing") << "0";
+        QTest::newRow("empty") << "";
+    }
+    void splitRefusals()
+    {
+        QFETCH(QString, first);
+        open(186400);
+        sheet->setSplitMode(true);
+        auto* amount = find<QLineEdit>("paymentSplitAmount1");
+        amount->selectAll();
+        QTest::keyClick(amount, Qt::Key_Backspace);
+        QTest::keyClicks(amount, first);
+        click("paymentSplitPay");
+        QCOMPARE(sheetMessages(), QStringList({"Mỗi phương thức cần lớn hơn 0."}));
+        QVERIFY(calls.isEmpty());
+    }
+
+    // While the callback runs a second press of anything does nothing; a refusal gives the
+    // sheet back with the entries as they were.
+    void payingLocksTheSheet()
+    {
+        holdAnswers = true;
+        open(120000);
+        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("125000"));
+        click("paymentCardTile");
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(sheet->isPaying());
+        QVERIFY(!find("paymentVoucherTile")->isEnabled());
+        QVERIFY(!find("paymentCashField")->isEnabled());
+        QVERIFY(!find("paymentSheetClose")->isEnabled());
+        QVERIFY(!find("paymentSplitSwitch")->isEnabled());
+        QCOMPARE(text("paymentCashPay"), QString());
+        click("paymentVoucherTile");
+        click("paymentCashPay");
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        sheet->payCash();
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(sheet->isVisible());
+
+        answers.complete(0, false);
+        QTRY_VERIFY(!sheet->isPaying());
+        QVERIFY(find("paymentVoucherTile")->isEnabled());
+        QCOMPARE(text("paymentCashField"), QStringLiteral("125.000"));
+        QCOMPARE(text("paymentCashPay"), QStringLiteral("Thanh toán"));
+        QVERIFY(sheet->isVisible());
+
+        click("paymentVoucherTile");
+        QCOMPARE(calls.size(), 2);
+        answers.complete(1, true);
+        QTRY_VERIFY(!sheet->isVisible());
+    }
+
+    // The tiles pay the whole total whatever the cash field or split form hold.
+    void tilesPayTheWholeTotal_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<OrderPaymentMethod>("method");
+        QTest::newRow("card") << "paymentCardTile" << OrderPaymentMethod::card;
+        QTest::newRow("voucher") << "paymentVoucherTile" << OrderPaymentMethod::voucher;
+    }
+    void tilesPayTheWholeTotal()
+    {
+        QFETCH(QString, tile);
+        QFETCH(OrderPaymentMethod, method);
+        open(120000);
+        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("5"));
+        auto* button = find<QPushButton>(qPrintable(tile));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);  // Enter on a focused tile presses it
+        QTRY_COMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].method, method);
+        QCOMPARE(calls[0].amount, 120000.0);
+        QVERIFY(!calls[0].breakdown);
+    }
+
+    void closesWithoutPaying_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << "button";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("a tap outside") << "outside";
+    }
+    void closesWithoutPaying()
+    {
+        QFETCH(QString, how);
+        open(120000);
+        if (how == QLatin1String("button"))
+            click("paymentSheetClose");
+        else if (how == QLatin1String("esc"))
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(sheet->result(), int(QDialog::Rejected));
+        QVERIFY(calls.isEmpty());
+    }
+
+    void formPerDeviceClass_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<int>("cardWidth");
+        QTest::newRow("desktop") << QSize(1366, 800) << false << 980;
+        QTest::newRow("tablet") << QSize(1024, 768) << false << 976;
+        QTest::newRow("phone") << QSize(390, 844) << true << 390;
+    }
+    void formPerDeviceClass()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, phone);
+        QFETCH(int, cardWidth);
+        open(186400, size, phone);
+        QCOMPARE(sheet->isPhoneSheet(), phone);
+        QCOMPARE(sheet->card()->width(), cardWidth);
+        if (phone) {
+            QCOMPARE(sheet->card()->geometry().bottom(), sheet->height() - 1);
+            QCOMPARE(sheet->card()->height(), int(size.height() * 0.88));
+        }
+        QCOMPARE(find("paymentCashPay")->height(), sheet->spec().cashRowHeight);
+    }
+
+    // Grabs in light and dark at each device class, in cash and split mode, for a look.
+    void looks_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<QString>("theme");
+        for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            QTest::newRow(qPrintable(QStringLiteral("desktop ") + theme)) << QSize(1366, 800) << false << theme;
+            QTest::newRow(qPrintable(QStringLiteral("tablet ") + theme)) << QSize(1024, 768) << false << theme;
+            QTest::newRow(qPrintable(QStringLiteral("phone ") + theme)) << QSize(390, 844) << true << theme;
+        }
+    }
+    void looks()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, phone);
+        QFETCH(QString, theme);
+        brix::testing::applyTablePosTheme(theme);
+        open(186400, size, phone, QStringLiteral("Nguyễn Thị Thanh Hương - khách quen quận Bình Thạnh"));
+        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("150000"));
+        brix::testing::settle();
+        const QString name = QStringLiteral("payment-%1x%2-%3").arg(size.width()).arg(size.height()).arg(theme);
+        brix::testing::saveTablePosGrab(sheet->grab(), name + QStringLiteral("-cash"));
+        QStringList clipped = brix::testing::clippedTablePosLabels(sheet);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char(','))));
+        sheet->setSplitMode(true);
+        brix::testing::settle();
+        brix::testing::saveTablePosGrab(sheet->grab(), name + QStringLiteral("-split"));
+        clipped = brix::testing::clippedTablePosLabels(sheet);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char(','))));
+    }
+};
+
+BRIX_TEST_CLASS(UnifiedPaymentSheetTest)
+#include "unified_payment_sheet_test.moc"
