@@ -216,6 +216,9 @@ private slots:
         QVERIFY(store.find("things", "id", 9));     // and a number matches text
         QCOMPARE(store.remove("things", "id", 4), 1);
         QVERIFY(!store.find("things", "id", 4));
+        // A deleted id is not given again: a new order would take a paid order's code.
+        QCOMPARE(store.remove("things", "id", 10), 1);
+        QCOMPARE(store.insert("things", Json{{"name", "y"}}, "id")["id"].get<qint64>(), qint64(11));
     }
 
     // ------------------------------------------------------------------ recording

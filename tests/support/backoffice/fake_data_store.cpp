@@ -56,6 +56,7 @@ void FakeDataStore::clear()
 {
     m_data = Json::object();
     m_tokens.clear();
+    m_lastIds.clear();
 }
 
 QStringList FakeDataStore::names() const
@@ -149,7 +150,10 @@ qint64 FakeDataStore::nextId(const std::string& name, const std::string& idKey) 
             }
         }
     }
-    return largest + 1;
+    // Like a database sequence, an id once given is never given again after a delete: a new
+    // order must not take a deleted order's id and code (the code is a sale's reference).
+    const QString sequence = QString::fromStdString(name + '|' + idKey);
+    return std::max(largest, m_lastIds.value(sequence)) + 1;
 }
 
 Json& FakeDataStore::insert(const std::string& name, Json record, const std::string& idKey)
@@ -159,6 +163,15 @@ Json& FakeDataStore::insert(const std::string& name, Json record, const std::str
         list = Json::array();
     if (record.is_object() && (!record.contains(idKey) || record[idKey].is_null()))
         record[idKey] = nextId(name, idKey);
+    if (record.is_object()) {
+        bool numeric = record[idKey].is_number_integer();
+        qint64 id = numeric ? record[idKey].get<qint64>() : 0;
+        if (record[idKey].is_string())
+            id = QString::fromStdString(record[idKey].get<std::string>()).toLongLong(&numeric);
+        const QString sequence = QString::fromStdString(name + '|' + idKey);
+        if (numeric && id > m_lastIds.value(sequence))
+            m_lastIds.insert(sequence, id);
+    }
     list.push_back(std::move(record));
     return list.back();
 }

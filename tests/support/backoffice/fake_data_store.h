@@ -39,7 +39,7 @@ public:
     Json& insert(const std::string& name, Json record, const std::string& idKey);
     // Removes the records matching key/value; returns how many were removed.
     int remove(const std::string& name, const std::string& key, const Json& value);
-    // One more than the largest integer `idKey` in the list (1 for an empty list).
+    // One more than the largest integer `idKey` the list holds or has held (1 at first).
     qint64 nextId(const std::string& name, const std::string& idKey) const;
 
     // Sign-in: the user with this "user_name" (or "email") and password, or nullptr.
@@ -60,6 +60,7 @@ public:
 private:
     Json m_data = Json::object();
     QHash<QString, std::string> m_tokens;  // token -> user_id text
+    QHash<QString, qint64> m_lastIds;  // "collection|id key" -> the last id given
 };
 
 }  // namespace brix::testing
