@@ -156,6 +156,12 @@ qint64 FakeDataStore::nextId(const std::string& name, const std::string& idKey) 
     return std::max(largest, m_lastIds.value(sequence)) + 1;
 }
 
+void FakeDataStore::reserveIdsAbove(const std::string& name, const std::string& idKey, qint64 floor)
+{
+    const QString sequence = QString::fromStdString(name + '|' + idKey);
+    m_lastIds.insert(sequence, std::max(m_lastIds.value(sequence), floor));
+}
+
 Json& FakeDataStore::insert(const std::string& name, Json record, const std::string& idKey)
 {
     Json& list = collection(name);

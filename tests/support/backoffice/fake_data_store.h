@@ -41,6 +41,8 @@ public:
     int remove(const std::string& name, const std::string& key, const Json& value);
     // One more than the largest integer `idKey` the list holds or has held (1 at first).
     qint64 nextId(const std::string& name, const std::string& idKey) const;
+    // The next ids of `name` start above `floor` (ids are never given twice).
+    void reserveIdsAbove(const std::string& name, const std::string& idKey, qint64 floor);
 
     // Sign-in: the user with this "user_name" (or "email") and password, or nullptr.
     const Json* authenticate(const QString& userName, const QString& password) const;

@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -77,6 +78,9 @@ int main(int argc, char* argv[])
 
     brix::testing::FakeBackOffice backOffice;
     brix::testing::shiftDemoInvoicesToEndOn(backOffice.store(), QDate::currentDate());
+    // The application keeps what it sold across runs, and an order's code is its sale's
+    // reference: orders made by this run must not take the codes of an earlier run's.
+    backOffice.store().reserveIdsAbove("orders", "order_id", QDateTime::currentSecsSinceEpoch() - 1'700'000'000);
     if (backOffice.listen(quint16(port)) == 0) {
         err << "brix-backoffice-sim: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;
