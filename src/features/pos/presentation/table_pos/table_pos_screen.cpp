@@ -232,22 +232,9 @@ void TablePosScreen::buildLargeLayout()
     actions.emptySearchSubmit = [this] { m_controller->handleGlobalEnterShortcut(true, textInputFocused()); };
     actions.invoiceDiscount = [this] { m_controller->showInvoiceDiscountFromProducts(); };
     actions.menuDiscount = [this](PosDiscount discount) { m_controller->applyMenuDiscount(discount); };
-    actions.configureProduct = [this](PosProduct product) -> QCoro::Task<std::optional<PosOrderItem>> {
-        QPointer<TablePosScreen> guard(this);
-        auto showing = showProductDetailDialog(this, std::move(product), m_scope);
-        std::optional<PosOrderItem> line = co_await showing;
-        if (!guard)
-            co_return std::nullopt;
-        co_return line;
-    };
-    actions.warn = [this](const QString& text) {
-        hideCurrentMessage();
-        showMessage(TablePosMessageKind::Warning, text, SnackBar::displayDuration);
-    };
-    actions.inform = [this](const QString& text) {
-        hideCurrentMessage();
-        showMessage(TablePosMessageKind::Info, text, SnackBar::displayDuration);
-    };
+    actions.configureProduct = [this](PosProduct product) { return configureProduct(std::move(product)); };
+    actions.warn = [this](const QString& text) { replaceMessage(TablePosMessageKind::Warning, text); };
+    actions.inform = [this](const QString& text) { replaceMessage(TablePosMessageKind::Info, text); };
     m_productsGrid = new TablePosProductsGrid(m_container, m_options.timers ? *m_options.timers : QtTimerFactory::instance(),
                                               m_device, std::move(actions), m_leftPages);
     m_leftPages->addWidget(m_productsGrid);
@@ -272,25 +259,28 @@ void TablePosScreen::buildLargeLayout()
     m_stack->addWidget(m_large);
 }
 
+QCoro::Task<std::optional<PosOrderItem>> TablePosScreen::configureProduct(PosProduct product)
+{
+    QPointer<TablePosScreen> guard(this);
+    auto showing = showProductDetailDialog(this, std::move(product), m_scope);
+    std::optional<PosOrderItem> line = co_await showing;
+    if (!guard)
+        co_return std::nullopt;
+    co_return line;
+}
+
+void TablePosScreen::replaceMessage(TablePosMessageKind kind, const QString& text)
+{
+    hideCurrentMessage();
+    showMessage(kind, text, SnackBar::displayDuration);
+}
+
 void TablePosScreen::buildPhoneLayout()
 {
     TablePosPhoneLayoutActions actions;
-    actions.configureProduct = [this](PosProduct product) -> QCoro::Task<std::optional<PosOrderItem>> {
-        QPointer<TablePosScreen> guard(this);
-        auto showing = showProductDetailDialog(this, std::move(product), m_scope);
-        std::optional<PosOrderItem> line = co_await showing;
-        if (!guard)
-            co_return std::nullopt;
-        co_return line;
-    };
-    actions.warn = [this](const QString& text) {
-        hideCurrentMessage();
-        showMessage(TablePosMessageKind::Warning, text, SnackBar::displayDuration);
-    };
-    actions.inform = [this](const QString& text) {
-        hideCurrentMessage();
-        showMessage(TablePosMessageKind::Info, text, SnackBar::displayDuration);
-    };
+    actions.configureProduct = [this](PosProduct product) { return configureProduct(std::move(product)); };
+    actions.warn = [this](const QString& text) { replaceMessage(TablePosMessageKind::Warning, text); };
+    actions.inform = [this](const QString& text) { replaceMessage(TablePosMessageKind::Info, text); };
     actions.openOrderSheet = [this] {
         async::detach(showTablePosPhoneOrderSheet(this, *m_controller), QStringLiteral("TablePosScreen: order sheet"));
     };

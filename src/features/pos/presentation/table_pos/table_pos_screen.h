@@ -97,6 +97,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The product detail dialog for a tapped product; none when the screen went meanwhile.
+    QCoro::Task<std::optional<PosOrderItem>> configureProduct(PosProduct product);
+    // The message now showing replaced by this one.
+    void replaceMessage(TablePosMessageKind kind, const QString& text);
     class SummaryPort;
 
     void render();
