@@ -193,6 +193,36 @@ private slots:
         QCOMPARE(brix::testing::wait(std::move(task)), std::optional<PosOrderItem>());
     }
 
+    void onScreenKeyboardLiftsTheDialog_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("desktop dialog") << QSize(1366, 800);
+        QTest::newRow("tablet sheet") << QSize(1024, 768);
+    }
+    void onScreenKeyboardLiftsTheDialog()
+    {
+        QFETCH(QSize, window);
+        showWindow(window);
+        auto task = showProductDetailDialog(this->window.get(), detailCoffee(), discounts);
+        brix::testing::settle();
+        QWidget* card = dialog()->card();
+        const QRect before = card->geometry();
+        dialog()->setKeyboardInset(300);
+        // Animated: not there at once, there after the 180 ms.
+        QVERIFY(dialog()->keyboardLift() < 300);
+        QTRY_COMPARE(dialog()->keyboardLift(), 300);
+        const QRect lifted = card->geometry();
+        QVERIFY(lifted.bottom() <= dialog()->height() - 300);
+        if (dialog()->isBottomSheet())
+            QCOMPARE(lifted.bottom(), dialog()->height() - 301);
+        else
+            QVERIFY(std::abs(lifted.center().y() - (dialog()->height() - 300) / 2) <= 1);
+        dialog()->setKeyboardInset(0);
+        QTRY_COMPARE(card->geometry(), before);
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+        QCOMPARE(brix::testing::wait(std::move(task)), std::optional<PosOrderItem>());
+    }
+
     void sheetDraggedDownClosesWithoutAResult()
     {
         showWindow({1024, 768});

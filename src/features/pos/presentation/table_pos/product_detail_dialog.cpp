@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QInputMethod>
 
 #include <algorithm>
 #include <cmath>
@@ -465,6 +468,22 @@ ProductDetailDialog::ProductDetailDialog(PosProduct product, std::optional<PosOr
     connect(m_state.get(), &ProductDetailDialogState::changed, this, &ProductDetailDialog::render);
     render();
     placeCard();
+
+    m_liftAnimation = new QVariantAnimation(this);
+    m_liftAnimation->setDuration(180);
+    m_liftAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_liftAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_keyboardLift = value.toInt();
+        placeCard();
+    });
+    QInputMethod* inputMethod = QGuiApplication::inputMethod();
+    const auto followKeyboard = [this, inputMethod] {
+        const QRectF keyboard = inputMethod->keyboardRectangle();
+        setKeyboardInset(inputMethod->isVisible() && keyboard.isValid() ? int(std::ceil(keyboard.height())) : 0);
+    };
+    connect(inputMethod, &QInputMethod::keyboardRectangleChanged, this, followKeyboard);
+    connect(inputMethod, &QInputMethod::visibleChanged, this, followKeyboard);
+
     if (m_state->needsInitialDiscountRecalculation()) {
         QPointer<ProductDetailDialog> guard(this);
         QMetaObject::invokeMethod(
@@ -953,11 +972,24 @@ void ProductDetailDialog::deleteSelection()
 
 // ---------------------------------------------------------------- placement and input
 
+void ProductDetailDialog::setKeyboardInset(int inset)
+{
+    inset = std::max(0, inset);
+    if (inset == m_keyboardInset)
+        return;
+    m_keyboardInset = inset;
+    m_liftAnimation->stop();
+    m_liftAnimation->setStartValue(m_keyboardLift);
+    m_liftAnimation->setEndValue(inset);
+    m_liftAnimation->start();
+}
+
 void ProductDetailDialog::placeCard()
 {
     if (!m_ui)
         return;
-    const QSize area = size();
+    // The keyboard takes the bottom of the window: the card lies in what is left.
+    const QSize area(width(), std::max(0, height() - m_keyboardLift));
     auto& ui = *m_ui;
     const int contentHeight = ui.body->sizeHint().height() + ui.bar->sizeHint().height() +
                               (ui.handle ? ui.handle->height() : 0);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QVariantAnimation;
 class QWidget;
 
 namespace brix {
@@ -83,6 +84,11 @@ public:
     QCoro::Task<> saveSelection();
     void deleteSelection();
 
+    // Height of the on-screen keyboard; the dialog moves above it over 180 ms. Fed by the
+    // input method, which reports nothing on platforms without such a keyboard.
+    void setKeyboardInset(int inset);
+    int keyboardLift() const { return m_keyboardLift; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,6 +118,9 @@ private:
     double m_sheetFactor = 0.82;
     std::optional<int> m_dragStartY;
     double m_dragStartFactor = 0;
+    int m_keyboardLift = 0;
+    int m_keyboardInset = 0;
+    QVariantAnimation* m_liftAnimation = nullptr;
 };
 
 // Add mode: the configured line, or std::nullopt when dismissed.
