@@ -300,6 +300,17 @@ QString QtThemeStyle::styleSheet(const ThemeData& theme)
     add(QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom-color: %1; }")
             .arg(QtThemeStyle::css(c.primary)));
 
+    // A tab bar wider than its room scrolls: its arrow buttons sit over the last tab, so
+    // they need a solid face to read as buttons rather than as part of a label.
+    add(QStringLiteral("QTabBar::scroller { width: 64px; }"));
+    add(QStringLiteral("QTabBar QToolButton { background-color: %1; border: 1px solid %2; border-radius: 8px; "
+                       "padding: 0px; margin: 2px 1px; color: %3; }")
+            .arg(QtThemeStyle::css(s.surface), QtThemeStyle::css(s.outlineVariant), QtThemeStyle::css(s.onSurface)));
+    add(QStringLiteral("QTabBar QToolButton:hover, QTabBar QToolButton:focus { background-color: %1; }")
+            .arg(QtThemeStyle::css(over(s.surface, withOpacity(s.onSurface, 0.08)))));
+    add(QStringLiteral("QTabBar QToolButton:disabled { color: %1; }")
+            .arg(QtThemeStyle::css(withOpacity(s.onSurface, 0.38))));
+
     // Scroll bars: thin, rounded, no arrows.
     add(QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"));
     add(QStringLiteral("QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }"));
