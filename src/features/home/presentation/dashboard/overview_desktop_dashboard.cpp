@@ -366,7 +366,8 @@ void OverviewDesktopDashboard::rebuild()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("overviewDashboardPage"));
     auto* outer = new QHBoxLayout(page);
-    outer->setContentsMargins(14, m_wide ? 12 : 8, 14, 24);
+    // Room at the end for the floating refresh button, so it never hides the last card.
+    outer->setContentsMargins(14, m_wide ? 12 : 8, 14, 96);
     auto* content = new QWidget(page);
     content->setMaximumWidth(kDashboardMaxWidth);
     outer->addWidget(content);
@@ -535,7 +536,7 @@ void OverviewDesktopDashboard::rebuild()
             auto* text = dashboardText(line, theme.bodyStyle(), list);
             text->setTextFormat(Qt::RichText);
             text->setWordWrap(true);
-            row->addWidget(text, 1);
+            row->addWidget(text, 1, Qt::AlignTop);
             entries->addLayout(row);
         }
         entries->addStretch(1);

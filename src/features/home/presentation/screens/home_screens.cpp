@@ -12,6 +12,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "core/theme/tokens/theme_values.h"
 #include "features/home/presentation/dashboard/overview_desktop_dashboard.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "localization/localization_extension.h"
@@ -145,7 +146,7 @@ void HomeScreen::applyTheme()
     m_refreshButton->setStyleSheet(QStringLiteral("QToolButton#homeRefreshButton { background: %1; border-radius: 28px; }"
                                                   "QToolButton#homeRefreshButton:disabled { background: %2; }")
                                        .arg(QtThemeStyle::css(colors.primary),
-                                            QtThemeStyle::css(QtThemeStyle::over(colors.primary, QColor(255, 255, 255, 90)))));
+                                            QtThemeStyle::css(QtThemeStyle::over(colors.primary, withOpacity(colors.surface, 0.35)))));
     m_refreshRing->setColor(colors.onPrimary);
 }
 
