@@ -4,6 +4,7 @@
 #include "settings_area_fixture.h"
 #include "test_registry.h"
 
+#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,11 +23,13 @@ const QString kAreasPage = QStringLiteral("/home/settings/table-management/areas
 const QString kTablesPage = QStringLiteral("/home/settings/table-management/all-tables");
 const QString kLayoutPage = QStringLiteral("/home/settings/store-setup/table-layout");
 
-// Lets the pages' loads and renders run until `done` holds (at most about five seconds).
+// Lets the pages' loads and renders run until `done` holds (at most 15 s of wall time,
+// since a loaded machine runs the sanitizer build slowly).
 template <class Done>
 bool settleUntil(Done done)
 {
-    for (int i = 0; i < 250 && !done(); ++i) {
+    QDeadlineTimer deadline(15000);
+    while (!done() && !deadline.hasExpired()) {
         settle();
         QTest::qWait(20);
     }
@@ -437,7 +440,7 @@ private slots:
         QTest::mouseDClick(second, Qt::LeftButton);
         QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("DeleteButton")));
         QVERIFY(settleUntil([&] { return host.top()->findChildren<TableLayoutAreaTab*>().size() == 1; }));
-        QCOMPARE(selectedTab(host), QStringLiteral("Tầng trệt"));
+        QVERIFY(settleUntil([&] { return selectedTab(host) == QStringLiteral("Tầng trệt"); }));
         QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().first().tableName == "Bàn 101"; }));
     }
 

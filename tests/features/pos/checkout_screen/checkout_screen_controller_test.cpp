@@ -309,8 +309,12 @@ private slots:
         QTRY_COMPARE(f->count(QStringLiteral("GET"), QStringLiteral("/api/promotion/active")), 1);
         testing::settle();
         QVERIFY(f->cartController()->activePromotions().isEmpty());
-        controller->afterFrame();
-        QTRY_VERIFY(!f->cartController()->activePromotions().isEmpty());
+        // Frames keep coming: the first that finds the failed load over tries again.
+        const auto frameThenLoaded = [&] {
+            controller->afterFrame();
+            return !f->cartController()->activePromotions().isEmpty();
+        };
+        QTRY_VERIFY(frameThenLoaded());
         QCOMPARE(f->count(QStringLiteral("GET"), QStringLiteral("/api/promotion/active")), 2);
     }
 
