@@ -9,8 +9,10 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPen>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -38,9 +40,28 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(44);
         setProperty("active", active);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            click();
+            return;
+        case Qt::Key_Down:
+            focusNextChild();
+            return;
+        case Qt::Key_Up:
+            focusPreviousChild();
+            return;
+        default:
+            QAbstractButton::keyPressEvent(event);
+        }
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -59,6 +80,11 @@ protected:
         p.setFont(font);
         p.setPen(m_active ? QColor(Qt::white) : addressColor);
         p.drawText(box.adjusted(46, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (hasFocus()) {
+            p.setPen(QPen(inactiveIcon, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+        }
     }
 
 private:
@@ -197,6 +223,27 @@ void AppDrawer::render()
         });
         m_entries->addWidget(item);
     }
+}
+
+void AppDrawer::focusEntry()
+{
+    const QList<QAbstractButton*> items = findChildren<QAbstractButton*>();
+    for (QAbstractButton* item : items)
+        if (item->property("active").toBool()) {
+            item->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    if (!items.isEmpty())
+        items.first()->setFocus(Qt::TabFocusReason);
+}
+
+void AppDrawer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_close) {
+        m_close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AppDrawer::paintEvent(QPaintEvent*)

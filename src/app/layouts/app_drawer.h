@@ -51,8 +51,11 @@ public:
     AppDrawer(ProviderContainer& container, Router* router, std::function<void()> close, QWidget* parent = nullptr);
 
     void render();
+    // Gives the keyboard to the current area's entry (the first when none is current).
+    void focusEntry();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -2,8 +2,11 @@
 
 #include "app/layouts/app_drawer.h"
 #include "app/layouts/global_app_bar.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/screens/theme_settings_page.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -25,7 +28,6 @@ MainLayout::MainLayout(ProviderContainer& container, Router* router, QWidget* pa
     m_scrim = new QWidget(this);
     m_scrim->setObjectName(QStringLiteral("drawerScrim"));
     m_scrim->setAttribute(Qt::WA_StyledBackground);
-    m_scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.45);"));
     m_scrim->installEventFilter(this);
     m_scrim->hide();
     m_drawer = new AppDrawer(container, router, [this] { closeDrawer(); }, this);
@@ -35,17 +37,26 @@ MainLayout::MainLayout(ProviderContainer& container, Router* router, QWidget* pa
 void MainLayout::openDrawer()
 {
     m_drawer->render();
+    QColor scrim = AppThemeData::current().colorScheme().scrim;
+    scrim.setAlphaF(0.45);
+    m_scrim->setStyleSheet(QStringLiteral("background: %1;").arg(QtThemeStyle::css(scrim)));
     placeOverlays();
     m_scrim->show();
     m_scrim->raise();
     m_drawer->show();
     m_drawer->raise();
+    m_drawer->focusEntry();
 }
 
 void MainLayout::closeDrawer()
 {
+    const bool hadFocus = m_drawer->isAncestorOf(QApplication::focusWidget());
     m_drawer->hide();
     m_scrim->hide();
+    // Back to the button that opened it, so the keyboard is not left nowhere.
+    if (hadFocus)
+        if (auto* opener = m_appBar->findChild<QWidget*>(QStringLiteral("appBarLeadingButton")))
+            opener->setFocus(Qt::TabFocusReason);
 }
 
 bool MainLayout::isDrawerOpen() const

@@ -10,6 +10,7 @@
 #include "test_registry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFontMetrics>
 #include <QLabel>
@@ -106,6 +107,37 @@ private slots:
         QTest::mouseClick(f.visible<QToolButton>(QStringLiteral("appBarLeadingButton")), Qt::LeftButton);
         QVERIFY(layout->isDrawerOpen());
         QTest::mouseClick(entry(f, "drawerEntryCustomers"), Qt::LeftButton);
+        f.settle();
+        QVERIFY(!layout->isDrawerOpen());
+        QCOMPARE(f.router->location(), QStringLiteral("/customers"));
+    }
+
+    void theDrawerWorksFromTheKeyboard()
+    {
+        ShellFixture f(Person::owner);
+        f.go(QStringLiteral("/home"));
+        auto* layout = f.visible<MainLayout>(QStringLiteral("mainLayout"));
+        auto* opener = f.visible<QToolButton>(QStringLiteral("appBarLeadingButton"));
+        layout->window()->activateWindow();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QVERIFY(layout->isDrawerOpen());
+        // The keyboard starts on the current area's entry and moves down the list.
+        QCOMPARE(QApplication::focusWidget(), entry(f, "drawerEntryOverview"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), entry(f, "drawerEntrySales"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), entry(f, "drawerEntryOverview"));
+        // Escape closes it and gives the keyboard back to the menu button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!layout->isDrawerOpen());
+        QCOMPARE(QApplication::focusWidget(), opener);
+        // Enter on an entry goes there.
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(layout->isDrawerOpen());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), entry(f, "drawerEntryCustomers"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         f.settle();
         QVERIFY(!layout->isDrawerOpen());
         QCOMPARE(f.router->location(), QStringLiteral("/customers"));
