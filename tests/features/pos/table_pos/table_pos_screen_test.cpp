@@ -162,6 +162,24 @@ private slots:
         QCOMPARE(mainTabs->currentIndex(), 0);
     }
 
+    // From the area tabs, Tab reaches the area's tables before the order panel; arrows and
+    // Enter choose a table.
+    void tablesByKeyboard()
+    {
+        openScreen({1366, 800});
+        screen->activateWindow();
+        auto* areaTabs = screen->findChild<QTabBar*>(QStringLiteral("areaTabs"));
+        areaTabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(areaTabs, Qt::Key_Tab);
+        auto* grid = tableGrid(QStringLiteral("1"));
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(screenWaitFor([&] {
+            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 102");
+        }));
+    }
+
     // Choose a table, find a product by search, add it, change its quantity, switch to
     // another table and back: the first table's order comes back whole.
     void takeAnOrderSwitchAndBack()

@@ -430,6 +430,12 @@ void TablePosScreen::renderTables(const QList<PosArea>& areas)
         m_areaPages->addWidget(view);
         m_areaViews.append(view);
     }
+    // Views made after the order panel would come after it for Tab: put them under their tabs.
+    QWidget* previous = m_areaTabs;
+    for (TablePosAreaTablesView* view : m_areaViews) {
+        QWidget::setTabOrder(previous, view->gridView());
+        previous = view->gridView();
+    }
     m_areaTabs->setCurrentIndex(0);
     m_areaPages->setCurrentIndex(0);
     m_shownAreas = areas;
