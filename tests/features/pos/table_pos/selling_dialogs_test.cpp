@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -715,6 +717,10 @@ private slots:
             const QStringList clipped = brix::testing::clippedTablePosLabels(dialog);
             QVERIFY2(clipped.isEmpty(), qPrintable(name + QStringLiteral(": ") + clipped.join(QStringLiteral(", "))));
             QVERIFY2(dialog->width() <= size.width(), qPrintable(name));
+            // A body that fits shows no scroll bar.
+            for (QScrollArea* area : dialog->findChildren<QScrollArea*>())
+                if (area->widget() && area->widget()->minimumSizeHint().height() <= area->viewport()->height())
+                    QVERIFY2(!area->verticalScrollBar()->isVisible(), qPrintable(name));
             grabDialog(dialog, name + suffix);
             dialog->reject();
             brix::testing::settle();

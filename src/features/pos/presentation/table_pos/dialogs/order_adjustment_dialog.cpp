@@ -104,7 +104,8 @@ TablePosOrderAdjustmentDialog::TablePosOrderAdjustmentDialog(Kind kind, double c
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     body->setObjectName(namePrefix() + QStringLiteral("BodyContent"));
-    body->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(body->objectName(), QtThemeStyle::css(c.surface)));
+    // See-through: the card's rounded face shows at its corners.
+    body->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(body->objectName()));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 20);
     column->setSpacing(10);

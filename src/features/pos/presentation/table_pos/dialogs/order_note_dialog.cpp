@@ -58,7 +58,8 @@ TablePosOrderNoteDialog::TablePosOrderNoteDialog(const QString& currentNote, QWi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("orderNoteBody"));
-    body->setStyleSheet(QStringLiteral("#orderNoteBody { background: %1; }").arg(QtThemeStyle::css(c.surface)));
+    // See-through: the card's rounded face shows at its corners.
+    body->setStyleSheet(QStringLiteral("#orderNoteBody { background: transparent; }"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(12);

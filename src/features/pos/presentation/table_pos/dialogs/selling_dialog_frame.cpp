@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -102,7 +105,25 @@ void SellingDialogFrame::setVisible(bool visible)
         ensurePolished();
         placeCard();
     }
+    if (visible) {
+        // Scrolling bodies lie on the card: their square viewports would hide its round corners.
+        for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>())
+            if (qobject_cast<QScrollArea*>(area))
+                area->viewport()->setAutoFillBackground(false);
+    }
     QDialog::setVisible(visible);
+    if (visible)
+        refreshScrollBars();
+}
+
+void SellingDialogFrame::refreshScrollBars()
+{
+    // The card was laid out while hidden: a scroll area decided on its bars before its content
+    // took its final size, and keeps a bar it no longer needs until it is resized again.
+    for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
+        QResizeEvent resize(area->size(), area->size());
+        QCoreApplication::sendEvent(area, &resize);
+    }
 }
 
 void SellingDialogFrame::coverHost()
@@ -139,6 +160,8 @@ void SellingDialogFrame::placeCard()
     // The content takes the card's place now, not a frame later.
     if (layout())
         layout()->activate();
+    if (isVisible())
+        refreshScrollBars();
     update();
 }
 

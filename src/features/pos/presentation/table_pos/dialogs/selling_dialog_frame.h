@@ -60,6 +60,7 @@ protected:
 private:
     void coverHost();
     void placeCard();
+    void refreshScrollBars();
 
     QPointer<QWidget> m_host;
     int m_cardWidth = 400;
