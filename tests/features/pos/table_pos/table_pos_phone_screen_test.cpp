@@ -3,7 +3,9 @@
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
 #include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
+#include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_layout.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_orders_pane.h"
@@ -121,6 +123,44 @@ class TablePosPhoneScreenTest : public QObject {
     }
 
     QString pagingQuery() const { return office.container->notifier(posProductsPagingProvider)->state().query; }
+
+    // The order sheet opened with the pay button.
+    TablePosPhoneOrderSheet* openOrderSheet()
+    {
+        QTest::mouseClick(part(QStringLiteral("phonePayButton")), Qt::LeftButton);
+        TablePosPhoneOrderSheet* sheet = nullptr;
+        phoneWaitFor([&] {
+            sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
+            return sheet && sheet->isVisible();
+        });
+        return sheet;
+    }
+
+    // An entry of the order panel's menu in the sheet.
+    static bool chooseSheetAction(TablePosPhoneOrderSheet* sheet, const QString& value)
+    {
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryActionsButton")), Qt::LeftButton);
+        QMenu* menu = nullptr;
+        if (!phoneWaitFor([&] {
+                return (menu = sheet->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"))) && menu->isVisible();
+            }))
+            return false;
+        QAction* entry = menu->findChild<QAction*>(QStringLiteral("orderAction_") + value);
+        if (!entry)
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        return true;
+    }
+
+    static OrderSummaryLinesView* sheetLines(TablePosPhoneOrderSheet* sheet)
+    {
+        return sheet->findChild<OrderSummaryLinesView*>(QStringLiteral("orderSummaryLines"));
+    }
+    static double shownQuantity(TablePosPhoneOrderSheet* sheet, int row)
+    {
+        auto* model = static_cast<OrderSummaryLinesModel*>(sheetLines(sheet)->model());
+        return row < model->rowCount() ? model->line(row).quantity : -1;
+    }
 
 private slots:
     void init()
@@ -418,6 +458,34 @@ private slots:
         QVERIFY(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/1")).isEmpty());
     }
 
+    // Leaving the edit of an invoice from the sheet closes the sheet: its copy is of an
+    // invoice no longer being edited.
+    void orderSheetClosesWhenTheInvoiceEditEnds()
+    {
+        office.container->notifier(pendingEditInvoiceProvider)
+            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
+                                     SignedInOwnerBackOffice::kLocationId});
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(400, 860);
+        screen->show();
+        QVERIFY(phoneWaitFor([&] {
+            return screen->controller().isEditingInvoice() && !screen->controller().orderItems().isEmpty()
+                && screen->currentLayout() == TablePosLayout::PhoneProductsOnly;
+        }));
+        QVERIFY(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text().startsWith(QStringLiteral("SỬA HÓA ĐƠN ")));
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->lines(), screen->controller().orderItems());
+        auto* leave = sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryEditCancelButton"));
+        QVERIFY(leave && leave->isVisible());
+        QTest::mouseClick(leave, Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        QVERIFY(!screen->controller().isEditingInvoice());
+    }
+
     // A payment made in the order sheet closes it.
     void orderSheetClosesAfterAPayment()
     {
@@ -433,7 +501,114 @@ private slots:
         emit sheet->panel()->sellVatRefreshed();
         QTest::qWait(20);
         QVERIFY(sheet && sheet->isVisible());
+        // The sale is recorded: the sheet's copy is emptied, then the sheet closes.
+        QCOMPARE(sheet->lines().size(), 1);
+        emit sheet->panel()->payment()->paymentCompleted();
+        QVERIFY(sheet->lines().isEmpty());
+        QVERIFY(!sheet->customer());
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
         emit sheet->panel()->paymentCompleted();
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+    }
+
+    // Cancelling the order from the sheet's menu closes the sheet, whether the cashier
+    // confirms or declines; only a confirmed cancel deletes the order.
+    void orderSheetClosesAfterACancel_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("declined") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void orderSheetClosesAfterACancel()
+    {
+        QFETCH(bool, confirm);
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        const QString orderId = *screen->controller().orderId();
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QVERIFY(chooseSheetAction(sheet, QStringLiteral("cancel")));
+        QDialog* ask = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (ask = part<QDialog>(QStringLiteral("tablePosCancelOrderConfirm"))) && ask->isVisible(); }));
+        QVERIFY(sheet && sheet->isVisible());
+        QTest::mouseClick(ask->findChild<QAbstractButton*>(confirm ? QStringLiteral("cancelOrderYes") : QStringLiteral("cancelOrderNo")),
+                          Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        const auto deletes = office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId);
+        if (confirm) {
+            QVERIFY(screen->controller().orderItems().isEmpty());
+            QCOMPARE(deletes.size(), 1);
+            QCOMPARE(screen->controller().mobileBottomNavIndex(), 0);
+        } else {
+            QCOMPARE(screen->controller().orderItems().size(), 1);
+            QVERIFY(deletes.isEmpty());
+        }
+    }
+
+    // The sheet shows its own copy of the order: a change under it does not show until the
+    // sheet's own commands take the screen's order again; a note shows at once.
+    void orderSheetKeepsItsCopyOfTheOrder()
+    {
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->lines(), screen->controller().orderItems());
+        auto* grand = sheet->findChild<QLabel*>(QStringLiteral("orderSummaryGrandTotalValue"));
+        const QString grandBefore = grand->text();
+        QCOMPARE(shownQuantity(sheet, 0), 1.0);
+
+        // The order changes under the sheet (a reload of the table's order, say).
+        brix::testing::wait(screen->controller().changeOrderItemQuantity(0, 1));
+        QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
+        QCOMPARE(sheet->lines().first().quantity, 1.0);
+        QCOMPARE(shownQuantity(sheet, 0), 1.0);
+        QCOMPARE(grand->text(), grandBefore);
+
+        // A note made in the sheet shows at once; the copy of the lines stays.
+        QVERIFY(chooseSheetAction(sheet, QStringLiteral("note")));
+        QDialog* note = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (note = part<QDialog>(QStringLiteral("tablePosOrderNoteDialog"))) && note->isVisible(); }));
+        QTest::keyClicks(note->findChild<QWidget*>(QStringLiteral("orderNoteField")), QStringLiteral("It da"));
+        QTest::mouseClick(note->findChild<QAbstractButton*>(QStringLiteral("orderNoteSave")), Qt::LeftButton);
+        auto* noteLabel = sheet->findChild<QLabel*>(QStringLiteral("orderSummaryNote"));
+        QVERIFY(phoneWaitFor([&] { return noteLabel->isVisible() && noteLabel->text().endsWith(QStringLiteral("It da")); }));
+        QCOMPARE(sheet->lines().first().quantity, 1.0);
+
+        // A tap on a line whose copy is out of date edits nothing: the sheet takes the
+        // screen's lines first.
+        auto* lines = sheetLines(sheet);
+        phoneClickRow(lines, 0);
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().first().quantity == 2.0; }));
+        QCOMPARE(shownQuantity(sheet, 0), 2.0);
+        QVERIFY(grand->text() != grandBefore);
+        QTest::qWait(20);
+        QVERIFY(!part<QDialog>(QStringLiteral("productDetailDialog")));
+
+        // Editing the line shows the edited line as soon as the edit is done.
+        phoneClickRow(lines, 0);
+        ProductDetailDialog* detail = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            return (detail = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"))) && detail->isVisible();
+        }));
+        QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailQtyPlus")), Qt::LeftButton);
+        QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailSave")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().first().quantity == 3.0; }));
+        QCOMPARE(screen->controller().orderItems().first().quantity, 3.0);
+        QCOMPARE(shownQuantity(sheet, 0), 3.0);
+
+        // A removed line leaves the sheet at once; the sheet stays open.
+        const QRect row = lines->visualRect(lines->model()->index(0, 0));
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->removeButtonRect(row).center());
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().isEmpty(); }));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
+        QVERIFY(sheet->isVisible());
+        sheet->reject();
         QVERIFY(phoneWaitFor([&] { return !sheet; }));
     }
 
