@@ -28,7 +28,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QTest>
+
+#include <cmath>
 
 using namespace brix;
 using brix::testing::SignedInOwnerBackOffice;
@@ -203,6 +206,31 @@ private slots:
         QCOMPARE(phone()->searchField()->lineEdit()->placeholderText(), QStringLiteral("Tên hoặc mã sản phẩm"));
         QTest::mouseClick(part(QStringLiteral("phoneSelectTableButton")), Qt::LeftButton);
         QCOMPARE(screen->controller().mobileBottomNavIndex(), 0);
+    }
+
+    // A bar 40 wide marks the chosen item of the bottom navigation; a new choice slides it
+    // over in 180 ms, and it stays with its item when the window changes.
+    void bottomBarIndicatorFollowsTheChosenItem()
+    {
+        openScreen({400, 860});
+        auto* bar = part(QStringLiteral("phoneNavIndicator"));
+        const auto centreOf = [&](const QString& name) { return part(name)->geometry().center().x(); };
+        QVERIFY(phoneWaitFor([&] { return bar->isVisible(); }));
+        QCOMPARE(bar->width(), TablePosPhoneLayout::kNavIndicatorWidth);
+        QVERIFY(std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_0"))) <= 1);
+        QCOMPARE(bar->y(), part(QStringLiteral("phoneNav_0"))->y());
+
+        QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
+        auto* slide = screen->findChild<QPropertyAnimation*>(QStringLiteral("phoneNavIndicatorSlide"));
+        QVERIFY(slide);
+        QCOMPARE(slide->state(), QAbstractAnimation::Running);
+        QCOMPARE(slide->duration(), TablePosPhoneLayout::kNavIndicatorSlideMs);
+        slide->setCurrentTime(slide->duration());
+        QVERIFY(std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_3"))) <= 1);
+
+        screen->resize(360, 740);
+        QVERIFY(phoneWaitFor([&] { return std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_3"))) <= 1; }));
+        QCOMPARE(bar->width(), TablePosPhoneLayout::kNavIndicatorWidth);
     }
 
     // Typing on the tables tab filters the tables at once and sends no product query; the
