@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTest>
@@ -153,6 +154,12 @@ class TablePosPhoneScreenTest : public QObject {
             return false;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         return true;
+    }
+
+    bool navSlideDone() const
+    {
+        auto* slide = screen->findChild<QPropertyAnimation*>(QStringLiteral("phoneNavIndicatorSlide"));
+        return slide && slide->state() == QAbstractAnimation::Stopped;
     }
 
     static OrderSummaryLinesView* sheetLines(TablePosPhoneOrderSheet* sheet)
@@ -682,11 +689,12 @@ private slots:
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         chooseTable(QStringLiteral("Bàn 104"));
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return navSlideDone(); }));
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("products"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
+        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible() && navSlideDone(); }));
         part<QLineEdit>(QStringLiteral("calculatorName"))->setText(QStringLiteral("Khăn lạnh"));
         QTest::mouseClick(part(QStringLiteral("calculatorKey_5")), Qt::LeftButton);
         QTest::mouseClick(part(QStringLiteral("calculatorKey_000")), Qt::LeftButton);
@@ -694,6 +702,7 @@ private slots:
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("calculator"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return navSlideDone(); }));
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("orders"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
@@ -704,7 +713,15 @@ private slots:
             return sheet && sheet->isVisible();
         }));
         QTest::qWait(50);
-        brix::testing::saveTablePosGrab(sheet->grab(), prefix + QStringLiteral("sheet"));
+        // The sheet over the screen it dims.
+        QPixmap shot = screen->grab();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(sheet->mapTo(sheet->window(), QPoint(0, 0)) - screen->mapTo(screen->window(), QPoint(0, 0)),
+                               sheet->grab());
+        }
+        brix::testing::saveTablePosGrab(shot, prefix + QStringLiteral("sheet"));
+        QCOMPARE(brix::testing::clippedTablePosLabels(sheet), QStringList());
         sheet->reject();
     }
 };
