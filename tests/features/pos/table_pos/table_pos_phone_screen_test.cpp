@@ -2,6 +2,7 @@
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
@@ -612,6 +613,20 @@ private slots:
         QTest::mouseClick(note->findChild<QAbstractButton*>(QStringLiteral("orderNoteSave")), Qt::LeftButton);
         auto* noteLabel = sheet->findChild<QLabel*>(QStringLiteral("orderSummaryNote"));
         QVERIFY(phoneWaitFor([&] { return noteLabel->isVisible() && noteLabel->text().endsWith(QStringLiteral("It da")); }));
+        QCOMPARE(sheet->lines().first().quantity, 1.0);
+
+        // A customer chosen in the sheet shows in it at once; the copy of the lines stays.
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryCustomerButton")), Qt::LeftButton);
+        TablePosCustomerPickerDialog* picker = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            picker = screen->findChild<TablePosCustomerPickerDialog*>(QStringLiteral("tablePosCustomerPickerDialog"));
+            return picker && picker->isVisible() && !picker->rows().isEmpty();
+        }));
+        const CustomerDirectoryRow chosen = picker->rows().first();
+        picker->chooseRow(0);
+        QVERIFY(phoneWaitFor([&] { return sheet->customer() && sheet->customer()->customerId == chosen.customerId; }));
+        QCOMPARE(screen->controller().selectedCustomer()->customerId, chosen.customerId);
+        QCOMPARE(sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryCustomerButton"))->toolTip(), chosen.displayName());
         QCOMPARE(sheet->lines().first().quantity, 1.0);
 
         // A tap on a line whose copy is out of date edits nothing: the sheet takes the
