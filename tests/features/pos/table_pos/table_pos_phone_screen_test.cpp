@@ -658,6 +658,11 @@ private slots:
         QVERIFY(screen->controller().orderItems().isEmpty());
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
         QVERIFY(sheet->isVisible());
+
+        // The window changes size under the open sheet: the sheet still covers it.
+        screen->resize(360, 740);
+        QVERIFY(phoneWaitFor([&] { return sheet->size() == screen->size(); }));
+        QCOMPARE(sheet->card()->height(), static_cast<int>(740 * TablePosPhoneOrderSheet::kHeightFactor));
         sheet->reject();
         QVERIFY(phoneWaitFor([&] { return !sheet; }));
     }

@@ -29,11 +29,14 @@ TablePosPhoneOrderSheet::TablePosPhoneOrderSheet(TablePosScreenController& contr
     setWindowTitle(QStringLiteral("Đơn hàng"));
     setModal(true);
     setAttribute(Qt::WA_TranslucentBackground);
-    QWidget* host = parent ? parent->window() : nullptr;
-    if (host)
-        setGeometry(QRect(host->mapToGlobal(QPoint(0, 0)), host->size()));
-    else
+    m_host = parent ? parent->window() : nullptr;
+    if (m_host) {
+        coverHost();
+        // The window resized or moved under the open sheet: the sheet keeps covering it.
+        m_host->installEventFilter(this);
+    } else {
         resize(400, 860);
+    }
 
     const AppColors colors = AppThemeData::current().colors();
     m_card = new QFrame(this);
@@ -115,6 +118,18 @@ void TablePosPhoneOrderSheet::onOrderChanged()
     if (m_editingInvoice && !editing && isVisible())
         reject();
     m_editingInvoice = editing;
+}
+
+void TablePosPhoneOrderSheet::coverHost()
+{
+    setGeometry(QRect(m_host->mapToGlobal(QPoint(0, 0)), m_host->size()));
+}
+
+bool TablePosPhoneOrderSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        coverHost();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TablePosPhoneOrderSheet::placeCard()

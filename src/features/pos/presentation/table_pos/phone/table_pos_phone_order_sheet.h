@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 #include <optional>
 
@@ -38,12 +39,14 @@ public:
     const QList<PosOrderItem>& lines() const { return m_lines; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeCard();
+    void coverHost();
     void showCopy();
     void onPanelActionFinished(const QString& action);
     void onOrderChanged();
@@ -52,6 +55,7 @@ private:
     std::optional<PosCustomer> m_customer;
     QList<PosOrderItem> m_lines;
     bool m_editingInvoice = false;
+    QPointer<QWidget> m_host;
     QWidget* m_card = nullptr;
     OrderSummaryPanel* m_panel = nullptr;
 };
