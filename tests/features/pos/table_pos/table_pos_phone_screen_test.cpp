@@ -583,6 +583,32 @@ private slots:
         }
     }
 
+    // Merging tables from the sheet shows the merged lines in it.
+    void orderSheetShowsTheMergedLines()
+    {
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->lines().size(), 1);
+        QVERIFY(chooseSheetAction(sheet, QStringLiteral("merge")));
+        QDialog* dialog = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (dialog = part<QDialog>(QStringLiteral("tablePosMergeTablesDialog"))) && dialog->isVisible(); }));
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("mergeTablesList"));
+        QVERIFY(phoneWaitFor([&] { return phoneRowNamed(list->model(), QStringLiteral("Bàn 102")) >= 0; }));
+        phoneClickRow(list, phoneRowNamed(list->model(), QStringLiteral("Bàn 102")));
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("mergeTablesConfirm")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] {
+            return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/merge-tables")).size() == 1;
+        }));
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().size() > 1; }));
+        QCOMPARE(sheet->lines(), screen->controller().orderItems());
+        QCOMPARE(sheetLines(sheet)->model()->rowCount(), sheet->lines().size());
+        QVERIFY(sheet->isVisible());
+    }
+
     // The sheet shows its own copy of the order: a change under it does not show until the
     // sheet's own commands take the screen's order again; a note shows at once.
     void orderSheetKeepsItsCopyOfTheOrder()
