@@ -2,8 +2,11 @@
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/free_entry_pad.h"
+#include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_layout.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_orders_pane.h"
@@ -25,8 +28,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QTest>
+
+#include <cmath>
 
 using namespace brix;
 using brix::testing::SignedInOwnerBackOffice;
@@ -122,6 +129,50 @@ class TablePosPhoneScreenTest : public QObject {
 
     QString pagingQuery() const { return office.container->notifier(posProductsPagingProvider)->state().query; }
 
+    // The order sheet opened with the pay button.
+    TablePosPhoneOrderSheet* openOrderSheet()
+    {
+        QTest::mouseClick(part(QStringLiteral("phonePayButton")), Qt::LeftButton);
+        TablePosPhoneOrderSheet* sheet = nullptr;
+        phoneWaitFor([&] {
+            sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
+            return sheet && sheet->isVisible();
+        });
+        return sheet;
+    }
+
+    // An entry of the order panel's menu in the sheet.
+    static bool chooseSheetAction(TablePosPhoneOrderSheet* sheet, const QString& value)
+    {
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryActionsButton")), Qt::LeftButton);
+        QMenu* menu = nullptr;
+        if (!phoneWaitFor([&] {
+                return (menu = sheet->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"))) && menu->isVisible();
+            }))
+            return false;
+        QAction* entry = menu->findChild<QAction*>(QStringLiteral("orderAction_") + value);
+        if (!entry)
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        return true;
+    }
+
+    bool navSlideDone() const
+    {
+        auto* slide = screen->findChild<QPropertyAnimation*>(QStringLiteral("phoneNavIndicatorSlide"));
+        return slide && slide->state() == QAbstractAnimation::Stopped;
+    }
+
+    static OrderSummaryLinesView* sheetLines(TablePosPhoneOrderSheet* sheet)
+    {
+        return sheet->findChild<OrderSummaryLinesView*>(QStringLiteral("orderSummaryLines"));
+    }
+    static double shownQuantity(TablePosPhoneOrderSheet* sheet, int row)
+    {
+        auto* model = static_cast<OrderSummaryLinesModel*>(sheetLines(sheet)->model());
+        return row < model->rowCount() ? model->line(row).quantity : -1;
+    }
+
 private slots:
     void init()
     {
@@ -163,6 +214,31 @@ private slots:
         QCOMPARE(phone()->searchField()->lineEdit()->placeholderText(), QStringLiteral("Tên hoặc mã sản phẩm"));
         QTest::mouseClick(part(QStringLiteral("phoneSelectTableButton")), Qt::LeftButton);
         QCOMPARE(screen->controller().mobileBottomNavIndex(), 0);
+    }
+
+    // A bar 40 wide marks the chosen item of the bottom navigation; a new choice slides it
+    // over in 180 ms, and it stays with its item when the window changes.
+    void bottomBarIndicatorFollowsTheChosenItem()
+    {
+        openScreen({400, 860});
+        auto* bar = part(QStringLiteral("phoneNavIndicator"));
+        const auto centreOf = [&](const QString& name) { return part(name)->geometry().center().x(); };
+        QVERIFY(phoneWaitFor([&] { return bar->isVisible(); }));
+        QCOMPARE(bar->width(), TablePosPhoneLayout::kNavIndicatorWidth);
+        QVERIFY(std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_0"))) <= 1);
+        QCOMPARE(bar->y(), part(QStringLiteral("phoneNav_0"))->y());
+
+        QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
+        auto* slide = screen->findChild<QPropertyAnimation*>(QStringLiteral("phoneNavIndicatorSlide"));
+        QVERIFY(slide);
+        QCOMPARE(slide->state(), QAbstractAnimation::Running);
+        QCOMPARE(slide->duration(), TablePosPhoneLayout::kNavIndicatorSlideMs);
+        slide->setCurrentTime(slide->duration());
+        QVERIFY(std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_3"))) <= 1);
+
+        screen->resize(360, 740);
+        QVERIFY(phoneWaitFor([&] { return std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_3"))) <= 1; }));
+        QCOMPARE(bar->width(), TablePosPhoneLayout::kNavIndicatorWidth);
     }
 
     // Typing on the tables tab filters the tables at once and sends no product query; the
@@ -418,6 +494,34 @@ private slots:
         QVERIFY(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/1")).isEmpty());
     }
 
+    // Leaving the edit of an invoice from the sheet closes the sheet: its copy is of an
+    // invoice no longer being edited.
+    void orderSheetClosesWhenTheInvoiceEditEnds()
+    {
+        office.container->notifier(pendingEditInvoiceProvider)
+            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
+                                     SignedInOwnerBackOffice::kLocationId});
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(400, 860);
+        screen->show();
+        QVERIFY(phoneWaitFor([&] {
+            return screen->controller().isEditingInvoice() && !screen->controller().orderItems().isEmpty()
+                && screen->currentLayout() == TablePosLayout::PhoneProductsOnly;
+        }));
+        QVERIFY(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text().startsWith(QStringLiteral("SỬA HÓA ĐƠN ")));
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->lines(), screen->controller().orderItems());
+        auto* leave = sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryEditCancelButton"));
+        QVERIFY(leave && leave->isVisible());
+        QTest::mouseClick(leave, Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        QVERIFY(!screen->controller().isEditingInvoice());
+    }
+
     // A payment made in the order sheet closes it.
     void orderSheetClosesAfterAPayment()
     {
@@ -433,7 +537,159 @@ private slots:
         emit sheet->panel()->sellVatRefreshed();
         QTest::qWait(20);
         QVERIFY(sheet && sheet->isVisible());
+        // The sale is recorded: the sheet's copy is emptied, then the sheet closes.
+        QCOMPARE(sheet->lines().size(), 1);
+        emit sheet->panel()->payment()->paymentCompleted();
+        QVERIFY(sheet->lines().isEmpty());
+        QVERIFY(!sheet->customer());
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
         emit sheet->panel()->paymentCompleted();
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+    }
+
+    // Cancelling the order from the sheet's menu closes the sheet, whether the cashier
+    // confirms or declines; only a confirmed cancel deletes the order.
+    void orderSheetClosesAfterACancel_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("declined") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void orderSheetClosesAfterACancel()
+    {
+        QFETCH(bool, confirm);
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        const QString orderId = *screen->controller().orderId();
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QVERIFY(chooseSheetAction(sheet, QStringLiteral("cancel")));
+        QDialog* ask = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (ask = part<QDialog>(QStringLiteral("tablePosCancelOrderConfirm"))) && ask->isVisible(); }));
+        QVERIFY(sheet && sheet->isVisible());
+        QTest::mouseClick(ask->findChild<QAbstractButton*>(confirm ? QStringLiteral("cancelOrderYes") : QStringLiteral("cancelOrderNo")),
+                          Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        const auto deletes = office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId);
+        if (confirm) {
+            QVERIFY(screen->controller().orderItems().isEmpty());
+            QCOMPARE(deletes.size(), 1);
+            QCOMPARE(screen->controller().mobileBottomNavIndex(), 0);
+        } else {
+            QCOMPARE(screen->controller().orderItems().size(), 1);
+            QVERIFY(deletes.isEmpty());
+        }
+    }
+
+    // Merging tables from the sheet shows the merged lines in it.
+    void orderSheetShowsTheMergedLines()
+    {
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->lines().size(), 1);
+        QVERIFY(chooseSheetAction(sheet, QStringLiteral("merge")));
+        QDialog* dialog = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (dialog = part<QDialog>(QStringLiteral("tablePosMergeTablesDialog"))) && dialog->isVisible(); }));
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("mergeTablesList"));
+        QVERIFY(phoneWaitFor([&] { return phoneRowNamed(list->model(), QStringLiteral("Bàn 102")) >= 0; }));
+        phoneClickRow(list, phoneRowNamed(list->model(), QStringLiteral("Bàn 102")));
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("mergeTablesConfirm")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] {
+            return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/merge-tables")).size() == 1;
+        }));
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().size() > 1; }));
+        QCOMPARE(sheet->lines(), screen->controller().orderItems());
+        QCOMPARE(sheetLines(sheet)->model()->rowCount(), sheet->lines().size());
+        QVERIFY(sheet->isVisible());
+    }
+
+    // The sheet shows its own copy of the order: a change under it does not show until the
+    // sheet's own commands take the screen's order again; a note shows at once.
+    void orderSheetKeepsItsCopyOfTheOrder()
+    {
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->lines(), screen->controller().orderItems());
+        auto* grand = sheet->findChild<QLabel*>(QStringLiteral("orderSummaryGrandTotalValue"));
+        const QString grandBefore = grand->text();
+        QCOMPARE(shownQuantity(sheet, 0), 1.0);
+
+        // The order changes under the sheet (a reload of the table's order, say).
+        brix::testing::wait(screen->controller().changeOrderItemQuantity(0, 1));
+        QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
+        QCOMPARE(sheet->lines().first().quantity, 1.0);
+        QCOMPARE(shownQuantity(sheet, 0), 1.0);
+        QCOMPARE(grand->text(), grandBefore);
+
+        // A note made in the sheet shows at once; the copy of the lines stays.
+        QVERIFY(chooseSheetAction(sheet, QStringLiteral("note")));
+        QDialog* note = nullptr;
+        QVERIFY(phoneWaitFor([&] { return (note = part<QDialog>(QStringLiteral("tablePosOrderNoteDialog"))) && note->isVisible(); }));
+        QTest::keyClicks(note->findChild<QWidget*>(QStringLiteral("orderNoteField")), QStringLiteral("It da"));
+        QTest::mouseClick(note->findChild<QAbstractButton*>(QStringLiteral("orderNoteSave")), Qt::LeftButton);
+        auto* noteLabel = sheet->findChild<QLabel*>(QStringLiteral("orderSummaryNote"));
+        QVERIFY(phoneWaitFor([&] { return noteLabel->isVisible() && noteLabel->text().endsWith(QStringLiteral("It da")); }));
+        QCOMPARE(sheet->lines().first().quantity, 1.0);
+
+        // A customer chosen in the sheet shows in it at once; the copy of the lines stays.
+        QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryCustomerButton")), Qt::LeftButton);
+        TablePosCustomerPickerDialog* picker = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            picker = screen->findChild<TablePosCustomerPickerDialog*>(QStringLiteral("tablePosCustomerPickerDialog"));
+            return picker && picker->isVisible() && !picker->rows().isEmpty();
+        }));
+        const CustomerDirectoryRow chosen = picker->rows().first();
+        picker->chooseRow(0);
+        QVERIFY(phoneWaitFor([&] { return sheet->customer() && sheet->customer()->customerId == chosen.customerId; }));
+        QCOMPARE(screen->controller().selectedCustomer()->customerId, chosen.customerId);
+        QCOMPARE(sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryCustomerButton"))->toolTip(), chosen.displayName());
+        QCOMPARE(sheet->lines().first().quantity, 1.0);
+
+        // A tap on a line whose copy is out of date edits nothing: the sheet takes the
+        // screen's lines first.
+        auto* lines = sheetLines(sheet);
+        phoneClickRow(lines, 0);
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().first().quantity == 2.0; }));
+        QCOMPARE(shownQuantity(sheet, 0), 2.0);
+        QVERIFY(grand->text() != grandBefore);
+        QTest::qWait(20);
+        QVERIFY(!part<QDialog>(QStringLiteral("productDetailDialog")));
+
+        // Editing the line shows the edited line as soon as the edit is done.
+        phoneClickRow(lines, 0);
+        ProductDetailDialog* detail = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            return (detail = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"))) && detail->isVisible();
+        }));
+        QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailQtyPlus")), Qt::LeftButton);
+        QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailSave")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().first().quantity == 3.0; }));
+        QCOMPARE(screen->controller().orderItems().first().quantity, 3.0);
+        QCOMPARE(shownQuantity(sheet, 0), 3.0);
+
+        // A removed line leaves the sheet at once; the sheet stays open.
+        const QRect row = lines->visualRect(lines->model()->index(0, 0));
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->removeButtonRect(row).center());
+        QVERIFY(phoneWaitFor([&] { return sheet->lines().isEmpty(); }));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
+        QVERIFY(sheet->isVisible());
+
+        // The window changes size under the open sheet: the sheet still covers it.
+        screen->resize(360, 740);
+        QVERIFY(phoneWaitFor([&] { return sheet->size() == screen->size(); }));
+        QCOMPARE(sheet->card()->height(), static_cast<int>(740 * TablePosPhoneOrderSheet::kHeightFactor));
+        sheet->reject();
         QVERIFY(phoneWaitFor([&] { return !sheet; }));
     }
 
@@ -479,11 +735,12 @@ private slots:
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         chooseTable(QStringLiteral("Bàn 104"));
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
+        QVERIFY(phoneWaitFor([&] { return navSlideDone(); }));
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("products"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
+        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible() && navSlideDone(); }));
         part<QLineEdit>(QStringLiteral("calculatorName"))->setText(QStringLiteral("Khăn lạnh"));
         QTest::mouseClick(part(QStringLiteral("calculatorKey_5")), Qt::LeftButton);
         QTest::mouseClick(part(QStringLiteral("calculatorKey_000")), Qt::LeftButton);
@@ -491,6 +748,7 @@ private slots:
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("calculator"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return navSlideDone(); }));
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("orders"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
@@ -501,7 +759,15 @@ private slots:
             return sheet && sheet->isVisible();
         }));
         QTest::qWait(50);
-        brix::testing::saveTablePosGrab(sheet->grab(), prefix + QStringLiteral("sheet"));
+        // The sheet over the screen it dims.
+        QPixmap shot = screen->grab();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(sheet->mapTo(sheet->window(), QPoint(0, 0)) - screen->mapTo(screen->window(), QPoint(0, 0)),
+                               sheet->grab());
+        }
+        brix::testing::saveTablePosGrab(shot, prefix + QStringLiteral("sheet"));
+        QCOMPARE(brix::testing::clippedTablePosLabels(sheet), QStringList());
         sheet->reject();
     }
 };

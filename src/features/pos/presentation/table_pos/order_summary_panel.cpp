@@ -348,7 +348,8 @@ void OrderSummaryPanel::openOrderActionMenu()
 {
     if (!m_ui->actionsButton->isEnabled())
         return;
-    const bool hasOrderOrLines = m_controller.orderId().has_value() || !m_controller.orderItems().isEmpty();
+    const QList<PosOrderItem>& shown = m_shownOrder ? m_shownOrder->second : m_controller.orderItems();
+    const bool hasOrderOrLines = m_controller.orderId().has_value() || !shown.isEmpty();
     QMenu* menu = buildOrderActionMenu(
         this, tablePosOrderActionMenu(m_controller.isEditingInvoice(), m_controller.tableManagementEnabled(),
                                       hasOrderOrLines));
@@ -358,8 +359,8 @@ void OrderSummaryPanel::openOrderActionMenu()
 
 void OrderSummaryPanel::runOrderAction(const QString& value)
 {
-    const auto start = [](QCoro::Task<> task, const char* what) {
-        async::detach(std::move(task), QStringLiteral("OrderSummaryPanel: ") + QString::fromLatin1(what));
+    const auto start = [this, value](QCoro::Task<> task, const char* what) {
+        async::detach(tellWhenDone(std::move(task), value), QStringLiteral("OrderSummaryPanel: ") + QString::fromLatin1(what));
     };
     if (value == QStringLiteral("note"))
         start(m_controller.showMobileOrderNoteDialog(), "note");
@@ -397,6 +398,27 @@ QCoro::Task<> OrderSummaryPanel::selectCustomer()
     if (!guard || !customer)
         co_return;
     m_controller.setSelectedCustomer(*customer);
+    emit actionFinished(QStringLiteral("customer"));
+}
+
+QCoro::Task<> OrderSummaryPanel::tellWhenDone(QCoro::Task<> task, QString action)
+{
+    QPointer<OrderSummaryPanel> guard(this);
+    try {
+        co_await task;
+    } catch (...) {
+        if (guard)
+            emit actionFinished(action);
+        throw;
+    }
+    if (guard)
+        emit actionFinished(action);
+}
+
+void OrderSummaryPanel::setShownOrder(std::optional<PosCustomer> customer, QList<PosOrderItem> lines)
+{
+    m_shownOrder.emplace(std::move(customer), std::move(lines));
+    render();
 }
 void OrderSummaryPanel::printReceipt()
 {
@@ -463,8 +485,13 @@ QCoro::Task<> OrderSummaryPanel::confirmAndDeleteEditedInvoice()
 
 OrderSummaryTotals OrderSummaryPanel::totals() const
 {
+    return totalsOf(m_controller.orderItems());
+}
+
+OrderSummaryTotals OrderSummaryPanel::totalsOf(const QList<PosOrderItem>& details) const
+{
     OrderSummaryTotalsInputs inputs;
-    inputs.details = m_controller.orderItems();
+    inputs.details = details;
     inputs.surchargeAmount = m_controller.surchargeAmount();
     inputs.surchargePercent = m_controller.surchargePercent();
     inputs.invoiceDiscountAmount = m_controller.activeInvoiceLevelDiscount();
@@ -545,12 +572,32 @@ QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 
 
 void OrderSummaryPanel::editLine(int row)
 {
-    async::detach(m_controller.editOrderItemAt(row), QStringLiteral("OrderSummaryPanel edit line"));
+    // A shown copy that no longer matches the order there is only refreshed by its owner.
+    if (!shownLineIsCurrent(row)) {
+        emit actionFinished(QStringLiteral("editLine"));
+        return;
+    }
+    async::detach(tellWhenDone(m_controller.editOrderItemAt(row), QStringLiteral("editLine")),
+                  QStringLiteral("OrderSummaryPanel edit line"));
 }
 
 void OrderSummaryPanel::removeLine(int row)
 {
-    async::detach(m_controller.removeOrderItemAt(row, true), QStringLiteral("OrderSummaryPanel remove line"));
+    if (!shownLineIsCurrent(row)) {
+        emit actionFinished(QStringLiteral("removeLine"));
+        return;
+    }
+    async::detach(tellWhenDone(m_controller.removeOrderItemAt(row, true), QStringLiteral("removeLine")),
+                  QStringLiteral("OrderSummaryPanel remove line"));
+}
+
+bool OrderSummaryPanel::shownLineIsCurrent(int row) const
+{
+    if (!m_shownOrder)
+        return true;
+    const QList<PosOrderItem>& current = m_controller.orderItems();
+    return row >= 0 && row < m_shownOrder->second.size() && row < current.size()
+        && current.at(row) == m_shownOrder->second.at(row);
 }
 
 // ---------------------------------------------------------------- layout and looks
@@ -692,13 +739,13 @@ void OrderSummaryPanel::render()
     auto& ui = *m_ui;
     const bool tables = m_controller.tableManagementEnabled();
     const bool editing = m_controller.isEditingInvoice();
-    const QList<PosOrderItem>& items = m_controller.orderItems();
+    const QList<PosOrderItem>& items = m_shownOrder ? m_shownOrder->second : m_controller.orderItems();
 
     ui.tableLabel->setVisible(tables);
     ui.topBarSpacer->setVisible(!tables);
     ui.tableLabel->setText(orderSummaryTableLabel(m_controller.selectedTable(), m_controller.areaName()));
     ui.tableLabel->update();
-    const auto& customer = m_controller.selectedCustomer();
+    const auto& customer = m_shownOrder ? m_shownOrder->first : m_controller.selectedCustomer();
     const QString customerText = customer ? customer->displayName() : QString::fromUtf8("Khách lẻ");
     ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, 150));
     ui.customerButton->setToolTip(customerText);
@@ -709,7 +756,7 @@ void OrderSummaryPanel::render()
     ui.lines->setVisible(!items.isEmpty());
     ui.empty->setVisible(items.isEmpty());
 
-    const OrderSummaryTotals figures = totals();
+    const OrderSummaryTotals figures = totalsOf(items);
     ui.subtotal.value->setText(formatVnd(figures.subtotal));
     ui.discount.value->setText((figures.discount > 0 ? QStringLiteral("-") : QString()) + formatVnd(figures.discount));
     ui.net.row->setVisible(figures.discount > 0);

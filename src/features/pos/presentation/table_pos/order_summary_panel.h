@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace brix {
 
@@ -82,6 +83,11 @@ public:
     OrderSummaryTotals totals() const;
     // The store's sell VAT percent as last read (session, then the back office).
     double sellVatPercent() const { return m_sellVatPercent; }
+    // What the panel shows of the order: a customer and lines its owner keeps (the phone
+    // order sheet's copy) instead of the controller's. Payment and printing still take the
+    // controller's order, so money taken always matches the lines sent.
+    void setShownOrder(std::optional<PosCustomer> customer, QList<PosOrderItem> lines);
+
     // The width the screen gives the panel in a window of this size.
     static int panelWidthFor(const QSize& windowSize) { return orderSummaryPanelWidth(windowSize); }
 
@@ -91,6 +97,9 @@ signals:
     // After a successful payment, once its sheet and receipt preview have closed (the order
     // is reset): the phone order sheet closes.
     void paymentCompleted();
+    // An order menu action (by its value), "editLine", "removeLine" or "customer" of this
+    // panel has ended, whatever the cashier chose in its dialogs.
+    void actionFinished(const QString& action);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -111,6 +120,9 @@ private:
     QCoro::Task<> confirmAndDeleteEditedInvoice();
     QCoro::Task<> runPayment();
     void removeLine(int row);
+    bool shownLineIsCurrent(int row) const;
+    QCoro::Task<> tellWhenDone(QCoro::Task<> task, QString action);
+    OrderSummaryTotals totalsOf(const QList<PosOrderItem>& details) const;
 
     TablePosScreenController& m_controller;
     TimerFactory* m_customerSearchTimers = nullptr;
@@ -120,6 +132,7 @@ private:
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;
     Ui* m_ui = nullptr;
+    std::optional<std::pair<std::optional<PosCustomer>, QList<PosOrderItem>>> m_shownOrder;
     OrderPanelPrinting* m_printing = nullptr;
     OrderPanelPayment* m_payment = nullptr;
 };

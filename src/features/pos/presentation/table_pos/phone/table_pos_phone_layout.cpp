@@ -29,11 +29,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brix {
 
@@ -251,6 +254,43 @@ void TablePosPhoneLayout::buildBottomBar()
         row->addWidget(button);
         m_navButtons.append(button);
     }
+    // Outside the row's layout: placed over the chosen item, sliding when the choice changes.
+    m_navIndicator = new QWidget(m_bottomBar);
+    m_navIndicator->setObjectName(QStringLiteral("phoneNavIndicator"));
+    m_navIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_navIndicator->setAttribute(Qt::WA_StyledBackground, true);
+    m_navIndicator->setFixedSize(kNavIndicatorWidth, 3);
+    m_navIndicator->hide();
+    m_navSlide = new QPropertyAnimation(m_navIndicator, "pos", m_navIndicator);
+    m_navSlide->setObjectName(QStringLiteral("phoneNavIndicatorSlide"));
+    m_navSlide->setDuration(kNavIndicatorSlideMs);
+    m_navSlide->setEasingCurve(QEasingCurve::OutCubic);
+}
+
+void TablePosPhoneLayout::placeNavIndicator(bool slide)
+{
+    QToolButton* chosen = nullptr;
+    for (QToolButton* button : m_navButtons) {
+        if (button->isVisibleTo(m_bottomBar) && button->isChecked())
+            chosen = button;
+    }
+    if (!chosen) {
+        m_navSlide->stop();
+        m_navIndicator->hide();
+        return;
+    }
+    const QPoint target(chosen->geometry().center().x() - kNavIndicatorWidth / 2 + 1, chosen->y());
+    m_navIndicator->show();
+    m_navIndicator->raise();
+    if (!slide || !isVisible()) {
+        m_navSlide->stop();
+        m_navIndicator->move(target);
+        return;
+    }
+    m_navSlide->stop();
+    m_navSlide->setStartValue(m_navIndicator->pos());
+    m_navSlide->setEndValue(target);
+    m_navSlide->start();
 }
 
 void TablePosPhoneLayout::applyLooks()
@@ -279,8 +319,9 @@ void TablePosPhoneLayout::applyLooks()
                        "QToolButton#phoneFilterButton[active=\"true\"] { background: %9; }"
                        "QToolButton#phoneFilterButton:focus { border: 2px solid %9; }"
                        "QToolButton[objectName^=\"phoneNav_\"] { background: transparent; border: none; border-radius: 0px;"
-                       " border-top: 3px solid transparent; color: %10; font-weight: 600; padding-top: 6px; }"
-                       "QToolButton[objectName^=\"phoneNav_\"]:checked { color: %9; border-top: 3px solid %9; }"
+                       " color: %10; font-weight: 600; padding-top: 9px; }"
+                       "QToolButton[objectName^=\"phoneNav_\"]:checked { color: %9; }"
+                       "QWidget#phoneNavIndicator { background: %9; border-radius: 1px; }"
                        "QToolButton[objectName^=\"phoneNav_\"]:focus { background: %5; }")
             .arg(QtThemeStyle::css(colors.background), QtThemeStyle::css(colors.surface),
                  QtThemeStyle::css(colors.borderVariant), QtThemeStyle::css(colors.textPrimary),
@@ -368,6 +409,11 @@ void TablePosPhoneLayout::render()
         button->setVisible(i < items.size());
         button->setText(items.value(i));
         button->setChecked(i == shown);
+    }
+    // A new choice slides the bar over; the first placing and a re-layout do not.
+    if (m_navIndicatorIndex != shown) {
+        placeNavIndicator(m_navIndicatorIndex >= 0);
+        m_navIndicatorIndex = shown;
     }
 
     const bool canAdd = m_withTables ? pos.hasSelectedTable() : true;
@@ -632,6 +678,11 @@ void TablePosPhoneLayout::chooseFavouriteFilter()
 
 bool TablePosPhoneLayout::eventFilter(QObject* watched, QEvent* event)
 {
+    // The navigation items moved (a resize, the tables item shown or hidden): the bar follows.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_navIndicator &&
+        watched->parent() == m_bottomBar &&
+        std::any_of(m_navButtons.cbegin(), m_navButtons.cend(), [watched](const QObject* b) { return b == watched; }))
+        placeNavIndicator(false);
     // A tap on a pane goes through to it and also takes the focus from a text field.
     if (event->type() == QEvent::MouseButtonPress && isVisible()) {
         auto* target = qobject_cast<QWidget*>(watched);

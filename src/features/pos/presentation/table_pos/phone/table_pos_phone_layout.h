@@ -22,6 +22,7 @@
 #include <optional>
 
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -55,6 +56,9 @@ class TablePosPhoneLayout : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kSearchDebounce{350};
+    // The bar over the bottom navigation's chosen item, and its slide to a newly chosen one.
+    static constexpr int kNavIndicatorWidth = 40;
+    static constexpr int kNavIndicatorSlideMs = 180;
 
     TablePosPhoneLayout(ProviderContainer& container, TablePosScreenController& controller, TimerFactory& timers,
                         TablePosPhoneLayoutActions actions, QWidget* parent = nullptr);
@@ -105,6 +109,7 @@ private:
     void chooseFavouriteFilter();
     void chooseAreaFilter();
     int shownIndex() const;
+    void placeNavIndicator(bool slide);
 
     ProviderContainer& m_container;
     TablePosScreenController& m_controller;
@@ -130,6 +135,9 @@ private:
     TablePosPhoneOrdersPane* m_ordersPane = nullptr;
     QWidget* m_bottomBar = nullptr;
     QList<QToolButton*> m_navButtons;
+    QWidget* m_navIndicator = nullptr;
+    QPropertyAnimation* m_navSlide = nullptr;
+    int m_navIndicatorIndex = -1;
 };
 
 }  // namespace brix
