@@ -3,6 +3,7 @@
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
@@ -127,13 +128,20 @@ class OrderActionsTest : public QObject {
 
     void showPanel(QSize size)
     {
-        window = std::make_unique<QWidget>();
-        auto* row = new QHBoxLayout(window.get());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        panel = new OrderSummaryPanel(*controller, window.get());
+        // A phone shows the panel in its order sheet, the window's whole width.
+        if (size.width() < 600) {
+            auto sheet = std::make_unique<TablePosPhoneOrderSheet>(*controller, nullptr);
+            panel = sheet->panel();
+            window = std::move(sheet);
+        } else {
+            window = std::make_unique<QWidget>();
+            auto* row = new QHBoxLayout(window.get());
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addStretch(1);
+            panel = new OrderSummaryPanel(*controller, window.get());
+            row->addWidget(panel);
+        }
         panel->setLongPressTimers(clock.get());
-        row->addWidget(panel);
         window->resize(size);
         window->show();
         brix::testing::settle();
