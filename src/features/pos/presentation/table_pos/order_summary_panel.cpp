@@ -701,7 +701,9 @@ void OrderSummaryPanel::applyTheme()
                                  "#orderSummaryTotals { border-top: 1px solid %2; %3 }"
                                  "#orderSummaryTopBar { %4 }"
                                  "#orderSummaryActions, #orderSummaryEditActions { %5 }"
-                                 // Three buttons share a 300-pixel panel: "In hóa đơn" needs the room.
+                                 // Three buttons share a 300-pixel panel: "In hóa đơn" and "Thanh toán"
+                                 // need the room.
+                                 "#orderSummaryActions QPushButton, "
                                  "#orderSummaryEditActions QPushButton { padding-left: 4px; padding-right: 4px; "
                                  "min-width: 0px; }"
                                  "#orderSummaryGrandDivider { background: %2; }")
