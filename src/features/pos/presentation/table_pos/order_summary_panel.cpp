@@ -656,7 +656,7 @@ void OrderSummaryPanel::applyDeviceLayout()
     // On phones payment takes twice the width of each other button.
     auto* actionRow = static_cast<QHBoxLayout*>(ui.actions->layout());
     actionRow->setStretchFactor(ui.payButton, phone ? 2 : 1);
-    ui.customerRowHost->layout()->setContentsMargins(inset, 10, inset, 2);
+    ui.customerRowHost->layout()->setContentsMargins(inset, 10, inset, 4);
     ui.lines->setInset(inset);
     ui.empty->setInset(inset);
 
@@ -767,7 +767,9 @@ void OrderSummaryPanel::render()
     ui.tableLabel->update();
     const auto& customer = m_controller.selectedCustomer();
     const QString customerText = tablePosCustomerSelectorText(customer);
-    ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, 150));
+    // The tablet's narrow panel leaves the table's name the room first.
+    const int customerRoom = m_device == PosDeviceType::tablet ? 96 : 150;
+    ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, customerRoom));
     ui.customerButton->setToolTip(customerText);
     ui.customerRow->setCustomer(customer);
     ui.actionsButton->setEnabled(
