@@ -889,7 +889,7 @@ private slots:
         auto* labels = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintLabelsButton"));
         auto* print = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintButton"));
         auto* pay = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPayButton"));
-        window->grab().save(QStringLiteral("/tmp/panel-row-%1.png").arg(size.width()));
+        brix::testing::saveTablePosGrab(window->grab(), QStringLiteral("panel-label-row-%1").arg(size.width()));
         QVERIFY(labels->geometry().right() < print->geometry().left());
         QVERIFY(print->geometry().right() < pay->geometry().left());
         QVERIFY(qAbs(labels->width() - print->width()) <= 1);
