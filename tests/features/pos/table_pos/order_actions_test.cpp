@@ -1,8 +1,11 @@
 #include "core/account/session_providers.h"
+#include "features/pos/presentation/table_pos/actions/customer_selector.h"
 #include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
+#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
@@ -127,13 +130,20 @@ class OrderActionsTest : public QObject {
 
     void showPanel(QSize size)
     {
-        window = std::make_unique<QWidget>();
-        auto* row = new QHBoxLayout(window.get());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        panel = new OrderSummaryPanel(*controller, window.get());
+        // A phone shows the panel in its order sheet, the window's whole width.
+        if (size.width() < 600) {
+            auto sheet = std::make_unique<TablePosPhoneOrderSheet>(*controller, nullptr);
+            panel = sheet->panel();
+            window = std::move(sheet);
+        } else {
+            window = std::make_unique<QWidget>();
+            auto* row = new QHBoxLayout(window.get());
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addStretch(1);
+            panel = new OrderSummaryPanel(*controller, window.get());
+            row->addWidget(panel);
+        }
         panel->setLongPressTimers(clock.get());
-        row->addWidget(panel);
         window->resize(size);
         window->show();
         brix::testing::settle();
@@ -553,6 +563,52 @@ private slots:
         QCOMPARE(controller->invoiceDiscountPercent(), 10.0);
         brix::testing::settle();
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("orderSummaryDiscountValue"))->text(), QStringLiteral("-20.000đ"));
+    }
+
+    // On phones the customer is a full-width row under the header (no chip); Enter on it opens
+    // the picker, the chosen customer's name shows in it, and it stays while an invoice is
+    // edited.
+    void phoneCustomerRowPicksTheCustomer()
+    {
+        showPanel({400, 860});
+        auto* row = find<PhoneCustomerSelector>("orderSummaryCustomerRow");
+        QVERIFY(row && row->isVisible());
+        QVERIFY(!find("orderSummaryCustomerButton")->isVisible());
+        QCOMPARE(row->text(), QStringLiteral("Khách lẻ"));
+        QVERIFY(row->width() >= panel->width() - 2 * 14 - 2);
+        QCOMPARE(row->height(), PhoneCustomerSelector::kHeight);
+
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_Return);
+        TablePosCustomerPickerDialog* picker = nullptr;
+        QVERIFY(actionsWaitFor([&] {
+            picker = qobject_cast<TablePosCustomerPickerDialog*>(shownDialog(panel, "tablePosCustomerPickerDialog"));
+            return picker && !picker->rows().isEmpty();
+        }));
+        picker->chooseRow(0);
+        QVERIFY(actionsWaitFor([&] { return controller->selectedCustomer().has_value(); }));
+        brix::testing::settle();
+        QCOMPARE(row->text(), controller->selectedCustomer()->displayName());
+
+        // A dismissed picker keeps the chosen customer.
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY(actionsWaitFor([&] { return shownDialog(panel, "tablePosCustomerPickerDialog"); }));
+        QTest::keyClick(shownDialog(panel, "tablePosCustomerPickerDialog"), Qt::Key_Escape);
+        QVERIFY(actionsWaitFor([&] { return !shownDialog(panel, "tablePosCustomerPickerDialog"); }));
+        QVERIFY(controller->selectedCustomer().has_value());
+
+        editInvoiceOne();
+        QVERIFY(row->isVisible() && row->isEnabled());
+    }
+
+    // Desktop and tablet keep the compact chip.
+    void wideWindowsKeepTheCustomerChip()
+    {
+        for (const QSize size : {QSize(1366, 800), QSize(1024, 768)}) {
+            showPanel(size);
+            QVERIFY(find("orderSummaryCustomerButton")->isVisible());
+            QVERIFY(!find("orderSummaryCustomerRow")->isVisible());
+        }
     }
 
     void actionMenuLooks_data()

@@ -3,10 +3,12 @@
 #include "features/pos/label_print/pos_label_print_order_utils.h"
 #include "features/pos/label_print/pos_printed_label_store.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
 #include "features/pos/presentation/table_pos/printing/paid_invoice_preview_dialog.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/settings/data/label_print_settings_storage.h"
+#include "features/settings/presentation/providers/label_print_settings_provider.h"
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
 #include "core/utils/number_formatter.h"
@@ -21,7 +23,9 @@
 #include "table_pos_test_support.h"
 #include "test_registry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -332,6 +336,15 @@ class OrderPanelPrintingTest : public QObject {
         auto storage = labelSettings();
         storage->save(key(), storage->load(key()).copyWith(changes));
     }
+    // As the settings screen saves them: through the provider the panel follows.
+    void saveLabelSwitchesFromSettings(bool enabled, bool separate)
+    {
+        auto settings = office.container->notifier(labelPrintSettingsProvider);
+        LabelPrintSettingsSnapshot::Changes changes;
+        changes.labelPrintEnabled = enabled;
+        changes.separateFromPayment = separate;
+        settings->save(office.container->read(labelPrintSettingsProvider).copyWith(changes));
+    }
     // A saved LAN label printer at the loopback printer, for some products or all.
     void chooseLoopbackLabelPrinter(QStringList productIds = {})
     {
@@ -345,12 +358,19 @@ class OrderPanelPrintingTest : public QObject {
 
     void showPanel(QSize size = {1366, 800})
     {
-        window = std::make_unique<QWidget>();
-        auto* row = new QHBoxLayout(window.get());
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
-        panel = new OrderSummaryPanel(*controller, window.get());
-        row->addWidget(panel);
+        // A phone shows the panel in its order sheet, the window's whole width.
+        if (size.width() < 600) {
+            auto sheet = std::make_unique<TablePosPhoneOrderSheet>(*controller, nullptr);
+            panel = sheet->panel();
+            window = std::move(sheet);
+        } else {
+            window = std::make_unique<QWidget>();
+            auto* row = new QHBoxLayout(window.get());
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addStretch(1);
+            panel = new OrderSummaryPanel(*controller, window.get());
+            row->addWidget(panel);
+        }
         window->resize(size);
         window->show();
         printer().setClock(clock.get());
@@ -420,10 +440,10 @@ private slots:
     }
     void cleanup()
     {
+        window.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w))
                 delete w;
-        window.reset();
         panel = nullptr;
         controller.reset();
         office.stop();
@@ -813,6 +833,132 @@ private slots:
         QCOMPARE(printer().labelPrintSessionKey(), QStringLiteral("order:") + *controller->orderId());
         QCOMPARE(printer().printedLabelCounts().value(buildPosOrderItemLabelKey(line)), 2);
         QVERIFY(printedLabels()->countsFor(QStringLiteral("table:7")).isEmpty());
+    }
+
+    // ---- the "In tem" button
+
+    // Shown only while labels print apart from payment; it follows the settings as they are
+    // saved.
+    void labelButtonFollowsTheSettings_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("separate");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("on, apart from payment") << true << true << true;
+        QTest::newRow("on, with payment") << true << false << false;
+        QTest::newRow("off") << false << true << false;
+        QTest::newRow("off, with payment") << false << false << false;
+    }
+    void labelButtonFollowsTheSettings()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, separate);
+        QFETCH(bool, shown);
+        for (const QSize size : {QSize(1366, 800), QSize(400, 860)}) {
+            showPanel(size);
+            auto* button = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintLabelsButton"));
+            QVERIFY(button->isVisible());  // the defaults print labels apart from payment
+            QCOMPARE(button->toolTip(), QString::fromUtf8("Giữ để đổi máy in tem"));
+            saveLabelSwitchesFromSettings(enabled, separate);
+            brix::testing::settle();
+            QCOMPARE(button->isVisible(), shown);
+            QCOMPARE(panel->showSeparateLabelPrintButton(), shown);
+            saveLabelSwitchesFromSettings(true, true);
+            brix::testing::settle();
+            QVERIFY(button->isVisible());
+        }
+    }
+
+    // Three buttons share the row on desktop and tablet; on phones payment is twice as wide.
+    void labelButtonRow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("payFactor");
+        QTest::addColumn<int>("height");
+        QTest::newRow("desktop") << QSize(1366, 800) << 1 << 40;
+        QTest::newRow("tablet") << QSize(1024, 768) << 1 << 40;
+        QTest::newRow("phone") << QSize(400, 860) << 2 << 48;
+    }
+    void labelButtonRow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, payFactor);
+        QFETCH(int, height);
+        showPanel(size);
+        addLines();
+        auto* labels = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintLabelsButton"));
+        auto* print = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintButton"));
+        auto* pay = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPayButton"));
+        brix::testing::saveTablePosGrab(window->grab(), QStringLiteral("panel-label-row-%1").arg(size.width()));
+        QVERIFY(labels->geometry().right() < print->geometry().left());
+        QVERIFY(print->geometry().right() < pay->geometry().left());
+        QVERIFY(qAbs(labels->width() - print->width()) <= 1);
+        QVERIFY2(qAbs(pay->width() - payFactor * print->width()) <= 8,
+                 qPrintable(QStringLiteral("%1 %2").arg(pay->width()).arg(print->width())));
+        QVERIFY(labels->height() >= height);
+        QCOMPARE(print->geometry().left() - labels->geometry().right() - 1, 8);
+        for (QPushButton* button : {labels, print, pay})
+            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+    }
+
+    // A press prints the missing labels to the loopback printer; a quick second press waits
+    // for the first run and then finds every label printed.
+    void labelButtonPrintsOneRunAtATime()
+    {
+        showPanel();
+        auto* button = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintLabelsButton"));
+        QVERIFY(!button->isEnabled());
+        addLines();
+        chooseLoopbackLabelPrinter();
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(printer().isPrintingLabels());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return !printer().isPrintingLabels() && messageAction(); }));
+        QVERIFY(labelJobs(1));
+        QCOMPARE(labelsIn(lanPrinter->jobs.first()), 3);
+        QCOMPARE(printedLabels()->countsFor(printer().labelPrintSessionKey()).size(), 2);
+        QCOMPARE(messageAction()->text(), QString::fromUtf8("In lại tất cả"));
+    }
+
+    // Holding "In tem", even on an empty order, asks and then forgets the label printer;
+    // "Hủy" keeps it, a right click asks too.
+    void holdingLabelButtonForgetsTheLabelPrinter()
+    {
+        showPanel();
+        panel->setLongPressTimers(clock.get());
+        chooseReceiptPrinter();
+        chooseLoopbackLabelPrinter();
+        const auto chosen = labelSettings()->loadSelectedPosLabelPrinter(key());
+        QVERIFY(chosen);
+        auto* button = panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintLabelsButton"));
+        QVERIFY(!button->isEnabled());
+
+        const auto confirmShown = [&]() -> QDialog* {
+            for (QDialog* dialog : panel->findChildren<QDialog*>(QStringLiteral("clearPrinterConfirm")))
+                if (dialog->isVisible())
+                    return dialog;
+            return nullptr;
+        };
+        QTest::mousePress(button, Qt::LeftButton);
+        clock->advance(std::chrono::milliseconds(600));
+        QDialog* confirm = nullptr;
+        QVERIFY(spinUntil([&] { return (confirm = confirmShown()); }));
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(confirm->findChild<QLabel*>()->text(), QString::fromUtf8("Bỏ chọn máy in tem?"));
+        QTest::mouseClick(confirm->findChild<QAbstractButton*>(QStringLiteral("clearPrinterNo")), Qt::LeftButton);
+        brix::testing::settle();
+        QCOMPARE(labelSettings()->loadSelectedPosLabelPrinter(key()), chosen);
+        QVERIFY(lanPrinter->jobs.isEmpty());
+
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(4, 4));
+        QApplication::sendEvent(button, &rightClick);
+        QVERIFY(spinUntil([&] { return (confirm = confirmShown()); }));
+        QTest::mouseClick(confirm->findChild<QAbstractButton*>(QStringLiteral("clearPrinterYes")), Qt::LeftButton);
+        QVERIFY(spinUntil([&] { return !labelSettings()->loadSelectedPosLabelPrinter(key()); }));
+        QCOMPARE(feedback.texts().last(), QString::fromUtf8("Đã bỏ chọn máy in tem. Chọn lại trong Cài đặt > In tem."));
+        // The receipt printer is not the label printer.
+        QVERIFY(receiptSettings()->loadSelectedPosInvoicePrinter(key()));
     }
 
     // ---- looks

@@ -515,6 +515,42 @@ private slots:
         QCOMPARE(feedback.shown.last().text, QStringLiteral("Chỉ chủ cửa hàng mới có quyền sửa hóa đơn."));
     }
 
+    // An invoice discount chosen as a percent while editing ends with the edit: the next
+    // invoice opened is not discounted by it, nor is the next order.
+    void endingAnEditForgetsItsDiscountPercent()
+    {
+        Json raw = Json::object();
+        raw["invoice_id"] = 55;
+        raw["details"] = Json::array({Json{{"productId", "101"}, {"productName", "Cà phê đen"}, {"quantity", 2},
+                                           {"price", 100000}, {"amount", 200000}}});
+        controller.reset();
+        TablePosScreenDependencies deps;
+        deps.container = office.container.get();
+        deps.orders = repository;
+        deps.scope = scope;
+        deps.tableManagementEnabled = [this] { return tablesOn; };
+        deps.openOfflineModule = false;
+        deps.loadRawInvoice = [raw](QString, qint64, QString) -> QCoro::Task<Json> { co_return raw; };
+        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        const auto openInvoice = [&] {
+            scope->editInvoice = PendingEditInvoice{QStringLiteral("55"), SignedInOwnerBackOffice::kAccountKey, 1};
+            run(pos().consumePendingEditInvoice());
+            QVERIFY(pos().isEditingInvoice());
+        };
+        openInvoice();
+        pos().setInvoiceDiscount(20000, 10);
+        QCOMPARE(pos().activeInvoiceLevelDiscount(), 20000.0);
+        QCOMPARE(pos().activeInvoiceDiscountPercent(), 10.0);
+
+        pos().completeInvoiceEdit();
+        QCOMPARE(pos().editInvoiceDiscountPercent(), 0.0);
+        QCOMPARE(pos().editInvoiceDiscountAmount(), 0.0);
+
+        openInvoice();
+        QCOMPARE(pos().activeInvoiceDiscountPercent(), 0.0);
+        QCOMPARE(pos().activeInvoiceLevelDiscount(), 0.0);
+    }
+
     void noTableOrderComesBackAtStartUp()
     {
         tablesOn = false;

@@ -9,6 +9,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "features/pos/presentation/table_pos/actions/customer_selector.h"
 #include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
 #include "features/pos/presentation/table_pos/actions/printer_preference_actions.h"
@@ -24,6 +25,7 @@
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
+#include "features/settings/presentation/providers/label_print_settings_provider.h"
 #include "platform/state/state.h"
 
 #include <QApplication>
@@ -79,6 +81,8 @@ struct OrderSummaryPanel::Ui {
     QWidget* topBarSpacer = nullptr;
     QPushButton* customerButton = nullptr;
     QToolButton* actionsButton = nullptr;
+    QWidget* customerRowHost = nullptr;
+    PhoneCustomerSelector* customerRow = nullptr;
 
     OrderSummaryLinesView* lines = nullptr;
     OrderSummaryEmptyState* empty = nullptr;
@@ -94,6 +98,7 @@ struct OrderSummaryPanel::Ui {
     QFrame* grandDivider = nullptr;
 
     QWidget* actions = nullptr;
+    QPushButton* printLabelsButton = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* payButton = nullptr;
 
@@ -170,6 +175,14 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.topBarLayout->addSpacing(4);
     ui.topBarLayout->addWidget(ui.actionsButton, 0);
     connect(ui.customerButton, &QPushButton::clicked, this, &OrderSummaryPanel::openCustomerPicker);
+    // Phones: the customer as a full-width row under the header.
+    ui.customerRowHost = new QWidget(this);
+    ui.customerRowHost->setObjectName(QStringLiteral("orderSummaryCustomerRowHost"));
+    auto* customerRowLayout = new QHBoxLayout(ui.customerRowHost);
+    ui.customerRow = new PhoneCustomerSelector(ui.customerRowHost);
+    customerRowLayout->addWidget(ui.customerRow);
+    ui.customerRowHost->hide();
+    connect(ui.customerRow, &PhoneCustomerSelector::clicked, this, &OrderSummaryPanel::openCustomerPicker);
     connect(ui.actionsButton, &QToolButton::clicked, this, &OrderSummaryPanel::openOrderActionMenu);
 
     // The lines and the empty state.
@@ -206,6 +219,11 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.actions->setObjectName(QStringLiteral("orderSummaryActions"));
     auto* actions = new QHBoxLayout(ui.actions);
     actions->setSpacing(8);
+    ui.printLabelsButton = new QPushButton(QStringLiteral("In tem"), ui.actions);
+    ui.printLabelsButton->setObjectName(QStringLiteral("orderSummaryPrintLabelsButton"));
+    ui.printLabelsButton->setProperty("variant", QStringLiteral("outline"));
+    ui.printLabelsButton->setToolTip(QString::fromUtf8("Giữ để đổi máy in tem"));
+    ui.printLabelsButton->hide();
     ui.printButton = new QPushButton(QStringLiteral("In"), ui.actions);
     ui.printButton->setObjectName(QStringLiteral("orderSummaryPrintButton"));
     ui.printButton->setProperty("variant", QStringLiteral("outline"));
@@ -213,14 +231,17 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.payButton = new QPushButton(QString::fromUtf8("Thanh toán"), ui.actions);
     ui.payButton->setObjectName(QStringLiteral("orderSummaryPayButton"));
     ui.payButton->setProperty("variant", QStringLiteral("primary"));
-    for (QPushButton* button : {ui.printButton, ui.payButton}) {
+    for (QPushButton* button : {ui.printLabelsButton, ui.printButton, ui.payButton}) {
         button->setMinimumHeight(40);
         button->setCursor(Qt::PointingHandCursor);
         actions->addWidget(button, 1);
     }
+    connect(ui.printLabelsButton, &QPushButton::clicked, this, &OrderSummaryPanel::printLabels);
     connect(ui.printButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
     connect(ui.payButton, &QPushButton::clicked, this, &OrderSummaryPanel::openPayment);
     m_printLongPress = LongPressFilter::install(ui.printButton, [this] { clearInvoicePrinterPreference(); });
+    m_printLabelsLongPress =
+        LongPressFilter::install(ui.printLabelsButton, [this] { clearLabelPrinterPreference(); });
 
     // The edited invoice's buttons: save it, print it as edited, or leave without saving.
     m_editInvoice = new EditInvoiceActions(m_controller, this);
@@ -266,8 +287,10 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.tabletScroll->hide();
 
     setTabOrder(ui.customerButton, ui.actionsButton);
-    setTabOrder(ui.actionsButton, ui.lines);
-    setTabOrder(ui.lines, ui.printButton);
+    setTabOrder(ui.actionsButton, ui.customerRow);
+    setTabOrder(ui.customerRow, ui.lines);
+    setTabOrder(ui.lines, ui.printLabelsButton);
+    setTabOrder(ui.printLabelsButton, ui.printButton);
     setTabOrder(ui.printButton, ui.payButton);
     setTabOrder(ui.payButton, ui.editSaveButton);
     setTabOrder(ui.editSaveButton, ui.editPrintButton);
@@ -282,9 +305,30 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
         applyTheme();
         render();
     });
+    followLabelPrintSettings();
     applyTheme();
     applyDeviceLayout();
     render();
+}
+
+// "In tem" follows the label settings as they change (the settings screen saves through
+// the provider).
+void OrderSummaryPanel::followLabelPrintSettings()
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        return;
+    const auto apply = [this](const LabelPrintSettingsSnapshot& settings) {
+        const bool show = settings.labelPrintEnabled && settings.separateFromPayment;
+        if (show == m_showSeparateLabelPrintButton)
+            return;
+        m_showSeparateLabelPrintButton = show;
+        render();
+    };
+    m_labelSettings = container->listen(
+        labelPrintSettingsProvider,
+        [apply](const std::optional<LabelPrintSettingsSnapshot>&, const LabelPrintSettingsSnapshot& next) { apply(next); });
+    apply(container->read(labelPrintSettingsProvider));
 }
 
 OrderSummaryPanel::~OrderSummaryPanel()
@@ -438,6 +482,18 @@ OrderPanelPrintHooks& OrderSummaryPanel::printHooks() const
 void OrderSummaryPanel::setLongPressTimers(TimerFactory* timers)
 {
     m_printLongPress->setTimers(timers);
+    m_printLabelsLongPress->setTimers(timers);
+}
+
+void OrderSummaryPanel::printLabels()
+{
+    m_printing->printLabelsFromButton();
+}
+
+void OrderSummaryPanel::clearLabelPrinterPreference()
+{
+    async::detach(brix::clearLabelPrinterPreference(this, m_controller.providerContainer(), m_controller.feedback()),
+                  QStringLiteral("OrderSummaryPanel: clear label printer"));
 }
 
 void OrderSummaryPanel::clearInvoicePrinterPreference()
@@ -639,9 +695,15 @@ void OrderSummaryPanel::applyDeviceLayout()
     ui.actions->layout()->setContentsMargins(inset, 10, inset, 10);
     ui.editActions->layout()->setContentsMargins(inset, 10, inset, 10);
     // Fingers on phones, a pointer elsewhere.
-    const int buttonHeight = device == PosDeviceType::mobile ? 48 : 40;
-    for (QPushButton* button : {ui.printButton, ui.payButton, ui.editSaveButton, ui.editPrintButton, ui.editCancelButton})
+    const bool phone = device == PosDeviceType::mobile;
+    const int buttonHeight = phone ? 48 : 40;
+    for (QPushButton* button : {ui.printLabelsButton, ui.printButton, ui.payButton, ui.editSaveButton,
+                                ui.editPrintButton, ui.editCancelButton})
         button->setMinimumHeight(buttonHeight);
+    // On phones payment takes twice the width of each other button.
+    auto* actionRow = static_cast<QHBoxLayout*>(ui.actions->layout());
+    actionRow->setStretchFactor(ui.payButton, phone ? 2 : 1);
+    ui.customerRowHost->layout()->setContentsMargins(inset, 10, inset, 4);
     ui.lines->setInset(inset);
     ui.empty->setInset(inset);
 
@@ -651,6 +713,9 @@ void OrderSummaryPanel::applyDeviceLayout()
         delete ui.tabletContentLayout->takeAt(0);
 
     ui.root->addWidget(ui.topBar);
+    ui.root->addWidget(ui.customerRowHost);
+    ui.customerRowHost->setVisible(phone);
+    ui.customerButton->setVisible(!phone);
     if (tablet) {
         ui.tabletContentLayout->addWidget(ui.lines);
         ui.tabletContentLayout->addWidget(ui.empty);
@@ -683,7 +748,9 @@ void OrderSummaryPanel::applyTheme()
                                  "#orderSummaryTotals { border-top: 1px solid %2; %3 }"
                                  "#orderSummaryTopBar { %4 }"
                                  "#orderSummaryActions, #orderSummaryEditActions { %5 }"
-                                 // Three buttons share a 300-pixel panel: "In hóa đơn" needs the room.
+                                 // Three buttons share a 300-pixel panel: "In hóa đơn" and "Thanh toán"
+                                 // need the room.
+                                 "#orderSummaryActions QPushButton, "
                                  "#orderSummaryEditActions QPushButton { padding-left: 4px; padding-right: 4px; "
                                  "min-width: 0px; }"
                                  "#orderSummaryGrandDivider { background: %2; }")
@@ -746,9 +813,12 @@ void OrderSummaryPanel::render()
     ui.tableLabel->setText(orderSummaryTableLabel(m_controller.selectedTable(), m_controller.areaName()));
     ui.tableLabel->update();
     const auto& customer = m_shownOrder ? m_shownOrder->first : m_controller.selectedCustomer();
-    const QString customerText = customer ? customer->displayName() : QString::fromUtf8("Khách lẻ");
-    ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, 150));
+    const QString customerText = tablePosCustomerSelectorText(customer);
+    // The tablet's narrow panel leaves the table's name the room first.
+    const int customerRoom = m_device == PosDeviceType::tablet ? 96 : 150;
+    ui.customerButton->setText(ui.customerButton->fontMetrics().elidedText(customerText, Qt::ElideRight, customerRoom));
     ui.customerButton->setToolTip(customerText);
+    ui.customerRow->setCustomer(customer);
     ui.actionsButton->setEnabled(
         orderActionMenuEnabled(tables, m_controller.hasSelectedTable(), !items.isEmpty(), editing));
 
@@ -772,6 +842,8 @@ void OrderSummaryPanel::render()
     ui.grandTotal.value->setText(formatVnd(figures.grandTotal));
 
     ui.actions->setVisible(!editing);
+    ui.printLabelsButton->setVisible(m_showSeparateLabelPrintButton);
+    ui.printLabelsButton->setEnabled(!items.isEmpty());
     ui.printButton->setEnabled(!items.isEmpty());
     ui.payButton->setEnabled(!items.isEmpty());
     ui.editActions->setVisible(editing);

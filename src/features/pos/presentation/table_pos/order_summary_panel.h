@@ -9,12 +9,15 @@
 // orderSummaryTableLabel, orderSummaryCustomerButton, orderSummaryActionsButton,
 // orderSummaryLines (the list), orderSummaryEmptyState, orderSummaryTotals with its rows
 // orderSummary<Row>Label / orderSummary<Row>Value (Subtotal, Discount, Net, Tax, Surcharge,
-// GrandTotal) and orderSummaryNote, orderSummaryPrintButton, orderSummaryPayButton; while an
-// invoice is edited orderSummaryEditSaveButton, orderSummaryEditPrintButton and
-// orderSummaryEditCancelButton replace the last two.
+// GrandTotal) and orderSummaryNote, orderSummaryPrintLabelsButton (only while labels print
+// apart from payment), orderSummaryPrintButton, orderSummaryPayButton; while an invoice is
+// edited orderSummaryEditSaveButton, orderSummaryEditPrintButton and
+// orderSummaryEditCancelButton replace the last three. On phones the customer is the
+// full-width orderSummaryCustomerRow under the header instead of the chip.
 
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
+#include "platform/state/provider_subscription.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -29,6 +32,7 @@ class LongPressFilter;
 class OrderPanelPayment;
 class OrderPanelPrintHooks;
 class OrderPanelPrinting;
+class PhoneCustomerSelector;
 class TablePosScreenController;
 class TimerFactory;
 
@@ -67,9 +71,15 @@ public:
     bool isEditInvoiceBusy() const;
     // Long press on "In": after a confirmation the account's receipt printer is forgotten.
     void clearInvoicePrinterPreference();
+    // Long press on "In tem": the same for the label printer.
+    void clearLabelPrinterPreference();
+    // "In tem" is offered: label printing is on and apart from payment.
+    bool showSeparateLabelPrintButton() const { return m_showSeparateLabelPrintButton; }
 
     // The print button: the provisional bill (or the edited invoice) after saving the order.
     void printReceipt();
+    // "In tem": the order's labels not printed yet.
+    void printLabels();
     // The panel's receipt and label printing, and what payment asks of it.
     OrderPanelPrinting& printing() const;
     OrderPanelPrintHooks& printHooks() const;
@@ -111,6 +121,7 @@ private:
     void render();
     void applyDeviceLayout();
     void applyTheme();
+    void followLabelPrintSettings();
     void refreshScopeIfChanged();
     void syncSellVatPercentFromSession();
     QCoro::Task<> fetchSellVatFromApi(QString accountKey, qint64 locationId);
@@ -128,6 +139,9 @@ private:
     TimerFactory* m_customerSearchTimers = nullptr;
     EditInvoiceActions* m_editInvoice = nullptr;
     LongPressFilter* m_printLongPress = nullptr;
+    LongPressFilter* m_printLabelsLongPress = nullptr;
+    ProviderSubscription m_labelSettings;
+    bool m_showSeparateLabelPrintButton = false;
     double m_sellVatPercent = 0;
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;

@@ -721,6 +721,8 @@ QCoro::Task<> TablePosScreenController::consumePendingEditInvoice()
         m_editingInvoiceId = record->invoiceId;
         m_editingRawInvoice = raw;
         m_editInvoiceDiscountAmount = result.invoiceDiscount;
+        // The invoice comes with its discount as an amount; a percent chosen earlier is not its.
+        m_editInvoiceDiscountPercent = 0;
         m_editTaxPercent = result.taxPercent > 0 ? result.taxPercent : defaultSellVatPercentFromSession();
         m_table.areaId = result.areaId.isEmpty() ? std::nullopt : std::optional<QString>(result.areaId);
         m_table.areaName = result.areaName.isEmpty() ? std::nullopt : std::optional<QString>(result.areaName);
@@ -751,6 +753,7 @@ void TablePosScreenController::completeInvoiceEdit()
     m_editingInvoiceId.reset();
     m_editingRawInvoice.reset();
     m_editInvoiceDiscountAmount = 0;
+    m_editInvoiceDiscountPercent = 0;
     m_editTaxPercent = 0;
     clearOrderState();
     m_table = TablePosTableContext{};

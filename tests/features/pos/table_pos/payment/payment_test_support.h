@@ -117,10 +117,10 @@ public:
     std::unique_ptr<TablePosScreenController> controller;
     RecordingPrintHooks hooks;
 
-    bool start(bool withAccountId = true)
+    bool start(bool withAccountId = true, std::vector<Override> overrides = {})
     {
         AppPaths::setOverrideRoot(root.path());
-        if (!office.start())
+        if (!office.start(std::move(overrides)))
             return false;
         AccountConfigUpdate values;
         if (withAccountId)

@@ -1,0 +1,339 @@
+#include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
+#include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
+#include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
+#include "features/sales_history/presentation/providers/invoice_providers.h"
+#include "features/settings/data/invoice_print_settings_storage.h"
+#include "features/settings/data/label_print_settings_storage.h"
+#include "payment_test_support.h"
+#include "printing/esc_pos_reader.h"
+#include "printing/fake_ble_central.h"
+#include "printing/recording_printing_service.h"
+#include "printing/recording_tcp_printer.h"
+#include "test_registry.h"
+#include "../table_pos_screen_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brix;
+using brix::testing::PaymentFixture;
+using brix::testing::RecordingTcpPrinter;
+
+namespace {
+
+template <class F>
+bool roadWaitFor(F done)
+{
+    return QTest::qWaitFor([&] { return done(); }, 15000);
+}
+
+QDialog* visibleDialog(const QWidget* root, const char* name)
+{
+    for (QDialog* dialog : root->findChildren<QDialog*>(QString::fromLatin1(name))) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+UnifiedPaymentSheet* openPaymentSheet()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* sheet = qobject_cast<UnifiedPaymentSheet*>(top); sheet && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The selling screen from a table to a deleted invoice, against the fake back office and
+// two loopback ESC/POS printers: a cashier takes an order, pays it in cash (the receipt and
+// the labels print), then the owner opens the paid invoice from the sales history, saves a
+// change to it and finally deletes it.
+class OrderPanelWholeRoadTest : public QObject {
+    Q_OBJECT
+
+    PaymentFixture f;
+    std::unique_ptr<RecordingTcpPrinter> receiptPrinter;
+    std::unique_ptr<RecordingTcpPrinter> labelPrinter;
+    std::unique_ptr<TablePosScreen> screen;
+
+    QString key() const { return PaymentFixture::kKey; }
+    OrderSummaryPanel* panel() const
+    {
+        return screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"));
+    }
+    template <class T = QWidget>
+    T* part(const char* name) const
+    {
+        return screen->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void choosePrinters()
+    {
+        auto receipts = f.office.container->read(invoicePrintSettingsStorageProvider);
+        receipts->saveSelectedPosInvoicePrinter(
+            key(), PosInvoicePrinterSnapshot{QStringLiteral("saved_ip_") + receiptPrinter->address(),
+                                             QString::fromUtf8("Máy in quầy"), QString(), QStringLiteral("1")});
+        InvoicePrintSettingsSnapshot::Changes receiptSwitches;
+        receiptSwitches.invoicePrintEnabled = true;
+        receiptSwitches.autoPrintOnPayment = true;
+        receipts->save(key(), receipts->load(key()).copyWith(receiptSwitches));
+
+        auto labels = f.office.container->read(labelPrintSettingsStorageProvider);
+        LabelPrinterEntry entry;
+        entry.name = QString::fromUtf8("Máy tem bếp");
+        entry.ip = labelPrinter->address();
+        labels->saveLabelPrinters(key(), {entry});
+        labels->saveSelectedPosLabelPrinter(
+            key(), PosInvoicePrinterSnapshot{QStringLiteral("saved_ip_") + labelPrinter->address(),
+                                             QString::fromUtf8("Máy tem bếp"), QString(), QStringLiteral("1")});
+        // Labels print with the payment.
+        LabelPrintSettingsSnapshot::Changes labelSwitches;
+        labelSwitches.labelPrintEnabled = true;
+        labelSwitches.separateFromPayment = false;
+        labelSwitches.printWithLogo = false;
+        labels->save(key(), labels->load(key()).copyWith(labelSwitches));
+    }
+
+    // The screen as the route opens it; its payment records sales in the fixture's outbox.
+    void openScreen()
+    {
+        TablePosScreenOptions options;
+        options.timers = f.clock.get();
+        options.clock = f.clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        OrderSummaryPanel* orderPanel = panel();
+        QVERIFY(orderPanel);
+        orderPanel->payment()->setDependencies(f.dependencies());
+        PosLabelLanOptions lan;
+        lan.tcp.timeLimit = std::chrono::seconds(3);
+        orderPanel->printing().setLabelLanOptions(lan);
+        orderPanel->printing().setClock(f.clock.get());
+    }
+
+    void closeScreen()
+    {
+        screen.reset();
+        brix::testing::settle();
+    }
+
+    void chooseTable(const QString& name)
+    {
+        QVERIFY(roadWaitFor([&] {
+            auto* view = part<TablePosAreaTablesView>("areaTablesView_1");
+            return view && view->tablesModel()->rowCount() > 0;
+        }));
+        TablePosGridView* grid = part<TablePosAreaTablesView>("areaTablesView_1")->gridView();
+        part<QTabBar>("mainTabs")->setCurrentIndex(0);
+        QVERIFY(roadWaitFor([&] { return grid->isVisible(); }));
+        int row = -1;
+        for (int i = 0; i < grid->model()->rowCount(); ++i) {
+            if (grid->model()->index(i, 0).data().toString() == name)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QVERIFY(roadWaitFor([&] {
+            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
+            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
+        }));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+        QVERIFY(roadWaitFor([&] {
+            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
+        }));
+    }
+
+    double units() const
+    {
+        double count = 0;
+        for (const PosOrderItem& line : screen->controller().orderItems())
+            count += line.quantity;
+        return count;
+    }
+
+    void addProductByCode(const QString& code)
+    {
+        auto* search = part<QLineEdit>("productSearchField");
+        QVERIFY(search);
+        QVERIFY(roadWaitFor([&] { return search->isVisible(); }));
+        const double before = units();
+        search->setFocus();
+        QTest::keyClicks(search, code);
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY2(roadWaitFor([&] { return units() == before + 1; }), qPrintable(code));
+    }
+
+    // What the sales history opens: the invoice handed to a selling screen opened for it.
+    void editFromSalesHistory(const QString& invoiceId)
+    {
+        auto opening = openEditInvoiceInPos(*f.office.container, nullptr, nullptr, key(), invoiceId,
+                                            brix::testing::SignedInOwnerBackOffice::kLocationId);
+        brix::testing::wait(std::move(opening));
+        openScreen();
+        QVERIFY(roadWaitFor([&] { return screen->controller().isEditingInvoice(); }));
+        QVERIFY(roadWaitFor([&] { return part("orderSummaryEditActions")->isVisible(); }));
+    }
+
+    sales_history::InvoiceLookupParams lookupParams() const
+    {
+        return {key(), brix::testing::SignedInOwnerBackOffice::kLocationId};
+    }
+    bool lookupLists(const QString& invoiceId)
+    {
+        auto searching = f.office.container->notifier(sales_history::invoiceLookupControllerProvider(lookupParams()))
+                             ->searchInvoices();
+        brix::testing::wait(std::move(searching));
+        for (const auto& invoice :
+             f.office.container->read(sales_history::invoiceLookupControllerProvider(lookupParams())).invoices) {
+            if (invoice.id == invoiceId)
+                return true;
+        }
+        return false;
+    }
+
+    QString storedInvoiceId(const QString& reference) const
+    {
+        for (const Json& invoice : f.office.server->store().collection("invoices")) {
+            for (const char* field : {"refTransactionCode", "ref_transaction_code"}) {
+                if (QString::fromStdString(invoice.value(field, std::string())) == reference)
+                    return QString::fromStdString(brix::testing::FakeDataStore::keyText(invoice.value("invoice_id", Json())));
+            }
+        }
+        return QString();
+    }
+    const Json* storedInvoice(const QString& id) const
+    {
+        return f.office.server->store().find("invoices", "invoice_id", Json(id.toLongLong()));
+    }
+
+private slots:
+    void init()
+    {
+        brix::testing::applyTablePosTheme(QStringLiteral("light"));
+        receiptPrinter = std::make_unique<RecordingTcpPrinter>();
+        labelPrinter = std::make_unique<RecordingTcpPrinter>();
+        auto systemPrinting = std::make_shared<brix::testing::RecordingPrintingService>();
+        auto bluetooth = std::make_shared<brix::testing::FakeBleCentral>();
+        QVERIFY(f.start(true, {invoicePrintServicesProvider.overrideWith([systemPrinting, bluetooth](Ref& ref) {
+            InvoicePrintServices services{ref.watch(invoicePrintSettingsStorageProvider), systemPrinting, bluetooth, {}};
+            // The text receipt: no logo is fetched.
+            services.escPos.logoLoader = [](QString, std::optional<QString>) -> QCoro::Task<std::optional<QImage>> {
+                co_return std::nullopt;
+            };
+            return services;
+        })}));
+        choosePrinters();
+    }
+    void cleanup()
+    {
+        if (auto* sheet = openPaymentSheet())
+            delete sheet;
+        closeScreen();
+        f.stop();
+        receiptPrinter.reset();
+        labelPrinter.reset();
+        brix::testing::applyTablePosTheme(QString());
+    }
+
+    void payPrintEditAndDelete()
+    {
+        // ---- a table, three products, cash
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        addProductByCode(QStringLiteral("CF03"));
+        addProductByCode(QStringLiteral("NS01"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        const QList<PosOrderItem> sold = screen->controller().orderItems();
+        QCOMPARE(sold.size(), 2);
+        const double soldUnits = units();
+        QCOMPARE(soldUnits, 3.0);
+        const QString orderId = *screen->controller().orderId();
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        const QString reference = *screen->controller().orderCode();
+
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+
+        // The sale reached the back office once, and the server order went.
+        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(orderId); }));
+        // The paid receipt on the receipt printer, one label per unit on the label printer.
+        QVERIFY(roadWaitFor([&] { return receiptPrinter->jobs.size() == 1; }));
+        // The receipt goes as one raster picture.
+        QCOMPARE(int(brix::testing::readEscPosRaster(receiptPrinter->jobs.first()).images.size()), 1);
+        QVERIFY(roadWaitFor([&] { return labelPrinter->jobs.size() == 1; }));
+        QCOMPARE(int(brix::testing::readEscPosRaster(labelPrinter->jobs.first()).images.size()), int(soldUnits));
+        brix::testing::settle();
+        QCOMPARE(receiptPrinter->jobs.size(), 1);
+        QCOMPARE(labelPrinter->jobs.size(), 1);
+
+        const QString invoiceId = storedInvoiceId(reference);
+        QVERIFY(!invoiceId.isEmpty());
+        QVERIFY(lookupLists(invoiceId));
+        closeScreen();
+
+        // ---- the owner edits the paid invoice: one more product, saved
+        editFromSalesHistory(invoiceId);
+        QCOMPARE(screen->controller().orderItems().size(), sold.size());
+        addProductByCode(QStringLiteral("CF01"));
+        QTest::mouseClick(part("orderSummaryEditSaveButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([&] { return !screen->controller().isEditingInvoice(); }));
+        const auto puts = f.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/invoice/") + invoiceId);
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().query.value("locationId", Json()), Json(QString::number(brix::testing::SignedInOwnerBackOffice::kLocationId).toStdString()));
+        QVERIFY(storedInvoice(invoiceId));
+        QCOMPARE(storedInvoice(invoiceId)->value("details", Json::array()).size(), std::size_t(sold.size() + 1));
+        closeScreen();
+
+        // ---- and deletes it from the action menu
+        editFromSalesHistory(invoiceId);
+        QTest::mouseClick(part<QToolButton>("orderSummaryActionsButton"), Qt::LeftButton);
+        QMenu* menu = nullptr;
+        QVERIFY(roadWaitFor([&] {
+            menu = part<QMenu>("orderSummaryActionMenu");
+            return menu && menu->isVisible();
+        }));
+        QAction* voidInvoice = menu->findChild<QAction*>(QStringLiteral("orderAction_voidInvoice"));
+        QVERIFY(voidInvoice);
+        menu->setActiveAction(voidInvoice);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QDialog* confirm = nullptr;
+        QVERIFY(roadWaitFor([&] { return (confirm = visibleDialog(screen.get(), "tablePosDeleteInvoiceConfirm")); }));
+        QTest::mouseClick(confirm->findChild<QAbstractButton*>(QStringLiteral("deleteInvoiceYes")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([&] { return !screen->controller().isEditingInvoice(); }));
+        QCOMPARE(f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/") + invoiceId).size(), 1);
+        QVERIFY(!storedInvoice(invoiceId));
+        QVERIFY(!lookupLists(invoiceId));
+        // Nothing more was printed on the way.
+        QCOMPARE(receiptPrinter->jobs.size(), 1);
+        QCOMPARE(labelPrinter->jobs.size(), 1);
+    }
+};
+
+BRIX_TEST_CLASS(OrderPanelWholeRoadTest)
+#include "order_panel_whole_road_test.moc"
