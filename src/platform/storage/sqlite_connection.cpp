@@ -109,7 +109,11 @@ QString Statement::text(int column) const
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
+double Statement::real(int column) const { return sqlite3_column_double(m_statement, column); }
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+
+int Statement::type(int column) const { return sqlite3_column_type(m_statement, column); }
 
 // ---- SqliteConnection ----
 
