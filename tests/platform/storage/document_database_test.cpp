@@ -522,7 +522,7 @@ private slots:
         }
     }
 
-    // The filter's SQL names the declared expressions word for word, so SQLite reads the
+    // The filter's SQL names the declared keys' columns, so SQLite reads the
     // index range, also for each alternative of an "or".
     void declaredIndexIsUsed()
     {
