@@ -63,7 +63,8 @@ public:
     // left out with a warning: queries then read every record, as they would without it.
     // Each key is kept in a column of its own, worked out when a record is written (not
     // read from its JSON text by SQLite); a file written without the column gains it here,
-    // filled once. A key stays kept once declared.
+    // filled once. A key stays kept once declared. Another connection to the same file
+    // learns of keys declared here when it opens.
     void declareIndex(const QString& store, const QString& name, const std::vector<IndexKey>& keys);
 
     // Runs body inside a transaction: committed when body returns, rolled back when it throws
