@@ -115,6 +115,7 @@ double plainInsertSeconds(const QString& file, bool withIndexes = false)
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=4000"));  // as DocumentDatabase
         if (withIndexes) {
             q.exec(QStringLiteral("CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, entity TEXT, location_id INTEGER, "
                                   "name_lower TEXT, product_name_lower TEXT, value TEXT NOT NULL)"));

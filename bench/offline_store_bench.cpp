@@ -126,7 +126,7 @@ public:
         if (!db.open())
             qFatal("cannot open %s", qPrintable(file));
         for (const char* sql : {
-                 "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                 "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA wal_autocheckpoint=4000",
                  "CREATE TABLE documents (key TEXT PRIMARY KEY, location_id INTEGER, deleted INTEGER, "
                  "name_lower TEXT, product_name_lower TEXT, name TEXT, product_name TEXT, value TEXT NOT NULL)",
                  "CREATE INDEX documents_location ON documents (location_id, name_lower)",

@@ -114,7 +114,10 @@ double plainInsertMs(const QString& path, const Json& rows)
     db.setDatabaseName(path);
     db.open();
     QSqlQuery query(db);
+    // The offline database's own settings.
     query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=4000"));
     query.exec(QStringLiteral("CREATE TABLE documents (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
     QElapsedTimer timer;
     timer.start();

@@ -77,6 +77,18 @@ IndexStore::IndexStore(std::shared_ptr<DocumentDatabase> database)
 {
 }
 
+Json IndexStore::indexedPart(const Json& data)
+{
+    if (!data.is_object())
+        return data;
+    Json part = Json::object();
+    for (const char* key : {"barcode", "name"}) {
+        if (const auto it = data.find(key); it != data.end())
+            part[key] = *it;
+    }
+    return part;
+}
+
 void IndexStore::indexDocument(const Json& data, const QString& entity, const QString& id)
 {
     indexDocuments({{data, entity, id}});

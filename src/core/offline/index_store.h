@@ -52,6 +52,9 @@ public:
     // each index entry is read and written once, which keeps a page of a pull cheap. One
     // document whose "barcode" or "name" is not text writes nothing for all of them.
     void indexDocuments(const std::vector<Document>& documents);
+    // The part of data the indexes read ("barcode" and "name", where present): indexing it
+    // does what indexing data does.
+    static Json indexedPart(const Json& data);
 
     // The database the indexes live in (the account's offline database).
     const std::shared_ptr<DocumentDatabase>& database() const { return m_database; }

@@ -54,7 +54,7 @@ std::optional<OfflineDocument> PullMerger::stored(const QString& entity, const Q
     return m_documents->get(entity, id);
 }
 
-MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& entity, const Json& record)
+MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& entity, Json record)
 {
     QString id;
     if (const auto it = record.find("id"); it != record.end() && !it->is_null()) {
@@ -84,9 +84,9 @@ MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& ent
         OfflineDocument document;
         document.id = id;
         document.entity = entity;
-        document.data = record;
         document.meta.accountId = accountId;
         document.meta.createdAt = optionalInteger(record, "createdAt").value_or(now);
+        document.data = std::move(record);
         document.meta.updatedAt = now;
         document.sync = OfflineSync{SyncState::synced, serverTime, now, std::nullopt};
         m_documents->upsert(std::move(document));
@@ -106,7 +106,7 @@ MergeResult PullMerger::mergeRecord(const QString& accountId, const QString& ent
     if (serverTime == 0 && storedTime > 0)
         return MergeResult::skip(QStringLiteral("Server data has null updatedAt, local has timestamp"));
 
-    existing->data = record;
+    existing->data = std::move(record);
     existing->meta.updatedAt = now;
     existing->sync = OfflineSync{SyncState::synced, serverTime, now, std::nullopt};
     m_documents->upsert(std::move(*existing));

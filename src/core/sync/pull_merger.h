@@ -40,7 +40,7 @@ public:
     // `record` is the transformed server record. Throws std::invalid_argument for an "id"
     // that is not text, a "deleted" that is not a boolean, an "updatedAt" (or, for a new
     // document, "createdAt") that is not an integer.
-    MergeResult mergeRecord(const QString& accountId, const QString& entity, const Json& record);
+    MergeResult mergeRecord(const QString& accountId, const QString& entity, Json record);
 
     // Reads the stored copies of the documents about to be merged in one go; each is used
     // by the next merge of its id only (a later merge of the same id reads it again). A

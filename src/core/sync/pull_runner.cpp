@@ -60,7 +60,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
             // came before it, indexed, as writing record by record would, and ends the pull.
             std::exception_ptr failure;
             m_indexes->database()->transaction([&] {
-                std::vector<Json> accepted;
+                // What the indexes read of each accepted record, with its id.
+                std::vector<std::pair<Json, QString>> accepted;
                 accepted.reserve(response.records.size());
                 try {
                     // The page's records as stored, then their stored copies in one read.
@@ -81,21 +82,25 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                     }
                     m_merger.prefetch(spec.entity, ids);
                     for (Json& record : page) {
-                        const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, record);
+                        // Read before the merge, which takes the record over.
+                        std::optional<qint64> updatedAt;
+                        const auto updated = record.find("updatedAt");
+                        if (updated != record.end() && updated->is_number_integer())
+                            updatedAt = updated->get<qint64>();
+                        std::optional<std::pair<Json, QString>> indexed;
+                        const auto id = record.find("id");
+                        if (id != record.end() && id->is_string())
+                            indexed.emplace(IndexStore::indexedPart(record), toQString(id->get<std::string>()));
+                        const MergeResult result = m_merger.mergeRecord(accountId, spec.entity, std::move(record));
                         switch (result.decision) {
                         case MergeDecision::accept: ++merged; break;
                         case MergeDecision::skip: ++skipped; break;
                         case MergeDecision::conflict: ++conflicts; break;
                         }
-                        const auto updated = record.find("updatedAt");
-                        if (updated != record.end() && updated->is_number_integer()) {
-                            const qint64 value = updated->get<qint64>();
-                            if (value > 0 && value > newest)
-                                newest = value;
-                        }
-                        const auto id = record.find("id");
-                        if (result.decision == MergeDecision::accept && id != record.end() && id->is_string())
-                            accepted.push_back(std::move(record));
+                        if (updatedAt && *updatedAt > 0 && *updatedAt > newest)
+                            newest = *updatedAt;
+                        if (result.decision == MergeDecision::accept && indexed)
+                            accepted.push_back(std::move(*indexed));
                     }
                 } catch (...) {
                     failure = std::current_exception();
@@ -106,8 +111,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                 try {
                     std::vector<IndexStore::Document> toIndex;
                     toIndex.reserve(accepted.size());
-                    for (const Json& record : accepted)
-                        toIndex.push_back({record, spec.entity, toQString(record.at("id").get<std::string>())});
+                    for (const auto& [data, id] : accepted)
+                        toIndex.push_back({data, spec.entity, id});
                     try {
                         m_indexes->indexDocuments(toIndex);
                     } catch (const std::invalid_argument&) {

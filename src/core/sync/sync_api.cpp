@@ -106,14 +106,14 @@ QString typeName(const Json& value)
     return QString::fromLatin1(value.type_name());
 }
 
-// The records of a "data" list; an item that is not an object is dropped.
-std::vector<Json> objectItems(const Json& list)
+// The records of a "data" list, moved out of it; an item that is not an object is dropped.
+std::vector<Json> objectItems(Json& list)
 {
     std::vector<Json> records;
     records.reserve(list.size());
-    for (const auto& item : list) {
+    for (auto& item : list) {
         if (item.is_object())
-            records.push_back(item);
+            records.push_back(std::move(item));
         else
             qDebug() << "BrixSyncApi: Unexpected item type in data array:" << typeName(item);
     }
@@ -260,7 +260,7 @@ QCoro::Task<SyncApiResponse> BrixSyncApi::sendOutbox(OutboxEvent event)
     }
 }
 
-PullPageResponse BrixSyncApi::readPullPage(const Json& body, const QString& entity, int page)
+PullPageResponse BrixSyncApi::readPullPage(Json body, const QString& entity, int page)
 {
     qDebug().noquote() << "BrixSyncApi: Raw response type:" << typeName(body);
     std::vector<Json> records;
@@ -269,8 +269,8 @@ PullPageResponse BrixSyncApi::readPullPage(const Json& body, const QString& enti
         qDebug().noquote() << "BrixSyncApi: Unexpected response format for" << entity + QStringLiteral(":")
                            << toQString(body.dump()).left(500) << "(type:" << typeName(body) + QLatin1Char(')');
     } else {
-        static const Json none;
-        const Json& data = body.contains("data") ? body["data"] : none;
+        Json none;
+        Json& data = body.contains("data") ? body["data"] : none;
         qDebug().noquote() << "BrixSyncApi: data field type:" << typeName(data);
         if (body.contains("success") && body["success"] != Json(true)) {
             const QString message = memberText(body, "message").value_or(QStringLiteral("Unknown error"));
@@ -286,7 +286,7 @@ PullPageResponse BrixSyncApi::readPullPage(const Json& body, const QString& enti
             const QString trimmed = text.trimmed();
             if (!trimmed.startsWith(QLatin1Char('{')) && !trimmed.startsWith(QLatin1Char('[')))
                 return PullPageResponse::error(text);
-            const auto decoded = tryParseJson(text);
+            auto decoded = tryParseJson(text);
             const bool decodedList = decoded && decoded->is_array();
             const bool nestedList = decoded && decoded->is_object() && decoded->contains("data")
                                     && (*decoded)["data"].is_array();
@@ -336,7 +336,7 @@ QCoro::Task<PullPageResponse> BrixSyncApi::pullUpdatedSince(QString entity, qint
             auto request = api->get(entityPath(entity), Json{{"params", params}});
             reply = co_await request;
         }
-        co_return readPullPage(reply.data, entity, page);
+        co_return readPullPage(std::move(reply.data), entity, page);
     } catch (const HttpError& error) {
         qDebug().noquote() << "BrixSyncApi: Pull failed" << error.statusCode().value_or(0) << "-" << error.message();
         co_return PullPageResponse::error(errorMessageOf(error));

@@ -92,7 +92,7 @@ public:
     // The "greaterThan" text of an updated-since filter: UTC "yyyy-MM-dd HH:mm:ss".
     static QString sinceText(qint64 epochSeconds);
     // Reads a pull reply body; hasMore follows the page-size and count rules.
-    static PullPageResponse readPullPage(const Json& body, const QString& entity, int page);
+    static PullPageResponse readPullPage(Json body, const QString& entity, int page);
 
 private:
     std::shared_ptr<class BrixApi> client() const;

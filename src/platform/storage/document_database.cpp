@@ -1,5 +1,6 @@
 #include "platform/storage/document_database.h"
 
+#include "platform/storage/record_filter.h"
 #include "platform/storage/record_filter_sql.h"
 #include "platform/storage/sqlite_connection.h"
 #include "platform/storage/storage_error.h"
@@ -12,12 +13,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 
 namespace brix {
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+// 2: declared keys are kept in columns of the records table (k1, k2, ...) written with the
+// record, rather than read from its JSON text by expression indexes.
+constexpr int kFormatVersion = 2;
 // A filter with more alternatives than this is run as one condition: beyond it, reading one
 // index range per alternative would not pay.
 constexpr size_t kMaxBranches = 16;
@@ -165,8 +170,40 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
-// brix_lower_text(json): the lower-cased text form of a JSON value given as JSON text, as
-// lowerCasedText() makes it in memory; NULL for SQL NULL (a missing value) and JSON null.
+// The application's lower-casing (QString::toLower), ASCII without the detour.
+void lowerInPlace(std::string& text)
+{
+    if (isAscii(text)) {
+        lowerAscii(text);
+        return;
+    }
+    const QByteArray lowered = QString::fromStdString(text).toLower().toUtf8();
+    text.assign(lowered.constData(), size_t(lowered.size()));
+}
+
+// The lower-cased text form of a JSON value given as JSON text, as lowerCasedText() makes
+// it in memory; nothing for JSON null. Throws std::invalid_argument for text that is not
+// JSON.
+std::optional<std::string> lowerCasedJsonText(std::string_view json)
+{
+    std::string text;
+    if (json.size() >= 2 && json.front() == '"' && json.back() == '"'
+        && json.find('\\') == std::string_view::npos) {
+        text = std::string(json.substr(1, json.size() - 2));  // a text without escapes
+    } else {
+        const Json value = Json::parse(json.begin(), json.end(), nullptr, false);
+        if (value.is_discarded())
+            throw std::invalid_argument("not JSON");
+        if (value.is_null())
+            return std::nullopt;
+        text = value.is_string() ? value.get<std::string>() : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    lowerInPlace(text);
+    return text;
+}
+
+// brix_lower_text(json): lowerCasedJsonText in SQL; NULL for SQL NULL (a missing value) and
+// JSON null.
 void lowerCasedTextSqlFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
     if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
@@ -175,29 +212,15 @@ void lowerCasedTextSqlFunction(sqlite3_context* context, int, sqlite3_value** ar
     }
     const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
     const std::string_view json(data ? data : "", size_t(sqlite3_value_bytes(arguments[0])));
-    std::string text;
-    if (json.size() >= 2 && json.front() == '"' && json.back() == '"'
-        && json.find('\\') == std::string_view::npos) {
-        text = std::string(json.substr(1, json.size() - 2));  // a text without escapes
-    } else {
-        const Json value = Json::parse(json.begin(), json.end(), nullptr, false);
-        if (value.is_discarded()) {
-            sqlite3_result_error(context, "brix_lower_text: not JSON", -1);
-            return;
-        }
-        if (value.is_null()) {
+    try {
+        const auto text = lowerCasedJsonText(json);
+        if (!text)
             sqlite3_result_null(context);
-            return;
-        }
-        text = value.is_string() ? value.get<std::string>() : value.dump();
+        else
+            sqlite3_result_text64(context, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } catch (const std::exception&) {
+        sqlite3_result_error(context, "brix_lower_text: not JSON", -1);
     }
-    if (isAscii(text)) {
-        lowerAscii(text);
-    } else {
-        const QByteArray lowered = QString::fromStdString(text).toLower().toUtf8();
-        text.assign(lowered.constData(), size_t(lowered.size()));
-    }
-    sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void registerFunctions(detail::SqliteConnection& connection)
@@ -217,7 +240,153 @@ void checkIndexName(const QString& part)
         throw StorageError(QStringLiteral("Invalid index or store name \"%1\"").arg(part));
 }
 
+// A declared key's value as its column holds it.
+struct KeyValue {
+    enum class Type { Null, Integer, Real, Text };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+const Json* atPath(const Json& value, const std::vector<std::string>& path)
+{
+    const Json* current = &value;
+    for (const std::string& segment : path) {
+        if (!current->is_object())
+            return nullptr;
+        const auto it = current->find(segment);
+        if (it == current->end())
+            return nullptr;
+        current = &*it;
+    }
+    return current;
+}
+
+// What json_extract(value, path) gives for the value at path: worked out here for the
+// usual values, asked of SQLite itself for the rest (decimals, escaped texts, lists and
+// objects), so that the column holds what the expression would.
+KeyValue valueKey(detail::SqliteConnection& c, const Json* value)
+{
+    KeyValue key;
+    if (!value || value->is_null())
+        return key;
+    switch (value->type()) {
+    case Json::value_t::boolean:
+        key.type = KeyValue::Type::Integer;
+        key.integer = value->get<bool>() ? 1 : 0;
+        return key;
+    case Json::value_t::number_integer:
+        key.type = KeyValue::Type::Integer;
+        key.integer = value->get<std::int64_t>();
+        return key;
+    case Json::value_t::number_unsigned:
+        if (value->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max())) {
+            key.type = KeyValue::Type::Integer;
+            key.integer = qint64(value->get<std::uint64_t>());
+            return key;
+        }
+        break;
+    case Json::value_t::string:
+        if (writtenAsIs(value->get_ref<const std::string&>())) {
+            key.type = KeyValue::Type::Text;
+            key.text = value->get_ref<const std::string&>();
+            return key;
+        }
+        break;
+    default: break;
+    }
+    auto& query = c.prepared(QStringLiteral("SELECT json_extract(?, '$')"));
+    query.bindUtf8(0, encode(*value));
+    if (query.next("read a key")) {
+        switch (query.type(0)) {
+        case SQLITE_INTEGER:
+            key.type = KeyValue::Type::Integer;
+            key.integer = query.integer(0);
+            break;
+        case SQLITE_FLOAT:
+            key.type = KeyValue::Type::Real;
+            key.real = query.real(0);
+            break;
+        case SQLITE_NULL: break;
+        default:
+            key.type = KeyValue::Type::Text;
+            key.text = std::string(query.utf8(0));
+            break;
+        }
+    }
+    query.reset();
+    return key;
+}
+
+// What brix_lower_text(value -> path) gives: "value -> path" is the value's JSON text as
+// stored.
+KeyValue lowerCasedKey(const Json* value)
+{
+    KeyValue key;
+    if (!value || value->is_null())
+        return key;
+    std::optional<std::string> text;
+    if (value->is_string() && writtenAsIs(value->get_ref<const std::string&>())) {
+        text = value->get<std::string>();
+        lowerInPlace(*text);
+    } else {
+        text = lowerCasedJsonText(encode(*value));
+    }
+    if (text) {
+        key.type = KeyValue::Type::Text;
+        key.text = std::move(*text);
+    }
+    return key;
+}
+
+const QString kValueKind = QStringLiteral("value");
+const QString kLowerCasedKind = QStringLiteral("lower");
+
+QString keyColumnName(int slot)
+{
+    return QStringLiteral("k%1").arg(slot);
+}
+
 }  // namespace
+
+// The declared keys of each store and the columns holding them (slot n is column "kn"),
+// as the table declared_keys keeps them.
+struct DocumentDatabase::DeclaredKeys {
+    struct Key {
+        IndexKey::Kind kind;
+        QString field;
+        std::vector<std::string> path;
+        int slot;
+    };
+    struct Store {
+        std::vector<Key> keys;
+        detail::KeyColumns columns;
+        QString putSql;
+    };
+    QHash<QString, Store> stores;
+    int columns = 0;  // k1 .. kN are in the records table
+
+    void add(const QString& store, IndexKey::Kind kind, const QString& field, int slot)
+    {
+        Store& s = stores[store];
+        std::vector<std::string> path;
+        for (const QString& segment : field.split(QLatin1Char('.')))
+            path.push_back(toStd(segment));
+        s.keys.push_back({kind, field, std::move(path), slot});
+        (kind == IndexKey::Kind::Value ? s.columns.values : s.columns.lowerCased).insert(field, keyColumnName(slot));
+        QString names, places, updates;
+        for (const Key& key : s.keys) {
+            const QString column = keyColumnName(key.slot);
+            names += QStringLiteral(", ") + column;
+            places += QStringLiteral(", ?");
+            updates += QStringLiteral(", %1 = excluded.%1").arg(column);
+        }
+        s.putSql = QStringLiteral("INSERT INTO records (store, key, value%1) VALUES (?, ?, ?%2) "
+                                  "ON CONFLICT (store, key) DO UPDATE SET value = excluded.value%3")
+                       .arg(names, places, updates);
+    }
+};
 
 // ---- DocumentDatabase ----
 
@@ -235,6 +404,11 @@ DocumentDatabase::DocumentDatabase(const QString& filePath)
                              "store TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, "
                              "PRIMARY KEY (store, key))"),
               "create the records table");
+    c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS declared_keys ("
+                             "store TEXT NOT NULL, kind TEXT NOT NULL, field TEXT NOT NULL, slot INTEGER NOT NULL, "
+                             "PRIMARY KEY (store, kind, field))"),
+              "create the declared keys table");
+    loadKeys();
     if (found < kFormatVersion)
         c.execute(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion),
                   "write the format version");
@@ -251,6 +425,69 @@ void DocumentDatabase::deleteDatabaseFile(const QString& filePath)
 }
 
 DocumentDatabase::~DocumentDatabase() = default;
+
+void DocumentDatabase::loadKeys()
+{
+    auto& c = *m_connection;
+    auto keys = std::make_unique<DeclaredKeys>();
+    auto& columns = c.prepared(QStringLiteral("SELECT name FROM pragma_table_info('records')"));
+    static const QRegularExpression keyColumn(QStringLiteral("^k([0-9]+)$"));
+    while (columns.next("read the columns")) {
+        const auto match = keyColumn.match(columns.text(0));
+        if (match.hasMatch())
+            keys->columns = std::max(keys->columns, match.captured(1).toInt());
+    }
+    columns.reset();
+    auto& declared = c.prepared(QStringLiteral("SELECT store, kind, field, slot FROM declared_keys ORDER BY store, slot"));
+    while (declared.next("read the declared keys")) {
+        const int slot = int(declared.integer(3));
+        if (slot < 1 || slot > keys->columns)
+            continue;  // never written so; left to the JSON text
+        keys->add(declared.text(0),
+                  declared.text(1) == kValueKind ? IndexKey::Kind::Value : IndexKey::Kind::LowerCasedText,
+                  declared.text(2), slot);
+    }
+    declared.reset();
+    m_keys = std::move(keys);
+}
+
+const detail::KeyColumns& DocumentDatabase::keyColumns(const QString& store) const
+{
+    static const detail::KeyColumns none;
+    const auto it = m_keys->stores.constFind(store);
+    return it == m_keys->stores.constEnd() ? none : it->columns;
+}
+
+void DocumentDatabase::addKeyColumns(const QString& store, const std::vector<IndexKey>& keys)
+{
+    auto& c = connection();
+    for (const IndexKey& key : keys) {
+        const auto& declared = keyColumns(store);
+        if ((key.kind == IndexKey::Kind::Value ? declared.values : declared.lowerCased).contains(key.field))
+            continue;
+        const int slot = int(m_keys->stores.value(store).keys.size()) + 1;
+        const QString column = keyColumnName(slot);
+        if (slot > m_keys->columns) {
+            // No type: the column holds the very values the JSON expressions give.
+            c.execute(QStringLiteral("ALTER TABLE records ADD COLUMN %1").arg(column), "add a key column");
+            m_keys->columns = slot;
+        }
+        auto& insert = c.prepared(QStringLiteral("INSERT INTO declared_keys (store, kind, field, slot) VALUES (?, ?, ?, ?)"));
+        insert.bind(0, store);
+        insert.bind(1, key.kind == IndexKey::Kind::Value ? kValueKind : kLowerCasedKind);
+        insert.bind(2, key.field);
+        insert.bind(3, qint64(slot));
+        insert.run("declare a key");
+        // The records written before: their key from the JSON text, once.
+        const detail::KeyColumns fromText;
+        const QString expression = *(key.kind == IndexKey::Kind::Value ? detail::fieldValueSql(key.field, fromText)
+                                                                       : detail::lowerCasedTextSql(key.field, fromText));
+        auto& fill = c.prepared(QStringLiteral("UPDATE records SET %1 = %2 WHERE store = ?").arg(column, expression));
+        fill.bind(0, store);
+        fill.run("fill a key column");
+        m_keys->add(store, key.kind, key.field, slot);
+    }
+}
 
 bool DocumentDatabase::isOpen() const { return m_connection->isOpen(); }
 
@@ -286,37 +523,45 @@ void DocumentDatabase::declareIndex(const QString& store, const QString& name, c
     checkIndexName(name);
     if (keys.empty())
         throw StorageError(QStringLiteral("Index \"%1\" of store \"%2\" has no keys").arg(name, store));
-    QStringList expressions;
-    QString only = QStringLiteral("store = %1").arg(detail::sqlLiteral(store));
     for (const IndexKey& key : keys) {
-        const auto expression = key.kind == IndexKey::Kind::Value ? detail::fieldValueSql(key.field)
-                                                                  : detail::lowerCasedTextSql(key.field);
-        if (!expression)
+        if (!detail::sqlJsonPath(key.field))
             throw StorageError(QStringLiteral("Invalid index field \"%1\"").arg(key.field));
-        expressions << *expression;
-        // The very expression the filters write: SQLite sees that "x = ?" implies it.
-        if (key.present)
-            only += QStringLiteral(" AND %1 IS NOT NULL").arg(*expression);
     }
     const QString indexName = QStringLiteral("brix_%1__%2").arg(store, name);
-    // Partial: only the store's own records pay for its index.
-    const QString sql = QStringLiteral("CREATE INDEX \"%1\" ON records (%2) WHERE %3")
-                            .arg(indexName, expressions.join(QStringLiteral(", ")), only);
     auto& c = connection();
-    auto& existing = c.prepared(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"));
-    existing.bind(0, indexName);
-    const std::optional<QString> found = existing.next("read the indexes") ? std::optional(existing.text(0)) : std::nullopt;
-    existing.reset();
-    if (found == sql)
-        return;
     try {
         transaction([&] {
+            // The keys go into columns first (a file written without them gains them here):
+            // the index is on the columns, which the filters name too.
+            addKeyColumns(store, keys);
+            const detail::KeyColumns& columns = keyColumns(store);
+            QStringList expressions;
+            QString only = QStringLiteral("store = %1").arg(detail::sqlLiteral(store));
+            for (const IndexKey& key : keys) {
+                const QString expression = *(key.kind == IndexKey::Kind::Value ? detail::fieldValueSql(key.field, columns)
+                                                                               : detail::lowerCasedTextSql(key.field, columns));
+                expressions << expression;
+                // SQLite sees that the filters' "k = ?" implies it.
+                if (key.present)
+                    only += QStringLiteral(" AND %1 IS NOT NULL").arg(expression);
+            }
+            // Partial: only the store's own records pay for its index.
+            const QString sql = QStringLiteral("CREATE INDEX \"%1\" ON records (%2) WHERE %3")
+                                    .arg(indexName, expressions.join(QStringLiteral(", ")), only);
+            auto& existing = c.prepared(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"));
+            existing.bind(0, indexName);
+            const std::optional<QString> found =
+                existing.next("read the indexes") ? std::optional(existing.text(0)) : std::nullopt;
+            existing.reset();
+            if (found == sql)
+                return;
             if (found)
                 c.execute(QStringLiteral("DROP INDEX \"%1\"").arg(indexName), "drop an index");
             c.execute(sql, "create an index");
         });
     } catch (const StorageError& e) {
         qCWarning(lcStorage) << "DocumentDatabase: index" << indexName << "left out:" << e.message();
+        loadKeys();  // as the rollback left them
     }
 }
 
@@ -431,10 +676,36 @@ void RecordStore::put(const QString& key, const Json& value)
 {
     auto& c = m_db->connection();
     const std::string text = encode(value);
-    auto& query = c.prepared(kPutSql);
+    const auto store = m_db->m_keys->stores.constFind(m_name);
+    if (store == m_db->m_keys->stores.constEnd()) {
+        auto& query = c.prepared(kPutSql);
+        query.bind(0, m_name);
+        query.bind(1, key);
+        query.bindUtf8(2, text);
+        query.run("write a record");
+        return;
+    }
+    // The declared keys, before the write's statement is taken (reading one may prepare
+    // another).
+    std::vector<KeyValue> keys;
+    keys.reserve(store->keys.size());
+    for (const auto& declared : store->keys)
+        keys.push_back(declared.kind == IndexKey::Kind::Value ? valueKey(c, atPath(value, declared.path))
+                                                              : lowerCasedKey(atPath(value, declared.path)));
+    auto& query = c.prepared(store->putSql);
     query.bind(0, m_name);
     query.bind(1, key);
     query.bindUtf8(2, text);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyValue& k = keys[i];
+        const int at = int(i) + 3;
+        switch (k.type) {
+        case KeyValue::Type::Null: query.bindNull(at); break;
+        case KeyValue::Type::Integer: query.bind(at, k.integer); break;
+        case KeyValue::Type::Real: query.bind(at, k.real); break;
+        case KeyValue::Type::Text: query.bindUtf8(at, k.text); break;
+        }
+    }
     query.run("write a record");
 }
 
@@ -474,25 +745,25 @@ struct StoreCondition {
     bool inMemory = false;
 };
 
-StoreCondition conditionOf(const std::optional<RecordFilter>& filter)
+StoreCondition conditionOf(const std::optional<RecordFilter>& filter, const detail::KeyColumns& keys)
 {
     StoreCondition condition;
     if (!filter) {
         condition.branches.push_back({QStringLiteral("1"), {}});
         return condition;
     }
-    if (auto branches = detail::branchSql(filter->node(), kMaxBranches)) {
+    if (auto branches = detail::branchSql(filter->node(), kMaxBranches, keys)) {
         condition.branches = std::move(*branches);
         if (condition.branches.empty())
             condition.branches.push_back({QStringLiteral("0"), {}});
         return condition;
     }
-    if (auto exact = detail::positiveSql(filter->node())) {
+    if (auto exact = detail::positiveSql(filter->node(), keys)) {
         condition.branches.push_back(std::move(*exact));
         return condition;
     }
     condition.inMemory = true;
-    auto narrowing = detail::narrowingSql(filter->node());
+    auto narrowing = detail::narrowingSql(filter->node(), keys);
     condition.branches.push_back(narrowing ? std::move(*narrowing) : detail::SqlFragment{QStringLiteral("1"), {}});
     return condition;
 }
@@ -520,11 +791,11 @@ struct FindSql {
     bool inMemory = false;  // the filter still runs on what the SQL gives, then the page
 };
 
-FindSql findSql(const QString& store, const RecordQuery& q)
+FindSql findSql(const QString& store, const RecordQuery& q, const detail::KeyColumns& keys)
 {
     QStringList sortExpressions;
     for (const auto& sort : q.sortOrders) {
-        const auto expression = detail::fieldValueSql(sort.field);
+        const auto expression = detail::fieldValueSql(sort.field, keys);
         if (!expression)
             throw StorageError(QStringLiteral("Invalid sort field \"%1\"").arg(sort.field));
         sortExpressions << *expression;
@@ -536,7 +807,7 @@ FindSql findSql(const QString& store, const RecordQuery& q)
         return order + QStringLiteral("key ASC");
     };
 
-    const StoreCondition condition = conditionOf(q.filter);
+    const StoreCondition condition = conditionOf(q.filter, keys);
     const int offset = std::max(0, q.offset);
     const bool limited = q.limit || offset > 0;
     const qint64 limit = q.limit ? std::max(0, *q.limit) : -1;
@@ -591,7 +862,7 @@ FindSql findSql(const QString& store, const RecordQuery& q)
 QStringList RecordStore::queryPlan(const RecordQuery& q) const
 {
     auto& c = m_db->connection();
-    const FindSql found = findSql(m_name, q);
+    const FindSql found = findSql(m_name, q, m_db->keyColumns(m_name));
     auto& query = c.prepared(QStringLiteral("EXPLAIN QUERY PLAN ") + found.sql);
     detail::bindAll(query, found.bindings);
     QStringList steps;
@@ -604,7 +875,7 @@ QStringList RecordStore::queryPlan(const RecordQuery& q) const
 std::vector<DocumentRecord> RecordStore::find(const RecordQuery& q) const
 {
     auto& c = m_db->connection();
-    const FindSql found = findSql(m_name, q);
+    const FindSql found = findSql(m_name, q, m_db->keyColumns(m_name));
     const int offset = std::max(0, q.offset);
     auto& query = c.prepared(found.sql);
     detail::bindAll(query, found.bindings);
@@ -646,7 +917,7 @@ std::optional<DocumentRecord> RecordStore::findFirst(RecordQuery query) const
 
 int RecordStore::count(const std::optional<RecordFilter>& filter) const
 {
-    const StoreCondition condition = conditionOf(filter);
+    const StoreCondition condition = conditionOf(filter, m_db->keyColumns(m_name));
     if (condition.inMemory)
         return int(find(RecordQuery(*filter)).size());
     auto& c = m_db->connection();

@@ -28,6 +28,7 @@ struct IndexKey {
 
 namespace detail {
 class SqliteConnection;
+struct KeyColumns;
 template <typename T> struct TaskResult : std::false_type {};
 template <typename T> struct TaskResult<QCoro::Task<T>> : std::true_type { using type = T; };
 }  // namespace detail
@@ -60,6 +61,10 @@ public:
     // other keys; any filter works without it too. store and name hold only letters, digits
     // and "_" (StorageError otherwise). An index that cannot be built (a damaged record) is
     // left out with a warning: queries then read every record, as they would without it.
+    // Each key is kept in a column of its own, worked out when a record is written (not
+    // read from its JSON text by SQLite); a file written without the column gains it here,
+    // filled once. A key stays kept once declared. Another connection to the same file
+    // learns of keys declared here when it opens.
     void declareIndex(const QString& store, const QString& name, const std::vector<IndexKey>& keys);
 
     // Runs body inside a transaction: committed when body returns, rolled back when it throws
@@ -82,8 +87,16 @@ public:
 private:
     friend class RecordStore;
 
+    struct DeclaredKeys;
+
     explicit DocumentDatabase(const QString& filePath);
     detail::SqliteConnection& connection() const;
+    // Reads the declared keys and their columns from the file.
+    void loadKeys();
+    // The columns of the store's declared keys.
+    const detail::KeyColumns& keyColumns(const QString& store) const;
+    // Gives each key of the store a column of its own, filled from the records there.
+    void addKeyColumns(const QString& store, const std::vector<IndexKey>& keys);
 
     int beginTransaction();
     void commitTransaction(int level);
@@ -94,6 +107,7 @@ private:
 
     QString m_filePath;
     std::unique_ptr<detail::SqliteConnection> m_connection;
+    std::unique_ptr<DeclaredKeys> m_keys;
     int m_depth = 0;
 };
 

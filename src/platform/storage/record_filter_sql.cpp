@@ -43,13 +43,23 @@ QString typeSql(const QString& literal)
     return QStringLiteral("json_type(value, %1)").arg(literal);
 }
 
+// The field's value: the column that holds it where the store declares it, else read from
+// the JSON text.
+QString valueSql(const QString& field, const QString& literal, const KeyColumns& keys)
+{
+    if (const auto column = keys.values.constFind(field); column != keys.values.constEnd())
+        return *column;
+    return extractSql(literal);
+}
+
 // Value test, then type test (true must not equal 1); always 0 or 1. The value test comes
 // first because it rejects most records.
-std::optional<SqlFragment> equalsSql(const Node& node)
+std::optional<SqlFragment> equalsSql(const Node& node, const KeyColumns& keys)
 {
     const auto path = literalPath(node.field);
     if (!path)
         return std::nullopt;
+    const QString value = valueSql(node.field, *path, keys);
     const Json& v = node.value;
     if (v.is_null())
         return SqlFragment{QStringLiteral("(IFNULL(%1, 'null') = 'null')").arg(typeSql(*path)), {}};
@@ -58,10 +68,10 @@ std::optional<SqlFragment> equalsSql(const Node& node)
                            {v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false")}};
     if (v.is_number())
         return SqlFragment{QStringLiteral("IFNULL(%1 = ? AND %2 IN ('integer', 'real'), 0)")
-                               .arg(extractSql(*path), typeSql(*path)),
+                               .arg(value, typeSql(*path)),
                            {bindable(v)}};
     if (v.is_string())
-        return SqlFragment{QStringLiteral("IFNULL(%1 = ? AND %2 = 'text', 0)").arg(extractSql(*path), typeSql(*path)),
+        return SqlFragment{QStringLiteral("IFNULL(%1 = ? AND %2 = 'text', 0)").arg(value, typeSql(*path)),
                            {bindable(v)}};
     return std::nullopt;  // objects and lists compare in memory
 }
@@ -70,30 +80,31 @@ std::optional<SqlFragment> equalsSql(const Node& node)
 // the shape "expression = ?" the planner matches to an index. The type test is left out
 // where the value alone rules out every other type: json_extract gives 1 and 0 for true and
 // false, and JSON text for objects and lists.
-std::optional<SqlFragment> positiveEqualsSql(const Node& node)
+std::optional<SqlFragment> positiveEqualsSql(const Node& node, const KeyColumns& keys)
 {
     const auto path = literalPath(node.field);
     if (!path)
         return std::nullopt;
+    const QString value = valueSql(node.field, *path, keys);
     const Json& v = node.value;
     if (v.is_number()) {
         const bool mayBeBoolean = compareNumbers(v, Json(0)) == 0 || compareNumbers(v, Json(1)) == 0;
         return SqlFragment{mayBeBoolean ? QStringLiteral("%1 = ? AND %2 IN ('integer', 'real')")
-                                              .arg(extractSql(*path), typeSql(*path))
-                                        : QStringLiteral("%1 = ?").arg(extractSql(*path)),
+                                              .arg(value, typeSql(*path))
+                                        : QStringLiteral("%1 = ?").arg(value),
                            {bindable(v)}};
     }
     if (v.is_string()) {
         const std::string& text = v.get_ref<const std::string&>();
         const bool mayBeJsonText = !text.empty() && (text.front() == '{' || text.front() == '[');
-        return SqlFragment{mayBeJsonText ? QStringLiteral("%1 = ? AND %2 = 'text'").arg(extractSql(*path), typeSql(*path))
-                                         : QStringLiteral("%1 = ?").arg(extractSql(*path)),
+        return SqlFragment{mayBeJsonText ? QStringLiteral("%1 = ? AND %2 = 'text'").arg(value, typeSql(*path))
+                                         : QStringLiteral("%1 = ?").arg(value),
                            {bindable(v)}};
     }
-    return equalsSql(node);
+    return equalsSql(node, keys);
 }
 
-std::optional<SqlFragment> comparisonSql(const Node& node, const char* op, bool positive)
+std::optional<SqlFragment> comparisonSql(const Node& node, const char* op, bool positive, const KeyColumns& keys)
 {
     const auto path = literalPath(node.field);
     if (!path)
@@ -106,7 +117,7 @@ std::optional<SqlFragment> comparisonSql(const Node& node, const char* op, bool 
         typeTest = QStringLiteral("%1 = 'text'").arg(typeSql(*path));
     else
         return SqlFragment{QStringLiteral("0"), {}};
-    const QString test = QStringLiteral("%1 %2 ? AND %3").arg(extractSql(*path), QLatin1String(op), typeTest);
+    const QString test = QStringLiteral("%1 %2 ? AND %3").arg(valueSql(node.field, *path, keys), QLatin1String(op), typeTest);
     return SqlFragment{positive ? test : QStringLiteral("IFNULL(%1, 0)").arg(test), {bindable(v)}};
 }
 
@@ -127,7 +138,7 @@ std::optional<QString> prefixUpperBound(const QString& prefix)
 }
 
 // An index range on the lower-cased text form. Never NULL: the range is false for NULL.
-std::optional<SqlFragment> lowerCasedPrefixSql(const Node& node, bool positive)
+std::optional<SqlFragment> lowerCasedPrefixSql(const Node& node, bool positive, const KeyColumns& keys)
 {
     if (node.text.isEmpty())
         return SqlFragment{QStringLiteral("1"), {}};
@@ -137,7 +148,7 @@ std::optional<SqlFragment> lowerCasedPrefixSql(const Node& node, bool positive)
     const auto path = literalPath(node.field);
     if (!path)
         return std::nullopt;
-    const QString expression = lowerCasedTextSql(node.field).value();
+    const QString expression = lowerCasedTextSql(node.field, keys).value();
     const auto upper = prefixUpperBound(node.text);
     QString test = upper ? QStringLiteral("%1 >= ? AND %1 < ?").arg(expression) : QStringLiteral("%1 >= ?").arg(expression);
     QVariantList bindings{node.text};
@@ -164,22 +175,22 @@ SqlFragment join(const std::vector<SqlFragment>& parts, const char* op, const ch
 }
 
 // One test of a field (not and / or), exact or positive.
-std::optional<SqlFragment> leafSql(const Node& node, bool positive)
+std::optional<SqlFragment> leafSql(const Node& node, bool positive, const KeyColumns& keys)
 {
     switch (node.kind) {
     case Kind::Equals:
-        return positive ? positiveEqualsSql(node) : equalsSql(node);
+        return positive ? positiveEqualsSql(node, keys) : equalsSql(node, keys);
     case Kind::NotEquals: {
-        auto eq = equalsSql(node);
+        auto eq = equalsSql(node, keys);
         if (eq)
             eq->sql = QStringLiteral("(NOT %1)").arg(eq->sql);
         return eq;
     }
-    case Kind::Less: return comparisonSql(node, "<", positive);
-    case Kind::LessOrEqual: return comparisonSql(node, "<=", positive);
-    case Kind::Greater: return comparisonSql(node, ">", positive);
-    case Kind::GreaterOrEqual: return comparisonSql(node, ">=", positive);
-    case Kind::LowerCasedPrefix: return lowerCasedPrefixSql(node, positive);
+    case Kind::Less: return comparisonSql(node, "<", positive, keys);
+    case Kind::LessOrEqual: return comparisonSql(node, "<=", positive, keys);
+    case Kind::Greater: return comparisonSql(node, ">", positive, keys);
+    case Kind::GreaterOrEqual: return comparisonSql(node, ">=", positive, keys);
+    case Kind::LowerCasedPrefix: return lowerCasedPrefixSql(node, positive, keys);
     case Kind::Matches:
     case Kind::Custom:
     case Kind::All:
@@ -189,13 +200,13 @@ std::optional<SqlFragment> leafSql(const Node& node, bool positive)
     return std::nullopt;
 }
 
-std::optional<SqlFragment> treeSql(const Node& node, bool positive)
+std::optional<SqlFragment> treeSql(const Node& node, bool positive, const KeyColumns& keys)
 {
     if (node.kind != Kind::All && node.kind != Kind::Any)
-        return leafSql(node, positive);
+        return leafSql(node, positive, keys);
     std::vector<SqlFragment> parts;
     for (const auto& child : node.children) {
-        auto part = treeSql(*child, positive);
+        auto part = treeSql(*child, positive, keys);
         if (!part)
             return std::nullopt;
         parts.push_back(std::move(*part));
@@ -262,35 +273,37 @@ QString sqlLiteral(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-std::optional<QString> fieldValueSql(const QString& field)
+std::optional<QString> fieldValueSql(const QString& field, const KeyColumns& keys)
 {
     const auto path = literalPath(field);
     if (!path)
         return std::nullopt;
-    return extractSql(*path);
+    return valueSql(field, *path, keys);
 }
 
-std::optional<QString> lowerCasedTextSql(const QString& field)
+std::optional<QString> lowerCasedTextSql(const QString& field, const KeyColumns& keys)
 {
     const auto path = literalPath(field);
     if (!path)
         return std::nullopt;
+    if (const auto column = keys.lowerCased.constFind(field); column != keys.lowerCased.constEnd())
+        return *column;
     return QStringLiteral("%1(value -> %2)").arg(QLatin1String(lowerCasedTextFunction), *path);
 }
 
-std::optional<SqlFragment> exactSql(const Node& node)
+std::optional<SqlFragment> exactSql(const Node& node, const KeyColumns& keys)
 {
-    return treeSql(node, false);
+    return treeSql(node, false, keys);
 }
 
-std::optional<SqlFragment> positiveSql(const Node& node)
+std::optional<SqlFragment> positiveSql(const Node& node, const KeyColumns& keys)
 {
-    return treeSql(node, true);
+    return treeSql(node, true, keys);
 }
 
-std::optional<std::vector<SqlFragment>> branchSql(const Node& node, size_t maxBranches)
+std::optional<std::vector<SqlFragment>> branchSql(const Node& node, size_t maxBranches, const KeyColumns& keys)
 {
-    if (!positiveSql(node))
+    if (!positiveSql(node, keys))
         return std::nullopt;
     const auto branches = disjunctiveForm(node, maxBranches);
     if (!branches)
@@ -299,20 +312,20 @@ std::optional<std::vector<SqlFragment>> branchSql(const Node& node, size_t maxBr
     for (const Branch& branch : *branches) {
         std::vector<SqlFragment> parts;
         for (const Node* leaf : branch)
-            parts.push_back(*leafSql(*leaf, true));
+            parts.push_back(*leafSql(*leaf, true, keys));
         result.push_back(join(parts, " AND ", "1"));
     }
     return result;
 }
 
-std::optional<SqlFragment> narrowingSql(const Node& node)
+std::optional<SqlFragment> narrowingSql(const Node& node, const KeyColumns& keys)
 {
-    if (auto exact = positiveSql(node))
+    if (auto exact = positiveSql(node, keys))
         return exact;
     if (node.kind == Kind::All) {
         std::vector<SqlFragment> parts;
         for (const auto& child : node.children)
-            if (auto part = narrowingSql(*child))
+            if (auto part = narrowingSql(*child, keys))
                 parts.push_back(std::move(*part));
         if (parts.empty())
             return std::nullopt;
@@ -321,7 +334,7 @@ std::optional<SqlFragment> narrowingSql(const Node& node)
     if (node.kind == Kind::Any) {
         std::vector<SqlFragment> parts;
         for (const auto& child : node.children) {
-            auto part = narrowingSql(*child);
+            auto part = narrowingSql(*child, keys);
             if (!part)
                 return std::nullopt;  // that branch may match anything
             parts.push_back(std::move(*part));

@@ -6,6 +6,7 @@
 
 #include "platform/storage/record_filter.h"
 
+#include <QHash>
 #include <QVariantList>
 
 #include <QRegularExpression>
@@ -61,26 +62,35 @@ std::optional<QString> sqlJsonPath(const QString& field);
 // A text as an SQL literal, for the paths and names the code writes (values are bound).
 QString sqlLiteral(const QString& text);
 
-// The expressions the filters, the sorts and the declared indexes share, word for word:
-// SQLite uses an index on an expression only for that very expression.
-std::optional<QString> fieldValueSql(const QString& field);
-std::optional<QString> lowerCasedTextSql(const QString& field);
+// The columns of the records table holding a store's declared keys, by field: a value
+// column holds what json_extract(value, path) gives, a lower-cased one what
+// brix_lower_text(value -> path) gives, written with the record.
+struct KeyColumns {
+    QHash<QString, QString> values;
+    QHash<QString, QString> lowerCased;
+};
+
+// The expressions the filters, the sorts and the declared indexes share: a declared key's
+// column, else the expression on the JSON text.
+std::optional<QString> fieldValueSql(const QString& field, const KeyColumns& keys);
+std::optional<QString> lowerCasedTextSql(const QString& field, const KeyColumns& keys);
 
 // The exact SQL form of the filter (always 0 or 1, never NULL), or nothing when part of it
 // only runs in memory (regular expressions, custom predicates).
-std::optional<SqlFragment> exactSql(const RecordFilter::Node& node);
+std::optional<SqlFragment> exactSql(const RecordFilter::Node& node, const KeyColumns& keys);
 
 // The same test where NULL may stand for false, fit for a WHERE clause (not for NOT): field
-// tests in the shapes the planner matches to indexes ("expression = ?", ranges).
-std::optional<SqlFragment> positiveSql(const RecordFilter::Node& node);
+// tests in the shapes the planner matches to indexes ("column = ?", ranges).
+std::optional<SqlFragment> positiveSql(const RecordFilter::Node& node, const KeyColumns& keys);
 
 // The filter as alternatives (an OR of ANDs of field tests, fit for a WHERE clause), so
 // that each can read its own index range; nothing when part of it only runs in memory or
 // it has more than maxBranches alternatives.
-std::optional<std::vector<SqlFragment>> branchSql(const RecordFilter::Node& node, size_t maxBranches);
+std::optional<std::vector<SqlFragment>> branchSql(const RecordFilter::Node& node, size_t maxBranches,
+                                                  const KeyColumns& keys);
 
 // A condition every matching record fulfils (possibly a weaker one); nothing means no
 // narrowing at all. Used before the in-memory pass when there is no exact form.
-std::optional<SqlFragment> narrowingSql(const RecordFilter::Node& node);
+std::optional<SqlFragment> narrowingSql(const RecordFilter::Node& node, const KeyColumns& keys);
 
 }  // namespace brix::detail

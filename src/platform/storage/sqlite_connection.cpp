@@ -17,6 +17,7 @@ namespace {
 constexpr int kMaxCachedStatements = 128;
 // How long a write waits for another connection to the same file before it fails.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kWalCheckpointPages = 4000;
 
 QString errorText(sqlite3* db)
 {
@@ -109,7 +110,11 @@ QString Statement::text(int column) const
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
+double Statement::real(int column) const { return sqlite3_column_double(m_statement, column); }
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+
+int Statement::type(int column) const { return sqlite3_column_type(m_statement, column); }
 
 // ---- SqliteConnection ----
 
@@ -130,6 +135,10 @@ SqliteConnection::SqliteConnection(const QString& filePath) : m_filePath(filePat
         // The first statement reads the header: a damaged file fails here.
         execute(QStringLiteral("PRAGMA journal_mode=WAL"), "set the journal mode");
         execute(QStringLiteral("PRAGMA synchronous=NORMAL"), "set the sync mode");
+        // Checkpoints every 16 MB of log rather than every 4 MB: a pull commits page after
+        // page, and each checkpoint copies the pages written since (index pages again and
+        // again) and waits for the disk twice.
+        execute(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kWalCheckpointPages), "set the checkpoint size");
     } catch (...) {
         close();
         throw;

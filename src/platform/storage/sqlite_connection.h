@@ -46,7 +46,10 @@ public:
     std::string_view utf8(int column) const;
     QString text(int column) const;
     qint64 integer(int column) const;
+    double real(int column) const;
     bool isNull(int column) const;
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int type(int column) const;
 
 private:
     sqlite3* m_db;

@@ -4,6 +4,8 @@ namespace brix {
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
+qint64 SystemClock::epochMilliseconds() const { return QDateTime::currentMSecsSinceEpoch(); }
+
 QTimeZone SystemClock::localTimeZone() const { return QTimeZone::systemTimeZone(); }
 
 SystemClock& SystemClock::instance()

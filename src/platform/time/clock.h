@@ -15,9 +15,9 @@ public:
     virtual QDateTime now() const = 0;
     virtual QTimeZone localTimeZone() const = 0;
 
-    qint64 epochMilliseconds() const { return now().toMSecsSinceEpoch(); }
+    virtual qint64 epochMilliseconds() const { return now().toMSecsSinceEpoch(); }
     // Whole seconds since the Unix epoch (the milliseconds cut off).
-    qint64 epochSeconds() const { return now().toSecsSinceEpoch(); }
+    qint64 epochSeconds() const { return epochMilliseconds() / 1000; }
 };
 
 // The machine's clock and time zone.
@@ -25,6 +25,9 @@ class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
     QTimeZone localTimeZone() const override;
+    // Without now()'s local time, which asks the C library for the time zone (a file
+    // lookup) on every call.
+    qint64 epochMilliseconds() const override;
 
     static SystemClock& instance();
 };

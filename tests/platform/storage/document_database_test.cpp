@@ -522,7 +522,7 @@ private slots:
         }
     }
 
-    // The filter's SQL names the declared expressions word for word, so SQLite reads the
+    // The filter's SQL names the declared keys' columns, so SQLite reads the
     // index range, also for each alternative of an "or".
     void declaredIndexIsUsed()
     {
@@ -681,6 +681,125 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StorageError, db->declareIndex("s", "bad name", {brix::IndexKey::value("n")}));
         QVERIFY_THROWS_EXCEPTION(StorageError, db->declareIndex("s'", "n", {brix::IndexKey::value("n")}));
         QVERIFY_THROWS_EXCEPTION(StorageError, db->declareIndex("s", "n", {}));
+    }
+
+    // Values of every kind under declared keys: the key columns hold what the JSON
+    // expressions give for the stored text, so that filters and sorts answer as before.
+    void keyColumnsHoldWhatTheExpressionsGive()
+    {
+        const QString file = path("columns.db");
+        {
+            auto db = DocumentDatabase::open(file);
+            db->declareIndex("s", "by_v", {brix::IndexKey::value("v"), brix::IndexKey::lowerCasedText("v")});
+            auto store = db->store("s");
+            const std::vector<Json> values = {
+                "Cà Phê", "plain", "", "say \"hi\"", "tab\there", std::string("bad\xff utf"), 0, 1, -7, true, false,
+                nullptr, 2.5, 1e300, 0.1 + 0.2, std::numeric_limits<std::uint64_t>::max(),
+                std::numeric_limits<std::int64_t>::min(), std::numeric_limits<double>::quiet_NaN(),
+                Json::parse(R"({"B":[1,"Đá"],"a":null})"), Json::array({"X", 2.0})};
+            for (size_t i = 0; i < values.size(); ++i)
+                store.put(QStringLiteral("k%1").arg(i), Json{{"v", values[i]}});
+            store.put("missing", Json{{"w", 1}});
+            store.put("not an object", Json::array({1, 2}));
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT key, value, k1 IS json_extract(value, '$.\"v\"'), typeof(k1), k2 FROM records",
+                                    -1, &statement, nullptr),
+                 SQLITE_OK);
+        int rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            const QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            const Json stored = *brix::tryParseJson(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+            QVERIFY2(sqlite3_column_int(statement, 2) == 1, qPrintable(key));
+            const Json* v = brix::jsonAtPath(stored, "v");
+            if (!v || v->is_null()) {
+                QVERIFY2(sqlite3_column_type(statement, 4) == SQLITE_NULL, qPrintable(key));
+            } else {
+                const QString lowered = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 4)));
+                QCOMPARE(lowered, brix::lowerCasedText(v));
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        QCOMPARE(rows, 22);
+    }
+
+    // A file of the earlier format (keys read from the JSON text by expression indexes)
+    // opens, moves its declared keys into columns filled from the records, and answers the
+    // same, through the index.
+    void fileWithExpressionIndexesIsUpgraded()
+    {
+        const QString file = path("format1.db");
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     nullptr),
+                     SQLITE_OK);
+            QString sql = "PRAGMA journal_mode=WAL; PRAGMA user_version = 1;"
+                          "CREATE TABLE records (store TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, "
+                          "PRIMARY KEY (store, key));"
+                          "CREATE INDEX \"brix_s__kind_at\" ON records (json_extract(value, '$.\"kind\"'), "
+                          "json_extract(value, '$.\"at\"')) WHERE store = 's';";
+            for (int i = 0; i < 60; ++i) {
+                const Json value = {{"kind", i % 3 == 0 ? "a" : "b"}, {"at", i % 2 ? Json(i % 7) : Json(i % 7 + 0.5)},
+                                    {"name", "Tên " + std::to_string(i)}};
+                sql += QStringLiteral("INSERT INTO records VALUES ('%1', 'k%2', '%3');")
+                           .arg(i % 4 == 3 ? "other" : "s")
+                           .arg(i, 2, 10, QLatin1Char('0'))
+                           .arg(QString::fromStdString(value.dump()));
+            }
+            QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        auto db = DocumentDatabase::open(file);
+        auto store = db->store("s");
+        const RecordQuery due = RecordQuery(RecordFilter::equals("kind", "a") && RecordFilter::lessThanOrEquals("at", 3))
+                                    .orderBy(RecordSort::asc("at"))
+                                    .limitTo(6);
+        const auto before = keysOf(store.find(due));
+        QStringList expected;
+        {
+            std::vector<DocumentRecord> all = store.find(RecordQuery().orderBy(RecordSort::asc("at")));
+            for (const auto& record : all) {
+                if (due.filter->test(record) && expected.size() < 6)
+                    expected << record.key;
+            }
+        }
+        QCOMPARE(before, expected);
+        db->declareIndex("s", "kind_at", {brix::IndexKey::value("kind"), brix::IndexKey::value("at")});
+        const QString plan = store.queryPlan(due).join('\n');
+        QVERIFY2(plan.contains("brix_s__kind_at") && !plan.contains("SCAN records"), qPrintable(plan));
+        QCOMPARE(keysOf(store.find(due)), before);
+        QCOMPARE(store.count(RecordFilter::equals("kind", "b")), 30);
+        QCOMPARE(db->store("other").count(RecordFilter::equals("kind", "b")), 10);
+        db->close();
+
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT (SELECT user_version FROM pragma_user_version), "
+                                "(SELECT sql FROM sqlite_master WHERE name = 'brix_s__kind_at'), "
+                                "(SELECT COUNT(*) FROM records WHERE store = 's' AND k1 IS json_extract(value, '$.\"kind\"') "
+                                "AND k2 IS json_extract(value, '$.\"at\"')), "
+                                "(SELECT COUNT(*) FROM records WHERE store = 'other' AND k1 IS NULL)",
+                           -1, &statement, nullptr);
+        QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(statement, 0), 2);
+        const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+        QVERIFY2(!index.contains("json_extract"), qPrintable(index));
+        QCOMPARE(sqlite3_column_int(statement, 2), 45);
+        QCOMPARE(sqlite3_column_int(statement, 3), 15);
+        sqlite3_finalize(statement);
+        sqlite3_close(raw);
+
+        // Opened again, the keys are known: a new record is written with them.
+        auto again = DocumentDatabase::open(file);
+        again->store("s").put("new", Json{{"kind", "a"}, {"at", 0}});
+        QVERIFY(keysOf(again->store("s").find(due)).contains("new"));
+        QCOMPARE(again->store("s").count(RecordFilter::equals("kind", "a")), 16);
     }
 
     void getManyKeepsTheOrderOfTheKeys()
