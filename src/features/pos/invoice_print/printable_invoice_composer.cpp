@@ -93,12 +93,14 @@ PrintableInvoiceDetail detailFromApi(const Json& line)
         if (!toppingLines.empty())
             detail.toppingLines = std::move(toppingLines);
     }
-    detail.discountAmount = parseInvoiceApiAmount(record_json::member(line, "reduction_amount"));
+    // A back office that answers the lines as they were sent gives the request's camelCase
+    // keys; without them the receipt would print lines without names.
+    detail.discountAmount = parseInvoiceApiAmount(valueOfFirst(line, {"reduction_amount", "reductionAmount"}));
     detail.quantity = parseInvoiceApiAmount(record_json::member(line, "quantity"));
-    detail.unitPrice = parseInvoiceApiAmount(valueOfFirst(line, {"product_price", "price"}));
+    detail.unitPrice = parseInvoiceApiAmount(valueOfFirst(line, {"product_price", "productPrice", "price"}));
     detail.lineTotal = parseInvoiceApiAmount(record_json::member(line, "amount"));
-    detail.productName = textOf(line, "product_name").value_or(QString());
-    detail.unitName = textOfFirst(line, {"unit_name", "base_unit_name"}).value_or(QString());
+    detail.productName = textOfFirst(line, {"product_name", "productName"}).value_or(QString());
+    detail.unitName = textOfFirst(line, {"unit_name", "unitName", "base_unit_name"}).value_or(QString());
     detail.note = textOf(line, "description");
     double toppingsPerUnit = 0;
     if (detail.toppingLines) {

@@ -1,6 +1,7 @@
 #include "features/pos/invoice_print/invoice_api_readers.h"
 #include "json_text.h"
 #include "features/pos/invoice_print/printable_invoice_composer.h"
+#include "features/pos/presentation/shared/loaders/table_pos_invoice_update_payload.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
 
@@ -178,6 +179,26 @@ private slots:
         // The amounts stay local, the quantity follows the server's lines.
         QCOMPARE(invoice.total, 90000.0);
         QCOMPARE(invoice.totalQuantity, 3.0);
+    }
+
+    // The invoice create payload's own lines, as an answer that echoes the request gives them.
+    void linesInTheRequestsFormKeepTheirNames()
+    {
+        PosOrderItem item;
+        item.productId = QStringLiteral("P1");
+        item.productName = QStringLiteral("Bạc xỉu");
+        item.unitName = QStringLiteral("M");
+        item.quantity = 2;
+        item.price = 29000;
+        item.discount = 5000;
+        Json paid = Json::object();
+        paid["details"] = Json::array({tablePosInvoiceDetailLine(item)});
+        const PrintableInvoice invoice = compose(paid);
+        QCOMPARE(invoice.details.size(), size_t(1));
+        QCOMPARE(invoice.details[0].productName, QStringLiteral("Bạc xỉu"));
+        QCOMPARE(invoice.details[0].unitName, QStringLiteral("M"));
+        QCOMPARE(invoice.details[0].unitPrice, 29000.0);
+        QCOMPARE(invoice.details[0].discountAmount, 5000.0);
     }
 
     void quantityFallsBackFromLinesToHeaderToLocal_data()
