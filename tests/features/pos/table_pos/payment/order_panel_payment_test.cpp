@@ -2,6 +2,7 @@
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,6 +72,19 @@ class OrderPanelPaymentTest : public QObject {
             wait(f.sync->pushOnly(PaymentFixture::kKey));
         }
         QTRY_VERIFY(!f.sync->lock()->isHeld(PaymentFixture::kKey));
+    }
+
+    // The next try is armed only once the last failure has been read, which may come after
+    // the request reached the back office: move the clock on by `delay` until `done` holds.
+    template <class Done>
+    bool advanceUntil(std::chrono::milliseconds delay, Done done)
+    {
+        QDeadlineTimer deadline(15000);
+        while (!done() && !deadline.hasExpired()) {
+            f.clock->advance(delay);
+            QTest::qWait(10);
+        }
+        return done();
     }
 
 private slots:
@@ -301,11 +315,12 @@ private slots:
         QCOMPARE(payment->pendingDeletionRetries(), 1);
         const int invalidations = f.scope->pendingTablesInvalidations;
 
-        f.clock->advance(OrderPanelPayment::kDeletionRetryDelays[0]);
-        QTRY_COMPARE(f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 2);
+        const auto deletes = [&] {
+            return f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size();
+        };
+        QVERIFY(advanceUntil(OrderPanelPayment::kDeletionRetryDelays[0], [&] { return deletes() == 2; }));
         QVERIFY(f.serverHasOrder(orderId));
-        f.clock->advance(OrderPanelPayment::kDeletionRetryDelays[1]);
-        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(advanceUntil(OrderPanelPayment::kDeletionRetryDelays[1], [&] { return finished.count() == 1; }));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QVERIFY(!f.serverHasOrder(orderId));
         QCOMPARE(f.scope->pendingTablesInvalidations, invalidations + 1);
@@ -326,9 +341,9 @@ private slots:
         };
         int attempts = 1;
         for (const auto delay : OrderPanelPayment::kDeletionRetryDelays) {
-            f.clock->advance(delay);
             ++attempts;
-            QTRY_COMPARE(deletes(), attempts);
+            QVERIFY(advanceUntil(delay, [&] { return deletes() >= attempts; }));
+            QCOMPARE(deletes(), attempts);
         }
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.first().at(0).toBool(), false);
