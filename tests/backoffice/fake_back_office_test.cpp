@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QImage>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpSocket>
@@ -379,6 +380,20 @@ private slots:
             QVERIFY(body["data"]["location_id"].is_number());
             QVERIFY(!body["data"].contains("password"));
         }
+    }
+
+    // Every picture the menu products name is served, without a token, each in its own colour.
+    void productPicturesAreServed()
+    {
+        const auto pictureOf = [&](const QString& file) { return get(QStringLiteral("/uploads/products/") + file); };
+        const Answer coffee = pictureOf(QStringLiteral("cf11.png"));
+        QCOMPARE(coffee.status, 200);
+        QCOMPARE(coffee.contentType, QByteArray("image/png"));
+        const QImage image = QImage::fromData(coffee.body, "PNG");
+        QCOMPARE(image.size(), QSize(96, 96));
+        const QImage tea = QImage::fromData(pictureOf(QStringLiteral("tr11.png")).body, "PNG");
+        QVERIFY(tea.pixel(2, 2) != image.pixel(2, 2));
+        QCOMPARE(pictureOf(QStringLiteral("cf11.txt")).status, 404);
     }
 
     void revokedTokenIsRejected()

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <variant>
@@ -562,6 +563,26 @@ FakeReply updateProductImage(const RecordedRequest& request, FakeDataStore& stor
                          QStringLiteral("Cập nhật ảnh thành công"));
 }
 
+// A 96 × 96 PNG tile in a colour of its own for `seed`, with a darker disc in the middle.
+QByteArray plainProductTile(const QString& seed)
+{
+    const uint hue = qHash(seed) % 360;
+    QImage tile(96, 96, QImage::Format_RGB32);
+    tile.fill(QColor::fromHsv(int(hue), 90, 230));
+    {
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromHsv(int(hue), 160, 150));
+        painter.drawEllipse(QPointF(48, 48), 26, 26);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    return png;
+}
+
 // A product's picture: the uploaded one, else a plain tile in a colour of its own.
 FakeReply productImage(const RecordedRequest& request, FakeDataStore& store)
 {
@@ -574,23 +595,16 @@ FakeReply productImage(const RecordedRequest& request, FakeDataStore& store)
                                   FakeDataStore::keyText(uploaded->value("data_base64", Json())))),
                               type.isEmpty() || type == "application/octet-stream" ? QByteArray("image/jpeg") : type);
     }
-    const uint hue = qHash(QString::fromStdString(productId)) % 360;
-    QImage tile(96, 96, QImage::Format_RGB32);
-    tile.fill(QColor::fromHsv(int(hue), 90, 230));
-    const QRgb mark = QColor::fromHsv(int(hue), 160, 150).rgb();
-    for (int y = 0; y < tile.height(); ++y) {
-        for (int x = 0; x < tile.width(); ++x) {
-            const int dx = x - 48;
-            const int dy = y - 48;
-            if (dx * dx + dy * dy < 26 * 26)
-                tile.setPixel(x, y, mark);
-        }
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    return FakeReply::raw(png, "image/png");
+    return FakeReply::raw(plainProductTile(QString::fromStdString(productId)), "image/png");
+}
+
+// The pictures the products' "image_url" names: plain files, a tile per name.
+FakeReply uploadedProductPicture(const RecordedRequest& request, FakeDataStore&)
+{
+    const QString file = request.pathParams.value(QStringLiteral("file"));
+    if (!file.endsWith(QLatin1String(".png")))
+        return FakeReply::error(404, QStringLiteral("Not found"));
+    return FakeReply::raw(plainProductTile(file), "image/png");
 }
 
 FakeReply analyzeMenuImage(const RecordedRequest& request, FakeDataStore& store)
@@ -781,6 +795,7 @@ void registerCatalogueRoutes(FakeBackOffice& backOffice)
     on("GET", "/api/product/:id/units", getProductUnits);
     on("GET", "/api/product/:id/toppings", getProductToppings);
     on("GET", "/api/product/:id/image", productImage, Auth::None);
+    on("GET", "/uploads/products/:file", uploadedProductPicture, Auth::None);
     on("GET", "/api/favourite/product/:id/favourites", getProductFavourites);
     on("POST", "/api/tax-category/search", catalogueSearch("tax_categories", {"category_name"}));
     on("POST", "/api/catalog/product-category/search",
