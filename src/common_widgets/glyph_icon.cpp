@@ -303,6 +303,21 @@ void GlyphIcon::paint(QPainter& p, Glyph glyph, const QColor& color, const QRect
         p.drawPolygon(star(QPointF(18.5, 6), 3.6, 1.5));
         break;
     }
+    case Glyph::edit: {
+        // A pencil leaning right, its tip at the lower left.
+        p.setPen(stroke(color, 2.0));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath pencil;
+        pencil.moveTo(4, 20);
+        pencil.lineTo(4.8, 16);
+        pencil.lineTo(15.5, 5.3);
+        pencil.lineTo(18.7, 8.5);
+        pencil.lineTo(8, 19.2);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(QPointF(13.4, 7.4), QPointF(16.6, 10.6));
+        break;
+    }
     }
     p.restore();
 }

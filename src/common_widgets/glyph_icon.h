@@ -40,6 +40,7 @@ enum class Glyph {
     creditCard,
     gift,
     stars,
+    edit,
 };
 
 class GlyphIcon {

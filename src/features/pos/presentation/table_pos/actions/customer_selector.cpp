@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace brix {
 
@@ -21,27 +20,6 @@ namespace {
 constexpr int kIconSize = 20;
 constexpr int kPadding = 14;
 constexpr int kGap = 10;
-
-// A pencil on a 24-pixel grid: the edit mark at the row's end.
-void paintEditMark(QPainter& painter, const QRectF& box, const QColor& color)
-{
-    painter.save();
-    painter.translate(box.topLeft());
-    painter.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    QPainterPath pencil;
-    pencil.moveTo(4, 20);
-    pencil.lineTo(4.8, 16);
-    pencil.lineTo(15.5, 5.3);
-    pencil.lineTo(18.7, 8.5);
-    pencil.lineTo(8, 19.2);
-    pencil.closeSubpath();
-    painter.drawPath(pencil);
-    painter.drawLine(QPointF(13.4, 7.4), QPointF(16.6, 10.6));
-    painter.restore();
-}
 
 }  // namespace
 
@@ -95,7 +73,7 @@ void PhoneCustomerSelector::paintEvent(QPaintEvent*)
     const QRectF person(kPadding, middle - kIconSize / 2.0, kIconSize, kIconSize);
     GlyphIcon::paint(painter, Glyph::people, c.primary, person);
     const QRectF edit(width() - kPadding - kIconSize, middle - kIconSize / 2.0, kIconSize, kIconSize);
-    paintEditMark(painter, edit.adjusted(2, 2, -2, -2), c.onPrimaryContainer);
+    GlyphIcon::paint(painter, Glyph::edit, c.onPrimaryContainer, edit.adjusted(2, 2, -2, -2));
 
     const QRect nameBox(int(person.right()) + kGap, 0, int(edit.left()) - kGap - int(person.right()) - kGap, height());
     QFont nameFont = QtThemeStyle::font(theme.typo().titleSmall.withWeight(600), QApplication::font());

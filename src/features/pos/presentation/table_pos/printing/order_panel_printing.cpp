@@ -299,19 +299,27 @@ void OrderPanelPrinting::showInvoicePrintInProgressMessage()
 
 void OrderPanelPrinting::printFromButton()
 {
+    runFromButton([](OrderPanelPrinting& printing) { return printing.handlePrint(); }, kPrintFailed,
+                  QStringLiteral("print"));
+}
+
+void OrderPanelPrinting::runFromButton(std::function<QCoro::Task<>(OrderPanelPrinting&)> run, TextPair failure,
+                                       QString what)
+{
     QPointer<OrderPanelPrinting> self(this);
     async::detach(
-        [](QPointer<OrderPanelPrinting> self) -> QCoro::Task<> {
+        [](QPointer<OrderPanelPrinting> self, std::function<QCoro::Task<>(OrderPanelPrinting&)> run, TextPair failure,
+           QString what) -> QCoro::Task<> {
             try {
-                auto printing = self->handlePrint();
-                co_await printing;
+                auto running = run(*self);
+                co_await running;
             } catch (const std::exception& error) {
-                qDebug().noquote() << "OrderPanelPrinting: receipt print failed -" << errorText(error);
+                qDebug().noquote() << "OrderPanelPrinting:" << what << "failed -" << errorText(error);
                 if (self)
-                    self->showMessage(TablePosMessageKind::Error, printText(kPrintFailed));
+                    self->showMessage(TablePosMessageKind::Error, printText(failure));
             }
-        }(self),
-        QStringLiteral("OrderPanelPrinting: print"));
+        }(self, std::move(run), failure, what),
+        QStringLiteral("OrderPanelPrinting: ") + what);
 }
 
 QCoro::Task<> OrderPanelPrinting::handlePrint(std::optional<Json> paidInvoiceData)
@@ -573,19 +581,8 @@ PosLabelCounts OrderPanelPrinting::printedLabelCounts() const
 
 void OrderPanelPrinting::printLabelsFromButton()
 {
-    QPointer<OrderPanelPrinting> self(this);
-    async::detach(
-        [](QPointer<OrderPanelPrinting> self) -> QCoro::Task<> {
-            try {
-                auto printing = self->handlePrintLabels();
-                co_await printing;
-            } catch (const std::exception& error) {
-                qDebug().noquote() << "OrderPanelPrinting: label print failed -" << errorText(error);
-                if (self)
-                    self->showMessage(TablePosMessageKind::Error, printText(kLabelPrintFailed));
-            }
-        }(self),
-        QStringLiteral("OrderPanelPrinting: labels"));
+    runFromButton([](OrderPanelPrinting& printing) { return printing.handlePrintLabels(); }, kLabelPrintFailed,
+                  QStringLiteral("labels"));
 }
 
 QCoro::Task<> OrderPanelPrinting::handlePrintLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> settings,

@@ -15,6 +15,7 @@
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 #include "core/model/system_parameters.h"
 #include "features/settings/data/label_print_settings_storage.h"
+#include "localization/app_localizations.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -118,6 +119,8 @@ signals:
     void labelRunFinished();
 
 private:
+    // Runs a print started by a button: its failure becomes the error message `failure`.
+    void runFromButton(std::function<QCoro::Task<>(OrderPanelPrinting&)> run, TextPair failure, QString what);
     struct Session {
         std::optional<QString> accountKey;
         std::optional<SystemParameters> systemParameters;
