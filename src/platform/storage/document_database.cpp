@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -59,6 +60,21 @@ bool writtenAsIs(std::string_view text)
         return at < end && *at >= low && *at <= high;
     };
     while (p < end) {
+        // Eight plain ASCII characters at a time: no high bit, no control character, no
+        // quote, no backslash (the long texts, descriptions and notes, are mostly these).
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ULL;
+            constexpr std::uint64_t highs = 0x8080808080808080ULL;
+            const auto hasLess = [](std::uint64_t x, unsigned char n) { return (x - ones * n) & ~x & highs; };
+            const auto hasByte = [&](std::uint64_t x, unsigned char b) { return hasLess(x ^ (ones * b), 1); };
+            if ((word & highs) || hasLess(word, 0x20) || hasByte(word, '"') || hasByte(word, '\\'))
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             if (c < 0x20 || c == '"' || c == '\\')

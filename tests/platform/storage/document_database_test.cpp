@@ -586,6 +586,18 @@ private slots:
             noise["u" + std::to_string(i)] = text.toStdString();
         }
         row("noise", noise);
+        // Long texts are read eight characters at a time: each awkward character at every
+        // place in and around such a run.
+        Json runs = Json::object();
+        const std::string awkward[] = {"\"", "\\", "\x01", "\x1f", std::string(1, '\0'), "\x7f", " ", "~", "é", "\xff", "\xcc"};
+        for (size_t a = 0; a < std::size(awkward); ++a) {
+            for (size_t at = 0; at < 20; ++at) {
+                std::string text(19, 'x');
+                text.insert(at, awkward[a]);
+                runs[std::to_string(a) + "_" + std::to_string(at)] = text;
+            }
+        }
+        row("long texts", runs);
     }
     void storedTextIsTheCompactDump()
     {
