@@ -2,6 +2,7 @@
 
 #include "common_widgets/plain_page.h"
 #include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
+#include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "features/settings/presentation/printers/bluetooth_devices_scan_screen.h"
 #include "features/settings/presentation/printers/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
@@ -130,8 +131,8 @@ std::vector<SettingsRouteRow> settingsRouteRows()
             settingsScreen<StoreSetupScreen>()),
         row(s + "/store-setup/table-layout", QStringLiteral("StoreTableLayoutConfigScreen"), F::split, S::storeSetup,
             settingsScreen<StoreTableLayoutConfigScreen>()),
-        plain(s + "/store-setup/menu-config", QStringLiteral("StoreMenuConfigScreen"), F::split, S::storeSetup,
-              {"Cấu hình thực đơn", "Menu configuration"}),
+        row(s + "/store-setup/menu-config", QStringLiteral("StoreMenuConfigScreen"), F::split, S::storeSetup,
+            settingsScreen<StoreMenuConfigScreen>()),
         row(s + "/store-setup/sales-interface", QStringLiteral("StoreSalesInterfaceScreen"), F::split, S::storeSetup,
             settingsScreen<StoreSalesInterfaceScreen>()),
         row(s + "/login-account", QStringLiteral("LoginAccountScreen"), F::split, S::loginAccount,

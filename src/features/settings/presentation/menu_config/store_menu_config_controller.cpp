@@ -1,0 +1,557 @@
+#include "features/settings/presentation/menu_config/store_menu_config_controller.h"
+
+#include "core/account/session_providers.h"
+#include "core/model/record_json.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/brix_api.h"
+#include "core/offline/text_folding.h"
+#include "features/pos/presentation/shared/providers/pos_products_providers.h"
+#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "features/settings/presentation/tables/area_table_requests.h"
+#include "localization/app_localizations.h"
+#include "platform/network/http_error.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
+
+namespace brix {
+
+namespace {
+
+constexpr TextPair kError{"Lỗi", "Error"};
+constexpr int kMinimumSlots = 25;
+
+QString menuPath(const QString& id)
+{
+    return QStringLiteral("/api/favourite/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+Json withScope(Json body, const PosScopeSession& session)
+{
+    body["accountId"] = session.accountIdJson();
+    body["locationId"] = session.locationId;
+    return body;
+}
+
+Json scopeQuery(const PosScopeSession& session)
+{
+    return withScope(Json::object(), session);
+}
+
+Json jsonArray(const QList<Json>& records)
+{
+    Json list = Json::array();
+    for (const Json& record : records)
+        list.push_back(record);
+    return list;
+}
+
+// The items with the item at `from` moved to `to` and one at `to` (a swap) moved to `from`.
+QList<Json> itemsWithMovedSlot(const QList<Json>& items, int from, int to)
+{
+    QList<Json> moved;
+    moved.reserve(items.size());
+    for (Json item : items) {
+        const int at = storeMenuPosition(item, -1);
+        if (at == from)
+            item["position"] = to;
+        else if (at == to)
+            item["position"] = from;
+        moved.append(std::move(item));
+    }
+    return moved;
+}
+
+}  // namespace
+
+int storeMenuPosition(const Json& record, int fallback)
+{
+    const Json& value = record_json::member(record, "position");
+    if (value.is_null())
+        return fallback;
+    bool ok = false;
+    const int position = record_json::valueText(value).trimmed().toInt(&ok);
+    return ok ? position : fallback;
+}
+
+QString storeMenuId(const Json& menu)
+{
+    const Json& id = record_json::member(menu, "favourite_id");
+    return id.is_null() ? QString() : record_json::valueText(id);
+}
+
+QString storeMenuName(const Json& menu)
+{
+    const Json& name = record_json::member(menu, "favourite_name");
+    return name.is_null() ? QString() : record_json::valueText(name);
+}
+
+QList<Json> reorderStoreMenus(const QList<Json>& menus, int from, int to)
+{
+    const int count = int(menus.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return menus;
+    QList<Json> copy = menus;
+    Json moved = copy.takeAt(from);
+    copy.insert(to, std::move(moved));
+    for (int i = 0; i < copy.size(); ++i)
+        copy[i]["position"] = i;
+    return copy;
+}
+
+QList<PosProduct> filterStoreMenuPickerProducts(const QList<PosProduct>& products, const QString& query)
+{
+    const QString wanted = query.trimmed();
+    if (wanted.isEmpty())
+        return products;
+    QList<PosProduct> found;
+    for (const PosProduct& product : products) {
+        if (foldContains(product.productName, wanted) || foldContains(product.productCode, wanted))
+            found.append(product);
+    }
+    return found;
+}
+
+QList<PosDiscount> filterStoreMenuPickerDiscounts(const QList<PosDiscount>& discounts, const QString& query)
+{
+    const QString wanted = query.trimmed();
+    if (wanted.isEmpty())
+        return discounts;
+    QList<PosDiscount> found;
+    for (const PosDiscount& discount : discounts) {
+        if (foldContains(discount.name, wanted))
+            found.append(discount);
+    }
+    return found;
+}
+
+QString storeMenuInitials(const QString& name)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("?");
+    if (words.size() == 1)
+        return words.first().left(2).toUpper();
+    return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
+}
+
+StoreMenuSlots storeMenuSlots(const QList<Json>& items)
+{
+    StoreMenuSlots map;
+    int highest = -1;
+    for (const Json& item : items) {
+        const int at = storeMenuPosition(item, -1);
+        if (at < 0)
+            continue;
+        map.items.insert(at, item);  // a later item at the same slot wins
+        highest = std::max(highest, at);
+    }
+    map.count = std::max(kMinimumSlots, highest + 1);
+    return map;
+}
+
+StoreMenuConfigController::StoreMenuConfigController(ProviderContainer& container, StoreMenuConfigView& view,
+                                                     QObject* parent)
+    : QObject(parent), m_container(container), m_view(view)
+{
+}
+
+std::optional<PosScopeSession> StoreMenuConfigController::session() const
+{
+    return posScopeSessionOf(m_container.read(sessionManagerProvider)->currentSession());
+}
+
+bool StoreMenuConfigController::hasSession() const { return session().has_value(); }
+
+std::optional<Json> StoreMenuConfigController::selectedMenu() const
+{
+    if (!m_selectedMenuId)
+        return std::nullopt;
+    for (const Json& menu : m_menus) {
+        if (storeMenuId(menu) == *m_selectedMenuId)
+            return menu;
+    }
+    return std::nullopt;
+}
+
+void StoreMenuConfigController::setSaving(bool on)
+{
+    m_saving = on;
+    emit changed();
+}
+
+void StoreMenuConfigController::fail(const std::exception_ptr& error)
+{
+    m_view.showMessage(AppLocalizations::of()(kError) + QStringLiteral(": ") + areaTableFailureMessage(error));
+}
+
+void StoreMenuConfigController::invalidatePosMenuProviders()
+{
+    m_container.invalidate(posFavouritesProvider);
+    m_container.invalidate(posFavouriteItemsProvider);
+}
+
+QCoro::Task<QList<Json>> StoreMenuConfigController::fetchList(PosScopeSession session, QString path)
+{
+    const std::shared_ptr<BrixApi> client = m_container.read(apiClientRegistryProvider)->clientFor(session.accountKey);
+    auto sending = client->get(path, scopeQuery(session));
+    const HttpResponse reply = co_await sending;
+    QList<Json> records;
+    const Json& data = record_json::member(reply.data, "data");
+    if (data.is_array()) {
+        for (const Json& record : data) {
+            if (record.is_object())
+                records.append(record);
+        }
+    }
+    co_return records;
+}
+
+QCoro::Task<> StoreMenuConfigController::sendUpdate(PosScopeSession session, Json menu)
+{
+    const std::shared_ptr<BrixApi> client = m_container.read(apiClientRegistryProvider)->clientFor(session.accountKey);
+    const QString path = menuPath(storeMenuId(menu));
+    auto sending = client->put(path, HttpBody(withScope(std::move(menu), session)));
+    co_await sending;
+}
+
+QCoro::Task<> StoreMenuConfigController::loadMenus()
+{
+    const std::optional<PosScopeSession> scope = session();
+    if (!scope) {
+        m_loadingMenus = false;
+        emit changed();
+        co_return;
+    }
+    QPointer<StoreMenuConfigController> self(this);
+    m_loadingMenus = true;
+    emit changed();
+    std::exception_ptr unexpected;
+    try {
+        auto fetching = fetchList(*scope, QStringLiteral("/api/favourite"));
+        QList<Json> menus = co_await fetching;
+        std::stable_sort(menus.begin(), menus.end(), [](const Json& a, const Json& b) {
+            return storeMenuPosition(a, 0) < storeMenuPosition(b, 0);
+        });
+        std::optional<QString> selected;
+        for (const Json& menu : menus) {
+            if (m_selectedMenuId && storeMenuId(menu) == *m_selectedMenuId)
+                selected = m_selectedMenuId;
+        }
+        if (!selected && !menus.isEmpty())
+            selected = storeMenuId(menus.first());
+        if (!self)
+            co_return;
+        m_menus = std::move(menus);
+        if (selected != m_selectedMenuId)
+            m_itemsAreSelectedMenus = false;
+        m_selectedMenuId = selected;
+        emit changed();
+        if (!selected) {
+            m_items.clear();
+            emit changed();
+        } else {
+            auto loading = loadItems(*selected);
+            co_await loading;
+        }
+    } catch (const HttpError&) {
+        if (self)
+            fail(std::current_exception());
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (self) {
+        m_loadingMenus = false;
+        emit changed();
+    }
+    if (unexpected)
+        std::rethrow_exception(unexpected);
+}
+
+QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
+{
+    const std::optional<PosScopeSession> scope = session();
+    if (!scope)
+        co_return;
+    QPointer<StoreMenuConfigController> self(this);
+    m_loadingItems = true;
+    emit changed();
+    std::exception_ptr unexpected;
+    try {
+        auto fetching = fetchList(*scope, menuPath(menuId) + QStringLiteral("/items"));
+        QList<Json> items = co_await fetching;
+        if (!self)
+            co_return;
+        if (m_selectedMenuId == menuId) {
+            m_items = std::move(items);
+            m_itemsAreSelectedMenus = true;
+        }
+    } catch (const HttpError&) {
+        if (self) {
+            if (m_selectedMenuId == menuId)
+                m_itemsAreSelectedMenus = false;
+            fail(std::current_exception());
+        }
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (self) {
+        m_loadingItems = false;
+        emit changed();
+    }
+    if (unexpected)
+        std::rethrow_exception(unexpected);
+}
+
+QCoro::Task<> StoreMenuConfigController::selectMenu(QString menuId)
+{
+    if (m_selectedMenuId != menuId)
+        m_itemsAreSelectedMenus = false;  // until its own list arrives
+    m_selectedMenuId = menuId;
+    emit changed();
+    auto loading = loadItems(menuId);
+    co_await loading;
+}
+
+QCoro::Task<> StoreMenuConfigController::createMenu()
+{
+    if (m_saving)
+        co_return;
+    QPointer<StoreMenuConfigController> self(this);
+    auto asking = m_view.askNewMenuName();
+    const std::optional<QString> name = co_await asking;
+    if (!self || !name || name->isEmpty())
+        co_return;
+    const std::optional<PosScopeSession> scope = session();
+    if (!scope)
+        co_return;
+    setSaving(true);
+    std::exception_ptr unexpected;
+    try {
+        Json body = Json::object();
+        body["favourite_name"] = name->toStdString();
+        body["description"] = "";
+        body["items"] = Json::array();
+        const std::shared_ptr<BrixApi> client =
+            m_container.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
+        auto sending = client->post(QStringLiteral("/api/favourite"), HttpBody(withScope(std::move(body), *scope)));
+        co_await sending;
+        if (self) {
+            auto reloading = loadMenus();
+            co_await reloading;
+            if (self)
+                invalidatePosMenuProviders();
+        }
+    } catch (const HttpError&) {
+        if (self)
+            fail(std::current_exception());
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (self)
+        setSaving(false);
+    if (unexpected)
+        std::rethrow_exception(unexpected);
+}
+
+QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
+{
+    if (m_saving)
+        co_return;
+    QPointer<StoreMenuConfigController> self(this);
+    auto asking = m_view.askMenuEdit(storeMenuName(menu));
+    const std::optional<StoreMenuConfigView::MenuEdit> edit = co_await asking;
+    if (!self || !edit)
+        co_return;
+    const std::optional<PosScopeSession> scope = session();
+    if (!scope)
+        co_return;
+    setSaving(true);
+    if (!edit->remove && edit->name.isEmpty()) {
+        setSaving(false);
+        co_return;
+    }
+    const QString id = storeMenuId(menu);
+    std::exception_ptr unexpected;
+    try {
+        const std::shared_ptr<BrixApi> client =
+            m_container.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
+        if (edit->remove) {
+            auto sending = client->deleteResource(menuPath(id), scopeQuery(*scope));
+            co_await sending;
+        } else {
+            // The update sets the menu's items too: it carries the menu's own list.
+            QList<Json> items;
+            if (m_selectedMenuId == id && m_itemsAreSelectedMenus) {
+                items = m_items;
+            } else {
+                auto fetching = fetchList(*scope, menuPath(id) + QStringLiteral("/items"));
+                items = co_await fetching;
+            }
+            menu["favourite_name"] = edit->name.toStdString();
+            menu["items"] = jsonArray(items);
+            auto sending = sendUpdate(*scope, std::move(menu));
+            co_await sending;
+        }
+        if (self) {
+            auto reloading = loadMenus();
+            co_await reloading;
+            if (self)
+                invalidatePosMenuProviders();
+        }
+    } catch (const HttpError&) {
+        if (self)
+            fail(std::current_exception());
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (self)
+        setSaving(false);
+    if (unexpected)
+        std::rethrow_exception(unexpected);
+}
+
+QCoro::Task<> StoreMenuConfigController::moveMenuTo(int from, int to)
+{
+    if (m_saving || from == to)
+        co_return;
+    const QList<Json> previous = m_menus;
+    const QList<Json> next = reorderStoreMenus(m_menus, from, to);
+    m_menus = next;
+    emit changed();
+    auto persisting = persistMenuPositions(next, previous);
+    co_await persisting;
+}
+
+QCoro::Task<> StoreMenuConfigController::persistMenuPositions(QList<Json> next, QList<Json> previous)
+{
+    const std::optional<PosScopeSession> scope = session();
+    if (!scope)
+        co_return;
+    QPointer<StoreMenuConfigController> self(this);
+    setSaving(true);
+    // All at once: the tasks run as soon as they are made.
+    std::vector<QCoro::Task<>> sending;
+    for (int i = 0; i < next.size(); ++i) {
+        Json menu = next.at(i);
+        menu["position"] = i;
+        sending.push_back(sendUpdate(*scope, std::move(menu)));
+    }
+    std::exception_ptr transport;
+    std::exception_ptr unexpected;
+    for (auto& request : sending) {
+        try {
+            co_await request;
+        } catch (const HttpError&) {
+            transport = std::current_exception();
+        } catch (...) {
+            unexpected = std::current_exception();
+        }
+    }
+    if (self) {
+        if (!transport && !unexpected) {
+            invalidatePosMenuProviders();
+        } else if (transport) {
+            m_menus = previous;
+            fail(transport);
+        }
+        setSaving(false);
+    }
+    if (unexpected)
+        std::rethrow_exception(unexpected);
+}
+
+QCoro::Task<> StoreMenuConfigController::moveItemToSlot(int from, int to)
+{
+    if (m_saving || from == to)
+        co_return;
+    const bool present = std::any_of(m_items.begin(), m_items.end(),
+                                     [from](const Json& item) { return storeMenuPosition(item, -1) == from; });
+    if (!present)
+        co_return;
+    const QList<Json> previous = m_items;
+    const QList<Json> next = itemsWithMovedSlot(m_items, from, to);
+    m_items = next;
+    emit changed();
+    auto persisting = persistMenuItems(next, previous);
+    co_await persisting;
+}
+
+QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
+{
+    if (!session() || !m_selectedMenuId || !selectedMenu())
+        co_return;
+    QPointer<StoreMenuConfigController> self(this);
+    const bool slotHasItem = storeMenuSlots(m_items).items.contains(slot);
+    QList<PosProduct> products;
+    QList<PosDiscount> discounts;
+    m_container.invalidate(posProductsProvider);
+    try {
+        auto loading = m_container.readFuture(posProductsProvider);
+        products = co_await loading;
+    } catch (...) {
+        products.clear();
+    }
+    try {
+        auto loading = m_container.readFuture(posDiscountsProvider);
+        discounts = co_await loading;
+    } catch (...) {
+        discounts.clear();
+    }
+    if (!self)
+        co_return;
+    auto picking = m_view.pickItem(products, discounts, slot, slotHasItem);
+    const std::optional<Json> picked = co_await picking;
+    if (!self || !picked)
+        co_return;
+    const QList<Json> previous = m_items;
+    QList<Json> next;
+    for (const Json& item : m_items) {
+        if (storeMenuPosition(item, -1) != slot)
+            next.append(item);
+    }
+    if (picked->is_object() && !picked->empty())
+        next.append(*picked);
+    m_items = next;
+    setSaving(true);
+    std::exception_ptr unexpected;
+    try {
+        auto persisting = persistMenuItems(next, previous);
+        co_await persisting;
+    } catch (...) {
+        unexpected = std::current_exception();
+    }
+    if (self)
+        setSaving(false);
+    if (unexpected)
+        std::rethrow_exception(unexpected);
+}
+
+QCoro::Task<> StoreMenuConfigController::persistMenuItems(QList<Json> next, QList<Json> previous)
+{
+    const std::optional<PosScopeSession> scope = session();
+    std::optional<Json> menu = selectedMenu();
+    if (!scope || !menu || !m_itemsAreSelectedMenus)
+        co_return;  // shown, not saved
+    QPointer<StoreMenuConfigController> self(this);
+    (*menu)["items"] = jsonArray(next);
+    try {
+        auto sending = sendUpdate(*scope, std::move(*menu));
+        co_await sending;
+        if (self)
+            invalidatePosMenuProviders();
+    } catch (const HttpError&) {
+        if (self) {
+            m_items = previous;
+            emit changed();
+            fail(std::current_exception());
+        }
+    }
+}
+
+}  // namespace brix

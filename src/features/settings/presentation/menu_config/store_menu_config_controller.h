@@ -1,0 +1,111 @@
+#pragma once
+
+// The favourite menus of the store and the slots of their items, edited straight on the
+// back office: every change is shown at once, sent at once and taken back when it fails.
+
+#include "features/pos/presentation/shared/models/pos_discount.h"
+#include "features/pos/presentation/shared/models/pos_product.h"
+#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+#include "platform/json/json.h"
+#include "platform/state/state.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+// A menu's copy at its new place, each with "position" its new index; the list unchanged
+// when an index lies outside it or both are equal.
+QList<Json> reorderStoreMenus(const QList<Json>& menus, int from, int to);
+// "position" read through its text form; `fallback` when missing or not a number.
+int storeMenuPosition(const Json& record, int fallback);
+QString storeMenuId(const Json& menu);
+QString storeMenuName(const Json& menu);
+
+// Trimmed query; empty gives the list itself; else name, or else code, contains it
+// ignoring case and Vietnamese marks.
+QList<PosProduct> filterStoreMenuPickerProducts(const QList<PosProduct>& products, const QString& query);
+QList<PosDiscount> filterStoreMenuPickerDiscounts(const QList<PosDiscount>& discounts, const QString& query);
+
+// "CP" for "cà phê sữa", "TR" for "Trà", "?" for a blank name.
+QString storeMenuInitials(const QString& name);
+
+// Slot index to item, the later of two items at one slot winning; and the slot count
+// (at least 25, one past the highest slot shown).
+struct StoreMenuSlots {
+    QHash<int, Json> items;
+    int count = 25;
+};
+StoreMenuSlots storeMenuSlots(const QList<Json>& items);
+
+class StoreMenuConfigView {
+public:
+    virtual ~StoreMenuConfigView() = default;
+    // The trimmed name, or none when cancelled.
+    virtual QCoro::Task<std::optional<QString>> askNewMenuName() = 0;
+    struct MenuEdit {
+        bool remove = false;
+        QString name;  // trimmed, to rename
+    };
+    virtual QCoro::Task<std::optional<MenuEdit>> askMenuEdit(QString currentName) = 0;
+    // The chosen item record, an empty record to clear the slot, none when cancelled.
+    virtual QCoro::Task<std::optional<Json>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
+                                                      int slot, bool slotHasItem) = 0;
+    virtual void showMessage(const QString& text) = 0;
+};
+
+class StoreMenuConfigController : public QObject {
+    Q_OBJECT
+public:
+    StoreMenuConfigController(ProviderContainer& container, StoreMenuConfigView& view, QObject* parent = nullptr);
+
+    const QList<Json>& menus() const { return m_menus; }
+    const QList<Json>& items() const { return m_items; }
+    const std::optional<QString>& selectedMenuId() const { return m_selectedMenuId; }
+    std::optional<Json> selectedMenu() const;
+    bool loadingMenus() const { return m_loadingMenus; }
+    bool loadingItems() const { return m_loadingItems; }
+    bool saving() const { return m_saving; }
+    bool hasSession() const;
+
+    QCoro::Task<> loadMenus();
+    QCoro::Task<> loadItems(QString menuId);
+    QCoro::Task<> selectMenu(QString menuId);
+    QCoro::Task<> createMenu();
+    QCoro::Task<> editMenu(Json menu);
+    QCoro::Task<> moveMenuTo(int from, int to);
+    QCoro::Task<> moveItemToSlot(int from, int to);
+    QCoro::Task<> upsertItemAtSlot(int slot);
+    // What the selling screen shows of the menus is read again.
+    void invalidatePosMenuProviders();
+
+signals:
+    void changed();
+
+private:
+    std::optional<PosScopeSession> session() const;
+    QCoro::Task<QList<Json>> fetchList(PosScopeSession session, QString path);
+    QCoro::Task<> sendUpdate(PosScopeSession session, Json menu);
+    QCoro::Task<> persistMenuPositions(QList<Json> next, QList<Json> previous);
+    QCoro::Task<> persistMenuItems(QList<Json> next, QList<Json> previous);
+    void setSaving(bool on);
+    void fail(const std::exception_ptr& error);
+
+    ProviderContainer& m_container;
+    StoreMenuConfigView& m_view;
+    QList<Json> m_menus;
+    QList<Json> m_items;
+    std::optional<QString> m_selectedMenuId;
+    // False after a failed items request: the list shown is then not the menu's own.
+    bool m_itemsAreSelectedMenus = false;
+    bool m_loadingMenus = true;
+    bool m_loadingItems = false;
+    bool m_saving = false;
+};
+
+}  // namespace brix

@@ -1,0 +1,313 @@
+#include "features/settings/presentation/menu_config/store_menu_config_controller.h"
+#include "features/settings/presentation/menu_config/store_menu_config_screen.h"
+#include "common_widgets/snack_bar.h"
+#include "settings_area_fixture.h"
+#include "test_registry.h"
+
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace brix;
+using brix::testing::Failure;
+using brix::testing::SettingsAreaHost;
+using brix::testing::settle;
+
+namespace {
+
+const QString kPage = QStringLiteral("/home/settings/store-setup/menu-config");
+
+template <class Done>
+bool menuPageSettle(Done done)
+{
+    QDeadlineTimer deadline(15000);
+    while (!done() && !deadline.hasExpired()) {
+        settle();
+        QTest::qWait(20);
+    }
+    return done();
+}
+
+template <class W = QDialog>
+W* shownMenuDialog(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return qobject_cast<W*>(w);
+    return nullptr;
+}
+
+Json menu(const char* id, const char* name, Json position)
+{
+    Json m = {{"favourite_id", id}, {"favourite_name", name}};
+    if (!position.is_null())
+        m["position"] = position;
+    return m;
+}
+
+QStringList names(const QList<Json>& menus)
+{
+    QStringList shown;
+    for (const Json& m : menus)
+        shown << storeMenuName(m) + QLatin1Char('@') + QString::fromStdString(m.value("position", Json()).dump());
+    return shown;
+}
+
+struct MenuPage {
+    SettingsAreaHost host;
+    StoreMenuConfigScreen* screen = nullptr;
+
+    explicit MenuPage(QSize size = {1366, 800})
+    {
+        host.open(kPage, size);
+        screen = host.find<StoreMenuConfigScreen>(QStringLiteral("storeMenuConfigScreen"));
+        QVERIFY(screen);
+        QVERIFY(menuPageSettle([&] { return !screen->controller().loadingMenus() && !screen->controller().loadingItems(); }));
+    }
+
+    StoreMenuConfigController& controller() { return screen->controller(); }
+    StoreMenuSlotGrid* grid() { return host.find<StoreMenuSlotGrid>(QStringLiteral("storeMenuGrid")); }
+    StoreMenuChipBar* chips() { return host.find<StoreMenuChipBar>(QStringLiteral("storeMenuChips")); }
+
+    QList<brix::testing::RecordedRequest> writes(const QString& method) const
+    {
+        QList<brix::testing::RecordedRequest> found;
+        for (const auto& request : host.office.server->requests())
+            if (request.method == method && request.path.startsWith(QLatin1String("/api/favourite")))
+                found << request;
+        return found;
+    }
+
+    // The slots of the saved item list: item id at position.
+    static QStringList slotsOf(const Json& items)
+    {
+        QStringList shown;
+        for (const Json& item : items)
+            shown << QString::fromStdString(FakeDataStoreText(item["item_id"])) + QLatin1Char('@')
+                         + QString::fromStdString(item["position"].dump());
+        return shown;
+    }
+    static std::string FakeDataStoreText(const Json& value)
+    {
+        return value.is_string() ? value.get<std::string>() : value.dump();
+    }
+
+    void clickSlot(int slot)
+    {
+        StoreMenuSlotGrid* view = grid();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->slotRect(slot).center());
+        settle();
+    }
+
+    QString lastMessage() const
+    {
+        const auto bars = host.top()->window()->findChildren<SnackBar*>();
+        return bars.isEmpty() ? QString() : bars.last()->text();
+    }
+};
+
+}  // namespace
+
+// The favourite menu page: menus and their order, slots and the item picker, against the
+// fake back office.
+class StoreMenuConfigTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppLocalizations::activate({QStringLiteral("vi"), {}}); }
+    void cleanup() { settle(); }
+
+    void reorder()
+    {
+        const QList<Json> menus{menu("A", "A", 5), menu("B", "B", 1), menu("C", "C", nullptr), menu("D", "D", 0)};
+        QCOMPARE(names(reorderStoreMenus(menus, 0, 3)), (QStringList{"B@0", "C@1", "D@2", "A@3"}));
+        QCOMPARE(names(reorderStoreMenus(menus, 3, 1)), (QStringList{"A@0", "D@1", "B@2", "C@3"}));
+        QCOMPARE(names(reorderStoreMenus(menus, 0, 4)), names(menus));
+        QCOMPARE(names(reorderStoreMenus(menus, 2, 2)), names(menus));
+        QCOMPARE(names(menus).first(), QStringLiteral("A@5"));  // the given list stays
+    }
+
+    void slotMap()
+    {
+        QCOMPARE(storeMenuSlots({}).count, 25);
+        const QList<Json> items{Json{{"item_id", "a"}, {"position", 5}},  Json{{"item_id", "b"}, {"position", "5"}},
+                                Json{{"item_id", "c"}, {"position", -1}}, Json{{"item_id", "d"}, {"position", "x"}},
+                                Json{{"item_id", "e"}},                   Json{{"item_id", "f"}, {"position", 30}}};
+        const StoreMenuSlots map = storeMenuSlots(items);
+        QCOMPARE(map.count, 31);
+        QCOMPARE(map.items.size(), 2);
+        QCOMPARE(map.items.value(5)["item_id"].get<std::string>(), std::string("b"));
+    }
+
+    void initialsAndFilters()
+    {
+        QCOMPARE(storeMenuInitials(QStringLiteral("cà phê sữa")), QStringLiteral("CP"));
+        QCOMPARE(storeMenuInitials(QStringLiteral("Trà")), QStringLiteral("TR"));
+        QCOMPARE(storeMenuInitials(QStringLiteral("A")), QStringLiteral("A"));
+        QCOMPARE(storeMenuInitials(QStringLiteral("  ")), QStringLiteral("?"));
+        PosProduct latte;
+        latte.productName = QStringLiteral("Cà Phê Sữa");
+        latte.productCode = QStringLiteral("CF01");
+        PosProduct tea;
+        tea.productName = QStringLiteral("Trà đào");
+        tea.productCode = QStringLiteral("TD02");
+        const QList<PosProduct> products{latte, tea};
+        QCOMPARE(filterStoreMenuPickerProducts(products, QStringLiteral(" ca phe ")).size(), 1);
+        QCOMPARE(filterStoreMenuPickerProducts(products, QStringLiteral("td0")).first().productName, tea.productName);
+        QCOMPARE(filterStoreMenuPickerProducts(products, QStringLiteral("  ")).size(), 2);
+        PosDiscount student;
+        student.name = QStringLiteral("Giảm giá sinh viên");
+        QCOMPARE(filterStoreMenuPickerDiscounts({student}, QStringLiteral("sinh vien")).size(), 1);
+    }
+
+    void loadsTheMenusInOrderWithTheFirstSelected()
+    {
+        MenuPage page;
+        QVERIFY(page.controller().menus().size() >= 2);
+        QCOMPARE(storeMenuName(page.controller().menus().first()), QStringLiteral("Món bán chạy"));
+        QCOMPARE(*page.controller().selectedMenuId(), QStringLiteral("F1"));
+        QCOMPARE(page.controller().items().size(), 3);
+        QVERIFY(page.host.visible(QStringLiteral("storeMenuHelp")));
+        QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
+    }
+
+    // Picking a product for an empty slot saves the whole list with the new item.
+    void pickerFillsAnEmptySlot()
+    {
+        MenuPage page;
+        page.clickSlot(12);
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("menuItemPicker")) != nullptr; }));
+        auto* picker = shownMenuDialog(QStringLiteral("menuItemPicker"));
+        QVERIFY(!picker->findChild<QPushButton*>(QStringLiteral("menuItemPickerClear")));
+        auto* search = picker->findChild<QLineEdit*>(QStringLiteral("menuItemPickerSearch"));
+        QVERIFY(search->hasFocus());
+        QTest::keyClicks(search, QStringLiteral("tra dao"));
+        auto* list = picker->findChild<QListView*>(QStringLiteral("menuItemPickerList"));
+        QVERIFY(list->model()->rowCount() >= 1);
+        const QString chosen = list->model()->index(0, 0).data().toString();
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1; }));
+        const Json body = page.writes(QStringLiteral("PUT")).first().jsonBody();
+        QCOMPARE(page.writes(QStringLiteral("PUT")).first().path, QStringLiteral("/api/favourite/F1"));
+        QCOMPARE(int(body["items"].size()), 4);
+        QCOMPARE(body["items"][3]["item_type"].get<std::string>(), std::string("2"));
+        QCOMPARE(body["items"][3]["position"].get<int>(), 12);
+        QCOMPARE(QString::fromStdString(body["items"][3]["item_name"].get<std::string>()), chosen);
+        QCOMPARE(body["locationId"].get<int>(), 1);
+        QVERIFY(menuPageSettle([&] { return !page.controller().saving(); }));
+    }
+
+    void pickerClearsAFilledSlot()
+    {
+        MenuPage page;
+        page.clickSlot(1);
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("menuItemPicker")) != nullptr; }));
+        auto* clear = shownMenuDialog(QStringLiteral("menuItemPicker"))->findChild<QPushButton*>(QStringLiteral("menuItemPickerClear"));
+        QVERIFY(clear);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1; }));
+        QCOMPARE(MenuPage::slotsOf(page.writes(QStringLiteral("PUT")).first().jsonBody()["items"]),
+                 (QStringList{"101@0", "107@2"}));
+        QVERIFY(!storeMenuSlots(page.controller().items()).items.contains(1));
+    }
+
+    // Ctrl with an arrow swaps with a filled slot; a held press drags to an empty one.
+    void itemsMoveByKeyboardAndByDrag()
+    {
+        MenuPage page;
+        StoreMenuSlotGrid* grid = page.grid();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1; }));
+        QCOMPARE(MenuPage::slotsOf(page.writes(QStringLiteral("PUT")).last().jsonBody()["items"]),
+                 (QStringList{"101@1", "103@0", "107@2"}));
+
+        const QPoint from = grid->slotRect(2).center();
+        const QPoint to = grid->slotRect(10).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QTest::qWait(650);
+        QCOMPARE(grid->draggedSlot(), 2);
+        QMouseEvent move(QEvent::MouseMove, to, grid->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+        QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 2; }));
+        QCOMPARE(MenuPage::slotsOf(page.writes(QStringLiteral("PUT")).last().jsonBody()["items"]),
+                 (QStringList{"101@1", "103@0", "107@10"}));
+        QCOMPARE(grid->draggedSlot(), -1);
+    }
+
+    void failedSaveTakesTheChangeBack()
+    {
+        MenuPage page;
+        page.host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/favourite/F1"),
+                                      Failure::status(500, QStringLiteral("Máy chủ bận")));
+        page.grid()->setFocus();
+        QTest::keyClick(page.grid(), Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
+        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ bận"));
+        QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0)["item_id"].get<std::string>(),
+                 std::string("101"));
+    }
+
+    void menusAreMovedAddedRenamedAndDeleted()
+    {
+        MenuPage page;
+        const int count = int(page.controller().menus().size());
+        StoreMenuChipBar* chips = page.chips();
+        chips->setFocus();
+        QTest::keyClick(chips, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == count && !page.controller().saving(); }));
+        QCOMPARE(storeMenuName(page.controller().menus().at(1)), QStringLiteral("Món bán chạy"));
+        QCOMPARE(page.writes(QStringLiteral("PUT")).first().jsonBody()["position"].get<int>(), 0);
+
+        page.host.click(QStringLiteral("storeMenuAdd"));
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("addMenuDialog")) != nullptr; }));
+        auto* field = shownMenuDialog(QStringLiteral("addMenuDialog"))->findChild<QLineEdit*>(QStringLiteral("menuNameField"));
+        field->insert(QStringLiteral("  Bánh ngọt "));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(menuPageSettle([&] { return page.controller().menus().size() == count + 1 && !page.controller().saving(); }));
+        const Json created = page.writes(QStringLiteral("POST")).first().jsonBody();
+        QCOMPARE(QString::fromStdString(created["favourite_name"].get<std::string>()), QStringLiteral("Bánh ngọt"));
+        QVERIFY(created["items"].empty());
+
+        // Double click on the last chip: delete it.
+        const QRect last = chips->chipRect(int(page.controller().menus().size()) - 1);
+        QTest::mouseDClick(chips->viewport(), Qt::LeftButton, {}, last.center());
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
+        QTest::mouseClick(shownMenuDialog(QStringLiteral("editMenuDialog"))->findChild<QPushButton*>(QStringLiteral("menuDialogDelete")),
+                          Qt::LeftButton);
+        QVERIFY(menuPageSettle([&] { return page.controller().menus().size() == count && !page.controller().saving(); }));
+        QCOMPARE(page.writes(QStringLiteral("DELETE")).size(), 1);
+    }
+
+    // Renaming a menu that is not selected sends that menu's own items.
+    void renameCarriesTheMenusOwnItems()
+    {
+        MenuPage page;
+        const Json second = page.controller().menus().at(1);
+        QVERIFY(storeMenuId(second) != *page.controller().selectedMenuId());
+        QTest::mouseDClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
+        auto* dialog = shownMenuDialog(QStringLiteral("editMenuDialog"));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("menuNameField"));
+        field->selectAll();
+        field->insert(QStringLiteral("Đồ uống lạnh"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("menuDialogSave")), Qt::LeftButton);
+        QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1 && !page.controller().saving(); }));
+        const Json body = page.writes(QStringLiteral("PUT")).first().jsonBody();
+        QCOMPARE(page.writes(QStringLiteral("PUT")).first().path, QStringLiteral("/api/favourite/") + storeMenuId(second));
+        QCOMPARE(QString::fromStdString(body["favourite_name"].get<std::string>()), QStringLiteral("Đồ uống lạnh"));
+        QVERIFY(!body["items"].empty());
+        QVERIFY(body["items"][0]["item_id"].get<std::string>() != "101");  // not the selected menu's
+    }
+
+    void narrowWindowHidesTheHelp()
+    {
+        MenuPage page({800, 600});
+        QVERIFY(!page.host.visible(QStringLiteral("storeMenuHelp")));
+    }
+};
+
+BRIX_TEST_CLASS(StoreMenuConfigTest)
+#include "store_menu_config_test.moc"
