@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFloat16>  // nlohmann probes conversions to every type Qt declares, qfloat16 among them
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
