@@ -1,6 +1,7 @@
 #include "features/pos/invoice_print/invoice_pdf_fonts.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include <stdexcept>
 

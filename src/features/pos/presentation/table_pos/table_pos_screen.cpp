@@ -24,6 +24,7 @@
 #include "features/pos/presentation/table_pos/table_pos_products_grid.h"
 #include "features/pos/presentation/table_pos/table_pos_provider_scope.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
 #include "features/settings/presentation/providers/table_management_enabled_provider.h"
