@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace brix;
 
