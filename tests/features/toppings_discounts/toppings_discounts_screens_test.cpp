@@ -37,10 +37,11 @@ void clickRow(QListView* list, int row)
 
 void typeInto(QLineEdit* field, const QString& text)
 {
+    // Vietnamese letters do not go through QTest's key clicks: typed as an input method would.
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
+    field->insert(text);
 }
 
 }  // namespace
@@ -256,7 +257,7 @@ private slots:
         // Add one.
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("discountCreateName")));
-        QTest::keyClicks(w.visible<QLineEdit>(QStringLiteral("discountCreateName")), QStringLiteral("Giảm sinh nhật"));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("discountCreateName")), QStringLiteral("Giảm sinh nhật"));
         typeInto(w.visible<QLineEdit>(QStringLiteral("discountCreateValue")), QStringLiteral("20.000"));
         QTest::mouseClick(w.visible<ToggleSwitch>(QStringLiteral("discountCreateType")), Qt::LeftButton);
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("discountCreateSave")), Qt::LeftButton);
@@ -279,10 +280,10 @@ private slots:
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("toppingCreateName")));
         QCOMPARE(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionName_0"))->text(), QStringLiteral("mặc định"));
-        QTest::keyClicks(w.visible<QLineEdit>(QStringLiteral("toppingCreateName")), QStringLiteral("Size ly"));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("toppingCreateName")), QStringLiteral("Size ly"));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingCreateAddOption")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("toppingCreateOptionName_1")));
-        QTest::keyClicks(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionName_1")), QStringLiteral("Lớn"));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionName_1")), QStringLiteral("Lớn"));
         typeInto(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionPrice_1")), QStringLiteral("6.000"));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingCreateSave")), Qt::LeftButton);
         QTRY_VERIFY(!w.visible(QStringLiteral("toppingCreateName")));

@@ -85,10 +85,16 @@ void CatalogueFormHeader::setBusy(bool busy, bool disableLeading)
     m_leading->setEnabled(!(busy && disableLeading));
 }
 
+void CatalogueFormHeader::setOnSurface(bool onSurface)
+{
+    m_onSurface = onSurface;
+    restyle();
+}
+
 void CatalogueFormHeader::restyle()
 {
     const AppThemeData theme = AppThemeData::current();
-    const QColor ink = catalogueFormInk();
+    const QColor ink = m_onSurface ? theme.colors().textPrimary : catalogueFormInk();
     if (auto* tool = qobject_cast<QToolButton*>(m_leading))
         tool->setIcon(GlyphIcon::icon(m_leadingKind == Leading::back ? Glyph::arrowBack : Glyph::close, ink, 22));
     QFont title = QtThemeStyle::font(theme.typo().titleMedium);
@@ -136,7 +142,7 @@ QLabel* catalogueSectionLabel(const QString& name, QWidget* parent)
     return label;
 }
 
-void restyleCatalogueSectionLabel(QLabel* label)
+void restyleCatalogueSectionLabel(QLabel* label, bool onSurface)
 {
     const AppThemeData theme = AppThemeData::current();
     QFont font = QtThemeStyle::font(theme.typo().labelMedium);
@@ -144,7 +150,8 @@ void restyleCatalogueSectionLabel(QLabel* label)
     label->setFont(font);
     label->setContentsMargins(4, 8, 4, 0);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QtThemeStyle::css(catalogueSecondaryInkOn(kCataloguePageBackground, theme.colors()))));
+                             .arg(QtThemeStyle::css(onSurface ? theme.colors().textSecondary
+                                                       : catalogueSecondaryInkOn(kCataloguePageBackground, theme.colors()))));
 }
 
 // ---- Applied products ---------------------------------------------------------------------

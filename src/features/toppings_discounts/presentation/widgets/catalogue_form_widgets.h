@@ -36,6 +36,8 @@ public:
     QPushButton* actionButton() const { return m_action; }
     void setTexts(const QString& leading, const QString& title, const QString& action);
     void setBusy(bool busy, bool disableLeading = false);
+    // A header on the surface of a sheet rather than on the catalogue's grey.
+    void setOnSurface(bool onSurface);
     void restyle();
 
 signals:
@@ -44,6 +46,7 @@ signals:
 
 private:
     Leading m_leadingKind;
+    bool m_onSurface = false;
     QAbstractButton* m_leading;
     QLabel* m_title;
     QPushButton* m_action;
@@ -104,7 +107,7 @@ private:
 
 // A section label in capitals above a card.
 QLabel* catalogueSectionLabel(const QString& name, QWidget* parent);
-void restyleCatalogueSectionLabel(QLabel* label);
+void restyleCatalogueSectionLabel(QLabel* label, bool onSurface = false);
 // A thin divider inside a card.
 QFrame* catalogueCardDivider(QWidget* parent);
 // The colour of text straight on the catalogue's grey.

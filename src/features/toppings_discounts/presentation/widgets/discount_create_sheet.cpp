@@ -35,6 +35,7 @@ DiscountCreateSheetBody::DiscountCreateSheetBody(ProviderContainer& container, M
     column->setSpacing(8);
     m_header = new CatalogueFormHeader(QStringLiteral("discountCreate"), CatalogueFormHeader::Leading::text,
                                        CatalogueFormHeader::Action::text, this);
+    m_header->setOnSurface(true);
     column->addWidget(m_header);
     column->addWidget(catalogueCardDivider(this));
     const auto fieldLabel = [&](const QString& name) {

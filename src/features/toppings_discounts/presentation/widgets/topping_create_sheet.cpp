@@ -34,6 +34,7 @@ ToppingCreateSheetBody::ToppingCreateSheetBody(ProviderContainer& container, Mod
     column->setSpacing(6);
     m_header = new CatalogueFormHeader(QStringLiteral("toppingCreate"), CatalogueFormHeader::Leading::close,
                                        CatalogueFormHeader::Action::text, this);
+    m_header->setOnSurface(true);
     column->addWidget(m_header);
     column->addWidget(catalogueCardDivider(this));
     auto* scroll = new QScrollArea(this);

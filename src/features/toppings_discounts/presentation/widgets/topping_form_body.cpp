@@ -103,7 +103,7 @@ void ToppingFormBody::restyle()
     m_mainCard->restyle();
     m_optionsCard->restyle();
     m_applied->restyle();
-    restyleCatalogueSectionLabel(m_optionsLabel);
+    restyleCatalogueSectionLabel(m_optionsLabel, m_description != nullptr);
     m_rows->restyle();
     const AppThemeData theme = AppThemeData::current();
     m_addPrice->setFont(QtThemeStyle::font(theme.typo().bodyMedium));
