@@ -31,9 +31,22 @@ RouteDef page(const QString& path, ProviderContainer& container, std::vector<Rou
 
 // A route whose screen takes the container and the router.
 template <class Screen>
-RouteDef routedPage(const QString& path, ProviderContainer& container)
+RouteDef routedPage(const QString& path, ProviderContainer& container, std::vector<RouteNode> children = {})
 {
-    return RouteDef{path, [&container](const RouterState& state) -> QWidget* { return new Screen(container, state.router); }};
+    return RouteDef{path, [&container](const RouterState& state) -> QWidget* { return new Screen(container, state.router); },
+                    {}, std::move(children)};
+}
+
+// A route whose screen takes the container, the router and one path parameter.
+template <class Screen>
+RouteDef routedPageWith(const QString& path, const QString& parameter, ProviderContainer& container,
+                        std::vector<RouteNode> children = {})
+{
+    return RouteDef{path,
+                    [&container, parameter](const RouterState& state) -> QWidget* {
+                        return new Screen(container, state.router, state.pathParameter(parameter));
+                    },
+                    {}, std::move(children)};
 }
 
 // A route whose screen takes the container and one path parameter.
@@ -61,14 +74,14 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
         routedPage<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),
         routedPage<AdaptiveProductListScreen>(QStringLiteral("/products/all"), c),
-        page<AdaptiveToppingListScreen>(
+        routedPage<AdaptiveToppingListScreen>(
             QStringLiteral("/products/toppings"), c,
-            {pageWith<ToppingEditScreen>(
+            {routedPageWith<ToppingEditScreen>(
                 QStringLiteral(":toppingId"), QStringLiteral("toppingId"), c,
-                {pageWith<ToppingLinkedProductsScreen>(QStringLiteral("linked"), QStringLiteral("toppingId"), c)})}),
-        page<AdaptiveDiscountListScreen>(
+                {routedPageWith<ToppingLinkedProductsScreen>(QStringLiteral("linked"), QStringLiteral("toppingId"), c)})}),
+        routedPage<AdaptiveDiscountListScreen>(
             QStringLiteral("/products/discounts"), c,
-            {pageWith<DiscountEditScreen>(QStringLiteral(":discountId"), QStringLiteral("discountId"), c)}),
+            {routedPageWith<DiscountEditScreen>(QStringLiteral(":discountId"), QStringLiteral("discountId"), c)}),
         page<AdaptiveCustomersMenuScreen>(QStringLiteral("/customers"), c),
         page<AdaptiveCustomerListScreen>(
             QStringLiteral("/customers/all"), c,

@@ -179,6 +179,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
     registerAreaTableRoutes(backOffice);
+    registerDiscountRoutes(backOffice);
 }
 
 }  // namespace brix::testing

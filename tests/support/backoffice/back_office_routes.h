@@ -81,6 +81,10 @@ void registerSellingScopeRoutes(FakeBackOffice& backOffice);
 // next position (a moved table the next one in its new area); a deleted area takes its
 // tables with it.
 void registerAreaTableRoutes(FakeBackOffice& backOffice);
+// The catalogue discounts: POST "/api/discount/search" ("searchText" over the name, newest
+// first, "paging"), POST "/api/discount", GET / PUT / DELETE "/api/discount/:id", all with
+// the query "locationId".
+void registerDiscountRoutes(FakeBackOffice& backOffice);
 // Test controls of POST "/api/invoice", for the next `times` creations: stored, then
 // answered after delayMs; or stored, then the connection closed without an answer. The
 // network layer sends once more when a connection closes before any answer (the resend is
