@@ -82,23 +82,32 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         routedPage<AdaptiveDiscountListScreen>(
             QStringLiteral("/products/discounts"), c,
             {routedPageWith<DiscountEditScreen>(QStringLiteral(":discountId"), QStringLiteral("discountId"), c)}),
-        page<AdaptiveCustomersMenuScreen>(QStringLiteral("/customers"), c),
-        page<AdaptiveCustomerListScreen>(
-            QStringLiteral("/customers/all"), c,
-            {pageWith<AdaptiveCustomerDetailScreen>(
-                QStringLiteral(":customerId"), QStringLiteral("customerId"), c,
-                {pageWith<AdaptiveCustomerEditScreen>(QStringLiteral("edit"), QStringLiteral("customerId"), c)})}),
-        page<AdaptiveCustomerGroupsScreen>(
-            QStringLiteral("/customers/groups"), c,
-            {RouteDef{QStringLiteral("new"),
-                      [&c](const RouterState& state) -> QWidget* {
-                          return new AdaptiveCustomerCategoryFormScreen(
-                              c, std::nullopt, state.queryParameter(QStringLiteral("parentId")));
-                      }},
-             RouteDef{QStringLiteral(":categoryId/edit"), [&c](const RouterState& state) -> QWidget* {
-                          return new AdaptiveCustomerCategoryFormScreen(
-                              c, state.pathParameter(QStringLiteral("categoryId")), std::nullopt);
-                      }}}),
+        routedPage<AdaptiveCustomersMenuScreen>(QStringLiteral("/customers"), c),
+        RouteDef{QStringLiteral("/customers/all"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveCustomerListScreen(c, state.router); },
+                 {},
+                 {RouteDef{QStringLiteral(":customerId"),
+                           [&c](const RouterState& state) -> QWidget* {
+                               return new AdaptiveCustomerDetailScreen(c, state.router,
+                                                                       state.pathParameter(QStringLiteral("customerId")));
+                           },
+                           {},
+                           {RouteDef{QStringLiteral("edit"), [&c](const RouterState& state) -> QWidget* {
+                                         return new AdaptiveCustomerEditScreen(
+                                             c, state.router, state.pathParameter(QStringLiteral("customerId")));
+                                     }}}}}},
+        RouteDef{QStringLiteral("/customers/groups"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveCustomerGroupsScreen(c, state.router); },
+                 {},
+                 {RouteDef{QStringLiteral("new"),
+                           [&c](const RouterState& state) -> QWidget* {
+                               return new AdaptiveCustomerCategoryFormScreen(
+                                   c, state.router, std::nullopt, state.queryParameter(QStringLiteral("parentId")));
+                           }},
+                  RouteDef{QStringLiteral(":categoryId/edit"), [&c](const RouterState& state) -> QWidget* {
+                               return new AdaptiveCustomerCategoryFormScreen(
+                                   c, state.router, state.pathParameter(QStringLiteral("categoryId")), std::nullopt);
+                           }}}},
     };
     // Every route below "/home/settings", from the settings route table.
     for (RouteNode& node : settingsRouteNodes(c))

@@ -171,6 +171,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerLocationRoutes(backOffice);
     registerCatalogueRoutes(backOffice);
     registerCustomerRoutes(backOffice);
+    registerCustomerGroupRoutes(backOffice);
     registerSyncRoutes(backOffice);
     registerOrderRoutes(backOffice);
     registerInvoiceRoutes(backOffice);

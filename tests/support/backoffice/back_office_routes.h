@@ -36,6 +36,11 @@ QByteArray fakeStoreLogoPng();
 // with the query "locationId".
 void registerCatalogueRoutes(FakeBackOffice& backOffice);
 void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
+// Customer groups of a store (POST "/api/customer-category/search", POST
+// "/api/customer-category", GET / PUT "/api/customer-category/:id", query "locationId"),
+// GET "/api/customer/:id" (with its purchase total and last purchase) and POST
+// "/api/customer/:id/invoices" and ".../invoice-details" (newest first, paged, "count").
+void registerCustomerGroupRoutes(FakeBackOffice& backOffice);
 // The sync requests: GET "/api/product" and "/api/promotion" page by page ("params" paging,
 // optional upd_dttm greaterThan filter; records in stored order), and POST, PUT ":id" and
 // DELETE ":id" of products and promotions.
