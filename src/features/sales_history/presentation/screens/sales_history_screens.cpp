@@ -295,6 +295,8 @@ void InvoiceHubScreen::applyDevice()
         card.borderRadius = CornerRadius::circular(device == SalesHistoryDeviceType::desktop ? 28 : 24);
     }
     m_card->setDecoration(card);
+    // Keeps the tabs clear of the card's rounded bottom corners.
+    m_card->layout()->setContentsMargins(0, 0, 0, mobile ? 0 : 16);
     m_title->setAlignment(mobile ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     m_subtitle->setAlignment(m_title->alignment());
     m_dateButton->setVisible(!mobile);
@@ -329,7 +331,7 @@ void InvoiceHubScreen::render()
                               .arg(QtThemeStyle::css(colors.textSecondary), QtThemeStyle::css(colors.textPrimary),
                                    QtThemeStyle::css(colors.primary)));
     m_dateButton->setText(t(texts::pickDate));
-    m_dateButton->setIcon(GlyphIcon::icon(Glyph::calendar, colors.onSecondaryContainer, 18));
+    m_dateButton->setIcon(GlyphIcon::icon(Glyph::calendar, colors.onSecondary, 18));
     m_dateIconButton->setIcon(GlyphIcon::icon(Glyph::calendar, colors.textPrimary, 22));
     m_dateIconButton->setToolTip(t(texts::pickDate));
     m_dateIconButton->setAccessibleName(t(texts::pickDate));

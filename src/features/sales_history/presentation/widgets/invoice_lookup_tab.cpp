@@ -239,7 +239,7 @@ void InvoiceLookupTab::applyTheme()
     const AppColors colors = theme.colors();
     m_search->addAction(GlyphIcon::icon(Glyph::search, colors.textSecondary, 20), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit#invoiceLookupSearch { background: %1; color: %2; border: none; "
-                                           "border-radius: %3px; padding: 0 12px; }")
+                                           "border-radius: %3px; padding: 0 12px; min-height: 44px; }")
                                 .arg(QtThemeStyle::css(colors.surfaceVariant), QtThemeStyle::css(colors.textPrimary))
                                 .arg(int(theme.radius().xl)));
     m_divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QtThemeStyle::css(colors.divider)));

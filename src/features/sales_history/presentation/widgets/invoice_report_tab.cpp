@@ -92,7 +92,8 @@ InvoiceReportTab::InvoiceReportTab(QWidget* parent) : QWidget(parent)
     m_chart->setBackgroundVisible(false);
     m_chart->setPlotAreaBackgroundVisible(false);
     m_chart->setBackgroundRoundness(0);
-    m_chart->setMargins(QMargins(0, 4, 4, 0));
+    // Room on the right for the last hour's label.
+    m_chart->setMargins(QMargins(0, 4, 12, 0));
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
     m_chart->setAnimationOptions(QChart::SeriesAnimations);
     m_chart->setAnimationDuration(150);
@@ -111,6 +112,9 @@ InvoiceReportTab::InvoiceReportTab(QWidget* parent) : QWidget(parent)
     m_axisY->setTickCount(6);
     m_axisY->setLabelFormat(QStringLiteral("%d"));
     m_axisY->setLineVisible(false);
+    // Whole amounts stay on one line, however wide.
+    m_axisY->setTruncateLabels(false);
+    m_axisX->setTruncateLabels(false);
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
     m_series->attachAxis(m_axisX);
