@@ -70,7 +70,8 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         page<AdaptiveReportsMenuScreen>(
             QStringLiteral("/reports"), c,
             {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),
-        page<AdaptiveSalesHistoryScreen>(QStringLiteral("/sales-history"), c),
+        RouteDef{QStringLiteral("/sales-history"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveSalesHistoryScreen(c, state); }},
         page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
         routedPage<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),
         routedPage<AdaptiveProductListScreen>(QStringLiteral("/products/all"), c),
