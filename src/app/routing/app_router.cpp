@@ -67,9 +67,12 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         routedPage<HomeScreen>(QStringLiteral("/home"), c),
         page<PosScreen>(QStringLiteral("/pos"), c),
         routedPage<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
-        page<AdaptiveReportsMenuScreen>(
-            QStringLiteral("/reports"), c,
-            {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),
+        RouteDef{QStringLiteral("/reports"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveReportsMenuScreen(c, state.router); },
+                 {},
+                 {RouteDef{QStringLiteral(":reportId"), [&c](const RouterState& state) -> QWidget* {
+                               return new ReportDetailEntryScreen(c, state);
+                           }}}},
         RouteDef{QStringLiteral("/sales-history"),
                  [&c](const RouterState& state) -> QWidget* { return new AdaptiveSalesHistoryScreen(c, state); }},
         page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),

@@ -177,6 +177,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerInvoiceRoutes(backOffice);
     registerInvoiceHistoryRoutes(backOffice);
     registerDashboardRoutes(backOffice);
+    registerReportRoutes(backOffice);
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
     registerAreaTableRoutes(backOffice);
