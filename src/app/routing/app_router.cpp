@@ -54,9 +54,12 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         routedPage<HomeScreen>(QStringLiteral("/home"), c),
         page<PosScreen>(QStringLiteral("/pos"), c),
         routedPage<AdaptiveTablePosScreen>(QStringLiteral("/table-pos"), c),
-        page<AdaptiveReportsMenuScreen>(
-            QStringLiteral("/reports"), c,
-            {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),
+        RouteDef{QStringLiteral("/reports"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveReportsMenuScreen(c, state.router); },
+                 {},
+                 {RouteDef{QStringLiteral(":reportId"), [&c](const RouterState& state) -> QWidget* {
+                               return new ReportDetailEntryScreen(c, state);
+                           }}}},
         page<AdaptiveSalesHistoryScreen>(QStringLiteral("/sales-history"), c),
         page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
         routedPage<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),

@@ -176,6 +176,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerInvoiceRoutes(backOffice);
     registerInvoiceHistoryRoutes(backOffice);
     registerDashboardRoutes(backOffice);
+    registerReportRoutes(backOffice);
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
     registerAreaTableRoutes(backOffice);

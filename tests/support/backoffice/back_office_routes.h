@@ -66,6 +66,9 @@ void registerInvoiceHistoryRoutes(FakeBackOffice& backOffice);
 // GET "/api/home-layout/by-domain" (the caller's account page kept in "home_layouts": a demo
 // page stored on first use; a record without "layout" or "widgets" answers without them).
 void registerDashboardRoutes(FakeBackOffice& backOffice);
+// The revenue reports: POST "/api/report/revenue/report2-<report>" and their "-lookup"
+// lists, worked out from the caller's invoices of the body's store and date range.
+void registerReportRoutes(FakeBackOffice& backOffice);
 // The demo's invoice week moved whole days so that the newest invoice falls on `lastDay`
 // ("invoice_date", "reg_dttm" and "upd_dttm"), the orders by as many days ("order_date",
 // "reg_dttm" and "upd_dttm"); tests keep the fixed dates.

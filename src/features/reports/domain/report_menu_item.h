@@ -23,4 +23,7 @@ struct ReportMenuItem {
     static std::optional<ReportMenuItem> forRoute(const QString& path);
 };
 
+// The menu entry of a report id.
+std::optional<ReportMenuItem> findReportMenuItem(const QString& reportId);
+
 }  // namespace brix

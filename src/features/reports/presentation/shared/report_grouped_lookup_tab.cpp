@@ -1,0 +1,627 @@
+#include "features/reports/presentation/shared/report_grouped_lookup_tab.h"
+
+#include "common_widgets/glyph_icon.h"
+#include "common_widgets/progress_ring.h"
+#include "core/exceptions/app_exception.h"
+#include "core/model/lenient_number.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/app_theme_data.h"
+#include "core/utils/number_formatter.h"
+#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "features/reports/presentation/shared/report_style.h"
+#include "platform/routing/router.h"
+
+#include <QBoxLayout>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <map>
+
+namespace brix {
+
+namespace {
+
+const Json& lookupField(const Json& row, const char* key)
+{
+    return report_json::field(row, key);
+}
+
+QString lookupFirstNonBlank(const Json& row, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const QString text = reportLookupAsString(lookupField(row, key));
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+double lookupFirstPresent(const Json& row, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const Json& value = lookupField(row, key);
+        if (!value.is_null())
+            return reportLookupAsNum(value);
+    }
+    return 0;
+}
+
+QString lookupInvoiceCode(const Json& row)
+{
+    const Json& code = lookupField(row, "invoice_code");
+    const QString text = reportLookupAsString(code.is_null() ? lookupField(row, "invoice_number") : code);
+    return text.isEmpty() ? QStringLiteral("--") : text;
+}
+
+QString lookupRowName(ReportLookupKind kind, const Json& row)
+{
+    switch (kind) {
+    case ReportLookupKind::product:
+        return lookupFirstNonBlank(row, {"product_name", "invoice_product_name"});
+    case ReportLookupKind::employee:
+        return lookupFirstNonBlank(row, {"user_full_name", "invoice_full_name"});
+    case ReportLookupKind::customer: {
+        const QString name = reportLookupAsString(lookupField(row, "customer_name"));
+        return name.isEmpty() ? QStringLiteral("Khách lẻ") : name;
+    }
+    case ReportLookupKind::payment: {
+        const QString name = lookupFirstNonBlank(row, {"customer_name", "invoice_full_name", "invoice_user"});
+        return name.isEmpty() ? QStringLiteral("--") : name;
+    }
+    case ReportLookupKind::tax: {
+        const QString name = lookupFirstNonBlank(row, {"customer_name", "invoice_full_name", "invoice_user"});
+        return name.isEmpty() ? QStringLiteral("Khách lẻ") : name;
+    }
+    }
+    return {};
+}
+
+QDateTime lookupParseDate(const Json& value, QString& text)
+{
+    text = report_json::text(value);
+    return report_json::parseIsoDateTime(text);
+}
+
+QString lookupPaymentType(const Json& row)
+{
+    const Json& type = lookupField(row, "payment_type");
+    return report_json::text(type.is_null() ? lookupField(row, "payment_type_id") : type).trimmed();
+}
+
+}  // namespace
+
+double reportLookupAsNum(const Json& value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return parseRealText(toQString(value.get<std::string>())).value_or(0);
+    return 0;
+}
+
+QString reportLookupAsString(const Json& value)
+{
+    return report_json::text(value).trimmed();
+}
+
+QString reportLookupDateGroupLabel(const Json& value)
+{
+    QString text;
+    if (value.is_null() || report_json::text(value).trimmed().isEmpty())
+        return QStringLiteral("--");
+    const QDateTime parsed = lookupParseDate(value, text);
+    if (!parsed.isValid())
+        return text;
+    static const char* const names[] = {"Thứ hai", "Thứ ba", "Thứ tư", "Thứ năm", "Thứ sáu", "Thứ bảy", "Chủ nhật"};
+    const QDate day = parsed.toLocalTime().date();
+    return QString::fromUtf8(names[day.dayOfWeek() - 1]) + QStringLiteral(", ") + day.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString reportLookupTimeLabel(const Json& value)
+{
+    QString text;
+    if (value.is_null() || report_json::text(value).trimmed().isEmpty())
+        return QStringLiteral("--");
+    const QDateTime parsed = lookupParseDate(value, text);
+    return parsed.isValid() ? parsed.toLocalTime().toString(QStringLiteral("HH:mm:ss")) : text;
+}
+
+QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
+{
+    QList<ReportLookupDateGroup> groups;
+    for (const Json& row : rows) {
+        const Json& date = lookupField(row, "invoice_date");
+        QString key = report_json::text(date);
+        if (date.is_null() || key.trimmed().isEmpty())
+            key = QStringLiteral("unknown");
+        else if (key.size() >= 10)
+            key = key.left(10);
+        auto it = std::find_if(groups.begin(), groups.end(), [&key](const ReportLookupDateGroup& g) { return g.dateKey == key; });
+        if (it == groups.end()) {
+            groups.append({key, reportLookupDateGroupLabel(date), {}});
+            it = groups.end() - 1;
+        }
+        it->rows.append(row);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const ReportLookupDateGroup& a, const ReportLookupDateGroup& b) {
+        const bool aUnknown = a.dateKey == QStringLiteral("unknown");
+        const bool bUnknown = b.dateKey == QStringLiteral("unknown");
+        if (aUnknown != bUnknown)
+            return bUnknown;
+        return a.dateKey > b.dateKey;
+    });
+    return groups;
+}
+
+Json parseTaxLookupFilter(const QString& filterId)
+{
+    if (filterId.isEmpty())
+        return Json::object();
+    const QStringList parts = filterId.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return Json::object();
+    if (parts.first() == QStringLiteral("payment"))
+        return Json{{"payment_type", toStd(parts.last())}};
+    if (parts.first() == QStringLiteral("tax"))
+        return Json{{"tax_percent", toStd(parts.last())}};
+    return Json::object();
+}
+
+QList<Json> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, const QString& query)
+{
+    const QString needle = query.trimmed().toLower();
+    if (needle.isEmpty())
+        return rows;
+    QList<Json> kept;
+    for (const Json& row : rows) {
+        QStringList candidates;
+        switch (kind) {
+        case ReportLookupKind::product:
+        case ReportLookupKind::employee:
+            candidates << lookupRowName(kind, row);
+            break;
+        case ReportLookupKind::customer:
+            candidates << reportLookupAsString(lookupField(row, "customer_name"))
+                       << reportLookupAsString(lookupField(row, "customer_code"));
+            break;
+        case ReportLookupKind::payment:
+        case ReportLookupKind::tax:
+            candidates << lookupInvoiceCode(row) << lookupFirstNonBlank(row, {"customer_name", "invoice_full_name", "invoice_user"});
+            break;
+        }
+        for (const QString& candidate : candidates) {
+            if (candidate.toLower().contains(needle)) {
+                kept.append(row);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+QList<ReportMetric> reportLookupSummary(ReportLookupKind kind, const ReportLookupResult& result)
+{
+    const ReportsPalette colors = ReportsPalette::current();
+    const Json& totals = result.subTotals;
+    switch (kind) {
+    case ReportLookupKind::product:
+        return {{QStringLiteral("Doanh số"), lookupFirstPresent(totals, {"include_tax_amount", "amount", "product_amount"}), colors.revenue},
+                {QStringLiteral("Số lượng bán"), lookupFirstPresent(totals, {"quantity"}), colors.count},
+                {QStringLiteral("Giảm giá"), lookupFirstPresent(totals, {"reduction_amount"}), colors.average}};
+    case ReportLookupKind::employee:
+    case ReportLookupKind::customer: {
+        const bool staff = kind == ReportLookupKind::employee;
+        const double revenue = lookupFirstPresent(totals, {"amount", "total_amount"});
+        const double count = result.count ? *result.count
+                                          : lookupFirstPresent(totals, {"count", staff ? "employee_count" : "customer_count"});
+        return {{QStringLiteral("Doanh số"), revenue, colors.revenue},
+                {staff ? QStringLiteral("Số nhân viên") : QStringLiteral("Số khách hàng"), count, colors.count},
+                {QStringLiteral("Doanh số trung bình"), count > 0 ? revenue / count : 0, colors.average}};
+    }
+    case ReportLookupKind::payment:
+    case ReportLookupKind::tax:
+        break;
+    }
+    return {};
+}
+
+QString reportLookupInvoiceId(const Json& row)
+{
+    const Json& id = lookupField(row, "invoice_id");
+    return report_json::text(id.is_null() ? lookupField(row, "id") : id).trimmed();
+}
+
+void openReportInvoiceDetail(QWidget* host, ProviderContainer& container, Router* router, const QString& accountKey,
+                             qint64 locationId, const QString& invoiceId)
+{
+    // The invoice detail dialog belongs to the sales history; until it is linked here the
+    // request is only logged.
+    Q_UNUSED(host);
+    Q_UNUSED(container);
+    Q_UNUSED(router);
+    qDebug().noquote() << QStringLiteral("ReportGroupedLookupTab: open invoice") << accountKey << locationId << invoiceId;
+}
+
+ReportLookupListModel::ReportLookupListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void ReportLookupListModel::setGroups(const QList<ReportLookupDateGroup>& groups)
+{
+    beginResetModel();
+    m_items.clear();
+    for (const ReportLookupDateGroup& group : groups) {
+        m_items.append({true, group.label, Json()});
+        for (const Json& row : group.rows)
+            m_items.append({false, QString(), row});
+    }
+    endResetModel();
+}
+
+int ReportLookupListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ReportLookupListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const Item& item = m_items.at(index.row());
+    if (role == HeaderRole)
+        return item.header;
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return item.header ? item.label : lookupInvoiceCode(item.row);
+    return {};
+}
+
+const Json* ReportLookupListModel::rowAt(int index) const
+{
+    if (index < 0 || index >= m_items.size() || m_items.at(index).header)
+        return nullptr;
+    return &m_items.at(index).row;
+}
+
+ReportLookupDelegate::ReportLookupDelegate(ReportLookupKind kind, QObject* parent)
+    : QStyledItemDelegate(parent), m_kind(kind)
+{
+}
+
+QSize ReportLookupDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int line = option.fontMetrics.height();
+    return {200, index.data(ReportLookupListModel::HeaderRole).toBool() ? line + 14 : std::max(44, line + 20)};
+}
+
+void ReportLookupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const AppColors colors = AppThemeData::current().colors();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect r = option.rect;
+    const QFontMetrics metrics(option.font);
+    if (index.data(ReportLookupListModel::HeaderRole).toBool()) {
+        painter->fillRect(r, colors.surfaceVariant);
+        QFont bold = option.font;
+        bold.setWeight(QFont::DemiBold);
+        painter->setFont(bold);
+        painter->setPen(colors.textSecondary);
+        painter->drawText(r.adjusted(16, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+        painter->restore();
+        return;
+    }
+    painter->fillRect(r, colors.surface);
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
+        painter->fillRect(r, withOpacity(colors.primary, 0.06));
+    painter->setPen(colors.divider);
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    const auto* model = static_cast<const ReportLookupListModel*>(index.model());
+    const Json* row = model->rowAt(index.row());
+    if (!row) {
+        painter->restore();
+        return;
+    }
+    QRect area = r.adjusted(16, 0, -16, 0);
+    const auto text = [&](QRect box, const QString& value, Qt::Alignment align, const QColor& color, int weight = QFont::Normal,
+                          bool small = false) {
+        QFont f = option.font;
+        f.setWeight(QFont::Weight(weight));
+        if (small)
+            f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
+        painter->setFont(f);
+        painter->setPen(color);
+        painter->drawText(box, align | Qt::AlignVCenter, QFontMetrics(f).elidedText(value, Qt::ElideRight, box.width()));
+    };
+    // Fixed columns from the right end; the rest is shared by the named columns.
+    const auto takeRight = [&area](int width) {
+        QRect box(area.right() - width + 1, area.top(), width, area.height());
+        area.setRight(area.right() - width - 8);
+        return box;
+    };
+    if (m_kind == ReportLookupKind::product || m_kind == ReportLookupKind::employee || m_kind == ReportLookupKind::customer) {
+        const double count = m_kind == ReportLookupKind::product ? reportLookupAsNum(lookupField(*row, "quantity"))
+                                                                 : lookupFirstPresent(*row, {"count", "invoice_count"});
+        const double amount = m_kind == ReportLookupKind::product
+                                  ? lookupFirstPresent(*row, {"include_tax_amount", "amount", "product_amount"})
+                                  : lookupFirstPresent(*row, {"amount", "total_amount"});
+        text(takeRight(100), NumberFormatter::formatNumber(amount), Qt::AlignRight, colors.textPrimary, QFont::Medium);
+        text(takeRight(72), NumberFormatter::formatNumber(count), Qt::AlignHCenter, colors.textPrimary);
+        text(area, lookupRowName(m_kind, *row), Qt::AlignLeft, colors.textPrimary);
+        painter->restore();
+        return;
+    }
+    const QString type = lookupPaymentType(*row);
+    Glyph glyph = Glyph::wallet;
+    QColor tone = colors.textSecondary;
+    if (type == QStringLiteral("1")) {
+        glyph = Glyph::banknotes;
+        tone = colors.success;
+    } else if (type == QStringLiteral("2")) {
+        glyph = Glyph::creditCard;
+        tone = colors.info;
+    } else if (type == QStringLiteral("3") || type == QStringLiteral("4")) {
+        glyph = Glyph::gift;
+        tone = colors.warning;
+    }
+    GlyphIcon::paint(*painter, glyph, tone, QRectF(area.left(), area.center().y() - 10, 20, 20));
+    area.setLeft(area.left() + 28);
+    const QString time = reportLookupTimeLabel(lookupField(*row, "invoice_date"));
+    if (m_kind == ReportLookupKind::payment) {
+        text(takeRight(88), NumberFormatter::formatNumber(lookupFirstPresent(*row, {"pay_amount", "amount"})), Qt::AlignRight,
+             colors.textPrimary, QFont::DemiBold);
+        text(takeRight(64), time, Qt::AlignLeft, colors.textSecondary, QFont::Normal, true);
+        const int half = area.width() / 2;
+        text(QRect(area.left(), area.top(), half - 4, area.height()), lookupInvoiceCode(*row), Qt::AlignLeft, colors.textPrimary);
+        text(QRect(area.left() + half, area.top(), area.width() - half, area.height()), lookupRowName(m_kind, *row),
+             Qt::AlignLeft, colors.textPrimary);
+    } else {
+        text(takeRight(72), NumberFormatter::formatNumber(reportLookupAsNum(lookupField(*row, "tax_amount"))), Qt::AlignRight,
+             colors.error, QFont::DemiBold);
+        text(takeRight(80), NumberFormatter::formatNumber(lookupFirstPresent(*row, {"amount", "total_amount", "pay_amount"})),
+             Qt::AlignRight, colors.textPrimary);
+        const int half = (area.width() - 64) / 2;
+        text(QRect(area.left(), area.top(), half - 4, area.height()), lookupInvoiceCode(*row), Qt::AlignLeft, colors.textPrimary);
+        text(QRect(area.left() + half, area.top(), 60, area.height()), time, Qt::AlignLeft, colors.textSecondary, QFont::Normal,
+             true);
+        text(QRect(area.left() + half + 64, area.top(), area.width() - half - 64, area.height()), lookupRowName(m_kind, *row),
+             Qt::AlignLeft, colors.textPrimary);
+    }
+    painter->restore();
+}
+
+ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer& container, Router* router, ReportLookupKind kind,
+                                               ReportScreenParams params, QList<ReportLookupFilterOption> filterOptions,
+                                               QString initialFilterId, std::function<Json(const QString&)> filterParser,
+                                               QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router), m_kind(kind), m_params(std::move(params)),
+      m_options(std::move(filterOptions)), m_filterId(std::move(initialFilterId)), m_parser(std::move(filterParser)),
+      m_states(new QStackedWidget), m_consumer(container, this, [this] { render(); })
+{
+    setObjectName(QStringLiteral("reportLookupTab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_states);
+
+    m_loading = new QWidget;
+    m_loading->setObjectName(QStringLiteral("reportLookupLoading"));
+    auto* loadingColumn = new QVBoxLayout(m_loading);
+    auto* ring = new ProgressRing(32, 3);
+    ring->setColor(AppThemeData::current().colors().primary);
+    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
+    m_error = reportsLabel(QString(), "body");
+    m_error->setObjectName(QStringLiteral("reportLookupError"));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setContentsMargins(24, 24, 24, 24);
+
+    m_loaded = new QWidget;
+    setReportsRole(m_loaded, "panel");
+    auto* column = new QVBoxLayout(m_loaded);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget;
+    setReportsRole(bar, "bar");
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(12, 8, 12, 8);
+    barRow->setSpacing(8);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("reportLookupSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Tìm kiếm"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(GlyphIcon::icon(Glyph::search, AppThemeData::current().colors().textSecondary, 18),
+                        QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { refreshList(); });
+    barRow->addWidget(m_search, 1);
+    if (!m_options.isEmpty()) {
+        m_filterButton = new QToolButton;
+        m_filterButton->setObjectName(QStringLiteral("reportLookupFilterButton"));
+        m_filterButton->setToolTip(QStringLiteral("Lọc"));
+        m_filterButton->setAutoRaise(true);
+        m_filterButton->setFixedSize(40, 40);
+        m_filterButton->setIcon(GlyphIcon::icon(Glyph::menu, AppThemeData::current().colors().textPrimary, 20));
+        m_filterButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(m_filterButton);
+        menu->setObjectName(QStringLiteral("reportLookupFilterMenu"));
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            menu->clear();
+            for (const ReportLookupFilterOption& option : m_options) {
+                QAction* action = menu->addAction(option.label);
+                action->setCheckable(true);
+                action->setChecked(option.id == m_filterId);
+                const QString id = option.id;
+                connect(action, &QAction::triggered, this, [this, id] { setFilterId(id); });
+            }
+        });
+        m_filterButton->setMenu(menu);
+        barRow->addWidget(m_filterButton);
+    }
+    column->addWidget(bar);
+    m_filterLine = reportsLabel(QString(), "caption");
+    m_filterLine->setObjectName(QStringLiteral("reportLookupFilterLine"));
+    m_filterLine->setContentsMargins(16, 0, 16, 6);
+    column->addWidget(m_filterLine);
+    m_summary = new QWidget;
+    new QHBoxLayout(m_summary);
+    m_summary->layout()->setContentsMargins(16, 4, 16, 8);
+    column->addWidget(m_summary);
+    column->addWidget(reportsRule());
+
+    m_listStates = new QStackedWidget;
+    m_model = new ReportLookupListModel(this);
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("reportLookupList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new ReportLookupDelegate(m_kind, m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setUniformItemSizes(false);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(m_list, &QListView::clicked, this, &ReportGroupedLookupTab::openRow);
+    connect(m_list, &QListView::activated, this, &ReportGroupedLookupTab::openRow);
+    m_empty = reportsLabel(QStringLiteral("Không có dữ liệu trong khoảng thời gian đã chọn"), "caption");
+    m_empty->setObjectName(QStringLiteral("reportLookupEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(24, 24, 24, 24);
+    m_listStates->addWidget(m_list);
+    m_listStates->addWidget(m_empty);
+    column->addWidget(m_listStates, 1);
+
+    m_states->addWidget(m_loading);
+    m_states->addWidget(m_error);
+    m_states->addWidget(m_loaded);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, m_list->viewport(), qOverload<>(&QWidget::update));
+    m_consumer.renderNow();
+}
+
+ReportLookupRequest ReportGroupedLookupTab::request() const
+{
+    Json extra = Json::object();
+    if (m_parser)
+        extra = m_parser(m_filterId);
+    else if (m_kind == ReportLookupKind::tax)
+        extra = parseTaxLookupFilter(m_filterId);
+    else if (m_kind == ReportLookupKind::payment && !m_filterId.isEmpty())
+        extra = Json{{"payment_type", toStd(m_filterId)}};
+    return ReportLookupRequest{m_params, extra};
+}
+
+void ReportGroupedLookupTab::setFilterId(const QString& id)
+{
+    if (id == m_filterId)
+        return;
+    m_filterId = id;
+    m_consumer.renderNow();
+}
+
+void ReportGroupedLookupTab::render()
+{
+    const AsyncValue<ReportLookupResult> value = m_consumer.watch(reportLookupProvider(request()));
+    if (value.isLoading()) {
+        m_states->setCurrentWidget(m_loading);
+        return;
+    }
+    if (value.hasError()) {
+        m_error->setText(exceptionText(value.error()));
+        m_states->setCurrentWidget(m_error);
+        return;
+    }
+    const ReportLookupResult* result = value.valueOrNull();
+    if (!result)
+        return;
+    QString filterLabel;
+    for (const ReportLookupFilterOption& option : m_options) {
+        if (!m_filterId.isEmpty() && option.id == m_filterId)
+            filterLabel = QStringLiteral("Đang lọc: ") + option.label;
+    }
+    m_filterLine->setText(filterLabel);
+    m_filterLine->setVisible(!filterLabel.isEmpty());
+    if (!m_result || !(*m_result == *result)) {
+        m_result = *result;
+        QLayout* tiles = m_summary->layout();
+        while (QLayoutItem* item = tiles->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const QList<ReportMetric> metrics = reportLookupSummary(m_kind, *result);
+        for (int i = 0; i < metrics.size(); ++i) {
+            auto* tile = new QWidget;
+            auto* tileColumn = new QVBoxLayout(tile);
+            tileColumn->setContentsMargins(0, 0, 0, 0);
+            tileColumn->setSpacing(2);
+            QLabel* number = reportsLabel(NumberFormatter::formatNumber(metrics.at(i).value), "heading");
+            number->setObjectName(QStringLiteral("reportLookupMetric_%1").arg(i));
+            number->setStyleSheet(QStringLiteral("color: %1;").arg(metrics.at(i).color.name(QColor::HexArgb)));
+            tileColumn->addWidget(number);
+            tileColumn->addWidget(reportsLabel(metrics.at(i).label, "caption"));
+            static_cast<QHBoxLayout*>(tiles)->addWidget(tile, 1);
+        }
+        m_summary->setVisible(!metrics.isEmpty());
+        refreshList();
+    }
+    m_states->setCurrentWidget(m_loaded);
+}
+
+void ReportGroupedLookupTab::refreshList()
+{
+    if (!m_result)
+        return;
+    const QList<ReportLookupDateGroup> groups = groupRowsByInvoiceDate(reportLookupSearch(m_kind, m_result->rows, m_search->text()));
+    m_model->setGroups(groups);
+    m_listStates->setCurrentWidget(groups.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+}
+
+void ReportGroupedLookupTab::openRow(const QModelIndex& index)
+{
+    if (m_kind != ReportLookupKind::payment && m_kind != ReportLookupKind::tax)
+        return;
+    const Json* row = m_model->rowAt(index.row());
+    if (!row)
+        return;
+    const QString invoiceId = reportLookupInvoiceId(*row);
+    if (invoiceId.isEmpty())
+        return;
+    openReportInvoiceDetail(this, m_container, m_router, m_params.accountKey, m_params.locationId, invoiceId);
+}
+
+QWidget* productLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params)
+{
+    return new ReportGroupedLookupTab(container, router, ReportLookupKind::product, params, {});
+}
+
+QWidget* employeeLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params)
+{
+    return new ReportGroupedLookupTab(container, router, ReportLookupKind::employee, params, {});
+}
+
+QWidget* customerLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params)
+{
+    return new ReportGroupedLookupTab(container, router, ReportLookupKind::customer, params, {});
+}
+
+QWidget* paymentLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params)
+{
+    return new ReportGroupedLookupTab(container, router, ReportLookupKind::payment, params,
+                                      {{QString(), QStringLiteral("Tất cả phương thức")},
+                                       {QStringLiteral("1"), QStringLiteral("Tiền mặt")},
+                                       {QStringLiteral("2"), QStringLiteral("Thanh toán thẻ")},
+                                       {QStringLiteral("3"), QStringLiteral("Thanh toán voucher")}});
+}
+
+QWidget* taxLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params)
+{
+    return new ReportGroupedLookupTab(container, router, ReportLookupKind::tax, params,
+                                      {{QString(), QStringLiteral("Tất cả")},
+                                       {QStringLiteral("payment:1"), QStringLiteral("Tiền mặt")},
+                                       {QStringLiteral("payment:2"), QStringLiteral("Thanh toán thẻ")},
+                                       {QStringLiteral("payment:3"), QStringLiteral("Thanh toán voucher")},
+                                       {QStringLiteral("tax:10"), QStringLiteral("Thuế suất 10%")},
+                                       {QStringLiteral("tax:8"), QStringLiteral("Thuế suất 8%")},
+                                       {QStringLiteral("tax:0"), QStringLiteral("Thuế không tính")}},
+                                      QString(), parseTaxLookupFilter);
+}
+
+}  // namespace brix

@@ -1,0 +1,142 @@
+#pragma once
+
+// The "Tra cứu" tab of the product, staff, customers, payment-methods and tax reports: the
+// report's drill-down rows of its range, searched as typed, narrowed by a filter sent to
+// the back office (payments, tax), summed up, and listed by invoice day, newest first.
+// A payment or tax row opens its invoice.
+
+#include "features/reports/presentation/providers/report_providers.h"
+#include "features/reports/presentation/shared/report_view_frame.h"
+#include "platform/state/state.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+class QToolButton;
+
+namespace brix {
+
+class Router;
+
+enum class ReportLookupKind { product, employee, customer, payment, tax };
+
+struct ReportLookupFilterOption {
+    QString id;  // "" means no filter
+    QString label;
+};
+
+struct ReportLookupDateGroup {
+    QString dateKey;
+    QString label;
+    QList<Json> rows;
+};
+
+// Value rules of the lookup rows.
+double reportLookupAsNum(const Json& value);
+QString reportLookupAsString(const Json& value);
+// "--" for absent or blank; the text itself when unreadable; else "<weekday>, dd/MM/yyyy".
+QString reportLookupDateGroupLabel(const Json& value);
+// "--" for absent or blank; the text itself when unreadable; else "HH:mm:ss".
+QString reportLookupTimeLabel(const Json& value);
+// Groups by the first ten characters of "invoice_date" ("unknown" last), newest day first.
+QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows);
+// "payment:<x>" gives "payment_type", "tax:<x>" gives "tax_percent" (texts); else nothing.
+Json parseTaxLookupFilter(const QString& filterId);
+// The rows whose name or code contains the lower-cased query (no accent folding).
+QList<Json> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, const QString& query);
+// The summary cards of a kind (none for payments and tax).
+QList<ReportMetric> reportLookupSummary(ReportLookupKind kind, const ReportLookupResult& result);
+// The row's invoice id ("invoice_id", else "id"), trimmed.
+QString reportLookupInvoiceId(const Json& row);
+
+// Opens the sales history's invoice detail for a lookup row.
+void openReportInvoiceDetail(QWidget* host, ProviderContainer& container, Router* router, const QString& accountKey,
+                             qint64 locationId, const QString& invoiceId);
+
+// Day headers and rows of the list, for the view.
+class ReportLookupListModel : public QAbstractListModel {
+public:
+    enum Role { HeaderRole = Qt::UserRole + 1, RowRole };
+    explicit ReportLookupListModel(QObject* parent = nullptr);
+    void setGroups(const QList<ReportLookupDateGroup>& groups);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // The reply row behind an item; null for a day header.
+    const Json* rowAt(int index) const;
+
+private:
+    struct Item {
+        bool header = false;
+        QString label;
+        Json row;
+    };
+    QList<Item> m_items;
+};
+
+class ReportLookupDelegate : public QStyledItemDelegate {
+public:
+    ReportLookupDelegate(ReportLookupKind kind, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    ReportLookupKind m_kind;
+};
+
+// Object names: "reportLookupTab", "reportLookupLoading", "reportLookupError",
+// "reportLookupSearch", "reportLookupFilterButton", "reportLookupFilterLine",
+// "reportLookupMetric_<i>", "reportLookupList", "reportLookupEmpty".
+class ReportGroupedLookupTab : public QWidget {
+public:
+    ReportGroupedLookupTab(ProviderContainer& container, Router* router, ReportLookupKind kind, ReportScreenParams params,
+                           QList<ReportLookupFilterOption> filterOptions, QString initialFilterId = {},
+                           std::function<Json(const QString&)> filterParser = {}, QWidget* parent = nullptr);
+
+    const QString& filterId() const { return m_filterId; }
+    void setFilterId(const QString& id);
+    ReportLookupRequest request() const;
+    QListView* listView() const { return m_list; }
+
+private:
+    void render();
+    void refreshList();
+    void openRow(const QModelIndex& index);
+
+    ProviderContainer& m_container;
+    QPointer<Router> m_router;
+    ReportLookupKind m_kind;
+    ReportScreenParams m_params;
+    QList<ReportLookupFilterOption> m_options;
+    QString m_filterId;
+    std::function<Json(const QString&)> m_parser;
+    QStackedWidget* m_states;
+    QWidget* m_loading;
+    QLabel* m_error;
+    QWidget* m_loaded;
+    QLineEdit* m_search;
+    QToolButton* m_filterButton = nullptr;
+    QLabel* m_filterLine;
+    QWidget* m_summary;
+    QStackedWidget* m_listStates;
+    QListView* m_list;
+    ReportLookupListModel* m_model;
+    QLabel* m_empty;
+    std::optional<ReportLookupResult> m_result;
+    ProviderConsumer m_consumer;
+};
+
+QWidget* productLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params);
+QWidget* employeeLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params);
+QWidget* customerLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params);
+QWidget* paymentLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params);
+QWidget* taxLookupTab(ProviderContainer& container, Router* router, const ReportScreenParams& params);
+
+}  // namespace brix

@@ -1,0 +1,456 @@
+#include "features/reports/presentation/shared/report_view_frame.h"
+
+#include "common_widgets/flow_layout.h"
+#include "common_widgets/glyph_icon.h"
+#include "common_widgets/progress_ring.h"
+#include "core/exceptions/app_exception.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/app_theme_data.h"
+#include "core/utils/number_formatter.h"
+#include "features/reports/domain/report_menu_item.h"
+#include "features/reports/presentation/shared/report_frames.h"
+#include "features/reports/presentation/shared/report_style.h"
+#include "platform/async/detach.h"
+#include "platform/routing/router.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace brix {
+
+double reportChartTop(const QList<ReportLineSeries>& series)
+{
+    double largest = 0;
+    for (const ReportLineSeries& line : series) {
+        for (double value : line.values)
+            largest = std::max(largest, value);
+    }
+    const double top = largest * 1.2;
+    return top <= 0 ? 1 : top;
+}
+
+QList<int> reportChartLabelPositions(int count)
+{
+    QList<int> positions;
+    if (count <= 0)
+        return positions;
+    const int step = std::clamp(int(std::ceil(count / 6.0)), 1, 99);
+    for (int i = 0; i < count; i += step)
+        positions.append(i);
+    if (positions.last() != count - 1)
+        positions.append(count - 1);
+    return positions;
+}
+
+QStringList reportHourlyChartLabels()
+{
+    QStringList labels;
+    for (int hour = 0; hour < 24; ++hour)
+        labels.append(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')));
+    return labels;
+}
+
+QList<int> reportHourlyChartLabelPositions()
+{
+    QList<int> positions;
+    for (int hour = 0; hour < 24; hour += 3)
+        positions.append(hour);
+    return positions;
+}
+
+QString reportDateLabelText(const QDate& from, const QDate& to)
+{
+    const QString first = from.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString last = to.toString(QStringLiteral("dd/MM/yyyy"));
+    return first == last ? first : first + QStringLiteral(" - ") + last;
+}
+
+QString reportFilterLocation(const QString& routePrefix, const ReportDateFilterResult& result)
+{
+    const auto day = [](const QDate& date) {
+        return QStringLiteral("%1-%2-%3")
+            .arg(date.year())
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'));
+    };
+    return routePrefix + day(result.from) + QStringLiteral("&to=") + day(result.to) + QStringLiteral("&device=")
+           + reportDeviceScopeQuery(result.deviceScope);
+}
+
+ReportLineChart::ReportLineChart(const QString& title, QStringList categories, QList<ReportLineSeries> series,
+                                 QList<int> labelPositions, QWidget* parent)
+    : QWidget(parent), m_title(title), m_categories(std::move(categories)), m_series(std::move(series)),
+      m_labelPositions(std::move(labelPositions))
+{
+    setMinimumHeight(240);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ReportLineChart::paintEvent(QPaintEvent*)
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    painter.setFont(titleFont);
+    painter.setPen(colors.textPrimary);
+    const int titleHeight = QFontMetrics(titleFont).height() + 8;
+    painter.drawText(QRect(0, 0, width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+
+    QFont small = font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
+    painter.setFont(small);
+    const QFontMetrics metrics(small);
+    const double top = reportChartTop(m_series);
+    const int steps = 4;
+    int leftWidth = 0;
+    for (int i = 0; i <= steps; ++i)
+        leftWidth = std::max(leftWidth, metrics.horizontalAdvance(NumberFormatter::formatNumber(top * i / steps)));
+    const QRectF plot(leftWidth + 10, titleHeight + 8, width() - leftWidth - 24, height() - titleHeight - 8 - metrics.height() - 12);
+    if (plot.width() <= 0 || plot.height() <= 0)
+        return;
+
+    for (int i = 0; i <= steps; ++i) {
+        const double y = plot.bottom() - plot.height() * i / steps;
+        painter.setPen(QPen(colors.divider, 1));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(colors.textSecondary);
+        painter.drawText(QRectF(0, y - metrics.height() / 2.0, leftWidth + 4, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, NumberFormatter::formatNumber(top * i / steps));
+    }
+    const int lastIndex = std::max<int>(0, int(m_categories.size()) - 1);
+    const auto xAt = [&](int index) {
+        return lastIndex == 0 ? plot.left() + plot.width() / 2 : plot.left() + plot.width() * index / lastIndex;
+    };
+    painter.setPen(colors.textSecondary);
+    for (int position : m_labelPositions) {
+        if (position < 0 || position >= m_categories.size())
+            continue;
+        const double x = xAt(position);
+        const int textWidth = metrics.horizontalAdvance(m_categories.at(position)) + 4;
+        double left = std::clamp(x - textWidth / 2.0, 0.0, double(width() - textWidth));
+        painter.drawText(QRectF(left, plot.bottom() + 6, textWidth, metrics.height()), Qt::AlignCenter,
+                         m_categories.at(position));
+    }
+    for (const ReportLineSeries& line : m_series) {
+        QPainterPath path;
+        QList<QPointF> points;
+        for (int i = 0; i < line.values.size() && i <= lastIndex; ++i) {
+            const QPointF point(xAt(i), plot.bottom() - plot.height() * line.values.at(i) / top);
+            points.append(point);
+            if (i == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        painter.setPen(QPen(line.color, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+        painter.setBrush(line.color);
+        painter.setPen(Qt::NoPen);
+        for (const QPointF& point : points)
+            painter.drawEllipse(point, 3, 3);
+    }
+}
+
+namespace report_view {
+
+QWidget* summaryCard(const QString& title, bool exportButton, std::function<void()> onFilter,
+                     const std::optional<QString>& dateLabel, const QList<ReportMetric>& metrics)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(16, 12, 16, 16);
+    layout->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    header->addWidget(reportsLabel(title, "heading"), 1);
+    auto* filter = new QPushButton(QStringLiteral("Lọc ngày"));
+    filter->setObjectName(QStringLiteral("reportHeaderFilterButton"));
+    filter->setProperty("variant", "outline");
+    filter->setProperty("size", "small");
+    filter->setCursor(Qt::PointingHandCursor);
+    filter->setIcon(GlyphIcon::icon(Glyph::calendar, AppThemeData::current().colors().primary, 18));
+    QObject::connect(filter, &QPushButton::clicked, filter, [onFilter = std::move(onFilter)] {
+        if (onFilter)
+            onFilter();
+    });
+    header->addWidget(filter);
+    if (exportButton) {
+        auto* exportExcel = new QPushButton(QStringLiteral("Xuất Excel"));
+        exportExcel->setObjectName(QStringLiteral("reportExportButton"));
+        exportExcel->setProperty("variant", "outline");
+        exportExcel->setProperty("size", "small");
+        exportExcel->setEnabled(false);
+        header->addWidget(exportExcel);
+    }
+    layout->addLayout(header);
+    if (dateLabel) {
+        QLabel* date = reportsLabel(*dateLabel, "caption");
+        date->setObjectName(QStringLiteral("reportDateLabel"));
+        layout->addWidget(date);
+    }
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    for (int i = 0; i < metrics.size(); ++i) {
+        const ReportMetric& metric = metrics.at(i);
+        auto* tile = new QWidget;
+        auto* tileColumn = new QVBoxLayout(tile);
+        tileColumn->setContentsMargins(0, 4, 0, 4);
+        tileColumn->setSpacing(2);
+        QLabel* value = reportsLabel(NumberFormatter::formatNumber(metric.value), "heading");
+        value->setObjectName(QStringLiteral("reportMetric_%1").arg(i));
+        value->setStyleSheet(QStringLiteral("color: %1;").arg(metric.color.name(QColor::HexArgb)));
+        tileColumn->addWidget(value);
+        tileColumn->addWidget(reportsLabel(metric.label, "caption"));
+        tiles->addWidget(tile, 1);
+    }
+    layout->addLayout(tiles);
+    return sectionCard({column});
+}
+
+QWidget* sectionCard(const QList<QWidget*>& parts)
+{
+    auto* card = new QWidget;
+    setReportsRole(card, "card");
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(8);
+    for (QWidget* part : parts)
+        layout->addWidget(part);
+    return card;
+}
+
+QLabel* sectionTitle(const QString& text)
+{
+    QLabel* label = reportsLabel(text, "heading");
+    label->setObjectName(QStringLiteral("reportSectionTitle"));
+    label->setContentsMargins(12, 8, 12, 0);
+    return label;
+}
+
+QWidget* legend(const QList<std::pair<QString, QColor>>& entries)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("reportLegend"));
+    auto* flow = new FlowLayout(16, 6, box);
+    flow->setContentsMargins(12, 0, 12, 0);
+    for (const auto& [name, color] : entries) {
+        auto* entry = new QWidget;
+        auto* row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto* dot = new QLabel;
+        QPixmap pixmap(10, 10);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(0, 0, 10, 10);
+        dot->setPixmap(pixmap);
+        row->addWidget(dot);
+        row->addWidget(reportsLabel(name, "body", nullptr, false));
+        flow->addWidget(entry);
+    }
+    return box;
+}
+
+QWidget* rankingTable(const QStringList& columns, const QList<ReportTableRow>& rows, const std::optional<QString>& emptyText)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* model = new QStandardItemModel(int(rows.size()), 4, box);
+    model->setHorizontalHeaderLabels(columns);
+    for (int r = 0; r < rows.size(); ++r) {
+        const ReportTableRow& row = rows.at(r);
+        const QStringList texts{row.number, row.name, NumberFormatter::formatNumber(row.count),
+                                NumberFormatter::formatNumber(row.value)};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QStandardItem(texts.at(c));
+            item->setEditable(false);
+            item->setTextAlignment(c == 2 ? Qt::AlignCenter : c == 3 ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                                      : (Qt::AlignLeft | Qt::AlignVCenter));
+            if (c == 1)
+                item->setToolTip(row.name);
+            model->setItem(r, c, item);
+        }
+    }
+    for (int c = 0; c < 4; ++c)
+        model->horizontalHeaderItem(c)->setTextAlignment(c == 2 ? Qt::AlignCenter : c == 3 ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                                                           : (Qt::AlignLeft | Qt::AlignVCenter));
+    auto* view = new QTableView;
+    view->setObjectName(QStringLiteral("reportTable"));
+    view->setModel(model);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setShowGrid(false);
+    view->verticalHeader()->hide();
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid palette(midlight); padding: 0 8px; }"));
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    header->resizeSection(0, 56);
+    header->setMinimumSectionSize(48);
+    view->verticalHeader()->setDefaultSectionSize(40);
+    view->setFixedHeight(header->sizeHint().height() + 40 * int(rows.size()) + 2);
+    layout->addWidget(view);
+    if (rows.isEmpty() && emptyText) {
+        QLabel* empty = reportsLabel(*emptyText, "caption");
+        empty->setObjectName(QStringLiteral("reportEmptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setContentsMargins(12, 24, 12, 24);
+        layout->addWidget(empty);
+    }
+    return box;
+}
+
+QWidget* scrollingPage(const QList<QWidget*>& cards)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("reportLoadedView"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget;
+    setReportsRole(page, "page");
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 12, 12, 16);
+    column->setSpacing(12);
+    for (QWidget* card : cards)
+        column->addWidget(card);
+    column->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+}  // namespace report_view
+
+ReportViewScreen::ReportViewScreen(ProviderContainer& container, Router* router, ReportScreenSpec spec,
+                                   QString accountKey, qint64 locationId, QDate from, QDate to,
+                                   ReportDeviceFilterScope scope, const QString& objectName, QWidget* parent)
+    : QWidget(parent), m_container(container), m_router(router), m_spec(std::move(spec)),
+      m_params{m_spec.reportId, std::move(accountKey), locationId, from, to}, m_scope(scope),
+      m_states(new QStackedWidget), m_consumer(container, this, [this] { render(); })
+{
+    setObjectName(objectName);
+    applyReportsStyle(this);
+    const std::optional<ReportMenuItem> item = findReportMenuItem(m_spec.reportId);
+    const QString title = item ? item->title : m_spec.fallbackTitle;
+
+    auto* ring = new ProgressRing(36, 3.5);
+    ring->setColor(AppThemeData::current().colors().primary);
+    m_loading = new QWidget;
+    m_loading->setObjectName(QStringLiteral("reportLoading"));
+    auto* loadingColumn = new QVBoxLayout(m_loading);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
+    loadingColumn->addStretch(1);
+
+    m_error = new QWidget;
+    m_error->setObjectName(QStringLiteral("reportError"));
+    auto* errorColumn = new QVBoxLayout(m_error);
+    errorColumn->setContentsMargins(24, 24, 24, 24);
+    errorColumn->addStretch(1);
+    m_errorText = reportsLabel(QString(), "body");
+    m_errorText->setObjectName(QStringLiteral("reportErrorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    errorColumn->addWidget(m_errorText);
+    auto* retryButton = new QPushButton(QStringLiteral("Thử lại"));
+    retryButton->setObjectName(QStringLiteral("reportRetryButton"));
+    retryButton->setProperty("variant", "primary");
+    retryButton->setCursor(Qt::PointingHandCursor);
+    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
+    errorColumn->addWidget(retryButton, 0, Qt::AlignCenter);
+    errorColumn->addStretch(1);
+    m_states->addWidget(m_loading);
+    m_states->addWidget(m_error);
+
+    QWidget* body = m_states;
+    QWidget* trailing = nullptr;
+    if (m_spec.lookupTab) {
+        QWidget* lookup = m_spec.lookupTab(container, router, m_params);
+        body = new ReportHubWithTabs(m_states, lookup, [this] { openDateFilter(); });
+        auto* spacer = new QWidget;
+        spacer->setFixedWidth(48);
+        trailing = spacer;
+    } else {
+        trailing = reportFilterIconButton(QStringLiteral("reportShellFilterButton"), [this] { openDateFilter(); });
+    }
+    auto* shell = new ReportHubScreenShell(router, title, body, trailing);
+    auto* split = new DesktopReportsSplitLayout(router, shell, m_spec.reportId);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+    m_consumer.renderNow();
+}
+
+void ReportViewScreen::render()
+{
+    const AsyncValue<ReportApiResult> value = m_consumer.watch(reportInvoicesProvider(m_params));
+    if (value.hasError()) {
+        m_errorText->setText(exceptionText(value.error()));
+        m_states->setCurrentWidget(m_error);
+        return;
+    }
+    const ReportApiResult* result = value.valueOrNull();
+    if (!result) {
+        m_states->setCurrentWidget(m_loading);
+        return;
+    }
+    if (!m_shown || !(*m_shown == *result) || !m_loaded) {
+        m_shown = *result;
+        QWidget* next = m_spec.loadedView(*result, m_params, [this] { openDateFilter(); });
+        if (m_loaded) {
+            m_states->removeWidget(m_loaded);
+            m_loaded->deleteLater();
+        }
+        m_loaded = next;
+        m_states->addWidget(m_loaded);
+    }
+    m_states->setCurrentWidget(m_loaded);
+}
+
+void ReportViewScreen::retry()
+{
+    m_container.invalidate(reportInvoicesProvider(m_params));
+}
+
+void ReportViewScreen::openDateFilter()
+{
+    auto run = [](QPointer<ReportViewScreen> self, QString prefix, ReportDeviceFilterScope scope, QDate from,
+                  QDate to) -> QCoro::Task<> {
+        auto dialog = showReportDateFilterModal(self, scope, from, to);
+        const std::optional<ReportDateFilterResult> result = co_await dialog;
+        if (!result || !self || !self->m_router)
+            co_return;
+        self->m_router->go(reportFilterLocation(prefix, *result));
+    };
+    async::detach(run(QPointer<ReportViewScreen>(this), m_spec.routePrefix, m_scope, m_params.from, m_params.to),
+                  QStringLiteral("ReportViewScreen: date filter"));
+}
+
+}  // namespace brix

@@ -1,0 +1,305 @@
+#include "features/reports/data/report_request_body.h"
+#include "features/reports/presentation/providers/report_providers.h"
+#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "core/account/session_manager.h"
+#include "core/account/session_providers.h"
+#include "core/storage/account_storage.h"
+#include "json_text.h"
+#include "signed_in_owner_back_office.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using namespace brix;
+using brix::testing::Failure;
+using brix::testing::RecordedRequest;
+using brix::testing::SignedInOwnerBackOffice;
+using brix::testing::wait;
+
+namespace {
+
+Json reportsJson(const char* text)
+{
+    return Json::parse(text);
+}
+
+ReportScreenParams reportsParams(const QString& id)
+{
+    return {id, SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId, QDate(2026, 12, 8),
+            QDate(2026, 12, 14)};
+}
+
+}  // namespace
+
+class ReportProvidersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(office.start()); }
+    void cleanup() { office.stop(); }
+
+    void bodyCoversWholeDays()
+    {
+        const Json body = buildReportRequestBody(Json(1001), QDate(2024, 3, 5), 7, QDate(2024, 3, 7));
+        QCOMPARE(QString::fromStdString(body.dump()),
+                 QStringLiteral("{\"params\":{\"accountId\":1001,\"locationId\":7,\"filter\":{\"invoice_date\":"
+                                "{\"greaterEqual\":\"2024-03-05 00:00:00\",\"lessEqual\":\"2024-03-07 23:59:59\"}}},"
+                                "\"accountId\":1001,\"locationId\":7}"));
+    }
+
+    void bodyExtraFilterFollowsAndMayReplaceDates()
+    {
+        const Json body = buildReportRequestBody(Json("abc"), QDate(2024, 3, 5), 7, QDate(2024, 3, 7),
+                                                 Json{{"payment_type", "1"}, {"invoice_date", "x"}});
+        const Json& filter = body["params"]["filter"];
+        QCOMPARE(filter["invoice_date"], Json("x"));
+        QCOMPARE(filter["payment_type"], Json("1"));
+        QCOMPARE(body["accountId"], Json("abc"));
+        QCOMPARE(body["params"]["accountId"], Json("abc"));
+    }
+
+    void normalizesReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("totals");
+        QTest::addColumn<int>("dayPoints");
+        QTest::newRow("top level list, count added")
+            << R"({"data":[{"a":1},{"b":2},3],"sub_totals":{"amount":5},"count":12})" << 2
+            << R"({"amount":5,"invoice_count":12})" << 0;
+        QTest::newRow("own invoice_count kept")
+            << R"({"data":[{"a":1}],"sub_totals":{"invoice_count":3},"count":12})" << 1 << R"({"invoice_count":3})" << 0;
+        QTest::newRow("inner object")
+            << R"({"data":{"data":[{"a":1}],"subTotals":{"x":1},"chart_by_day":[{"q":1},{"q":2}]}})" << 1
+            << R"({"x":1})" << 2;
+        QTest::newRow("not an object") << R"([1,2])" << 0 << R"({})" << 0;
+        QTest::newRow("data a number") << R"({"data":5})" << 0 << R"({})" << 0;
+        QTest::newRow("inner data not a list") << R"({"data":{"data":"x"}})" << 0 << R"({})" << 0;
+    }
+    void normalizesReplies()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, rows);
+        QFETCH(QString, totals);
+        QFETCH(int, dayPoints);
+        const ReportApiResult result = normalizeReportReply(Json::parse(reply.toStdString()));
+        QCOMPARE(result.rows.size(), rows);
+        QCOMPARE(result.subTotals, Json::parse(totals.toStdString()));
+        QCOMPARE(result.chartByDay.size(), dayPoints);
+    }
+
+    void lookupCounts_data()
+    {
+        QTest::addColumn<QString>("reportId");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<double>("count");  // -1: none
+        QTest::newRow("customers text") << "customers" << R"({"customer_count":"15"})" << 15.0;
+        QTest::newRow("customers not a number") << "customers" << R"({"customer_count":"abc"})" << -1.0;
+        QTest::newRow("staff inner camel") << "staff" << R"({"data":{"employeeCount":4}})" << 4.0;
+        QTest::newRow("products never") << "products" << R"({"customer_count":3,"employee_count":3})" << -1.0;
+    }
+    void lookupCounts()
+    {
+        QFETCH(QString, reportId);
+        QFETCH(QString, reply);
+        QFETCH(double, count);
+        const ReportLookupResult result = normalizeReportLookupReply(reportId, Json::parse(reply.toStdString()));
+        if (count < 0)
+            QVERIFY(!result.count.has_value());
+        else
+            QCOMPARE(result.count.value_or(-1), count);
+    }
+
+    void reportPostsToItsEndpoint()
+    {
+        const ReportApiResult result = wait(office.container->readFuture(reportInvoicesProvider(reportsParams("staff"))));
+        QVERIFY(!result.rows.isEmpty());
+        const auto posts = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/report/revenue/report2-employee"));
+        QCOMPARE(posts.size(), 1);
+        const Json& body = posts.first().jsonBody();
+        // No numeric account id known: the account key goes in its place.
+        QCOMPARE(body["accountId"], Json("1"));
+        QCOMPARE(body["params"]["accountId"], Json("1"));
+        QCOMPARE(body["locationId"], Json(1));
+        QCOMPARE(body["params"]["filter"]["invoice_date"]["greaterEqual"], Json("2026-12-08 00:00:00"));
+    }
+
+    void reportSendsTheNumericAccountId()
+    {
+        AccountConfigUpdate update;
+        update.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, update));
+        wait(office.container->readFuture(reportInvoicesProvider(reportsParams("tax"))));
+        const Json body = office.server->lastRequest().jsonBody();
+        QCOMPARE(body["accountId"], Json(1001));
+        QCOMPARE(body["params"]["accountId"], Json(1001));
+    }
+
+    void productsFallBackOnlyAfterNotFound()
+    {
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/report/revenue/report2-product"),
+                            Failure::status(404, QStringLiteral("Not found")));
+        wait(office.container->readFuture(reportInvoicesProvider(reportsParams("products"))));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/report/revenue/report2-product-data")).size(), 1);
+
+        office.server->clearRequests();
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/report/revenue/report2-product"),
+                            Failure::status(500));
+        office.container->invalidate(reportInvoicesProvider);
+        bool failed = false;
+        try {
+            wait(office.container->readFuture(reportInvoicesProvider(reportsParams("products"))));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/report/revenue/report2-product-data")).size(), 0);
+    }
+
+    void unsupportedIdsFailBeforeAnyRequest_data()
+    {
+        QTest::addColumn<bool>("lookup");
+        QTest::addColumn<QString>("reportId");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("invoices report") << false << "invoices" << "Unsupported report id";
+        QTest::newRow("unpaid report") << false << "unpaid-orders" << "unpaidOrdersReportProvider";
+        QTest::newRow("topping lookup") << true << "topping" << "Unsupported lookup report id";
+    }
+    void unsupportedIdsFailBeforeAnyRequest()
+    {
+        QFETCH(bool, lookup);
+        QFETCH(QString, reportId);
+        QFETCH(QString, message);
+        office.server->clearRequests();
+        QString text;
+        try {
+            if (lookup)
+                wait(office.container->readFuture(reportLookupProvider(ReportLookupRequest{reportsParams(reportId)})));
+            else
+                wait(office.container->readFuture(reportInvoicesProvider(reportsParams(reportId))));
+        } catch (const std::exception& error) {
+            text = exceptionText(error);
+        }
+        QVERIFY2(text.contains(message), qPrintable(text));
+        QCOMPARE(office.server->requestCount(), 0);
+    }
+
+    void lookupSendsItsExtraFilter()
+    {
+        ReportLookupRequest request{reportsParams(QStringLiteral("payment-methods")), Json{{"payment_type", "1"}}};
+        const ReportLookupResult result = wait(office.container->readFuture(reportLookupProvider(request)));
+        const RecordedRequest sent = office.server->lastRequest();
+        QCOMPARE(sent.path, QStringLiteral("/api/report/revenue/report2-payment-lookup"));
+        QCOMPARE(sent.jsonBody()["params"]["filter"]["payment_type"], Json("1"));
+        for (const Json& row : result.rows)
+            QCOMPARE(report_json::text(row["payment_type"]), QStringLiteral("1"));
+        QVERIFY(!result.rows.isEmpty());
+    }
+
+    void lookupRequestsCompareByValue()
+    {
+        const ReportLookupRequest a{reportsParams("tax"), Json{{"tax_percent", "10"}}};
+        const ReportLookupRequest b{reportsParams("tax"), Json{{"tax_percent", "10"}}};
+        const ReportLookupRequest c{reportsParams("tax"), Json{{"tax_percent", "8"}}};
+        QVERIFY(a == b);
+        QCOMPARE(qHash(a), qHash(b));
+        QVERIFY(!(a == c));
+    }
+
+    void catalogTakesMissingAreasFromTables()
+    {
+        const QList<PosArea> areas{{QStringLiteral("a1"), QStringLiteral("Tầng 1"), 0}, {QString(), QStringLiteral("x"), 1}};
+        const QList<PosTableWithArea> tables{
+            {PosTable{QStringLiteral("t1"), QStringLiteral("Bàn 1"), 0}, QStringLiteral("a1"), QStringLiteral("Khác tên"), 0, 0},
+            {PosTable{QStringLiteral("t2"), QStringLiteral("Bàn 2"), 0}, QStringLiteral("a2"), QStringLiteral("Sân vườn"), 1, 0},
+            {PosTable{QString(), QStringLiteral("Bàn ?"), 0}, QStringLiteral("a3"), QStringLiteral("Bỏ"), 1, 0}};
+        const UnpaidOrderCatalog catalog = UnpaidOrderCatalog::fromPosData(areas, tables);
+        QCOMPARE(catalog.areaName(QStringLiteral("a1")), QStringLiteral("Tầng 1"));
+        QCOMPARE(catalog.areaName(QStringLiteral("a2")), QStringLiteral("Sân vườn"));
+        QCOMPARE(catalog.areaName(QStringLiteral("a3")), QString());
+        QCOMPARE(catalog.tableName(QStringLiteral("t2")), QStringLiteral("Bàn 2"));
+        QCOMPARE(catalog.tableAreaId(QStringLiteral("t2")), QStringLiteral("a2"));
+        QCOMPARE(catalog.areaNameById().size(), size_t(2));
+    }
+
+private:
+    SignedInOwnerBackOffice office;
+};
+
+BRIX_TEST_CLASS(ReportProvidersTest)
+
+class ReportChartUtilsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void extractsTheFirstNonEmptyList()
+    {
+        const Json reply = reportsJson(R"({"chart_by_day":[],"data":{"chartByDay":[{"a":1}]}})");
+        QCOMPARE(extractReportChartList(reply, "chart_by_day", "chartByDay").size(), 1);
+        QCOMPARE(extractReportChartList(reportsJson(R"({"chart_by_day":[1,2]})"), "chart_by_day", "chartByDay").size(), 0);
+    }
+
+    void dayCategories()
+    {
+        QCOMPARE(buildDateRangeCategories(QDate(2024, 5, 1), QDate(2024, 5, 1)), QStringList{QStringLiteral("01/05")});
+        QCOMPARE(buildDateRangeCategories(QDate(2024, 5, 2), QDate(2024, 5, 1)), QStringList());
+        const QStringList twoYears = buildDateRangeCategories(QDate(2024, 1, 1), QDate(2025, 12, 31));
+        QCOMPARE(twoYears.size(), 366);
+        QCOMPARE(twoYears.first(), QStringLiteral("01/01"));
+    }
+
+    void dateLabels_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("date time") << "\"2024-05-01 13:45:00\"" << "01/05";
+        QTest::newRow("date") << "\"2024-05-01\"" << "01/05";
+        QTest::newRow("short fields") << "\"2024-5-1\"" << "";
+        QTest::newRow("absent") << "null" << "";
+        QTest::newRow("blanks") << "\"   \"" << "";
+    }
+    void dateLabels()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, label);
+        QCOMPARE(normalizeReportDateLabel(Json::parse(value.toStdString())), label);
+    }
+
+    void hourLabels_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("number") << "\"x\"" << "9" << "9:00";
+        QTest::newRow("padded text") << "null" << "\"09\"" << "9:00";
+        QTest::newRow("from the date") << "\"2024-05-01 07:30:00\"" << "\"\"" << "7:00";
+        QTest::newRow("non numeric hour") << "\"2024-05-01 07:30:00\"" << "\"9h\"" << "7:00";
+        QTest::newRow("unreadable") << "\"abc\"" << "null" << "";
+        QTest::newRow("utc zone keeps its hour") << "\"2024-05-01T18:20:00Z\"" << "null" << "18:00";
+    }
+    void hourLabels()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, hour);
+        QFETCH(QString, label);
+        QCOMPARE(normalizeReportHourLabel(Json::parse(date.toStdString()), Json::parse(hour.toStdString())), label);
+    }
+
+    void productNamesAndSeries()
+    {
+        QCOMPARE(resolveProductDisplayName(reportsJson(R"({"product_name":"","category_name":"Trà"})")), QStringLiteral("Trà"));
+        const QList<Json> rows{reportsJson(R"({"product_name":"A","d":"x","quantity":"2"})"),
+                               reportsJson(R"({"product_name":"A","d":"x","quantity":1.5})"),
+                               reportsJson(R"({"product_name":"A","d":"x","quantity":"abc"})"),
+                               reportsJson(R"({"product_name":"B","d":"x","quantity":9})"),
+                               reportsJson(R"({"product_name":"A","d":"","quantity":9})")};
+        const auto label = [](const Json& row) { return report_json::text(row["d"]); };
+        QCOMPARE(buildProductChartSeries({QStringLiteral("w"), QStringLiteral("x"), QStringLiteral("y")}, label,
+                                         QStringLiteral("A"), rows),
+                 (QList<double>{0, 3.5, 0}));
+    }
+};
+
+BRIX_TEST_CLASS(ReportChartUtilsTest)
+
+#include "report_providers_test.moc"

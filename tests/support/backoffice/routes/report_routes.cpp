@@ -1,0 +1,377 @@
+// The revenue reports: every figure worked out from the caller's invoices of the store
+// within the body's "params"."filter"."invoice_date" range, cancelled invoices left out.
+
+#include "backoffice/back_office_routes.h"
+#include "backoffice/fake_back_office.h"
+#include "backoffice/routes/record_search.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace brix::testing {
+
+namespace {
+
+double reportRouteNumber(const Json& value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double number = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
+        return ok ? number : 0;
+    }
+    return 0;
+}
+
+std::string reportRouteText(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return {};
+    return value.dump();
+}
+
+// The first payment line's type, else the invoice's own.
+std::string reportRoutePaymentType(const Json& invoice)
+{
+    const Json payments = invoice.value("payments", Json::array());
+    if (payments.is_array() && !payments.empty() && payments[0].is_object())
+        return reportRouteText(payments[0].value("payment_type", Json()));
+    return reportRouteText(invoice.value("payment_type", Json("1")));
+}
+
+int reportRouteHour(const Json& invoice)
+{
+    const QString date = QString::fromStdString(reportRouteText(invoice.value("invoice_date", Json())));
+    return date.size() >= 13 ? date.mid(11, 2).toInt() : 0;
+}
+
+std::string reportRouteDay(const Json& invoice)
+{
+    return reportRouteText(invoice.value("invoice_date", Json())).substr(0, 10);
+}
+
+// The caller's invoices of the body's store within its date range, and the extra filters
+// the lookups send ("payment_type", "tax_percent"). Empty when the store is not the caller's.
+std::optional<std::vector<Json>> reportRouteInvoices(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& user = signedInUser(request, store);
+    const Json body = request.jsonBody();
+    const auto location = permittedLocation(user, store, body.value("locationId", Json()));
+    if (!location)
+        return std::nullopt;
+    const std::string account = FakeDataStore::keyText(user.value("account_id", Json()));
+    Json own = Json::array();
+    for (const Json& invoice : store.collection("invoices")) {
+        if (!invoice.is_object() || FakeDataStore::keyText(invoice.value("account_id", Json())) != account
+            || FakeDataStore::keyText(invoice.value("location_id", Json())) != *location
+            || FakeDataStore::keyText(invoice.value("disp_status", Json())) == "3")
+            continue;
+        own.push_back(invoice);
+    }
+    const Json filter = body.value("params", Json::object()).value("filter", Json::object());
+    Json dateOnly = Json::object();
+    dateOnly["filter"] = Json{{"invoice_date", filter.value("invoice_date", Json::object())}};
+    dateOnly["sort"] = Json{{"invoice_date", "desc"}};
+    dateOnly["paging"] = Json{{"pageNumber", 1}, {"pageSize", 1000000}};
+    const SearchResult inRange = searchRecords(own, dateOnly, {});
+    const std::string paymentType = reportRouteText(filter.value("payment_type", Json()));
+    const std::string taxPercent = reportRouteText(filter.value("tax_percent", Json()));
+    std::vector<Json> invoices;
+    for (const Json& invoice : inRange.rows) {
+        if (!paymentType.empty() && reportRoutePaymentType(invoice) != paymentType)
+            continue;
+        if (!taxPercent.empty()
+            && reportRouteNumber(invoice.value("tax_percent", Json())) != QString::fromStdString(taxPercent).toDouble())
+            continue;
+        invoices.push_back(invoice);
+    }
+    return invoices;
+}
+
+using ReportBuilder = std::function<Json(const std::vector<Json>&)>;
+
+FakeBackOffice::Handler reportRoute(ReportBuilder build)
+{
+    return [build = std::move(build)](const RecordedRequest& request, FakeDataStore& store) {
+        const auto invoices = reportRouteInvoices(request, store);
+        if (!invoices)
+            return FakeReply::error(403, QStringLiteral("Location not permitted"));
+        Json reply = build(*invoices);
+        reply["success"] = true;
+        reply["message"] = "Success";
+        return FakeReply::json(reply);
+    };
+}
+
+Json productReport(const std::vector<Json>& invoices)
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<double, double>> totals;
+    std::map<std::tuple<std::string, std::string>, double> byDay;
+    std::map<std::tuple<std::string, int>, double> byHour;
+    double quantity = 0, amount = 0, reduction = 0;
+    for (const Json& invoice : invoices) {
+        reduction += reportRouteNumber(invoice.value("reduction_amount", Json()));
+        for (const Json& detail : invoice.value("details", Json::array())) {
+            const std::string name = reportRouteText(detail.value("product_name", Json()));
+            if (name.empty())
+                continue;
+            if (!totals.count(name))
+                order.push_back(name);
+            const double q = reportRouteNumber(detail.value("quantity", Json()));
+            const double a = reportRouteNumber(detail.value("amount", Json()));
+            totals[name].first += q;
+            totals[name].second += a;
+            byDay[{name, reportRouteDay(invoice)}] += q;
+            byHour[{name, reportRouteHour(invoice)}] += q;
+            quantity += q;
+            amount += a;
+        }
+    }
+    Json rows = Json::array();
+    for (const std::string& name : order)
+        rows.push_back(Json{{"product_name", name}, {"quantity", totals[name].first}, {"amount", totals[name].second},
+                            {"include_tax_amount", totals[name].second}});
+    Json days = Json::array();
+    for (const auto& [key, q] : byDay)
+        days.push_back(Json{{"product_name", std::get<0>(key)}, {"invoice_date", std::get<1>(key)}, {"quantity", q}});
+    Json hours = Json::array();
+    for (const auto& [key, q] : byHour)
+        hours.push_back(Json{{"product_name", std::get<0>(key)}, {"invoice_hour", std::get<1>(key)}, {"quantity", q}});
+    return Json{{"data", rows},
+                {"sub_totals", {{"amount", amount}, {"quantity", quantity}, {"reduction_amount", reduction}}},
+                {"count", invoices.size()},
+                {"chart_by_day", days},
+                {"chart_by_hour", hours}};
+}
+
+Json toppingReport(const std::vector<Json>& invoices)
+{
+    // Options are numbered by their group and option names, as the back office ids them.
+    std::map<std::string, int> groupIds, optionIds;
+    std::vector<std::pair<std::string, std::string>> order;
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>> totals;
+    std::map<std::tuple<std::string, std::string, int>, double> byHour;
+    double quantity = 0, amount = 0;
+    for (const Json& invoice : invoices) {
+        for (const Json& detail : invoice.value("details", Json::array())) {
+            for (const Json& topping : detail.value("toppings", Json::array())) {
+                const std::string group = reportRouteText(topping.value("topping_name", Json()));
+                const std::string option = reportRouteText(topping.value("topping_option_name", Json()));
+                const std::pair<std::string, std::string> key{group, option};
+                if (!totals.count(key))
+                    order.push_back(key);
+                groupIds.emplace(group, int(groupIds.size()) + 1);
+                optionIds.emplace(option, int(optionIds.size()) + 1);
+                const double q = reportRouteNumber(topping.value("quantity", Json()));
+                const double a = q * reportRouteNumber(topping.value("topping_amount", Json()));
+                totals[key].first += q;
+                totals[key].second += a;
+                byHour[{group, option, reportRouteHour(invoice)}] += q;
+                quantity += q;
+                amount += a;
+            }
+        }
+    }
+    Json rows = Json::array();
+    int number = 0;
+    for (const auto& key : order) {
+        rows.push_back(Json{{"stt", ++number},
+                            {"topping_id", groupIds[key.first]},
+                            {"topping_option_id", optionIds[key.second]},
+                            {"topping_name", key.second},
+                            {"topping_label", key.first + " - " + key.second},
+                            {"quantity", totals[key].first},
+                            {"amount", totals[key].second}});
+    }
+    Json hours = Json::array();
+    for (const auto& [key, q] : byHour)
+        hours.push_back(Json{{"topping_id", groupIds[std::get<0>(key)]},
+                             {"topping_option_id", optionIds[std::get<1>(key)]},
+                             {"invoice_hour", std::to_string(std::get<2>(key))},
+                             {"quantity", q}});
+    return Json{{"data", rows},
+                {"sub_totals", {{"amount", amount}, {"quantity", quantity}, {"topping_count", order.size()}}},
+                {"chart_by_hour", hours}};
+}
+
+std::string reportRouteSeller(const Json& invoice)
+{
+    const std::string name = reportRouteText(invoice.value("invoice_full_name", Json()));
+    return name.empty() ? std::string("Nguyễn Minh Chủ") : name;
+}
+
+// Rows grouped by a name: {nameKey, count, amount}, by amount, then the totals.
+Json groupedReport(const std::vector<Json>& invoices, const char* nameKey,
+                   const std::function<std::string(const Json&)>& nameOf)
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<double, double>> totals;
+    double amount = 0;
+    for (const Json& invoice : invoices) {
+        const std::string name = nameOf(invoice);
+        if (!totals.count(name))
+            order.push_back(name);
+        totals[name].first += 1;
+        const double a = reportRouteNumber(invoice.value("amount", Json()));
+        totals[name].second += a;
+        amount += a;
+    }
+    Json rows = Json::array();
+    for (const std::string& name : order)
+        rows.push_back(Json{{nameKey, name}, {"count", totals[name].first}, {"amount", totals[name].second}});
+    return Json{{"data", rows}, {"sub_totals", {{"amount", amount}, {"count", order.size()}}}, {"count", invoices.size()}};
+}
+
+Json taxReport(const std::vector<Json>& invoices)
+{
+    std::map<double, std::pair<double, double>> byRate;
+    double preTax = 0, tax = 0, amount = 0;
+    for (const Json& invoice : invoices) {
+        const double rate = reportRouteNumber(invoice.value("tax_percent", Json()));
+        const double p = reportRouteNumber(invoice.value("pre_tax_amount", Json()));
+        const double t = reportRouteNumber(invoice.value("tax_amount", Json()));
+        byRate[rate].first += p;
+        byRate[rate].second += t;
+        preTax += p;
+        tax += t;
+        amount += reportRouteNumber(invoice.value("amount", Json()));
+    }
+    Json rows = Json::array();
+    for (auto it = byRate.rbegin(); it != byRate.rend(); ++it)
+        rows.push_back(Json{{"tax_percent", it->first}, {"pre_tax_amount", it->second.first}, {"tax_amount", it->second.second}});
+    return Json{{"data", rows},
+                {"sub_totals", {{"pre_tax_amount", preTax}, {"tax_amount", tax}, {"total_amount", amount}}},
+                {"count", invoices.size()}};
+}
+
+const char* reportRoutePaymentName(const std::string& type)
+{
+    if (type == "1")
+        return "Tiền mặt";
+    if (type == "2")
+        return "Chuyển khoản";
+    if (type == "3")
+        return "Trả trước";
+    if (type == "4")
+        return "Voucher";
+    return "Điểm";
+}
+
+Json paymentReport(const std::vector<Json>& invoices)
+{
+    std::map<std::string, std::pair<double, double>> byType;
+    for (const Json& invoice : invoices) {
+        const Json payments = invoice.value("payments", Json::array());
+        if (!payments.is_array() || payments.empty()) {
+            auto& [count, amount] = byType[reportRoutePaymentType(invoice)];
+            count += 1;
+            amount += reportRouteNumber(invoice.value("amount", Json()));
+            continue;
+        }
+        for (const Json& payment : payments) {
+            auto& [count, amount] = byType[reportRouteText(payment.value("payment_type", Json()))];
+            count += 1;
+            amount += reportRouteNumber(payment.value("amount", Json()));
+        }
+    }
+    Json rows = Json::array();
+    for (const auto& [type, figures] : byType)
+        rows.push_back(Json{{"payment_type_id", type},
+                            {"payment_method_name", reportRoutePaymentName(type)},
+                            {"invoice_count", figures.first},
+                            {"amount", figures.second}});
+    return Json{{"data", rows}, {"count", invoices.size()}};
+}
+
+// One lookup row per invoice, with what every lookup tab reads of it.
+Json lookupInvoiceRow(const Json& invoice)
+{
+    return Json{{"invoice_id", invoice.value("invoice_id", Json())},
+                {"invoice_code", invoice.value("invoice_code", Json())},
+                {"invoice_date", invoice.value("invoice_date", Json())},
+                {"customer_name", invoice.value("customer_name", Json())},
+                {"customer_code", invoice.value("customer_code", Json())},
+                {"invoice_full_name", reportRouteSeller(invoice)},
+                {"user_full_name", reportRouteSeller(invoice)},
+                {"payment_type", reportRoutePaymentType(invoice)},
+                {"amount", reportRouteNumber(invoice.value("amount", Json()))},
+                {"pay_amount", reportRouteNumber(invoice.value("amount", Json()))},
+                {"tax_amount", reportRouteNumber(invoice.value("tax_amount", Json()))},
+                {"count", 1}};
+}
+
+Json invoiceLookup(const std::vector<Json>& invoices)
+{
+    Json rows = Json::array();
+    double amount = 0;
+    std::set<std::string> customers, employees;
+    for (const Json& invoice : invoices) {
+        rows.push_back(lookupInvoiceRow(invoice));
+        amount += reportRouteNumber(invoice.value("amount", Json()));
+        customers.insert(reportRouteText(invoice.value("customer_name", Json())));
+        employees.insert(reportRouteSeller(invoice));
+    }
+    return Json{{"data", rows},
+                {"sub_totals", {{"amount", amount}, {"total_amount", amount}}},
+                {"customer_count", customers.size()},
+                {"employee_count", employees.size()},
+                {"count", invoices.size()}};
+}
+
+Json productLookup(const std::vector<Json>& invoices)
+{
+    Json rows = Json::array();
+    double quantity = 0, amount = 0, reduction = 0;
+    for (const Json& invoice : invoices) {
+        reduction += reportRouteNumber(invoice.value("reduction_amount", Json()));
+        for (const Json& detail : invoice.value("details", Json::array())) {
+            Json row = lookupInvoiceRow(invoice);
+            row["product_name"] = detail.value("product_name", Json());
+            row["quantity"] = reportRouteNumber(detail.value("quantity", Json()));
+            row["amount"] = reportRouteNumber(detail.value("amount", Json()));
+            quantity += row["quantity"].get<double>();
+            amount += row["amount"].get<double>();
+            rows.push_back(std::move(row));
+        }
+    }
+    return Json{{"data", rows},
+                {"sub_totals", {{"amount", amount}, {"quantity", quantity}, {"reduction_amount", reduction}}}};
+}
+
+}  // namespace
+
+void registerReportRoutes(FakeBackOffice& backOffice)
+{
+    const QString base = QStringLiteral("/api/report/revenue/");
+    const auto post = [&](const char* name, ReportBuilder build) {
+        backOffice.route(QStringLiteral("POST"), base + QString::fromLatin1(name), reportRoute(std::move(build)));
+    };
+    post("report2-product", productReport);
+    post("report2-product-data", productReport);
+    post("report2-topping", toppingReport);
+    post("report2-employee", [](const std::vector<Json>& invoices) {
+        return groupedReport(invoices, "user_full_name", reportRouteSeller);
+    });
+    post("report2-customer", [](const std::vector<Json>& invoices) {
+        return groupedReport(invoices, "customer_name", [](const Json& invoice) {
+            return reportRouteText(invoice.value("customer_name", Json()));
+        });
+    });
+    post("report2-tax", taxReport);
+    post("report2-payment", paymentReport);
+    post("report2-product-lookup", productLookup);
+    post("report2-employee-lookup", invoiceLookup);
+    post("report2-customer-lookup", invoiceLookup);
+    post("report2-tax-lookup", invoiceLookup);
+    post("report2-payment-lookup", invoiceLookup);
+}
+
+}  // namespace brix::testing
