@@ -261,6 +261,26 @@ private slots:
         QVERIFY(host.labels()->loadLabelPrinters(host.key()).empty());
         QTRY_VERIFY(host.visible(QStringLiteral("labelPrintSettingsScreen")));
     }
+
+    // Saves the add page in light and dark at the desktop and phone sizes when
+    // BRIX_SETTINGS_GRAB_DIR names a folder.
+    void grabs()
+    {
+        const QString dir = qEnvironmentVariable("BRIX_SETTINGS_GRAB_DIR");
+        if (dir.isEmpty())
+            QSKIP("BRIX_SETTINGS_GRAB_DIR is not set");
+        QDir().mkpath(dir);
+        for (const QString theme : {"light", "dark"}) {
+            testing::SettingsThemeScope scope(theme);
+            for (const QSize size : {QSize(1366, 800), QSize(400, 860)}) {
+                LabelPrinterHost host;
+                host.open(QStringLiteral("/home/settings/print-label/add-printer"), size);
+                host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName"))->insert(QStringLiteral("Máy in tem quầy pha chế"));
+                testing::settle();
+                QVERIFY(host.top()->grab().save(QStringLiteral("%1/add_label_%2_%3.png").arg(dir, theme).arg(size.width())));
+            }
+        }
+    }
 };
 
 BRIX_TEST_CLASS(LabelPrinterFormTest)
