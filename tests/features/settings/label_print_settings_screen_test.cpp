@@ -6,6 +6,7 @@
 #include "label_printer_fixture.h"
 #include "test_registry.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,19 @@ private slots:
         host.click(QStringLiteral("labelPrintEnabledSwitch"));
         QVERIFY(tableName->isEnabled());
         QVERIFY(!tableName->isChecked());
+    }
+
+    void aRefusedWriteShowsTheStoredSwitches()
+    {
+        LabelPrinterHost host;
+        QVERIFY(openLabelPage(host));
+        // A folder where the preferences file goes makes every write fail.
+        const QString file = host.office.dir.filePath(QStringLiteral("prefs.json"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        host.click(QStringLiteral("labelPrintWithLogoSwitch"));
+        QVERIFY(host.visible<ToggleSwitch>(QStringLiteral("labelPrintWithLogoSwitch"))->isChecked());
+        QVERIFY(host.office.container->read(labelPrintSettingsProvider).printWithLogo);
     }
 
     void choosingPrintersStoresTheirSnapshots()

@@ -133,8 +133,10 @@ void LabelPrintSettingsPageController::persist(const LabelPrintSettingsSnapshot&
     try {
         m_container.notifier(labelPrintSettingsProvider)->save(snapshot);
     } catch (const std::exception& error) {
-        // The provider already shows the new value; what is stored is read again next time.
+        // The provider showed the new value before the write: read back what is stored so
+        // the switch does not claim a change that was not kept.
         qWarning() << "LabelPrintSettingsPageController: switches not stored:" << error.what();
+        m_container.invalidate(labelPrintSettingsProvider);
     }
     emit changed();
 }

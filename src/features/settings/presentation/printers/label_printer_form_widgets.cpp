@@ -167,6 +167,7 @@ LabelPrinterFormBody::LabelPrinterFormBody(const QString& prefix, LabelPrinterFo
             m_controller.setIp(text);
     });
     connect(m_name, &QLineEdit::returnPressed, m_ip, [this] { m_ip->setFocus(); });
+    connect(m_ip, &QLineEdit::returnPressed, this, [this] { m_controller.save(); });
     m_products = new LabelAppliedProductsRow(prefix + QStringLiteral("Products"), fields);
     m_products->setText(t(lp_texts::appliedProducts));
     connect(m_products, &LabelAppliedProductsRow::clicked, this, [this] {
