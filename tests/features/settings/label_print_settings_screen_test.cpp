@@ -1,4 +1,5 @@
 #include "common_widgets/toggle_switch.h"
+#include "features/pos/label_print/pos_label_print_pdf.h"
 #include "features/settings/presentation/printers/label_print_settings_screen.h"
 #include "features/settings/presentation/printers/label_printer_sheet.h"
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"
@@ -233,6 +234,7 @@ private slots:
         QCOMPARE(printed.size(), 1);
         QCOMPARE(printed[0].jobName, QStringLiteral("Tem sản phẩm"));
         QCOMPARE(printed[0].printer->url, QStringLiteral("ipp://tem"));
+        QCOMPARE(printed[0].format, posLabelPageFormat(QStringLiteral("50x30")));
         // A printer gone from the list reports a failure.
         host.printing->printers.clear();
         host.click(QStringLiteral("labelPrinterSheetTest"));
