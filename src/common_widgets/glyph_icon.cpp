@@ -318,6 +318,25 @@ void GlyphIcon::paint(QPainter& p, Glyph glyph, const QColor& color, const QRect
         p.drawLine(QPointF(13.4, 7.4), QPointF(16.6, 10.6));
         break;
     }
+    case Glyph::print:
+        // A printer: the paper tray on top, the body, the printed sheet below.
+        p.setPen(stroke(color, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(7, 3.5, 10, 5));
+        p.drawRoundedRect(QRectF(3.5, 8.5, 17, 8.5), 2, 2);
+        p.drawRect(QRectF(7, 13.5, 10, 7));
+        break;
+    case Glyph::share: {
+        // Three nodes joined by two lines.
+        p.setPen(stroke(color, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(8.3, 10.8), QPointF(15.7, 6.7));
+        p.drawLine(QPointF(8.3, 13.2), QPointF(15.7, 17.3));
+        p.drawEllipse(QPointF(18, 5.5), 2.6, 2.6);
+        p.drawEllipse(QPointF(6, 12), 2.6, 2.6);
+        p.drawEllipse(QPointF(18, 18.5), 2.6, 2.6);
+        break;
+    }
     }
     p.restore();
 }

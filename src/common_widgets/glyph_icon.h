@@ -41,6 +41,8 @@ enum class Glyph {
     gift,
     stars,
     edit,
+    print,
+    share,
 };
 
 class GlyphIcon {

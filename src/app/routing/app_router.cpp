@@ -31,9 +31,22 @@ RouteDef page(const QString& path, ProviderContainer& container, std::vector<Rou
 
 // A route whose screen takes the container and the router.
 template <class Screen>
-RouteDef routedPage(const QString& path, ProviderContainer& container)
+RouteDef routedPage(const QString& path, ProviderContainer& container, std::vector<RouteNode> children = {})
 {
-    return RouteDef{path, [&container](const RouterState& state) -> QWidget* { return new Screen(container, state.router); }};
+    return RouteDef{path, [&container](const RouterState& state) -> QWidget* { return new Screen(container, state.router); },
+                    {}, std::move(children)};
+}
+
+// A route whose screen takes the container, the router and one path parameter.
+template <class Screen>
+RouteDef routedPageWith(const QString& path, const QString& parameter, ProviderContainer& container,
+                        std::vector<RouteNode> children = {})
+{
+    return RouteDef{path,
+                    [&container, parameter](const RouterState& state) -> QWidget* {
+                        return new Screen(container, state.router, state.pathParameter(parameter));
+                    },
+                    {}, std::move(children)};
 }
 
 // A route whose screen takes the container and one path parameter.
@@ -57,35 +70,45 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
         page<AdaptiveReportsMenuScreen>(
             QStringLiteral("/reports"), c,
             {pageWith<ReportDetailEntryScreen>(QStringLiteral(":reportId"), QStringLiteral("reportId"), c)}),
-        page<AdaptiveSalesHistoryScreen>(QStringLiteral("/sales-history"), c),
+        RouteDef{QStringLiteral("/sales-history"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveSalesHistoryScreen(c, state); }},
         page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
         routedPage<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),
         routedPage<AdaptiveProductListScreen>(QStringLiteral("/products/all"), c),
-        page<AdaptiveToppingListScreen>(
+        routedPage<AdaptiveToppingListScreen>(
             QStringLiteral("/products/toppings"), c,
-            {pageWith<ToppingEditScreen>(
+            {routedPageWith<ToppingEditScreen>(
                 QStringLiteral(":toppingId"), QStringLiteral("toppingId"), c,
-                {pageWith<ToppingLinkedProductsScreen>(QStringLiteral("linked"), QStringLiteral("toppingId"), c)})}),
-        page<AdaptiveDiscountListScreen>(
+                {routedPageWith<ToppingLinkedProductsScreen>(QStringLiteral("linked"), QStringLiteral("toppingId"), c)})}),
+        routedPage<AdaptiveDiscountListScreen>(
             QStringLiteral("/products/discounts"), c,
-            {pageWith<DiscountEditScreen>(QStringLiteral(":discountId"), QStringLiteral("discountId"), c)}),
-        page<AdaptiveCustomersMenuScreen>(QStringLiteral("/customers"), c),
-        page<AdaptiveCustomerListScreen>(
-            QStringLiteral("/customers/all"), c,
-            {pageWith<AdaptiveCustomerDetailScreen>(
-                QStringLiteral(":customerId"), QStringLiteral("customerId"), c,
-                {pageWith<AdaptiveCustomerEditScreen>(QStringLiteral("edit"), QStringLiteral("customerId"), c)})}),
-        page<AdaptiveCustomerGroupsScreen>(
-            QStringLiteral("/customers/groups"), c,
-            {RouteDef{QStringLiteral("new"),
-                      [&c](const RouterState& state) -> QWidget* {
-                          return new AdaptiveCustomerCategoryFormScreen(
-                              c, std::nullopt, state.queryParameter(QStringLiteral("parentId")));
-                      }},
-             RouteDef{QStringLiteral(":categoryId/edit"), [&c](const RouterState& state) -> QWidget* {
-                          return new AdaptiveCustomerCategoryFormScreen(
-                              c, state.pathParameter(QStringLiteral("categoryId")), std::nullopt);
-                      }}}),
+            {routedPageWith<DiscountEditScreen>(QStringLiteral(":discountId"), QStringLiteral("discountId"), c)}),
+        routedPage<AdaptiveCustomersMenuScreen>(QStringLiteral("/customers"), c),
+        RouteDef{QStringLiteral("/customers/all"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveCustomerListScreen(c, state.router); },
+                 {},
+                 {RouteDef{QStringLiteral(":customerId"),
+                           [&c](const RouterState& state) -> QWidget* {
+                               return new AdaptiveCustomerDetailScreen(c, state.router,
+                                                                       state.pathParameter(QStringLiteral("customerId")));
+                           },
+                           {},
+                           {RouteDef{QStringLiteral("edit"), [&c](const RouterState& state) -> QWidget* {
+                                         return new AdaptiveCustomerEditScreen(
+                                             c, state.router, state.pathParameter(QStringLiteral("customerId")));
+                                     }}}}}},
+        RouteDef{QStringLiteral("/customers/groups"),
+                 [&c](const RouterState& state) -> QWidget* { return new AdaptiveCustomerGroupsScreen(c, state.router); },
+                 {},
+                 {RouteDef{QStringLiteral("new"),
+                           [&c](const RouterState& state) -> QWidget* {
+                               return new AdaptiveCustomerCategoryFormScreen(
+                                   c, state.router, std::nullopt, state.queryParameter(QStringLiteral("parentId")));
+                           }},
+                  RouteDef{QStringLiteral(":categoryId/edit"), [&c](const RouterState& state) -> QWidget* {
+                               return new AdaptiveCustomerCategoryFormScreen(
+                                   c, state.router, state.pathParameter(QStringLiteral("categoryId")), std::nullopt);
+                           }}}},
     };
     // Every route below "/home/settings", from the settings route table.
     for (RouteNode& node : settingsRouteNodes(c))

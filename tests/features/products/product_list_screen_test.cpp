@@ -382,6 +382,7 @@ private slots:
         QTest::addColumn<int>("answer");  // -1 nothing
         QTest::newRow("add new") << "productAddOptionCreate" << int(ProductAddOption::create);
         QTest::newRow("photo") << "productAddOptionGallery" << int(ProductAddOption::gallery);
+        QTest::newRow("enter on photo") << "enter" << int(ProductAddOption::gallery);
         QTest::newRow("escape") << "escape" << -1;
         QTest::newRow("outside") << "outside" << -1;
     }
@@ -406,6 +407,11 @@ private slots:
             QTest::keyClick(sheet, Qt::Key_Escape);
         else if (press == QLatin1String("outside"))
             QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(10, 10));
+        else if (press == QLatin1String("enter")) {
+            auto* photo = sheet->findChild<QAbstractButton*>(QStringLiteral("productAddOptionGallery"));
+            photo->setFocus();
+            QTest::keyClick(photo, Qt::Key_Return);
+        }
         else
             QTest::mouseClick(sheet->findChild<QAbstractButton*>(press), Qt::LeftButton);
         brix::testing::wait(std::move(task));

@@ -171,6 +171,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerLocationRoutes(backOffice);
     registerCatalogueRoutes(backOffice);
     registerCustomerRoutes(backOffice);
+    registerCustomerGroupRoutes(backOffice);
     registerSyncRoutes(backOffice);
     registerOrderRoutes(backOffice);
     registerInvoiceRoutes(backOffice);
@@ -179,6 +180,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
     registerAreaTableRoutes(backOffice);
+    registerDiscountRoutes(backOffice);
 }
 
 }  // namespace brix::testing

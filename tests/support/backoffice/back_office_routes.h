@@ -36,6 +36,11 @@ QByteArray fakeStoreLogoPng();
 // with the query "locationId".
 void registerCatalogueRoutes(FakeBackOffice& backOffice);
 void registerCustomerRoutes(FakeBackOffice& backOffice);   // customers, active promotions
+// Customer groups of a store (POST "/api/customer-category/search", POST
+// "/api/customer-category", GET / PUT "/api/customer-category/:id", query "locationId"),
+// GET "/api/customer/:id" (with its purchase total and last purchase) and POST
+// "/api/customer/:id/invoices" and ".../invoice-details" (newest first, paged, "count").
+void registerCustomerGroupRoutes(FakeBackOffice& backOffice);
 // The sync requests: GET "/api/product" and "/api/promotion" page by page ("params" paging,
 // optional upd_dttm greaterThan filter; records in stored order), and POST, PUT ":id" and
 // DELETE ":id" of products and promotions.
@@ -81,6 +86,10 @@ void registerSellingScopeRoutes(FakeBackOffice& backOffice);
 // next position (a moved table the next one in its new area); a deleted area takes its
 // tables with it.
 void registerAreaTableRoutes(FakeBackOffice& backOffice);
+// The catalogue discounts: POST "/api/discount/search" ("searchText" over the name, newest
+// first, "paging"), POST "/api/discount", GET / PUT / DELETE "/api/discount/:id", all with
+// the query "locationId".
+void registerDiscountRoutes(FakeBackOffice& backOffice);
 // Test controls of POST "/api/invoice", for the next `times` creations: stored, then
 // answered after delayMs; or stored, then the connection closed without an answer. The
 // network layer sends once more when a connection closes before any answer (the resend is

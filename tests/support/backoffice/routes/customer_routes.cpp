@@ -80,6 +80,16 @@ bool mobileTaken(const Json& customers, const Json& mobile, const std::string& e
     return false;
 }
 
+// The name of the customer's group, as the back office joins it into its records.
+void joinCategoryName(Json& customer, const FakeDataStore& store)
+{
+    const Json id = customer.value("customer_category_id", Json());
+    if (FakeDataStore::keyText(id).empty())
+        return;
+    if (const Json* group = store.find("customer_categories", "customer_category_id", id))
+        customer["category_name"] = group->value("category_name", Json());
+}
+
 // "KH" and three digits, after the largest id of that form.
 std::string nextCustomerId(const FakeDataStore& store)
 {
@@ -115,6 +125,7 @@ FakeReply createCustomer(const RecordedRequest& request, FakeDataStore& store)
         customer["is_default"] = 0;
     customer["reg_dttm"] = backOfficeNow();
     customer["upd_dttm"] = backOfficeNow();
+    joinCategoryName(customer, store);
     const Json& created = store.insert("customers", std::move(customer), "customer_id");
     return FakeReply::ok(created, QStringLiteral("Thêm khách hàng thành công"));
 }
@@ -137,6 +148,7 @@ FakeReply updateCustomer(const RecordedRequest& request, FakeDataStore& store)
             (*customer)[key] = value;
     }
     (*customer)["upd_dttm"] = backOfficeNow();
+    joinCategoryName(*customer, store);
     return FakeReply::ok(*customer, QStringLiteral("Cập nhật khách hàng thành công"));
 }
 

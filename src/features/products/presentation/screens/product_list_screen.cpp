@@ -8,7 +8,9 @@
 #include "features/products/presentation/product_forms/product_create_screen.h"
 #include "features/products/presentation/product_forms/product_edit_screen.h"
 #include "features/products/presentation/products_texts.h"
+#include "features/products/presentation/screens/product_menu_image_import_screen.h"
 #include "features/products/presentation/shared/widgets/products_page_shell.h"
+#include "features/products/presentation/utils/product_menu_image_picker.h"
 #include "features/products/presentation/widgets/product_add_options_sheet.h"
 #include "features/products/presentation/widgets/product_list_rows.h"
 #include "localization/localization_extension.h"
@@ -32,8 +34,7 @@ namespace texts = products_texts;
 
 namespace {
 
-// The product screens of this application. The photo picker and the menu import are not
-// part of it yet: they open nothing and change nothing.
+// The product screens of this application.
 class ProductListScreenNavigation final : public ProductListNavigation {
 public:
     ProductListScreenNavigation(QWidget* host, ProviderContainer& container)
@@ -62,8 +63,17 @@ public:
         auto turn = QtTimerFactory::instance().sleep(std::chrono::milliseconds(0));
         co_await turn;
     }
-    QCoro::Task<std::optional<PickedMenuImage>> pickMenuImage(MenuPhotoSource) override { co_return std::nullopt; }
-    QCoro::Task<bool> openMenuImport(QList<PickedMenuImage>) override { co_return false; }
+    QCoro::Task<std::optional<PickedMenuImage>> pickMenuImage(MenuPhotoSource source) override
+    {
+        auto picking = pickProductMenuImage(m_host, source);
+        co_return co_await picking;
+    }
+    QCoro::Task<bool> openMenuImport(QList<PickedMenuImage> pictures) override
+    {
+        auto showing = showProductMenuImageImportScreen(m_host, m_container, std::move(pictures));
+        const std::optional<bool> answer = co_await showing;
+        co_return answer.value_or(false);
+    }
 
 private:
     QPointer<QWidget> m_host;

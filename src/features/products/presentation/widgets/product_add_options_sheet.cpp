@@ -121,6 +121,13 @@ void ProductAddOptionsSheet::keyPressEvent(QKeyEvent* event)
         finish(std::nullopt);
         return;
     }
+    // Enter picks the focused option, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* option = qobject_cast<QPushButton*>(focusWidget()); option && isAncestorOf(option)) {
+            option->click();
+            return;
+        }
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -2,28 +2,43 @@
 
 namespace brix {
 
-AdaptiveToppingListScreen::AdaptiveToppingListScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveToppingListScreen"), {"Topping", "Toppings"}, parent)
+DesktopToppingListScreen::DesktopToppingListScreen(ProviderContainer& container, Router* router, QWidget* parent)
+    : DesktopProductsSplitLayout(container, router, DesktopProductsSection::toppings,
+                                 new ToppingListScreen(container, router, false), parent)
 {
 }
 
-ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, QString toppingId, QWidget* parent)
-    : PlainPage(container, QStringLiteral("toppingEditScreen"), {"Sửa topping", "Edit topping"}, parent), m_toppingId(std::move(toppingId))
+AdaptiveToppingListScreen::AdaptiveToppingListScreen(ProviderContainer& container, Router* router, QWidget* parent)
+    : AdaptiveCataloguePage(
+          QStringLiteral("adaptiveToppingListScreen"),
+          [&container, router](DeviceClass device) -> QWidget* {
+              if (device == DeviceClass::desktop)
+                  return new DesktopToppingListScreen(container, router);
+              if (device == DeviceClass::tablet)
+                  return new TabletToppingListScreen(container, router);
+              return new MobileToppingListScreen(container, router);
+          },
+          &AdaptiveCataloguePage::desktopOrNot, parent)
 {
 }
 
-ToppingLinkedProductsScreen::ToppingLinkedProductsScreen(ProviderContainer& container, QString toppingId, QWidget* parent)
-    : PlainPage(container, QStringLiteral("toppingLinkedProductsScreen"), {"Sản phẩm liên kết", "Linked products"}, parent), m_toppingId(std::move(toppingId))
+DesktopDiscountListScreen::DesktopDiscountListScreen(ProviderContainer& container, Router* router, QWidget* parent)
+    : DesktopProductsSplitLayout(container, router, DesktopProductsSection::discounts,
+                                 new DiscountListScreen(container, router, false), parent)
 {
 }
 
-AdaptiveDiscountListScreen::AdaptiveDiscountListScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("adaptiveDiscountListScreen"), {"Giảm giá", "Discounts"}, parent)
-{
-}
-
-DiscountEditScreen::DiscountEditScreen(ProviderContainer& container, QString discountId, QWidget* parent)
-    : PlainPage(container, QStringLiteral("discountEditScreen"), {"Sửa giảm giá", "Edit discount"}, parent), m_discountId(std::move(discountId))
+AdaptiveDiscountListScreen::AdaptiveDiscountListScreen(ProviderContainer& container, Router* router, QWidget* parent)
+    : AdaptiveCataloguePage(
+          QStringLiteral("adaptiveDiscountListScreen"),
+          [&container, router](DeviceClass device) -> QWidget* {
+              if (device == DeviceClass::desktop)
+                  return new DesktopDiscountListScreen(container, router);
+              if (device == DeviceClass::tablet)
+                  return new TabletDiscountListScreen(container, router);
+              return new MobileDiscountListScreen(container, router);
+          },
+          &AdaptiveCataloguePage::desktopOrNot, parent)
 {
 }
 

@@ -1,46 +1,80 @@
 #pragma once
 
-#include "common_widgets/plain_page.h"
+#include "common_widgets/catalogue/adaptive_catalogue_page.h"
+#include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/toppings_discounts/presentation/screens/discount_edit_screen.h"
+#include "features/toppings_discounts/presentation/screens/topping_discount_list_screens.h"
+#include "features/toppings_discounts/presentation/screens/topping_edit_screen.h"
+#include "features/toppings_discounts/presentation/screens/topping_linked_products_screen.h"
 
 namespace brix {
 
-// Topping groups and catalogue discounts. Each shows its title on a plain page until the screen itself is built.
+class Router;
 
-class AdaptiveToppingListScreen final : public PlainPage {
+// The topping and discount lists per device class: on the desktop the catalogue's split
+// layout with the list's section around the list without back button; on tablets and
+// phones the list as a page of its own with a back button.
+
+class DesktopToppingListScreen final : public DesktopProductsSplitLayout {
+    Q_OBJECT
 public:
-    explicit AdaptiveToppingListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    DesktopToppingListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
 };
 
-class ToppingEditScreen final : public PlainPage {
+class TabletToppingListScreen final : public ToppingListScreen {
+    Q_OBJECT
 public:
-    ToppingEditScreen(ProviderContainer& container, QString toppingId, QWidget* parent = nullptr);
-    const QString& toppingId() const { return m_toppingId; }
-
-private:
-    QString m_toppingId;
+    TabletToppingListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr)
+        : ToppingListScreen(container, router, true, nullptr, QtTimerFactory::instance(), parent)
+    {
+    }
 };
 
-class ToppingLinkedProductsScreen final : public PlainPage {
+class MobileToppingListScreen final : public ToppingListScreen {
+    Q_OBJECT
 public:
-    ToppingLinkedProductsScreen(ProviderContainer& container, QString toppingId, QWidget* parent = nullptr);
-    const QString& toppingId() const { return m_toppingId; }
-
-private:
-    QString m_toppingId;
+    MobileToppingListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr)
+        : ToppingListScreen(container, router, true, nullptr, QtTimerFactory::instance(), parent)
+    {
+    }
 };
 
-class AdaptiveDiscountListScreen final : public PlainPage {
+// "/products/toppings".
+class AdaptiveToppingListScreen final : public AdaptiveCataloguePage {
+    Q_OBJECT
 public:
-    explicit AdaptiveDiscountListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    AdaptiveToppingListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
 };
 
-class DiscountEditScreen final : public PlainPage {
+class DesktopDiscountListScreen final : public DesktopProductsSplitLayout {
+    Q_OBJECT
 public:
-    DiscountEditScreen(ProviderContainer& container, QString discountId, QWidget* parent = nullptr);
-    const QString& discountId() const { return m_discountId; }
+    DesktopDiscountListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
+};
 
-private:
-    QString m_discountId;
+class TabletDiscountListScreen final : public DiscountListScreen {
+    Q_OBJECT
+public:
+    TabletDiscountListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr)
+        : DiscountListScreen(container, router, true, nullptr, QtTimerFactory::instance(), parent)
+    {
+    }
+};
+
+class MobileDiscountListScreen final : public DiscountListScreen {
+    Q_OBJECT
+public:
+    MobileDiscountListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr)
+        : DiscountListScreen(container, router, true, nullptr, QtTimerFactory::instance(), parent)
+    {
+    }
+};
+
+// "/products/discounts".
+class AdaptiveDiscountListScreen final : public AdaptiveCataloguePage {
+    Q_OBJECT
+public:
+    AdaptiveDiscountListScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
 };
 
 }  // namespace brix

@@ -184,6 +184,40 @@ QString CustomerDirectoryRow::displayName() const
     return fullName.isEmpty() ? QStringLiteral("Khách lẻ") : fullName;
 }
 
+QString CustomerDirectoryRow::contactSubtitle() const
+{
+    const QString shownPhone = phone.trimmed();
+    const QString shownEmail = email.trimmed();
+    if (shownPhone.isEmpty())
+        return shownEmail;
+    if (shownEmail.isEmpty())
+        return shownPhone;
+    return shownPhone + QStringLiteral(" * ") + shownEmail;
+}
+
+CustomerDirectoryRow CustomerDirectoryRow::fromJson(const Json& json)
+{
+    const auto text = [](const Json& value) {
+        if (value.is_null())
+            return QString();
+        return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
+    };
+    const auto pick = [&](const char* key) { return json.is_object() && json.contains(key) ? text(json[key]) : QString(); };
+    CustomerDirectoryRow row;
+    row.customerId = pick("customer_id");
+    row.fullName = pick("customer_full_name");
+    row.customerCode = pick("customer_code");
+    for (const char* key : {"contact_phone", "phone", "mobile"}) {
+        if (json.is_object() && json.contains(key) && !json[key].is_null()) {
+            row.phone = text(json[key]);
+            break;
+        }
+    }
+    row.email = pick("email");
+    row.categoryName = pick("category_name");
+    return row;
+}
+
 PosCustomer posCustomerFromDirectoryRow(const CustomerDirectoryRow& row)
 {
     return {row.customerId, row.fullName, row.phone};

@@ -7,6 +7,7 @@
 #include "features/pos/presentation/shared/models/pos_order_item.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 #include "localization/app_localizations.h"
+#include "platform/json/json.h"
 
 #include <QList>
 #include <QString>
@@ -107,6 +108,12 @@ struct CustomerDirectoryRow {
     bool operator==(const CustomerDirectoryRow&) const = default;
     // The full name, or "Khách lẻ" when it is empty.
     QString displayName() const;
+    // Phone and e-mail (trimmed) joined by " * ", whichever is not empty.
+    QString contactSubtitle() const;
+
+    // A server customer record: absent or null members read as "", others in text form;
+    // the phone is the first non-null of "contact_phone", "phone" and "mobile".
+    static CustomerDirectoryRow fromJson(const Json& json);
 };
 
 // The order's customer from a tapped row: the name as it is (an empty name stays empty).

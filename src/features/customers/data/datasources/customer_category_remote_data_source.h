@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class ApiClientRegistry;
+
+// One page of the store's customer groups, as the server sent them (text keys).
+struct CustomerCategorySearchResult {
+    qint64 count = 0;
+    QList<Json> rows;
+
+    bool operator==(const CustomerCategorySearchResult&) const = default;
+};
+
+// A group with its subgroups, siblings sorted by name.
+struct CustomerCategoryNode {
+    Json raw;
+    QList<CustomerCategoryNode> children;
+
+    bool operator==(const CustomerCategoryNode&) const = default;
+};
+
+// One group of a flattened tree with its depth (0 for a root).
+struct CustomerCategoryFlatRow {
+    int depth = 0;
+    Json raw;
+
+    bool operator==(const CustomerCategoryFlatRow&) const = default;
+};
+
+// The back office's customer groups of one store. Transport failures map to the
+// AppException family (404 included); other failures become ServerException
+// "customer_category_<operation>_failed: <text>".
+class CustomerCategoryRemoteDataSource {
+public:
+    explicit CustomerCategoryRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // Up to 1000 groups by name. A refused or unreadable answer is an empty result.
+    QCoro::Task<CustomerCategorySearchResult> search(QString accountKey, std::optional<qint64> accountId,
+                                                     qint64 locationId, QString searchText);
+    // ServerException "invalid_response" / "not_found" (or the server's message).
+    QCoro::Task<Json> getById(QString accountKey, QString categoryId, qint64 locationId);
+    // ServerException "invalid_response" / "create_failed" (or the server's message).
+    QCoro::Task<void> create(QString accountKey, Json body, qint64 locationId);
+    QCoro::Task<void> update(QString accountKey, Json body, QString categoryId, qint64 locationId);
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+};
+
+// The text form of a group's member: "" when absent or null.
+QString customerCategoryText(const Json& raw, const char* key);
+
+// The roots of the groups' tree; rows whose parent is not in the list (and the groups
+// below them) are left out, as is a group met again on its own ancestor path.
+QList<CustomerCategoryNode> buildCustomerCategoryTree(const QList<Json>& rows);
+
+// Depth first, each parent before its children.
+QList<CustomerCategoryFlatRow> flattenCategoryTree(const QList<CustomerCategoryNode>& nodes, int depth = 0);
+
+}  // namespace brix

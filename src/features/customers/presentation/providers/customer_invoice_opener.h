@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/state/state.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace brix {
+
+// Shows one invoice of the store (the sales history's invoice detail) as a dialog over
+// `host` that a click outside closes; what it closes with is not read.
+using CustomerInvoiceOpener =
+    std::function<void(QWidget* host, const QString& accountKey, qint64 locationId, const QString& invoiceId)>;
+
+// The invoice detail the customer detail opens. Until the sales history provides its
+// dialog here, a tapped invoice opens nothing.
+extern const Provider<CustomerInvoiceOpener> customerInvoiceDetailOpenerProvider;
+
+}  // namespace brix

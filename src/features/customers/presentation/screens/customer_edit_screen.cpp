@@ -1,0 +1,384 @@
+#include "features/customers/presentation/screens/customer_edit_screen.h"
+
+#include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/progress_ring.h"
+#include "common_widgets/snack_bar.h"
+#include "core/account/session_providers.h"
+#include "core/model/record_json.h"
+#include "core/offline/document_store.h"
+#include "core/offline/index_store.h"
+#include "core/offline/offline_providers.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "features/customers/presentation/customers_texts.h"
+#include "features/customers/presentation/providers/customer_directory_providers.h"
+#include "features/customers/presentation/providers/customer_history_providers.h"
+#include "features/customers/presentation/shared/widgets/customer_form_page.h"
+#include "features/customers/presentation/shared/widgets/customers_page_shell.h"
+#include "features/pos/data/datasources/customer_remote_data_source.h"
+#include "features/pos/presentation/providers/repository_providers.h"
+#include "localization/localization_extension.h"
+#include "platform/async/detach.h"
+#include "platform/routing/router.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brix {
+
+namespace texts = customers_texts;
+
+namespace {
+
+QString customerEditStr(const Json& raw, const char* key)
+{
+    const Json& value = record_json::member(raw, key);
+    return value.is_null() ? QString() : record_json::valueText(value);
+}
+
+Json customerEditNullable(const QString& text)
+{
+    return text.isEmpty() ? Json(nullptr) : Json(text.toStdString());
+}
+
+Json customerEditIntFrom(const Json& value)
+{
+    if (value.is_number_integer())
+        return value;
+    if (!value.is_null()) {
+        bool ok = false;
+        const qint64 parsed = record_json::valueText(value).trimmed().toLongLong(&ok);
+        if (ok)
+            return parsed;
+    }
+    return 1;
+}
+
+Json customerEditNullableId(const Json& value)
+{
+    if (value.is_null() || record_json::valueText(value).trimmed().isEmpty())
+        return nullptr;
+    return value;
+}
+
+Json customerEditBirthday(const Json& raw)
+{
+    const Json& value = record_json::member(raw, "birthday");
+    if (value.is_null())
+        return nullptr;
+    const QString text = record_json::valueText(value).trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    return (text.size() < 10 ? text : text.left(10)).toStdString();
+}
+
+}  // namespace
+
+Json customerEditPutBody(const Json& raw, const CustomerEditInput& input, const AccountConfig& config)
+{
+    Json body = Json::object();
+    body["account_id"] = (config.accountId ? QString::number(*config.accountId) : config.id).toStdString();
+    body["location_id"] = config.locationId.value_or(0);
+    body["customer_full_name"] = input.name.toStdString();
+    body["customer_code"] = input.code.toStdString();
+    body["contact_phone"] = input.phone.toStdString();
+    body["phone"] = input.phone.toStdString();
+    body["mobile"] = customerEditNullable(input.mobile);
+    body["email"] = customerEditNullable(input.email);
+    body["address"] = input.address.toStdString();
+    body["description"] = input.notes.toStdString();
+    body["customer_type"] = customerEditIntFrom(record_json::member(raw, "customer_type"));
+    body["customer_category_id"] = record_json::member(raw, "customer_category_id");
+    body["state_id"] = customerEditNullableId(record_json::member(raw, "state_id"));
+    body["district_id"] = customerEditNullableId(record_json::member(raw, "district_id"));
+    const Json& status = record_json::member(raw, "disp_status");
+    body["disp_status"] = status.is_null() ? std::string("1") : record_json::valueText(status).toStdString();
+    const Json& isDefault = record_json::member(raw, "is_default");
+    body["is_default"] = isDefault.is_null() ? std::string("0") : record_json::valueText(isDefault).toStdString();
+    const Json& loanLimit = record_json::member(raw, "loan_limit");
+    body["loan_limit"] = loanLimit.is_null() ? Json(0) : loanLimit;
+    body["birthday"] = customerEditBirthday(raw);
+    for (const char* key : {"channel_type", "level_depth", "is_close_partner", "is_lead"}) {
+        const Json& value = record_json::member(raw, key);
+        if (!value.is_null())
+            body[key] = value;
+    }
+    return body;
+}
+
+void refreshOfflineCustomer(OfflineModule& module, const QString& customerId, const Json& body)
+{
+    if (!module.isOpen())
+        return;
+    try {
+        std::optional<OfflineDocument> document = module.documentStore()->get(QStringLiteral("customer"), customerId);
+        if (!document)
+            return;
+        Json data = document->data.is_object() ? document->data : Json::object();
+        for (const char* key : {"customer_full_name", "customer_code", "contact_phone", "phone", "mobile", "email",
+                                "address", "description"}) {
+            if (body.contains(key))
+                data[key] = body[key];
+        }
+        const Json& name = record_json::member(body, "customer_full_name");
+        if (name.is_string() && data.contains("name"))
+            data["name"] = name;
+        OfflineDocument updated = *document;
+        updated.data = data;
+        module.documentStore()->upsert(updated);
+        if (module.currentAccountId())
+            module.indexStore()->indexDocument(data, QStringLiteral("customer"), customerId);
+    } catch (const std::exception& error) {
+        qDebug() << "CustomerEditScreen: offline copy not refreshed:" << error.what();
+    }
+}
+
+CustomerEditScreen::CustomerEditScreen(ProviderContainer& container, Router* router, QString customerId,
+                                       QWidget* parent)
+    : QWidget(parent),
+      m_container(container),
+      m_router(router),
+      m_customerId(std::move(customerId)),
+      m_consumer(container, this, [this] { render(); })
+{
+    setObjectName(QStringLiteral("customerEditScreen"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QWidget#customerEditScreen { background: %1; }")
+                      .arg(QtThemeStyle::css(kCataloguePageBackground)));
+    const AppLocalizations& t = AppLocalizations::of();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    auto* loadingPage = new QWidget(m_stack);
+    auto* loadingColumn = new QVBoxLayout(loadingPage);
+    m_loading = new ProgressRing(36, 3, loadingPage);
+    m_loading->setObjectName(QStringLiteral("customerEditLoading"));
+    loadingColumn->addWidget(m_loading, 0, Qt::AlignCenter);
+    m_stack->addWidget(loadingPage);
+
+    m_message = new QLabel(m_stack);
+    m_message->setObjectName(QStringLiteral("customerEditMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_stack->addWidget(m_message);
+
+    auto* formPage = new QWidget(m_stack);
+    auto* formOuter = new QVBoxLayout(formPage);
+    formOuter->setContentsMargins(0, 8, 0, 12);
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(12, 0, 12, 0);
+    m_back = customerFormBackButton(QStringLiteral("customerEditBack"), t(texts::back), formPage);
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (m_router && m_router->canPop())
+            m_router->pop();
+        else if (m_router)
+            m_router->go(QStringLiteral("/customers/all"));
+    });
+    m_title = new QLabel(formPage);
+    m_title->setObjectName(QStringLiteral("customerEditTitle"));
+    header->addWidget(m_back);
+    header->addWidget(m_title, 1);
+    formOuter->addLayout(header);
+    auto* scroll = new QScrollArea(formPage);
+    scroll->setObjectName(QStringLiteral("customerEditScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 4, 20, 4);
+    column->setSpacing(4);
+    const auto field = [&](QWidget* widget) {
+        auto* caption = customerFormCaption(QString(), form);
+        m_captions.append(caption);
+        column->addWidget(caption);
+        column->addWidget(widget);
+        column->addSpacing(8);
+    };
+    m_name = customerFormLine(QStringLiteral("customerEditName"), form);
+    field(m_name);
+    m_phone = customerFormLine(QStringLiteral("customerEditPhone"), form);
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    field(m_phone);
+    m_code = customerFormLine(QStringLiteral("customerEditCode"), form);
+    field(m_code);
+    m_mobile = customerFormLine(QStringLiteral("customerEditMobile"), form);
+    m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    field(m_mobile);
+    m_email = customerFormLine(QStringLiteral("customerEditEmail"), form);
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    field(m_email);
+    m_address = customerFormArea(QStringLiteral("customerEditAddress"), 2, form);
+    field(m_address);
+    m_notes = customerFormArea(QStringLiteral("customerEditNotes"), 3, form);
+    field(m_notes);
+    m_save = new QPushButton(form);
+    m_save->setObjectName(QStringLiteral("customerEditSave"));
+    m_save->setProperty("variant", QStringLiteral("primary"));
+    m_save->setMinimumHeight(44);
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { async::detach(save(), QStringLiteral("CustomerEditScreen: save")); });
+    column->addSpacing(8);
+    column->addWidget(m_save);
+    column->addStretch(1);
+    scroll->setWidget(wrapCustomersTapToDismissKeyboard(form));
+    formOuter->addWidget(scroll, 1);
+    m_stack->addWidget(formPage);
+    for (QLineEdit* edit : {m_name, m_phone, m_code, m_mobile, m_email})
+        connect(edit, &QLineEdit::returnPressed, this,
+                [this] { async::detach(save(), QStringLiteral("CustomerEditScreen: save")); });
+    m_consumer.renderNow();
+}
+
+void CustomerEditScreen::seedFromRaw(const Json& raw)
+{
+    m_raw = raw;
+    m_name->setText(customerEditStr(raw, "customer_full_name"));
+    m_code->setText(customerEditStr(raw, "customer_code"));
+    QString phone;
+    for (const char* key : {"contact_phone", "phone", "mobile"}) {
+        phone = customerEditStr(raw, key);
+        if (!phone.isEmpty())
+            break;
+    }
+    m_phone->setText(phone);
+    m_mobile->setText(customerEditStr(raw, "mobile"));
+    m_email->setText(customerEditStr(raw, "email"));
+    m_address->setPlainText(customerEditStr(raw, "address"));
+    m_notes->setPlainText(customerEditStr(raw, "description"));
+}
+
+void CustomerEditScreen::render()
+{
+    const AppLocalizations& t = l10n(m_consumer);
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    m_loading->setColor(colors.primary);
+    m_message->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
+    m_message->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                 .arg(QtThemeStyle::css(catalogueSecondaryInkOn(kCataloguePageBackground, colors))));
+    m_title->setText(t(texts::editTitle));
+    m_title->setFont(QtThemeStyle::font(theme.typo().titleLarge.withWeight(700)));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(QtThemeStyle::css(catalogueInkOn(kCataloguePageBackground, colors))));
+    const QList<TextPair> captions{texts::customerName, texts::phone,   texts::customerCode, texts::secondaryMobile,
+                                   texts::email,        texts::address, texts::notes};
+    for (int i = 0; i < m_captions.size(); ++i)
+        m_captions[i]->setText(t(captions[i]));
+    m_back->setEnabled(!m_saving);
+    m_save->setEnabled(!m_saving);
+    m_save->setText(m_saving ? QStringLiteral("…") : t(texts::save));
+
+    const AsyncValue<std::optional<Json>> record = m_consumer.watch(customerDetailRawProvider(m_customerId));
+    if (record.isLoading() && !record.hasValue() && !record.hasError()) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    if (record.hasError() && !record.hasValue()) {
+        m_message->setText(record.errorMessage());
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    const std::optional<Json> customer = record.value();
+    if (!customer) {
+        m_message->setText(t(texts::couldNotLoadCustomer));
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    m_stack->setCurrentIndex(2);
+    if (!m_raw && !m_seedQueued) {
+        // After this frame, once.
+        m_seedQueued = true;
+        QPointer<CustomerEditScreen> self(this);
+        const Json raw = *customer;
+        QTimer::singleShot(0, this, [self, raw] {
+            if (!self || self->m_raw)
+                return;
+            self->seedFromRaw(raw);
+            self->m_consumer.scheduleRender();
+        });
+    }
+}
+
+void CustomerEditScreen::showMessage(const QString& text)
+{
+    SnackBar::show(window(), text);
+}
+
+QCoro::Task<> CustomerEditScreen::save()
+{
+    QPointer<CustomerEditScreen> guard(this);
+    if (!m_raw || m_saving)
+        co_return;
+    const AppLocalizations& t = AppLocalizations::of();
+    CustomerEditInput input;
+    input.name = m_name->text().trimmed();
+    input.code = m_code->text().trimmed();
+    input.phone = m_phone->text().trimmed();
+    input.mobile = m_mobile->text().trimmed();
+    input.email = m_email->text().trimmed();
+    input.address = m_address->toPlainText().trimmed();
+    input.notes = m_notes->toPlainText().trimmed();
+    if (input.name.isEmpty()) {
+        showMessage(t(texts::enterName));
+        co_return;
+    }
+    if (input.code.isEmpty()) {
+        showMessage(t(texts::enterCode));
+        co_return;
+    }
+    if (input.phone.isEmpty()) {
+        showMessage(t(texts::enterPhone));
+        co_return;
+    }
+    if (!input.mobile.isEmpty() && input.mobile == input.phone) {
+        showMessage(t(texts::mobileSameAsPhone));
+        co_return;
+    }
+    const auto session = m_container.read(sessionManagerProvider)->currentSession();
+    if (!session || session->config.id.isEmpty() || !session->config.locationId) {
+        showMessage(t(texts::couldNotSave));
+        co_return;
+    }
+    m_saving = true;
+    render();
+    const Json body = customerEditPutBody(*m_raw, input, session->config);
+    std::optional<QString> failure;
+    try {
+        auto updating = m_container.read(customerRemoteDataSourceProvider)
+                            ->updateCustomer(session->config.id, body, m_customerId, *session->config.locationId);
+        co_await updating;
+        refreshOfflineCustomer(*m_container.read(offlineModuleProvider), m_customerId, body);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!guard)
+        co_return;
+    m_saving = false;
+    if (failure) {
+        showMessage(t(texts::couldNotSave) + QStringLiteral(": ") + *failure);
+        render();
+        co_return;
+    }
+    m_container.invalidate(customerDetailRawProvider(m_customerId));
+    m_container.invalidate(customerInvoiceCountProvider(m_customerId));
+    m_container.invalidate(customerDirectorySearchProvider);
+    showMessage(t(texts::customerSaved));
+    render();
+    if (m_router && m_router->canPop())
+        m_router->pop();
+}
+
+}  // namespace brix

@@ -1,0 +1,279 @@
+#include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
+
+#include "common_widgets/glyph_icon.h"
+#include "common_widgets/progress_ring.h"
+#include "common_widgets/themed_text.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
+#include "core/utils/number_formatter.h"
+#include "features/sales_history/presentation/sales_history_texts.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace brix::sales_history {
+
+namespace texts = sales_history_texts;
+
+namespace {
+
+constexpr int kInvoiceLookupRowHeight = 68;
+constexpr int kInvoiceLookupBadge = 36;
+
+// The badge's glyph and colour: the theme's colour of the kind of payment, and its fill
+// a light wash of it.
+std::pair<Glyph, QColor> invoiceLookupBadgeStyle(InvoicePaymentIconKind kind, const AppColors& colors)
+{
+    switch (kind) {
+    case InvoicePaymentIconKind::cash:
+        return {Glyph::wallet, colors.success};
+    case InvoicePaymentIconKind::card:
+        return {Glyph::creditCard, colors.info};
+    case InvoicePaymentIconKind::voucher:
+        return {Glyph::gift, colors.error};
+    case InvoicePaymentIconKind::prepaid:
+    case InvoicePaymentIconKind::none:
+        break;
+    }
+    return {Glyph::banknotes, colors.textSecondary};
+}
+
+}  // namespace
+
+void InvoiceLookupListModel::setInvoices(const QList<Invoice>& invoices, const QString& walkInName)
+{
+    if (invoices == m_invoices && walkInName == m_walkInName)
+        return;
+    beginResetModel();
+    m_invoices = invoices;
+    m_walkInName = walkInName;
+    endResetModel();
+}
+
+int InvoiceLookupListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_invoices.size());
+}
+
+QVariant InvoiceLookupListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_invoices.size())
+        return {};
+    const Invoice& invoice = m_invoices[index.row()];
+    switch (role) {
+    case TotalRole:
+    case Qt::DisplayRole:
+        return NumberFormatter::formatNumber(invoice.cart.grandTotal);
+    case CustomerRole:
+        return invoice.customer ? invoice.customer->name : m_walkInName;
+    case TimeRole: {
+        const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice);
+        return time ? time->toLocalTime().toString(QStringLiteral("HH:mm dd/MM/yyyy")) : QString();
+    }
+    case IconKindRole:
+        return int(invoicePaymentIconKind(invoice));
+    case InvoiceIdRole:
+        return invoice.id;
+    case Qt::AccessibleTextRole:
+        return data(index, TotalRole).toString() + QStringLiteral(", ") + data(index, CustomerRole).toString()
+               + QStringLiteral(", ") + data(index, TimeRole).toString();
+    default:
+        return {};
+    }
+}
+
+QSize InvoiceLookupRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    // Two lines of text with room to spare in either language.
+    const int lines = option.fontMetrics.height() * 2 + 24;
+    return {option.rect.width(), std::max(kInvoiceLookupRowHeight, lines)};
+}
+
+void InvoiceLookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    const AppTypography typo = theme.typo();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect row = option.rect;
+    if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus)) {
+        QColor wash = colors.primary;
+        wash.setAlphaF((option.state & QStyle::State_Selected) ? 0.10 : 0.05);
+        painter->fillRect(row, wash);
+    }
+    // The divider below every row but the last.
+    if (index.row() + 1 < index.model()->rowCount()) {
+        painter->setPen(QPen(colors.divider, 1));
+        painter->drawLine(row.left() + 16, row.bottom(), row.right() - 16, row.bottom());
+    }
+
+    const auto [glyph, tint] =
+        invoiceLookupBadgeStyle(InvoicePaymentIconKind(index.data(InvoiceLookupListModel::IconKindRole).toInt()), colors);
+    const QRectF badge(row.left() + 16, row.center().y() - kInvoiceLookupBadge / 2.0, kInvoiceLookupBadge,
+                       kInvoiceLookupBadge);
+    QColor fill = tint;
+    fill.setAlphaF(0.16);
+    QPainterPath badgePath;
+    badgePath.addRoundedRect(badge, 11, 11);
+    painter->fillPath(badgePath, fill);
+    GlyphIcon::paint(*painter, glyph, tint, QRectF(badge.center() - QPointF(9, 9), QSizeF(18, 18)));
+
+    // Trailing: time and chevron, right-aligned.
+    const QRect chevron(row.right() - 16 - 20, row.center().y() - 10, 20, 20);
+    GlyphIcon::paint(*painter, Glyph::chevronRight, colors.textSecondary, chevron);
+    const QFont timeFont = QtThemeStyle::font(typo.bodySmall, option.font);
+    const QString time = index.data(InvoiceLookupListModel::TimeRole).toString();
+    const int timeWidth = QFontMetrics(timeFont).horizontalAdvance(time);
+    const QRect timeRect(chevron.left() - 8 - timeWidth, row.top(), timeWidth, row.height());
+    painter->setFont(timeFont);
+    painter->setPen(colors.textSecondary);
+    painter->drawText(timeRect, Qt::AlignVCenter | Qt::AlignRight, time);
+
+    const int textLeft = int(badge.right()) + 12;
+    const int textRight = (time.isEmpty() ? chevron.left() : timeRect.left()) - 12;
+    const QRect textRect(textLeft, row.top() + 10, std::max(0, textRight - textLeft), row.height() - 20);
+    QFont totalFont = QtThemeStyle::font(typo.titleMedium.withSize(16).withWeight(700), option.font);
+    QFont customerFont = QtThemeStyle::font(typo.bodyMedium.withSize(13), option.font);
+    const QFontMetrics totalMetrics(totalFont);
+    const QFontMetrics customerMetrics(customerFont);
+    const int block = totalMetrics.height() + 2 + customerMetrics.height();
+    const int top = textRect.top() + (textRect.height() - block) / 2;
+    painter->setFont(totalFont);
+    painter->setPen(colors.textPrimary);
+    painter->drawText(QRect(textRect.left(), top, textRect.width(), totalMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      totalMetrics.elidedText(index.data(InvoiceLookupListModel::TotalRole).toString(), Qt::ElideRight,
+                                              textRect.width()));
+    painter->setFont(customerFont);
+    painter->setPen(colors.textSecondary);
+    painter->drawText(QRect(textRect.left(), top + totalMetrics.height() + 2, textRect.width(), customerMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      customerMetrics.elidedText(index.data(InvoiceLookupListModel::CustomerRole).toString(),
+                                                 Qt::ElideRight, textRect.width()));
+    painter->restore();
+}
+
+InvoiceLookupTab::InvoiceLookupTab(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("invoiceLookupTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(16, 12, 16, 12);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("invoiceLookupSearch"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(44);
+    searchRow->addWidget(m_search);
+    column->addLayout(searchRow);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { emit searchSubmitted(m_search->text()); });
+
+    m_divider = new QFrame(this);
+    m_divider->setFixedHeight(1);
+    column->addWidget(m_divider);
+    m_band = new QWidget(this);
+    m_band->setObjectName(QStringLiteral("invoiceLookupBand"));
+    m_band->setAttribute(Qt::WA_StyledBackground);
+    auto* bandRow = new QHBoxLayout(m_band);
+    bandRow->setContentsMargins(16, 8, 16, 8);
+    m_date = new QLabel(m_band);
+    m_date->setObjectName(QStringLiteral("invoiceLookupDate"));
+    m_date->setWordWrap(true);
+    bandRow->addWidget(m_date);
+    column->addWidget(m_band);
+
+    m_stack = new QStackedWidget(this);
+    auto* loadingPage = new QWidget(m_stack);
+    auto* loadingColumn = new QVBoxLayout(loadingPage);
+    m_loading = new ProgressRing(36, 3, loadingPage);
+    m_loading->setObjectName(QStringLiteral("invoiceLookupLoading"));
+    loadingColumn->addWidget(m_loading, 0, Qt::AlignCenter);
+    m_stack->addWidget(loadingPage);
+    m_message = new QLabel(m_stack);
+    m_message->setObjectName(QStringLiteral("invoiceLookupMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setMargin(24);
+    m_stack->addWidget(m_message);
+    m_model = new InvoiceLookupListModel(this);
+    m_list = new QListView(m_stack);
+    m_list->setObjectName(QStringLiteral("invoiceLookupList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new InvoiceLookupRowDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView#invoiceLookupList { background: transparent; border: none; }"));
+    m_stack->addWidget(m_list);
+    column->addWidget(m_stack, 1);
+    // A click, or Enter on the current row, opens the invoice.
+    const auto open = [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit invoiceOpened(index.data(InvoiceLookupListModel::InvoiceIdRole).toString());
+    };
+    connect(m_list, &QListView::activated, this, open);
+    connect(m_list, &QListView::clicked, this, [this, open](const QModelIndex& index) {
+        if (!m_list->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, m_list))
+            open(index);
+    });
+    setTabOrder(m_search, m_list);
+    applyTheme();
+}
+
+void InvoiceLookupTab::applyTheme()
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    m_search->addAction(GlyphIcon::icon(Glyph::search, colors.textSecondary, 20), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit#invoiceLookupSearch { background: %1; color: %2; border: none; "
+                                           "border-radius: %3px; padding: 0 12px; min-height: 44px; }")
+                                .arg(QtThemeStyle::css(colors.surfaceVariant), QtThemeStyle::css(colors.textPrimary))
+                                .arg(int(theme.radius().xl)));
+    m_divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QtThemeStyle::css(colors.divider)));
+    m_band->setStyleSheet(
+        QStringLiteral("QWidget#invoiceLookupBand { background: %1; }").arg(QtThemeStyle::css(colors.surfaceVariant)));
+    applyTextStyle(m_date, theme.typo().bodyMedium.withColor(colors.onSurfaceVariant).withWeight(600));
+    m_loading->setColor(colors.primary);
+}
+
+void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error, const QList<Invoice>& invoices,
+                               const QDate& rangeStart, const AppLocalizations& l10n)
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    m_search->setPlaceholderText(l10n(texts::searchHint));
+    m_date->setText(l10n.locale().toQLocale().toString(rangeStart, QLocale::LongFormat));
+    if (loading) {
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    if (error) {
+        m_message->setText(*error);
+        applyTextStyle(m_message, theme.typo().bodyMedium.withColor(colors.textPrimary));
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    m_model->setInvoices(salesHistoryNewestFirst(invoices), l10n(texts::walkInCustomer));
+    if (invoices.isEmpty()) {
+        m_message->setText(l10n(texts::noResults));
+        applyTextStyle(m_message, theme.typo().bodyMedium.withColor(colors.textSecondary));
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    m_stack->setCurrentIndex(2);
+}
+
+}  // namespace brix::sales_history

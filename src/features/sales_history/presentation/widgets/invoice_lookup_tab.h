@@ -1,0 +1,90 @@
+#pragma once
+
+#include "features/sales_history/domain/models/invoice.h"
+#include "features/sales_history/presentation/controllers/invoice_hub_logic.h"
+#include "localization/app_localizations.h"
+
+#include <QAbstractListModel>
+#include <QDate>
+#include <QList>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+
+namespace brix {
+
+class ProgressRing;
+
+namespace sales_history {
+
+// The lookup rows: one per invoice, newest first.
+class InvoiceLookupListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { TotalRole = Qt::UserRole + 1, CustomerRole, TimeRole, IconKindRole, InvoiceIdRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // Replaced only when the invoices differ, so the current row survives a repaint.
+    void setInvoices(const QList<Invoice>& invoices, const QString& walkInName);
+    const QList<Invoice>& invoices() const { return m_invoices; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<Invoice> m_invoices;
+    QString m_walkInName;
+};
+
+// A row: the payment badge, the total over the customer, the time and a chevron.
+class InvoiceLookupRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The hub's second tab: the search field (Enter searches), the range's start date, then the
+// invoices, a spinner, the error or "Không tìm thấy kết quả". A row (click or Enter) opens
+// the invoice. Object names: "invoiceLookupTab", "invoiceLookupSearch", "invoiceLookupDate",
+// "invoiceLookupLoading", "invoiceLookupMessage", "invoiceLookupList".
+class InvoiceLookupTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit InvoiceLookupTab(QWidget* parent = nullptr);
+
+    void setData(bool loading, const std::optional<QString>& error, const QList<Invoice>& invoices,
+                 const QDate& rangeStart, const AppLocalizations& l10n);
+
+    QLineEdit* searchField() const { return m_search; }
+    QListView* list() const { return m_list; }
+    InvoiceLookupListModel* model() const { return m_model; }
+
+signals:
+    void searchSubmitted(const QString& text);
+    void invoiceOpened(const QString& invoiceId);
+
+private:
+    void applyTheme();
+
+    QLineEdit* m_search = nullptr;
+    QWidget* m_band = nullptr;
+    QLabel* m_date = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    ProgressRing* m_loading = nullptr;
+    QLabel* m_message = nullptr;
+    QListView* m_list = nullptr;
+    InvoiceLookupListModel* m_model = nullptr;
+    QWidget* m_divider = nullptr;
+};
+
+}  // namespace sales_history
+}  // namespace brix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "features/toppings_discounts/presentation/controllers/topping_discount_form_controllers.h"
+#include "platform/state/state.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace brix {
+
+class CatalogueFormHeader;
+class DiscountTypeSwitch;
+class ModalOverlay;
+
+// The body of the discount creation sheet: "Huỷ", "Thêm giảm giá", "Lưu", the name, the
+// value ("0") and the type switch. Object names: "discountCreateSheet" (the sheet),
+// "discountCreateBack" ("Huỷ"), "discountCreateTitle", "discountCreateSave",
+// "discountCreateName", "discountCreateValue", "discountCreateType".
+class DiscountCreateSheetBody : public QWidget, private CatalogueFormView {
+    Q_OBJECT
+public:
+    DiscountCreateSheetBody(ProviderContainer& container, ModalOverlay* sheet);
+
+    DiscountCreateController& controller() { return *m_controller; }
+    std::function<void(bool)> onFinished;
+
+private:
+    void render();
+    void showMessage(const QString& text) override;
+    void closeForm(bool changed) override;
+    QCoro::Task<bool> confirmDelete() override { co_return false; }
+
+    QPointer<ModalOverlay> m_sheet;
+    DiscountCreateController* m_controller;
+    CatalogueFormHeader* m_header;
+    QLabel* m_nameLabel;
+    QLineEdit* m_name;
+    QLabel* m_valueLabel;
+    QLineEdit* m_value;
+    DiscountTypeSwitch* m_type;
+    ProviderConsumer m_consumer;
+};
+
+// Opens the sheet over `host`'s window; true when a discount was added.
+QCoro::Task<bool> showDiscountCreateBottomSheet(QWidget* host, ProviderContainer& container);
+
+}  // namespace brix

@@ -1,0 +1,386 @@
+#include "core/offline/document_store.h"
+#include "core/offline/offline_module.h"
+#include "features/customers/presentation/providers/customer_history_providers.h"
+#include "features/customers/presentation/providers/customer_invoice_opener.h"
+#include "features/customers/presentation/screens/customer_category_form_screen.h"
+#include "features/customers/presentation/screens/customer_detail_screen.h"
+#include "features/customers/presentation/screens/customer_edit_screen.h"
+#include "features/customers/presentation/screens/customers_screens.h"
+#include "features/customers/presentation/shared/customers_viewport.h"
+#include "json_text.h"
+#include "signed_in_back_office.h"
+#include "test_registry.h"
+
+#include "customers_router_window.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::CustomersRouterWindow;
+using brix::testing::SignedInBackOffice;
+using brix::testing::parseJson;
+using brix::testing::settleCustomersFrame;
+
+class CustomerScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void deviceClass_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("device");
+        QTest::newRow("1200 wide") << QSize(1200, 800) << int(CustomersDeviceType::desktop);
+        QTest::newRow("1199 x 500") << QSize(1199, 500) << int(CustomersDeviceType::tablet);
+        QTest::newRow("1199 x 499") << QSize(1199, 499) << int(CustomersDeviceType::mobile);
+        QTest::newRow("400 x 900") << QSize(400, 900) << int(CustomersDeviceType::mobile);
+    }
+    void deviceClass()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, device);
+        QCOMPARE(int(CustomersViewport::fromSize(size)), device);
+    }
+
+    void hubAndSplitLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("desktop /customers: split with the list") << QSize(1366, 800) << "/customers" << "customerListScreen";
+        QTest::newRow("desktop groups") << QSize(1366, 800) << "/customers/groups" << "customerGroupsScreen";
+        QTest::newRow("tablet hub") << QSize(1024, 768) << "/customers" << "customersMenuScreen";
+        QTest::newRow("phone hub") << QSize(400, 860) << "/customers" << "customersMenuScreen";
+        QTest::newRow("tablet list") << QSize(1024, 768) << "/customers/all" << "customerListScreen";
+    }
+    void hubAndSplitLayout()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, start);
+        QFETCH(QString, shown);
+        SignedInBackOffice office;
+        office.signIn();
+        CustomersRouterWindow w(*office.container, size, start);
+        QTRY_VERIFY(w.visible(shown));
+        const bool desktop = size.width() >= 1200;
+        QCOMPARE(w.visible(QStringLiteral("desktopCustomersSplitLayout")) != nullptr, desktop);
+        if (shown != QStringLiteral("customersMenuScreen"))
+            QCOMPARE(w.visible(QStringLiteral("catalogueBackButton")) != nullptr, !desktop);
+    }
+
+    void hubRowsPushAndMenuTilesReplace()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        CustomersRouterWindow w(*office.container, QSize(1024, 768), QStringLiteral("/customers"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customersHubGroups")));
+        QTest::mouseClick(w.visible(QStringLiteral("customersHubGroups")), Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/customers/groups"));
+        QVERIFY(w.router->canPop());
+        w.resize(QSize(1366, 800));
+        QTRY_VERIFY(w.visible(QStringLiteral("customersMenuAll")));
+        QTest::mouseClick(w.visible(QStringLiteral("customersMenuAll")), Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/customers/all"));
+        QVERIFY(!w.router->canPop());
+    }
+
+    void detailShowsTheCustomer()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        CustomersRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/customers/all/KH002"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerDetailName")));
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("customerStatCount"))->text(), QStringLiteral("3"));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerDetailName"))->toolTip(), QStringLiteral("Phạm Thị Bình"));
+        QVERIFY(w.visible<QLabel>(QStringLiteral("customerDetailName"))->text().startsWith(QStringLiteral("PHẠM")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerDetailGroup"))->text(), QStringLiteral("Thành viên Vàng"));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerDetailPhone"))->text(), QStringLiteral("0912000002"));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerDetailEmail"))->text(), QStringLiteral("—"));
+        QVERIFY(w.visible(QStringLiteral("customerDetailEdit")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatTotal"))->text(), QStringLiteral("235.000"));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatLast"))->text(), QStringLiteral("14/12/2026 08:05:00"));
+
+        w.visible<QTabBar>(QStringLiteral("customerDetailTabs"))->setCurrentIndex(1);
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerInvoicesTable")));
+        auto* rows = w.visible<QListView>(QStringLiteral("customerInvoicesTableRows"));
+        QCOMPARE(rows->model()->rowCount(), 3);
+        QVERIFY(rows->model()->index(0, 0).data().toString().startsWith(QStringLiteral("1 14/12/2026 08:05 HD000002")));
+        QVERIFY(!w.visible(QStringLiteral("customerInvoicesPagination")));
+
+        w.visible<QTabBar>(QStringLiteral("customerDetailTabs"))->setCurrentIndex(2);
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerProductsTable")));
+
+        QTest::mouseClick(w.visible(QStringLiteral("customerDetailEdit")), Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/customers/all/KH002/edit"));
+    }
+
+    void detailWithoutRecordOrOfAnotherStore_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint64>("store");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("unknown customer") << "KH999" << qint64(1) << false;
+        QTest::newRow("another store: no edit") << "KH001" << qint64(2) << true;
+    }
+    void detailWithoutRecordOrOfAnotherStore()
+    {
+        QFETCH(QString, id);
+        QFETCH(qint64, store);
+        QFETCH(bool, loaded);
+        SignedInBackOffice office;
+        office.signIn(store);
+        CustomersRouterWindow w(*office.container, QSize(1024, 768), QStringLiteral("/customers/all/") + id);
+        if (!loaded) {
+            QTRY_VERIFY(w.visible(QStringLiteral("customerDetailError")));
+            QCOMPARE(w.visible<QLabel>(QStringLiteral("customerDetailError"))->text(),
+                     QStringLiteral("Không tải được thông tin khách hàng."));
+            QVERIFY(w.visible(QStringLiteral("customerDetailErrorBack")));
+            return;
+        }
+        QTRY_VERIFY(w.visible(QStringLiteral("customerDetailName")));
+        QVERIFY(!w.visible(QStringLiteral("customerDetailEdit")));
+    }
+
+    void invoiceRowsOpenTheInvoiceAndPagesMove()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        // 120 invoices of one customer.
+        Json& invoices = office.server->store().collection("invoices");
+        const Json model = invoices[1];
+        for (int i = 0; i < 117; ++i) {
+            Json invoice = model;
+            invoice["invoice_id"] = 1000 + i;
+            invoice["invoice_code"] = QStringLiteral("HD9%1").arg(i, 5, 10, QLatin1Char('0')).toStdString();
+            invoice["invoice_date"] = "2026-01-01 10:00:00";
+            invoices.push_back(invoice);
+        }
+        CustomersRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/customers/all/KH002"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerDetailTabs")));
+        auto* screen = w.window.findChild<CustomerDetailScreen*>();
+        screen->selectTab(1);
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerInvoicesPagination")));
+        QVERIFY(!w.visible<QAbstractButton>(QStringLiteral("customerInvoicesPaginationFirst"))->isEnabled());
+        QVERIFY(w.visible(QStringLiteral("customerInvoicesPaginationPage3")));
+        QTest::mouseClick(w.visible(QStringLiteral("customerInvoicesPaginationLast")), Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_COMPARE(screen->invoicesPage(), 3);
+        QTRY_VERIFY(w.visible(QStringLiteral("customerInvoicesTable")));
+        auto* rows = w.visible<QListView>(QStringLiteral("customerInvoicesTableRows"));
+        QTRY_COMPARE(rows->model()->rowCount(), 20);
+        QVERIFY(rows->model()->index(0, 0).data().toString().startsWith(QStringLiteral("101 ")));
+        screen->refresh();
+        settleCustomersFrame();
+        QCOMPARE(screen->invoicesPage(), 1);
+    }
+
+    void editFillsSavesAndReturns()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        CustomersRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/customers/all/KH003"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerDetailEdit")));
+        QTest::mouseClick(w.visible(QStringLiteral("customerDetailEdit")), Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerEditName")));
+        QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("customerEditName"))->text(), QStringLiteral("Đỗ Quang Huy"));
+        // Only "mobile" is stored: it fills both phone fields, which may not be equal.
+        QCOMPARE(w.visible<QLineEdit>(QStringLiteral("customerEditPhone"))->text(), QStringLiteral("0912000003"));
+        QCOMPARE(w.visible<QLineEdit>(QStringLiteral("customerEditMobile"))->text(), QStringLiteral("0912000003"));
+        auto* save = w.visible<QAbstractButton>(QStringLiteral("customerEditSave"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        settleCustomersFrame();
+        QCOMPARE(w.snack(), QStringLiteral("Số di động không được trùng số điện thoại chính"));
+        w.visible<QLineEdit>(QStringLiteral("customerEditCode"))->clear();
+        w.visible<QLineEdit>(QStringLiteral("customerEditPhone"))->clear();
+        QTest::mouseClick(save, Qt::LeftButton);
+        settleCustomersFrame();
+        QCOMPARE(w.snack(), QStringLiteral("Vui lòng nhập mã khách hàng"));
+        w.visible<QLineEdit>(QStringLiteral("customerEditCode"))->setText(QStringLiteral("KH003"));
+        w.visible<QLineEdit>(QStringLiteral("customerEditPhone"))->setText(QStringLiteral("0987000111"));
+        w.visible<QLineEdit>(QStringLiteral("customerEditName"))->setText(QStringLiteral("Đỗ Quang Huy Anh"));
+        office.server->clearRequests();
+        QTest::mouseClick(save, Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/customers/all/KH003"));
+        const auto puts = office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/customer/KH003"));
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts[0].rawPath, QByteArray("/api/customer/KH003?locationId=1"));
+        QCOMPARE(puts[0].jsonBody(), parseJson(R"({"account_id": "1001", "location_id": 1, "customer_full_name": "Đỗ Quang Huy Anh",
+            "customer_code": "KH003", "contact_phone": "0987000111", "phone": "0987000111", "mobile": "0912000003",
+            "email": "huy.do@example.vn", "address": "", "description": "", "customer_type": 1, "customer_category_id": "1",
+            "state_id": null, "district_id": null, "disp_status": "1", "is_default": "0", "loan_limit": 0, "birthday": null})"));
+        QTRY_VERIFY(w.visible<QLabel>(QStringLiteral("customerDetailName")));
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("customerDetailName"))->toolTip(), QStringLiteral("Đỗ Quang Huy Anh"));
+    }
+
+    void putBodyKeepsStoredFields_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("expected");  // the keys after "description"
+        QTest::newRow("text type, date-time birthday, blank state") << R"({"customer_type": "2", "customer_category_id": null,
+            "state_id": "  ", "district_id": 0, "birthday": "1990-02-03 00:00:00", "channel_type": "1", "is_lead": "0"})"
+            << R"({"customer_type": 2, "customer_category_id": null, "state_id": null, "district_id": 0, "disp_status": "1",
+            "is_default": "0", "loan_limit": 0, "birthday": "1990-02-03", "channel_type": "1", "is_lead": "0"})";
+        QTest::newRow("nothing stored") << R"({"birthday": ""})"
+            << R"({"customer_type": 1, "customer_category_id": null, "state_id": null, "district_id": null, "disp_status": "1",
+            "is_default": "0", "loan_limit": 0, "birthday": null})";
+        QTest::newRow("short birthday, loan limit kept") << R"({"birthday": "1990", "loan_limit": "500", "is_default": 1,
+            "disp_status": 1, "level_depth": 2})"
+            << R"({"customer_type": 1, "customer_category_id": null, "state_id": null, "district_id": null, "disp_status": "1",
+            "is_default": "1", "loan_limit": "500", "birthday": "1990", "level_depth": 2})";
+    }
+    void putBodyKeepsStoredFields()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, expected);
+        AccountConfig config;
+        config.id = QStringLiteral("u7");
+        config.locationId = 3;
+        CustomerEditInput input{QStringLiteral("An"), QStringLiteral("C1"), QStringLiteral("0901"), QString(),
+                                QString(), QString(), QString()};
+        Json body = customerEditPutBody(parseJson(raw.toUtf8().constData()), input, config);
+        QCOMPARE(body["account_id"], Json("u7"));
+        Json tail = Json::object();
+        bool after = false;
+        for (const auto& [key, value] : body.items()) {
+            if (after)
+                tail[key] = value;
+            if (key == "description")
+                after = true;
+        }
+        QCOMPARE(tail.dump(), parseJson(expected.toUtf8().constData()).dump());
+    }
+
+    void offlineCopyFollowsTheEdit_data()
+    {
+        QTest::addColumn<bool>("withName");
+        QTest::newRow("with a name field") << true;
+        QTest::newRow("without one") << false;
+    }
+    void offlineCopyFollowsTheEdit()
+    {
+        QFETCH(bool, withName);
+        QTemporaryDir dir;
+        QStandardPaths::setTestModeEnabled(true);
+        OfflineModule module;
+        refreshOfflineCustomer(module, QStringLiteral("KH1"), parseJson(R"({"customer_full_name": "Mới"})"));  // closed: nothing
+        module.openForAccount(QStringLiteral("customers-test-") + QString::number(QCoreApplication::applicationPid()));
+        OfflineDocument document;
+        document.id = QStringLiteral("KH1");
+        document.entity = QStringLiteral("customer");
+        document.data = withName ? parseJson(R"({"customer_full_name": "Cũ", "name": "Cũ", "email": "x@y.vn"})")
+                                 : parseJson(R"({"customer_full_name": "Cũ", "email": "x@y.vn"})");
+        document.meta.accountId = QStringLiteral("1");
+        document.sync.state = SyncState::synced;
+        module.documentStore()->upsert(document);
+        refreshOfflineCustomer(module, QStringLiteral("KH1"), parseJson(R"({"customer_full_name": "Mới", "customer_code": "C",
+            "contact_phone": "1", "phone": "1", "mobile": null, "email": null, "address": "", "description": ""})"));
+        const OfflineDocument stored = *module.documentStore()->get(QStringLiteral("customer"), QStringLiteral("KH1"));
+        QCOMPARE(stored.data["customer_full_name"], Json("Mới"));
+        QCOMPARE(stored.data["email"], Json(nullptr));
+        QCOMPARE(stored.data.contains("name"), withName);
+        if (withName)
+            QCOMPARE(stored.data["name"], Json("Mới"));
+        QCOMPARE(stored.sync, document.sync);
+        QCOMPARE(stored.meta, document.meta);
+        module.deleteDatabase(*module.currentAccountId());
+    }
+
+    void groupsListAndForm()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        CustomersRouterWindow w(*office.container, QSize(1024, 768), QStringLiteral("/customers/groups"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerGroupsList")));
+        auto* list = w.visible<QListView>(QStringLiteral("customerGroupsList"));
+        QStringList names;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            names << list->model()->index(i, 0).data().toString() + QLatin1Char('/')
+                         + list->model()->index(i, 0).data(Qt::UserRole + 1).toString();
+        QCOMPARE(names, (QStringList{"Khách doanh nghiệp/0", "Khách thân thiết/0", "Thành viên Bạc/1", "Thành viên Vàng/1",
+                                     "Khách thường/0"}));
+        QTest::mouseClick(w.visible(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerCategoryFormName")));
+        QCOMPARE(w.router->location(), QStringLiteral("/customers/groups/new"));
+        auto* save = w.visible<QAbstractButton>(QStringLiteral("customerCategoryFormSave"));
+        w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName"))->setText(QStringLiteral("   "));
+        QTest::mouseClick(save, Qt::LeftButton);
+        settleCustomersFrame();
+        QCOMPARE(w.snack(), QStringLiteral("Vui lòng nhập tên nhóm"));
+        w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName"))->setText(QStringLiteral("Thành viên Kim cương"));
+        auto* parent = w.visible<QComboBox>(QStringLiteral("customerCategoryFormParent"));
+        QTRY_VERIFY(parent->findData(QStringLiteral("4")) > 0);
+        parent->setCurrentIndex(parent->findData(QStringLiteral("4")));
+        emit parent->activated(parent->currentIndex());
+        office.server->clearRequests();
+        QTest::mouseClick(save, Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/customers/groups"));
+        const auto posts = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer-category"));
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].jsonBody(), parseJson(R"({"parent_id": 4, "category_name": "Thành viên Kim cương", "description": null,
+            "level_depth": 2, "tree_path": "2,4", "location_id": 1, "account_id": "1001"})"));
+        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("customerGroupsList"))->model()->rowCount(), 6);
+    }
+
+    void editingTheDefaultGroupKeepsItsName()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        CustomersRouterWindow w(*office.container, QSize(1024, 768), QStringLiteral("/customers/groups/2/edit"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerCategoryFormName")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerCategoryFormTitle"))->text(), QStringLiteral("Sửa nhóm khách hàng"));
+        auto* parent = w.visible<QComboBox>(QStringLiteral("customerCategoryFormParent"));
+        QTRY_VERIFY(parent->count() > 1);
+        // Neither the group nor the groups below it can be its parent.
+        QCOMPARE(parent->findData(QStringLiteral("2")), -1);
+        QCOMPARE(parent->findData(QStringLiteral("3")), -1);
+        QVERIFY(!w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName"))->isReadOnly());
+
+        CustomersRouterWindow d(*office.container, QSize(1024, 768), QStringLiteral("/customers/groups/1/edit"));
+        QTRY_VERIFY(d.visible(QStringLiteral("customerCategoryFormName")));
+        QTRY_VERIFY(d.visible<QLineEdit>(QStringLiteral("customerCategoryFormName"))->isReadOnly());
+
+        CustomersRouterWindow n(*office.container, QSize(1024, 768), QStringLiteral("/customers/groups/new?parentId=2"));
+        QTRY_VERIFY(n.visible(QStringLiteral("customerCategoryFormParent")));
+        QTRY_COMPARE(n.visible<QComboBox>(QStringLiteral("customerCategoryFormParent"))->currentData().toString(),
+                     QStringLiteral("2"));
+    }
+
+    void groupFormPureRules()
+    {
+        QList<Json> rows;
+        for (const Json& row : parseJson(R"([{"customer_category_id": 12, "level_depth": 0, "tree_path": ""},
+            {"customer_category_id": 30, "level_depth": "1", "tree_path": "12"}, {"customer_category_id": "x", "level_depth": "?"}])"))
+            rows.append(row);
+        QCOMPARE(customerCategoryParentIdForApi(QStringLiteral("0")), Json(0));
+        QCOMPARE(customerCategoryParentIdForApi(QStringLiteral(" 12 ")), Json(12));
+        QCOMPARE(customerCategoryParentIdForApi(QStringLiteral("a1")), Json("a1"));
+        QCOMPARE(customerCategoryLevelDepth(QStringLiteral("0"), rows), 0);
+        QCOMPARE(customerCategoryLevelDepth(QStringLiteral("12"), rows), 1);
+        QCOMPARE(customerCategoryLevelDepth(QStringLiteral("30"), rows), 2);
+        QCOMPARE(customerCategoryLevelDepth(QStringLiteral("x"), rows), 1);
+        QCOMPARE(customerCategoryLevelDepth(QStringLiteral("99"), rows), 0);
+        QCOMPARE(customerCategoryTreePath(QStringLiteral("0"), rows), QString());
+        QCOMPARE(customerCategoryTreePath(QStringLiteral("12"), rows), QStringLiteral("12"));
+        QCOMPARE(customerCategoryTreePath(QStringLiteral("30"), rows), QStringLiteral("12,30"));
+    }
+};
+
+BRIX_TEST_CLASS(CustomerScreensTest)
+#include "customer_screens_test.moc"

@@ -1,0 +1,82 @@
+#include "features/sales_history/presentation/controllers/invoice_detail_controller.h"
+#include "signed_in_owner_back_office.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using namespace brix;
+using namespace brix::sales_history;
+using brix::testing::Failure;
+using brix::testing::SignedInOwnerBackOffice;
+using brix::testing::wait;
+
+class InvoiceDetailControllerTest : public QObject {
+    Q_OBJECT
+
+    SignedInOwnerBackOffice office;
+    const QString key = SignedInOwnerBackOffice::kAccountKey;
+
+    std::shared_ptr<InvoiceDetailController> detailController(qint64 store = 1)
+    {
+        return office.container->notifier(invoiceDetailControllerProvider(InvoiceDetailParams{key, store}));
+    }
+    InvoiceDetailState detailState(qint64 store = 1)
+    {
+        return office.container->read(invoiceDetailControllerProvider(InvoiceDetailParams{key, store}));
+    }
+
+private slots:
+    void init() { QVERIFY(office.start()); }
+    void cleanup() { office.stop(); }
+
+    void oneControllerPerAccountAndStore()
+    {
+        QCOMPARE(detailController(1), detailController(1));
+        QVERIFY(detailController(1) != detailController(2));
+        QCOMPARE(qHash(InvoiceDetailParams{key, 1}), qHash(InvoiceDetailParams{key, 1}));
+        // Creating a controller loads nothing.
+        QVERIFY(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")).isEmpty());
+        QCOMPARE(detailState(), InvoiceDetailState{});
+    }
+
+    void loadsTheInvoiceAndItsRawMap()
+    {
+        wait(detailController()->loadInvoiceDetail(QStringLiteral("4")));
+        const InvoiceDetailState state = detailState();
+        QVERIFY(!state.isLoading);
+        QVERIFY(!state.error);
+        QVERIFY(state.invoice && state.rawInvoice);
+        QCOMPARE(state.invoice->id, QStringLiteral("4"));
+        QCOMPARE(state.invoice->status, InvoiceStatus::paid);
+        QCOMPARE((*state.rawInvoice)["invoice_code"], Json(state.invoice->invoiceNumber.toStdString()));
+        QCOMPARE(office.server->lastRequest().path, QStringLiteral("/api/invoice/4"));
+    }
+
+    void failureKeepsTheEarlierInvoice()
+    {
+        wait(detailController()->loadInvoiceDetail(QStringLiteral("4")));
+        wait(detailController()->loadInvoiceDetail(QStringLiteral("404404")));
+        const InvoiceDetailState state = detailState();
+        QVERIFY(!state.isLoading);
+        QCOMPARE(state.error, QStringLiteral("AppException: Invoice not found (Code: NOT_FOUND)"));
+        QCOMPARE(state.invoice->id, QStringLiteral("4"));
+        // The next load clears the error as it starts.
+        wait(detailController()->loadInvoiceDetail(QStringLiteral("13")));
+        QVERIFY(!detailState().error);
+        QCOMPARE(detailState().invoice->id, QStringLiteral("13"));
+    }
+
+    void serverErrorsBecomeText()
+    {
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id"), Failure::status(500));
+        wait(detailController()->loadInvoiceDetail(QStringLiteral("4")));
+        const InvoiceDetailState state = detailState();
+        QVERIFY(state.error);
+        QVERIFY2(state.error->startsWith(QStringLiteral("AppException: ")), qPrintable(*state.error));
+        QVERIFY2(state.error->endsWith(QStringLiteral("(Code: 500)")), qPrintable(*state.error));
+        QVERIFY(!state.invoice);
+    }
+};
+
+BRIX_TEST_CLASS(InvoiceDetailControllerTest)
+#include "invoice_detail_controller_test.moc"

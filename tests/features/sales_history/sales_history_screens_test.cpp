@@ -1,0 +1,383 @@
+#include "common_widgets/snack_bar.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/theme_registry.h"
+#include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
+#include "features/sales_history/presentation/screens/invoice_detail_screen.h"
+#include "features/sales_history/presentation/screens/sales_history_screens.h"
+#include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
+#include "features/sales_history/presentation/widgets/invoice_report_tab.h"
+#include "features/settings/data/invoice_print_settings_storage.h"
+#include "platform/routing/router.h"
+#include "printing/fake_ble_central.h"
+#include "printing/recording_printing_service.h"
+#include "signed_in_owner_back_office.h"
+#include "test_registry.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace brix;
+using namespace brix::sales_history;
+using brix::testing::SignedInOwnerBackOffice;
+using brix::testing::wait;
+
+namespace {
+
+void settleSalesHistoryFrame()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A window around a router with the sales history and a plain selling screen.
+struct SalesHistoryRouterWindow {
+    std::unique_ptr<Router> router;
+    QWidget window;
+    std::optional<QCoro::Task<std::any>> pushed;
+
+    SalesHistoryRouterWindow(ProviderContainer& container, const QSize& size, const QString& start)
+    {
+        std::vector<RouteNode> routes{
+            RouteDef{QStringLiteral("/home"),
+                     [](const RouterState&) -> QWidget* {
+                         auto* page = new QLabel(QStringLiteral("home"));
+                         page->setObjectName(QStringLiteral("homePage"));
+                         return page;
+                     }},
+            RouteDef{QStringLiteral("/sales-history"),
+                     [&container](const RouterState& s) -> QWidget* { return new AdaptiveSalesHistoryScreen(container, s); }},
+            RouteDef{QStringLiteral("/table-pos"),
+                     [](const RouterState&) -> QWidget* {
+                         auto* page = new QLabel(QStringLiteral("table pos"));
+                         page->setObjectName(QStringLiteral("tablePosPage"));
+                         return page;
+                     }},
+        };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/home");
+        router = std::make_unique<Router>(std::move(routes), options);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->widget());
+        window.resize(size);
+        window.show();
+        settleSalesHistoryFrame();
+        // Pushed over a page, so that the hub's back arrow has somewhere to go.
+        pushed.emplace(router->push(start));
+        settleSalesHistoryFrame();
+    }
+
+    template <class T = QWidget>
+    T* visible(const QString& name)
+    {
+        for (T* widget : window.findChildren<T*>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    QString snackBarText()
+    {
+        const QList<SnackBar*> bars = window.findChildren<SnackBar*>();
+        return bars.isEmpty() ? QString() : bars.back()->text();
+    }
+};
+
+const QString kSalesHistoryWeek = QStringLiteral("/sales-history?from=2026-12-08&to=2026-12-14");
+
+}  // namespace
+
+class SalesHistoryScreensTest : public QObject {
+    Q_OBJECT
+
+    SignedInOwnerBackOffice office;
+    std::shared_ptr<brix::testing::RecordingPrintingService> printing;
+
+    void configure(const QString& userType, std::optional<qint64> location = SignedInOwnerBackOffice::kLocationId)
+    {
+        AccountConfigUpdate values;
+        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.locationId = location;
+        values.locationName = QStringLiteral("Brix Coffee Lê Lợi");
+        values.userType = userType;
+        wait(office.container->read(sessionManagerProvider)
+                 ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+    }
+
+    InvoiceLookupState lookupState()
+    {
+        return office.container->read(invoiceLookupControllerProvider(
+            InvoiceLookupParams{SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId}));
+    }
+
+    // Opens the first listed invoice and waits for its receipt.
+    InvoiceDetailScreen* openFirstInvoice(SalesHistoryRouterWindow& w)
+    {
+        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        settleSalesHistoryFrame();
+        auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
+        if (!list)
+            return nullptr;
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        settleSalesHistoryFrame();
+        auto* detail = w.window.findChild<InvoiceDetailScreen*>();
+        if (!detail)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return w.visible(QStringLiteral("invoiceDetailReceipt")) != nullptr; }))
+            return nullptr;
+        return detail;
+    }
+
+private slots:
+    void init()
+    {
+        printing = std::make_shared<brix::testing::RecordingPrintingService>();
+        auto service = printing;
+        auto central = std::make_shared<brix::testing::FakeBleCentral>();
+        QVERIFY(office.start({invoicePrintServicesProvider.overrideWith([service, central](Ref& ref) {
+            return InvoicePrintServices{ref.watch(invoicePrintSettingsStorageProvider), service, central, {}};
+        })}));
+    }
+    void cleanup()
+    {
+        office.stop();
+        ActiveTheme::instance().apply(nullptr);
+    }
+
+    void showsTheRangeOfTheRoute()
+    {
+        configure(QStringLiteral("1"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        settleSalesHistoryFrame();
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("salesHistorySubtitle"))->text(),
+                 QStringLiteral("08/12/2026 – 14/12/2026"));
+        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
+        const auto request = office.server->lastRequest().jsonBody()["params"];
+        QCOMPARE(request["filter"]["invoice_date"],
+                 Json({{"greaterEqual", "2026-12-08 00:00:00"}, {"lessEqual", "2026-12-14 23:59:59"}}));
+
+        // The lookup lists them newest first, walk-in sales as "Khách lẻ".
+        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        settleSalesHistoryFrame();
+        auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), visible.size());
+        const QList<Invoice> sorted = salesHistoryNewestFirst(visible);
+        QCOMPARE(list->model()->index(0, 0).data(InvoiceLookupListModel::InvoiceIdRole).toString(), sorted[0].id);
+        for (int row = 0; row < sorted.size(); ++row) {
+            if (!sorted[row].customer) {
+                QCOMPARE(list->model()->index(row, 0).data(InvoiceLookupListModel::CustomerRole).toString(),
+                         QStringLiteral("Khách lẻ"));
+                break;
+            }
+        }
+    }
+
+    void submittedSearchReachesTheBackOffice()
+    {
+        configure(QStringLiteral("1"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        settleSalesHistoryFrame();
+        auto* search = w.visible<QLineEdit>(QStringLiteral("invoiceLookupSearch"));
+        const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size();
+        search->setFocus();
+        search->setText(QStringLiteral("Hùng"));
+        settleSalesHistoryFrame();
+        // Typing alone searches nothing.
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), searches);
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(),
+                     searches + 1);
+        QCOMPARE(office.server->lastRequest().jsonBody()["params"]["searchText"], Json("Hùng"));
+        QTRY_VERIFY(!lookupState().isLoading);
+        // The refresh keeps the submitted text.
+        QTest::mouseClick(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh")), Qt::LeftButton);
+        QTRY_COMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(),
+                     searches + 2);
+        QCOMPARE(office.server->lastRequest().jsonBody()["params"]["searchText"], Json("Hùng"));
+    }
+
+    void failedSearchShowsTheMessage()
+    {
+        configure(QStringLiteral("1"));
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
+                            brix::testing::Failure::status(401, QStringLiteral("Token expired")));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(lookupState().error.has_value());
+        settleSalesHistoryFrame();
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportError"))->text(),
+                 QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
+        QVERIFY(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh"))->isEnabled());
+    }
+
+    void detailShowsTheReceiptAndPrintsFromIt()
+    {
+        configure(QStringLiteral("1"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        InvoiceDetailScreen* detail = openFirstInvoice(w);
+        QVERIFY(detail);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceDetailTitle"))->text(), QStringLiteral("HÓA ĐƠN THANH TOÁN"));
+        QVERIFY(w.visible(QStringLiteral("invoiceDetailSummaryTotal")));
+        QVERIFY(w.visible<QPushButton>(QStringLiteral("invoiceDetailEdit")));
+        // Receipt printing switched off in the settings: said, nothing printed.
+        auto storage = office.container->read(invoicePrintSettingsStorageProvider);
+        InvoicePrintSettingsSnapshot settings = storage->load(SignedInOwnerBackOffice::kAccountKey);
+        settings.invoicePrintEnabled = false;
+        storage->save(SignedInOwnerBackOffice::kAccountKey, settings);
+        QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint")), Qt::LeftButton);
+        QTRY_COMPARE(w.snackBarText(), QStringLiteral("Đã tắt in hóa đơn trong phần Cài đặt in."));
+        QTRY_VERIFY(!detail->isPrinting());
+        QVERIFY(printing->calls.isEmpty());
+        // Switched on without a chosen printer.
+        settings.invoicePrintEnabled = true;
+        storage->save(SignedInOwnerBackOffice::kAccountKey, settings);
+        QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint")), Qt::LeftButton);
+        QTRY_COMPARE(w.snackBarText(), QStringLiteral("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
+        // The close button closes only the dialog.
+        QTest::mouseClick(w.visible<QToolButton>(QStringLiteral("invoiceDetailClose")), Qt::LeftButton);
+        settleSalesHistoryFrame();
+        QVERIFY(!w.window.findChild<InvoiceDetailScreen*>());
+        QVERIFY(w.visible(QStringLiteral("invoiceHubScreen")));
+    }
+
+    void shareHandsThePdfOn()
+    {
+        configure(QStringLiteral("1"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        InvoiceDetailScreen* detail = openFirstInvoice(w);
+        QVERIFY(detail);
+        QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("invoiceDetailShare")), Qt::LeftButton);
+        QTRY_VERIFY(!detail->isSharing());
+        const auto shares = printing->callsOf(brix::testing::RecordingPrintingService::Kind::Share);
+        QCOMPARE(shares.size(), 1);
+        QVERIFY(shares[0].fileName.startsWith(QStringLiteral("hoa-don-")));
+        QVERIFY(shares[0].fileName.endsWith(QStringLiteral(".pdf")));
+    }
+
+    void editHandsTheInvoiceToTheSellingScreen()
+    {
+        configure(QStringLiteral("1"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        InvoiceDetailScreen* detail = openFirstInvoice(w);
+        QVERIFY(detail);
+        const QString invoiceId = detail->receipt() ? salesHistoryNewestFirst(salesHistoryVisibleInvoices(lookupState().invoices))[0].id
+                                                    : QString();
+        QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("invoiceDetailEdit")), Qt::LeftButton);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/table-pos"));
+        const std::optional<PendingEditInvoice> pending = office.container->read(pendingEditInvoiceProvider);
+        QVERIFY(pending);
+        QCOMPARE(pending->invoiceId, invoiceId);
+        QCOMPARE(pending->accountKey, SignedInOwnerBackOffice::kAccountKey);
+        QCOMPARE(pending->locationId, SignedInOwnerBackOffice::kLocationId);
+        settleSalesHistoryFrame();
+        QVERIFY(!w.window.findChild<InvoiceDetailScreen*>());
+    }
+
+    void staffSeeNoEditButton()
+    {
+        configure(QStringLiteral("2"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        QVERIFY(openFirstInvoice(w));
+        QVERIFY(w.window.findChild<QPushButton*>(QStringLiteral("invoiceDetailEdit")));
+        QVERIFY(!w.visible<QPushButton>(QStringLiteral("invoiceDetailEdit")));
+    }
+
+    void loadFailureOffersRetry()
+    {
+        configure(QStringLiteral("1"));
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id"), brix::testing::Failure::status(500), 1);
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        settleSalesHistoryFrame();
+        auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailError")));
+        QVERIFY(w.visible<QLabel>(QStringLiteral("invoiceDetailErrorText"))->text().startsWith(QStringLiteral("Lỗi: AppException: ")));
+        QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("invoiceDetailRetry")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailReceipt")));
+    }
+
+    void withoutStoreShowsTheSessionError()
+    {
+        configure(QStringLiteral("1"), std::nullopt);  // signed in, no store chosen yet
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QVERIFY(w.visible(QStringLiteral("salesHistorySessionError")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("salesHistorySessionErrorText"))->text(),
+                 QStringLiteral("Không thể tải thông tin phiên làm việc"));
+        QVERIFY(!w.window.findChild<InvoiceHubScreen*>());
+    }
+
+    void backPopsTheRoute()
+    {
+        configure(QStringLiteral("1"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTest::mouseClick(w.visible<QToolButton>(QStringLiteral("salesHistoryBack")), Qt::LeftButton);
+        settleSalesHistoryFrame();
+        QCOMPARE(w.router->location(), QStringLiteral("/home"));
+    }
+
+    // Saves the hub and the detail in a light and a dark theme at the desktop, tablet and
+    // phone sizes, for people to look at (tests/screenshots/sales_history beside the runner).
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        for (const QString theme : {"light", "dark"})
+            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(390, 844)})
+                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
+    }
+    void screenshots()
+    {
+        configure(QStringLiteral("1"));
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        ThemeRegistry::initialize();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/sales_history");
+        QDir().mkpath(dir);
+        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        SalesHistoryRouterWindow w(*office.container, size, kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        QTest::qWait(200);
+        settleSalesHistoryFrame();
+        QVERIFY(w.window.grab().save(stem + QStringLiteral("report.png")));
+        QVERIFY(openFirstInvoice(w));
+        QTest::qWait(50);
+        settleSalesHistoryFrame();
+        QVERIFY(w.window.grab().save(stem + QStringLiteral("detail.png")));
+        QTest::mouseClick(w.visible<QToolButton>(QStringLiteral("invoiceDetailClose")), Qt::LeftButton);
+        settleSalesHistoryFrame();
+        QVERIFY(w.window.grab().save(stem + QStringLiteral("lookup.png")));
+        for (QLabel* label : w.window.findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || label->text().isEmpty())
+                continue;
+            QVERIFY2(label->sizeHint().width() <= label->width() + 1,
+                     qPrintable(label->objectName() + QStringLiteral(" clipped")));
+        }
+    }
+};
+
+BRIX_TEST_CLASS(SalesHistoryScreensTest)
+#include "sales_history_screens_test.moc"

@@ -1,0 +1,75 @@
+#pragma once
+
+// A window around a router with the catalogue's topping and discount routes, built as the
+// application builds them, for the screen tests.
+
+#include "features/products/presentation/screens/products_screens.h"
+#include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
+#include "platform/routing/router.h"
+#include "toppings_discounts_fixture.h"
+
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace brix::testing {
+
+struct ToppingsDiscountsRouterWindow {
+    std::unique_ptr<Router> router;
+    QWidget window;
+
+    ToppingsDiscountsRouterWindow(ProviderContainer& container, const QSize& size, const QString& start)
+    {
+        ProviderContainer* c = &container;
+        const auto withId = [c](const QString& name, auto make) {
+            return [c, name, make](const RouterState& s) -> QWidget* { return make(*c, s.router, s.pathParameter(name)); };
+        };
+        std::vector<RouteNode> routes{
+            RouteDef{QStringLiteral("/products"),
+                     [c](const RouterState& s) -> QWidget* { return new AdaptiveProductsMenuScreen(*c, s.router); }},
+            RouteDef{QStringLiteral("/products/toppings"),
+                     [c](const RouterState& s) -> QWidget* { return new AdaptiveToppingListScreen(*c, s.router); },
+                     {},
+                     {RouteDef{QStringLiteral(":toppingId"),
+                               withId(QStringLiteral("toppingId"),
+                                      [](ProviderContainer& pc, Router* r, QString id) -> QWidget* {
+                                          return new ToppingEditScreen(pc, r, id);
+                                      }),
+                               {},
+                               {RouteDef{QStringLiteral("linked"),
+                                         withId(QStringLiteral("toppingId"),
+                                                [](ProviderContainer& pc, Router* r, QString id) -> QWidget* {
+                                                    return new ToppingLinkedProductsScreen(pc, r, id);
+                                                })}}}}},
+            RouteDef{QStringLiteral("/products/discounts"),
+                     [c](const RouterState& s) -> QWidget* { return new AdaptiveDiscountListScreen(*c, s.router); },
+                     {},
+                     {RouteDef{QStringLiteral(":discountId"),
+                               withId(QStringLiteral("discountId"),
+                                      [](ProviderContainer& pc, Router* r, QString id) -> QWidget* {
+                                          return new DiscountEditScreen(pc, r, id);
+                                      })}}},
+        };
+        RouterOptions options;
+        options.initialLocation = start;
+        router = std::make_unique<Router>(std::move(routes), options);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->widget());
+        window.resize(size);
+        window.show();
+        settleToppingsDiscounts();
+    }
+
+    template <class T = QWidget>
+    T* visible(const QString& name)
+    {
+        for (T* widget : window.findChildren<T*>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace brix::testing

@@ -1,0 +1,325 @@
+#include "common_widgets/toggle_switch.h"
+#include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
+#include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
+#include "features/toppings_discounts/presentation/widgets/topping_applied_product_picker.h"
+#include "platform/time/fake_clock.h"
+#include "test_registry.h"
+#include "toppings_discounts_router_window.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace brix;
+using brix::testing::Failure;
+using brix::testing::SignedInBackOffice;
+using brix::testing::ToppingsDiscountsRouterWindow;
+using brix::testing::settleToppingsDiscounts;
+
+namespace {
+
+QStringList shownTitles(QListView* list)
+{
+    QStringList titles;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        titles << list->model()->index(row, 0).data().toString();
+    return titles;
+}
+
+void clickRow(QListView* list, int row)
+{
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void typeInto(QLineEdit* field, const QString& text)
+{
+    // Vietnamese letters do not go through QTest's key clicks: typed as an input method would.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    field->insert(text);
+}
+
+}  // namespace
+
+class ToppingsDiscountsScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void desktopListsSitInTheSplitLayout_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("toppings desktop") << "/products/toppings" << "toppingListList" << QSize(1366, 800) << false;
+        QTest::newRow("toppings tablet") << "/products/toppings" << "toppingListList" << QSize(1024, 768) << true;
+        QTest::newRow("discounts desktop") << "/products/discounts" << "discountListList" << QSize(1200, 800) << false;
+        QTest::newRow("discounts phone") << "/products/discounts" << "discountListList" << QSize(400, 800) << true;
+    }
+    void desktopListsSitInTheSplitLayout()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, list);
+        QFETCH(QSize, size);
+        QFETCH(bool, back);
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, size, location);
+        QTRY_VERIFY(w.visible<QListView>(list));
+        QTRY_VERIFY(w.visible<QListView>(list)->model()->rowCount() > 0);
+        QCOMPARE(w.visible(QStringLiteral("catalogueBackButton")) != nullptr, back);
+        QCOMPARE(w.visible(QStringLiteral("catalogueSideMenu")) != nullptr, !back);
+    }
+
+    void toppingListOpensTheToppingAndReloadsOnReturn()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/toppings"));
+        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingListList")));
+        auto* list = w.visible<QListView>(QStringLiteral("toppingListList"));
+        QTRY_COMPARE(shownTitles(list), (QStringList{"Thêm topping", "Độ ngọt"}));
+        clickRow(list, 1);
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingEditName")));
+        QCOMPARE(w.router->location(), QStringLiteral("/products/toppings/T2"));
+        auto* name = w.visible<QLineEdit>(QStringLiteral("toppingEditName"));
+        QCOMPARE(name->text(), QStringLiteral("Độ ngọt"));
+        QCOMPARE(w.visible<QLineEdit>(QStringLiteral("toppingEditOptionName_0"))->text(), QStringLiteral("Ít ngọt"));
+        QCOMPARE(w.visible<QLineEdit>(QStringLiteral("toppingEditOptionPrice_0"))->text(), QStringLiteral("0"));
+        QCOMPARE(w.visible(QStringLiteral("toppingEditAppliedCount"))->property("text").toString(), QStringLiteral("2 Sản phẩm"));
+
+        // Rename and save: the page stays, says so, and shows the server's state.
+        typeInto(name, QStringLiteral("Độ ngọt (ly)"));
+        QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("toppingEditSave")), Qt::LeftButton);
+        QTRY_COMPARE(office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/topping/T2")).size(), 1);
+        QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("toppingEditName")));
+        QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("toppingEditName"))->text(), QStringLiteral("Độ ngọt (ly)"));
+
+        // Back to the list, which loads again.
+        const int searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/topping/search")).size();
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditBack")), Qt::LeftButton);
+        QTRY_COMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/topping/search")).size(), searches + 1);
+        QTRY_COMPARE(shownTitles(w.visible<QListView>(QStringLiteral("toppingListList"))),
+                     (QStringList{"Thêm topping", "Độ ngọt (ly)"}));
+    }
+
+    void toppingPageAddsAndRemovesLines()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1024, 768), QStringLiteral("/products/toppings/T2"));
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingEditOptionRemove_1")));
+        QVERIFY(w.visible<QAbstractButton>(QStringLiteral("toppingEditOptionRemove_0"))->isEnabled());
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditOptionRemove_1")), Qt::LeftButton);
+        settleToppingsDiscounts();
+        QTRY_VERIFY(!w.visible(QStringLiteral("toppingEditOptionRemove_1")));
+        QVERIFY(!w.visible<QAbstractButton>(QStringLiteral("toppingEditOptionRemove_0"))->isEnabled());
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditAddOption")), Qt::LeftButton);
+        settleToppingsDiscounts();
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingEditOptionPrice_1")));
+        QCOMPARE(w.visible<QLineEdit>(QStringLiteral("toppingEditOptionPrice_1"))->text(), QStringLiteral("0"));
+        QVERIFY(w.visible<QAbstractButton>(QStringLiteral("toppingEditOptionRemove_0"))->isEnabled());
+    }
+
+    void deletingAToppingClosesThePage()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/toppings"));
+        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingListList")));
+        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("toppingListList"))->model()->rowCount(), 2);
+        clickRow(w.visible<QListView>(QStringLiteral("toppingListList")), 0);
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingEditDelete")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditDelete")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingDeleteDialogCancel")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("toppingDeleteDialogTitle"))->text(), QStringLiteral("Xoá topping?"));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingDeleteDialogCancel")), Qt::LeftButton);
+        settleToppingsDiscounts();
+        QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/topping/T1")).size(), 0);
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditDelete")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingDeleteDialogConfirm")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingDeleteDialogConfirm")), Qt::LeftButton);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/products/toppings"));
+        QTRY_COMPARE(shownTitles(w.visible<QListView>(QStringLiteral("toppingListList"))), QStringList{"Độ ngọt"});
+    }
+
+    void appliedProductsComeFromThePicker()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/toppings/T1"));
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingEditApplied")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditApplied")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingPickerList")));
+        auto* list = w.visible<QListView>(QStringLiteral("toppingPickerList"));
+        QTRY_COMPARE(list->model()->rowCount(), 10);
+        // Ticks: 103 and 104 are linked already; add 101 by clicking its row.
+        const int black = shownTitles(list).indexOf(QStringLiteral("Cà phê đen"));
+        QCOMPARE(list->model()->index(black, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        clickRow(list, black);
+        QTRY_COMPARE(list->model()->index(black, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->model()->index(black, 0).data(ToppingPickerModel::InitialsRole).toString(), QStringLiteral("CP"));
+        // Esc leaves with the ticks, like the arrow.
+        QTest::keyClick(w.window.findChild<QWidget*>(QStringLiteral("toppingProductPicker")), Qt::Key_Escape);
+        QTRY_VERIFY(!w.window.findChild<QWidget*>(QStringLiteral("toppingProductPicker")));
+        QTRY_COMPARE(w.visible(QStringLiteral("toppingEditAppliedCount"))->property("text").toString(),
+                     QStringLiteral("3 Sản phẩm"));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings")).size(), 0);
+    }
+
+    void pickerSelectAllFollowsTheSearch()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        FakeClock clock;
+        auto* picker = new ToppingAppliedProductPickerScreen(&window, *office.container, {"105"}, clock,
+                                                             [](QUrl) -> QCoro::Task<QImage> { co_return QImage(); });
+        std::optional<QStringList> answer;
+        picker->onClosed = [&answer](QStringList ids) { answer = ids; };
+        picker->show();
+        QTRY_COMPARE(picker->findChild<QListView*>(QStringLiteral("toppingPickerList"))->model()->rowCount(), 10);
+        auto* selectAll = picker->findChild<QPushButton*>(QStringLiteral("toppingPickerSelectAll"));
+        QVERIFY(selectAll->isEnabled());
+        picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch"))->setText(QStringLiteral("không có"));
+        clock.advance(std::chrono::milliseconds(350));
+        QTRY_COMPARE(picker->findChild<QLabel*>(QStringLiteral("toppingPickerStateText"))->text(),
+                     QStringLiteral("Không có sản phẩm"));
+        QTRY_VERIFY(!selectAll->isEnabled());
+        picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch"))->setText(QStringLiteral("cà phê"));
+        clock.advance(std::chrono::milliseconds(350));
+        QTRY_COMPARE(picker->findChild<QListView*>(QStringLiteral("toppingPickerList"))->model()->rowCount(), 2);
+        QTRY_VERIFY(selectAll->isEnabled());
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("toppingPickerBack")), Qt::LeftButton);
+        QVERIFY(answer);
+        QCOMPARE(*answer, (QStringList{"105", "101", "102"}));
+        settleToppingsDiscounts();
+    }
+
+    void discountListShowsValuesAndOpensTheEditor()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/discounts"));
+        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("discountListList")));
+        auto* list = w.visible<QListView>(QStringLiteral("discountListList"));
+        QTRY_COMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->model()->index(0, 0).data(CatalogueCardModel::TrailingRole).toString(), QStringLiteral("5.000đ"));
+        QCOMPARE(list->model()->index(0, 0).data(CatalogueCardModel::ChipRole).toString(), QStringLiteral("VNĐ"));
+        QCOMPARE(list->model()->index(1, 0).data(CatalogueCardModel::TrailingRole).toString(), QStringLiteral("10%"));
+        QCOMPARE(list->model()->index(1, 0).data(CatalogueCardModel::ChipRole).toString(), QStringLiteral("%"));
+        // Enter on a row opens it too.
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("discountEditValue")));
+        QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("discountEditValue"))->text(), QStringLiteral("5.000"));
+        auto* type = w.visible<ToggleSwitch>(QStringLiteral("discountEditType"));
+        QVERIFY(!type->isChecked());
+        QTest::mouseClick(type, Qt::LeftButton);
+        QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("discountEditValue"))->text(), QStringLiteral("5000"));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("discountEditValue")), QStringLiteral("15"));
+        QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("discountEditSave")), Qt::LeftButton);
+        QTRY_COMPARE(office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/discount/D2")).size(), 1);
+        QCOMPARE(QString::fromStdString(office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/discount/D2"))
+                                            .first().jsonBody().dump()),
+                 QStringLiteral(R"({"discount_name":"Giảm 5.000đ khách quen","discount_value":15.0,"discount_type":"PERCENT"})"));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("discountEditBack")), Qt::LeftButton);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/products/discounts"));
+        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0)
+                         .data(CatalogueCardModel::TrailingRole).toString(),
+                     QStringLiteral("15%"));
+    }
+
+    void discountCreationSheet()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/discounts"));
+        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("discountListList")));
+        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->rowCount(), 3);
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("discountCreateName")));
+        QCOMPARE(w.visible<QLineEdit>(QStringLiteral("discountCreateValue"))->text(), QStringLiteral("0"));
+        // Cancel: nothing sent, no reload.
+        const int searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/discount/search")).size();
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("discountCreateBack")), Qt::LeftButton);
+        QTRY_VERIFY(!w.visible(QStringLiteral("discountCreateName")));
+        settleToppingsDiscounts();
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/discount/search")).size(), searches);
+        // Add one.
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("discountCreateName")));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("discountCreateName")), QStringLiteral("Giảm sinh nhật"));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("discountCreateValue")), QStringLiteral("20.000"));
+        QTest::mouseClick(w.visible<ToggleSwitch>(QStringLiteral("discountCreateType")), Qt::LeftButton);
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("discountCreateSave")), Qt::LeftButton);
+        QTRY_VERIFY(!w.visible(QStringLiteral("discountCreateName")));
+        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->rowCount(), 4);
+        QCOMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0).data().toString(),
+                 QStringLiteral("Giảm sinh nhật"));
+        QCOMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0)
+                     .data(CatalogueCardModel::TrailingRole).toString(),
+                 QStringLiteral("20.000đ"));
+    }
+
+    void toppingCreationSheet()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1024, 768), QStringLiteral("/products/toppings"));
+        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingListList")));
+        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("toppingListList"))->model()->rowCount(), 2);
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingCreateName")));
+        QCOMPARE(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionName_0"))->text(), QStringLiteral("mặc định"));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("toppingCreateName")), QStringLiteral("Size ly"));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingCreateAddOption")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingCreateOptionName_1")));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionName_1")), QStringLiteral("Lớn"));
+        typeInto(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionPrice_1")), QStringLiteral("6.000"));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingCreateSave")), Qt::LeftButton);
+        QTRY_VERIFY(!w.visible(QStringLiteral("toppingCreateName")));
+        QTRY_COMPARE(shownTitles(w.visible<QListView>(QStringLiteral("toppingListList"))),
+                     (QStringList{"Thêm topping", "Độ ngọt", "Size ly"}));
+        const auto post = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/topping")).first();
+        QCOMPARE(QString::fromStdString(post.jsonBody()["options"].dump()),
+                 QStringLiteral(R"([{"topping_option_name":"mặc định","price":0.0},{"topping_option_name":"Lớn","price":6000.0}])"));
+    }
+
+    void linkedProductsPage_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("linked") << "/products/toppings/T1/linked" << "Trà sữa trân châu|Trà đào cam sả";
+        QTest::newRow("unknown topping") << "/products/toppings/T404/linked" << "state: Chưa có sản phẩm gắn topping này";
+    }
+    void linkedProductsPage()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, shown);
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), location);
+        const auto current = [&]() -> QString {
+            auto* body = w.visible<CatalogueListBody>(QStringLiteral("toppingLinkedBody"));
+            if (!body || body->page() == CatalogueListBody::Page::loading)
+                return QStringLiteral("loading");
+            if (body->page() == CatalogueListBody::Page::state)
+                return QStringLiteral("state: ") + body->stateText();
+            return shownTitles(body->list()).join(QLatin1Char('|'));
+        };
+        QTRY_COMPARE(current(), shown);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("toppingLinkedTitle"))->text(), QStringLiteral("Sản phẩm áp dụng"));
+    }
+};
+
+BRIX_TEST_CLASS(ToppingsDiscountsScreensTest)
+#include "toppings_discounts_screens_test.moc"
