@@ -4,7 +4,9 @@
 #include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "features/settings/presentation/printers/bluetooth_devices_scan_screen.h"
+#include "features/settings/presentation/printers/add_label_printer_screen.h"
 #include "features/settings/presentation/printers/invoice_print_settings_screen.h"
+#include "features/settings/presentation/printers/label_print_settings_screen.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
 #include "features/settings/presentation/screens/change_password_screen.h"
 #include "features/settings/presentation/screens/login_account_screen.h"
@@ -152,10 +154,10 @@ std::vector<SettingsRouteRow> settingsRouteRows()
         below(row(s + "/print-invoice/bluetooth-scan", QStringLiteral("BluetoothDevicesScanScreen"), F::alone,
                   std::nullopt, settingsScreen<BluetoothDevicesScanScreen>()),
               s + "/print-invoice"),
-        plain(s + "/print-label", QStringLiteral("LabelPrintSettingsScreen"), F::split, S::printLabel,
-              {"In tem", "Print label"}),
-        below(plain(s + "/print-label/add-printer", QStringLiteral("AddLabelPrinterScreen"), F::alone, std::nullopt,
-                    {"Thêm máy in tem", "Add label printer"}),
+        row(s + "/print-label", QStringLiteral("LabelPrintSettingsScreen"), F::split, S::printLabel,
+            settingsScreen<LabelPrintSettingsScreen>()),
+        below(row(s + "/print-label/add-printer", QStringLiteral("AddLabelPrinterScreen"), F::alone, std::nullopt,
+                  settingsScreen<AddLabelPrinterScreen>()),
               s + "/print-label"),
         row(s + "/table-management", QStringLiteral("TableManagementScreen"), F::split, S::tableManagement,
             settingsScreen<TableManagementScreen>()),
