@@ -155,9 +155,9 @@ void staffSignInAsStaff(SettingsAreaHost& host)
 }
 
 // The edit page of a user, opened from the list so that leaving it returns there.
-bool staffOpenEditor(SettingsAreaHost& host, int row)
+bool staffOpenEditor(SettingsAreaHost& host, int row, QSize size = kStaffDesktop)
 {
-    host.open(kStaffList);
+    host.open(kStaffList, size);
     if (!staffListLoaded(host, 6) || !staffSettleUntil([&] { return staffShown(host, QStringLiteral("staffListAddButton")); }))
         return false;
     staffClickRow(host, row);
@@ -807,7 +807,7 @@ private slots:
             if (!dir.isEmpty())
                 host.top()->grab().save(QStringLiteral("%1/staff_%2_%3_%4.png").arg(dir, page, theme).arg(size.width()));
         };
-        QVERIFY(staffOpenEditor(host, 3));
+        QVERIFY(staffOpenEditor(host, 3, size));
         look(QStringLiteral("edit"));
         host.click(QStringLiteral("staffEditBackButton"));
         QVERIFY(staffListLoaded(host, 6));

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/staff/staff_role_check_list.h"
 
+#include "common_widgets/glyph_icon.h"
 #include "common_widgets/themed_text.h"
 #include "core/model/record_json.h"
 #include "core/theme/active_theme.h"
@@ -10,7 +11,9 @@
 #include "features/settings/presentation/widgets/settings_page_header.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -46,13 +49,50 @@ std::optional<qint64> staffRoleIdOfRecord(const Json& role)
     return staffRoleIdFromText(record_json::valueText(found));
 }
 
-// A role row: the whole row toggles the box, not only the box and its text.
+// A role row drawn from the theme's tokens: the box at the leading side and the name; the
+// whole row toggles the box, not only the box and its text.
 class StaffRoleBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
 
+    QSize sizeHint() const override
+    {
+        return {kTextLeft + fontMetrics().horizontalAdvance(text()) + kPadding, 48};
+    }
+    QSize minimumSizeHint() const override { return {kTextLeft + kPadding, 48}; }
+
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const SettingsColors colors = SettingsColors::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || hasFocus())
+            p.fillRect(rect(), colors.selectedCard);
+        const QRectF box(kPadding, (height() - kBox) / 2.0, kBox, kBox);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colors.primary);
+            p.drawRoundedRect(box, 4, 4);
+            GlyphIcon::paint(p, Glyph::check, colors.onPrimary, box.adjusted(2, 2, -2, -2));
+        } else {
+            p.setPen(QPen(hasFocus() ? colors.primary : colors.textSecondary, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 3, 3);
+        }
+        p.setPen(isEnabled() ? colors.text : colors.textDisabled);
+        p.setFont(font());
+        const QRect textBox(kTextLeft, 0, std::max(0, width() - kTextLeft - kPadding), height());
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    }
+
+private:
+    static constexpr int kPadding = 16;
+    static constexpr int kBox = 20;
+    static constexpr int kTextLeft = kPadding + kBox + 14;
 };
 
 }  // namespace
@@ -122,6 +162,7 @@ StaffBoRoleCheckboxes::StaffBoRoleCheckboxes(QWidget* parent) : QWidget(parent),
         box->setProperty("roleId", id);
         box->setCursor(Qt::PointingHandCursor);
         box->setMinimumHeight(48);
+        box->setAttribute(Qt::WA_Hover);
         connect(box, &QCheckBox::clicked, this, [this, id](bool checked) { emit roleToggled(id, checked); });
         m_boxes.append(box);
         layout->addWidget(box);
@@ -165,8 +206,7 @@ void StaffBoRoleCheckboxes::applyTheme()
     const QFont rowFont = QtThemeStyle::font(theme.typo().bodyLarge, font());
     for (QCheckBox* box : m_boxes) {
         box->setFont(rowFont);
-        box->setStyleSheet(QStringLiteral("QCheckBox#%1 { color: %2; padding: 0 16px; spacing: 12px; }")
-                               .arg(box->objectName(), QtThemeStyle::css(colors.text)));
+        box->update();
     }
 }
 

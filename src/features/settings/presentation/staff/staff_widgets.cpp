@@ -114,7 +114,6 @@ QWidget* staffFormColumn(const QString& name, QList<QWidget*> blocks, QWidget* p
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     column->setObjectName(name + QStringLiteral("Column"));
-    column->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(16, 16, 16, 24);
     layout->setSpacing(16);
@@ -122,6 +121,8 @@ QWidget* staffFormColumn(const QString& name, QList<QWidget*> blocks, QWidget* p
         layout->addWidget(block);
     layout->addStretch(1);
     scroll->setWidget(column);
+    // setWidget turns filling on; the page's grey shows between the cards.
+    column->setAutoFillBackground(false);
     return scroll;
 }
 
