@@ -32,7 +32,7 @@ bool storeAllowed(const RecordedRequest& request, FakeDataStore& store)
 }
 
 // The back office's role catalogue: the roles a staff member can be given.
-Json catalogueRole(const Json& id)
+Json staffCatalogueRole(const Json& id)
 {
     static const Json roles = Json::parse(R"([
         {"role_id": 1, "role_code": "NVBH", "role_name": "Nhân viên bán hàng"},
@@ -52,7 +52,7 @@ Json rolesFromIds(const Json& ids, FakeDataStore& store)
 {
     Json roles = Json::array();
     for (const Json& id : ids) {
-        if (Json known = catalogueRole(id); !known.is_null()) {
+        if (Json known = staffCatalogueRole(id); !known.is_null()) {
             roles.push_back(known);
             continue;
         }
@@ -152,7 +152,7 @@ FakeReply searchStaff(const RecordedRequest& request, FakeDataStore& store)
 }
 
 // A trimmed text member of the body ("" when absent or not a text).
-std::string bodyText(const Json& body, const char* key)
+std::string staffBodyText(const Json& body, const char* key)
 {
     const Json value = body.value(key, Json());
     return value.is_string() ? QString::fromStdString(value.get<std::string>()).trimmed().toStdString() : std::string();
@@ -167,8 +167,8 @@ FakeReply createStaff(const RecordedRequest& request, FakeDataStore& store)
     const auto location = permittedLocation(caller, store, body.value("locationId", Json()));
     if (!location)
         return FakeReply::error(400, QStringLiteral("locationId is required"));
-    const std::string userName = bodyText(body, "user_name");
-    const std::string fullName = bodyText(body, "user_full_name");
+    const std::string userName = staffBodyText(body, "user_name");
+    const std::string fullName = staffBodyText(body, "user_full_name");
     const Json password = body.value("user_password", Json());
     if (userName.empty() || fullName.empty() || !password.is_string())
         return FakeReply::error(400, QStringLiteral("user_full_name, user_name and user_password are required"));
@@ -185,13 +185,13 @@ FakeReply createStaff(const RecordedRequest& request, FakeDataStore& store)
     user["user_name"] = userName;
     user["password"] = password;
     user["user_full_name"] = fullName;
-    user["contact_phone"] = bodyText(body, "contact_phone");
-    user["email"] = bodyText(body, "email");
+    user["contact_phone"] = staffBodyText(body, "contact_phone");
+    user["email"] = staffBodyText(body, "email");
     user["gender"] = nullptr;
     user["location_id"] = std::stoll(*location);
     user["account_id"] = caller.value("account_id", Json());
     user["account_no"] = caller.value("account_no", Json());
-    user["address"] = bodyText(body, "address");
+    user["address"] = staffBodyText(body, "address");
     user["disp_status"] = body.value("disp_status", Json("1"));
     user["is_default"] = "0";
     const Json roles = body.value("roles", Json::array());
