@@ -103,7 +103,10 @@ void dropInvoiceCreateAfterStoring(FakeBackOffice& backOffice, int times = 2);
 // "ref_transaction_code" in the fixtures): a sale recorded once has exactly one.
 int invoicesWithReference(const FakeDataStore& store, const QString& referenceCode);
 // GET and PUT "/api/user/:userId" (the caller itself, or a user of an owner's account; a
-// given "locationId" must be one of the caller's stores) and POST "/api/auth/update-password".
+// given "locationId" must be one of the caller's stores) and POST "/api/auth/update-password";
+// the store's staff: POST "/api/user/search" (the account's users of the body's
+// "locationId" and its owner, by "params"), POST "/api/user" and DELETE
+// "/api/user/:userId?locationId=" (owners only; the owner is never deleted).
 void registerUserRoutes(FakeBackOffice& backOffice);
 
 // Helpers shared by the route files of every area.

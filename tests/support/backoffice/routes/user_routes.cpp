@@ -1,7 +1,9 @@
-// A user's own record and the password change.
+// A user's own record and the password change; the store's staff: search, creation and
+// deletion of the users of an owner's stores.
 
 #include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
+#include "backoffice/routes/record_search.h"
 
 namespace brix::testing {
 
@@ -29,11 +31,31 @@ bool storeAllowed(const RecordedRequest& request, FakeDataStore& store)
     return FakeDataStore::keyText(raw).empty() || permittedLocation(signedInUser(request, store), store, raw).has_value();
 }
 
-// Role ids back to the role records the store knows.
+// The back office's role catalogue: the roles a staff member can be given.
+Json staffCatalogueRole(const Json& id)
+{
+    static const Json roles = Json::parse(R"([
+        {"role_id": 1, "role_code": "NVBH", "role_name": "Nhân viên bán hàng"},
+        {"role_id": 3, "role_code": "NVKHO", "role_name": "Nhân viên kho"},
+        {"role_id": 4, "role_code": "KTCH", "role_name": "Kế toán cửa hàng"},
+        {"role_id": 5, "role_code": "QLCH", "role_name": "Quản lý cửa hàng"},
+        {"role_id": 8, "role_code": "NVTN", "role_name": "Nhân viên thu ngân"}
+    ])");
+    for (const Json& role : roles)
+        if (FakeDataStore::keyText(role["role_id"]) == FakeDataStore::keyText(id))
+            return role;
+    return nullptr;
+}
+
+// Role ids back to role records: the catalogue's, else those the store's users carry.
 Json rolesFromIds(const Json& ids, FakeDataStore& store)
 {
     Json roles = Json::array();
     for (const Json& id : ids) {
+        if (Json known = staffCatalogueRole(id); !known.is_null()) {
+            roles.push_back(known);
+            continue;
+        }
         Json found = {{"role_id", id}};
         for (const Json& user : store.collection("users")) {
             for (const Json& role : user.value("roles", Json::array())) {
@@ -97,10 +119,116 @@ FakeReply updatePassword(const RecordedRequest& request, FakeDataStore& store)
     return FakeReply::envelope(nullptr, true, QStringLiteral("Đổi mật khẩu thành công"));
 }
 
+// The users of the caller's account that work in the store, and the account's owner.
+Json staffOfStore(const Json& caller, const FakeDataStore& store, const std::string& location)
+{
+    Json out = Json::array();
+    const std::string account = FakeDataStore::keyText(caller.value("account_id", Json()));
+    for (const Json& user : store.collection("users")) {
+        if (FakeDataStore::keyText(user.value("account_id", Json())) != account)
+            continue;
+        if (isOwner(user) || FakeDataStore::keyText(user.value("location_id", Json())) == location)
+            out.push_back(FakeDataStore::publicUser(user));
+    }
+    return out;
+}
+
+FakeReply searchStaff(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& body = request.jsonBody();
+    const Json params = body.value("params", Json::object());
+    Json raw = body.value("locationId", Json());
+    if (FakeDataStore::keyText(raw).empty())
+        raw = params.value("locationId", Json());
+    if (FakeDataStore::keyText(raw).empty())
+        return FakeReply::error(400, QStringLiteral("locationId is required"));
+    const Json& caller = signedInUser(request, store);
+    const auto location = permittedLocation(caller, store, raw);
+    if (!location)
+        return FakeReply::error(404, QStringLiteral("Location not found"));
+    const SearchResult found = searchRecords(staffOfStore(caller, store, *location), params,
+                                             {"user_full_name", "contact_phone", "user_name", "email"});
+    return FakeReply::envelope(found.rows, true, QStringLiteral("Success"), found.total);
+}
+
+// A trimmed text member of the body ("" when absent or not a text).
+std::string staffBodyText(const Json& body, const char* key)
+{
+    const Json value = body.value(key, Json());
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()).trimmed().toStdString() : std::string();
+}
+
+FakeReply createStaff(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& caller = signedInUser(request, store);
+    if (!isOwner(caller))
+        return FakeReply::error(403, QStringLiteral("Chỉ chủ cửa hàng mới được thêm nhân viên"));
+    const Json& body = request.jsonBody();
+    const auto location = permittedLocation(caller, store, body.value("locationId", Json()));
+    if (!location)
+        return FakeReply::error(400, QStringLiteral("locationId is required"));
+    const std::string userName = staffBodyText(body, "user_name");
+    const std::string fullName = staffBodyText(body, "user_full_name");
+    const Json password = body.value("user_password", Json());
+    if (userName.empty() || fullName.empty() || !password.is_string())
+        return FakeReply::error(400, QStringLiteral("user_full_name, user_name and user_password are required"));
+    if (QString::fromStdString(password.get<std::string>()).size() < 6)
+        return FakeReply::envelope(nullptr, false, QStringLiteral("Mật khẩu phải có ít nhất 6 ký tự"));
+    for (const Json& other : store.collection("users")) {
+        if (FakeDataStore::keyText(other.value("user_name", Json())) == userName
+            || FakeDataStore::keyText(other.value("contact_phone", Json())) == userName)
+            return FakeReply::envelope(nullptr, false, QStringLiteral("Số điện thoại đã được sử dụng"));
+    }
+    Json user = Json::object();
+    user["user_id"] = nullptr;
+    user["user_type"] = body.value("user_type", Json("2"));
+    user["user_name"] = userName;
+    user["password"] = password;
+    user["user_full_name"] = fullName;
+    user["contact_phone"] = staffBodyText(body, "contact_phone");
+    user["email"] = staffBodyText(body, "email");
+    user["gender"] = nullptr;
+    user["location_id"] = std::stoll(*location);
+    user["account_id"] = caller.value("account_id", Json());
+    user["account_no"] = caller.value("account_no", Json());
+    user["address"] = staffBodyText(body, "address");
+    user["disp_status"] = body.value("disp_status", Json("1"));
+    user["is_default"] = "0";
+    const Json roles = body.value("roles", Json::array());
+    user["roles"] = rolesFromIds(roles.is_array() ? roles : Json::array(), store);
+    user["reg_dttm"] = backOfficeNow();
+    user["upd_dttm"] = backOfficeNow();
+    const Json& created = store.insert("users", std::move(user), "user_id");
+    return FakeReply::ok(FakeDataStore::publicUser(created), QStringLiteral("Created"));
+}
+
+FakeReply deleteStaff(const RecordedRequest& request, FakeDataStore& store)
+{
+    const Json& caller = signedInUser(request, store);
+    if (!isOwner(caller))
+        return FakeReply::error(403, QStringLiteral("Chỉ chủ cửa hàng mới được xóa nhân viên"));
+    const Json raw = request.query.value("locationId", Json());
+    if (FakeDataStore::keyText(raw).empty())
+        return FakeReply::error(400, QStringLiteral("locationId is required"));
+    const auto location = permittedLocation(caller, store, raw);
+    if (!location)
+        return FakeReply::error(404, QStringLiteral("Location not found"));
+    const Json* user = visibleUser(request, store);
+    if (!user || FakeDataStore::keyText(user->value("location_id", Json())) != *location)
+        return FakeReply::error(404, QStringLiteral("User not found"));
+    if (isOwner(*user))
+        return FakeReply::envelope(nullptr, false, QStringLiteral("Không thể xóa chủ cửa hàng"));
+    store.remove("users", "user_id", user->value("user_id", Json()));
+    return FakeReply::envelope(nullptr, true, QStringLiteral("Deleted"));
+}
+
 }  // namespace
 
 void registerUserRoutes(FakeBackOffice& backOffice)
 {
+    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/user/search"), searchStaff);
+    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/user"), createStaff);
+    backOffice.route(QStringLiteral("DELETE"), QStringLiteral("/api/user/:userId"), deleteStaff);
     backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/user/:userId"), getUser);
     backOffice.route(QStringLiteral("PUT"), QStringLiteral("/api/user/:userId"), updateUser);
     backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/auth/update-password"), updatePassword);

@@ -15,6 +15,9 @@
 #include "features/settings/presentation/screens/store_setup_screen.h"
 #include "features/settings/presentation/screens/table_management_screen.h"
 #include "features/settings/presentation/screens/topping_settings_screen.h"
+#include "features/settings/presentation/staff/staff_edit_screen.h"
+#include "features/settings/presentation/staff/staff_list_screen.h"
+#include "features/settings/presentation/staff/staff_new_screen.h"
 #include "features/settings/presentation/tables/all_tables_screen.h"
 #include "features/settings/presentation/tables/areas_list_screen.h"
 #include "features/settings/presentation/tables/edit_area_screen.h"
@@ -103,8 +106,13 @@ std::vector<SettingsRouteRow> settingsRouteRows()
     SettingsRouteRow hub = row(s, QStringLiteral("SettingsScreen"), F::split, std::nullopt, settingsScreen<SettingsScreen>());
     hub.widePage = [](const SettingsPageArgs&) -> QWidget* { return new SettingsPlaceholder; };
 
-    SettingsRouteRow staffEdit = staffRow(below(plain(s + "/staff/:userId", QStringLiteral("StaffEditScreen"), F::split,
-                                                      S::staff, {"Sửa nhân viên", "Edit staff member"}),
+    SettingsRouteRow staffEdit = staffRow(below(row(s + "/staff/:userId", QStringLiteral("StaffEditScreen"), F::split,
+                                                    S::staff,
+                                                    [](const SettingsPageArgs& args) -> QWidget* {
+                                                        return new StaffEditScreen(*args.container, args.router,
+                                                                                   args.parameter(QStringLiteral("userId")),
+                                                                                   args.extra);
+                                                    }),
                                                 s + "/staff"));
     staffEdit.parameters = {QStringLiteral("userId")};
     staffEdit.takesExtra = true;
@@ -141,9 +149,10 @@ std::vector<SettingsRouteRow> settingsRouteRows()
             settingsScreen<LoginAccountScreen>()),
         row(s + "/login-account/change-password", QStringLiteral("ChangePasswordScreen"), F::alone, std::nullopt,
             settingsScreen<ChangePasswordScreen>()),
-        staffRow(plain(s + "/staff/new", QStringLiteral("StaffNewScreen"), F::split, S::staff,
-                       {"Thêm nhân viên", "New staff member"})),
-        staffRow(plain(s + "/staff", QStringLiteral("StaffListScreen"), F::split, S::staff, {"Nhân viên", "Staff"})),
+        staffRow(row(s + "/staff/new", QStringLiteral("StaffNewScreen"), F::split, S::staff,
+                     settingsScreen<StaffNewScreen>())),
+        staffRow(row(s + "/staff", QStringLiteral("StaffListScreen"), F::split, S::staff,
+                     settingsScreen<StaffListScreen>())),
         staffEdit,
         plain(s + "/tax-management", QStringLiteral("TaxManagementScreen"), F::split, S::taxManagement,
               {"Quản lý thuế", "Tax management"}),

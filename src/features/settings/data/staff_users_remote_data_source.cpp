@@ -1,0 +1,155 @@
+#include "features/settings/data/staff_users_remote_data_source.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
+#include "core/network/path_segment.h"
+#include "features/settings/data/login_account_remote_data_source.h"
+#include "platform/network/http_error.h"
+
+namespace brix {
+
+namespace {
+
+bool staffReplyRefused(const Json& body)
+{
+    const Json& success = record_json::member(body, "success");
+    return success.is_boolean() && !success.get<bool>();
+}
+
+QString staffReplyMessageOr(const Json& body, const char* fallback)
+{
+    const Json& message = record_json::member(body, "message");
+    return message.is_null() ? QString::fromLatin1(fallback) : record_json::valueText(message);
+}
+
+QString staffUserPath(const QString& userId)
+{
+    return QStringLiteral("/api/user/") + encodePathSegment(userId);
+}
+
+}  // namespace
+
+StaffUsersRemoteDataSource::StaffUsersRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
+    : m_registry(registry), m_users(std::make_unique<LoginAccountRemoteDataSource>(std::move(registry)))
+{
+}
+
+StaffUsersRemoteDataSource::~StaffUsersRemoteDataSource() = default;
+
+Json StaffUsersRemoteDataSource::searchBody(qint64 accountId, qint64 storeId, const QString& searchText)
+{
+    Json params = Json::object();
+    params["filter"] = Json::object();
+    params["paging"] = Json{{"pageNumber", 1}, {"pageSize", 200}};
+    params["searchText"] = searchText.toStdString();
+    params["accountId"] = accountId;
+    params["locationId"] = storeId;
+    Json body = Json::object();
+    body["params"] = std::move(params);
+    body["accountId"] = accountId;
+    body["locationId"] = storeId;
+    return body;
+}
+
+StaffUserSearchResult StaffUsersRemoteDataSource::readSearchReply(const Json& body)
+{
+    StaffUserSearchResult result;
+    if (!body.is_object() || staffReplyRefused(body))
+        return result;
+    const Json& payload = record_json::member(body, "data");
+    const Json* rows = nullptr;
+    std::optional<qint64> count;
+    if (payload.is_array()) {
+        rows = &payload;
+        count = staffCoerceInt(record_json::member(body, "count"));
+    } else if (const Json& inner = record_json::member(payload, "data"); inner.is_array()) {
+        rows = &inner;
+        count = staffCoerceInt(record_json::member(payload, "count"));
+        if (!count)
+            count = staffCoerceInt(record_json::member(body, "count"));
+    } else {
+        return result;
+    }
+    result.count = count.value_or(qint64(rows->size()));
+    for (const Json& row : *rows)
+        if (row.is_object())
+            result.items.append(row);
+    return result;
+}
+
+QCoro::Task<StaffUserSearchResult> StaffUsersRemoteDataSource::searchUsers(QString accountKey, qint64 accountId,
+                                                                           qint64 storeId, QString searchText)
+{
+    auto client = m_registry->clientFor(accountKey);
+    auto request = client->post(QStringLiteral("/api/user/search"), HttpBody(searchBody(accountId, storeId, searchText)));
+    const HttpResponse response = co_await request;
+    co_return readSearchReply(response.data);
+}
+
+QCoro::Task<Json> StaffUsersRemoteDataSource::getUser(QString accountKey, QString userId, std::optional<qint64> storeId)
+{
+    auto reading = m_users->getUser(std::move(accountKey), std::move(userId), storeId);
+    co_return co_await reading;
+}
+
+QCoro::Task<> StaffUsersRemoteDataSource::createUser(QString accountKey, Json body)
+{
+    auto client = m_registry->clientFor(accountKey);
+    auto request = client->post(QStringLiteral("/api/user"), HttpBody(std::move(body)));
+    const HttpResponse response = co_await request;
+    if (response.data.is_object() && staffReplyRefused(response.data))
+        throw StateError(staffReplyMessageOr(response.data, "create_user_failed"));
+}
+
+QCoro::Task<> StaffUsersRemoteDataSource::updateUser(QString accountKey, QString userId, Json body, qint64 storeId)
+{
+    auto writing = m_users->updateUser(std::move(accountKey), std::move(userId), std::move(body), storeId);
+    co_await writing;
+}
+
+QCoro::Task<> StaffUsersRemoteDataSource::deleteUser(QString accountKey, QString userId, qint64 storeId)
+{
+    auto client = m_registry->clientFor(accountKey);
+    Json query = Json::object();
+    query["locationId"] = storeId;
+    auto request = client->deleteResource(staffUserPath(userId), std::move(query));
+    const HttpResponse response = co_await request;
+    if (response.data.is_object() && staffReplyRefused(response.data))
+        throw StateError(staffReplyMessageOr(response.data, "delete_user_failed"));
+}
+
+const Provider<std::shared_ptr<StaffUsersRemoteDataSource>> staffUsersRemoteDataSourceProvider{
+    QStringLiteral("staffUsersRemoteDataSourceProvider"), [](Ref& ref) {
+        return std::make_shared<StaffUsersRemoteDataSource>(ref.watch(apiClientRegistryProvider));
+    }};
+
+std::optional<qint64> staffCoerceInt(const Json& value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_number())
+        return record_json::truncatedInt(value);
+    bool ok = false;
+    const qint64 number = record_json::valueText(value).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+QString staffFailureText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& failure) {
+        if (const auto& reply = failure.response(); reply && reply->data.is_object()) {
+            const Json& message = record_json::member(reply->data, "message");
+            if (!message.is_null())
+                return record_json::valueText(message);
+        }
+        return failure.message().isEmpty() ? QString::fromUtf8(failure.what()) : failure.message();
+    } catch (const StateError& failure) {
+        return failure.message();
+    } catch (...) {
+        return exceptionText(error);
+    }
+}
+
+}  // namespace brix

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/network/api_client_registry.h"
+#include "platform/json/json.h"
+#include "platform/state/state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class LoginAccountRemoteDataSource;
+
+// One page of the store's users: the server's total and the user records in its order.
+struct StaffUserSearchResult {
+    qint64 count = 0;
+    QList<Json> items;
+
+    bool operator==(const StaffUserSearchResult&) const = default;
+};
+
+// The users of the current store (its staff and its owner) on the back office, sent with
+// the account's client. Records are passed on as the server sends them. Reply-level
+// failures are StateErrors carrying the server's message or a fixed code text; failures
+// of the request itself (HTTP status, time-out, connection, no session) reach the caller
+// unchanged.
+class StaffUsersRemoteDataSource {
+public:
+    explicit StaffUsersRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+    ~StaffUsersRemoteDataSource();
+
+    // POST "/api/user/search": the first 200 users matching the text. Never fails because
+    // of the reply body (an unusable one gives no users).
+    QCoro::Task<StaffUserSearchResult> searchUsers(QString accountKey, qint64 accountId, qint64 storeId,
+                                                   QString searchText);
+    // GET "/api/user/<userId>" ("locationId" only when a store is given): a copy of "data".
+    QCoro::Task<Json> getUser(QString accountKey, QString userId, std::optional<qint64> storeId);
+    // POST "/api/user" with the body as given; fails only on "success": false.
+    QCoro::Task<> createUser(QString accountKey, Json body);
+    // PUT "/api/user/<userId>?locationId=<storeId>" with the body as given.
+    QCoro::Task<> updateUser(QString accountKey, QString userId, Json body, qint64 storeId);
+    // DELETE "/api/user/<userId>?locationId=<storeId>"; fails only on "success": false.
+    QCoro::Task<> deleteUser(QString accountKey, QString userId, qint64 storeId);
+
+    // The search body: "params" (empty "filter", first page of 200, the text, the ids) and
+    // the ids again beside it.
+    static Json searchBody(qint64 accountId, qint64 storeId, const QString& searchText);
+    // The users of a search reply: "data" as a list (count: the reply's "count", else the
+    // list's size) or as an object holding a "data" list (count: its "count", else the
+    // reply's, else the list's size); rows that are not objects are dropped. Anything else,
+    // or "success": false, gives no users and a count of 0.
+    static StaffUserSearchResult readSearchReply(const Json& body);
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+    // Reading and writing one user follow the sign-in account's rules exactly.
+    std::unique_ptr<LoginAccountRemoteDataSource> m_users;
+};
+
+// A new data source around the registry whenever the registry changes.
+extern const Provider<std::shared_ptr<StaffUsersRemoteDataSource>> staffUsersRemoteDataSourceProvider;
+
+// A whole number from a JSON value: integers as they are, other numbers truncated toward
+// zero, anything else read from its text form; none when absent or unreadable.
+std::optional<qint64> staffCoerceInt(const Json& value);
+
+// What the staff pages show of a failure: for a failed request whose reply is an object
+// with a "message", that message; else the request error's own message, else its text
+// form; a StateError's message; anything else in its text form.
+QString staffFailureText(const std::exception_ptr& error);
+
+}  // namespace brix

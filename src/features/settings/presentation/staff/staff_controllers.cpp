@@ -1,0 +1,477 @@
+#include "features/settings/presentation/staff/staff_controllers.h"
+
+#include "core/account/account_session.h"
+#include "core/account/session_manager.h"
+#include "core/account/session_providers.h"
+#include "core/model/record_json.h"
+#include "core/network/path_segment.h"
+#include "features/settings/data/login_account_remote_data_source.h"
+#include "features/settings/data/staff_users_remote_data_source.h"
+#include "features/settings/presentation/staff/staff_role_check_list.h"
+#include "features/settings/presentation/staff/staff_texts.h"
+#include "platform/async/detach.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace brix {
+
+namespace staffTexts = staff_texts;
+
+namespace {
+
+const QString kStaffNoSession = QStringLiteral("No session");
+
+std::optional<AccountSession> staffCurrentSession(ProviderContainer& container)
+{
+    return container.read(sessionManagerProvider)->currentSession();
+}
+
+bool staffPhoneIsValid(const QString& phone)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9+][0-9]*$"));
+    return !phone.isEmpty() && pattern.match(phone).hasMatch();
+}
+
+// Printable ASCII without the blank: letters, digits and the 32 punctuation marks.
+bool staffPasswordCharactersAllowed(const QString& password)
+{
+    for (const QChar c : password)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+bool staffEmailIsValid(const QString& email)
+{
+    return email.isEmpty() || email.contains(QLatin1Char('@'));
+}
+
+QString staffFailureLine(const TextPair& lead, const QString& failure)
+{
+    return AppLocalizations::of()(lead) + QStringLiteral(": ") + failure;
+}
+
+}  // namespace
+
+QString staffEditorLocation(const QString& userId)
+{
+    return QString::fromLatin1(kStaffListLocation) + QLatin1Char('/') + encodePathSegment(userId);
+}
+
+std::optional<QString> staffMemberText(const Json& record, const char* key)
+{
+    const Json& value = record_json::member(record, key);
+    if (value.is_null())
+        return std::nullopt;
+    return record_json::valueText(value);
+}
+
+QString staffDisplayName(const Json& row, const AppLocalizations& l10n)
+{
+    const QString name = staffMemberText(row, "user_full_name").value_or(QString());
+    if (staffMemberText(row, "user_type") == QStringLiteral("1"))
+        return name + l10n(staffTexts::ownerSuffix);
+    return name.isEmpty() ? QStringLiteral("—") : name;
+}
+
+Json staffRoleIdsJson(const std::set<qint64>& roles)
+{
+    Json ids = Json::array();
+    for (const qint64 id : roles)
+        ids.push_back(id);
+    return ids;
+}
+
+// ---- List -------------------------------------------------------------------------------
+
+StaffListController::StaffListController(ProviderContainer& container, StaffListView& view, TimerFactory& timers,
+                                         QObject* parent)
+    : QObject(parent), m_container(container), m_view(view), m_timers(timers)
+{
+}
+
+StaffListController::~StaffListController() = default;
+
+QCoro::Task<> StaffListController::bootstrap()
+{
+    QPointer<StaffListController> self(this);
+    const std::optional<AccountSession> session = staffCurrentSession(m_container);
+    if (!session) {
+        m_loading = false;
+        m_error = kStaffNoSession;
+        emit changed();
+        co_return;
+    }
+    // Who is the owner is asked of the back office, not taken from the stored account.
+    try {
+        auto source = m_container.read(loginAccountRemoteDataSourceProvider);
+        auto asking = source->getMe(session->config.id);
+        const Json me = co_await asking;
+        if (!self)
+            co_return;
+        m_userType = staffMemberText(me, "user_type");
+        emit changed();
+    } catch (...) {
+        // Not known: treated as not the owner.
+    }
+    if (!self)
+        co_return;
+    auto loading = load();
+    co_await loading;
+}
+
+QCoro::Task<> StaffListController::load()
+{
+    QPointer<StaffListController> self(this);
+    const std::optional<AccountSession> session = staffCurrentSession(m_container);
+    if (!session || !session->config.accountId || !session->config.locationId) {
+        m_loads.invalidate();
+        m_loading = false;
+        m_error = kStaffNoSession;
+        emit changed();
+        co_return;
+    }
+    const async::LatestOnly::Ticket ticket = m_loads.take();
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    std::optional<QString> failure;
+    StaffUserSearchResult result;
+    try {
+        auto source = m_container.read(staffUsersRemoteDataSourceProvider);
+        auto searching = source->searchUsers(session->config.id, *session->config.accountId,
+                                             *session->config.locationId, m_searchText.trimmed());
+        result = co_await searching;
+    } catch (...) {
+        failure = staffFailureText(std::current_exception());
+    }
+    if (!self || !ticket.isCurrent())
+        co_return;
+    m_loading = false;
+    if (failure)
+        m_error = failure;  // the earlier rows stay behind the error
+    else
+        m_rows = result.items;
+    emit changed();
+}
+
+void StaffListController::searchChanged(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    m_debounce = m_timers.singleShot(searchDelay, [this] { async::detach(load(), QStringLiteral("staff list: search")); });
+}
+
+void StaffListController::openUser(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (!isOwner()) {
+        m_view.showMessage(AppLocalizations::of()(staffTexts::onlyOwnerEdits));
+        return;
+    }
+    const Json& user = m_rows.at(row);
+    const QString userId = staffMemberText(user, "user_id").value_or(QString());
+    if (userId.isEmpty())
+        return;
+    m_view.open(staffEditorLocation(userId), user);
+}
+
+void StaffListController::addUser()
+{
+    if (isOwner())
+        m_view.open(QString::fromLatin1(kStaffNewLocation), std::nullopt);
+}
+
+// ---- Creation ---------------------------------------------------------------------------
+
+std::optional<TextPair> validateStaffNewInput(const StaffNewInput& input, const std::set<qint64>& roles)
+{
+    if (input.fullName.trimmed().isEmpty())
+        return staffTexts::enterFullName;
+    if (!staffPhoneIsValid(input.phone.trimmed()))
+        return staffTexts::invalidPhone;
+    // Counted in characters, not in UTF-16 units.
+    if (input.password.toUcs4().size() < 6)
+        return staffTexts::passwordTooShort;
+    if (!staffPasswordCharactersAllowed(input.password))
+        return staffTexts::passwordCharacters;
+    if (!staffEmailIsValid(input.email.trimmed()))
+        return staffTexts::invalidEmail;
+    if (roles.empty())
+        return staffTexts::chooseRole;
+    return std::nullopt;
+}
+
+Json buildStaffCreateBody(const AccountConfig& config, const StaffNewInput& input, const std::set<qint64>& roles)
+{
+    const qint64 accountId = config.accountId.value_or(0);
+    QString accountNo = config.accountNo.value_or(QString()).trimmed();
+    if (accountNo.isEmpty())
+        accountNo = QString::number(accountId);
+    const std::string phone = input.phone.trimmed().toStdString();
+    Json body = Json::object();
+    body["locationId"] = config.locationId.value_or(0);
+    body["accountId"] = accountId;
+    body["accountNo"] = accountNo.toStdString();
+    body["user_type"] = "2";
+    body["user_full_name"] = input.fullName.trimmed().toStdString();
+    body["contact_phone"] = phone;
+    body["user_name"] = phone;
+    body["user_password"] = input.password.toStdString();
+    body["email"] = input.email.trimmed().toStdString();
+    body["disp_status"] = "1";
+    body["roles"] = staffRoleIdsJson(roles);
+    body["address"] = "";
+    body["description"] = "";
+    body["idCard"] = "";
+    return body;
+}
+
+StaffNewController::StaffNewController(ProviderContainer& container, StaffPageView& view, QObject* parent)
+    : QObject(parent), m_container(container), m_view(view)
+{
+}
+
+void StaffNewController::setRole(qint64 roleId, bool selected)
+{
+    if (selected)
+        m_roles.insert(roleId);
+    else
+        m_roles.erase(roleId);
+    emit changed();
+}
+
+QCoro::Task<> StaffNewController::save(StaffNewInput input)
+{
+    if (m_saving)
+        co_return;
+    QPointer<StaffNewController> self(this);
+    const std::optional<AccountSession> session = staffCurrentSession(m_container);
+    if (!session || !session->config.accountId || !session->config.locationId)
+        co_return;
+    if (const std::optional<TextPair> invalid = validateStaffNewInput(input, m_roles)) {
+        m_view.showMessage(AppLocalizations::of()(*invalid));
+        co_return;
+    }
+    Json body = buildStaffCreateBody(session->config, input, m_roles);
+    m_saving = true;
+    emit changed();
+    std::optional<QString> failure;
+    try {
+        auto source = m_container.read(staffUsersRemoteDataSourceProvider);
+        auto creating = source->createUser(session->config.id, std::move(body));
+        co_await creating;
+    } catch (...) {
+        failure = staffFailureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    emit changed();
+    if (failure) {
+        m_view.showMessage(staffFailureLine(staffTexts::notCreated, *failure));
+        co_return;
+    }
+    m_view.showMessage(AppLocalizations::of()(staffTexts::created));
+    m_view.closePage();
+}
+
+// ---- Editing ----------------------------------------------------------------------------
+
+Json buildStaffUpdateBody(const Json& record, const StaffEditInput& input, const AccountConfig& config,
+                          const std::set<qint64>& roles)
+{
+    Json body = record.is_object() ? record : Json::object();
+    const std::string phone = input.phone.trimmed().toStdString();
+    body["user_full_name"] = input.fullName.trimmed().toStdString();
+    body["contact_phone"] = phone;
+    body["user_name"] = phone;
+    body["email"] = input.email.trimmed().toStdString();
+    const Json sessionStore = config.locationId ? Json(*config.locationId) : Json();
+    body["locationId"] = sessionStore;
+    const Json& ownStore = record_json::member(record, "location_id");
+    body["location_id"] = ownStore.is_null() ? sessionStore : ownStore;
+    if (config.accountId)
+        body["accountId"] = *config.accountId;
+    body["roles"] = staffRoleIdsJson(roles);
+    return body;
+}
+
+StaffEditController::StaffEditController(ProviderContainer& container, StaffEditView& view, QString userId,
+                                         std::optional<Json> listRow, QObject* parent)
+    : QObject(parent), m_container(container), m_view(view), m_userId(std::move(userId)), m_listRow(std::move(listRow))
+{
+}
+
+void StaffEditController::setRole(qint64 roleId, bool selected)
+{
+    if (selected)
+        m_roles.insert(roleId);
+    else
+        m_roles.erase(roleId);
+    emit changed();
+}
+
+bool StaffEditController::isOwnerUser() const
+{
+    return m_record && staffMemberText(*m_record, "user_type") == QStringLiteral("1");
+}
+
+bool StaffEditController::belongsToCurrentStore(const AccountConfig& config) const
+{
+    if (!m_record || !config.locationId)
+        return false;
+    const std::optional<QString> own = staffMemberText(*m_record, "location_id");
+    return own && *own == QString::number(*config.locationId);
+}
+
+bool StaffEditController::canShowDelete() const
+{
+    if (!m_record || isOwnerUser() || m_meUserType != QStringLiteral("1"))
+        return false;
+    const std::optional<AccountSession> session = staffCurrentSession(m_container);
+    return session && belongsToCurrentStore(session->config);
+}
+
+QCoro::Task<> StaffEditController::load()
+{
+    QPointer<StaffEditController> self(this);
+    const std::optional<AccountSession> session = staffCurrentSession(m_container);
+    if (!session) {
+        m_loading = false;
+        m_error = kStaffNoSession;
+        emit changed();
+        co_return;
+    }
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    Json record;
+    Json me;
+    std::exception_ptr failure;
+    {
+        // Both requests run together; both are awaited before anything is read.
+        auto users = m_container.read(staffUsersRemoteDataSourceProvider);
+        auto account = m_container.read(loginAccountRemoteDataSourceProvider);
+        auto reading = users->getUser(session->config.id, m_userId, session->config.locationId);
+        auto asking = account->getMe(session->config.id);
+        try {
+            record = co_await reading;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            me = co_await asking;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        m_loading = false;
+        m_error = staffFailureText(failure);
+        emit changed();
+        co_return;
+    }
+    QList<qint64> roles = parseStaffBoRoleIdsFromApi(record_json::member(record, "roles"));
+    if (roles.isEmpty() && m_listRow)
+        roles = parseStaffBoRoleIdsFromApi(record_json::member(*m_listRow, "roles"));
+    m_record = record;
+    m_meUserType = staffMemberText(me, "user_type");
+    m_view.fillFields(staffMemberText(record, "user_full_name").value_or(QString()),
+                      staffMemberText(record, "contact_phone").value_or(QString()),
+                      staffMemberText(record, "email").value_or(QString()));
+    m_roles = std::set<qint64>(roles.begin(), roles.end());
+    m_loading = false;
+    emit changed();
+}
+
+QCoro::Task<> StaffEditController::save(StaffEditInput input)
+{
+    if (m_saving || m_deleting || m_loading)
+        co_return;
+    QPointer<StaffEditController> self(this);
+    const std::optional<AccountSession> session = staffCurrentSession(m_container);
+    // The owner's record is shown read-only.
+    if (!session || !m_record || isOwnerUser())
+        co_return;
+    const AppLocalizations& t = AppLocalizations::of();
+    std::optional<TextPair> invalid;
+    if (input.fullName.trimmed().isEmpty())
+        invalid = staffTexts::enterFullName;
+    else if (!staffEmailIsValid(input.email.trimmed()))
+        invalid = staffTexts::invalidEmail;
+    else if (belongsToCurrentStore(session->config) && m_roles.empty())
+        invalid = staffTexts::chooseRole;
+    else if (!session->config.locationId)
+        invalid = staffTexts::notSaved;
+    if (invalid) {
+        m_view.showMessage(t(*invalid));
+        co_return;
+    }
+    Json body = buildStaffUpdateBody(*m_record, input, session->config, m_roles);
+    m_saving = true;
+    emit changed();
+    std::optional<QString> failure;
+    try {
+        auto source = m_container.read(staffUsersRemoteDataSourceProvider);
+        auto writing = source->updateUser(session->config.id, m_userId, std::move(body), *session->config.locationId);
+        co_await writing;
+    } catch (...) {
+        failure = staffFailureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        m_view.showMessage(staffFailureLine(staffTexts::notSaved, *failure));
+    } else {
+        m_view.showMessage(AppLocalizations::of()(staffTexts::saved));
+        auto reloading = load();
+        co_await reloading;
+        if (!self)
+            co_return;
+    }
+    m_saving = false;
+    emit changed();
+}
+
+QCoro::Task<> StaffEditController::confirmAndDelete()
+{
+    if (m_deleting || m_saving || !canShowDelete())
+        co_return;
+    QPointer<StaffEditController> self(this);
+    auto asking = m_view.confirmDelete();
+    const bool confirmed = co_await asking;
+    if (!confirmed || !self)
+        co_return;
+    const std::optional<AccountSession> session = staffCurrentSession(m_container);
+    if (!session || !session->config.locationId)
+        co_return;
+    m_deleting = true;
+    emit changed();
+    std::optional<QString> failure;
+    try {
+        auto source = m_container.read(staffUsersRemoteDataSourceProvider);
+        auto removing = source->deleteUser(session->config.id, m_userId, *session->config.locationId);
+        co_await removing;
+    } catch (...) {
+        failure = staffFailureText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_deleting = false;
+    emit changed();
+    if (failure) {
+        m_view.showMessage(staffFailureLine(staffTexts::notDeleted, *failure));
+        co_return;
+    }
+    m_view.showMessage(AppLocalizations::of()(staffTexts::deleted));
+    m_view.closePage();
+}
+
+}  // namespace brix

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "localization/app_localizations.h"
+#include "platform/json/json.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <set>
+
+class QCheckBox;
+class QLabel;
+
+namespace brix {
+
+// The back-office roles a staff member can be given here, in the order they are shown:
+// warehouse (3), cashier (8), sales (1), accountant (4), store manager (5).
+const QList<qint64>& staffOfferedRoleIds();
+
+// The role ids of a user record's "roles" value, each once, in the order first met: ids,
+// texts holding whole numbers and records ("role_id", else "roleId", else "id", else their
+// "pivot"'s "role_id" or "roleId"); anything else is skipped.
+QList<qint64> parseStaffBoRoleIdsFromApi(const Json& roles);
+
+// The check list of the offered roles under the heading "Phân quyền *". It keeps no
+// selection of its own: the page owns the set, changes it on roleToggled and hands it back
+// with setSelected (ids that are not offered stay in the page's set without a row).
+// Children: "staffRolesHeader", "staffRole_<id>" check boxes.
+class StaffBoRoleCheckboxes : public QWidget {
+    Q_OBJECT
+public:
+    explicit StaffBoRoleCheckboxes(QWidget* parent = nullptr);
+
+    // The role's name in the active language; empty for a role that is not offered.
+    static QString labelFor(qint64 roleId, const AppLocalizations& l10n);
+
+    void setSelected(const std::set<qint64>& selected);
+    void retranslate(const AppLocalizations& l10n);
+    QCheckBox* box(qint64 roleId) const;
+
+signals:
+    void roleToggled(qint64 roleId, bool checked);
+
+private:
+    void applyTheme();
+
+    QLabel* m_header;
+    QList<QCheckBox*> m_boxes;
+    QString m_headerText;
+};
+
+}  // namespace brix

@@ -1,0 +1,102 @@
+#include "features/settings/presentation/staff/staff_role_check_list.h"
+#include "json_text.h"
+#include "test_registry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brix;
+
+namespace {
+
+QString staffRoleIdsText(const QList<qint64>& ids)
+{
+    QStringList parts;
+    for (const qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+class StaffRolesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roleIdsAreReadFromAnyForm_data()
+    {
+        QTest::addColumn<QString>("roles");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("every form") << R"([3, "8", {"role_id": 1}, {"roleId": "4"}, {"id": 5}])" << "3,8,1,4,5";
+        QTest::newRow("pivot") << R"([{"pivot": {"role_id": 4}}])" << "4";
+        QTest::newRow("pivot roleId") << R"([{"pivot": {"roleId": " 7 "}}])" << "7";
+        QTest::newRow("null role_id, id") << R"([{"role_id": null, "id": 2}])" << "2";
+        QTest::newRow("role_id before id") << R"([{"role_id": 5, "id": 9, "pivot": {"role_id": 1}}])" << "5";
+        QTest::newRow("codes only") << R"([{"role_code": "QLCH"}])" << "";
+        QTest::newRow("word and truth") << R"(["abc", true, null, [1]])" << "";
+        QTest::newRow("not a list") << R"({"role_id": 3})" << "";
+        QTest::newRow("absent") << "null" << "";
+        QTest::newRow("fraction") << "[3.9]" << "3";
+        QTest::newRow("fraction text") << R"(["3.9", {"role_id": "2.0"}])" << "";
+        QTest::newRow("each id once") << R"([5, "5", {"role_id": 5}, 8])" << "5,8";
+        QTest::newRow("blanks and sign") << R"([" 8 ", "+1", "-2"])" << "8,1,-2";
+    }
+    void roleIdsAreReadFromAnyForm()
+    {
+        QFETCH(QString, roles);
+        QFETCH(QString, ids);
+        QCOMPARE(staffRoleIdsText(parseStaffBoRoleIdsFromApi(testing::parseJson(roles.toUtf8().constData()))), ids);
+    }
+
+    void theCheckListOffersFiveRolesInItsOrder()
+    {
+        StaffBoRoleCheckboxes list;
+        QStringList shown;
+        for (QCheckBox* box : list.findChildren<QCheckBox*>())
+            shown << box->objectName() + QLatin1Char('=') + box->text();
+        QCOMPARE(shown, QStringList({"staffRole_3=Nhân viên kho", "staffRole_8=Nhân viên thu ngân",
+                                     "staffRole_1=Nhân viên bán hàng", "staffRole_4=Kế toán cửa hàng",
+                                     "staffRole_5=Quản lý cửa hàng"}));
+        QVERIFY(list.findChild<QLabel*>(QStringLiteral("staffRolesHeader"))->text().startsWith(QStringLiteral("Phân quyền")));
+        list.retranslate(lookupAppLocalizations({QStringLiteral("en"), {}}));
+        QCOMPARE(list.box(3)->text(), QStringLiteral("Warehouse staff"));
+        QCOMPARE(list.box(8)->text(), QStringLiteral("Cashier"));
+        QCOMPARE(list.box(1)->text(), QStringLiteral("Sales staff"));
+        QCOMPARE(list.box(4)->text(), QStringLiteral("Store accountant"));
+        QCOMPARE(list.box(5)->text(), QStringLiteral("Store manager"));
+        QVERIFY(list.findChild<QLabel*>(QStringLiteral("staffRolesHeader"))->text().contains(QStringLiteral("Roles")));
+        QCOMPARE(StaffBoRoleCheckboxes::labelFor(2, AppLocalizations::of()), QString());
+    }
+
+    void theListShowsThePagesSetAndReportsToggles()
+    {
+        StaffBoRoleCheckboxes list;
+        list.resize(360, 400);
+        list.show();
+        // An id that is not offered ticks nothing.
+        list.setSelected({2, 8});
+        QVERIFY(list.box(8)->isChecked());
+        for (const qint64 id : {3, 1, 4, 5})
+            QVERIFY(!list.box(id)->isChecked());
+        QSignalSpy toggled(&list, &StaffBoRoleCheckboxes::roleToggled);
+        QTest::mouseClick(list.box(5), Qt::LeftButton);
+        QCOMPARE(toggled.count(), 1);
+        QCOMPARE(toggled.at(0).at(0).toLongLong(), qint64(5));
+        QCOMPARE(toggled.at(0).at(1).toBool(), true);
+        list.box(8)->setFocus();
+        QTest::keyClick(list.box(8), Qt::Key_Space);
+        QCOMPARE(toggled.count(), 2);
+        QCOMPARE(toggled.at(1).at(0).toLongLong(), qint64(8));
+        QCOMPARE(toggled.at(1).at(1).toBool(), false);
+        // The page's set decides what stays ticked.
+        list.setSelected({2});
+        QVERIFY(!list.box(5)->isChecked());
+        QVERIFY(!list.box(8)->isChecked());
+    }
+};
+
+BRIX_TEST_CLASS(StaffRolesTest)
+
+#include "staff_roles_test.moc"
