@@ -18,6 +18,7 @@
 #include "features/settings/presentation/tables/edit_area_screen.h"
 #include "features/settings/presentation/tables/edit_table_screen.h"
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
+#include "features/settings/presentation/tax/tax_management_screen.h"
 
 #include <any>
 
@@ -143,8 +144,8 @@ std::vector<SettingsRouteRow> settingsRouteRows()
                        {"Thêm nhân viên", "New staff member"})),
         staffRow(plain(s + "/staff", QStringLiteral("StaffListScreen"), F::split, S::staff, {"Nhân viên", "Staff"})),
         staffEdit,
-        plain(s + "/tax-management", QStringLiteral("TaxManagementScreen"), F::split, S::taxManagement,
-              {"Quản lý thuế", "Tax management"}),
+        row(s + "/tax-management", QStringLiteral("TaxManagementScreen"), F::split, S::taxManagement,
+            settingsScreen<TaxManagementScreen>()),
         row(s + "/topping", QStringLiteral("ToppingSettingsScreen"), F::split, S::topping,
             settingsScreen<ToppingSettingsScreen>()),
         row(s + "/print-invoice", QStringLiteral("InvoicePrintSettingsScreen"), F::split, S::printInvoice,
