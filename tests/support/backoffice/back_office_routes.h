@@ -20,9 +20,12 @@ struct FakeReply;
 // Registers the back-office endpoints the fake serves from its data store.
 void registerBackOfficeRoutes(FakeBackOffice& backOffice);
 
-// GET "/api/location/:locationId" (the store record) and the store logos under
-// "/uploads/logos/": any ".png" name serves fakeStoreLogoPng(), "empty.png" an empty body,
-// and kSlowLogoPath the same image held back kSlowLogoDelayMs (until clearFailures()).
+// GET and PUT "/api/location/:locationId" (the store record; the update checks the name, the
+// e-mail and lengths as the back office does, answering "errors" with its codes), POST
+// "/api/location/update-image/:locationId" (the "image" file, kept in memory) and the store
+// logos under "/uploads/logos/": an uploaded logo by its name, any other ".png" name serves
+// fakeStoreLogoPng(), "empty.png" an empty body, and kSlowLogoPath the same image held back
+// kSlowLogoDelayMs (until clearFailures()).
 void registerLocationRoutes(FakeBackOffice& backOffice);
 inline constexpr const char* kSlowLogoPath = "/uploads/logos/slow.png";
 inline constexpr int kSlowLogoDelayMs = 3000;

@@ -13,6 +13,7 @@
 #include "features/settings/presentation/screens/store_setup_screen.h"
 #include "features/settings/presentation/screens/table_management_screen.h"
 #include "features/settings/presentation/screens/topping_settings_screen.h"
+#include "features/settings/presentation/store_info/store_info_screen.h"
 #include "features/settings/presentation/tables/all_tables_screen.h"
 #include "features/settings/presentation/tables/areas_list_screen.h"
 #include "features/settings/presentation/tables/edit_area_screen.h"
@@ -126,8 +127,8 @@ std::vector<SettingsRouteRow> settingsRouteRows()
 
     return {
         hub,
-        plain(s + "/store-info", QStringLiteral("StoreInfoScreen"), F::split, S::storeInfo,
-              {"Thông tin cửa hàng", "Store information"}),
+        row(s + "/store-info", QStringLiteral("StoreInfoScreen"), F::split, S::storeInfo,
+            settingsScreen<StoreInfoScreen>()),
         row(s + "/store-setup", QStringLiteral("StoreSetupScreen"), F::split, S::storeSetup,
             settingsScreen<StoreSetupScreen>()),
         row(s + "/store-setup/table-layout", QStringLiteral("StoreTableLayoutConfigScreen"), F::split, S::storeSetup,
