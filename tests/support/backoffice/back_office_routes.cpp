@@ -179,6 +179,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerUserRoutes(backOffice);
     registerSellingScopeRoutes(backOffice);
     registerAreaTableRoutes(backOffice);
+    registerStoreDataRoutes(backOffice);
 }
 
 }  // namespace brix::testing

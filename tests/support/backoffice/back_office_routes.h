@@ -84,6 +84,11 @@ void registerSellingScopeRoutes(FakeBackOffice& backOffice);
 // next position (a moved table the next one in its new area); a deleted area takes its
 // tables with it.
 void registerAreaTableRoutes(FakeBackOffice& backOffice);
+// The store data clean-up: POST "/api/product/delete-all" (the products matching the
+// "params" filter), "/api/customer/delete-all-check-valid" ({"valid", "total"}) and
+// "/api/customer/delete-all" (every customer of the account but the walk-in one), each for
+// a "locationId" of the caller's stores in the body.
+void registerStoreDataRoutes(FakeBackOffice& backOffice);
 // Test controls of POST "/api/invoice", for the next `times` creations: stored, then
 // answered after delayMs; or stored, then the connection closed without an answer. The
 // network layer sends once more when a connection closes before any answer (the resend is

@@ -13,6 +13,7 @@
 #include "features/settings/presentation/screens/store_setup_screen.h"
 #include "features/settings/presentation/screens/table_management_screen.h"
 #include "features/settings/presentation/screens/topping_settings_screen.h"
+#include "features/settings/presentation/store_data/store_data_screens.h"
 #include "features/settings/presentation/store_info/store_info_screen.h"
 #include "features/settings/presentation/tables/all_tables_screen.h"
 #include "features/settings/presentation/tables/areas_list_screen.h"
@@ -169,16 +170,16 @@ std::vector<SettingsRouteRow> settingsRouteRows()
         editArea,
         row(s + "/account-management", QStringLiteral("AccountManagementSettingsScreen"), F::split,
             S::accountManagement, settingsScreen<AccountManagementSettingsScreen>()),
-        plain(s + "/store-data", QStringLiteral("StoreDataScreen"), F::split, S::storeData,
-              {"Dữ liệu cửa hàng", "Store data"}),
-        plain(s + "/store-data/products", QStringLiteral("StoreDataProductsScreen"), F::split, S::storeData,
-              {"Dữ liệu sản phẩm", "Product data"}),
-        plain(s + "/store-data/customers", QStringLiteral("StoreDataCustomersScreen"), F::split, S::storeData,
-              {"Dữ liệu khách hàng", "Customer data"}),
-        plain(s + "/store-data/transactions", QStringLiteral("StoreDataTransactionsScreen"), F::split, S::storeData,
-              {"Dữ liệu giao dịch", "Transaction data"}),
-        plain(s + "/store-data/all", QStringLiteral("StoreDataAllScreen"), F::split, S::storeData,
-              {"Toàn bộ dữ liệu", "All data"}),
+        row(s + "/store-data", QStringLiteral("StoreDataScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataScreen>()),
+        row(s + "/store-data/products", QStringLiteral("StoreDataProductsScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataProductsScreen>()),
+        row(s + "/store-data/customers", QStringLiteral("StoreDataCustomersScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataCustomersScreen>()),
+        row(s + "/store-data/transactions", QStringLiteral("StoreDataTransactionsScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataTransactionsScreen>()),
+        row(s + "/store-data/all", QStringLiteral("StoreDataAllScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataAllScreen>()),
     };
 }
 
