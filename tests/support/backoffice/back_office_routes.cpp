@@ -182,6 +182,7 @@ void registerBackOfficeRoutes(FakeBackOffice& backOffice)
     registerSellingScopeRoutes(backOffice);
     registerAreaTableRoutes(backOffice);
     registerDiscountRoutes(backOffice);
+    registerStoreDataRoutes(backOffice);
 }
 
 }  // namespace brix::testing

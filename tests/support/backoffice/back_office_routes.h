@@ -20,9 +20,12 @@ struct FakeReply;
 // Registers the back-office endpoints the fake serves from its data store.
 void registerBackOfficeRoutes(FakeBackOffice& backOffice);
 
-// GET "/api/location/:locationId" (the store record) and the store logos under
-// "/uploads/logos/": any ".png" name serves fakeStoreLogoPng(), "empty.png" an empty body,
-// and kSlowLogoPath the same image held back kSlowLogoDelayMs (until clearFailures()).
+// GET and PUT "/api/location/:locationId" (the store record; the update checks the name, the
+// e-mail and lengths as the back office does, answering "errors" with its codes), POST
+// "/api/location/update-image/:locationId" (the "image" file, kept in memory) and the store
+// logos under "/uploads/logos/": an uploaded logo by its name, any other ".png" name serves
+// fakeStoreLogoPng(), "empty.png" an empty body, and kSlowLogoPath the same image held back
+// kSlowLogoDelayMs (until clearFailures()).
 void registerLocationRoutes(FakeBackOffice& backOffice);
 inline constexpr const char* kSlowLogoPath = "/uploads/logos/slow.png";
 inline constexpr int kSlowLogoDelayMs = 3000;
@@ -93,6 +96,11 @@ void registerAreaTableRoutes(FakeBackOffice& backOffice);
 // first, "paging"), POST "/api/discount", GET / PUT / DELETE "/api/discount/:id", all with
 // the query "locationId".
 void registerDiscountRoutes(FakeBackOffice& backOffice);
+// The store data clean-up: POST "/api/product/delete-all" (the products matching the
+// "params" filter), "/api/customer/delete-all-check-valid" ({"valid", "total"}) and
+// "/api/customer/delete-all" (every customer of the account but the walk-in one), each for
+// a "locationId" of the caller's stores in the body.
+void registerStoreDataRoutes(FakeBackOffice& backOffice);
 // Test controls of POST "/api/invoice", for the next `times` creations: stored, then
 // answered after delayMs; or stored, then the connection closed without an answer. The
 // network layer sends once more when a connection closes before any answer (the resend is

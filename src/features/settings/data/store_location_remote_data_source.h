@@ -4,6 +4,7 @@
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 
@@ -24,10 +25,28 @@ public:
     // object), "Invalid location data" (no data object) or the reply's message, else
     // "get_location_failed".
     QCoro::Task<Json> getLocation(QString accountKey, qint64 storeId);
+    // PUT "/api/location/<storeId>" with the payload as it is: a copy of the reply's "data"
+    // object, or none. A failed reply (see locationApiFailureMessage) is a StateError, else
+    // "update_location_failed".
+    QCoro::Task<std::optional<Json>> updateLocation(QString accountKey, qint64 storeId, Json payload);
+    // POST "/api/location/update-image/<storeId>", a multipart form with the one file field
+    // "image" (its type from the file name's extension). A failed reply, a "data" of false,
+    // 0 or a failure text included, is a StateError, else "upload_logo_failed".
+    QCoro::Task<> uploadLogoFromBytes(QString accountKey, qint64 storeId, QByteArray bytes, QString fileName);
 
     // The message of a failed reply: the first text of the first entry of "errors" (the
     // first element of a list), else "message", trimmed; none when neither gives one.
     static std::optional<QString> extractMessage(const Json& reply);
+
+    // The failure message of a write reply, none when it is no failure: a reply that is an
+    // object whose "success" (or, when `treatFalsyDataAsFailure`, "data") is a failure flag,
+    // or whose "data" object has a failing "success" of its own; the message comes from the
+    // failing object, else the reply, else `fallback`.
+    static std::optional<QString> locationApiFailureMessage(const Json& reply, const QString& fallback,
+                                                            bool treatFalsyDataAsFailure = true);
+    // false, a number equal to zero, or a text that is "0", "false", "fail", "failed" or
+    // "error" once trimmed and lower-cased.
+    static bool isFailureFlag(const Json& value);
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;

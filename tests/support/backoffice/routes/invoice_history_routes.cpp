@@ -29,7 +29,11 @@ bool historyInvoiceOfCaller(const Json& invoice, const Json& user, const std::st
 FakeReply searchInvoices(const RecordedRequest& request, FakeDataStore& store)
 {
     const Json& user = signedInUser(request, store);
-    const auto location = permittedLocation(user, store, request.query.value("locationId", Json()));
+    // The store data counts name the store in the body only.
+    Json raw = request.query.value("locationId", Json());
+    if (FakeDataStore::keyText(raw).empty())
+        raw = request.jsonBody().value("locationId", Json());
+    const auto location = permittedLocation(user, store, raw);
     if (!location)
         return FakeReply::error(403, QStringLiteral("Location not permitted"));
     std::vector<Json> own;

@@ -18,11 +18,14 @@
 #include "features/settings/presentation/staff/staff_edit_screen.h"
 #include "features/settings/presentation/staff/staff_list_screen.h"
 #include "features/settings/presentation/staff/staff_new_screen.h"
+#include "features/settings/presentation/store_data/store_data_screens.h"
+#include "features/settings/presentation/store_info/store_info_screen.h"
 #include "features/settings/presentation/tables/all_tables_screen.h"
 #include "features/settings/presentation/tables/areas_list_screen.h"
 #include "features/settings/presentation/tables/edit_area_screen.h"
 #include "features/settings/presentation/tables/edit_table_screen.h"
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
+#include "features/settings/presentation/tax/tax_management_screen.h"
 
 #include <any>
 
@@ -135,8 +138,8 @@ std::vector<SettingsRouteRow> settingsRouteRows()
 
     return {
         hub,
-        plain(s + "/store-info", QStringLiteral("StoreInfoScreen"), F::split, S::storeInfo,
-              {"Thông tin cửa hàng", "Store information"}),
+        row(s + "/store-info", QStringLiteral("StoreInfoScreen"), F::split, S::storeInfo,
+            settingsScreen<StoreInfoScreen>()),
         row(s + "/store-setup", QStringLiteral("StoreSetupScreen"), F::split, S::storeSetup,
             settingsScreen<StoreSetupScreen>()),
         row(s + "/store-setup/table-layout", QStringLiteral("StoreTableLayoutConfigScreen"), F::split, S::storeSetup,
@@ -154,8 +157,8 @@ std::vector<SettingsRouteRow> settingsRouteRows()
         staffRow(row(s + "/staff", QStringLiteral("StaffListScreen"), F::split, S::staff,
                      settingsScreen<StaffListScreen>())),
         staffEdit,
-        plain(s + "/tax-management", QStringLiteral("TaxManagementScreen"), F::split, S::taxManagement,
-              {"Quản lý thuế", "Tax management"}),
+        row(s + "/tax-management", QStringLiteral("TaxManagementScreen"), F::split, S::taxManagement,
+            settingsScreen<TaxManagementScreen>()),
         row(s + "/topping", QStringLiteral("ToppingSettingsScreen"), F::split, S::topping,
             settingsScreen<ToppingSettingsScreen>()),
         row(s + "/print-invoice", QStringLiteral("InvoicePrintSettingsScreen"), F::split, S::printInvoice,
@@ -178,16 +181,16 @@ std::vector<SettingsRouteRow> settingsRouteRows()
         editArea,
         row(s + "/account-management", QStringLiteral("AccountManagementSettingsScreen"), F::split,
             S::accountManagement, settingsScreen<AccountManagementSettingsScreen>()),
-        plain(s + "/store-data", QStringLiteral("StoreDataScreen"), F::split, S::storeData,
-              {"Dữ liệu cửa hàng", "Store data"}),
-        plain(s + "/store-data/products", QStringLiteral("StoreDataProductsScreen"), F::split, S::storeData,
-              {"Dữ liệu sản phẩm", "Product data"}),
-        plain(s + "/store-data/customers", QStringLiteral("StoreDataCustomersScreen"), F::split, S::storeData,
-              {"Dữ liệu khách hàng", "Customer data"}),
-        plain(s + "/store-data/transactions", QStringLiteral("StoreDataTransactionsScreen"), F::split, S::storeData,
-              {"Dữ liệu giao dịch", "Transaction data"}),
-        plain(s + "/store-data/all", QStringLiteral("StoreDataAllScreen"), F::split, S::storeData,
-              {"Toàn bộ dữ liệu", "All data"}),
+        row(s + "/store-data", QStringLiteral("StoreDataScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataScreen>()),
+        row(s + "/store-data/products", QStringLiteral("StoreDataProductsScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataProductsScreen>()),
+        row(s + "/store-data/customers", QStringLiteral("StoreDataCustomersScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataCustomersScreen>()),
+        row(s + "/store-data/transactions", QStringLiteral("StoreDataTransactionsScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataTransactionsScreen>()),
+        row(s + "/store-data/all", QStringLiteral("StoreDataAllScreen"), F::split, S::storeData,
+            settingsScreen<StoreDataAllScreen>()),
     };
 }
 

@@ -1,0 +1,345 @@
+#include "features/settings/presentation/store_info/store_info_controller.h"
+
+#include "core/account/session_providers.h"
+#include "core/constants/api_constants.h"
+#include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
+#include "features/pos/invoice_print/invoice_print_store_profile.h"
+#include "features/settings/data/store_location_remote_data_source.h"
+#include "features/settings/presentation/store_info/store_info_texts.h"
+#include "platform/network/http_error.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace brix {
+
+namespace {
+
+namespace storeInfoTexts = store_info_texts;
+
+constexpr std::chrono::milliseconds kStoreInfoSavedDuration{4000};
+constexpr std::chrono::milliseconds kStoreInfoSkippedDuration{8000};
+constexpr std::chrono::milliseconds kStoreInfoDefaultDuration{4000};  // the snack bar's own time
+
+// The field's trimmed text, or null when blank.
+Json storeInfoNullableTrim(const StoreInfoForm& form, const char* key)
+{
+    const QString text = form.value(QString::fromLatin1(key)).trimmed();
+    return text.isEmpty() ? Json() : Json(text.toStdString());
+}
+
+// The record's value, null without a record or key.
+Json storeInfoRecordValue(const std::optional<Json>& record, const char* key)
+{
+    return record ? record_json::member(*record, key) : Json();
+}
+
+QString storeInfoText(const Json& value)
+{
+    return value.is_null() ? QString() : record_json::valueText(value);
+}
+
+}  // namespace
+
+const std::vector<StoreInfoField>& storeInfoFields()
+{
+    static const std::vector<StoreInfoField> fields{
+        {"location_name", "Name", storeInfoTexts::storeName, {"SP_SELL_LOCATION_NAME", "SP_SELL_STORE_NAME"}, 1},
+        {"address", "Address", storeInfoTexts::address, {"SP_SELL_LOCATION_ADDRESS", "SP_SELL_STORE_ADDRESS"}, 1},
+        {"phone", "Phone", storeInfoTexts::phone, {"SP_SELL_LOCATION_PHONE", "SP_SELL_STORE_PHONE"}, 1},
+        {"mobile", "Mobile", storeInfoTexts::hotline, {"SP_SELL_LOCATION_MOBILE", "SP_SELL_STORE_MOBILE"}, 1},
+        {"email", "Email", storeInfoTexts::email, {"SP_SELL_LOCATION_EMAIL", "SP_SELL_STORE_EMAIL"}, 1},
+        {"facebook", "Facebook", storeInfoTexts::facebook, {"SP_SELL_LOCATION_FACEBOOK", "SP_SELL_STORE_FACEBOOK"}, 1},
+        {"zalo", "Zalo", storeInfoTexts::zalo, {"SP_SELL_LOCATION_ZALO", "SP_SELL_STORE_ZALO"}, 1},
+        {"website", "Website", storeInfoTexts::website, {"SP_SELL_LOCATION_WEBSITE", "SP_SELL_STORE_WEBSITE"}, 1},
+        {"thank_message", "Thank", storeInfoTexts::thankMessage, {"SP_SELL_THANK_MESSAGE"}, 3},
+        {"note", "Note", storeInfoTexts::note, {"SP_SELL_NOTE"}, 4},
+        {"supply_message", "Supply", storeInfoTexts::supplyMessage, {"SP_SELL_SUPPLY_MESSAGE"}, 3},
+    };
+    return fields;
+}
+
+const Provider<std::shared_ptr<FileOpenDialog>> storeLogoFileDialogProvider{
+    QStringLiteral("storeLogoFileDialogProvider"),
+    [](Ref&) -> std::shared_ptr<FileOpenDialog> { return std::make_shared<QtFileOpenDialog>(); }};
+
+StoreInfoController::StoreInfoController(ProviderContainer& container, StoreInfoView& view, QObject* parent)
+    : QObject(parent), m_container(container), m_view(view)
+{
+}
+
+std::optional<QString> StoreInfoController::logoUrlFor(const QString& rawPath, const QString& rawBase)
+{
+    QString path = rawPath.trimmed();
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString lower = path.toLower();
+    if (lower.startsWith(QLatin1String("blob:")) || lower.startsWith(QLatin1String("data:")))
+        return path;
+    QString base = rawBase.trimmed();
+    if (base.isEmpty())
+        return path;
+    // A full address on another host keeps only its path, read from the current back office.
+    static const QRegularExpression scheme(QStringLiteral("^https?://[^/]*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    path.remove(scheme);
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QLatin1Char('/') + path;
+}
+
+Json StoreInfoController::buildPayload(const std::optional<Json>& record, qint64 storeId, const StoreInfoForm& form,
+                                       bool logoRemoved, bool logoPicked)
+{
+    Json payload = Json::object();
+    payload["location_id"] = storeId;
+    payload["location_name"] = form.value(QStringLiteral("location_name")).trimmed().toStdString();
+    payload["location_type"] = storeInfoRecordValue(record, "location_type");
+    for (const char* key : {"address", "email", "mobile"})
+        payload[key] = storeInfoNullableTrim(form, key);
+    for (const char* key : {"mobile_ext1", "mobile_ext2"})
+        payload[key] = storeInfoRecordValue(record, key);
+    payload["phone"] = storeInfoNullableTrim(form, "phone");
+    for (const char* key : {"phone_ext1", "phone_ext2"})
+        payload[key] = storeInfoRecordValue(record, key);
+    for (const char* key : {"facebook", "zalo", "website", "thank_message", "note", "supply_message"})
+        payload[key] = storeInfoNullableTrim(form, key);
+    if (logoPicked) {
+        payload["logo_image_path"] = nullptr;
+    } else if (logoRemoved) {
+        payload["logo_image_path"] = nullptr;
+        payload["logo_image_content"] = nullptr;
+    }
+    return payload;
+}
+
+SystemParameters StoreInfoController::buildUpdatedSystemParameters(const std::optional<SystemParameters>& parameters,
+                                                                   const StoreInfoForm& form,
+                                                                   const QString& logoValue)
+{
+    SystemParameters out = parameters && parameters->is_object() ? *parameters : Json::object();
+    auto setParam = [&out](const char* name, const QString& value) {
+        Json& entry = out[name];
+        if (entry.is_object())
+            entry["param_value"] = value.toStdString();
+        else
+            entry = value.toStdString();
+    };
+    for (const StoreInfoField& field : storeInfoFields()) {
+        const QString text = form.value(QString::fromLatin1(field.key)).trimmed();
+        for (const char* name : field.parameters)
+            setParam(name, text);
+    }
+    for (const char* name : {"SP_SELL_LOGO_IMAGE_PATH", "SP_SELL_LOCATION_LOGO", "SP_SELL_STORE_LOGO"})
+        setParam(name, logoValue);
+    return out;
+}
+
+QString StoreInfoController::fieldLabel(const QString& key, const AppLocalizations& t)
+{
+    for (const StoreInfoField& field : storeInfoFields())
+        if (key == QLatin1String(field.key))
+            return t(field.label);
+    return key;
+}
+
+QStringList StoreInfoController::skippedFieldLabels(const std::optional<Json>& updateResult,
+                                                    const AppLocalizations& t)
+{
+    QStringList labels;
+    if (!updateResult)
+        return labels;
+    const Json& skipped = record_json::member(*updateResult, "skipped_fields");
+    if (!skipped.is_array())
+        return labels;
+    for (const Json& element : skipped) {
+        const QString key = storeInfoText(element).trimmed();
+        if (!key.isEmpty())
+            labels.append(fieldLabel(key, t));
+    }
+    return labels;
+}
+
+QString StoreInfoController::localizedApiMessage(const QString& text, const AppLocalizations& t)
+{
+    if (text == QLatin1String("error_location_not_found"))
+        return t(storeInfoTexts::locationNotFound);
+    if (text == QLatin1String("error_location_name_required"))
+        return t(storeInfoTexts::enterName);
+    if (text == QLatin1String("error_location_email_invalid"))
+        return t(storeInfoTexts::invalidEmail);
+    if (text == QLatin1String("server_error_access_database") || text == QLatin1String("server_error_unknown"))
+        return t(storeInfoTexts::serverCouldNotSave);
+    static const QRegularExpression tooLong(QStringLiteral("^error_location_(.+)_too_long$"));
+    static const QRegularExpression invalid(QStringLiteral("^error_location_(.+)_invalid$"));
+    if (const auto match = tooLong.match(text); match.hasMatch())
+        return fieldLabel(match.captured(1), t) + t(storeInfoTexts::tooLong);
+    if (const auto match = invalid.match(text); match.hasMatch())
+        return fieldLabel(match.captured(1), t) + t(storeInfoTexts::invalid);
+    return text;
+}
+
+QString StoreInfoController::messageFromError(const std::exception_ptr& error, const AppLocalizations& t)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& http) {
+        if (http.response() && http.response()->data.is_object()) {
+            const Json& message = record_json::member(http.response()->data, "message");
+            if (!message.is_null())
+                return localizedApiMessage(record_json::valueText(message), t);
+        }
+        return http.message().isEmpty() ? QString::fromUtf8(http.what()) : http.message();
+    } catch (const StateError& state) {
+        return localizedApiMessage(state.message(), t);
+    } catch (...) {
+        return exceptionText(std::current_exception());
+    }
+}
+
+QCoro::Task<> StoreInfoController::load()
+{
+    QPointer<StoreInfoController> self(this);
+    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
+    if (!session || !session->config.locationId) {
+        m_loading = false;
+        m_error = session ? QStringLiteral("No location") : QStringLiteral("No session");
+        emit changed();
+        co_return;
+    }
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    try {
+        auto source = m_container.read(storeLocationRemoteDataSourceProvider);
+        auto reading = source->getLocation(session->config.id, *session->config.locationId);
+        Json record = co_await reading;
+        if (!self)
+            co_return;
+        m_record = record;
+        m_logoUrl = logoUrlFor(storeInfoText(record_json::member(record, "logo_image_path")),
+                               ApiConstants::getBaseUrl(session->config.env));
+        m_logoRemoved = false;
+        m_pickedBytes.clear();
+        m_pickedFileName.reset();
+        StoreInfoForm form;
+        for (const StoreInfoField& field : storeInfoFields())
+            form.insert(QString::fromLatin1(field.key), storeInfoText(record_json::member(record, field.key)));
+        m_view.fillFields(form);
+        m_loading = false;
+        emit changed();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_loading = false;
+        m_error = messageFromError(std::current_exception(), AppLocalizations::of());
+        emit changed();
+    }
+}
+
+QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
+{
+    QPointer<StoreInfoController> self(this);
+    const AppLocalizations& t = AppLocalizations::of();
+    if (m_saving)
+        co_return;
+    if (form.value(QStringLiteral("location_name")).trimmed().isEmpty()) {
+        m_view.showSnackBar(t(storeInfoTexts::enterName), kStoreInfoSavedDuration);
+        co_return;
+    }
+    const QString email = form.value(QStringLiteral("email")).trimmed();
+    if (!email.isEmpty() && !email.contains(QLatin1Char('@'))) {
+        m_view.showSnackBar(t(storeInfoTexts::invalidEmail), kStoreInfoSavedDuration);
+        co_return;
+    }
+    auto manager = m_container.read(sessionManagerProvider);
+    const std::optional<AccountSession> session = manager->currentSession();
+    if (!session || !session->config.locationId)
+        co_return;
+    const QString accountKey = session->config.id;
+    const qint64 storeId = *session->config.locationId;
+    m_saving = true;
+    emit changed();
+    std::optional<QString> failure;
+    try {
+        auto source = m_container.read(storeLocationRemoteDataSourceProvider);
+        const bool picked = !m_pickedBytes.isEmpty();
+        if (picked) {
+            const QString fileName = m_pickedFileName.value_or(QString()).isEmpty() ? QStringLiteral("logo.jpg")
+                                                                                    : *m_pickedFileName;
+            auto uploading = source->uploadLogoFromBytes(accountKey, storeId, m_pickedBytes, fileName);
+            co_await uploading;
+        }
+        const Json payload = buildPayload(m_record, storeId, form, m_logoRemoved, picked);
+        auto updating = source->updateLocation(accountKey, storeId, payload);
+        const std::optional<Json> result = co_await updating;
+        // A new or removed logo is not known yet by its address: the receipts read the store
+        // record again, and the parameters stay empty rather than name the old picture.
+        QString logoValue;
+        if (!picked && !m_logoRemoved)
+            logoValue = logoUrlFor(storeInfoText(storeInfoRecordValue(m_record, "logo_image_path")),
+                                   ApiConstants::getBaseUrl(session->config.env))
+                            .value_or(QString());
+        // The session is current again once the server holds the change, whether or not the
+        // page is still open.
+        AccountConfigUpdate update;
+        update.locationName = form.value(QStringLiteral("location_name")).trimmed();
+        update.systemParameters =
+            buildUpdatedSystemParameters(manager->getSession(accountKey)
+                                             ? manager->getSession(accountKey)->config.systemParameters
+                                             : session->config.systemParameters,
+                                         form, logoValue);
+        auto storing = manager->saveAccountConfig(accountKey, update);
+        co_await storing;
+        invalidateInvoicePrintStoreProfileCache();
+        m_container.invalidate(invoicePrintStoreProfileProvider);
+        if (!self)
+            co_return;
+        const QStringList skipped = skippedFieldLabels(result, t);
+        if (skipped.isEmpty())
+            m_view.showSnackBar(t(storeInfoTexts::saved), kStoreInfoSavedDuration);
+        else
+            m_view.showSnackBar(t(storeInfoTexts::savedWithSkipped) + skipped.join(QStringLiteral(", ")) + t(storeInfoTexts::migrationNeeded),
+                                kStoreInfoSkippedDuration);
+        auto reloading = load();
+        co_await reloading;
+    } catch (...) {
+        failure = messageFromError(std::current_exception(), t);
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        m_view.showSnackBar(t(storeInfoTexts::couldNotSave) + QStringLiteral(": ") + *failure, kStoreInfoDefaultDuration);
+    m_saving = false;
+    emit changed();
+}
+
+QCoro::Task<> StoreInfoController::pickLogo(QWidget* parent)
+{
+    QPointer<StoreInfoController> self(this);
+    auto dialog = m_container.read(storeLogoFileDialogProvider);
+    auto opening = dialog->openFile(parent, AppLocalizations::of()(storeInfoTexts::chooseLogo),
+                                    {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpeg"),
+                                     QStringLiteral("jpg"), QStringLiteral("png")});
+    const std::optional<OpenedFile> file = co_await opening;
+    if (!self || !file || file->bytes.isEmpty())
+        co_return;
+    m_pickedBytes = file->bytes;
+    m_pickedFileName = file->name;
+    m_logoRemoved = false;
+    emit changed();
+}
+
+void StoreInfoController::removeLogo()
+{
+    m_logoRemoved = true;
+    m_pickedBytes.clear();
+    m_pickedFileName.reset();
+    m_logoUrl.reset();
+    emit changed();
+}
+
+}  // namespace brix

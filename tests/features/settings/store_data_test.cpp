@@ -1,0 +1,288 @@
+#include "features/settings/data/store_data_remote_data_source.h"
+#include "features/settings/presentation/store_data/store_data_controller.h"
+#include "store_settings_test_support.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace brix;
+using brix::testing::SettingsAreaHost;
+
+namespace {
+
+const QString kStoreDataProductsRoute = QStringLiteral("/home/settings/store-data/products");
+const QString kStoreDataCustomersRoute = QStringLiteral("/home/settings/store-data/customers");
+
+// The count rows a page shows, as "label=count".
+QStringList storeDataRows(SettingsAreaHost& host, const QString& prefix)
+{
+    QStringList rows;
+    for (int i = 0;; ++i) {
+        auto* label = host.find<QLabel>(prefix + QStringLiteral("CountLabel_%1").arg(i));
+        auto* value = host.find<QLabel>(prefix + QStringLiteral("CountValue_%1").arg(i));
+        if (!label || !value)
+            break;
+        rows << label->text() + QLatin1Char('=') + value->text();
+    }
+    return rows;
+}
+
+bool storeDataRowsShown(SettingsAreaHost& host, const QString& prefix, int count)
+{
+    return testing::storeSettleUntil([&] { return storeDataRows(host, prefix).size() == count; });
+}
+
+qint64 storeDataAccountCustomers(SettingsAreaHost& host)
+{
+    qint64 n = 0;
+    for (const Json& customer : host.office.server->store().collection("customers"))
+        n += testing::FakeDataStore::keyText(customer.value("account_id", Json())) == "1001" ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+class StoreDataRemoteDataSourceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countsReadTheReplyTotal_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("text") << R"({"count": "42"})" << qint64(42);
+        QTest::newRow("fraction") << R"({"count": 7.9})" << qint64(7);
+        QTest::newRow("in data") << R"({"data": {"count": 3}})" << qint64(3);
+        QTest::newRow("null falls to data") << R"({"count": null, "data": {"count": "5"}})" << qint64(5);
+        QTest::newRow("unreadable text stays") << R"({"count": "abc", "data": {"count": 3}})" << qint64(0);
+        QTest::newRow("a list") << R"([{"count": 3}])" << qint64(0);
+        QTest::newRow("success false") << R"({"success": false, "count": 9})" << qint64(9);
+        QTest::newRow("data list") << R"({"data": [1, 2]})" << qint64(0);
+    }
+    void countsReadTheReplyTotal()
+    {
+        QFETCH(QString, body);
+        QFETCH(qint64, count);
+        QCOMPARE(StoreDataRemoteDataSource::extractCount(Json::parse(body.toStdString())), count);
+    }
+
+    void requestsCarryTheirParams()
+    {
+        SettingsAreaHost host;
+        auto source = host.office.container->read(storeDataRemoteDataSourceProvider);
+        QCOMPARE(testing::wait(source->getProductCount(QStringLiteral("1"), 1001, 1)), qint64(10));
+        auto product = host.office.server->lastRequest();
+        QCOMPARE(product.path, QStringLiteral("/api/product/search"));
+        QVERIFY(product.rawQuery.isEmpty());
+        QCOMPARE(QString::fromStdString(product.jsonBody().dump()),
+                 QStringLiteral(R"({"params":{"filter":{"product_type":{"equal":"1"}},"paging":{"pageNumber":1,)"
+                                R"("pageSize":1},"searchText":""},"accountId":1001,"locationId":1})"));
+        QCOMPARE(testing::wait(source->getCustomerCount(QStringLiteral("1"), 1001, 1)), qint64(4));
+        QCOMPARE(QString::fromStdString(host.office.server->lastRequest().jsonBody()["params"].dump()),
+                 QStringLiteral(R"({"filter":{"disp_status":{"equal":"1"},"state_id":null,"birthday":{},)"
+                                R"("reg_dttm":{}},"paging":{"pageNumber":1,"pageSize":20},"searchText":"",)"
+                                R"("sort":{"customer_full_name":"asc"}})"));
+        QVERIFY(testing::wait(source->getOrderCount(QStringLiteral("1"), 1001, 1)) > 0);
+        QCOMPARE(host.office.server->lastRequest().path, QStringLiteral("/api/order/search"));
+        QVERIFY(testing::wait(source->getInvoiceCount(QStringLiteral("1"), 1001, 1)) > 0);
+        QCOMPARE(host.office.server->lastRequest().path, QStringLiteral("/api/invoice/search"));
+    }
+
+    void customerDeletionChecksFirst()
+    {
+        SettingsAreaHost host;
+        auto source = host.office.container->read(storeDataRemoteDataSourceProvider);
+        testing::wait(source->deleteAllCustomers(QStringLiteral("1"), 1001, 1));
+        const auto requests = host.office.server->requests();
+        QCOMPARE(requests[requests.size() - 2].path, QStringLiteral("/api/customer/delete-all-check-valid"));
+        QCOMPARE(QString::fromStdString(requests[requests.size() - 2].jsonBody()["params"].dump()),
+                 QStringLiteral(R"({"filter":{},"searchText":"","locationId":1})"));
+        QCOMPARE(requests.last().path, QStringLiteral("/api/customer/delete-all"));
+        // The walk-in customer stays.
+        QCOMPARE(storeDataAccountCustomers(host), qint64(1));
+    }
+
+    void aRefusedCheckStopsTheDeletion_data()
+    {
+        QTest::addColumn<bool>("refusedWithStatus");
+        QTest::newRow("success false, 2xx") << false;
+        QTest::newRow("status 500") << true;
+    }
+    void aRefusedCheckStopsTheDeletion()
+    {
+        QFETCH(bool, refusedWithStatus);
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all-check-valid"),
+                                 refusedWithStatus ? testing::Failure::status(500)
+                                                   : testing::Failure::successFalse(QStringLiteral("Không hợp lệ")));
+        auto source = host.office.container->read(storeDataRemoteDataSourceProvider);
+        const auto outcome = testing::outcome(source->deleteAllCustomers(QStringLiteral("1"), 1001, 1));
+        QCOMPARE(!outcome.failure, !refusedWithStatus);
+        QCOMPARE(testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all")),
+                 refusedWithStatus ? 0 : 1);
+    }
+};
+
+class StoreDataPagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuPushesTheFourPages_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("products") << "storeDataEntry_products" << kStoreDataProductsRoute << "storeDataProductsScreen";
+        QTest::newRow("customers") << "storeDataEntry_customers" << kStoreDataCustomersRoute
+                                   << "storeDataCustomersScreen";
+        QTest::newRow("transactions") << "storeDataEntry_transactions" << "/home/settings/store-data/transactions"
+                                      << "storeDataTransactionsScreen";
+        QTest::newRow("all") << "storeDataEntry_all" << "/home/settings/store-data/all" << "storeDataAllScreen";
+    }
+    void menuPushesTheFourPages()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, location);
+        QFETCH(QString, page);
+        SettingsAreaHost host;
+        host.open(QStringLiteral("/home/settings/store-data"));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("storeDataTitle"))->text(), QStringLiteral("Dữ liệu cửa hàng"));
+        host.click(entry);
+        QCOMPARE(host.router->location(), location);
+        QVERIFY(host.visible(page));
+        host.click(page.chopped(6) + QStringLiteral("BackButton"));
+        QCOMPARE(host.router->location(), QStringLiteral("/home/settings/store-data"));
+    }
+
+    void wholeStorePageShowsEveryCount()
+    {
+        SettingsAreaHost host;
+        host.open(QStringLiteral("/home/settings/store-data/all"));
+        QVERIFY(storeDataRowsShown(host, QStringLiteral("storeDataAll"), 4));
+        const QStringList rows = storeDataRows(host, QStringLiteral("storeDataAll"));
+        QCOMPARE(rows[0], QStringLiteral("Số sản phẩm=10"));
+        QCOMPARE(rows[1], QStringLiteral("Số khách hàng=4"));
+        QVERIFY(rows[2].startsWith(QStringLiteral("Số đơn hàng=")));
+        QVERIFY(rows[3].startsWith(QStringLiteral("Số hóa đơn=")));
+        // One request after another, in that order.
+        QStringList paths;
+        for (const auto& request : host.office.server->requests())
+            if (request.path.endsWith(QLatin1String("/search")))
+                paths << request.path;
+        QCOMPARE(paths, (QStringList{"/api/product/search", "/api/customer/search", "/api/order/search",
+                                     "/api/invoice/search"}));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("storeDataAllEmail"))->text(), QStringLiteral("owner@demo.vn"));
+        QCOMPARE(host.visible<QPushButton>(QStringLiteral("storeDataAllDeleteButton"))->text(),
+                 QStringLiteral("Dữ liệu toàn bộ cửa hàng"));
+        testing::storeGrab(host, QStringLiteral("store_data_all"));
+    }
+
+    void aFailingCountLeavesNoRows()
+    {
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
+                                 testing::Failure::status(500));
+        host.open(QStringLiteral("/home/settings/store-data/all"));
+        QVERIFY(testing::storeSettleUntil([&] {
+            return testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/invoice/search")) == 1;
+        }));
+        testing::settle();
+        QVERIFY(storeDataRows(host, QStringLiteral("storeDataAll")).isEmpty());
+        QVERIFY(host.snackText().isEmpty());
+    }
+
+    void deletingProductsAsksFirst()
+    {
+        SettingsAreaHost host;
+        host.open(kStoreDataProductsRoute);
+        QVERIFY(storeDataRowsShown(host, QStringLiteral("storeDataProducts"), 1));
+        host.click(QStringLiteral("storeDataProductsDeleteButton"));
+        QVERIFY(testing::storeAnswerDialog(QStringLiteral("storeDataConfirmDialog"), QStringLiteral("CancelButton")));
+        testing::settle();
+        QCOMPARE(testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/product/delete-all")), 0);
+        QVERIFY(host.snackText().isEmpty());
+
+        host.click(QStringLiteral("storeDataProductsDeleteButton"));
+        QVERIFY(testing::storeAnswerDialog(QStringLiteral("storeDataConfirmDialog"), QStringLiteral("ConfirmButton")));
+        QVERIFY(testing::storeSettleUntil([&] { return host.snackText() == QStringLiteral("Thao tác thành công"); }));
+        const auto request = host.office.server->lastRequest();
+        QCOMPARE(request.path, QStringLiteral("/api/product/delete-all"));
+        QCOMPARE(QString::fromStdString(request.jsonBody().dump()),
+                 QStringLiteral(R"({"params":{"filter":{"product_type":{"equal":"1"}},"searchText":""},)"
+                                R"("accountId":1001,"locationId":1})"));
+        QVERIFY(host.office.server->store().collection("products").empty());
+        // The counts stay as loaded.
+        QCOMPARE(storeDataRows(host, QStringLiteral("storeDataProducts")), QStringList{"Số sản phẩm=10"});
+    }
+
+    void aFailedDeletionShowsTheClientFailure()
+    {
+        SettingsAreaHost host;
+        host.open(kStoreDataCustomersRoute);
+        QVERIFY(storeDataRowsShown(host, QStringLiteral("storeDataCustomers"), 1));
+        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all"),
+                                 testing::Failure::status(500));
+        host.click(QStringLiteral("storeDataCustomersDeleteButton"));
+        QVERIFY(testing::storeAnswerDialog(QStringLiteral("storeDataConfirmDialog"), QStringLiteral("ConfirmButton")));
+        QVERIFY(testing::storeSettleUntil([&] { return !host.snackText().isEmpty(); }));
+        QVERIFY(host.snackText() != QStringLiteral("Thao tác thành công"));
+        QCOMPARE(storeDataAccountCustomers(host), qint64(4));
+    }
+
+    void pagesWithoutABackOfficeOperationSayIt_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("transactions") << "/home/settings/store-data/transactions" << "storeDataTransactions"
+                                      << "Backend chưa có API xóa toàn bộ dữ liệu giao dịch";
+        QTest::newRow("whole store") << "/home/settings/store-data/all" << "storeDataAll"
+                                     << "Backend chưa có API xóa toàn bộ dữ liệu cửa hàng";
+    }
+    void pagesWithoutABackOfficeOperationSayIt()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, prefix);
+        QFETCH(QString, message);
+        SettingsAreaHost host;
+        host.open(route);
+        QVERIFY(storeDataRowsShown(host, prefix, prefix == QLatin1String("storeDataAll") ? 4 : 2));
+        const int before = host.office.server->requestCount();
+        host.click(prefix + QStringLiteral("DeleteButton"));
+        QCOMPARE(host.snackText(), message);
+        QVERIFY(!testing::storeOpenDialog(QStringLiteral("storeDataConfirmDialog")));
+        QCOMPARE(host.office.server->requestCount(), before);
+        if (prefix == QLatin1String("storeDataTransactions"))
+            testing::storeGrab(host, QStringLiteral("store_data_transactions"));
+    }
+
+    void withoutAStoreNothingIsAsked()
+    {
+        SettingsAreaHost host;
+        AccountConfigUpdate values;
+        testing::wait(host.office.manager()->removeAccount(SettingsAreaHost::kOwnerKey));
+        host.open(kStoreDataProductsRoute);
+        testing::settle();
+        QVERIFY(storeDataRows(host, QStringLiteral("storeDataProducts")).isEmpty());
+        QCOMPARE(host.office.server->requestCount(), 0);
+        host.click(QStringLiteral("storeDataProductsDeleteButton"));
+        QCOMPARE(host.snackText(), QStringLiteral("Thiếu thông tin phiên đăng nhập"));
+    }
+
+    void phoneLayout()
+    {
+        SettingsAreaHost host;
+        host.open(QStringLiteral("/home/settings/store-data/transactions"), QSize(390, 800));
+        QVERIFY(storeDataRowsShown(host, QStringLiteral("storeDataTransactions"), 2));
+        testing::storeGrab(host, QStringLiteral("store_data_phone"));
+        testing::SettingsThemeScope dark(QStringLiteral("dark"));
+        host.open(QStringLiteral("/home/settings/store-data"), QSize(1366, 800));
+        testing::storeGrab(host, QStringLiteral("store_data_menu_dark"));
+    }
+};
+
+BRIX_TEST_CLASS(StoreDataRemoteDataSourceTest)
+BRIX_TEST_CLASS(StoreDataPagesTest)
+
+#include "store_data_test.moc"
