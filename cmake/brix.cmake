@@ -65,6 +65,9 @@ function(brix_add_feature name)
   set(target brix_feature_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC brix_deps brix_core ${ARG_DEPS})
+  # Features use each other both ways (selling and settings, history and the dashboard):
+  # the linker goes round such a ring of static libraries more than twice.
+  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   brix_use_pch(${target})
   set_property(GLOBAL APPEND PROPERTY BRIX_FEATURE_TARGETS ${target})
   if(BRIX_BUILD_TESTS)

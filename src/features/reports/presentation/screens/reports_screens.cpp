@@ -292,7 +292,7 @@ ReportDetailEntryScreen::ReportDetailEntryScreen(ProviderContainer& container, c
     Q_UNUSED(desktop);
 
     if (m_reportId == QStringLiteral("invoices")) {
-        QWidget* hub = new AdaptiveSalesHistoryScreen(container);
+        QWidget* hub = new AdaptiveSalesHistoryScreen(container, state);
         m_content = new DesktopReportsSplitLayout(router, hub, m_reportId);
         layout->addWidget(m_content);
         return;
