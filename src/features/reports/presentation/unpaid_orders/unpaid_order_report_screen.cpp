@@ -146,7 +146,7 @@ UnpaidOrderReportLoadedView::UnpaidOrderReportLoadedView(QWidget* parent)
     auto* listCard = new QWidget;
     listCard->setObjectName(QStringLiteral("unpaidReportListCard"));
     auto* listColumn = new QVBoxLayout(listCard);
-    listColumn->setContentsMargins(0, 16, 0, 8);
+    listColumn->setContentsMargins(1, 16, 1, 8);
     listColumn->setSpacing(8);
     m_sectionHeader->setContentsMargins(16, 0, 16, 0);
     listColumn->addWidget(m_sectionHeader);
@@ -194,7 +194,7 @@ void UnpaidOrderReportLoadedView::applyTheme()
     applyTextStyle(m_subheading, theme.captionStyle());
     const QColor accents[3] = {colors.primary, colors.success, colors.info};
     for (int i = 0; i < 3; ++i) {
-        applyTextStyle(m_metricValues[i], theme.typo().headlineSmall.withColor(accents[i]).withWeight(700));
+        applyTextStyle(m_metricValues[i], theme.typo().titleLarge.withColor(accents[i]).withWeight(700));
         applyTextStyle(m_metricLabels[i], theme.captionStyle());
     }
     for (int i = 0; i < 4; ++i) {
