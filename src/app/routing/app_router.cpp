@@ -9,6 +9,7 @@
 #include "features/pos/presentation/screens/pos_screens.h"
 #include "features/products/presentation/screens/products_screens.h"
 #include "features/reports/presentation/screens/reports_screens.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screens.h"
 #include "features/settings/presentation/shared/settings_routes.h"
 #include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
@@ -75,7 +76,7 @@ std::vector<RouteNode> shellRoutes(ProviderContainer& c)
                            }}}},
         RouteDef{QStringLiteral("/sales-history"),
                  [&c](const RouterState& state) -> QWidget* { return new AdaptiveSalesHistoryScreen(c, state); }},
-        page<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
+        routedPage<UnpaidOrdersScreen>(QStringLiteral("/unpaid-orders"), c),
         routedPage<AdaptiveProductsMenuScreen>(QStringLiteral("/products"), c),
         routedPage<AdaptiveProductListScreen>(QStringLiteral("/products/all"), c),
         routedPage<AdaptiveToppingListScreen>(

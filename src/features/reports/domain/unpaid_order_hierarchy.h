@@ -12,6 +12,8 @@
 namespace brix {
 
 class UnpaidOrderCatalog;
+struct PendingOrdersSearchResult;
+struct ReportApiResult;
 
 struct UnpaidTableNode {
     QString tableId;  // the grouping key: the table id, or "no-table-<order id>"
@@ -40,5 +42,10 @@ QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<Json>& orders, const
                                                 const QString& otherLabel = kUnpaidDefaultOtherLabel);
 QString resolveUnpaidAreaName(const Json& order, const UnpaidOrderCatalog& catalog, const QString& otherLabel);
 QString resolveUnpaidTableName(const Json& order, const UnpaidOrderCatalog& catalog);
+
+// The open orders as a report result: only its sub totals are read ("invoice_count",
+// "product_amount", "reduction_amount", "tax_amount", "final_amount", "amount",
+// "total_amount"); its rows are the orders, its charts empty.
+ReportApiResult buildUnpaidOrdersReportFromPending(const PendingOrdersSearchResult& result);
 
 }  // namespace brix

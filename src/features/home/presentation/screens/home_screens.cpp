@@ -260,9 +260,4 @@ void HomeScreen::ensureOfflineModuleOpen()
                   QStringLiteral("HomeScreen: open the offline database"));
 }
 
-UnpaidOrdersScreen::UnpaidOrdersScreen(ProviderContainer& container, QWidget* parent)
-    : PlainPage(container, QStringLiteral("unpaidOrdersScreen"), {"Đơn hàng chưa thanh toán", "Unpaid orders"}, parent)
-{
-}
-
 }  // namespace brix

@@ -70,9 +70,4 @@ private:
     ProviderConsumer m_consumer;
 };
 
-class UnpaidOrdersScreen final : public PlainPage {
-public:
-    explicit UnpaidOrdersScreen(ProviderContainer& container, QWidget* parent = nullptr);
-};
-
 }  // namespace brix

@@ -13,6 +13,7 @@
 #include "features/reports/presentation/screens/revenue_report_screens.h"
 #include "features/reports/presentation/screens/topping_report_screen.h"
 #include "features/reports/presentation/shared/report_style.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screens.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
@@ -38,17 +39,12 @@ QScrollArea* reportsScrolling(QWidget* content)
     return scroll;
 }
 
-// The unpaid-orders report is its own screen; until it is linked here the page says that
-// it is being finished.
+// The unpaid-orders report places itself beside the menu.
 QWidget* buildUnpaidOrderReport(ProviderContainer& container, Router* router, const QString& accountKey,
                                 qint64 locationId, bool desktop)
 {
-    Q_UNUSED(container);
-    Q_UNUSED(accountKey);
-    Q_UNUSED(locationId);
     Q_UNUSED(desktop);
-    const QString id = QStringLiteral("unpaid-orders");
-    return new DesktopReportsSplitLayout(router, new ReportCategoryPlaceholderScreen(router, id, true), id);
+    return new UnpaidOrderReportScreen(container, router, accountKey, locationId);
 }
 
 }  // namespace

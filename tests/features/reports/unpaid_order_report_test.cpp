@@ -1,0 +1,186 @@
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
+#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
+#include "platform/routing/router.h"
+#include "signed_in_owner_back_office.h"
+#include "test_registry.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace brix;
+using brix::testing::Failure;
+using brix::testing::settle;
+using brix::testing::SignedInOwnerBackOffice;
+using brix::testing::wait;
+
+namespace {
+
+const QString kUnpaidReportSearchPath = QStringLiteral("/api/order/search-pending");
+
+// "/reports" with the report pushed on it, and a plain selling page.
+struct UnpaidReportWindow {
+    std::unique_ptr<Router> router;
+    QWidget window;
+
+    UnpaidReportWindow(ProviderContainer& container, const QSize& size, qint64 locationId = 1)
+    {
+        auto plain = [](const QString& name) {
+            return [name](const RouterState&) -> QWidget* {
+                auto* page = new QLabel(name);
+                page->setObjectName(name);
+                return page;
+            };
+        };
+        std::vector<RouteNode> routes{
+            RouteDef{QStringLiteral("/reports"), plain(QStringLiteral("reportsPage"))},
+            RouteDef{QStringLiteral("/reports/unpaid-orders"),
+                     [&container, locationId](const RouterState& s) -> QWidget* {
+                         return new UnpaidOrderReportScreen(container, s.router, SignedInOwnerBackOffice::kAccountKey, locationId);
+                     }},
+            RouteDef{QStringLiteral("/table-pos"), plain(QStringLiteral("tablePosPage"))},
+        };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/reports");
+        router = std::make_unique<Router>(std::move(routes), options);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->widget());
+        window.resize(size);
+        window.show();
+        settle();
+        auto pushing = router->push(QStringLiteral("/reports/unpaid-orders"));
+        Q_UNUSED(pushing);
+        settle();
+    }
+    template <class W = QWidget>
+    W* visible(const QString& name)
+    {
+        for (W* widget : window.findChildren<W*>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+    QString text(const QString& name)
+    {
+        QLabel* label = visible<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<hidden>");
+    }
+};
+
+}  // namespace
+
+class UnpaidOrderReportTest : public QObject {
+    Q_OBJECT
+
+    SignedInOwnerBackOffice office;
+
+    void chooseStore()
+    {
+        AccountConfigUpdate store;
+        store.locationId = SignedInOwnerBackOffice::kLocationId;
+        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
+    }
+    int searches() { return int(office.server->requests(QStringLiteral("POST"), kUnpaidReportSearchPath).size()); }
+
+private slots:
+    void init() { QVERIFY(office.start()); }
+    void cleanup() { office.stop(); }
+
+    void figuresListAndOpening_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("menuShown");
+        QTest::newRow("desktop") << QSize(1366, 800) << true;
+        QTest::newRow("phone") << QSize(400, 760) << false;
+    }
+    void figuresListAndOpening()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, menuShown);
+        chooseStore();
+        UnpaidReportWindow w(*office.container, size);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+        QCOMPARE(bool(w.visible(QStringLiteral("reportsSplitMenu"))), menuShown);
+        QCOMPARE(w.text(QStringLiteral("reportTitle")), QStringLiteral("Đơn hàng chưa thanh toán"));
+        // Sub totals 139000 and tax 10296.48 from the demo back office.
+        QCOMPARE(w.text(QStringLiteral("unpaidReportFinalValue")), QStringLiteral("139.000"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("2"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportAverageValue")), QStringLiteral("69.500"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportProductLine")), QStringLiteral("128.704"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportReductionLine")), QStringLiteral("0"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportTaxLine")), QStringLiteral("10.296"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportFinalLine")), QStringLiteral("139.000"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHierarchySectionHeader")), QStringLiteral("Khu vực - Bàn"));
+        auto* view = w.visible<QListView>(QStringLiteral("unpaidReportHierarchyView"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Sân vườn"));
+        QCOMPARE(view->model()->rowCount(), 6);
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(5, 0)).center());
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/table-pos"));
+        const std::optional<PendingOpenOrder> pending = office.container->read(pendingOpenOrderProvider);
+        QVERIFY(pending);
+        QCOMPARE(pending->orderId, QStringLiteral("1"));
+        QCOMPARE(pending->areaId, QStringLiteral("1"));
+        QCOMPARE(pending->tableId, QStringLiteral("2"));
+        w.router->pop();
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+        QCOMPARE(searches(), 1);
+    }
+
+    void lookupTabKeepsItsQuery()
+    {
+        chooseStore();
+        UnpaidReportWindow w(*office.container, QSize(1366, 800));
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+        auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"));
+        tabs->setCurrentIndex(1);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLookupList")));
+        auto* search = w.visible<QLineEdit>(QStringLiteral("unpaidReportLookupSearch"));
+        QTest::keyClicks(search, QStringLiteral("DH000001"));
+        auto* list = w.visible<QListView>(QStringLiteral("unpaidReportLookupList"));
+        QCOMPARE(list->model()->rowCount(), 1);
+        // The filter button reloads; the query stays.
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportFilterButton")), Qt::LeftButton);
+        QTRY_COMPARE(searches(), 2);
+        QTRY_VERIFY(w.visible(QStringLiteral("reportTabs")));
+        QCOMPARE(w.window.findChild<QLineEdit*>(QStringLiteral("unpaidReportLookupSearch"))->text(), QStringLiteral("DH000001"));
+        QCOMPARE(w.window.findChild<QListView*>(QStringLiteral("unpaidReportLookupList"))->model()->rowCount(), 1);
+    }
+
+    void failureShowsRetry()
+    {
+        chooseStore();
+        office.server->fail(QStringLiteral("POST"), kUnpaidReportSearchPath, Failure::status(500, QStringLiteral("Lỗi máy chủ")));
+        UnpaidReportWindow w(*office.container, QSize(1366, 800));
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportError")));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportErrorText")), QStringLiteral("Không tải được đơn chưa thanh toán.\nAppException: Lỗi máy chủ (Code: 500)"));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidReportRetryButton")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("2"));
+    }
+
+    void noOpenOrders()
+    {
+        chooseStore();
+        office.server->fail(QStringLiteral("POST"), kUnpaidReportSearchPath,
+                            Failure::body(Json{{"success", true}, {"data", Json::array()}, {"count", 0}}));
+        UnpaidReportWindow w(*office.container, QSize(1366, 800));
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportFinalValue")), QStringLiteral("0"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("0"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportAverageValue")), QStringLiteral("0"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportHierarchyEmpty")), QStringLiteral("Không có đơn chưa thanh toán"));
+        QVERIFY(office.container->read(pendingOrdersStoreProvider).has_value());
+    }
+};
+
+BRIX_TEST_CLASS(UnpaidOrderReportTest)
+#include "unpaid_order_report_test.moc"

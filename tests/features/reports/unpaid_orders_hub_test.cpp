@@ -1,0 +1,236 @@
+#include "core/theme/active_theme.h"
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
+#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
+#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_lookup_list.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_order_hierarchy_list.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
+#include "localization/app_locales.h"
+#include "localization/localization_notifier.h"
+#include "platform/routing/router.h"
+#include "signed_in_owner_back_office.h"
+#include "test_registry.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace brix;
+using brix::testing::Failure;
+using brix::testing::settle;
+using brix::testing::SignedInOwnerBackOffice;
+using brix::testing::wait;
+
+namespace {
+
+const QString kUnpaidHubSearchPath = QStringLiteral("/api/order/search-pending");
+
+// "/home" with the hub pushed on it, and a plain selling page.
+struct UnpaidHubWindow {
+    std::unique_ptr<Router> router;
+    QWidget window;
+
+    UnpaidHubWindow(ProviderContainer& container, const QSize& size = QSize(1366, 800))
+    {
+        auto plain = [](const QString& name) {
+            return [name](const RouterState&) -> QWidget* {
+                auto* page = new QLabel(name);
+                page->setObjectName(name);
+                return page;
+            };
+        };
+        std::vector<RouteNode> routes{
+            RouteDef{QStringLiteral("/home"), plain(QStringLiteral("homePage"))},
+            RouteDef{QStringLiteral("/unpaid-orders"),
+                     [&container](const RouterState& s) -> QWidget* { return new UnpaidOrdersScreen(container, s.router); }},
+            RouteDef{QStringLiteral("/table-pos"), plain(QStringLiteral("tablePosPage"))},
+        };
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/home");
+        router = std::make_unique<Router>(std::move(routes), options);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->widget());
+        window.resize(size);
+        window.show();
+        settle();
+        auto pushing = router->push(QStringLiteral("/unpaid-orders"));
+        Q_UNUSED(pushing);
+        settle();
+    }
+    template <class W = QWidget>
+    W* visible(const QString& name)
+    {
+        for (W* widget : window.findChildren<W*>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+    QString text(const QString& name)
+    {
+        QLabel* label = visible<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<hidden>");
+    }
+};
+
+QStringList unpaidHubRows(QListView* view)
+{
+    QStringList rows;
+    for (int row = 0; view && row < view->model()->rowCount(); ++row)
+        rows << view->model()->index(row, 0).data().toString();
+    return rows;
+}
+
+}  // namespace
+
+class UnpaidOrdersHubTest : public QObject {
+    Q_OBJECT
+
+    SignedInOwnerBackOffice office;
+
+    void chooseStore()
+    {
+        AccountConfigUpdate store;
+        store.locationId = SignedInOwnerBackOffice::kLocationId;
+        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
+    }
+    int searches() { return int(office.server->requests(QStringLiteral("POST"), kUnpaidHubSearchPath).size()); }
+
+private slots:
+    void init() { QVERIFY(office.start()); }
+    void cleanup() { office.stop(); }
+
+    void reportTabShowsFiguresAndTheAreaList()
+    {
+        chooseStore();
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
+        // DH000001 (65000, tax 4815) and DH000002 ("74000", tax "5481.48").
+        QCOMPARE(w.text(QStringLiteral("unpaidHubSubtotalValue")), QStringLiteral("139.000"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("2"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubAverageValue")), QStringLiteral("69.500"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubTotalValue")), QStringLiteral("128.704"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubTaxValue")), QStringLiteral("10.296"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubGrandTotalValue")), QStringLiteral("139.000"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubHeading")), QStringLiteral("KHU VỰC - BÀN"));
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubHierarchyView")));
+        auto* view = w.visible<QListView>(QStringLiteral("unpaidHubHierarchyView"));
+        QCOMPARE(unpaidHubRows(view), (QStringList{"Sân vườn", "Bàn 201", "74.000", "Tầng trệt", "Bàn 102", "65.000"}));
+        QCOMPARE(searches(), 1);
+        QVERIFY(office.container->read(pendingOrdersStoreProvider).has_value());
+
+        // An order opens on the selling screen, on top of the hub.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/table-pos"));
+        const std::optional<PendingOpenOrder> pending = office.container->read(pendingOpenOrderProvider);
+        QVERIFY(pending);
+        QCOMPARE(pending->orderId, QStringLiteral("2"));
+        QCOMPARE(pending->orderCode, QStringLiteral("DH000002"));
+        QCOMPARE(pending->tableId, QStringLiteral("5"));
+        QCOMPARE(pending->areaId, QStringLiteral("2"));
+        QCOMPARE(pending->tableName, std::nullopt);
+        w.router->pop();
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidOrdersHub")));
+    }
+
+    void lookupTabSearchesAndOpens()
+    {
+        chooseStore();
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
+        auto* tabs = w.visible<QTabBar>(QStringLiteral("unpaidHubTabs"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Báo cáo"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Tra cứu"));
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Right);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubLookupTab")));
+        auto* list = w.visible<QListView>(QStringLiteral("unpaidHubLookupList"));
+        QCOMPARE(unpaidHubRows(list), (QStringList{"74.000", "65.000"}));
+        QCOMPARE(list->model()->index(0, 0).data(UnpaidLookupModel::SubtitleRole).toString(), QStringLiteral("DH000002\nBàn 201"));
+        auto* search = w.visible<QLineEdit>(QStringLiteral("unpaidHubLookupSearch"));
+        QCOMPARE(search->placeholderText(), QStringLiteral("Tìm kiếm"));
+        QTest::keyClicks(search, QStringLiteral("zzz"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubLookupEmpty")), QStringLiteral("Không tìm thấy kết quả"));
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("KH"));  // "Khách lẻ"
+        QCOMPARE(unpaidHubRows(list), QStringList{"65.000"});
+        // The query survives a switch of tabs.
+        QTest::keyClick(tabs, Qt::Key_Left);
+        QTest::keyClick(tabs, Qt::Key_Right);
+        QCOMPARE(search->text(), QStringLiteral("KH"));
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/table-pos"));
+        const std::optional<PendingOpenOrder> pending = office.container->read(pendingOpenOrderProvider);
+        QVERIFY(pending);
+        QCOMPARE(pending->orderId, QStringLiteral("1"));
+        QCOMPARE(pending->tableName, std::optional(QStringLiteral("Bàn 102")));
+        QCOMPARE(pending->areaId, QStringLiteral("1"));
+    }
+
+    void refreshReloadsAndEmptiesTheStore()
+    {
+        chooseStore();
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
+        const ProviderSubscription busyTables =
+            office.container->listen(posPendingTablesProvider, [](const auto&, const auto&) {});
+        wait(office.container->readFuture(posPendingTablesProvider));
+        QCOMPARE(searches(), 2);
+        office.server->fail(QStringLiteral("POST"), kUnpaidHubSearchPath, Failure::status(500, QStringLiteral("Lỗi máy chủ")),
+                            testing::FakeBackOffice::Always);
+        auto* refresh = w.visible<QAbstractButton>(QStringLiteral("unpaidHubRefreshButton"));
+        QCOMPARE(refresh->toolTip(), QStringLiteral("Làm mới danh sách"));
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(office.container->read(pendingOrdersStoreProvider), std::nullopt);
+        QTRY_COMPARE(w.text(QStringLiteral("unpaidHubError")), QStringLiteral("Lỗi: AppException: Lỗi máy chủ (Code: 500)"));
+        // The selling screen's busy tables are asked again too.
+        QTRY_COMPARE(searches(), 4);
+        QVERIFY(w.visible(QStringLiteral("unpaidHubTabs")));
+        QVERIFY(w.visible(QStringLiteral("unpaidHubRefreshButton")));
+        office.server->clearFailures();
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("2"));
+    }
+
+    void englishTexts()
+    {
+        chooseStore();
+        wait(office.container->notifier(localizationNotifierProvider)->changeLocale(AppLocales::english()));
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
+        auto* tabs = w.visible<QTabBar>(QStringLiteral("unpaidHubTabs"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Report"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Search"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubHeading")), QStringLiteral("AREA — TABLES"));
+        QCOMPARE(w.visible<QAbstractButton>(QStringLiteral("unpaidHubRefreshButton"))->toolTip(), QStringLiteral("Refresh list"));
+    }
+
+    void noStoreShowsTheSessionMessage()
+    {
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidOrdersNoSession")));
+        QCOMPARE(w.text(QStringLiteral("unpaidOrdersNoSession")), QStringLiteral("Không thể tải thông tin phiên làm việc"));
+        settle();
+        QCOMPARE(searches(), 0);
+    }
+
+    void escapeGoesBack()
+    {
+        chooseStore();
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidOrdersHub")));
+        QTest::keyClick(w.visible(QStringLiteral("unpaidOrdersHub")), Qt::Key_Escape);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/home"));
+    }
+};
+
+BRIX_TEST_CLASS(UnpaidOrdersHubTest)
+#include "unpaid_orders_hub_test.moc"
