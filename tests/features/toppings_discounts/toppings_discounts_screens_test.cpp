@@ -186,7 +186,7 @@ private slots:
         picker->show();
         QTRY_COMPARE(picker->findChild<QListView*>(QStringLiteral("toppingPickerList"))->model()->rowCount(), 10);
         auto* selectAll = picker->findChild<QPushButton*>(QStringLiteral("toppingPickerSelectAll"));
-        QVERIFY(selectAll->isEnabled());
+        QTRY_VERIFY(selectAll->isEnabled());
         picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch"))->setText(QStringLiteral("không có"));
         clock.advance(std::chrono::milliseconds(350));
         QTRY_COMPARE(picker->findChild<QLabel*>(QStringLiteral("toppingPickerStateText"))->text(),
