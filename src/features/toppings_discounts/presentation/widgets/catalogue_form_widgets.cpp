@@ -110,10 +110,11 @@ void CatalogueFormHeader::restyle()
                                   : ink;
         QColor disabled = accent;
         disabled.setAlphaF(0.45);
-        const QString border = m_outlined ? QStringLiteral("border: 1px solid %1;") : QStringLiteral("border: none;");
+        const QString border = m_outlined ? QStringLiteral("border: 1px solid ") + QtThemeStyle::css(accent) + QLatin1Char(';')
+                                          : QStringLiteral("border: none;");
         m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; %3 }"
                                                "QPushButton:disabled { color: %2; }")
-                                    .arg(QtThemeStyle::css(accent), QtThemeStyle::css(disabled), border.arg(QtThemeStyle::css(accent))));
+                                    .arg(QtThemeStyle::css(accent), QtThemeStyle::css(disabled), border));
     } else {
         m_action->setStyleSheet(QString());
     }
