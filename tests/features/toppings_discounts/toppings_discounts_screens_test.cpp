@@ -97,7 +97,10 @@ private slots:
         QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("toppingEditSave")), Qt::LeftButton);
         QTRY_COMPARE(office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/topping/T2")).size(), 1);
         QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("toppingEditName")));
+        QTRY_COMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/topping/T2")).size(), 2);
+        QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("toppingEditName")));
         QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("toppingEditName"))->text(), QStringLiteral("Độ ngọt (ly)"));
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingEditBack")));
 
         // Back to the list, which loads again.
         const int searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/topping/search")).size();
@@ -186,7 +189,7 @@ private slots:
         picker->show();
         QTRY_COMPARE(picker->findChild<QListView*>(QStringLiteral("toppingPickerList"))->model()->rowCount(), 10);
         auto* selectAll = picker->findChild<QPushButton*>(QStringLiteral("toppingPickerSelectAll"));
-        QVERIFY(selectAll->isEnabled());
+        QTRY_VERIFY(selectAll->isEnabled());
         picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch"))->setText(QStringLiteral("không có"));
         clock.advance(std::chrono::milliseconds(350));
         QTRY_COMPARE(picker->findChild<QLabel*>(QStringLiteral("toppingPickerStateText"))->text(),
@@ -231,6 +234,9 @@ private slots:
         QCOMPARE(QString::fromStdString(office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/discount/D2"))
                                             .first().jsonBody().dump()),
                  QStringLiteral(R"({"discount_name":"Giảm 5.000đ khách quen","discount_value":15.0,"discount_type":"PERCENT"})"));
+        // The page loads the saved discount again before it shows its form.
+        QTRY_COMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/discount/D2")).size(), 2);
+        QTRY_VERIFY(w.visible(QStringLiteral("discountEditBack")));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("discountEditBack")), Qt::LeftButton);
         QTRY_COMPARE(w.router->location(), QStringLiteral("/products/discounts"));
         QTRY_COMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0)
@@ -268,6 +274,31 @@ private slots:
         QCOMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0)
                      .data(CatalogueCardModel::TrailingRole).toString(),
                  QStringLiteral("20.000đ"));
+    }
+
+    void enterSavesTheSheets_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("discount") << "/products/discounts" << "discountCreateName" << "/api/discount";
+        QTest::newRow("topping") << "/products/toppings" << "toppingCreateName" << "/api/topping";
+    }
+    void enterSavesTheSheets()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, field);
+        QFETCH(QString, path);
+        SignedInBackOffice office;
+        office.signIn();
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), location);
+        QTRY_VERIFY(w.visible(QStringLiteral("catalogueAddButton")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(field));
+        typeInto(w.visible<QLineEdit>(field), QStringLiteral("Khuyến mãi Tết"));
+        QTest::keyClick(w.visible<QLineEdit>(field), Qt::Key_Return);
+        QTRY_COMPARE(office.server->requests(QStringLiteral("POST"), path).size(), 1);
+        QTRY_VERIFY(!w.visible(field));
     }
 
     void toppingCreationSheet()

@@ -53,7 +53,7 @@ private slots:
         QDir().mkpath(dir);
         const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
         const auto shoot = [&](ToppingsDiscountsRouterWindow& w, const QString& name) {
-            QTest::qWait(120);
+            settleToppingsDiscounts();
             settleToppingsDiscounts();
             QVERIFY(w.window.grab().save(stem + name + QStringLiteral(".png")));
             checkNoClippedLabels(w.window);

@@ -16,6 +16,7 @@
 #include "platform/routing/router.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -100,6 +101,8 @@ ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, Router* route
         dismissProductsKeyboard();
         async::detach(m_controller->save(), QStringLiteral("topping editor: save"));
     });
+    // Enter in the name saves, as the save action does.
+    connect(m_form->nameField(), &QLineEdit::returnPressed, m_header->actionButton(), &QPushButton::click);
     connect(m_delete, &QPushButton::clicked, this,
             [this] { async::detach(m_controller->deleteTopping(), QStringLiteral("topping editor: delete")); });
     connect(m_controller, &ToppingEditController::changed, this, [this] { m_consumer.scheduleRender(); });

@@ -55,7 +55,8 @@ CatalogueFormHeader::CatalogueFormHeader(const QString& prefix, Leading leading,
     m_action = new QPushButton(this);
     m_action->setObjectName(prefix + QStringLiteral("Save"));
     m_action->setCursor(Qt::PointingHandCursor);
-    m_action->setProperty("variant", action == Action::outlined ? QStringLiteral("outline") : QStringLiteral("text"));
+    m_outlined = action == Action::outlined;
+    m_action->setProperty("variant", m_outlined ? QStringLiteral("outline") : QStringLiteral("text"));
     m_progress = new ProgressRing(16, 2, this);
     m_progress->hide();
     row->addWidget(m_leading);
@@ -102,6 +103,21 @@ void CatalogueFormHeader::restyle()
     m_title->setFont(title);
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QtThemeStyle::css(ink)));
     m_progress->setColor(theme.colors().primary);
+    // On the fixed grey the theme's accent may be too light (dark themes): the ink then.
+    if (!m_onSurface) {
+        const QColor accent = contrastRatio(theme.colors().primary, kCataloguePageBackground) >= 3.0
+                                  ? theme.colors().primary
+                                  : ink;
+        QColor disabled = accent;
+        disabled.setAlphaF(0.45);
+        const QString border = m_outlined ? QStringLiteral("border: 1px solid ") + QtThemeStyle::css(accent) + QLatin1Char(';')
+                                          : QStringLiteral("border: none;");
+        m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; %3 }"
+                                               "QPushButton:disabled { color: %2; }")
+                                    .arg(QtThemeStyle::css(accent), QtThemeStyle::css(disabled), border));
+    } else {
+        m_action->setStyleSheet(QString());
+    }
 }
 
 // ---- Card ---------------------------------------------------------------------------------

@@ -47,6 +47,7 @@ signals:
 private:
     Leading m_leadingKind;
     bool m_onSurface = false;
+    bool m_outlined = false;
     QAbstractButton* m_leading;
     QLabel* m_title;
     QPushButton* m_action;

@@ -107,6 +107,8 @@ QCoro::Task<bool> showToppingCreateBottomSheet(QWidget* host, ProviderContainer&
     };
     sheet->onClosed = [answer](bool) { answer.complete(false); };
     QObject::connect(sheet, &QObject::destroyed, [answer] { answer.complete(false); });
+    // Enter in a field saves, as "Lưu" does.
+    sheet->onAccept = [body] { async::detach(body->controller().save(), QStringLiteral("topping creation: save")); };
     sheet->open();
     body->findChild<QLineEdit*>(QStringLiteral("toppingCreateName"))->setFocus();
     const bool added = co_await answer;
