@@ -411,6 +411,13 @@ void CustomerDetailScreen::build()
     });
 }
 
+void CustomerDetailScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The name is cut to the new width.
+    m_consumer.scheduleRender();
+}
+
 void CustomerDetailScreen::selectTab(int tab)
 {
     if (tab < 0 || tab > 2 || tab == m_selectedTab)
