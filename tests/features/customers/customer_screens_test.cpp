@@ -8,6 +8,7 @@
 #include "features/customers/presentation/screens/customers_screens.h"
 #include "features/customers/presentation/shared/customers_viewport.h"
 #include "json_text.h"
+#include "platform/time/fake_clock.h"
 #include "signed_in_back_office.h"
 #include "test_registry.h"
 
@@ -336,6 +337,34 @@ private slots:
         QCOMPARE(posts[0].jsonBody(), parseJson(R"({"parent_id": 4, "category_name": "Thành viên Kim cương", "description": null,
             "level_depth": 2, "tree_path": "2,4", "location_id": 1, "account_id": "1001"})"));
         QTRY_COMPARE(w.visible<QListView>(QStringLiteral("customerGroupsList"))->model()->rowCount(), 6);
+    }
+
+    void groupsSearchAndReopenUnfiltered()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        FakeClock clock;
+        {
+            CustomerGroupsScreen screen(*office.container, nullptr, true, clock);
+            screen.resize(1024, 768);
+            screen.show();
+            settleCustomersFrame();
+            auto* list = screen.findChild<QListView*>(QStringLiteral("customerGroupsList"));
+            QTRY_COMPARE(list->model()->rowCount(), 5);
+            office.server->clearRequests();
+            QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("catalogueSearchField")), QStringLiteral("kha"));
+            clock.advance(std::chrono::milliseconds(350));
+            settleCustomersFrame();
+            QTRY_COMPARE(list->model()->rowCount(), 3);
+            const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer-category/search"));
+            QCOMPARE(searches.size(), 1);
+            QCOMPARE(searches[0].jsonBody()["params"]["searchText"], Json("kha"));
+        }
+        CustomerGroupsScreen again(*office.container, nullptr, true, clock);
+        again.resize(1024, 768);
+        again.show();
+        settleCustomersFrame();
+        QTRY_COMPARE(again.findChild<QListView*>(QStringLiteral("customerGroupsList"))->model()->rowCount(), 5);
     }
 
     void editingTheDefaultGroupKeepsItsName()

@@ -187,6 +187,10 @@ CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, Router*
       m_consumer(container, this, [this] { render(); })
 {
     setObjectName(QStringLiteral("customerDetailScreen"));
+    // The customer pages keep their light grey in every theme.
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QWidget#customerDetailScreen { background: %1; }")
+                      .arg(QtThemeStyle::css(kCataloguePageBackground)));
     build();
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.scheduleRender(); });
     m_consumer.renderNow();
@@ -407,6 +411,13 @@ void CustomerDetailScreen::build()
     });
 }
 
+void CustomerDetailScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The name is cut to the new width.
+    m_consumer.scheduleRender();
+}
+
 void CustomerDetailScreen::selectTab(int tab)
 {
     if (tab < 0 || tab > 2 || tab == m_selectedTab)
@@ -485,8 +496,10 @@ void CustomerDetailScreen::render()
     m_tabs->setTabText(2, t(texts::products));
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; padding: 10px 12px; background: transparent; "
                                          "border: none; border-bottom: 2px solid transparent; }"
-                                         "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; font-weight: 600; }")
-                              .arg(QtThemeStyle::css(mutedInk), QtThemeStyle::css(colors.primary)));
+                                         "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %3; font-weight: 600; }")
+                              .arg(QtThemeStyle::css(mutedInk),
+                                   QtThemeStyle::css(catalogueInkOn(kCataloguePageBackground, colors)),
+                                   QtThemeStyle::css(colors.primary)));
     m_tabs->setCurrentIndex(m_selectedTab);
     m_tabPages->setCurrentIndex(m_selectedTab);
     customerDetailInk(m_invoicesMessage, theme.typo().bodyMedium, mutedInk);

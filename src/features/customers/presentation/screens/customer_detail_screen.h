@@ -64,6 +64,9 @@ public:
     // What the pull does: both pages back to 1 and every query of the screen loaded again.
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void build();
     void render();

@@ -174,6 +174,8 @@ CustomerGroupsScreen::CustomerGroupsScreen(ProviderContainer& container, Router*
         });
     });
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.scheduleRender(); });
+    // The field starts empty, so the list starts unfiltered too.
+    m_container.notifier(customerCategorySearchQueryProvider)->set(QString());
     m_consumer.renderNow();
 }
 
