@@ -324,6 +324,48 @@ private slots:
         QVERIFY(host.labels()->loadLabelPrinters(host.key()).empty());
     }
 
+    void theSheetAnswersTheKeyboard()
+    {
+        LabelPrinterHost host;
+        QVERIFY(openLabelPage(host));
+        QVERIFY(openLabelSheet(host, QStringLiteral("labelAddPrinter")));
+        typeIntoLabelField(host, QStringLiteral("labelPrinterSheetName"), QStringLiteral("Tem"));
+        typeIntoLabelField(host, QStringLiteral("labelPrinterSheetIp"), QStringLiteral("10.0.0.9"));
+        // Esc dismisses without storing or saying anything.
+        QTest::keyClick(host.visible(QStringLiteral("labelPrinterSheetIp")), Qt::Key_Escape);
+        testing::settle();
+        QVERIFY(!host.visible(QStringLiteral("labelPrinterSheet")));
+        QVERIFY(host.labels()->loadLabelPrinters(host.key()).empty());
+        QVERIFY(host.snackText().isEmpty());
+        // Enter in the address field saves.
+        QVERIFY(openLabelSheet(host, QStringLiteral("labelAddPrinter")));
+        typeIntoLabelField(host, QStringLiteral("labelPrinterSheetName"), QStringLiteral("Tem"));
+        typeIntoLabelField(host, QStringLiteral("labelPrinterSheetIp"), QStringLiteral("10.0.0.9"));
+        QTest::keyClick(host.visible(QStringLiteral("labelPrinterSheetIp")), Qt::Key_Return);
+        testing::settle();
+        testing::settle();
+        QCOMPARE(host.labels()->loadLabelPrinters(host.key()).size(), size_t(1));
+        QCOMPARE(host.snackText(), QStringLiteral("Đã lưu máy in tem."));
+    }
+
+    void closingBeforeTheLoadChangesNothing()
+    {
+        LabelPrinterHost host;
+        host.printing->printers = {systemPrinter(QStringLiteral("ipp://tem"), QStringLiteral("Máy in tem"), true)};
+        const QByteArray before = [&] {
+            QFile file(host.office.dir.filePath(QStringLiteral("prefs.json")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        auto routes = settingsRouteNodes(*host.office.container);
+        host.router = std::make_unique<Router>(std::move(routes), RouterOptions{kLabelPage});
+        host.router.reset();
+        testing::settle();
+        testing::settle();
+        QFile file(host.office.dir.filePath(QStringLiteral("prefs.json")));
+        QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), before);
+        QVERIFY(!host.labels()->loadSelectedPosLabelPrinter(host.key()));
+    }
+
     void leavingThePageStopsABluetoothScan()
     {
         LabelPrinterHost host;
