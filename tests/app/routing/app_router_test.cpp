@@ -179,14 +179,16 @@ private slots:
         QCOMPARE(f.router->location(), QStringLiteral("/reports"));
     }
 
-    void plainPagesFollowTheLanguage()
+    void settingsPagesFollowTheLanguage()
     {
         ShellFixture f(Person::owner);
         f.go(QStringLiteral("/home/settings/store-info"));
-        auto* page = f.visible<PlainPage>(QStringLiteral("storeInfoScreen"));
-        QCOMPARE(page->title(), QStringLiteral("Thông tin cửa hàng"));
+        QVERIFY(f.visible<QWidget>(QStringLiteral("storeInfoScreen")));
+        auto* title = f.router->widget()->findChild<QLabel*>(QStringLiteral("storeInfoTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Thông tin cửa hàng"));
         brix::testing::wait(f.container->notifier(localizationNotifierProvider)->changeLocale(AppLocales::english()));
-        QTRY_COMPARE(page->title(), QStringLiteral("Store information"));
+        QTRY_COMPARE(title->text(), QStringLiteral("Store information"));
     }
 
     void aNewSessionManagerMakesANewRouterAtTheStart()

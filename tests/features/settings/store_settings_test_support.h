@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QTest>
 
 #include <functional>
@@ -51,11 +52,15 @@ inline int storeRequestCount(SettingsAreaHost& host, const QString& method, cons
     return int(host.office.server->requests(method, path).size());
 }
 
-// Grabs the page to /tmp for a look.
+// Grabs the page into BRIX_SETTINGS_GRAB_DIR, when set, for a look.
 inline void storeGrab(SettingsAreaHost& host, const QString& name)
 {
+    const QString dir = qEnvironmentVariable("BRIX_SETTINGS_GRAB_DIR");
+    if (dir.isEmpty())
+        return;
     settle();
-    host.top()->grab().save(QStringLiteral("/tmp/storeshots_%1.png").arg(name));
+    QDir().mkpath(dir);
+    host.top()->grab().save(QDir(dir).filePath(QStringLiteral("store_%1.png").arg(name)));
 }
 
 }  // namespace brix::testing

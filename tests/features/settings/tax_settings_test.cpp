@@ -275,7 +275,8 @@ private slots:
         host.open(kTaxRoute);
         QVERIFY(taxLoaded(host));
         taxTypeRate(host, QStringLiteral("10"));
-        host.click(QStringLiteral("taxManagementSaveButton"));
+        // Enter in the rate field saves too.
+        QTest::keyClick(host.visible<QLineEdit>(QStringLiteral("taxManagementRateField")), Qt::Key_Return);
         QVERIFY(testing::storeAnswerDialog(QStringLiteral("taxConfirmDialog"), QStringLiteral("CancelButton")));
         testing::settle();
         QCOMPARE(testing::storeRequestCount(host, QStringLiteral("PUT"), QStringLiteral("/api/config")), 0);

@@ -69,7 +69,7 @@ Json* editableLocation(const RecordedRequest& request, FakeDataStore& store)
     return location ? store.find("locations", "location_id", *location) : nullptr;
 }
 
-FakeReply updateLocation(const RecordedRequest& request, FakeDataStore& store)
+FakeReply putLocationRecord(const RecordedRequest& request, FakeDataStore& store)
 {
     Json* record = editableLocation(request, store);
     if (!record)
@@ -101,7 +101,7 @@ FakeReply updateLocation(const RecordedRequest& request, FakeDataStore& store)
 }
 
 // The picture is kept in memory and served under "/uploads/logos/".
-FakeReply uploadLocationLogo(const RecordedRequest& request, FakeDataStore& store)
+FakeReply postLocationLogo(const RecordedRequest& request, FakeDataStore& store)
 {
     Json* record = editableLocation(request, store);
     if (!record)
@@ -149,9 +149,9 @@ FakeReply getLogo(const RecordedRequest& request, FakeDataStore& store)
 void registerLocationRoutes(FakeBackOffice& backOffice)
 {
     backOffice.route(QStringLiteral("GET"), QStringLiteral("/api/location/:locationId"), getLocation);
-    backOffice.route(QStringLiteral("PUT"), QStringLiteral("/api/location/:locationId"), updateLocation);
+    backOffice.route(QStringLiteral("PUT"), QStringLiteral("/api/location/:locationId"), putLocationRecord);
     backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/location/update-image/:locationId"),
-                     uploadLocationLogo);
+                     postLocationLogo);
     // Logos are plain files: no token needed.
     backOffice.route(QStringLiteral("GET"), QStringLiteral("/uploads/logos/:file"), getLogo,
                      FakeBackOffice::Auth::None);

@@ -26,7 +26,7 @@ bool storeDataDeletableCustomer(const Json& customer, const std::string& account
 }
 
 // The products matching the body's "params" filter go.
-FakeReply deleteAllProducts(const RecordedRequest& request, FakeDataStore& store)
+FakeReply storeDataDeleteAllProducts(const RecordedRequest& request, FakeDataStore& store)
 {
     if (auto refusal = refuseStoreDataLocation(request, store))
         return *refusal;
@@ -40,7 +40,7 @@ FakeReply deleteAllProducts(const RecordedRequest& request, FakeDataStore& store
     return FakeReply::ok(Json{{"deleted", removed}}, QStringLiteral("Đã xóa toàn bộ sản phẩm"));
 }
 
-FakeReply checkCustomerDeletion(const RecordedRequest& request, FakeDataStore& store)
+FakeReply storeDataCheckCustomerDeletion(const RecordedRequest& request, FakeDataStore& store)
 {
     if (auto refusal = refuseStoreDataLocation(request, store))
         return *refusal;
@@ -51,7 +51,7 @@ FakeReply checkCustomerDeletion(const RecordedRequest& request, FakeDataStore& s
     return FakeReply::ok(Json{{"valid", true}, {"total", deletable}}, QStringLiteral("Có thể xóa khách hàng"));
 }
 
-FakeReply deleteAllCustomers(const RecordedRequest& request, FakeDataStore& store)
+FakeReply storeDataDeleteAllCustomers(const RecordedRequest& request, FakeDataStore& store)
 {
     if (auto refusal = refuseStoreDataLocation(request, store))
         return *refusal;
@@ -73,10 +73,10 @@ FakeReply deleteAllCustomers(const RecordedRequest& request, FakeDataStore& stor
 
 void registerStoreDataRoutes(FakeBackOffice& backOffice)
 {
-    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/product/delete-all"), deleteAllProducts);
+    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/product/delete-all"), storeDataDeleteAllProducts);
     backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all-check-valid"),
-                     checkCustomerDeletion);
-    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all"), deleteAllCustomers);
+                     storeDataCheckCustomerDeletion);
+    backOffice.route(QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all"), storeDataDeleteAllCustomers);
 }
 
 }  // namespace brix::testing

@@ -3,6 +3,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "core/navigation/pop_or_go.h"
+#include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/shared/settings_colors.h"
@@ -161,6 +162,10 @@ StoreDataActionPage::StoreDataActionPage(ProviderContainer& container, Router* r
     layout->addWidget(storeDataScroll(prefix + QStringLiteral("Scroll"), list, this), 1);
 
     connect(m_controller, &StoreDataActionController::changed, this, [this] {
+        rebuildCounts();
+        m_consumer.renderNow();
+    });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         rebuildCounts();
         m_consumer.renderNow();
     });

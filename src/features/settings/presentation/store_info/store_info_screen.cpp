@@ -6,6 +6,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "core/navigation/pop_or_go.h"
+#include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/shared/settings_colors.h"
@@ -57,6 +58,7 @@ StoreInfoScreen::StoreInfoScreen(ProviderContainer& container, Router* router, Q
     setObjectName(QStringLiteral("storeInfoScreen"));
     build();
     connect(m_controller, &StoreInfoController::changed, this, [this] { m_consumer.renderNow(); });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.renderNow(); });
     m_consumer.renderNow();
     // Loads after the first frame.
     QPointer<StoreInfoController> controller(m_controller);
@@ -310,6 +312,12 @@ void StoreInfoScreen::render()
     m_retry->setText(t(storeInfoScreenTexts::retry));
     m_header->setTexts(t(storeInfoScreenTexts::title), t(storeInfoScreenTexts::back), t(storeInfoScreenTexts::save));
     m_header->setSaving(m_controller->isSaving());
+    // The header takes its colours when it is made; a theme changed since is followed here.
+    m_header->setStyleSheet(QStringLiteral("#%1 { background: %2; } #%1 QLabel { color: %3; }")
+                                .arg(m_header->objectName(), QtThemeStyle::css(colors.card),
+                                     QtThemeStyle::css(colors.text)));
+    if (auto* back = m_header->findChild<QToolButton*>(QStringLiteral("storeInfoBackButton")))
+        back->setIcon(GlyphIcon::icon(Glyph::arrowBack, colors.text, 22));
     m_chooseLogo->setText(t(storeInfoScreenTexts::chooseLogo));
     m_removeLogo->setToolTip(t(storeInfoScreenTexts::removeLogo));
     m_removeLogo->setIcon(GlyphIcon::icon(Glyph::close, colors.onPrimary, 14));

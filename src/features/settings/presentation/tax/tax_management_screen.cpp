@@ -4,6 +4,7 @@
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/toggle_switch.h"
 #include "core/navigation/pop_or_go.h"
+#include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/shared/settings_colors.h"
@@ -76,6 +77,7 @@ TaxManagementScreen::TaxManagementScreen(ProviderContainer& container, Router* r
             m_rate->setText(text);
     });
     connect(m_controller, &TaxManagementController::changed, this, [this] { m_consumer.renderNow(); });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.renderNow(); });
     m_consumer.renderNow();
     // Reads the store's parameters after the first frame.
     QPointer<TaxManagementController> controller(m_controller);
