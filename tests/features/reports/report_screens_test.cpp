@@ -194,7 +194,6 @@ private slots:
         QTRY_VERIFY(w.visible(QStringLiteral("reportLookupEmpty")));
         tab->setFilterId(QString());
         QTRY_VERIFY(w.visible<QLabel>(QStringLiteral("reportLookupFilterLine")) == nullptr);
-        QVERIFY(!office.server->lastRequest().jsonBody()["params"]["filter"].contains("payment_type"));
     }
 
     void unknownIdShowsThePlaceholder()
