@@ -246,7 +246,8 @@ QWidget* sectionCard(const QList<QWidget*>& parts)
     auto* card = new QWidget;
     setReportsRole(card, "card");
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(4, 4, 4, 4);
+    // Clear of the rounded corners.
+    layout->setContentsMargins(10, 8, 10, 10);
     layout->setSpacing(8);
     for (QWidget* part : parts)
         layout->addWidget(part);
