@@ -198,6 +198,9 @@ private slots:
         QCOMPARE(reportChartTop({}), 1.0);
         QCOMPARE(reportChartTop({{Qt::red, {0, 0}}}), 1.0);
         QCOMPARE(reportChartTop({{Qt::red, {5, 10}}}), 12.0);
+        QCOMPARE(reportChartTicks(2.4), (QList<double>{0, 1, 2}));
+        QCOMPARE(reportChartTicks(1), (QList<double>{0, 1}));
+        QCOMPARE(reportChartTicks(1086600), (QList<double>{0, 500000, 1000000}));
         QCOMPARE(reportChartLabelPositions(24), (QList<int>{0, 4, 8, 12, 16, 20, 23}));
         QCOMPARE(reportChartLabelPositions(1), (QList<int>{0}));
         QCOMPARE(reportHourlyChartLabelPositions(), (QList<int>{0, 3, 6, 9, 12, 15, 18, 21}));

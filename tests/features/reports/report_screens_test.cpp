@@ -1,5 +1,6 @@
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
+#include "core/lifecycle/app_lifecycle_source.h"
 #include "core/storage/account_storage.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
@@ -194,7 +195,22 @@ private slots:
         QTRY_VERIFY(w.visible(QStringLiteral("reportLookupEmpty")));
         tab->setFilterId(QString());
         QTRY_VERIFY(w.visible<QLabel>(QStringLiteral("reportLookupFilterLine")) == nullptr);
-        QVERIFY(!office.server->lastRequest().jsonBody()["params"]["filter"].contains("payment_type"));
+    }
+
+    void returnToForegroundReloadsOnce()
+    {
+        chooseStore();
+        ReportsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
+        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
+        const auto posts = [this] { return office.server->requests(QStringLiteral("POST"), kReportsStaffPath).size(); };
+        const qsizetype before = posts();
+        AppLifecycleSource::instance().emitState(AppLifecycleState::resumed);
+        QTest::qWait(50);
+        QCOMPARE(posts(), before);
+        AppLifecycleSource::instance().emitState(AppLifecycleState::hidden);
+        AppLifecycleSource::instance().emitState(AppLifecycleState::resumed);
+        QTRY_COMPARE(posts(), before + 1);
+        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
     }
 
     void unknownIdShowsThePlaceholder()

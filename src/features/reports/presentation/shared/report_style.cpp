@@ -46,7 +46,8 @@ QString reportsStyleSheet()
                "QLabel[reportsRole=\"caption\"] { color: %11; %12 }"
                "QLabel[reportsRole=\"accent\"] { color: %13; %10 }"
                "*[reportsRole=\"tile\"] { background: transparent; border: none; border-radius: 10px; text-align: left; }"
-               "*[reportsRole=\"tile\"]:hover, *[reportsRole=\"tile\"]:focus { background: %5; }"
+               "*[reportsRole=\"tile\"]:hover { background: %5; }"
+               "*[reportsRole=\"tile\"]:focus { border: 1px solid %4; }"
                "*[reportsRole=\"tileSelected\"] { background: %14; border: none; border-radius: 10px; }")
         .arg(css(c.scaffoldBackground), css(c.surface), css(c.border), css(c.divider), css(c.surfaceVariant),
              css(c.textPrimary), reportsFontCss(t.titleLarge.withWeight(700)), reportsFontCss(t.titleMedium.withWeight(700)),

@@ -40,6 +40,25 @@ double reportChartTop(const QList<ReportLineSeries>& series)
     return top <= 0 ? 1 : top;
 }
 
+QList<double> reportChartTicks(double top)
+{
+    // Whole steps of 1, 2 or 5 times a power of ten, about four of them.
+    double step = 1;
+    const double raw = top / 4;
+    if (raw > 1) {
+        const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+        for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+            step = factor * magnitude;
+            if (step >= raw)
+                break;
+        }
+    }
+    QList<double> ticks;
+    for (double tick = 0; tick <= top + 1e-9; tick += step)
+        ticks.append(tick);
+    return ticks;
+}
+
 QList<int> reportChartLabelPositions(int count)
 {
     QList<int> positions;
@@ -116,21 +135,21 @@ void ReportLineChart::paintEvent(QPaintEvent*)
     painter.setFont(small);
     const QFontMetrics metrics(small);
     const double top = reportChartTop(m_series);
-    const int steps = 4;
+    const QList<double> ticks = reportChartTicks(top);
     int leftWidth = 0;
-    for (int i = 0; i <= steps; ++i)
-        leftWidth = std::max(leftWidth, metrics.horizontalAdvance(NumberFormatter::formatNumber(top * i / steps)));
+    for (double tick : ticks)
+        leftWidth = std::max(leftWidth, metrics.horizontalAdvance(NumberFormatter::formatNumber(tick)));
     const QRectF plot(leftWidth + 10, titleHeight + 8, width() - leftWidth - 24, height() - titleHeight - 8 - metrics.height() - 12);
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
 
-    for (int i = 0; i <= steps; ++i) {
-        const double y = plot.bottom() - plot.height() * i / steps;
+    for (double tick : ticks) {
+        const double y = plot.bottom() - plot.height() * tick / top;
         painter.setPen(QPen(colors.divider, 1));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(colors.textSecondary);
         painter.drawText(QRectF(0, y - metrics.height() / 2.0, leftWidth + 4, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, NumberFormatter::formatNumber(top * i / steps));
+                         Qt::AlignRight | Qt::AlignVCenter, NumberFormatter::formatNumber(tick));
     }
     const int lastIndex = std::max<int>(0, int(m_categories.size()) - 1);
     const auto xAt = [&](int index) {
@@ -227,7 +246,8 @@ QWidget* sectionCard(const QList<QWidget*>& parts)
     auto* card = new QWidget;
     setReportsRole(card, "card");
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(4, 4, 4, 4);
+    // Clear of the rounded corners.
+    layout->setContentsMargins(10, 8, 10, 10);
     layout->setSpacing(8);
     for (QWidget* part : parts)
         layout->addWidget(part);
@@ -307,7 +327,8 @@ QWidget* rankingTable(const QStringList& columns, const QList<ReportTableRow>& r
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideRight);
     view->setFrameShape(QFrame::NoFrame);
-    view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid palette(midlight); padding: 0 8px; }"));
+    view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid palette(midlight); padding: 0 8px; }"
+                                       "QHeaderView::section { padding: 0 8px; border: none; }"));
     QHeaderView* header = view->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->setSectionResizeMode(1, QHeaderView::Stretch);

@@ -36,6 +36,8 @@ struct ReportLineSeries {
 
 // The top of the Y axis: 1.2 times the largest value, 1 when that is not above 0.
 double reportChartTop(const QList<ReportLineSeries>& series);
+// Value lines from 0 to `top` in whole steps of 1, 2 or 5 times a power of ten.
+QList<double> reportChartTicks(double top);
 // Bottom label positions of the multi-line and single-line charts: every k-th position
 // from 0 (k = ceil(count / 6), between 1 and 99) and the last one.
 QList<int> reportChartLabelPositions(int count);
