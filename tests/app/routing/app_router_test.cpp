@@ -170,8 +170,10 @@ private slots:
     {
         ShellFixture f(Person::owner);
         f.go(QStringLiteral("/reports/invoices"));
-        auto* report = f.visible<PlainPage>(QStringLiteral("reportDetailEntryScreen"));
-        QCOMPARE(report->title(), QStringLiteral("Hóa đơn"));
+        // The invoice report is the sales history, inside the reports' frame.
+        auto* report = f.visible<QWidget>(QStringLiteral("reportDetailEntryScreen"));
+        QVERIFY(report);
+        QVERIFY(report->findChild<QWidget*>(QStringLiteral("invoiceHubScreen")));
         // Popping a nested page goes up to its parent route.
         QVERIFY(f.router->canPop());
         f.router->pop();
