@@ -457,7 +457,7 @@ void CustomerDetailScreen::openInvoice(const QString& invoiceId)
         return;
     const CustomerInvoiceOpener opener = m_container.read(customerInvoiceDetailOpenerProvider);
     if (opener)
-        opener(this, session->config.id, *session->config.locationId, invoiceId);
+        opener(this, m_container, m_router, session->config.id, *session->config.locationId, invoiceId);
 }
 
 void CustomerDetailScreen::render()

@@ -9,6 +9,8 @@
 #include "core/utils/number_formatter.h"
 #include "features/reports/presentation/shared/report_chart_utils.h"
 #include "features/reports/presentation/shared/report_style.h"
+#include "features/sales_history/presentation/screens/invoice_detail_screen.h"
+#include "platform/async/detach.h"
 #include "platform/routing/router.h"
 
 #include <QBoxLayout>
@@ -241,12 +243,8 @@ QString reportLookupInvoiceId(const Json& row)
 void openReportInvoiceDetail(QWidget* host, ProviderContainer& container, Router* router, const QString& accountKey,
                              qint64 locationId, const QString& invoiceId)
 {
-    // The invoice detail dialog belongs to the sales history; until it is linked here the
-    // request is only logged.
-    Q_UNUSED(host);
-    Q_UNUSED(container);
-    Q_UNUSED(router);
-    qDebug().noquote() << QStringLiteral("ReportGroupedLookupTab: open invoice") << accountKey << locationId << invoiceId;
+    async::detach(sales_history::showInvoiceDetailScreen(host, container, router, accountKey, locationId, invoiceId),
+                  QStringLiteral("report lookup: invoice"));
 }
 
 ReportLookupListModel::ReportLookupListModel(QObject* parent) : QAbstractListModel(parent) {}

@@ -7,7 +7,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/home/presentation/widgets/overview_custom_date_range_dialog.h"
+#include "features/reports/presentation/shared/report_date_filter.h"
 #include "features/sales_history/presentation/sales_history_texts.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
@@ -46,12 +46,19 @@ QCoro::Task<std::optional<SalesHistoryDateChoice>> chooseSalesHistoryDateRange(Q
 {
     if (!host)
         co_return std::nullopt;
-    auto picking = showOverviewCustomDateRangeDialog(host, from.startOfDay(), to.startOfDay(), AppLocalizations::of(),
-                                                     SystemClock::instance());
-    const std::optional<OverviewDateRange> range = co_await picking;
-    if (!range)
+    // The reports' date filter: presets, a range on calendars and the sales device.
+    auto picking = showReportDateFilterModal(host,
+                                             scope == SalesHistoryDeviceScope::thisSalesDevice
+                                                 ? ReportDeviceFilterScope::thisSalesDevice
+                                                 : ReportDeviceFilterScope::allSalesDevices,
+                                             from, to);
+    const std::optional<ReportDateFilterResult> chosen = co_await picking;
+    if (!chosen)
         co_return std::nullopt;
-    co_return SalesHistoryDateChoice{range->from.date(), range->to.date(), scope};
+    co_return SalesHistoryDateChoice{chosen->from, chosen->to,
+                                     chosen->deviceScope == ReportDeviceFilterScope::thisSalesDevice
+                                         ? SalesHistoryDeviceScope::thisSalesDevice
+                                         : SalesHistoryDeviceScope::allSalesDevices};
 }
 
 class InvoiceHubScreenNavigation final : public InvoiceHubNavigation {
