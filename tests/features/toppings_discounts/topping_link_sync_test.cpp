@@ -94,16 +94,26 @@ private slots:
         QCOMPARE(linked, QStringList{"T1"});
     }
 
-    // The mend: a removal whose read gives no list at all writes nothing, so a refused read
-    // never wipes the product's other toppings.
-    void aRemovalFromAnEmptyReadWritesNothing()
+    // A refused read of a product's toppings is not an empty list: the product is not
+    // written (its other toppings stay) and the sync fails there.
+    void aRefusedReadWritesNothingAndFails_data()
     {
+        QTest::addColumn<QStringList>("previous");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("removal") << QStringList{"101"} << QStringList{};
+        QTest::newRow("addition") << QStringList{} << QStringList{"101"};
+    }
+    void aRefusedReadWritesNothingAndFails()
+    {
+        QFETCH(QStringList, previous);
+        QFETCH(QStringList, selected);
         SignedInBackOffice office;
         office.signIn();
         office.server->clearRequests();
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/toppings"),
                             Failure::body(Json{{"success", false}, {"message", "busy"}}));
-        brix::testing::wait(sync(office, {"101"}, {}, QStringLiteral("T2")));
+        const auto result = brix::testing::outcome<ServerException>(sync(office, previous, selected, QStringLiteral("T9")));
+        QVERIFY(result.error);
         QCOMPARE(brix::testing::toppingDiscountRequestLines(*office.server), QStringList{"GET /api/product/101/toppings"});
     }
 

@@ -1,5 +1,6 @@
 #include "features/toppings_discounts/presentation/utils/topping_link_sync.h"
 
+#include "core/exceptions/app_exception.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/repository_providers.h"
 #include "features/toppings_discounts/presentation/shared/catalogue_amounts.h"
@@ -34,8 +35,13 @@ QCoro::Task<> syncToppingLinkedProducts(QString accountKey, qint64 accountId, QS
     const auto products = container.read(productRemoteDataSourceProvider);
     const QString topping = toppingId.trimmed();
     const auto rewrite = [&](const QString& productId, bool add) -> QCoro::Task<> {
-        auto reading = products->getProductToppingIds(accountKey, locationId, productId);
-        QStringList toppings = normalizeToppingProductIds(co_await reading);
+        // A refused read is not "no toppings": writing it back would drop the product's
+        // other toppings, so the sync stops there as on any other failure.
+        auto reading = products->readProductToppingIds(accountKey, locationId, productId);
+        const std::optional<QStringList> read = co_await reading;
+        if (!read)
+            throw ServerException(QStringLiteral("Failed to get product toppings"));
+        QStringList toppings = normalizeToppingProductIds(*read);
         if (add) {
             if (!toppings.contains(topping))
                 toppings.append(topping);
