@@ -13,14 +13,14 @@
 
 namespace brix {
 
-namespace texts = menu_import_texts;
+namespace import_texts = menu_import_texts;
 
 const std::array<MenuImageProviderChoice, 3>& MenuImageImportController::providerChoices()
 {
     static const std::array<MenuImageProviderChoice, 3> choices{{
-        {"", texts::providerAutomatic},
-        {"gemini", texts::providerGemini},
-        {"openai", texts::providerOpenAi},
+        {"", import_texts::providerAutomatic},
+        {"gemini", import_texts::providerGemini},
+        {"openai", import_texts::providerOpenAi},
     }};
     return choices;
 }
@@ -93,7 +93,7 @@ QCoro::Task<> MenuImageImportController::analyze()
         co_return;
     const std::optional<Session> current = session();
     if (!current) {
-        m_host.showMessage(AppLocalizations::of().text(texts::signInFirst));
+        m_host.showMessage(AppLocalizations::of().text(import_texts::signInFirst));
         co_return;
     }
     m_analyzing = true;
@@ -119,7 +119,7 @@ QCoro::Task<> MenuImageImportController::analyze()
             co_return;
         m_analyzing = false;
         if (products.isEmpty()) {
-            m_error = AppLocalizations::of().text(texts::noProductsFound);
+            m_error = AppLocalizations::of().text(import_texts::noProductsFound);
             emit changed();
             co_return;
         }

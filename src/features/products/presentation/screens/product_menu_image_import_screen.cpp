@@ -35,7 +35,7 @@
 
 namespace brix {
 
-namespace texts = menu_import_texts;
+namespace import_texts = menu_import_texts;
 
 namespace {
 
@@ -249,11 +249,11 @@ public:
         m_title->setMinimumWidth(40);
         m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_toggle = menuImportIconButton(QStringLiteral("menuImportToggle_%1").arg(index), QString(),
-                                        menuImportText(texts::collapse), look.muted, header);
+                                        menuImportText(import_texts::collapse), look.muted, header);
         m_copy = menuImportIconButton(QStringLiteral("menuImportCopy_%1").arg(index), QStringLiteral("❐"),
-                                      menuImportText(texts::copyRow), look.accent, header);
+                                      menuImportText(import_texts::copyRow), look.accent, header);
         m_delete = menuImportIconButton(QStringLiteral("menuImportDelete_%1").arg(index), QStringLiteral("✕"),
-                                        menuImportText(texts::deleteRow), look.error, header);
+                                        menuImportText(import_texts::deleteRow), look.error, header);
         headerRow->addWidget(number);
         headerRow->addWidget(m_title, 1);
         headerRow->addWidget(m_toggle);
@@ -277,9 +277,9 @@ public:
         QObject::connect(m_name, &QLineEdit::textEdited, this,
                          [this](const QString& text) { m_controller.setRowText(m_index, MenuImageRowField::name, text); });
         details->addWidget(menuImportLabelled(
-            menuImportFieldLabel(menuImportText(texts::productName), catalogueGlyphPixmap(CatalogueGlyph::product, look.muted, 14), look, m_details), m_name,
+            menuImportFieldLabel(menuImportText(import_texts::productName), catalogueGlyphPixmap(CatalogueGlyph::product, look.muted, 14), look, m_details), m_name,
             m_details));
-        m_nameHint = new QLabel(menuImportText(texts::enterProductName), m_details);
+        m_nameHint = new QLabel(menuImportText(import_texts::enterProductName), m_details);
         m_nameHint->setObjectName(QStringLiteral("menuImportNameHint_%1").arg(index));
         m_nameHint->setWordWrap(true);
         m_nameHint->setFont(menuImportFont(theme.typo().bodySmall));
@@ -298,10 +298,10 @@ public:
         auto* dollar = new QLabel(QStringLiteral("$"), prices);
         dollar->setFont(menuImportFont(theme.typo().titleSmall, true));
         dollar->setStyleSheet(menuImportLabelCss(look.accent));
-        auto* priceTitle = new QLabel(menuImportText(texts::price), prices);
+        auto* priceTitle = new QLabel(menuImportText(import_texts::price), prices);
         priceTitle->setFont(menuImportFont(theme.typo().labelLarge, true));
         priceTitle->setStyleSheet(menuImportLabelCss(look.ink));
-        m_addSize = new QPushButton(menuImportText(texts::addSize), prices);
+        m_addSize = new QPushButton(menuImportText(import_texts::addSize), prices);
         m_addSize->setObjectName(QStringLiteral("menuImportAddSize_%1").arg(index));
         m_addSize->setProperty("variant", QStringLiteral("text"));
         m_addSize->setCursor(Qt::PointingHandCursor);
@@ -327,7 +327,7 @@ public:
                 QObject::connect(size, &QLineEdit::textEdited, this, [this, j](const QString& text) {
                     m_controller.setPriceText(m_index, j, MenuImagePriceField::unitName, text);
                 });
-                line.size = menuImportLabelled(menuImportFieldLabel(menuImportText(texts::sizeName), QPixmap(), look, line.box),
+                line.size = menuImportLabelled(menuImportFieldLabel(menuImportText(import_texts::sizeName), QPixmap(), look, line.box),
                                                size, line.box);
                 line.sizeEdit = size;
             }
@@ -346,7 +346,7 @@ public:
             currency->setStyleSheet(menuImportLabelCss(look.muted));
             priceRow->addWidget(price, 1);
             priceRow->addWidget(currency);
-            line.price = menuImportLabelled(menuImportFieldLabel(menuImportText(texts::price), QPixmap(), look, line.box),
+            line.price = menuImportLabelled(menuImportFieldLabel(menuImportText(import_texts::price), QPixmap(), look, line.box),
                                             priceBox, line.box);
             line.priceEdit = price;
             line.trailing = new QWidget(line.box);
@@ -359,7 +359,7 @@ public:
             trailingRow->addWidget(line.priceHost, 1);
             if (row.prices.size() > 1) {
                 line.remove = menuImportIconButton(QStringLiteral("menuImportRemoveSize_%1_%2").arg(index).arg(j),
-                                                   QStringLiteral("✕"), menuImportText(texts::deleteRow), look.error,
+                                                   QStringLiteral("✕"), menuImportText(import_texts::deleteRow), look.error,
                                                    line.trailing);
                 QObject::connect(line.remove, &QToolButton::clicked, this, [this, j] { m_controller.removeSize(m_index, j); });
                 trailingRow->addWidget(line.remove, 0, Qt::AlignBottom);
@@ -386,13 +386,13 @@ public:
                          [this](const QString& text) { m_controller.setRowText(m_index, MenuImageRowField::category, text); });
         m_note = new QLineEdit(row.note, m_details);
         m_note->setObjectName(QStringLiteral("menuImportNote_%1").arg(index));
-        m_note->setPlaceholderText(menuImportText(texts::noteHint));
+        m_note->setPlaceholderText(menuImportText(import_texts::noteHint));
         QObject::connect(m_note, &QLineEdit::textEdited, this,
                          [this](const QString& text) { m_controller.setRowText(m_index, MenuImageRowField::note, text); });
-        m_extra->addWidget(menuImportLabelled(menuImportFieldLabel(menuImportText(texts::category), catalogueGlyphPixmap(CatalogueGlyph::code, look.muted, 14), look, m_details),
+        m_extra->addWidget(menuImportLabelled(menuImportFieldLabel(menuImportText(import_texts::category), catalogueGlyphPixmap(CatalogueGlyph::code, look.muted, 14), look, m_details),
                                               m_category, m_details),
                            1);
-        m_extra->addWidget(menuImportLabelled(menuImportFieldLabel(menuImportText(texts::note), GlyphIcon::pixmap(Glyph::edit, look.muted, 14), look, m_details),
+        m_extra->addWidget(menuImportLabelled(menuImportFieldLabel(menuImportText(import_texts::note), GlyphIcon::pixmap(Glyph::edit, look.muted, 14), look, m_details),
                                               m_note, m_details),
                            1);
         details->addLayout(m_extra);
@@ -414,12 +414,12 @@ public:
         }
         setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
                           .arg(objectName(), QtThemeStyle::css(look.page), QtThemeStyle::css(border)));
-        m_titleText = blank ? menuImportText(texts::newProduct) : row.productName.trimmed();
+        m_titleText = blank ? menuImportText(import_texts::newProduct) : row.productName.trimmed();
         m_title->setStyleSheet(menuImportLabelCss(blank ? look.error : look.ink));
         elideTitle();
         m_nameHint->setVisible(blank);
         m_toggle->setText(m_expanded ? QStringLiteral("▴") : QStringLiteral("▾"));
-        m_toggle->setToolTip(menuImportText(m_expanded ? texts::collapse : texts::expand));
+        m_toggle->setToolTip(menuImportText(m_expanded ? import_texts::collapse : import_texts::expand));
         m_toggle->setEnabled(!importing);
         m_copy->setEnabled(!importing);
         m_delete->setEnabled(!importing);
@@ -526,15 +526,15 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(QWidget* window, Prov
     m_close = new QToolButton(titleBar);
     m_close->setObjectName(QStringLiteral("menuImportClose"));
     m_close->setText(QStringLiteral("✕"));
-    m_close->setToolTip(menuImportText(texts::close));
-    m_close->setAccessibleName(menuImportText(texts::close));
+    m_close->setToolTip(menuImportText(import_texts::close));
+    m_close->setAccessibleName(menuImportText(import_texts::close));
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFixedSize(36, 36);
     m_close->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-size: 18px; }"
                                           "QToolButton:disabled { color: %2; }")
                                .arg(QtThemeStyle::css(m_look.ink), QtThemeStyle::css(m_look.border)));
     connect(m_close, &QToolButton::clicked, this, [this] { answer(std::nullopt); });
-    auto* title = new QLabel(menuImportText(texts::title), titleBar);
+    auto* title = new QLabel(menuImportText(import_texts::title), titleBar);
     title->setObjectName(QStringLiteral("menuImportTitle"));
     title->setFont(menuImportFont(theme.typo().titleMedium, true));
     title->setStyleSheet(menuImportLabelCss(m_look.ink));
@@ -546,7 +546,7 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(QWidget* window, Prov
     auto* stepFlow = new FlowLayout(8, 8, stepBox);
     stepFlow->setContentsMargins(16, 4, 16, 10);
     for (int i = 0; i < 3; ++i) {
-        const TextPair& text = i == 0 ? texts::stepUpload : i == 1 ? texts::stepReview : texts::stepResult;
+        const TextPair& text = i == 0 ? import_texts::stepUpload : i == 1 ? import_texts::stepReview : import_texts::stepResult;
         QLabel* pill = menuImportPill(QStringLiteral("menuImportStep_%1").arg(i), stepBox);
         pill->setText(menuImportText(text));
         stepFlow->addWidget(pill);
@@ -581,14 +581,14 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(QWidget* window, Prov
         button->setMinimumHeight(44);
         return button;
     };
-    m_cancel = makeButton(QStringLiteral("menuImportCancel"), texts::cancel, "outline");
-    m_analyze = makeButton(QStringLiteral("menuImportAnalyze"), texts::analyze, "primary");
+    m_cancel = makeButton(QStringLiteral("menuImportCancel"), import_texts::cancel, "outline");
+    m_analyze = makeButton(QStringLiteral("menuImportAnalyze"), import_texts::analyze, "primary");
     m_analyzeRing = new ProgressRing(20, 2.5, m_analyze);
     m_analyzeRing->setColor(theme.colors().onPrimary);
     m_analyzeRing->hide();
-    m_back = makeButton(QStringLiteral("menuImportBack"), texts::back, "outline");
-    m_confirm = makeButton(QStringLiteral("menuImportConfirm"), texts::confirmImport, "primary");
-    m_done = makeButton(QStringLiteral("menuImportDone"), texts::close, "primary");
+    m_back = makeButton(QStringLiteral("menuImportBack"), import_texts::back, "outline");
+    m_confirm = makeButton(QStringLiteral("menuImportConfirm"), import_texts::confirmImport, "primary");
+    m_done = makeButton(QStringLiteral("menuImportDone"), import_texts::close, "primary");
     footerRow->addWidget(m_cancel, 1);
     footerRow->addWidget(m_analyze, 1);
     footerRow->addWidget(m_back, 1);
@@ -638,14 +638,14 @@ void ProductMenuImageImportScreen::buildUploadPage()
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
 
-    auto* intro = new QLabel(menuImportText(texts::uploadIntro), content);
+    auto* intro = new QLabel(menuImportText(import_texts::uploadIntro), content);
     intro->setObjectName(QStringLiteral("menuImportIntro"));
     intro->setWordWrap(true);
     intro->setFont(menuImportFont(theme.typo().bodyMedium));
     intro->setStyleSheet(menuImportLabelCss(m_look.muted));
     column->addWidget(intro);
 
-    auto* heading = new QLabel(menuImportText(texts::providerHeading), content);
+    auto* heading = new QLabel(menuImportText(import_texts::providerHeading), content);
     heading->setFont(menuImportFont(theme.typo().titleSmall, true));
     heading->setStyleSheet(menuImportLabelCss(m_look.ink));
     column->addWidget(heading);
@@ -664,7 +664,7 @@ void ProductMenuImageImportScreen::buildUploadPage()
             m_controller->setProvider(QString::fromLatin1(all[id].value));
     });
 
-    m_choosePhotos = new QPushButton(menuImportText(texts::choosePhotos), content);
+    m_choosePhotos = new QPushButton(menuImportText(import_texts::choosePhotos), content);
     m_choosePhotos->setObjectName(QStringLiteral("menuImportChoosePhotos"));
     m_choosePhotos->setProperty("variant", QStringLiteral("outline"));
     m_choosePhotos->setIcon(catalogueGlyphIcon(CatalogueGlyph::photo, m_look.accent, 20));
@@ -742,7 +742,7 @@ void ProductMenuImageImportScreen::buildReviewPage()
     chipFlow->addWidget(m_missingChip);
     counts->addWidget(chips);
     header->addLayout(counts, 1);
-    m_addRow = new QPushButton(menuImportText(texts::addRow), content);
+    m_addRow = new QPushButton(menuImportText(import_texts::addRow), content);
     m_addRow->setObjectName(QStringLiteral("menuImportAddRow"));
     m_addRow->setProperty("variant", QStringLiteral("outline"));
     m_addRow->setIcon(catalogueGlyphIcon(CatalogueGlyph::add, m_look.accent, 18));
@@ -762,7 +762,7 @@ void ProductMenuImageImportScreen::buildReviewPage()
     hintRow->setContentsMargins(12, 10, 12, 10);
     auto* bulb = new QLabel(hint);
     bulb->setPixmap(GlyphIcon::pixmap(Glyph::lightbulb, menuImportLegible(colours.warning, m_look), 18));
-    auto* hintText = new QLabel(menuImportText(texts::sizeHint), hint);
+    auto* hintText = new QLabel(menuImportText(import_texts::sizeHint), hint);
     hintText->setWordWrap(true);
     hintText->setStyleSheet(menuImportLabelCss(m_look.ink));
     hintRow->addWidget(bulb, 0, Qt::AlignTop);
@@ -792,7 +792,7 @@ void ProductMenuImageImportScreen::buildReviewPage()
     auto* emptyIcon = new QLabel(m_empty);
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyIcon->setPixmap(catalogueGlyphPixmap(CatalogueGlyph::product, m_look.muted, 40));
-    auto* emptyText = new QLabel(menuImportText(texts::emptyRows), m_empty);
+    auto* emptyText = new QLabel(menuImportText(import_texts::emptyRows), m_empty);
     emptyText->setObjectName(QStringLiteral("menuImportEmptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setWordWrap(true);
@@ -840,7 +840,7 @@ void ProductMenuImageImportScreen::buildResultPage()
     m_resultSummary->setAlignment(Qt::AlignCenter);
     m_resultSummary->setWordWrap(true);
     m_resultSummary->setStyleSheet(menuImportLabelCss(m_look.ink));
-    m_errorHeading = new QLabel(menuImportText(texts::errorDetails), content);
+    m_errorHeading = new QLabel(menuImportText(import_texts::errorDetails), content);
     m_errorHeading->setObjectName(QStringLiteral("menuImportErrorHeading"));
     m_errorHeading->setFont(menuImportFont(theme.typo().titleSmall, true));
     m_errorHeading->setStyleSheet(menuImportLabelCss(m_look.ink));
@@ -931,13 +931,13 @@ void ProductMenuImageImportScreen::render()
     m_done->setVisible(result);
     m_cancel->setEnabled(!c.analyzing());
     m_analyze->setEnabled(c.canAnalyze());
-    m_analyze->setText(c.analyzing() ? QString() : menuImportText(texts::analyze));
+    m_analyze->setText(c.analyzing() ? QString() : menuImportText(import_texts::analyze));
     m_analyzeRing->setVisible(c.analyzing());
     m_analyzeRing->move((m_analyze->width() - 20) / 2, (m_analyze->height() - 20) / 2);
     m_back->setEnabled(!c.importing());
     m_confirm->setEnabled(c.canImport());
-    m_confirm->setText(c.importing() ? menuImportText(texts::importing).arg(c.importProgress())
-                                     : menuImportText(texts::confirmImport).arg(c.validRowCount()));
+    m_confirm->setText(c.importing() ? menuImportText(import_texts::importing).arg(c.importProgress())
+                                     : menuImportText(import_texts::confirmImport).arg(c.validRowCount()));
 
     if (upload)
         renderUpload();
@@ -994,8 +994,8 @@ void ProductMenuImageImportScreen::rebuildThumbs()
         auto* remove = new QToolButton(holder);
         remove->setObjectName(QStringLiteral("menuImportRemoveImage_%1").arg(i));
         remove->setText(QStringLiteral("✕"));
-        remove->setToolTip(menuImportText(texts::removePhoto));
-        remove->setAccessibleName(menuImportText(texts::removePhoto));
+        remove->setToolTip(menuImportText(import_texts::removePhoto));
+        remove->setAccessibleName(menuImportText(import_texts::removePhoto));
         remove->setCursor(Qt::PointingHandCursor);
         remove->setFixedSize(22, 22);
         const AppColors colours = AppThemeData::current().colors();
@@ -1012,8 +1012,8 @@ void ProductMenuImageImportScreen::rebuildThumbs()
         add->setObjectName(QStringLiteral("menuImportAddTile"));
         add->setIcon(catalogueGlyphIcon(CatalogueGlyph::add, m_look.accent, 28));
         add->setIconSize(QSize(28, 28));
-        add->setToolTip(menuImportText(texts::addPhoto));
-        add->setAccessibleName(menuImportText(texts::addPhoto));
+        add->setToolTip(menuImportText(import_texts::addPhoto));
+        add->setAccessibleName(menuImportText(import_texts::addPhoto));
         add->setCursor(Qt::PointingHandCursor);
         add->setFixedSize(MenuImageThumb::kSize, MenuImageThumb::kSize);
         add->move(0, 8);
@@ -1037,15 +1037,15 @@ void ProductMenuImageImportScreen::renderReview()
     const MenuImageImportController& c = *m_controller;
     const int rows = int(c.rows().size());
     const int valid = c.validRowCount();
-    m_rowCount->setText(menuImportText(texts::productCount).arg(rows));
-    m_validChip->setText(QStringLiteral("✓ ") + menuImportText(texts::validCount).arg(valid));
-    m_missingChip->setText(QStringLiteral("! ") + menuImportText(texts::missingNameCount).arg(rows - valid));
+    m_rowCount->setText(menuImportText(import_texts::productCount).arg(rows));
+    m_validChip->setText(QStringLiteral("✓ ") + menuImportText(import_texts::validCount).arg(valid));
+    m_missingChip->setText(QStringLiteral("! ") + menuImportText(import_texts::missingNameCount).arg(rows - valid));
     m_missingChip->setVisible(rows > valid);
     m_addRow->setEnabled(!c.importing());
     m_progress->setVisible(c.importing());
     m_progress->setValue(c.importProgress());
     m_progressLabel->setVisible(c.importing());
-    m_progressLabel->setText(menuImportText(texts::importing).arg(c.importProgress()));
+    m_progressLabel->setText(menuImportText(import_texts::importing).arg(c.importProgress()));
     m_empty->setVisible(rows == 0);
     if (m_shownRevision != c.rowsRevision())
         rebuildCards();
@@ -1103,22 +1103,22 @@ void ProductMenuImageImportScreen::renderResult()
         return;
     const AppColors colours = AppThemeData::current().colors();
     const AppLocalizations& l10n = AppLocalizations::of();
-    const TextPair* title = &texts::importPartial;
+    const TextPair* title = &import_texts::importPartial;
     QPixmap icon;
     if (result->importedCount == 0) {
-        title = &texts::importFailed;
+        title = &import_texts::importFailed;
         icon = GlyphIcon::pixmap(Glyph::close, m_look.error, 56);
     } else if (result->importedCount == result->totalCount) {
-        title = &texts::importCompleted;
+        title = &import_texts::importCompleted;
         icon = GlyphIcon::pixmap(Glyph::check, menuImportLegible(colours.success, m_look), 56);
     } else {
         icon = catalogueGlyphPixmap(CatalogueGlyph::error, menuImportLegible(colours.warning, m_look), 56);
     }
     m_resultIcon->setPixmap(icon);
     m_resultTitle->setText(l10n.text(*title));
-    QString summary = l10n.text(texts::importedSummary).arg(result->importedCount).arg(result->totalCount);
+    QString summary = l10n.text(import_texts::importedSummary).arg(result->importedCount).arg(result->totalCount);
     if (!result->errors.isEmpty())
-        summary += QStringLiteral("\n\n") + l10n.text(texts::errorCount).arg(result->errors.size());
+        summary += QStringLiteral("\n\n") + l10n.text(import_texts::errorCount).arg(result->errors.size());
     m_resultSummary->setText(summary);
     QStringList lines;
     for (const QString& line : result->errors)
@@ -1159,8 +1159,8 @@ MenuImagePreviewPage::MenuImagePreviewPage(QWidget* window, PickedMenuImage imag
     m_back->setIcon(GlyphIcon::icon(Glyph::arrowBack, Qt::white, 24));
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(44, 44);
-    m_back->setToolTip(menuImportText(texts::back));
-    m_back->setAccessibleName(menuImportText(texts::back));
+    m_back->setToolTip(menuImportText(import_texts::back));
+    m_back->setAccessibleName(menuImportText(import_texts::back));
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"
                                          "QToolButton:focus { border: 2px solid white; border-radius: 22px; }"));
@@ -1183,11 +1183,11 @@ MenuImagePreviewPage::MenuImagePreviewPage(QWidget* window, PickedMenuImage imag
         zoom->addWidget(button);
         return button;
     };
-    connect(makeZoom(QStringLiteral("menuImagePreviewZoomIn"), QStringLiteral("+"), texts::zoomIn), &QToolButton::clicked,
+    connect(makeZoom(QStringLiteral("menuImagePreviewZoomIn"), QStringLiteral("+"), import_texts::zoomIn), &QToolButton::clicked,
             this, &MenuImagePreviewPage::zoomIn);
-    connect(makeZoom(QStringLiteral("menuImagePreviewZoomOut"), QStringLiteral("−"), texts::zoomOut),
+    connect(makeZoom(QStringLiteral("menuImagePreviewZoomOut"), QStringLiteral("−"), import_texts::zoomOut),
             &QToolButton::clicked, this, &MenuImagePreviewPage::zoomOut);
-    connect(makeZoom(QStringLiteral("menuImagePreviewReset"), QStringLiteral("⟲"), texts::resetZoom),
+    connect(makeZoom(QStringLiteral("menuImagePreviewReset"), QStringLiteral("⟲"), import_texts::resetZoom),
             &QToolButton::clicked, this, &MenuImagePreviewPage::resetZoom);
     window->installEventFilter(this);
     place();
