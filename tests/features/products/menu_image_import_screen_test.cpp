@@ -441,7 +441,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("language");
         for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(390, 844)})
+            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(390, 844)})
                 QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size
                                                                         << (theme == QLatin1String("dark") ? "en" : "vi");
     }
