@@ -147,6 +147,15 @@ void clickCell(SettingsAreaHost& host, int index)
     settle();
 }
 
+// Empty while the grid reloads, so a wait can poll it at any moment.
+QString firstTableName(SettingsAreaHost& host)
+{
+    StoreTableLayoutConfigScreen* page = layoutPage(host);
+    if (!page || page->grid()->tables().isEmpty())
+        return {};
+    return page->grid()->tables().first().tableName;
+}
+
 QString selectedTab(SettingsAreaHost& host)
 {
     for (auto* tab : host.top()->findChildren<TableLayoutAreaTab*>())
@@ -417,7 +426,7 @@ private slots:
         // Renaming keeps the area.
         clickCell(host, 0);
         QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("SaveButton"), QStringLiteral("Bàn VIP")));
-        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().first().tableName == "Bàn VIP"; }));
+        QVERIFY(settleUntil([&] { return firstTableName(host) == QStringLiteral("Bàn VIP"); }));
         QCOMPARE(QString::fromStdString(host.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/table/1"))[0].json->dump()),
                  QStringLiteral(R"({"table_name":"Bàn VIP","area_id":"1","accountId":1001,"locationId":1})"));
         // "Xóa" deletes even after the name was edited.
@@ -436,12 +445,12 @@ private slots:
         auto* second = host.visible<TableLayoutAreaTab>(QStringLiteral("tableLayoutAreaTab_1"));
         QTest::mouseClick(second, Qt::LeftButton);
         QVERIFY(settleUntil([&] { return selectedTab(host) == QStringLiteral("Sân vườn"); }));
-        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().first().tableName == "Bàn 201"; }));
+        QVERIFY(settleUntil([&] { return firstTableName(host) == QStringLiteral("Bàn 201"); }));
         QTest::mouseDClick(second, Qt::LeftButton);
         QVERIFY(answerDialog(QStringLiteral("tableLayoutNameDialog"), QStringLiteral("DeleteButton")));
         QVERIFY(settleUntil([&] { return host.top()->findChildren<TableLayoutAreaTab*>().size() == 1; }));
         QVERIFY(settleUntil([&] { return selectedTab(host) == QStringLiteral("Tầng trệt"); }));
-        QVERIFY(settleUntil([&] { return layoutPage(host)->grid()->tables().first().tableName == "Bàn 101"; }));
+        QVERIFY(settleUntil([&] { return firstTableName(host) == QStringLiteral("Bàn 101"); }));
     }
 
     void layoutWithoutAreasAddsTheFirst()

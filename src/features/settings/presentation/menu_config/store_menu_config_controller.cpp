@@ -235,6 +235,8 @@ QCoro::Task<> StoreMenuConfigController::loadMenus()
     try {
         auto fetching = fetchList(*scope, QStringLiteral("/api/favourite"));
         QList<Json> menus = co_await fetching;
+        if (!self)
+            co_return;
         std::stable_sort(menus.begin(), menus.end(), [](const Json& a, const Json& b) {
             return storeMenuPosition(a, 0) < storeMenuPosition(b, 0);
         });
@@ -245,8 +247,6 @@ QCoro::Task<> StoreMenuConfigController::loadMenus()
         }
         if (!selected && !menus.isEmpty())
             selected = storeMenuId(menus.first());
-        if (!self)
-            co_return;
         m_menus = std::move(menus);
         if (selected != m_selectedMenuId)
             m_itemsAreSelectedMenus = false;
@@ -392,6 +392,8 @@ QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
             } else {
                 auto fetching = fetchList(*scope, menuPath(id) + QStringLiteral("/items"));
                 items = co_await fetching;
+                if (!self)
+                    co_return;
             }
             menu["favourite_name"] = edit->name.toStdString();
             menu["items"] = jsonArray(items);
@@ -497,6 +499,8 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
     } catch (...) {
         products.clear();
     }
+    if (!self)
+        co_return;
     try {
         auto loading = m_container.readFuture(posDiscountsProvider);
         discounts = co_await loading;
