@@ -578,7 +578,8 @@ private slots:
         QVERIFY(staffSettleUntil([&] { return !host.snackText().isEmpty(); }));
         QCOMPARE(host.snackText(), QStringLiteral("Không xóa được nhân viên: Không được phép"));
         QCOMPARE(host.router->location(), QStringLiteral("/home/settings/staff/6"));
-        QVERIFY(host.find<QPushButton>(QStringLiteral("staffEditDelete"))->text() == QStringLiteral("Xóa"));
+        QVERIFY(staffSettleUntil(
+            [&] { return host.find<QPushButton>(QStringLiteral("staffEditDelete"))->text() == QStringLiteral("Xóa"); }));
     }
 
     void aSignedInStaffMemberSeesNoDelete()
