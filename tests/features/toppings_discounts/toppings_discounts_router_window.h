@@ -8,6 +8,7 @@
 #include "platform/routing/router.h"
 #include "toppings_discounts_fixture.h"
 
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -69,6 +70,19 @@ struct ToppingsDiscountsRouterWindow {
                 return widget;
         }
         return nullptr;
+    }
+
+    // For waits: a page reloading shows its spinner instead, so these read nothing
+    // rather than go through a null widget.
+    int visibleRowCount(const QString& name)
+    {
+        auto* list = visible<QAbstractItemView>(name);
+        return list && list->model() ? list->model()->rowCount() : -1;
+    }
+    QString visibleText(const QString& name)
+    {
+        auto* widget = visible(name);
+        return widget ? widget->property("text").toString() : QString();
     }
 };
 

@@ -21,12 +21,22 @@ using brix::testing::settleToppingsDiscounts;
 
 namespace {
 
+// Nothing while the list is hidden (its page shows the spinner during a reload).
 QStringList shownTitles(QListView* list)
 {
     QStringList titles;
+    if (!list)
+        return titles;
     for (int row = 0; row < list->model()->rowCount(); ++row)
         titles << list->model()->index(row, 0).data().toString();
     return titles;
+}
+
+QString shownTrailing(QListView* list, int row)
+{
+    if (!list || row >= list->model()->rowCount())
+        return QString();
+    return list->model()->index(row, 0).data(CatalogueCardModel::TrailingRole).toString();
 }
 
 void clickRow(QListView* list, int row)
@@ -70,7 +80,7 @@ private slots:
         office.signIn();
         ToppingsDiscountsRouterWindow w(*office.container, size, location);
         QTRY_VERIFY(w.visible<QListView>(list));
-        QTRY_VERIFY(w.visible<QListView>(list)->model()->rowCount() > 0);
+        QTRY_VERIFY(w.visibleRowCount(list) > 0);
         QCOMPARE(w.visible(QStringLiteral("catalogueBackButton")) != nullptr, back);
         QCOMPARE(w.visible(QStringLiteral("catalogueSideMenu")) != nullptr, !back);
     }
@@ -99,7 +109,7 @@ private slots:
         QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("toppingEditName")));
         QTRY_COMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/topping/T2")).size(), 2);
         QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("toppingEditName")));
-        QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("toppingEditName"))->text(), QStringLiteral("Độ ngọt (ly)"));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("toppingEditName")), QStringLiteral("Độ ngọt (ly)"));
         QTRY_VERIFY(w.visible(QStringLiteral("toppingEditBack")));
 
         // Back to the list, which loads again.
@@ -134,7 +144,7 @@ private slots:
         office.signIn();
         ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/toppings"));
         QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingListList")));
-        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("toppingListList"))->model()->rowCount(), 2);
+        QTRY_COMPARE(w.visibleRowCount(QStringLiteral("toppingListList")), 2);
         clickRow(w.visible<QListView>(QStringLiteral("toppingListList")), 0);
         QTRY_VERIFY(w.visible(QStringLiteral("toppingEditDelete")));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditDelete")), Qt::LeftButton);
@@ -169,7 +179,7 @@ private slots:
         // Esc leaves with the ticks, like the arrow.
         QTest::keyClick(w.window.findChild<QWidget*>(QStringLiteral("toppingProductPicker")), Qt::Key_Escape);
         QTRY_VERIFY(!w.window.findChild<QWidget*>(QStringLiteral("toppingProductPicker")));
-        QTRY_COMPARE(w.visible(QStringLiteral("toppingEditAppliedCount"))->property("text").toString(),
+        QTRY_COMPARE(w.visibleText(QStringLiteral("toppingEditAppliedCount")),
                      QStringLiteral("3 Sản phẩm"));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings")).size(), 0);
     }
@@ -223,11 +233,11 @@ private slots:
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("discountEditValue")));
-        QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("discountEditValue"))->text(), QStringLiteral("5.000"));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("discountEditValue")), QStringLiteral("5.000"));
         auto* type = w.visible<ToggleSwitch>(QStringLiteral("discountEditType"));
         QVERIFY(!type->isChecked());
         QTest::mouseClick(type, Qt::LeftButton);
-        QTRY_COMPARE(w.visible<QLineEdit>(QStringLiteral("discountEditValue"))->text(), QStringLiteral("5000"));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("discountEditValue")), QStringLiteral("5000"));
         typeInto(w.visible<QLineEdit>(QStringLiteral("discountEditValue")), QStringLiteral("15"));
         QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("discountEditSave")), Qt::LeftButton);
         QTRY_COMPARE(office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/discount/D2")).size(), 1);
@@ -239,9 +249,7 @@ private slots:
         QTRY_VERIFY(w.visible(QStringLiteral("discountEditBack")));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("discountEditBack")), Qt::LeftButton);
         QTRY_COMPARE(w.router->location(), QStringLiteral("/products/discounts"));
-        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0)
-                         .data(CatalogueCardModel::TrailingRole).toString(),
-                     QStringLiteral("15%"));
+        QTRY_COMPARE(shownTrailing(w.visible<QListView>(QStringLiteral("discountListList")), 0), QStringLiteral("15%"));
     }
 
     void discountCreationSheet()
@@ -250,7 +258,7 @@ private slots:
         office.signIn();
         ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/discounts"));
         QTRY_VERIFY(w.visible<QListView>(QStringLiteral("discountListList")));
-        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->rowCount(), 3);
+        QTRY_COMPARE(w.visibleRowCount(QStringLiteral("discountListList")), 3);
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("discountCreateName")));
         QCOMPARE(w.visible<QLineEdit>(QStringLiteral("discountCreateValue"))->text(), QStringLiteral("0"));
@@ -268,7 +276,7 @@ private slots:
         QTest::mouseClick(w.visible<ToggleSwitch>(QStringLiteral("discountCreateType")), Qt::LeftButton);
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("discountCreateSave")), Qt::LeftButton);
         QTRY_VERIFY(!w.visible(QStringLiteral("discountCreateName")));
-        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->rowCount(), 4);
+        QTRY_COMPARE(w.visibleRowCount(QStringLiteral("discountListList")), 4);
         QCOMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0).data().toString(),
                  QStringLiteral("Giảm sinh nhật"));
         QCOMPARE(w.visible<QListView>(QStringLiteral("discountListList"))->model()->index(0, 0)
@@ -307,7 +315,7 @@ private slots:
         office.signIn();
         ToppingsDiscountsRouterWindow w(*office.container, QSize(1024, 768), QStringLiteral("/products/toppings"));
         QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingListList")));
-        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("toppingListList"))->model()->rowCount(), 2);
+        QTRY_COMPARE(w.visibleRowCount(QStringLiteral("toppingListList")), 2);
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("toppingCreateName")));
         QCOMPARE(w.visible<QLineEdit>(QStringLiteral("toppingCreateOptionName_0"))->text(), QStringLiteral("mặc định"));

@@ -61,7 +61,7 @@ private slots:
 
         ToppingsDiscountsRouterWindow w(*office.container, size, QStringLiteral("/products/toppings"));
         QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingListList")));
-        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingListList"))->model()->rowCount() > 0);
+        QTRY_VERIFY(w.visibleRowCount(QStringLiteral("toppingListList")) > 0);
         shoot(w, QStringLiteral("toppings"));
 
         w.router->go(QStringLiteral("/products/toppings/T1"));
@@ -70,7 +70,7 @@ private slots:
 
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditApplied")), Qt::LeftButton);
         QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingPickerList")));
-        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingPickerList"))->model()->rowCount() > 0);
+        QTRY_VERIFY(w.visibleRowCount(QStringLiteral("toppingPickerList")) > 0);
         shoot(w, QStringLiteral("topping_picker"));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingPickerBack")), Qt::LeftButton);
         settleToppingsDiscounts();
@@ -92,7 +92,7 @@ private slots:
 
         w.router->go(QStringLiteral("/products/discounts"));
         QTRY_VERIFY(w.visible<QListView>(QStringLiteral("discountListList")));
-        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("discountListList"))->model()->rowCount() > 0);
+        QTRY_VERIFY(w.visibleRowCount(QStringLiteral("discountListList")) > 0);
         shoot(w, QStringLiteral("discounts"));
 
         add = w.visible<QAbstractButton>(QStringLiteral("catalogueAddButton"));
