@@ -252,6 +252,31 @@ private slots:
         QTRY_VERIFY(!menuImportShown(rig.window, QStringLiteral("menuImportError")));
     }
 
+    // The dialog goes while the analysis is held back; the late answer or failure finds nothing of it.
+    void closedWhileAnalysing_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answer") << false;
+        QTest::newRow("failure") << true;
+    }
+    void closedWhileAnalysing()
+    {
+        QFETCH(bool, fails);
+        MenuImportRig rig({menuImportPhoto(QStringLiteral("menu.png"))});
+        const QString path = QStringLiteral("/api/product/analyze-menu-image");
+        rig.office.server->store().setCollection("menu_analysis", Json::array({menuImportAnalysisRow("Bạc xỉu", {{"", 29000}})}));
+        rig.office.server->fail(QStringLiteral("POST"), path,
+                                fails ? brix::testing::Failure::status(500).withDelay(800)
+                                      : brix::testing::Failure::delay(800));
+        rig.click(QStringLiteral("menuImportAnalyze"));
+        QTRY_COMPARE(rig.office.server->requests(QStringLiteral("POST"), path).size(), 1);
+        delete rig.screen;
+        rig.screen = nullptr;
+        QTest::qWait(1000);
+        menuImportSettle();
+        QCOMPARE(brix::testing::wait(std::move(*rig.opening)), std::optional<bool>());
+    }
+
     void reviewCountsAndMarksBlankNames()
     {
         MenuImportRig rig({menuImportPhoto(QStringLiteral("menu.png"))});

@@ -119,6 +119,47 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/product/101")).size(), 1);
     }
 
+    // The window goes while a form's look-up is held back; the late answer finds nothing of it.
+    void closedWhileLoading_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("creation: units") << false << "POST" << "/api/catalog/product-unit/search";
+        QTest::newRow("creation: toppings") << false << "POST" << "/api/topping/search";
+        QTest::newRow("editor: product") << true << "GET" << "/api/product/101";
+        QTest::newRow("editor: favourites") << true << "GET" << "/api/favourite/product/101/favourites";
+    }
+    void closedWhileLoading()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        SignedInBackOffice office;
+        office.signIn();
+        auto window = std::make_unique<QWidget>();
+        window->resize(1024, 768);
+        window->show();
+        std::optional<QCoro::Task<bool>> opening;
+        if (edit) {
+            const auto source = office.container->read(productRemoteDataSourceProvider);
+            const QList<ProductDto> rows = brix::testing::wait(
+                source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Cà phê đen")));
+            QCOMPARE(rows.size(), 1);
+            office.server->fail(method, path, brix::testing::Failure::delay(800));
+            opening.emplace(showProductEditScreen(window.get(), *office.container, rows.first(),
+                                                  std::make_shared<ChosenFileDialog>()));
+        } else {
+            office.server->fail(method, path, brix::testing::Failure::delay(800));
+            opening.emplace(showProductCreateScreen(window.get(), *office.container, std::make_shared<ChosenFileDialog>()));
+        }
+        QTRY_COMPARE(office.server->requests(method, path).size(), 1);
+        window.reset();
+        QTest::qWait(1000);
+        settleProductForm();
+        QVERIFY(!brix::testing::wait(std::move(*opening)));
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QString>("theme");

@@ -314,6 +314,27 @@ private slots:
         QCOMPARE(f.shownNames(), (QStringList{"Bánh flan", "Bánh mì thịt", "Bánh su kem (hộp 6 cái)"}));
     }
 
+    // The screen goes while its search is held back; the late answer or failure finds nothing of it.
+    void closedWhileLoading_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answer") << false;
+        QTest::newRow("failure") << true;
+    }
+    void closedWhileLoading()
+    {
+        QFETCH(bool, fails);
+        ProductListFixture f;
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"),
+                              fails ? Failure::status(500).withDelay(800) : Failure::delay(800));
+        f.open();
+        QTRY_COMPARE(f.searches().size(), 1);
+        f.screen.reset();
+        QTest::qWait(1000);
+        f.settle();
+        QCOMPARE(f.searches().size(), 1);
+    }
+
     void reloadsOnlyWhenTheOpenedScreenChangedTheCatalogue_data()
     {
         QTest::addColumn<QString>("action");  // "row", "create", "gallery", "camera", "dismiss"
