@@ -358,6 +358,35 @@ private slots:
         QTRY_COMPARE(current(), shown);
         QCOMPARE(w.visible<QLabel>(QStringLiteral("toppingLinkedTitle"))->text(), QStringLiteral("Sản phẩm áp dụng"));
     }
+
+    // The window goes while a page's request is held back; the late answer finds nothing of it.
+    void closedWhileLoading_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("topping list") << "/products/toppings" << "POST" << "/api/topping/search";
+        QTest::newRow("discount list") << "/products/discounts" << "POST" << "/api/discount/search";
+        QTest::newRow("topping") << "/products/toppings/T1" << "GET" << "/api/topping/T1";
+        QTest::newRow("topping's links") << "/products/toppings/T1" << "GET" << "/api/topping/T1/linked-products";
+        QTest::newRow("discount") << "/products/discounts/D2" << "GET" << "/api/discount/D2";
+        QTest::newRow("linked products") << "/products/toppings/T1/linked" << "GET" << "/api/topping/T1/linked-products";
+    }
+    void closedWhileLoading()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(method, path, Failure::delay(800));
+        auto w = std::make_unique<ToppingsDiscountsRouterWindow>(*office.container, QSize(1366, 800), location);
+        QTRY_COMPARE(office.server->requests(method, path).size(), 1);
+        w.reset();
+        QTest::qWait(1000);
+        settleToppingsDiscounts();
+        QCOMPARE(office.server->requests(method, path).size(), 1);
+    }
 };
 
 BRIX_TEST_CLASS(ToppingsDiscountsScreensTest)
