@@ -412,6 +412,42 @@ private slots:
         QVERIFY(host.visible<QPushButton>(QStringLiteral("storeInfoSaveButton"))->isEnabled());
     }
 
+    // The page is closed while a request of the save is held back: the save still ends in
+    // the session, and nothing of the closed page is touched when the answers arrive.
+    void aSaveOutlivesTheClosedPage_data()
+    {
+        QTest::addColumn<bool>("withLogo");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("update held back") << false << "PUT" << "/api/location/1";
+        QTest::newRow("logo upload held back") << true << "POST" << "/api/location/update-image/1";
+    }
+    void aSaveOutlivesTheClosedPage()
+    {
+        QFETCH(bool, withLogo);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        SettingsAreaHost host(Json::object(), storeInfoOverrides());
+        host.open(kStoreInfoRoute);
+        QVERIFY(storeInfoLoaded(host));
+        if (withLogo) {
+            m_files->next = OpenedFile{QStringLiteral("brix.png"), testing::fakeStoreLogoPng()};
+            host.click(QStringLiteral("storeInfoChooseLogoButton"));
+        }
+        storeInfoType(host, QStringLiteral("storeInfoNameField"), QStringLiteral("Brix Coffee Hai Bà Trưng"));
+        host.office.server->fail(method, path, testing::Failure::delay(800));
+        host.click(QStringLiteral("storeInfoSaveButton"));
+        QVERIFY(testing::storeSettleUntil([&] { return testing::storeRequestCount(host, method, path) == 1; }));
+        host.router.reset();
+        testing::settleAndDelete();
+        QTest::qWait(1000);
+        QVERIFY(testing::storeSettleUntil([&] {
+            const auto session = host.office.manager()->currentSession();
+            return session && session->config.locationName == QStringLiteral("Brix Coffee Hai Bà Trưng");
+        }));
+        QCOMPARE(testing::storeRequestCount(host, QStringLiteral("PUT"), QStringLiteral("/api/location/1")), 1);
+    }
+
     void refusedUpdatesAreTranslated()
     {
         SettingsAreaHost host(Json::object(), storeInfoOverrides());

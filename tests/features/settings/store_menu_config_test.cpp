@@ -237,6 +237,29 @@ private slots:
         QCOMPARE(grid->draggedSlot(), -1);
     }
 
+    // The page is left while one of its lists is held back: the late answer touches
+    // nothing of the closed page.
+    void lateListsAfterThePageClosed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("menus") << "/api/favourite";
+        QTest::newRow("items of the first menu") << "/api/favourite/F1/items";
+    }
+    void lateListsAfterThePageClosed()
+    {
+        QFETCH(QString, path);
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("GET"), path, Failure::delay(800));
+        host.open(kPage);
+        auto asked = [&] { return int(host.office.server->requests(QStringLiteral("GET"), path).size()); };
+        QVERIFY(menuPageSettle([&] { return asked() == 1; }));
+        host.router.reset();
+        brix::testing::settleAndDelete();
+        QTest::qWait(1000);
+        settle();
+        QCOMPARE(asked(), 1);
+    }
+
     void failedSaveTakesTheChangeBack()
     {
         MenuPage page;

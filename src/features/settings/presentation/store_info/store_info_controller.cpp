@@ -263,9 +263,13 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
     const qint64 storeId = *session->config.locationId;
     m_saving = true;
     emit changed();
+    // The save goes on after the page is closed: nothing of the controller is read past an await.
+    ProviderContainer& container = m_container;
+    const std::optional<Json> record = m_record;
+    const bool logoRemoved = m_logoRemoved;
     std::optional<QString> failure;
     try {
-        auto source = m_container.read(storeLocationRemoteDataSourceProvider);
+        auto source = container.read(storeLocationRemoteDataSourceProvider);
         const bool picked = !m_pickedBytes.isEmpty();
         if (picked) {
             const QString fileName = m_pickedFileName.value_or(QString()).isEmpty() ? QStringLiteral("logo.jpg")
@@ -273,14 +277,14 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
             auto uploading = source->uploadLogoFromBytes(accountKey, storeId, m_pickedBytes, fileName);
             co_await uploading;
         }
-        const Json payload = buildPayload(m_record, storeId, form, m_logoRemoved, picked);
+        const Json payload = buildPayload(record, storeId, form, logoRemoved, picked);
         auto updating = source->updateLocation(accountKey, storeId, payload);
         const std::optional<Json> result = co_await updating;
         // A new or removed logo is not known yet by its address: the receipts read the store
         // record again, and the parameters stay empty rather than name the old picture.
         QString logoValue;
-        if (!picked && !m_logoRemoved)
-            logoValue = logoUrlFor(storeInfoText(storeInfoRecordValue(m_record, "logo_image_path")),
+        if (!picked && !logoRemoved)
+            logoValue = logoUrlFor(storeInfoText(storeInfoRecordValue(record, "logo_image_path")),
                                    ApiConstants::getBaseUrl(session->config.env))
                             .value_or(QString());
         // The session is current again once the server holds the change, whether or not the
@@ -295,7 +299,7 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
         auto storing = manager->saveAccountConfig(accountKey, update);
         co_await storing;
         invalidateInvoicePrintStoreProfileCache();
-        m_container.invalidate(invoicePrintStoreProfileProvider);
+        container.invalidate(invoicePrintStoreProfileProvider);
         if (!self)
             co_return;
         const QStringList skipped = skippedFieldLabels(result, t);
