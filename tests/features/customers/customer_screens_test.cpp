@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace brix;
 using brix::testing::CustomersRouterWindow;
 using brix::testing::SignedInBackOffice;
@@ -225,7 +227,11 @@ private slots:
             "email": "huy.do@example.vn", "address": "", "description": "", "customer_type": 1, "customer_category_id": "1",
             "state_id": null, "district_id": null, "disp_status": "1", "is_default": "0", "loan_limit": 0, "birthday": null})"));
         QTRY_VERIFY(w.visible<QLabel>(QStringLiteral("customerDetailName")));
-        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("customerDetailName"))->toolTip(), QStringLiteral("Đỗ Quang Huy Anh"));
+        // The detail reloads after the save: its name may be gone for a moment.
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("customerDetailName"))
+                         ? w.visible<QLabel>(QStringLiteral("customerDetailName"))->toolTip()
+                         : QString(),
+                     QStringLiteral("Đỗ Quang Huy Anh"));
     }
 
     void putBodyKeepsStoredFields_data()
@@ -336,7 +342,11 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].jsonBody(), parseJson(R"({"parent_id": 4, "category_name": "Thành viên Kim cương", "description": null,
             "level_depth": 2, "tree_path": "2,4", "location_id": 1, "account_id": "1001"})"));
-        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("customerGroupsList"))->model()->rowCount(), 6);
+        // The list reloads after the save: it may be hidden for a moment.
+        QTRY_COMPARE(w.visible<QListView>(QStringLiteral("customerGroupsList"))
+                         ? w.visible<QListView>(QStringLiteral("customerGroupsList"))->model()->rowCount()
+                         : -1,
+                     6);
     }
 
     void groupsSearchAndReopenUnfiltered()
@@ -389,6 +399,62 @@ private slots:
         QTRY_VERIFY(n.visible(QStringLiteral("customerCategoryFormParent")));
         QTRY_COMPARE(n.visible<QComboBox>(QStringLiteral("customerCategoryFormParent"))->currentData().toString(),
                      QStringLiteral("2"));
+    }
+
+    // The page is closed while its save still waits on the back office; the late answer
+    // must find nothing of the page.
+    void closingWhileASaveWaits_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("seeded");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("heldMethod");
+        QTest::addColumn<QString>("heldPath");
+        QTest::addColumn<bool>("heldIsTheWrite");
+        QTest::newRow("new group, groups still loading")
+            << QStringLiteral("/customers/groups/new") << QString()
+            << QStringList{QStringLiteral("customerCategoryFormName=Nhóm mới")} << QStringLiteral("customerCategoryFormSave")
+            << QStringLiteral("POST") << QStringLiteral("/api/customer-category/search") << false;
+        QTest::newRow("customer edit, update in flight")
+            << QStringLiteral("/customers/all/KH003/edit") << QStringLiteral("customerEditName")
+            << QStringList{QStringLiteral("customerEditPhone=0987000111")} << QStringLiteral("customerEditSave")
+            << QStringLiteral("PUT") << QStringLiteral("/api/customer/KH003") << true;
+    }
+    void closingWhileASaveWaits()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, seeded);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, save);
+        QFETCH(QString, heldMethod);
+        QFETCH(QString, heldPath);
+        QFETCH(bool, heldIsTheWrite);
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(heldMethod, heldPath, testing::Failure::delay(800), testing::FakeBackOffice::Always);
+        auto w = std::make_unique<CustomersRouterWindow>(*office.container, QSize(1024, 768), location);
+        QTRY_VERIFY(w->visible(save));
+        if (!seeded.isEmpty()) {
+            const auto filled = [&] {
+                const QLineEdit* field = w->visible<QLineEdit>(seeded);
+                return field && !field->text().isEmpty();
+            };
+            QTRY_VERIFY(filled());
+        }
+        for (const QString& edit : edits) {
+            const qsizetype split = edit.indexOf(QLatin1Char('='));
+            w->visible<QLineEdit>(edit.left(split))->setText(edit.mid(split + 1));
+        }
+        office.server->clearRequests();
+        QTest::mouseClick(w->visible<QAbstractButton>(save), Qt::LeftButton);
+        settleCustomersFrame();
+        w.reset();
+        settleCustomersFrame();
+        QTest::qWait(1200);
+        settleCustomersFrame();
+        if (heldIsTheWrite)
+            QCOMPARE(office.server->requests(heldMethod, heldPath).size(), 1);
     }
 
     void groupFormPureRules()

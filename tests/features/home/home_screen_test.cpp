@@ -55,6 +55,12 @@ struct HomeScreenWindow {
         }
         return nullptr;
     }
+    // Empty while the label is not shown (the figures may be reloading).
+    QString visibleText(const QString& name)
+    {
+        const QLabel* label = visible<QLabel>(name);
+        return label ? label->text() : QString();
+    }
 };
 
 // "/home" in a router, with plain pages for where its cards lead.
@@ -96,6 +102,12 @@ struct HomeRouterWindow {
                 return widget;
         }
         return nullptr;
+    }
+    // Empty while the label is not shown (the figures may be reloading).
+    QString visibleText(const QString& name)
+    {
+        const QLabel* label = visible<QLabel>(name);
+        return label ? label->text() : QString();
     }
 };
 
@@ -241,7 +253,7 @@ private slots:
         chooseStoreAndDemoWeek();
         HomeScreenWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
-        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardValue"))->text(), QStringLiteral("885.500đ"));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
         QCOMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardCaption"))->text(), QStringLiteral("10 hoá đơn"));
         QCOMPARE(w.visible<QLabel>(QStringLiteral("overviewRevenueTotalLabel"))->text(), QStringLiteral("Tổng tuần này"));
         QCOMPARE(w.visible<QLabel>(QStringLiteral("overviewPaymentsTotal"))->text(), QStringLiteral("926.000đ"));
@@ -337,7 +349,7 @@ private slots:
         chooseStoreAndDemoWeek();
         HomeRouterWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
-        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardValue"))->text(), QStringLiteral("885.500đ"));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("overviewSalesCard")), Qt::LeftButton);
         QTRY_COMPARE(w.router->location(), QStringLiteral("/sales-history?from=2026-12-07&to=2026-12-13"));
         QCOMPARE(w.router->state().queryParameter(QStringLiteral("from")).value_or(QString()), QStringLiteral("2026-12-07"));
@@ -371,7 +383,7 @@ private slots:
         chooseStoreAndDemoWeek();
         HomeScreenWindow w(*office.container, QSize(400, 860));
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
-        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardValue"))->text(), QStringLiteral("885.500đ"));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
         QVERIFY(!w.visible(QStringLiteral("homeRefreshButton")));
         const int before = invoiceSearches();
         auto* dashboard = w.visible<OverviewDesktopDashboard>(QStringLiteral("overviewDashboard"));
@@ -432,7 +444,7 @@ private slots:
         chooseStoreAndDemoWeek();
         HomeScreenWindow w(*office.container, size);
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
-        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardValue"))->text(), QStringLiteral("885.500đ"));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
         QTest::qWait(50);
         QVERIFY(w.window.grab().save(stem + QStringLiteral("figures.png")));
         auto* dashboard = w.visible<OverviewDesktopDashboard>(QStringLiteral("overviewDashboard"));

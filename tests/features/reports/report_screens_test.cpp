@@ -184,7 +184,11 @@ private slots:
         auto* tab = static_cast<ReportGroupedLookupTab*>(w.visible(QStringLiteral("reportLookupTab")));
         tab->setFilterId(QStringLiteral("1"));
         QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")));
-        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("reportLookupFilterLine"))->text(), QStringLiteral("Đang lọc: Tiền mặt"));
+        // The filtered lookup loads anew: its line may be hidden for a moment.
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("reportLookupFilterLine"))
+                         ? w.visible<QLabel>(QStringLiteral("reportLookupFilterLine"))->text()
+                         : QString(),
+                     QStringLiteral("Đang lọc: Tiền mặt"));
         const RecordedRequest sent = office.server->lastRequest();
         QCOMPARE(sent.path, QStringLiteral("/api/report/revenue/report2-payment-lookup"));
         QCOMPARE(sent.jsonBody()["params"]["filter"]["payment_type"], Json("1"));

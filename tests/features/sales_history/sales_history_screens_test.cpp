@@ -207,6 +207,8 @@ private slots:
                      searches + 1);
         QCOMPARE(office.server->lastRequest().jsonBody()["params"]["searchText"], Json("Hùng"));
         QTRY_VERIFY(!lookupState().isLoading);
+        // The button is enabled again only once the page has drawn the finished search.
+        QTRY_VERIFY(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh"))->isEnabled());
         // The refresh keeps the submitted text.
         QTest::mouseClick(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh")), Qt::LeftButton);
         QTRY_COMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(),

@@ -343,6 +343,9 @@ QCoro::Task<> CustomerCategoryFormScreen::save()
     try {
         auto reading = m_container.readFuture(customerCategoryPickListProvider);
         const CustomerCategoryListResult groups = co_await reading;
+        // The form may have closed while the groups loaded.
+        if (!guard)
+            co_return;
         const QString parentKey = m_parentKey.trimmed().isEmpty() ? QStringLiteral("0") : m_parentKey.trimmed();
         const QString description = m_description->toPlainText().trimmed();
         Json body = Json::object();

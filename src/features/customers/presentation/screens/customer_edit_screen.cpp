@@ -356,11 +356,14 @@ QCoro::Task<> CustomerEditScreen::save()
     render();
     const Json body = customerEditPutBody(*m_raw, input, session->config);
     std::optional<QString> failure;
+    // The saved customer goes to the offline copy even when the screen has closed meanwhile.
+    ProviderContainer& container = m_container;
+    const QString customerId = m_customerId;
     try {
-        auto updating = m_container.read(customerRemoteDataSourceProvider)
-                            ->updateCustomer(session->config.id, body, m_customerId, *session->config.locationId);
+        auto updating = container.read(customerRemoteDataSourceProvider)
+                            ->updateCustomer(session->config.id, body, customerId, *session->config.locationId);
         co_await updating;
-        refreshOfflineCustomer(*m_container.read(offlineModuleProvider), m_customerId, body);
+        refreshOfflineCustomer(*container.read(offlineModuleProvider), customerId, body);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
