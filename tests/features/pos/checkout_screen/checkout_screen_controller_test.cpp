@@ -1,4 +1,5 @@
 #include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "features/pos/invoice_print/invoice_print_store_profile.h"
 #include "features/pos/presentation/checkout/checkout_screen_controller.h"
 #include "features/settings/data/invoice_print_settings_storage.h"
 #include "checkout_screen_fixture.h"
@@ -382,6 +383,23 @@ private slots:
         testing::wait(controller->pay());
         QTRY_VERIFY(!view->messages.isEmpty());
         QCOMPARE(view->messages.last(), QStringLiteral("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
+    }
+
+    // The screen closes while the receipt's store record is on its way: its answer finds
+    // nothing of the controller to read.
+    void closingWhileTheReceiptIsPreparedReadsNothingOfIt()
+    {
+        open();
+        invalidateInvoicePrintStoreProfileCache();
+        f->server().fail(QStringLiteral("GET"), QStringLiteral("/api/location/:locationId"), Failure::delay(800));
+        addTwoProducts();
+        view->successChoice = CheckoutSuccessChoice::print;
+        testing::wait(controller->pay());
+        QVERIFY(controller->isPrinting());
+        controller.reset();
+        QTest::qWait(1200);
+        QVERIFY(view->messages.isEmpty());
+        QVERIFY(view->errors.isEmpty());
     }
 };
 

@@ -157,7 +157,11 @@ private slots:
         }
         QTRY_COMPARE(c.f.cart().items.at(1).quantity, 2.0);
         QCOMPARE(c.find<QLabel>(QStringLiteral("cartItem1Name"))->toolTip(), QStringLiteral("Bánh mì thịt"));
-        QCOMPARE(c.find<QToolButton>(QStringLiteral("cartItem1Quantity"))->text(), QStringLiteral("2"));
+        // The card follows the cart on the next render, not at once.
+        QTRY_VERIFY([&] {
+            const auto* quantity = c.find<QToolButton>(QStringLiteral("cartItem1Quantity"));
+            return quantity && quantity->text() == QStringLiteral("2");
+        }());
         const double grandTotal = c.f.cart().grandTotal;
         QVERIFY(grandTotal >= 75000);
 

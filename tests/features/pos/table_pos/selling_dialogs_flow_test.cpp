@@ -33,6 +33,12 @@ bool flowWaitFor(F done)
     return QTest::qWaitFor([&] { return done(); }, 5000);
 }
 
+// The first line's quantity, or none while the lines are being replaced.
+std::optional<double> flowFirstQuantity(const QList<PosOrderItem>& lines)
+{
+    return lines.isEmpty() ? std::nullopt : std::optional<double>(lines.first().quantity);
+}
+
 // Types text as key presses carrying it (Vietnamese letters included).
 void flowType(QWidget* widget, const QString& text)
 {
@@ -151,7 +157,7 @@ private slots:
         QVERIFY(edit);
         click(edit, QStringLiteral("lineEditPlus"));
         click(edit, QStringLiteral("lineEditSave"));
-        QVERIFY(flowWaitFor([&] { return controller.orderItems().first().quantity == 2.0; }));
+        QVERIFY(flowWaitFor([&] { return flowFirstQuantity(controller.orderItems()) == 2.0; }));
         QVERIFY(flowWaitFor([&] { return panelText(QStringLiteral("orderSummarySubtotalValue")) == QStringLiteral("50.000đ"); }));
 
         // A surcharge of 7,5 % from the panel's action menu.

@@ -55,6 +55,12 @@ int phoneRowNamed(QAbstractItemModel* model, const QString& name)
     return -1;
 }
 
+// The first line's quantity, or none while the lines are being replaced.
+std::optional<double> phoneFirstQuantity(const QList<PosOrderItem>& lines)
+{
+    return lines.isEmpty() ? std::nullopt : std::optional<double>(lines.first().quantity);
+}
+
 void phoneClickRow(QListView* view, int row, QPoint offset = {-1, -1})
 {
     const QRect rect = view->visualRect(view->model()->index(row, 0));
@@ -295,7 +301,7 @@ private slots:
         // Enter adds the product the text names.
         QTest::keyClicks(field, QStringLiteral("CF03"));
         QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().first().quantity == 2.0; }));
+        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 2.0; }));
         QVERIFY(phoneWaitFor([&] { return field->text().isEmpty(); }));
 
         QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
@@ -306,9 +312,9 @@ private slots:
         const QRect row = orders->listView()->visualRect(orders->linesModel()->index(0));
         const auto parts = TablePosPhoneOrderLineDelegate::geometry(QRect(QPoint(0, 0), row.size()));
         phoneClickRow(orders->listView(), 0, parts.plus.center());
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().first().quantity == 3.0; }));
+        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 3.0; }));
         phoneClickRow(orders->listView(), 0, parts.minus.center());
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().first().quantity == 2.0; }));
+        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 2.0; }));
         QCOMPARE(part<QLabel>(QStringLiteral("phoneOrdersSubtotalValue"))->text(), QStringLiteral("58.000"));
 
         // The order sheet holds the order panel; closing it keeps the lines.
@@ -659,7 +665,7 @@ private slots:
         // screen's lines first.
         auto* lines = sheetLines(sheet);
         phoneClickRow(lines, 0);
-        QVERIFY(phoneWaitFor([&] { return sheet->lines().first().quantity == 2.0; }));
+        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(sheet->lines()) == 2.0; }));
         QCOMPARE(shownQuantity(sheet, 0), 2.0);
         QVERIFY(grand->text() != grandBefore);
         QTest::qWait(20);
@@ -673,7 +679,7 @@ private slots:
         }));
         QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailQtyPlus")), Qt::LeftButton);
         QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailSave")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return sheet->lines().first().quantity == 3.0; }));
+        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(sheet->lines()) == 3.0; }));
         QCOMPARE(screen->controller().orderItems().first().quantity, 3.0);
         QCOMPARE(shownQuantity(sheet, 0), 3.0);
 

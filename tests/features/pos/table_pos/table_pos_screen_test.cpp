@@ -226,6 +226,37 @@ private slots:
         QCOMPARE(screen->controller().orderId(), std::optional<QString>(orderId));
     }
 
+    // The screen closes while the back office still holds an answer back: the answer finds
+    // nothing of the screen to update.
+    void closingWhileAnAnswerIsHeldBack_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the table's open order") << QStringLiteral("/api/order/search-pending");
+        QTest::newRow("the new order") << QStringLiteral("/api/order");
+    }
+    void closingWhileAnAnswerIsHeldBack()
+    {
+        QFETCH(QString, path);
+        openScreen({1366, 800});
+        const bool creating = path == QStringLiteral("/api/order");
+        office.server->fail(QStringLiteral("POST"), path, brix::testing::Failure::delay(800),
+                            brix::testing::FakeBackOffice::Always);
+        chooseTable(QStringLiteral("Bàn 101"));
+        if (creating) {
+            auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+            QVERIFY(search);
+            QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+            search->setFocus();
+            QTest::keyClicks(search, QStringLiteral("CF03"));
+            QTest::keyClick(search, Qt::Key_Return);
+            QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+            QVERIFY(!screen->controller().orderId());
+        }
+        screen.reset();
+        QTest::qWait(1200);
+        QVERIFY(!office.server->requests(QStringLiteral("POST"), path).isEmpty());
+    }
+
     void enterWithoutTableShowsTheTableChoice()
     {
         openScreen({1366, 800});

@@ -356,6 +356,9 @@ QCoro::Task<> CheckoutScreenController::printReceipt(Invoice invoice, Cart paidC
         auto profiling = resolveInvoicePrintStoreProfile(m_container.read(storeLocationRemoteDataSourceProvider),
                                                          session, m_clock);
         const InvoicePrintStoreProfile profile = co_await profiling;
+        // The clock and the container below are the screen's: it may have closed meanwhile.
+        if (!self)
+            co_return;
         const InvoicePrintConfig config = buildInvoicePrintConfig(profile, texts::tr(texts::paidReceiptTitle));
         const PrintableInvoice receipt = composeCheckoutReceipt(paidCart, invoice, profile, m_clock);
         auto printing = dispatchInvoicePrint(m_container.read(invoicePrintServicesProvider), current->accountKey,
