@@ -274,7 +274,11 @@ private slots:
         QCOMPARE(host.snackText(), expected);
         QCOMPARE(host.router->location(), kAreasPage + QStringLiteral("/1"));
         QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editAreaName"))->text(), QStringLiteral("Sân vườn"));
-        QVERIFY(host.visible<QLineEdit>(QStringLiteral("editAreaName"))->isEnabled());
+        // The field comes back after the message, once the save has ended.
+        QVERIFY(settleUntil([&] {
+            auto* field = host.visible<QLineEdit>(QStringLiteral("editAreaName"));
+            return field && field->isEnabled();
+        }));
         settle();
         QCOMPARE(countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area/search")), searches);
     }

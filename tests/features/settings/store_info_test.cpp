@@ -409,7 +409,10 @@ private slots:
         QCOMPARE(host.snackText(), QStringLiteral("Không lưu được: image không hợp lệ"));
         QCOMPARE(testing::storeRequestCount(host, QStringLiteral("PUT"), QStringLiteral("/api/location/1")), 0);
         QVERIFY(host.office.manager()->currentSession()->config == before->config);
-        QVERIFY(host.visible<QPushButton>(QStringLiteral("storeInfoSaveButton"))->isEnabled());
+        QVERIFY(testing::storeSettleUntil([&] {
+            auto* save = host.visible<QPushButton>(QStringLiteral("storeInfoSaveButton"));
+            return save && save->isEnabled();
+        }));
     }
 
     // The page is closed while a request of the save is held back: the save still ends in

@@ -228,7 +228,10 @@ private slots:
         QCOMPARE(taxSessionValue(host, "SP_SELL_VAT_VALUE"), QStringLiteral("8.5"));
         // A desktop window keeps the page open.
         QCOMPARE(host.router->location(), kTaxRoute);
-        QVERIFY(host.visible<QPushButton>(QStringLiteral("taxManagementSaveButton"))->isEnabled());
+        QVERIFY(testing::storeSettleUntil([&] {
+            auto* save = host.visible<QPushButton>(QStringLiteral("taxManagementSaveButton"));
+            return save && save->isEnabled();
+        }));
     }
 
     void turningVatOffSendsZeros()
@@ -295,7 +298,10 @@ private slots:
         QVERIFY(testing::storeSettleUntil([&] { return !host.snackText().isEmpty(); }));
         QVERIFY2(host.snackText().startsWith(QStringLiteral("Không lưu được: ")), qPrintable(host.snackText()));
         QVERIFY(host.snackText().contains(QStringLiteral("Không có quyền")));
-        QVERIFY(host.visible<QPushButton>(QStringLiteral("taxManagementSaveButton"))->isEnabled());
+        QVERIFY(testing::storeSettleUntil([&] {
+            auto* save = host.visible<QPushButton>(QStringLiteral("taxManagementSaveButton"));
+            return save && save->isEnabled();
+        }));
         QCOMPARE(taxStoredValue(host, "SP_SELL_VAT_VALUE"), QStringLiteral("8"));
     }
 

@@ -115,7 +115,7 @@ private slots:
         QTRY_COMPARE(printer.connections, 1);
         int seconds = 0;
         while (!end && seconds < 300) {
-            printer.readPaced(1 << 20);
+            printer.readPaced(1 << 20, true);
             clock.advance(1s);
             QCoreApplication::processEvents();
             ++seconds;

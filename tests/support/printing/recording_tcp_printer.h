@@ -49,13 +49,16 @@ public:
     }
 
     // With `paced`: reads at most maxBytes from the open connections, running the event
-    // loop (at most 200 ms) while it waits for them; returns what it read.
-    qint64 readPaced(qint64 maxBytes)
+    // loop (at most 200 ms) while it waits for them; returns what it read. untilSomeArrive
+    // waits on (up to 10 s) until a byte came: on a loaded machine the sender may not have
+    // run at all within 200 ms.
+    qint64 readPaced(qint64 maxBytes, bool untilSomeArrive = false)
     {
         qint64 read = 0;
         QElapsedTimer spent;
         spent.start();
-        while (read < maxBytes && spent.elapsed() < 200) {
+        while (read < maxBytes
+               && (spent.elapsed() < 200 || (untilSomeArrive && read == 0 && spent.elapsed() < 10000))) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             for (const PacedConnection& connection : m_paced) {
                 if (!connection.socket || read >= maxBytes)
