@@ -57,6 +57,8 @@ struct OpenCheckout {
     {
         auto* button = wait<QAbstractButton>(name);
         QVERIFY2(button, qPrintable(name));
+        // A button follows the cart on the next render; a click before that would be lost.
+        QTest::qWaitFor([&] { return button->isEnabled(); }, 5000);
         button->click();
         testing::settle();
     }
@@ -197,6 +199,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(c.f.cart().items.size(), 1);
         auto* pay = c.find<QPushButton>(QStringLiteral("payButton"));
+        QTRY_VERIFY(pay->isEnabled());
         pay->setFocus();
         QTest::keyClick(pay, Qt::Key_Return);
         auto* cash = c.wait<QPushButton>(QStringLiteral("paymentMethodCash"));
