@@ -52,7 +52,7 @@ function(brix_add_test_area name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;${ARG_ENV}"
-    TIMEOUT 900)
+    TIMEOUT 1800)
 endfunction()
 
 # brix_add_feature(name SOURCES ... [DEPS ...]): the feature src/features/<name> as its

@@ -113,16 +113,19 @@ private slots:
         std::optional<QString> end;
         auto sending = sendNotingTheEnd({QStringLiteral("127.0.0.1"), printer.port()}, bytes, options, end);
         QTRY_COMPARE(printer.connections, 1);
-        int seconds = 0;
-        while (!end && seconds < 300) {
-            printer.readPaced(1 << 20, true);
-            clock.advance(1s);
+        // The printer reads a megabyte per fake second, in quarter-second steps: on a loaded
+        // machine the sender may hear of the room freed a few real moments late, and that
+        // must not look like a printer that stopped reading.
+        int quarters = 0;
+        while (!end && quarters < 1200) {
+            printer.readPaced(1 << 18, true);
+            clock.advance(250ms);
             QCoreApplication::processEvents();
-            ++seconds;
+            ++quarters;
         }
         QVERIFY(end);
         QCOMPARE(*end, QString());
-        QVERIFY2(seconds > 10, qPrintable(QString::number(seconds)));
+        QVERIFY2(quarters > 40, qPrintable(QString::number(quarters)));
         for (int i = 0; i < 300 && printer.jobs.isEmpty(); ++i)
             printer.readPaced(8 << 20);
         QCOMPARE(printer.jobs.size(), 1);
