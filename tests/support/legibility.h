@@ -1,0 +1,112 @@
+#pragma once
+
+// What a screen shows, measured on its drawing: the texts of its labels and whether each can
+// be read against what lies behind it, and how dark its background is.
+//
+//   shownTexts(top)            the texts of the visible labels, in widget order
+//   illegibleTexts(top)        those whose ink stands out too little from their background
+//   isDarkAt(top, point)       whether the drawing is dark there
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brix::testing {
+
+namespace legibility_detail {
+
+inline double luminance(QRgb rgb)
+{
+    const auto channel = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+inline double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The most frequent colour of the area (the background) and the strongest contrast any pixel
+// makes with it (the ink).
+inline double inkContrast(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    if (counts.isEmpty())
+        return 0;
+    QRgb background = counts.begin().key();
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(background, it.key()));
+    return best;
+}
+
+inline bool shown(const QLabel* label, const QWidget* top)
+{
+    return label->isVisibleTo(top) && label->isVisible() && !label->text().trimmed().isEmpty()
+           && label->width() > 0 && label->height() > 0;
+}
+
+}  // namespace legibility_detail
+
+// The texts of the visible labels under `top`, in widget order.
+inline QStringList shownTexts(QWidget* top)
+{
+    QStringList texts;
+    for (const QLabel* label : top->findChildren<QLabel*>()) {
+        if (legibility_detail::shown(label, top))
+            texts << label->text();
+    }
+    return texts;
+}
+
+// The texts of the visible labels whose ink contrasts less than `minimum` with the colour
+// behind them, measured on `top` as it is drawn.
+inline QStringList illegibleTexts(QWidget* top, double minimum = 3.0)
+{
+    const QImage drawing = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = drawing.width() / qreal(std::max(1, top->width()));
+    QStringList unreadable;
+    for (const QLabel* label : top->findChildren<QLabel*>()) {
+        if (!legibility_detail::shown(label, top))
+            continue;
+        const QRect area(label->mapTo(top, QPoint(0, 0)) * scale, label->size() * scale);
+        const QImage part = drawing.copy(area.intersected(drawing.rect()));
+        if (part.isNull())
+            continue;
+        const double measured = legibility_detail::inkContrast(part);
+        if (measured < minimum)
+            unreadable << QStringLiteral("%1 (%2)").arg(label->text()).arg(measured, 0, 'f', 2);
+    }
+    return unreadable;
+}
+
+// Whether the drawing of `top` is dark at `point` (a point of `top`).
+inline bool isDarkAt(QWidget* top, QPoint point)
+{
+    const QImage drawing = top->grab().toImage();
+    const qreal scale = drawing.width() / qreal(std::max(1, top->width()));
+    return QColor(drawing.pixel(point * scale)).lightness() < 110;
+}
+
+}  // namespace brix::testing
