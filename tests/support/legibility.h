@@ -5,6 +5,7 @@
 //
 //   shownTexts(top)            the texts of the visible labels, in widget order
 //   illegibleTexts(top)        those whose ink stands out too little from their background
+//   inkOf(widget)              the colour its text is drawn in
 //   isDarkAt(top, point)       whether the drawing is dark there
 
 #include <QColor>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brix::testing {
 
@@ -37,17 +39,15 @@ inline double contrast(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The most frequent colour of the area (the background) and the strongest contrast any pixel
-// makes with it (the ink).
-inline double inkContrast(const QImage& image)
+// The most frequent colour of the area (the background) and the pixel that contrasts most
+// with it (the ink).
+inline std::pair<QRgb, QRgb> backgroundAndInk(const QImage& image)
 {
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ++counts[image.pixel(x, y) | 0xff000000u];
-    if (counts.isEmpty())
-        return 0;
-    QRgb background = counts.begin().key();
+    QRgb background = 0xff000000u;
     int most = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (it.value() > most) {
@@ -55,10 +55,21 @@ inline double inkContrast(const QImage& image)
             background = it.key();
         }
     }
+    QRgb ink = background;
     double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrast(background, it.key()));
-    return best;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (const double c = contrast(background, it.key()); c > best) {
+            best = c;
+            ink = it.key();
+        }
+    }
+    return {background, ink};
+}
+
+inline double inkContrast(const QImage& image)
+{
+    const auto [background, ink] = backgroundAndInk(image);
+    return contrast(background, ink);
 }
 
 inline bool shown(const QLabel* label, const QWidget* top)
@@ -99,6 +110,17 @@ inline QStringList illegibleTexts(QWidget* top, double minimum = 3.0)
             unreadable << QStringLiteral("%1 (%2)").arg(label->text()).arg(measured, 0, 'f', 2);
     }
     return unreadable;
+}
+
+// The colour of the text (or lines) drawn on `widget`: the one that stands out most from its
+// background, as the window draws it.
+inline QColor inkOf(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    const QImage drawing = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = drawing.width() / qreal(std::max(1, top->width()));
+    const QRect area(widget->mapTo(top, QPoint(0, 0)) * scale, widget->size() * scale);
+    return QColor(legibility_detail::backgroundAndInk(drawing.copy(area.intersected(drawing.rect()))).second);
 }
 
 // Whether the drawing of `top` is dark at `point` (a point of `top`).
