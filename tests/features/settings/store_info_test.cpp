@@ -10,6 +10,7 @@
 #include "store_settings_test_support.h"
 #include "legibility.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,8 +61,7 @@ void storeInfoType(SettingsAreaHost& host, const QString& name, const QString& t
 {
     auto* field = host.visible<QLineEdit>(name);
     QVERIFY2(field, qPrintable(name));
-    field->clear();
-    field->insert(text);
+    QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(name));
 }
 
 const Json& storeInfoStored(SettingsAreaHost& host)

@@ -4,6 +4,7 @@
 #include "legibility.h"
 #include "store_settings_test_support.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,8 +47,7 @@ void taxTypeRate(SettingsAreaHost& host, const QString& text)
 {
     auto* field = host.visible<QLineEdit>(QStringLiteral("taxManagementRateField"));
     QVERIFY(field);
-    field->selectAll();
-    QTest::keyClicks(field, text);
+    QVERIFY(brix::testing::clickAndType(field, text));
 }
 
 }  // namespace
@@ -263,10 +263,7 @@ private slots:
         SettingsAreaHost host;
         host.open(kTaxRoute);
         QVERIFY(taxLoaded(host));
-        auto* field = host.visible<QLineEdit>(QStringLiteral("taxManagementRateField"));
-        field->selectAll();
-        field->del();
-        QTest::keyClicks(field, rate);
+        QVERIFY(brix::testing::clickAndType(host.visible<QLineEdit>(QStringLiteral("taxManagementRateField")), rate));
         host.click(QStringLiteral("taxManagementSaveButton"));
         QCOMPARE(host.snackText(), QStringLiteral("Nhập giá trị thuế hợp lệ (0–100)."));
         QVERIFY(!testing::storeOpenDialog(QStringLiteral("taxConfirmDialog")));
