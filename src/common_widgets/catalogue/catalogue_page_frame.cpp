@@ -14,6 +14,22 @@ namespace brix {
 
 namespace {
 
+bool isTextInput(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// A field's inner parts (a text edit's viewport, a spin box's line edit) count as the field.
+bool insideTextInput(const QWidget* widget)
+{
+    for (; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (isTextInput(widget))
+            return true;
+    }
+    return widget && isTextInput(widget);
+}
+
 // Watches the application's presses for one widget tree.
 class CatalogueTapDismisser : public QObject {
 public:
@@ -28,7 +44,10 @@ protected:
         if (event->type() != QEvent::MouseButtonPress || !m_body || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget == m_body || m_body->isAncestorOf(widget))
+        if (widget != m_body && !m_body->isAncestorOf(widget))
+            return false;
+        // Qt has already handed the focus to a pressed field: leave it there.
+        if (!insideTextInput(widget))
             dismissCatalogueKeyboard();
         return false;
     }
@@ -36,12 +55,6 @@ protected:
 private:
     QPointer<QWidget> m_body;
 };
-
-bool isTextInput(const QWidget* widget)
-{
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
-           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -20,7 +21,11 @@
 
 using namespace brix;
 using brix::testing::SignedInBackOffice;
+using brix::testing::clickAndType;
+using brix::testing::clickInto;
 using brix::testing::parseJson;
+using brix::testing::typeKey;
+using brix::testing::typeText;
 
 namespace {
 
@@ -263,19 +268,29 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomerDirectory();
         QCOMPARE(snack(), QStringLiteral("Vui lòng nhập tên khách hàng"));
-        w.find<QLineEdit>(QStringLiteral("customerCreateName"))->insert(QStringLiteral("Vũ Minh Khôi"));
+        QVERIFY(clickAndType(w.find<QLineEdit>(QStringLiteral("customerCreateName")), QStringLiteral("Vũ Minh Khôi")));
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomerDirectory();
         QCOMPARE(snack(), QStringLiteral("Vui lòng nhập số điện thoại"));
-        QTest::keyClicks(w.find<QLineEdit>(QStringLiteral("customerCreatePhone")), QStringLiteral("0987654321"));
-        // A blank code follows the phone.
-        QCOMPARE(w.find<QLineEdit>(QStringLiteral("customerCreateCode"))->text(), QStringLiteral("0"));
-        QTest::keyClicks(w.find<QLineEdit>(QStringLiteral("customerCreateMobile")), QStringLiteral("0987654321"));
+        auto* code = w.find<QLineEdit>(QStringLiteral("customerCreateCode"));
+        QVERIFY(clickInto(w.find<QLineEdit>(QStringLiteral("customerCreatePhone"))));
+        // The code follows the phone on every keystroke while the user has not typed one.
+        for (const QString& typed : {QStringLiteral("0"), QStringLiteral("0987"), QStringLiteral("0987654321")}) {
+            typeText(typed.mid(w.find<QLineEdit>(QStringLiteral("customerCreatePhone"))->text().size()));
+            QCOMPARE(code->text(), typed);
+        }
+        QVERIFY(clickAndType(w.find<QLineEdit>(QStringLiteral("customerCreateMobile")), QStringLiteral("0987654321")));
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomerDirectory();
         QCOMPARE(snack(), QStringLiteral("Số di động không được trùng số điện thoại chính"));
-        w.find<QLineEdit>(QStringLiteral("customerCreateMobile"))->clear();
-        w.find<QLineEdit>(QStringLiteral("customerCreateCode"))->setText(QStringLiteral("KH-VMK"));
+        QVERIFY(clickAndType(w.find<QLineEdit>(QStringLiteral("customerCreateMobile")), QString()));
+        QVERIFY(clickAndType(code, QStringLiteral("KH-VMK")));
+        // A code of the user's own stays when the phone changes afterwards.
+        QVERIFY(clickInto(w.find<QLineEdit>(QStringLiteral("customerCreatePhone"))));
+        typeKey(Qt::Key_End);
+        typeKey(Qt::Key_Backspace);
+        typeText(QStringLiteral("1"));
+        QCOMPARE(code->text(), QStringLiteral("KH-VMK"));
         auto* type = w.find<QComboBox>(QStringLiteral("customerCreateType"));
         type->setCurrentIndex(1);
         // The default group is chosen once the groups arrive.

@@ -11,6 +11,7 @@
 #include "platform/time/fake_clock.h"
 #include "signed_in_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include "customers_router_window.h"
 
@@ -30,6 +31,7 @@
 using namespace brix;
 using brix::testing::CustomersRouterWindow;
 using brix::testing::SignedInBackOffice;
+using brix::testing::clickAndType;
 using brix::testing::parseJson;
 using brix::testing::settleCustomersFrame;
 
@@ -207,14 +209,14 @@ private slots:
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomersFrame();
         QCOMPARE(w.snack(), QStringLiteral("Số di động không được trùng số điện thoại chính"));
-        w.visible<QLineEdit>(QStringLiteral("customerEditCode"))->clear();
-        w.visible<QLineEdit>(QStringLiteral("customerEditPhone"))->clear();
+        QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerEditCode")), QString()));
+        QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerEditPhone")), QString()));
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomersFrame();
         QCOMPARE(w.snack(), QStringLiteral("Vui lòng nhập mã khách hàng"));
-        w.visible<QLineEdit>(QStringLiteral("customerEditCode"))->setText(QStringLiteral("KH003"));
-        w.visible<QLineEdit>(QStringLiteral("customerEditPhone"))->setText(QStringLiteral("0987000111"));
-        w.visible<QLineEdit>(QStringLiteral("customerEditName"))->setText(QStringLiteral("Đỗ Quang Huy Anh"));
+        QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerEditCode")), QStringLiteral("KH003")));
+        QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerEditPhone")), QStringLiteral("0987000111")));
+        QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerEditName")), QStringLiteral("Đỗ Quang Huy Anh")));
         office.server->clearRequests();
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomersFrame();
@@ -325,11 +327,11 @@ private slots:
         QTRY_VERIFY(w.visible(QStringLiteral("customerCategoryFormName")));
         QCOMPARE(w.router->location(), QStringLiteral("/customers/groups/new"));
         auto* save = w.visible<QAbstractButton>(QStringLiteral("customerCategoryFormSave"));
-        w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName"))->setText(QStringLiteral("   "));
+        QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName")), QStringLiteral("   ")));
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomersFrame();
         QCOMPARE(w.snack(), QStringLiteral("Vui lòng nhập tên nhóm"));
-        w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName"))->setText(QStringLiteral("Thành viên Kim cương"));
+        QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName")), QStringLiteral("Thành viên Kim cương")));
         auto* parent = w.visible<QComboBox>(QStringLiteral("customerCategoryFormParent"));
         QTRY_VERIFY(parent->findData(QStringLiteral("4")) > 0);
         parent->setCurrentIndex(parent->findData(QStringLiteral("4")));
@@ -444,7 +446,7 @@ private slots:
         }
         for (const QString& edit : edits) {
             const qsizetype split = edit.indexOf(QLatin1Char('='));
-            w->visible<QLineEdit>(edit.left(split))->setText(edit.mid(split + 1));
+            QVERIFY2(clickAndType(w->visible<QLineEdit>(edit.left(split)), edit.mid(split + 1)), qPrintable(edit));
         }
         office.server->clearRequests();
         QTest::mouseClick(w->visible<QAbstractButton>(save), Qt::LeftButton);

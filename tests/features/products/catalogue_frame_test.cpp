@@ -1,4 +1,5 @@
 #include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/catalogue/catalogue_page_frame.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/theme_registry.h"
@@ -8,6 +9,7 @@
 #include "platform/routing/router.h"
 #include "signed_in_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include "catalogue_router_window.h"
 
@@ -15,9 +17,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace brix;
 using brix::testing::CatalogueRouterWindow;
@@ -156,6 +161,45 @@ private slots:
         QTest::mouseClick(body, Qt::LeftButton);
         QVERIFY(!shell.searchField()->hasFocus());
         QCOMPARE(taps, 1);
+    }
+
+    // Inside the "tap outside closes the keyboard" wrapper a click into a field still gives
+    // it the focus; a press on anything else takes the focus from the field.
+    void aClickIntoAWrappedFieldKeepsTheFocus_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("line edit") << "line";
+        QTest::newRow("multi-line text") << "text";
+        QTest::newRow("spin box") << "spin";
+    }
+    void aClickIntoAWrappedFieldKeepsTheFocus()
+    {
+        QFETCH(QString, field);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* body = new QWidget(&window);
+        auto* fields = new QVBoxLayout(body);
+        auto* line = new QLineEdit(body);
+        auto* text = new QPlainTextEdit(body);
+        auto* spin = new QSpinBox(body);
+        auto* label = new QLabel(QStringLiteral("Tên khách hàng"), body);
+        for (QWidget* w : std::initializer_list<QWidget*>{line, text, spin, label})
+            fields->addWidget(w);
+        column->addWidget(wrapCatalogueTapToDismissKeyboard(body));
+        window.resize(600, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* target = field == QLatin1String("line") ? static_cast<QWidget*>(line)
+                          : field == QLatin1String("text") ? static_cast<QWidget*>(text)
+                                                           : static_cast<QWidget*>(spin);
+        QVERIFY(brix::testing::clickAndType(target, QStringLiteral("12")));
+        const QString typed = field == QLatin1String("line") ? line->text()
+                              : field == QLatin1String("text") ? text->toPlainText()
+                                                               : spin->text();
+        QCOMPARE(typed, QStringLiteral("12"));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, label->mapTo(&window, label->rect().center()));
+        QVERIFY(!target->hasFocus());
+        QVERIFY(!QApplication::focusWidget() || !target->isAncestorOf(QApplication::focusWidget()));
     }
 
     void pageTextStaysLegibleOnTheGreyInDarkThemes()

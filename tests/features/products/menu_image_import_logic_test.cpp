@@ -146,6 +146,11 @@ private slots:
         const double none = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("comma decimal") << "25,5" << 25.5;
         QTest::newRow("comma thousands read as decimal") << "25,000" << 25.0;
+        QTest::newRow("dot thousands") << "25.000" << 25000.0;
+        QTest::newRow("dot thousands twice") << "1.250.000 đ" << 1250000.0;
+        QTest::newRow("dot decimal") << "25000.00" << 25000.0;
+        QTest::newRow("infinity") << "inf" << none;
+        QTest::newRow("exponent") << "2e4" << none;
         QTest::newRow("negative") << " -5 " << -5.0;
         QTest::newRow("empty") << "" << none;
         QTest::newRow("words") << "ba mươi" << none;

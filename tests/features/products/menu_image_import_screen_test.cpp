@@ -6,6 +6,7 @@
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -18,6 +19,10 @@
 
 using namespace brix;
 using brix::testing::SignedInBackOffice;
+using brix::testing::clickAndType;
+using brix::testing::clickInto;
+using brix::testing::typeKey;
+using brix::testing::typeText;
 
 namespace {
 
@@ -297,7 +302,7 @@ private slots:
         QVERIFY(menuImportShown(rig.window, QStringLiteral("menuImportRemoveSize_2_1")));
 
         // Typing a name makes the row valid.
-        QTest::keyClicks(menuImportShown<QLineEdit>(rig.window, QStringLiteral("menuImportName_1")), QStringLiteral("Cacao"));
+        QVERIFY(clickAndType(menuImportShown<QLineEdit>(rig.window, QStringLiteral("menuImportName_1")), QStringLiteral("Cacao")));
         menuImportSettle();
         QCOMPARE(rig.text(QStringLiteral("menuImportConfirm")), QStringLiteral("Xác nhận nhập (3 SP)"));
         QVERIFY(!menuImportShown(rig.window, QStringLiteral("menuImportMissingChip")));
@@ -336,11 +341,12 @@ private slots:
         QCOMPARE(rig.text(QStringLiteral("menuImportName_1")), QStringLiteral("Trà sữa"));
         QVERIFY(rig.controller().rows().at(0).id != rig.controller().rows().at(1).id);
         auto* copyName = menuImportShown<QLineEdit>(rig.window, QStringLiteral("menuImportName_1"));
-        copyName->end(false);
-        QTest::keyClicks(copyName, QStringLiteral(" tran chau"));
+        QVERIFY(clickInto(copyName));
+        typeKey(Qt::Key_End);
+        typeText(QStringLiteral(" trân châu"));
         menuImportSettle();
         QCOMPARE(rig.controller().rows().at(0).productName, QStringLiteral("Trà sữa"));
-        QCOMPARE(rig.controller().rows().at(1).productName, QStringLiteral("Trà sữa tran chau"));
+        QCOMPARE(rig.controller().rows().at(1).productName, QStringLiteral("Trà sữa trân châu"));
         QCOMPARE(rig.text(QStringLiteral("menuImportName_2")), QStringLiteral("Bánh mì"));
 
         // A collapsed card keeps its row and hides its fields.
@@ -373,6 +379,9 @@ private slots:
         rig.analyzeInto(Json::array({menuImportAnalysisRow("Cà phê trứng", {{"", 45000}}),
                                      menuImportAnalysisRow("", {{"", 10000}}),
                                      menuImportAnalysisRow("Sinh tố bơ", {{"", 49000}})}));
+        // A price typed as people write it: "46.000" is forty-six thousand.
+        QVERIFY(clickAndType(menuImportShown(rig.window, QStringLiteral("menuImportPrice_0_0")), QStringLiteral("46.000")));
+        menuImportSettle();
         const int before = rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product")).size();
         rig.click(QStringLiteral("menuImportConfirm"));
         QTRY_VERIFY(rig.controller().step() == MenuImageImportStep::result);
@@ -380,6 +389,8 @@ private slots:
         const auto created = rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product"));
         QCOMPARE(created.size() - before, 2);
         QCOMPARE(created.at(before).jsonBody()["product_name"], Json("Cà phê trứng"));
+        QCOMPARE(created.at(before).jsonBody()["price"].get<double>(), 46000.0);
+        QCOMPARE(created.at(before + 1).jsonBody()["price"].get<double>(), 49000.0);
         QCOMPARE(rig.text(QStringLiteral("menuImportResultTitle")), QStringLiteral("Nhập thành công!"));
         QCOMPARE(rig.text(QStringLiteral("menuImportResultSummary")), QStringLiteral("Đã nhập 2 / 2 sản phẩm."));
         QVERIFY(!menuImportShown(rig.window, QStringLiteral("menuImportErrorDetails")));

@@ -92,6 +92,36 @@ private slots:
         QCOMPARE(rig.form->menus().size(), 6);
     }
 
+    void storeParametersAreSentAsNumbers_data()
+    {
+        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<double>("vat");
+        QTest::addColumn<double>("minQty");
+        QTest::addColumn<double>("maxQty");
+        QTest::newRow("fractions of a percent") << R"({"SP_SELL_VAT_VALUE": 1.125, "SP_INVENTORY_PRODUCT_MIN_QTY": 2.5})"
+                                                << 1.125 << 2.5 << 0.0;
+        QTest::newRow("texts") << R"({"SP_SELL_VAT_VALUE": "8.125", "SP_INVENTORY_PRODUCT_MAX_QTY": "1250.75"})"
+                               << 8.125 << 0.0 << 1250.75;
+        QTest::newRow("thousands") << R"({"SP_INVENTORY_PRODUCT_MIN_QTY": 1000, "SP_INVENTORY_PRODUCT_MAX_QTY": 25000})"
+                                   << 0.0 << 1000.0 << 25000.0;
+    }
+    void storeParametersAreSentAsNumbers()
+    {
+        QFETCH(QString, parameters);
+        QFETCH(double, vat);
+        QFETCH(double, minQty);
+        QFETCH(double, maxQty);
+        ProductCreateRig rig(Json::parse(parameters.toStdString()));
+        rig.load();
+        rig.fill(QStringLiteral("Trà"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("25.000")}});
+        brix::testing::wait(rig.form->save(false));
+        const Json body = rig.lastBody(QStringLiteral("POST"), QStringLiteral("/api/product"));
+        QCOMPARE(body["price"].get<double>(), 25000.0);
+        QCOMPARE(body["tax_percent"].get<double>(), vat);
+        QCOMPARE(body["min_stock_qty"].get<double>(), minQty);
+        QCOMPARE(body["max_stock_qty"].get<double>(), maxQty);
+    }
+
     void withoutSession()
     {
         ProductCreateRig rig(std::nullopt, false);
@@ -264,27 +294,78 @@ private slots:
         QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/catalog/product-unit")).size(), 1);
     }
 
-    // A failed follow-up leaves the product; saving again finishes it instead of a second one.
+    // A failed follow-up leaves the product; the form says so, and saving again finishes it
+    // instead of a second one, with the edits made in between.
+    void retryAfterFailedFollowUp_data()
+    {
+        QTest::addColumn<QString>("failing");  // the step's path after /api/product/<id> or favourites
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("toppingPosts");
+        QTest::newRow("toppings") << "toppings" << QString::fromUtf8(product_form_texts::createdButToppingsFailed.vi) << 2;
+        QTest::newRow("menus") << "favourites" << QString::fromUtf8(product_form_texts::createdButMenusFailed.vi) << 1;
+        QTest::newRow("picture") << "image" << QString::fromUtf8(product_form_texts::createdButPictureFailed.vi) << 2;
+    }
     void retryAfterFailedFollowUp()
     {
+        QFETCH(QString, failing);
+        QFETCH(QString, said);
+        QFETCH(int, toppingPosts);
         ProductCreateRig rig;
         rig.load();
         rig.fill(QStringLiteral("Trà chanh"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("15000")}});
         rig.form->setToppingEnabled(0, true);
+        rig.files->file = OpenedFile{QStringLiteral("a.png"), brix::testing::productFormPicture()};
+        brix::testing::wait(rig.form->pickAvatar());
         const QString nextId = QString::number(rig.office.server->store().nextId("products", "product_id"));
-        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/%1/toppings").arg(nextId),
-                                Failure::successFalse(QStringLiteral("update_product_toppings_failed")));
+        const QString toppings = QStringLiteral("/api/product/%1/toppings").arg(nextId);
+        const QString menus = QStringLiteral("/api/favourite/product/%1/favourites").arg(nextId);
+        const QString picture = QStringLiteral("/api/product/update-image/%1").arg(nextId);
+        const QString failingPath = failing == QLatin1String("favourites") ? menus
+                                    : failing == QLatin1String("image")    ? picture
+                                                                           : toppings;
+        rig.office.server->fail(QStringLiteral("POST"), failingPath,
+                                Failure::successFalse(QStringLiteral("update_failed")));
         brix::testing::wait(rig.form->save(false));
         QCOMPARE(rig.host.closedWith, std::nullopt);
         QCOMPARE(rig.host.messages.size(), 1);
+        // Plainly: the product exists, and what is missing.
+        QVERIFY2(rig.host.messages.first().startsWith(said), qPrintable(rig.host.messages.first()));
+        QVERIFY(!rig.host.messages.first().contains(QString::fromUtf8(product_form_texts::productAdded.vi)));
         QVERIFY(!rig.form->saving());
-        QVERIFY(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/favourite/product/%1/favourites").arg(nextId)).isEmpty());
 
+        // Edits after the failure go to the product with the second "Lưu".
+        rig.form->setName(QStringLiteral("Trà chanh giã tay"));
+        rig.form->setRowPrice(0, QStringLiteral("18.000"));
         brix::testing::wait(rig.form->save(false));
         QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        QCOMPARE(rig.host.messages.last(), QString::fromUtf8(product_form_texts::productAdded.vi));
         QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product")).size(), 1);
+        const auto updates = rig.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/product/%1").arg(nextId));
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.first().jsonBody()["product_name"], Json("Trà chanh giã tay"));
+        QCOMPARE(updates.first().jsonBody()["price"].get<double>(), 18000.0);
+        const Json* stored = rig.office.server->store().find("products", "product_id", nextId.toStdString());
+        QVERIFY(stored);
+        QCOMPARE((*stored)["product_name"], Json("Trà chanh giã tay"));
+        QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), toppings).size(), toppingPosts);
+        QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), menus).size(), failing == QLatin1String("favourites") ? 2 : 1);
+    }
+
+    // Saved again without edits: no update, only the missing step.
+    void retryWithoutEditsSendsNoUpdate()
+    {
+        ProductCreateRig rig;
+        rig.load();
+        rig.fill(QStringLiteral("Trà tắc"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("12.000")}});
+        const QString nextId = QString::number(rig.office.server->store().nextId("products", "product_id"));
+        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/%1/toppings").arg(nextId),
+                                Failure::status(500, QStringLiteral("Lỗi máy chủ")));
+        brix::testing::wait(rig.form->save(false));
+        QCOMPARE(rig.host.closedWith, std::nullopt);
+        brix::testing::wait(rig.form->save(false));
+        QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        QVERIFY(rig.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/product/%1").arg(nextId)).isEmpty());
         QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/%1/toppings").arg(nextId)).size(), 2);
-        QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/favourite/product/%1/favourites").arg(nextId)).size(), 1);
     }
 
     // An answer without the new product's id: nothing can be attached, and the form says so.

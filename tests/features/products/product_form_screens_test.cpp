@@ -4,11 +4,14 @@
 #include "features/products/presentation/product_forms/product_edit_screen.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/repository_providers.h"
+#include "legibility.h"
 #include "product_form_fixture.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 using namespace brix;
 using brix::testing::ChosenFileDialog;
 using brix::testing::SignedInBackOffice;
+using brix::testing::clickAndType;
 
 namespace {
 
@@ -56,17 +60,14 @@ private slots:
         auto opening = showProductCreateScreen(&window, *office.container, files);
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
-        QTest::keyClicks(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Tra sua"));
-        QTest::keyClicks(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nho"));
+        QVERIFY(clickAndType(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa")));
+        QVERIFY(clickAndType(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nhỏ")));
         // A click beside the fields takes the focus from them.
         QWidget* sizeName = shownChild(window, QStringLiteral("priceRowSizeName_0"));
-        sizeName->setFocus();
-        QCOMPARE(window.focusWidget(), sizeName);
+        QCOMPARE(QApplication::focusWidget(), sizeName);
         QTest::mouseClick(shownChild(window, QStringLiteral("productCreateNameLabel")), Qt::LeftButton);
-        QVERIFY(window.focusWidget() != sizeName);
-        auto* price = shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0"));
-        price->selectAll();
-        QTest::keyClicks(price, QStringLiteral("25.000"));
+        QVERIFY(QApplication::focusWidget() != sizeName);
+        QVERIFY(clickAndType(shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0")), QStringLiteral("25.000")));
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingSwitch_1")), Qt::LeftButton);
         settleProductForm();
@@ -76,11 +77,67 @@ private slots:
         const auto created = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product"));
         QCOMPARE(created.size(), 1);
         QCOMPARE(created.first().jsonBody()["price"], Json(25000.0));
-        QCOMPARE(created.first().jsonBody()["product_name"], Json("Tra sua"));
+        QCOMPARE(created.first().jsonBody()["product_name"], Json("Trà sữa"));
+        QCOMPARE(created.first().jsonBody()["default_price_row_unit_name"], Json("Nhỏ"));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/update-image/")
                                                                      + QString::fromStdString(office.server->store().collection("products").back()["product_id"].get<std::string>())).size(),
                  1);
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productCreateScreen")));
+    }
+
+    // Reopened, a product shows its sizes and prices as they were saved, as typed money, and
+    // saving sends them back unchanged; the editor follows the theme.
+    void editorShowsWhatWasSaved_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void editorShowsWhatWasSaved()
+    {
+        QFETCH(QString, theme);
+        ThemeRegistry::initialize();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        SignedInBackOffice office;
+        office.signIn();
+        QWidget window;
+        window.resize(1366, 800);
+        window.show();
+        const auto source = office.container->read(productRemoteDataSourceProvider);
+        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Bạc xỉu"))).first();
+        auto editing = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("priceRowSizeName_1")));
+        const auto text = [&](const char* name) { return shownChild<QLineEdit>(window, QString::fromLatin1(name))->text(); };
+        QCOMPARE(text("priceRowSizeName_0"), QStringLiteral("M"));
+        QCOMPARE(text("priceRowSizeName_1"), QStringLiteral("L"));
+        QCOMPARE(text("priceRowPrice_0"), QStringLiteral("29.000"));
+        QCOMPARE(text("priceRowPrice_1"), QStringLiteral("35.000"));
+
+        // The surface is the theme's, every text reads, and "Xoá" is red.
+        QWidget* panel = shownChild(window, QStringLiteral("productFormPanel"));
+        QVERIFY(panel);
+        QCOMPARE(brix::testing::isDarkAt(panel, QPoint(panel->width() / 2, 6)), theme == QStringLiteral("dark"));
+        QCOMPARE(brix::testing::illegibleTexts(panel), QStringList());
+        const QColor ink = brix::testing::inkOf(shownChild(window, QStringLiteral("productEditDelete")));
+        QVERIFY2(ink.red() > ink.green() + 50 && ink.red() > ink.blue() + 50, qPrintable(ink.name()));
+
+        QVERIFY(clickAndType(shownChild(window, QStringLiteral("productEditName")), QStringLiteral("Bạc xỉu đá")));
+        office.server->clearRequests();
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productEditSave")), Qt::LeftButton);
+        QVERIFY(brix::testing::wait(std::move(editing)));
+        const auto product = office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/product/107"));
+        QCOMPARE(product.size(), 1);
+        QCOMPARE(product.first().jsonBody()["product_name"], Json("Bạc xỉu đá"));
+        QCOMPARE(product.first().jsonBody()["price"].get<double>(), 29000.0);
+        QStringList sizes;
+        for (const auto& sent : office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/product/107/units"))) {
+            const Json size = sent.jsonBody()["params"];
+            sizes << QStringLiteral("%1=%2").arg(QString::fromStdString(size["unit_name"].get<std::string>()))
+                         .arg(size["price"].get<double>());
+        }
+        sizes.sort();
+        QCOMPARE(sizes, (QStringList{QStringLiteral("L=35000"), QStringLiteral("M=29000")}));
     }
 
     void escapeCloses()
@@ -188,7 +245,7 @@ private slots:
         auto creating = showProductCreateScreen(&window, *office.container, files);
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
-        shownChild<QLineEdit>(window, QStringLiteral("productCreateName"))->setText(QStringLiteral("Trà sữa trân châu"));
+        QVERIFY(clickAndType(shownChild<QLineEdit>(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa trân châu")));
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateAddPrice")), Qt::LeftButton);
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
         settleProductForm();

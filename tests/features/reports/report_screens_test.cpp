@@ -9,6 +9,7 @@
 #include "features/reports/presentation/shared/report_grouped_lookup_tab.h"
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
+#include "legibility.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
@@ -264,11 +265,20 @@ private slots:
         QTest::qWait(50);
         const QString stem = QStringLiteral("%1/%2_%3_%4").arg(dir, theme).arg(size.width()).arg(report.isEmpty() ? "menu" : report);
         QVERIFY(w.window.grab().save(stem + QStringLiteral(".png")));
+        // What is drawn: the theme's background, readable texts, the menu's entries.
+        QCOMPARE(brix::testing::isDarkAt(&w.window, QPoint(2, w.window.height() - 2)), theme == QStringLiteral("dark"));
+        QCOMPARE(brix::testing::illegibleTexts(&w.window), QStringList());
+        if (report.isEmpty()) {
+            const QStringList texts = brix::testing::shownTexts(&w.window);
+            for (const char* entry : {"Sản phẩm", "Topping", "Báo cáo doanh thu và số lượng bán theo sản phẩm."})
+                QVERIFY2(texts.contains(QString::fromUtf8(entry)), qPrintable(texts.join(QLatin1String(" | "))));
+        }
         if (auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"))) {
             tabs->setCurrentIndex(1);
             QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")) || w.visible(QStringLiteral("reportLookupEmpty")));
             QTest::qWait(50);
             QVERIFY(w.window.grab().save(stem + QStringLiteral("_lookup.png")));
+            QCOMPARE(brix::testing::illegibleTexts(&w.window), QStringList());
         }
         if (report == QStringLiteral("staff")) {
             w.visible<QAbstractButton>(QStringLiteral("reportFilterButton"))->click();

@@ -4,9 +4,13 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
+#include "legibility.h"
 #include "test_registry.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -20,62 +24,88 @@ class UnpaidScreensGrabTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Not a check: with BRIX_GRAB_DIR set, the hub and the report are drawn into PNGs to be
-    // looked at.
-    void grabScreens()
+    // The hub and the report show their rows on both tabs, in both themes, on the desktop and
+    // a phone, every text readable; with BRIX_GRAB_DIR set they are also saved as PNGs.
+    void unpaidScreensShowTheirRows_data()
     {
-        const QString dir = qEnvironmentVariable("BRIX_GRAB_DIR");
-        if (dir.isEmpty())
-            QSKIP("BRIX_GRAB_DIR not set");
-        ThemeRegistry::initialize();
-        for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("screen");
+        for (const char* theme : {"light", "dark"}) {
             for (const QSize size : {QSize(1366, 800), QSize(400, 760)}) {
-                for (const QString& screen : {QStringLiteral("hub"), QStringLiteral("report")}) {
-                    for (int tab = 0; tab < 2; ++tab) {
-                        SignedInOwnerBackOffice office;
-                        QVERIFY(office.start());
-                        AccountConfigUpdate store;
-                        store.locationId = SignedInOwnerBackOffice::kLocationId;
-                        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
-                        ProviderContainer& c = *office.container;
-                        std::vector<RouteNode> routes{
-                            RouteDef{QStringLiteral("/unpaid-orders"),
-                                     [&c](const RouterState& s) -> QWidget* { return new UnpaidOrdersScreen(c, s.router); }},
-                            RouteDef{QStringLiteral("/reports/unpaid-orders"), [&c](const RouterState& s) -> QWidget* {
-                                         return new UnpaidOrderReportScreen(c, s.router, SignedInOwnerBackOffice::kAccountKey, 1);
-                                     }},
-                        };
-                        RouterOptions options;
-                        options.initialLocation = screen == QStringLiteral("hub") ? QStringLiteral("/unpaid-orders")
-                                                                                  : QStringLiteral("/reports/unpaid-orders");
-                        Router router(std::move(routes), options);
-                        QWidget window;
-                        auto* layout = new QVBoxLayout(&window);
-                        layout->setContentsMargins(0, 0, 0, 0);
-                        layout->addWidget(router.widget());
-                        window.resize(size);
-                        window.show();
-                        for (int i = 0; i < 40; ++i) {
-                            settle();
-                            QTest::qWait(20);
-                        }
-                        for (QTabBar* tabs : window.findChildren<QTabBar*>()) {
-                            if (tabs->isVisible())
-                                tabs->setCurrentIndex(tab);
-                        }
-                        settle();
-                        window.grab().save(QStringLiteral("%1/unpaid_%2_%3_tab%4_%5x%6.png")
+                for (const char* screen : {"hub", "report"})
+                    QTest::addRow("%s-%d-%s", theme, size.width(), screen) << QString::fromLatin1(theme) << size
+                                                                          << QString::fromLatin1(screen);
+            }
+        }
+    }
+    void unpaidScreensShowTheirRows()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        QFETCH(QString, screen);
+        const QString dir = qEnvironmentVariable("BRIX_GRAB_DIR");
+        ThemeRegistry::initialize();
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        const auto restore = qScopeGuard([] { ActiveTheme::instance().apply(nullptr); });
+        SignedInOwnerBackOffice office;
+        QVERIFY(office.start());
+        AccountConfigUpdate store;
+        store.locationId = SignedInOwnerBackOffice::kLocationId;
+        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
+        ProviderContainer& c = *office.container;
+        std::vector<RouteNode> routes{
+            RouteDef{QStringLiteral("/unpaid-orders"),
+                     [&c](const RouterState& s) -> QWidget* { return new UnpaidOrdersScreen(c, s.router); }},
+            RouteDef{QStringLiteral("/reports/unpaid-orders"), [&c](const RouterState& s) -> QWidget* {
+                         return new UnpaidOrderReportScreen(c, s.router, SignedInOwnerBackOffice::kAccountKey, 1);
+                     }},
+        };
+        const bool hub = screen == QStringLiteral("hub");
+        RouterOptions options;
+        options.initialLocation = hub ? QStringLiteral("/unpaid-orders") : QStringLiteral("/reports/unpaid-orders");
+        Router router(std::move(routes), options);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router.widget());
+        window.resize(size);
+        window.show();
+        const auto shown = [&window](const QString& name) -> QWidget* {
+            for (QWidget* w : window.findChildren<QWidget*>(name)) {
+                if (w->isVisible())
+                    return w;
+            }
+            return nullptr;
+        };
+        const QString prefix = hub ? QStringLiteral("unpaidHub") : QStringLiteral("unpaidReport");
+        QTRY_VERIFY(shown(hub ? QStringLiteral("unpaidHubReportTab") : QStringLiteral("unpaidReportLoadedView")));
+        auto* tabs = qobject_cast<QTabBar*>(shown(hub ? QStringLiteral("unpaidHubTabs") : QStringLiteral("reportTabs")));
+        QVERIFY(tabs);
+        for (int tab = 0; tab < 2; ++tab) {
+            tabs->setCurrentIndex(tab);
+            const QString listName = prefix + (tab == 0 ? QStringLiteral("HierarchyView") : QStringLiteral("LookupList"));
+            QTRY_VERIFY(shown(listName));
+            auto* list = qobject_cast<QAbstractItemView*>(shown(listName));
+            QVERIFY(list);
+            QTRY_VERIFY(list->model()->rowCount() > 0);
+            settle();
+            // The first row is drawn where it can be seen.
+            const QRect first = list->visualRect(list->model()->index(0, 0));
+            QVERIFY(!first.isEmpty());
+            QVERIFY(list->viewport()->rect().intersects(first));
+            QCOMPARE(brix::testing::illegibleTexts(&window), QStringList());
+            QCOMPARE(brix::testing::isDarkAt(&window, QPoint(2, window.height() - 2)), theme == QStringLiteral("dark"));
+            if (!dir.isEmpty()) {
+                QDir().mkpath(dir);
+                QVERIFY(window.grab().save(QStringLiteral("%1/unpaid_%2_%3_tab%4_%5x%6.png")
                                                .arg(dir, screen, theme)
                                                .arg(tab)
                                                .arg(size.width())
-                                               .arg(size.height()));
-                        office.stop();
-                    }
-                }
+                                               .arg(size.height())));
             }
         }
-        ActiveTheme::instance().apply(nullptr);
+        office.stop();
     }
 };
 

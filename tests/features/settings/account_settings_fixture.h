@@ -13,6 +13,7 @@
 #include "platform/routing/router.h"
 #include "sign_in_back_office.h"
 #include "task_wait.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -131,9 +132,7 @@ struct AccountPagesHost {
     {
         auto* field = find<QLineEdit>(name);
         QVERIFY2(field, qPrintable(name));
-        field->clear();
-        // Typed as a whole: key clicks carry ASCII only.
-        field->insert(text);
+        QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(name));
     }
 
     QString snackText() const

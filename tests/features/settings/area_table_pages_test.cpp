@@ -3,6 +3,7 @@
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QDeadlineTimer>
 #include <QComboBox>
@@ -53,8 +54,8 @@ bool answerDialog(const QString& name, const QString& button, const std::optiona
     QDialog* dialog = openDialog(name);
     if (text) {
         auto* field = dialog->findChild<QLineEdit*>(name + QStringLiteral("Field"));
-        field->clear();
-        field->insert(*text);
+        if (!field || !brix::testing::clickAndType(field, *text))
+            return false;
     }
     if (!area.isEmpty()) {
         auto* choice = dialog->findChild<QComboBox*>(name + QStringLiteral("Area"));
@@ -114,8 +115,7 @@ void typeInto(SettingsAreaHost& host, const QString& name, const QString& text)
 {
     auto* field = host.visible<QLineEdit>(name);
     QVERIFY2(field, qPrintable(name));
-    field->clear();
-    field->insert(text);
+    QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(name));
     settle();
 }
 
@@ -498,8 +498,8 @@ private slots:
         host.click(QStringLiteral("areasListAddButton"));
         QVERIFY(settleUntil([&] { return openDialog(QStringLiteral("addAreaDialog")) != nullptr; }));
         auto* field = openDialog(QStringLiteral("addAreaDialog"))->findChild<QLineEdit*>(QStringLiteral("addAreaDialogField"));
-        field->insert(QStringLiteral("Sân thượng"));
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("Sân thượng")));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(settleUntil([&] { return countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area")) == 1; }));
         QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("areasList")).contains("Sân thượng"); }));
     }

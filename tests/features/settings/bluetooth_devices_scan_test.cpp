@@ -196,6 +196,23 @@ private slots:
         testing::wait(controller.rescan());
         QCOMPARE(view.snacks, QStringList{QStringLiteral("Không thể bắt đầu quét Bluetooth.")});
         QVERIFY(!controller.isBusy());
+
+        // On the page: the message, the paired printer still listed and "Quét lại" usable.
+        ReceiptPrinterHost host;
+        host.bluetooth->paired = {{QStringLiteral("AA:01"), QString(), QStringLiteral("Máy in quầy")}};
+        auto* page = openBluetoothPage(host);
+        QVERIFY(page);
+        host.bluetooth->see(seen(QStringLiteral("AA:50"), -50, QStringLiteral("Máy in bếp")));
+        testing::settle();
+        host.bluetooth->failStartScan = true;
+        host.click(QStringLiteral("bluetoothScanAgain"));
+        testing::settle();
+        QCOMPARE(host.snackText(), QStringLiteral("Không thể bắt đầu quét Bluetooth."));
+        QCOMPARE(page->listedRows().mid(0, 3),
+                 (QStringList{QStringLiteral("ĐÃ GHÉP ĐÔI"), QStringLiteral("Máy in quầy\nAA:01"),
+                              QStringLiteral("THIẾT BỊ GẦN (BLE)")}));
+        QVERIFY(host.visible(QStringLiteral("bluetoothScanAgain"))->isEnabled());
+        QVERIFY(!host.bluetooth->isScanning());
     }
 
     void leavingThePageStopsTheScan()

@@ -5,6 +5,7 @@
 #include "printing/esc_pos_dump.h"
 #include "receipt_printer_fixture.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QFile>
 #include <QLabel>
@@ -55,9 +56,7 @@ void typeInto(ReceiptPrinterHost& host, const QString& name, const QString& text
 {
     auto* field = host.visible<QLineEdit>(name);
     QVERIFY2(field, qPrintable(name));
-    field->clear();
-    // As typed or pasted: the field's validator applies (QTest types ASCII only).
-    field->insert(text);
+    QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(name));
 }
 
 }  // namespace

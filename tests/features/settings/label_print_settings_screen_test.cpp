@@ -6,6 +6,7 @@
 #include "features/settings/presentation/providers/label_print_settings_provider.h"
 #include "label_printer_fixture.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QFile>
 #include <QLabel>
@@ -40,8 +41,7 @@ void typeIntoLabelField(LabelPrinterHost& host, const QString& name, const QStri
 {
     auto* field = host.visible<QLineEdit>(name);
     QVERIFY2(field, qPrintable(name));
-    field->clear();
-    field->insert(text);
+    QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(name));
 }
 
 bool labelChosen(LabelPrinterHost& host, const QString& row)
@@ -247,7 +247,7 @@ private slots:
         LabelPrinterHost host;
         QVERIFY(openLabelPage(host));
         QVERIFY(openLabelSheet(host, QStringLiteral("labelAddPrinter")));
-        QCOMPARE(host.visible<QLabel>(QStringLiteral("labelPrinterSheetTitle"))->text(), QStringLiteral("Sửa máy in tem"));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("labelPrinterSheetTitle"))->text(), QStringLiteral("Thêm máy in tem"));
         QVERIFY(!host.visible(QStringLiteral("labelPrinterSheetTest"))->isEnabled());
         typeIntoLabelField(host, QStringLiteral("labelPrinterSheetName"), QStringLiteral("Tem pha chế"));
         typeIntoLabelField(host, QStringLiteral("labelPrinterSheetIp"), QStringLiteral("192.168.1.60"));

@@ -4,6 +4,7 @@
 #include "label_printer_fixture.h"
 #include "printing/recording_tcp_printer.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -237,8 +238,8 @@ private slots:
         auto* ip = host.visible<QLineEdit>(QStringLiteral("addLabelPrinterIp"));
         ip->insert(QStringLiteral("máy 10.0.0.5"));
         QCOMPARE(ip->text(), QString());
-        ip->insert(QStringLiteral("10.0.0.5"));
-        host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName"))->insert(QStringLiteral("Tem mới"));
+        QVERIFY(brix::testing::clickAndType(ip, QStringLiteral("10.0.0.5")));
+        QVERIFY(brix::testing::clickAndType(host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName")), QStringLiteral("Tem mới")));
         host.click(QStringLiteral("addLabelPrinterSize_60x40"));
         host.click(QStringLiteral("addLabelPrinterSave"));
         testing::settle();
@@ -255,8 +256,8 @@ private slots:
     {
         LabelPrinterHost host;
         host.open(QStringLiteral("/home/settings/print-label/add-printer"));
-        host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName"))->insert(QStringLiteral("Tem"));
-        host.visible<QLineEdit>(QStringLiteral("addLabelPrinterIp"))->insert(QStringLiteral("10.0.0.5"));
+        QVERIFY(brix::testing::clickAndType(host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName")), QStringLiteral("Tem")));
+        QVERIFY(brix::testing::clickAndType(host.visible<QLineEdit>(QStringLiteral("addLabelPrinterIp")), QStringLiteral("10.0.0.5")));
         host.click(QStringLiteral("addLabelPrinterLeading"));
         QVERIFY(host.labels()->loadLabelPrinters(host.key()).empty());
         QTRY_VERIFY(host.visible(QStringLiteral("labelPrintSettingsScreen")));

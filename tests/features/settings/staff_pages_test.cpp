@@ -6,6 +6,7 @@
 #include "platform/time/fake_clock.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace brix;
@@ -68,8 +70,7 @@ void staffType(SettingsAreaHost& host, const QString& name, const QString& text)
 {
     auto* field = host.visible<QLineEdit>(name);
     QVERIFY2(field, qPrintable(name));
-    field->clear();
-    field->insert(text);
+    QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(name));
     settle();
 }
 
@@ -94,11 +95,12 @@ void staffToggleRole(SettingsAreaHost& host, qint64 id)
 
 QList<qint64> staffTicked(SettingsAreaHost& host)
 {
+    // Every row the list shows, roles it does not offer included, in the order shown.
     QList<qint64> ids;
-    for (const qint64 id : staffOfferedRoleIds()) {
-        auto* box = host.find<QCheckBox>(QStringLiteral("staffRole_%1").arg(id));
-        if (box && box->isChecked())
-            ids << id;
+    static const QRegularExpression roleRow(QStringLiteral("^staffRole_\\d+$"));
+    for (QCheckBox* box : host.top()->findChildren<QCheckBox*>(roleRow)) {
+        if (box->isVisible() && box->isChecked())
+            ids << box->property("roleId").toLongLong();
     }
     return ids;
 }
@@ -477,12 +479,30 @@ private slots:
         QCOMPARE(staffTicked(host), (QList<qint64>{8, 4}));
     }
 
-    void aRoleThatIsNotOfferedIsKept()
+    // The demo's staff member carries the back office's sales role id and shows it ticked.
+    void theDemoStaffMemberShowsItsRole()
     {
         SettingsAreaHost host;
         QVERIFY(staffOpenEditor(host, 1));
-        QCOMPARE(staffTicked(host), QList<qint64>{});
+        QCOMPARE(staffFieldText(host, QStringLiteral("staffEditNameField")), QStringLiteral("Trần Thị Thu Ngân"));
+        QCOMPARE(staffTicked(host), QList<qint64>{1});
+        QCOMPARE(host.find<QCheckBox>(QStringLiteral("staffRole_1"))->text(), QStringLiteral("Nhân viên bán hàng"));
+    }
+
+    // A role id the list does not offer shows as a row of its own, ticked, and is sent back.
+    void aRoleThatIsNotOfferedIsKept()
+    {
+        SettingsAreaHost host;
+        Json* user = host.office.server->store().find("users", "user_id", std::string("2"));
+        QVERIFY(user);
+        (*user)["roles"] = staffJsonOf(R"([{"role_id": 2, "role_code": "NVX", "role_name": "Nhân viên pha chế"}])");
+        QVERIFY(staffOpenEditor(host, 1));
+        QCOMPARE(staffTicked(host), QList<qint64>{2});
+        auto* other = host.visible<QCheckBox>(QStringLiteral("staffRole_2"));
+        QVERIFY(other);
+        QCOMPARE(other->text(), QStringLiteral("Quyền khác (mã 2)"));
         staffToggleRole(host, 8);
+        QCOMPARE(staffTicked(host), (QList<qint64>{8, 2}));
         host.click(QStringLiteral("staffEditSaveButton"));
         QVERIFY(staffSettleUntil([&] { return host.snackText() == QStringLiteral("Đã lưu nhân viên"); }));
         const auto writes = host.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/user/2"));

@@ -1,6 +1,7 @@
 #include "features/settings/data/store_data_remote_data_source.h"
 #include "features/settings/presentation/store_data/store_data_controller.h"
 #include "store_settings_test_support.h"
+#include "legibility.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -276,9 +277,18 @@ private slots:
         host.open(QStringLiteral("/home/settings/store-data/transactions"), QSize(390, 800));
         QVERIFY(storeDataRowsShown(host, QStringLiteral("storeDataTransactions"), 2));
         testing::storeGrab(host, QStringLiteral("store_data_phone"));
+        QVERIFY(testing::shownTexts(host.top()).contains(QStringLiteral("Dữ liệu giao dịch")));
+        QCOMPARE(testing::illegibleTexts(host.top()), QStringList());
         testing::SettingsThemeScope dark(QStringLiteral("dark"));
         host.open(QStringLiteral("/home/settings/store-data"), QSize(1366, 800));
         testing::storeGrab(host, QStringLiteral("store_data_menu_dark"));
+        testing::settle();
+        // The menu of the four kinds of data, on a dark page, every text readable.
+        QVERIFY(testing::isDarkAt(host.top(), QPoint(4, host.top()->height() - 4)));
+        const QStringList texts = testing::shownTexts(host.top());
+        for (const char* text : {"Dữ liệu sản phẩm", "Dữ liệu khách hàng", "Dữ liệu giao dịch", "Dữ liệu toàn bộ cửa hàng"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(QLatin1String(" | "))));
+        QCOMPARE(testing::illegibleTexts(host.top()), QStringList());
     }
 };
 

@@ -8,7 +8,9 @@
 #include "localization/app_localizations.h"
 #include "platform/network/http_error.h"
 #include "store_settings_test_support.h"
+#include "legibility.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,8 +61,7 @@ void storeInfoType(SettingsAreaHost& host, const QString& name, const QString& t
 {
     auto* field = host.visible<QLineEdit>(name);
     QVERIFY2(field, qPrintable(name));
-    field->clear();
-    field->insert(text);
+    QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(name));
 }
 
 const Json& storeInfoStored(SettingsAreaHost& host)
@@ -510,9 +511,20 @@ private slots:
         host.open(kStoreInfoRoute, QSize(390, 800));
         QVERIFY(storeInfoLoaded(host));
         testing::storeGrab(host, QStringLiteral("store_info_phone"));
+        const auto checkShown = [&] {
+            const QStringList texts = testing::shownTexts(host.top());
+            for (const char* text : {"Thông tin cửa hàng", "Tên cửa hàng"})
+                QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(QLatin1String(" | "))));
+            QCOMPARE(testing::illegibleTexts(host.top()), QStringList());
+        };
+        checkShown();
+        QVERIFY(!testing::isDarkAt(host.top(), QPoint(4, host.top()->height() - 4)));
         testing::SettingsThemeScope dark(QStringLiteral("dark"));
         host.resize(QSize(1366, 800));
         testing::storeGrab(host, QStringLiteral("store_info_dark"));
+        testing::settle();
+        QVERIFY(testing::isDarkAt(host.top(), QPoint(4, host.top()->height() - 4)));
+        checkShown();
     }
 };
 

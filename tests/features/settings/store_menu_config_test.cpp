@@ -3,6 +3,7 @@
 #include "common_widgets/snack_bar.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -287,8 +288,8 @@ private slots:
         page.host.click(QStringLiteral("storeMenuAdd"));
         QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("addMenuDialog")) != nullptr; }));
         auto* field = shownMenuDialog(QStringLiteral("addMenuDialog"))->findChild<QLineEdit*>(QStringLiteral("menuNameField"));
-        field->insert(QStringLiteral("  Bánh ngọt "));
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("  Bánh ngọt ")));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(menuPageSettle([&] { return page.controller().menus().size() == count + 1 && !page.controller().saving(); }));
         const Json created = page.writes(QStringLiteral("POST")).first().jsonBody();
         QCOMPARE(QString::fromStdString(created["favourite_name"].get<std::string>()), QStringLiteral("Bánh ngọt"));
@@ -314,8 +315,7 @@ private slots:
         QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
         auto* dialog = shownMenuDialog(QStringLiteral("editMenuDialog"));
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("menuNameField"));
-        field->selectAll();
-        field->insert(QStringLiteral("Đồ uống lạnh"));
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("Đồ uống lạnh")));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("menuDialogSave")), Qt::LeftButton);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1 && !page.controller().saving(); }));
         const Json body = page.writes(QStringLiteral("PUT")).first().jsonBody();

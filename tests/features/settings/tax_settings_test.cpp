@@ -1,8 +1,10 @@
 #include "common_widgets/toggle_switch.h"
 #include "features/settings/data/tax_settings_storage.h"
 #include "features/settings/presentation/tax/tax_management_controller.h"
+#include "legibility.h"
 #include "store_settings_test_support.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,8 +47,7 @@ void taxTypeRate(SettingsAreaHost& host, const QString& text)
 {
     auto* field = host.visible<QLineEdit>(QStringLiteral("taxManagementRateField"));
     QVERIFY(field);
-    field->selectAll();
-    QTest::keyClicks(field, text);
+    QVERIFY(brix::testing::clickAndType(field, text));
 }
 
 }  // namespace
@@ -262,10 +263,7 @@ private slots:
         SettingsAreaHost host;
         host.open(kTaxRoute);
         QVERIFY(taxLoaded(host));
-        auto* field = host.visible<QLineEdit>(QStringLiteral("taxManagementRateField"));
-        field->selectAll();
-        field->del();
-        QTest::keyClicks(field, rate);
+        QVERIFY(brix::testing::clickAndType(host.visible<QLineEdit>(QStringLiteral("taxManagementRateField")), rate));
         host.click(QStringLiteral("taxManagementSaveButton"));
         QCOMPARE(host.snackText(), QStringLiteral("Nhập giá trị thuế hợp lệ (0–100)."));
         QVERIFY(!testing::storeOpenDialog(QStringLiteral("taxConfirmDialog")));
@@ -315,6 +313,16 @@ private slots:
         QVERIFY(host.visible(QStringLiteral("taxManagementHeader")));
         QVERIFY(!host.visible(QStringLiteral("taxManagementWideHeader")));
         testing::storeGrab(host, QStringLiteral("tax_phone"));
+        // Everything the page says fits the phone's width, and reads.
+        const QStringList texts = testing::shownTexts(host.top());
+        for (const char* text : {"Quản lý thuế", "Giá trị thuế"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(QLatin1String(" | "))));
+        for (QWidget* shown : host.top()->findChildren<QWidget*>()) {
+            if (shown->isVisible() && shown->objectName().startsWith(QLatin1String("taxManagement")))
+                QVERIFY2(shown->mapTo(host.top(), QPoint(shown->width(), 0)).x() <= host.top()->width(),
+                         qPrintable(shown->objectName()));
+        }
+        QCOMPARE(testing::illegibleTexts(host.top()), QStringList());
         host.click(QStringLiteral("taxManagementSaveButton"));
         QVERIFY(testing::storeAnswerDialog(QStringLiteral("taxConfirmDialog"), QStringLiteral("ConfirmButton")));
         QVERIFY(testing::storeSettleUntil([&] { return host.router->location() == QStringLiteral("/home/settings"); }));
@@ -327,6 +335,13 @@ private slots:
         host.open(kTaxRoute);
         QVERIFY(taxLoaded(host));
         testing::storeGrab(host, QStringLiteral("tax_dark"));
+        // A dark page whose texts all read, the rate field among them.
+        QVERIFY(testing::isDarkAt(host.top(), QPoint(4, host.top()->height() - 4)));
+        const QStringList texts = testing::shownTexts(host.top());
+        for (const char* text : {"Quản lý thuế", "Giá trị thuế"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(QLatin1String(" | "))));
+        QCOMPARE(testing::illegibleTexts(host.top()), QStringList());
+        QVERIFY(host.visible<QLineEdit>(QStringLiteral("taxManagementRateField")));
     }
 
 private:

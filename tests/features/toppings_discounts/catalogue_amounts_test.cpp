@@ -6,6 +6,8 @@
 
 using namespace brix;
 
+Q_DECLARE_METATYPE(QList<brix::ToppingOptionLine>)
+
 class ToppingDiscountAmountsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -150,8 +152,6 @@ private slots:
             QCOMPARE(QString::fromUtf8(std::get<TextPair>(entries).vi), outcome);
     }
 };
-
-Q_DECLARE_METATYPE(QList<brix::ToppingOptionLine>)
 
 BRIX_TEST_CLASS(ToppingDiscountAmountsTest)
 #include "catalogue_amounts_test.moc"

@@ -5,6 +5,7 @@
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
 #include "toppings_discounts_router_window.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -45,13 +46,11 @@ void clickRow(QListView* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// Clicks the field through its window and types over what it holds.
 void typeInto(QLineEdit* field, const QString& text)
 {
-    // Vietnamese letters do not go through QTest's key clicks: typed as an input method would.
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    field->insert(text);
+    QVERIFY2(field, "no such field");
+    QVERIFY2(brix::testing::clickAndType(field, text), qPrintable(field->objectName()));
 }
 
 }  // namespace
@@ -200,12 +199,12 @@ private slots:
         QTRY_COMPARE(picker->findChild<QListView*>(QStringLiteral("toppingPickerList"))->model()->rowCount(), 10);
         auto* selectAll = picker->findChild<QPushButton*>(QStringLiteral("toppingPickerSelectAll"));
         QTRY_VERIFY(selectAll->isEnabled());
-        picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch"))->setText(QStringLiteral("không có"));
+        typeInto(picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch")), QStringLiteral("không có"));
         clock.advance(std::chrono::milliseconds(350));
         QTRY_COMPARE(picker->findChild<QLabel*>(QStringLiteral("toppingPickerStateText"))->text(),
                      QStringLiteral("Không có sản phẩm"));
         QTRY_VERIFY(!selectAll->isEnabled());
-        picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch"))->setText(QStringLiteral("cà phê"));
+        typeInto(picker->findChild<QLineEdit*>(QStringLiteral("toppingPickerSearch")), QStringLiteral("cà phê"));
         clock.advance(std::chrono::milliseconds(350));
         QTRY_COMPARE(picker->findChild<QListView*>(QStringLiteral("toppingPickerList"))->model()->rowCount(), 2);
         QTRY_VERIFY(selectAll->isEnabled());

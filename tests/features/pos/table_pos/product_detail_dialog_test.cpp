@@ -5,6 +5,7 @@
 #include "table_pos_test_support.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -322,9 +323,7 @@ private slots:
         auto task = showProductDetailDialog(window.get(), detailCoffee(), discounts);
         brix::testing::settle();
         auto* field = part<QLineEdit>(QStringLiteral("productDetailQty"));
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, typed);
+        QVERIFY(brix::testing::clickAndType(field, typed));
         brix::testing::settle();
         QCOMPARE(field->text(), shownWhileTyping);
         QVERIFY2(saveText().endsWith(price), qPrintable(saveText()));

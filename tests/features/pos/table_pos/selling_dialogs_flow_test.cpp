@@ -10,6 +10,7 @@
 #include "signed_in_owner_back_office.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -40,14 +41,11 @@ std::optional<double> flowFirstQuantity(const QList<PosOrderItem>& lines)
 }
 
 // Types text as key presses carrying it (Vietnamese letters included).
+// Clicks the field through its window and types over what it holds.
 void flowType(QWidget* widget, const QString& text)
 {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &release);
-    }
+    QVERIFY2(widget, "no such field");
+    QVERIFY2(brix::testing::clickAndType(widget, text), qPrintable(widget->objectName()));
 }
 
 template <class T = QDialog>
@@ -144,8 +142,7 @@ private slots:
         QVERIFY(optional);
         flowType(part<QLineEdit>(optional, QStringLiteral("optionalProductName")), QStringLiteral("Bánh bông lan"));
         QLineEdit* amount = part<QLineEdit>(optional, QStringLiteral("optionalProductAmount"));
-        amount->selectAll();
-        QTest::keyClicks(amount, QStringLiteral("25.000"));
+        flowType(amount, QStringLiteral("25.000"));
         QTest::keyClick(amount, Qt::Key_Return);
         QVERIFY(flowWaitFor([&] { return controller.orderItems().size() == 1; }));
         QCOMPARE(controller.orderItems().first().price, 25000.0);
@@ -177,7 +174,7 @@ private slots:
         click(surcharge, QStringLiteral("surchargePercentOther"));
         QDialog* entry = waitForDialog(QStringLiteral("tablePosCustomEntry"), surcharge);
         QVERIFY(entry);
-        QTest::keyClicks(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("7,5"));
+        flowType(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("7,5"));
         click(entry, QStringLiteral("customEntryApply"));
         QVERIFY(flowWaitFor([&] { return controller.surchargePercent() == 7.5; }));
         QCOMPARE(controller.surchargeAmount(), 0.0);
@@ -231,7 +228,7 @@ private slots:
         QDialog* form = waitForDialog(QStringLiteral("tablePosCustomerCreateDialog"), picker);
         QVERIFY(form);
         flowType(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Võ Minh Khôi"));
-        QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0977123456"));
+        flowType(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0977123456"));
         click(form, QStringLiteral("customerCreateSave"));
         QVERIFY(flowWaitFor([&] { return int(picker->rows().size()) == before + 1; }));
         const auto creates = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer"));

@@ -12,6 +12,7 @@
 #include "table_pos_test_support.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,15 +45,11 @@ T* sellingShownDialog(QWidget* host, const QString& name)
     return nullptr;
 }
 
-// Types text as key presses carrying it (Vietnamese letters included).
+// Clicks the field through its window and types over what it holds.
 void sellingType(QWidget* widget, const QString& text)
 {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &release);
-    }
+    QVERIFY2(widget, "no such field");
+    QVERIFY2(brix::testing::clickAndType(widget, text), qPrintable(widget->objectName()));
 }
 
 bool sellingWaitFor(const std::function<bool()>& done)
@@ -192,8 +189,8 @@ private slots:
             QVERIFY(sellingWaitFor([&] { return (entry = sellingShownDialog(dialog, QStringLiteral("tablePosCustomEntry"))); }));
             QLineEdit* field = part<QLineEdit>(entry, QStringLiteral("customEntryField"));
             QCOMPARE(field->text(), QString());  // the surcharge dialog knows no current value
-            QTest::keyClicks(field, typed);
-            QTest::keyClick(field, Qt::Key_Return);  // Enter applies
+            sellingType(field, typed);
+            brix::testing::typeKey(Qt::Key_Return);  // Enter applies
         }
         const auto choice = brix::testing::wait(std::move(showing));
         QVERIFY(choice);
@@ -265,8 +262,8 @@ private slots:
             QDialog* entry = sellingShownDialog(dialog, QStringLiteral("tablePosCustomEntry"));
             QLineEdit* field = part<QLineEdit>(entry, QStringLiteral("customEntryField"));
             QCOMPARE(field->text(), QString());
-            QTest::keyClicks(field, QStringLiteral("2,5"));
-            QTest::keyClick(field, Qt::Key_Enter);
+            sellingType(field, QStringLiteral("2,5"));
+            brix::testing::typeKey(Qt::Key_Enter);
             QCOMPARE(brix::testing::wait(std::move(showing)), std::optional(TablePosInvoiceDiscountSelection{0, 2.5}));
         }
     }
@@ -295,11 +292,8 @@ private slots:
         QDialog* dialog = sellingShownDialog(host.get(), QStringLiteral("tablePosTaxDialog"));
         QLineEdit* field = part<QLineEdit>(dialog, QStringLiteral("taxDialogField"));
         QCOMPARE(field->text(), shown);
-        if (!typed.isNull()) {
-            field->selectAll();
-            QTest::keyClick(field, Qt::Key_Delete);
-            QTest::keyClicks(field, typed);
-        }
+        if (!typed.isNull())
+            sellingType(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(brix::testing::wait(std::move(showing)), std::optional<double>(saved));
     }
@@ -310,8 +304,7 @@ private slots:
         auto showing = showTablePosTaxDialog(host.get(), 10);
         QDialog* dialog = sellingShownDialog(host.get(), QStringLiteral("tablePosTaxDialog"));
         QLineEdit* field = part<QLineEdit>(dialog, QStringLiteral("taxDialogField"));
-        field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("VAT"));
+        sellingType(field, QStringLiteral("VAT"));
         click(dialog, QStringLiteral("taxDialogSave"));
         QVERIFY(dialog->isVisible());
         QCOMPARE(field->text(), QStringLiteral("VAT"));
@@ -335,13 +328,13 @@ private slots:
         QCOMPARE(part<QLabel>(dialog, QStringLiteral("orderNoteCounter"))->text(), QStringLiteral("14/240"));
         QVERIFY(part(dialog, QStringLiteral("orderNoteClear"))->isVisible());
         // Typed text past 240 characters is cut there.
-        dialog->setText(QString(250, QLatin1Char('x')));
+        sellingType(part<QPlainTextEdit>(dialog, QStringLiteral("orderNoteField")), QString(250, QLatin1Char('x')));
         QCOMPARE(dialog->text().size(), 240);
         QCOMPARE(part<QLabel>(dialog, QStringLiteral("orderNoteCounter"))->text(), QStringLiteral("240/240"));
         // A full note takes no quick note.
         click(dialog, QStringLiteral("orderNoteQuick_1"));
         QCOMPARE(dialog->text().size(), 240);
-        dialog->setText(QStringLiteral("   "));
+        sellingType(part<QPlainTextEdit>(dialog, QStringLiteral("orderNoteField")), QStringLiteral("   "));
         QVERIFY(!part(dialog, QStringLiteral("orderNoteClear"))->isVisible());
         // Ctrl+Enter saves the trimmed text: blanks clear the note.
         QTest::keyClick(part<QPlainTextEdit>(dialog, QStringLiteral("orderNoteField")), Qt::Key_Return, Qt::ControlModifier);
@@ -383,11 +376,9 @@ private slots:
         QCOMPARE(part<QLabel>(dialog, QStringLiteral("lineEditTotal"))->text(), QStringLiteral("Thành tiền: 117.000"));
         QPlainTextEdit* note = part<QPlainTextEdit>(dialog, QStringLiteral("lineEditNote"));
         QCOMPARE(note->toPlainText(), QStringLiteral("Ít ngọt"));
-        note->selectAll();
         sellingType(note, QStringLiteral("  Không đá "));
         QLineEdit* quantity = part<QLineEdit>(dialog, QStringLiteral("lineEditQuantity"));
-        quantity->selectAll();
-        QTest::keyClicks(quantity, QStringLiteral("1,5"));
+        sellingType(quantity, QStringLiteral("1,5"));
         QTest::keyClick(quantity, Qt::Key_Return);  // Enter saves
         const auto result = brix::testing::wait(std::move(showing));
         QVERIFY(result && result->item && !result->deleteItem);
@@ -436,10 +427,8 @@ private slots:
         sellingType(part<QLineEdit>(dialog, QStringLiteral("optionalProductName")), QStringLiteral("Bánh bông lan"));
         for (const QString& key : keys)
             click(dialog, QStringLiteral("optionalProductKey_") + key);
-        if (!typed.isNull()) {
-            amount->selectAll();
-            QTest::keyClicks(amount, typed);
-        }
+        if (!typed.isNull())
+            sellingType(amount, typed);
         QTest::keyClick(amount, Qt::Key_Return);
         const auto line = brix::testing::wait(std::move(showing));
         QVERIFY(line);
@@ -532,9 +521,10 @@ private slots:
         // The order's customer is marked.
         QCOMPARE(list->currentIndex().row(), 1);
         QLineEdit* search = part<QLineEdit>(dialog, QStringLiteral("customerPickerSearch"));
-        QTest::keyClicks(search, QStringLiteral("  an"));
+        QVERIFY(brix::testing::clickInto(search));
+        brix::testing::typeText(QStringLiteral("  an"));
         clock.advance(std::chrono::milliseconds(200));
-        QTest::keyClicks(search, QStringLiteral("h "));
+        brix::testing::typeText(QStringLiteral("h "));
         clock.advance(std::chrono::milliseconds(349));
         brix::testing::settle();
         QCOMPARE(directory.searches.size(), 1);
@@ -598,7 +588,7 @@ private slots:
         click(form, QStringLiteral("customerCreateSave"));
         QVERIFY(part<QLabel>(form, QStringLiteral("customerCreateError"))->isVisible());  // the name is required
         sellingType(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Lê Hoàng Phúc"));
-        QTest::keyClicks(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0933555666"));
+        sellingType(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0933555666"));
         click(form, QStringLiteral("customerCreateSave"));
         QVERIFY(sellingWaitFor([&] { return directory.searches.size() == 2; }));
         QCOMPARE(directory.creates.size(), 1);
@@ -763,7 +753,7 @@ private slots:
                                                                  PosDeviceType::mobile, host.get());
             pane->resize(host->size());
             pane->show();
-            pane->pad()->nameField()->setText(QStringLiteral("Khăn lạnh"));
+            sellingType(pane->pad()->nameField(), QStringLiteral("Khăn lạnh"));
             pane->pad()->pressKey(QStringLiteral("5"));
             pane->pad()->pressKey(QStringLiteral("000"));
             brix::testing::settle();

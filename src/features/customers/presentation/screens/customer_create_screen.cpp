@@ -182,9 +182,12 @@ CustomerCreateScreen::CustomerCreateScreen(QWidget* window, ProviderContainer& c
     buttons->addWidget(m_save, 1);
     outer->addLayout(buttons);
 
-    // The phone fills a blank code.
+    // The code follows the phone until the user types a code of their own; clearing the code
+    // hands it back to the phone.
+    connect(m_code, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_codeFollowsPhone = text.trimmed().isEmpty(); });
     connect(m_phone, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (m_code->text().trimmed().isEmpty())
+        if (m_codeFollowsPhone || m_code->text().trimmed().isEmpty())
             m_code->setText(text.trimmed());
     });
     m_consumer.listen(customerCategoryPickListProvider,

@@ -60,6 +60,7 @@ private:
     ProviderContainer& m_container;
     std::function<void()> m_onCreated;
     bool m_saving = false;
+    bool m_codeFollowsPhone = true;
     int m_customerType = 1;
     std::optional<QString> m_groupId;
     QToolButton* m_back = nullptr;

@@ -1,6 +1,7 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_logic.h"
 
 #include "core/model/record_json.h"
+#include "core/utils/typed_number.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 
@@ -130,13 +131,8 @@ std::optional<CatalogPickerItem> MenuImageImportLogic::defaultProductUnit(const 
 
 std::optional<double> MenuImageImportLogic::parsePrice(const QString& text)
 {
-    QString normalized = text.trimmed();
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = normalized.toDouble(&ok);
-    if (!ok || std::isnan(value))
-        return std::nullopt;
-    return value;
+    // The same reader as the product forms: "25.000" is twenty-five thousand.
+    return parseTypedMoney(text, /*allowNegative=*/true).value;
 }
 
 QCoro::Task<MenuImageBuildPayloadResult> MenuImageImportLogic::buildAddProductPayload(

@@ -3,6 +3,7 @@
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/model/lenient_number.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/repository_providers.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
@@ -64,6 +65,17 @@ QString defaultUnitClashText(const QString& sizeName)
 
 // The steps after the product's creation, in their order.
 enum FollowUp { followUpImage = 0, followUpToppings = 1, followUpMenus = 2, followUpCount = 3 };
+
+// What a failed step after the creation leaves undone; the product itself exists.
+QString createdButFailedText(const AppLocalizations& l10n, int step, const std::exception_ptr& failure)
+{
+    const TextPair& what = step == followUpImage      ? form_texts::createdButPictureFailed
+                           : step == followUpToppings ? form_texts::createdButToppingsFailed
+                           : step == followUpMenus    ? form_texts::createdButMenusFailed
+                                                      : form_texts::createdButChangesFailed;
+    return l10n(what) + QStringLiteral(": ") + MenuImageImportErrorMessages::humanize(l10n, failure)
+           + QLatin1Char(' ') + l10n(form_texts::saveAgainToFinish);
+}
 
 }  // namespace
 
@@ -253,8 +265,7 @@ void ProductCreateController::resetForm()
     m_avatarBytes.reset();
     m_avatarFileName.reset();
     // The next save is a new product.
-    m_createdProductId.reset();
-    m_followUpsDone = 0;
+    forgetCreatedProduct();
     initNewLayoutState();
     emit changed();
 }
@@ -263,6 +274,15 @@ void ProductCreateController::finishSave()
 {
     m_saving = false;
     emit changed();
+}
+
+void ProductCreateController::forgetCreatedProduct()
+{
+    m_createdProductId.reset();
+    m_sentBody = Json();
+    m_sentAvatar.reset();
+    m_sentToppingIds.reset();
+    m_sentMenuIds.reset();
 }
 
 QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
@@ -301,23 +321,29 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
     const std::optional<QByteArray> avatar = m_avatarBytes;
     const std::optional<QString> avatarName = m_avatarFileName;
     std::optional<QString> productId = m_createdProductId;
-    int followUpsDone = m_followUpsDone;
+    const Json sentBody = m_sentBody;
+    const std::optional<QByteArray> sentAvatar = m_sentAvatar;
+    const std::optional<QStringList> sentToppingIds = m_sentToppingIds;
+    const std::optional<QStringList> sentMenuIds = m_sentMenuIds;
     bool answeredWithoutId = false;
     const QString productName = m_name.trimmed();
     const QString description = m_description.trimmed();
     const QString shortDescription = m_shortDescription.trimmed();
-    const double bigSale = product_forms::typedPriceOrZero(m_bigSalePrice);
-    const double wholesale = product_forms::typedPriceOrZero(m_wholesalePrice);
-    const double vat = product_forms::typedPriceOrZero(m_vat);
-    const double minQty = product_forms::typedPriceOrZero(m_minQty);
-    const double maxQty = product_forms::typedPriceOrZero(m_maxQty);
+    // These texts were written by the form itself from store parameters ("1.125" is a VAT of
+    // 1.125), not typed: read as plain numbers.
+    const auto written = [](const QString& text) { return parseRealText(text).value_or(0); };
+    const double bigSale = written(m_bigSalePrice);
+    const double wholesale = written(m_wholesalePrice);
+    const double vat = written(m_vat);
+    const double minQty = written(m_minQty);
+    const double maxQty = written(m_maxQty);
     const qint64 defaultUnitId = product_forms::parseIntegerId(m_selectedUnitId).value_or(0);
     const qint64 categoryId = product_forms::parseIntegerId(m_selectedCategoryId).value_or(0);
     const std::optional<qint64> taxId = product_forms::parseIntegerId(m_selectedTaxCategoryId);
     QList<CatalogPickerItem> units = m_units;
 
     try {
-        if (!productId) {
+        {
             std::map<QString, qint64> unitByName;
             Json extras = Json::array();
             for (int i = 1; i < rows.size(); ++i) {
@@ -398,49 +424,74 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
             body["max_stock_qty"] = maxQty;
             body["extra_product_unit_products"] = std::move(extras);
 
-            auto creating = source->createProduct(session->accountKey, session->accountId, std::move(body),
-                                                  session->locationId);
-            productId = co_await creating;
-            followUpsDone = 0;
-            if (productId && self) {
-                m_createdProductId = productId;
-                m_followUpsDone = 0;
-            }
-            answeredWithoutId = !productId;
-        }
-
-        if (productId) {
-            for (int step = followUpsDone; step < followUpCount; ++step) {
-                if (step == followUpImage && avatar && !avatar->isEmpty()) {
-                    auto uploading = source->updateProductImage(session->accountKey, avatarName, *avatar, *productId);
-                    co_await uploading;
-                } else if (step == followUpToppings) {
-                    auto linking = source->updateProductToppings(session->accountKey, session->accountId,
-                                                                 session->accountNo, session->locationId,
-                                                                 *productId, toppingIds);
-                    co_await linking;
-                } else if (step == followUpMenus) {
-                    auto linking = source->updateProductFavourites(session->accountKey, session->accountId,
-                                                                   menuIds, session->locationId, *productId);
-                    co_await linking;
+            if (!productId) {
+                auto creating = source->createProduct(session->accountKey, session->accountId, body,
+                                                      session->locationId);
+                productId = co_await creating;
+                if (productId && self) {
+                    forgetCreatedProduct();
+                    m_createdProductId = productId;
+                    m_sentBody = body;
                 }
+                answeredWithoutId = !productId;
+            } else if (body != sentBody) {
+                // Saved again after a failed step: the edits made since go as an update.
+                auto updating = source->updateProduct(session->accountKey, session->accountId, body,
+                                                      session->locationId, *productId);
+                co_await updating;
                 if (self)
-                    m_followUpsDone = step + 1;
+                    m_sentBody = body;
             }
         }
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (self) {
-            host->showMessage(MenuImageImportErrorMessages::humanize(l10n, failure));
+            host->showMessage(productId ? createdButFailedText(l10n, followUpCount, failure)
+                                        : MenuImageImportErrorMessages::humanize(l10n, failure));
             finishSave();
         }
         co_return;
     }
 
+    if (productId) {
+        // Steps already done are sent again only when what they carry changed since.
+        const bool retry = sentBody != Json();
+        int step = followUpImage;
+        try {
+            for (; step < followUpCount; ++step) {
+                if (step == followUpImage && avatar && !avatar->isEmpty() && avatar != sentAvatar) {
+                    auto uploading = source->updateProductImage(session->accountKey, avatarName, *avatar, *productId);
+                    co_await uploading;
+                    if (self)
+                        m_sentAvatar = avatar;
+                } else if (step == followUpToppings && (!retry || toppingIds != sentToppingIds)) {
+                    auto linking = source->updateProductToppings(session->accountKey, session->accountId,
+                                                                 session->accountNo, session->locationId,
+                                                                 *productId, toppingIds);
+                    co_await linking;
+                    if (self)
+                        m_sentToppingIds = toppingIds;
+                } else if (step == followUpMenus && (!retry || menuIds != sentMenuIds)) {
+                    auto linking = source->updateProductFavourites(session->accountKey, session->accountId,
+                                                                   menuIds, session->locationId, *productId);
+                    co_await linking;
+                    if (self)
+                        m_sentMenuIds = menuIds;
+                }
+            }
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            if (self) {
+                host->showMessage(createdButFailedText(l10n, step, failure));
+                finishSave();
+            }
+            co_return;
+        }
+    }
+
     if (!self)
         co_return;
-    m_createdProductId.reset();
-    m_followUpsDone = 0;
+    forgetCreatedProduct();
     QString message = l10n(form_texts::productAdded);
     if (answeredWithoutId && ((avatar && !avatar->isEmpty()) || !toppingIds.isEmpty() || !menuIds.isEmpty()))
         message += QStringLiteral(" ") + l10n(form_texts::extrasNotAttached);

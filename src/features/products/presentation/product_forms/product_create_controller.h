@@ -4,6 +4,7 @@
 #include "features/products/presentation/product_forms/product_form_ports.h"
 #include "features/products/presentation/product_forms/product_form_support.h"
 #include "platform/desktop/file_open_dialog.h"
+#include "platform/json/json.h"
 #include "platform/state/state.h"
 
 #include <QByteArray>
@@ -95,6 +96,7 @@ private:
     void applyStoreDefaults();
     void initNewLayoutState();
     void finishSave();
+    void forgetCreatedProduct();
 
     ProviderContainer& m_container;
     ProductFormHost& m_host;
@@ -126,9 +128,13 @@ private:
     std::optional<QString> m_toppingsError;
     std::optional<QByteArray> m_avatarBytes;
     std::optional<QString> m_avatarFileName;
-    // A product this form created whose picture, toppings or menus are not all attached.
+    // A product this form created whose picture, toppings or menus are not all attached,
+    // and what the back office holds of it: a later save sends only what differs.
     std::optional<QString> m_createdProductId;
-    int m_followUpsDone = 0;
+    Json m_sentBody;
+    std::optional<QByteArray> m_sentAvatar;
+    std::optional<QStringList> m_sentToppingIds;
+    std::optional<QStringList> m_sentMenuIds;
 };
 
 }  // namespace brix

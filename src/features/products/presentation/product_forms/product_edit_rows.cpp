@@ -1,6 +1,8 @@
 #include "features/products/presentation/product_forms/product_edit_rows.h"
 
+#include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
+#include "core/utils/number_formatter.h"
 
 #include <QRegularExpression>
 
@@ -54,6 +56,18 @@ std::optional<qint64> positiveId(const std::optional<QString>& id)
     return value && *value >= 1 ? value : std::nullopt;
 }
 
+// Prices show as people type them ("27.000"), so the form's money reader reads them back.
+QString priceFieldText(double price)
+{
+    return NumberFormatter::formatCompactDecimal(price);
+}
+
+// The back office's price (a number, or a text it wrote) as the form shows typed money.
+QString priceFieldText(const Json& price)
+{
+    return priceFieldText(lenientDoubleFromJson(price));
+}
+
 }  // namespace
 
 QString jsonText(const Json& value)
@@ -73,15 +87,11 @@ std::optional<QString> productUnitIdFromUnitRow(const Json& row)
 
 QString pupRowDisplayName(const Json& row)
 {
+    // A size named like its unit keeps its name: sizes created from the form get units of
+    // their own name, and a blank name would be saved back over them.
     const QString name = trimmedText(record_json::member(row, "unit_name"));
     if (name.isEmpty() || name == QStringLiteral("null"))
         return QString();
-    const Json& unit = record_json::member(row, "unit");
-    if (unit.is_object()) {
-        const QString unitName = trimmedText(record_json::member(unit, "unit_name"));
-        if (!unitName.isEmpty() && unitName == name)
-            return QString();
-    }
     return name;
 }
 
@@ -129,7 +139,7 @@ std::optional<Json> findDefaultUnitProduct(const QList<Json>& unitRows)
 EditRow fallbackPrimaryRow(const ProductDto& listRow, const std::optional<ProductDto>& loaded)
 {
     EditRow row;
-    row.text = {QString(), listRow.code.value_or(QString()).trimmed(), product_forms::realText(listRow.price)};
+    row.text = {QString(), listRow.code.value_or(QString()).trimmed(), priceFieldText(listRow.price)};
     row.isPrimary = true;
     row.productUnitId = defaultProductUnitIdFromProduct(listRow, loaded);
     return row;
@@ -140,7 +150,7 @@ EditRow primaryRowFrom(const Json& unitRow, const ProductDto& listRow, const std
     EditRow row;
     const Json& price = record_json::member(unitRow, "price");
     row.text = {pupRowDisplayName(unitRow), listRow.code.value_or(QString()).trimmed(),
-                price.is_null() ? product_forms::realText(listRow.price) : jsonText(price)};
+                price.is_null() ? priceFieldText(listRow.price) : priceFieldText(price)};
     row.isPrimary = true;
     row.productUnitId = productUnitIdFromUnitRow(unitRow);
     if (!row.productUnitId)
@@ -165,7 +175,7 @@ SplitRows splitPriceRows(const QList<Json>& unitRows, const ProductDto& listRow,
         const Json& barcode = record_json::member(unitRow, "barcode");
         const Json& price = record_json::member(unitRow, "price");
         row.text = {pupRowDisplayName(unitRow), barcode.is_null() ? QString() : jsonText(barcode),
-                    price.is_null() ? QStringLiteral("0") : jsonText(price)};
+                    priceFieldText(price)};
         row.productUnitId = productUnitIdFromUnitRow(unitRow);
         row.origin = unitRow;
         split.extras.append(row);

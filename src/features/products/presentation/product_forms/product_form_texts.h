@@ -36,6 +36,15 @@ inline constexpr TextPair productAdded{"Đã thêm sản phẩm", "Product added
 inline constexpr TextPair extrasNotAttached{
     "Ảnh, topping và nhóm/menu chưa được gắn vào sản phẩm vì máy chủ không trả về mã sản phẩm.",
     "The picture, toppings and menus were not attached: the server did not name the new product."};
+inline constexpr TextPair createdButPictureFailed{"Đã tạo sản phẩm, nhưng chưa lưu được ảnh",
+                                                 "Product created, but its picture was not saved"};
+inline constexpr TextPair createdButToppingsFailed{"Đã tạo sản phẩm, nhưng chưa gắn được topping",
+                                                  "Product created, but its toppings were not linked"};
+inline constexpr TextPair createdButMenusFailed{"Đã tạo sản phẩm, nhưng chưa gắn được nhóm/menu",
+                                               "Product created, but its menus were not linked"};
+inline constexpr TextPair createdButChangesFailed{"Đã tạo sản phẩm, nhưng chưa lưu được các thay đổi sau đó",
+                                                 "Product created, but the later changes were not saved"};
+inline constexpr TextPair saveAgainToFinish{"Bấm \"Lưu\" để lưu nốt.", "Press \"Lưu\" to finish."};
 
 // Editing (Vietnamese only).
 inline constexpr TextPair sessionMissingForLoad = TextPair::same("Không tìm thấy thông tin phiên đăng nhập");

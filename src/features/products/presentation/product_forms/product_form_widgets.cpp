@@ -54,9 +54,10 @@ ProductFormLook ProductFormLook::current()
 {
     const AppColors colors = AppThemeData::current().colors();
     ProductFormLook look;
-    look.page = kCataloguePageBackground;
-    look.ink = catalogueInkOn(look.page, colors);
-    look.muted = catalogueSecondaryInkOn(look.page, colors);
+    // The theme's surface: dark in a dark theme, like every other dialog.
+    look.page = colors.surface;
+    look.ink = legibleOn(look.page, {colors.onSurface, colors.textPrimary}, catalogueInkOn(look.page, colors));
+    look.muted = legibleOn(look.page, {colors.textSecondary, colors.onSurfaceVariant}, look.ink);
     look.accent = legibleOn(look.page, {colors.primary, colors.info}, look.ink);
     look.error = legibleOn(look.page, {colors.error}, look.ink);
     // Everything of the form sits on the page colour, in every theme.

@@ -32,7 +32,7 @@ class ProgressRing;
 
 // The colours of a form on the catalogue's page colour, legible in every theme.
 struct ProductFormLook {
-    QColor page;     // the fixed light grey
+    QColor page;     // the theme's surface
     QColor ink;      // text on the page
     QColor muted;    // secondary text on the page
     QColor accent;   // section titles

@@ -295,6 +295,7 @@ QCoro::Task<> LabelPrintSettingsScreen::addPrinter()
     QPointer<LabelPrintSettingsScreen> self(this);
     QPointer<LabelPrintSettingsPageController> controller(m_controller);
     LabelPrinterFormOptions options;
+    options.adding = true;
     options.onSave = [controller](const LabelPrinterEntry& entry) {
         if (controller)
             controller->addSavedLabelPrinter(entry);

@@ -26,6 +26,8 @@ struct LabelPrinterFormOptions {
     LabelPrinterEntry entry;
     // A system printer: its address is its URL and cannot be edited.
     bool addressFixed = false;
+    // A new printer: the sheet is titled for adding.
+    bool adding = false;
     // Stores the edited entry; a throw keeps the form open.
     std::function<void(const LabelPrinterEntry&)> onSave = {};
     // Given: the form offers "Xóa".

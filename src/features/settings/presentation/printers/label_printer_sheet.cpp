@@ -55,7 +55,9 @@ LabelPrinterSheet::LabelPrinterSheet(QWidget* window, ProviderContainer& contain
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(0);
     m_header = new LabelPrinterFormHeader(prefix, Glyph::close, t(receipt_printer_texts::close),
-                                          t(label_printer_texts::editPrinter), m_panel);
+                                          t(m_controller->options().adding ? label_printer_texts::addPrinter
+                                                           : label_printer_texts::editPrinter),
+                                          m_panel);
     connect(m_header->leadingButton(), &QToolButton::clicked, this, [this] { close(std::nullopt); });
     connect(m_header->saveButton(), &QPushButton::clicked, this, [this] { m_controller->save(); });
     column->addWidget(m_header);

@@ -19,7 +19,7 @@ class LabelPrinterFormHeader;
 QCoro::Task<std::optional<bool>> showEditLabelPrinterSheet(QWidget* host, ProviderContainer& container,
                                                            LabelPrinterFormOptions options);
 
-// The bottom sheet: a header (close, "Sửa máy in tem", "Lưu") and the label printer form,
+// The bottom sheet: a header (close, "Sửa máy in tem" or "Thêm máy in tem", "Lưu") and the label printer form,
 // within 92 % of the window's height, the part below the header scrolling. Object names
 // start with "labelPrinterSheet".
 class LabelPrinterSheet : public QWidget, private LabelPrinterFormView {

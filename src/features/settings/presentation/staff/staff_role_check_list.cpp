@@ -154,21 +154,8 @@ StaffBoRoleCheckboxes::StaffBoRoleCheckboxes(QWidget* parent) : QWidget(parent),
     headerLayout->setContentsMargins(16, 12, 16, 6);
     headerLayout->addWidget(m_header);
     layout->addWidget(headerRow);
-    const QList<qint64>& ids = staffOfferedRoleIds();
-    for (int i = 0; i < ids.size(); ++i) {
-        const qint64 id = ids.at(i);
-        auto* box = new StaffRoleBox(this);
-        box->setObjectName(QStringLiteral("staffRole_%1").arg(id));
-        box->setProperty("roleId", id);
-        box->setCursor(Qt::PointingHandCursor);
-        box->setMinimumHeight(48);
-        box->setAttribute(Qt::WA_Hover);
-        connect(box, &QCheckBox::clicked, this, [this, id](bool checked) { emit roleToggled(id, checked); });
-        m_boxes.append(box);
-        layout->addWidget(box);
-        if (i + 1 < ids.size())
-            layout->addWidget(new SettingsDivider(this));
-    }
+    for (const qint64 id : staffOfferedRoleIds())
+        addBox(id);
     applyTheme();
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyTheme(); });
     retranslate(AppLocalizations::of());
@@ -182,16 +169,45 @@ QCheckBox* StaffBoRoleCheckboxes::box(qint64 roleId) const
     return nullptr;
 }
 
+QCheckBox* StaffBoRoleCheckboxes::addBox(qint64 roleId)
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    if (!m_boxes.isEmpty())
+        layout->addWidget(new SettingsDivider(this));
+    auto* box = new StaffRoleBox(this);
+    box->setObjectName(QStringLiteral("staffRole_%1").arg(roleId));
+    box->setProperty("roleId", roleId);
+    box->setCursor(Qt::PointingHandCursor);
+    box->setMinimumHeight(48);
+    box->setAttribute(Qt::WA_Hover);
+    connect(box, &QCheckBox::clicked, this, [this, roleId](bool checked) { emit roleToggled(roleId, checked); });
+    m_boxes.append(box);
+    layout->addWidget(box);
+    return box;
+}
+
 void StaffBoRoleCheckboxes::setSelected(const std::set<qint64>& selected)
 {
+    bool added = false;
+    for (const qint64 id : selected) {
+        if (!box(id)) {
+            addBox(id);
+            added = true;
+        }
+    }
+    if (added)
+        retranslate(AppLocalizations::of());
     for (QCheckBox* box : m_boxes)
         box->setChecked(selected.count(box->property("roleId").toLongLong()) > 0);
 }
 
 void StaffBoRoleCheckboxes::retranslate(const AppLocalizations& l10n)
 {
-    for (QCheckBox* box : m_boxes)
-        box->setText(labelFor(box->property("roleId").toLongLong(), l10n));
+    for (QCheckBox* box : m_boxes) {
+        const qint64 id = box->property("roleId").toLongLong();
+        const QString offered = labelFor(id, l10n);
+        box->setText(offered.isEmpty() ? l10n(staff_texts::roleOther).arg(id) : offered);
+    }
     m_headerText = l10n(staff_texts::roles);
     applyTheme();
 }

@@ -24,7 +24,8 @@ QList<qint64> parseStaffBoRoleIdsFromApi(const Json& roles);
 
 // The check list of the offered roles under the heading "Phân quyền *". It keeps no
 // selection of its own: the page owns the set, changes it on roleToggled and hands it back
-// with setSelected (ids that are not offered stay in the page's set without a row).
+// with setSelected. An id that is not offered gets a row of its own below the offered ones
+// ("Quyền khác (mã 2)") once it is selected, so a record's role is seen and can be cleared.
 // Children: "staffRolesHeader", "staffRole_<id>" check boxes.
 class StaffBoRoleCheckboxes : public QWidget {
     Q_OBJECT
@@ -43,6 +44,7 @@ signals:
 
 private:
     void applyTheme();
+    QCheckBox* addBox(qint64 roleId);
 
     QLabel* m_header;
     QList<QCheckBox*> m_boxes;

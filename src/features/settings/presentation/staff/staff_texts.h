@@ -51,5 +51,7 @@ inline constexpr TextPair roleCashier{"Nhân viên thu ngân", "Cashier"};
 inline constexpr TextPair roleSales{"Nhân viên bán hàng", "Sales staff"};
 inline constexpr TextPair roleAccountant{"Kế toán cửa hàng", "Store accountant"};
 inline constexpr TextPair roleManager{"Quản lý cửa hàng", "Store manager"};
+// A role the record carries that this list does not offer; "%1" is its id.
+inline constexpr TextPair roleOther{"Quyền khác (mã %1)", "Other role (id %1)"};
 
 }  // namespace brix::staff_texts

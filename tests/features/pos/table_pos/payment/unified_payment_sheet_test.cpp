@@ -4,6 +4,7 @@
 #include "task_wait.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
+#include "typing.h"
 #include "../table_pos_screen_support.h"
 #include "../table_pos_test_support.h"
 
@@ -156,7 +157,7 @@ private slots:
         QFETCH(QString, value);
         open(100000);
         auto* field = find<QLineEdit>("paymentCashField");
-        QTest::keyClicks(field, typed);  // replaces the selected proposal
+        QVERIFY(brix::testing::clickAndType(field, typed));  // replaces the proposal
         QCOMPARE(field->text(), shown);
         QCOMPARE(text("paymentCashStatusLabel"), status);
         QCOMPARE(text("paymentCashStatusValue"), value);
@@ -180,7 +181,7 @@ private slots:
     void tooLittleCashIsRefused()
     {
         open(100000);
-        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("99999"));
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>("paymentCashField"), QStringLiteral("99999")));
         click("paymentCashPay");
         QCOMPARE(sheetMessages(), QStringList({"Số tiền chưa đủ để thanh toán."}));
         enter();
@@ -245,9 +246,7 @@ private slots:
         QCOMPARE(method2->currentText(), QStringLiteral("tiền mặt"));
         QCOMPARE(method2->count(), 2);
         auto* amount = find<QLineEdit>("paymentSplitAmount1");
-        amount->setFocus();
-        amount->selectAll();
-        QTest::keyClicks(amount, QStringLiteral("100000"));
+        QVERIFY(brix::testing::clickAndType(amount, QStringLiteral("100000")));
         QCOMPARE(amount->text(), QStringLiteral("100.000"));
         QCOMPARE(text("paymentSplitAmount2"), QStringLiteral("86.400đ"));
         QTest::keyClick(amount, Qt::Key_Return);
@@ -270,9 +269,7 @@ private slots:
         open(186400);
         sheet->setSplitMode(true);
         auto* amount = find<QLineEdit>("paymentSplitAmount1");
-        amount->selectAll();
-        QTest::keyClick(amount, Qt::Key_Backspace);
-        QTest::keyClicks(amount, first);
+        QVERIFY(brix::testing::clickAndType(amount, first));
         click("paymentSplitPay");
         QCOMPARE(sheetMessages(), QStringList({"Mỗi phương thức cần lớn hơn 0."}));
         QVERIFY(calls.isEmpty());
@@ -284,7 +281,7 @@ private slots:
     {
         holdAnswers = true;
         open(120000);
-        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("125000"));
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>("paymentCashField"), QStringLiteral("125000")));
         click("paymentCardTile");
         QCOMPARE(calls.size(), 1);
         QVERIFY(sheet->isPaying());
@@ -327,7 +324,7 @@ private slots:
         QFETCH(QString, tile);
         QFETCH(OrderPaymentMethod, method);
         open(120000);
-        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("5"));
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>("paymentCashField"), QStringLiteral("5")));
         auto* button = find<QPushButton>(qPrintable(tile));
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Return);  // Enter on a focused tile presses it
@@ -402,7 +399,7 @@ private slots:
         QFETCH(QString, theme);
         brix::testing::applyTablePosTheme(theme);
         open(186400, size, phone, QStringLiteral("Nguyễn Thị Thanh Hương - khách quen quận Bình Thạnh"));
-        QTest::keyClicks(find<QLineEdit>("paymentCashField"), QStringLiteral("150000"));
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>("paymentCashField"), QStringLiteral("150000")));
         brix::testing::settle();
         const QString name = QStringLiteral("payment-%1x%2-%3").arg(size.width()).arg(size.height()).arg(theme);
         brix::testing::saveTablePosGrab(sheet->grab(), name + QStringLiteral("-cash"));

@@ -1,0 +1,138 @@
+#pragma once
+
+// Typing into a screen as a person does: a mouse click on the field through its window (so
+// every event filter and the focus policy see a real press), then keys sent to whatever
+// widget has the focus afterwards. Nothing calls setFocus() or setText() on the field.
+//
+//   QVERIFY(brix::testing::clickInto(field));            click; true when the field took focus
+//   brix::testing::typeText(QStringLiteral("abc"));     keys to the focused widget
+//   QVERIFY(brix::testing::clickAndType(field, text));  click, select what is there, type
+//
+// The functions return false (and say why with qWarning) when the click did not give the
+// field the focus, so a form that cannot be typed into fails its test.
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollArea>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace brix::testing {
+
+namespace typing_detail {
+
+inline bool ownsFocus(const QWidget* field, const QWidget* focused)
+{
+    if (!field || !focused)
+        return false;
+    if (focused == field || field->isAncestorOf(focused))
+        return true;
+    for (const QWidget* proxy = field->focusProxy(); proxy; proxy = proxy->focusProxy()) {
+        if (proxy == focused || proxy->isAncestorOf(focused))
+            return true;
+    }
+    return false;
+}
+
+inline QString describe(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                            widget->objectName());
+}
+
+// Scrolls every scroll area around the field so that its centre can be pressed.
+inline void scrollIntoView(QWidget* field)
+{
+    for (QWidget* w = field->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            area->ensureWidgetVisible(field);
+    }
+}
+
+}  // namespace typing_detail
+
+// Presses and releases the left button at the centre of `field`, delivered through the
+// field's window. True when the field (or its focus proxy) has the focus afterwards.
+[[nodiscard]] inline bool clickInto(QWidget* field)
+{
+    if (!field) {
+        qWarning("clickInto: no field");
+        return false;
+    }
+    QWidget* top = field->window();
+    if (!field->isVisible() || !top->windowHandle()) {
+        qWarning("clickInto: %s is not on screen", qPrintable(typing_detail::describe(field)));
+        return false;
+    }
+    if (!top->isActiveWindow()) {
+        top->activateWindow();
+        if (!QTest::qWaitForWindowActive(top)) {
+            qWarning("clickInto: the window of %s does not become active",
+                     qPrintable(typing_detail::describe(field)));
+            return false;
+        }
+    }
+    typing_detail::scrollIntoView(field);
+    const QPoint inWindow = field->mapTo(top, field->rect().center());
+    QWidget* hit = top->childAt(inWindow);
+    if (hit != field && !field->isAncestorOf(hit)) {
+        qWarning("clickInto: %s is covered by %s", qPrintable(typing_detail::describe(field)),
+                 qPrintable(typing_detail::describe(hit)));
+        return false;
+    }
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QCoreApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    if (!typing_detail::ownsFocus(field, focused)) {
+        qWarning("clickInto: a click on %s left the focus on %s", qPrintable(typing_detail::describe(field)),
+                 qPrintable(typing_detail::describe(focused)));
+        return false;
+    }
+    return true;
+}
+
+// Types `text` key by key into the widget that has the focus. Letters outside ASCII (most
+// Vietnamese ones) arrive as keys carrying their text, as a keyboard layout sends them.
+inline void typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) {
+            qWarning("typeText: no widget has the focus");
+            return;
+        }
+        if (c.unicode() < 0x80)
+            QTest::keyClick(focused, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Presses one key (with modifiers) on the widget that has the focus.
+inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        QTest::keyClick(focused, key, modifiers);
+    else
+        qWarning("typeKey: no widget has the focus");
+}
+
+// Clicks into `field`, selects what it holds (Ctrl+A) and types `text` over it (an empty
+// `text` deletes what was there).
+[[nodiscard]] inline bool clickAndType(QWidget* field, const QString& text)
+{
+    if (!clickInto(field))
+        return false;
+    typeKey(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        typeKey(Qt::Key_Delete);
+    else
+        typeText(text);
+    return true;
+}
+
+}  // namespace brix::testing
