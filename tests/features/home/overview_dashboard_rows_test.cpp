@@ -1,7 +1,11 @@
 #include "features/home/presentation/dashboard/hourly_revenue_chart_data.h"
+#include "features/home/presentation/dashboard/hourly_revenue_chart_view.h"
 #include "features/home/presentation/dashboard/overview_dashboard_rows.h"
 #include "test_registry.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 
@@ -126,6 +130,25 @@ private slots:
         for (const QPointF& p : curve)
             QVERIFY(p.y() >= 0 && p.y() <= 250000);
         QCOMPARE(curve.size(), 1 + 4 * 12);
+    }
+
+    // Each refresh draws a new chart; the one it replaces is freed, not kept by nobody.
+    void newFiguresFreeTheChartTheyReplace()
+    {
+        HourlyRevenueChartView view;
+        view.resize(600, 260);
+        auto* plot = view.findChild<QChartView*>(QStringLiteral("hourlyRevenuePlot"));
+        QVERIFY(plot);
+        QList<QPointer<QChart>> shown{plot->chart()};
+        for (int refresh = 1; refresh <= 3; ++refresh) {
+            view.setData(buildHourlyRevenueChartData({{8, 50000.0 * refresh}, {9, 20000}}, false));
+            shown.append(plot->chart());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+            QVERIFY2(shown.at(i).isNull(), qPrintable(QStringLiteral("chart %1 kept").arg(i)));
+        QVERIFY(!shown.last().isNull());
+        QCOMPARE(plot->chart(), shown.last().data());
     }
 
     void activities()
