@@ -3,8 +3,9 @@
 #include "features/home/presentation/dashboard/overview_dashboard_rows.h"
 #include "test_registry.h"
 
-#include <QChart>
-#include <QChartView>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -137,18 +138,25 @@ private slots:
     {
         HourlyRevenueChartView view;
         view.resize(600, 260);
-        auto* plot = view.findChild<QChartView*>(QStringLiteral("hourlyRevenuePlot"));
+        auto* plot = view.findChild<QGraphicsView*>(QStringLiteral("hourlyRevenuePlot"));
         QVERIFY(plot);
-        QList<QPointer<QChart>> shown{plot->chart()};
+        // The chart is the plot's one top-level graphics object.
+        const auto shownChart = [plot]() -> QPointer<QGraphicsObject> {
+            for (QGraphicsItem* item : plot->scene()->items()) {
+                if (!item->parentItem() && item->toGraphicsObject())
+                    return item->toGraphicsObject();
+            }
+            return nullptr;
+        };
+        QList<QPointer<QGraphicsObject>> shown{shownChart()};
         for (int refresh = 1; refresh <= 3; ++refresh) {
             view.setData(buildHourlyRevenueChartData({{8, 50000.0 * refresh}, {9, 20000}}, false));
-            shown.append(plot->chart());
+            shown.append(shownChart());
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (qsizetype i = 0; i + 1 < shown.size(); ++i)
             QVERIFY2(shown.at(i).isNull(), qPrintable(QStringLiteral("chart %1 kept").arg(i)));
         QVERIFY(!shown.last().isNull());
-        QCOMPARE(plot->chart(), shown.last().data());
     }
 
     void activities()

@@ -2,8 +2,9 @@
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
 #include "test_registry.h"
 
-#include <QChartView>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
@@ -88,7 +89,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
         tab.setData(false, std::nullopt, {hubTabsInvoice(QStringLiteral("1"), hubTabsTime(14, 10), 3000000000.0)},
                     QDate(2026, 12, 14), vi, SalesHistoryDeviceType::desktop);
-        auto* view = tab.findChild<QChartView*>(QStringLiteral("invoiceReportChart"));
+        auto* view = tab.findChild<QGraphicsView*>(QStringLiteral("invoiceReportChart"));
         QVERIFY(view);
         const auto axisLabels = [view] {
             QStringList labels;
