@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cmath>
+
 using namespace brix;
 using brix::testing::AccountPagesHost;
 using brix::testing::Failure;
