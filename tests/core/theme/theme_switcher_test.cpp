@@ -46,17 +46,17 @@ private slots:
         QTest::addColumn<bool>("loading");
         QTest::addColumn<QStringList>("menu");
         const QString tail1 = QStringLiteral("divider::");
-        const QString tail2 = QStringLiteral("settings:settings:Theme Settings");
+        const QString tail2 = QStringLiteral("settings:settings:Cài đặt giao diện");
         QTest::newRow("built-ins only") << QStringList() << false
-                                        << QStringList{"empty:empty:No JSON themes found", tail1, tail2};
+                                        << QStringList{"empty:empty:Không có giao diện JSON", tail1, tail2};
         QTest::newRow("built-ins only, loading")
-            << QStringList() << true << QStringList{"loading:loading:Loading JSON themes...", tail1, tail2};
+            << QStringList() << true << QStringList{"loading:loading:Đang tải giao diện JSON...", tail1, tail2};
         QTest::newRow("dark only") << QStringList{"night*"} << false
-                                   << QStringList{"heading::Dark Themes (1)", "theme:night:night theme", tail1, tail2};
+                                   << QStringList{"heading::Giao diện tối (1)", "theme:night:night theme", tail1, tail2};
         QTest::newRow("both, loading")
             << QStringList{"sun", "night*", "day"} << true
-            << QStringList{"heading::Light Themes (2)", "theme:sun:sun theme", "theme:day:day theme", tail1,
-                           "heading::Dark Themes (1)", "theme:night:night theme", tail1, tail2};
+            << QStringList{"heading::Giao diện sáng (2)", "theme:sun:sun theme", "theme:day:day theme", tail1,
+                           "heading::Giao diện tối (1)", "theme:night:night theme", tail1, tail2};
     }
     void menuEntries()
     {
@@ -76,9 +76,9 @@ private slots:
     void tooltipAndKey()
     {
         ThemeFixture f;
-        QCOMPARE(ThemeSwitcherModel::tooltip(std::nullopt), QStringLiteral("Switch Theme (Loading...)"));
+        QCOMPARE(ThemeSwitcherModel::tooltip(std::nullopt), QStringLiteral("Đổi giao diện (Đang tải...)"));
         QCOMPARE(ThemeSwitcherModel::tooltip(ThemeRegistry::getThemeByStringId(QStringLiteral("blue"))),
-                 QStringLiteral("Switch Theme (Blue Ocean)"));
+                 QStringLiteral("Đổi giao diện (Blue Ocean)"));
     }
 
     void choosingFromTheMenu()
@@ -91,7 +91,7 @@ private slots:
         ThemeSwitcher switcher(container, [&] { ++settingsOpened; });
         switcher.show();
         QCOMPARE(switcher.objectName(), QStringLiteral("theme_switcher_light"));
-        QCOMPARE(switcher.toolTip(), QStringLiteral("Switch Theme (Light)"));
+        QCOMPARE(switcher.toolTip(), QStringLiteral("Đổi giao diện (Light)"));
 
         auto pick = [&](const QString& name) {
             QMenu* menu = switcher.openMenu();
@@ -105,7 +105,7 @@ private slots:
         auto controller = container.read(appThemeControllerProvider);
         QCOMPARE(controller->currentThemeId(), QStringLiteral("night"));
         QTRY_COMPARE(switcher.objectName(), QStringLiteral("theme_switcher_night"));
-        QCOMPARE(switcher.toolTip(), QStringLiteral("Switch Theme (night theme)"));
+        QCOMPARE(switcher.toolTip(), QStringLiteral("Đổi giao diện (night theme)"));
 
         pick(QStringLiteral("themeMenuSettings"));
         QCOMPARE(settingsOpened, 1);

@@ -10,6 +10,7 @@
 #include "test_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +157,38 @@ private slots:
             testing::wait(office.container->read(accountStorageProvider)->getRememberedLoginCredentials());
         QCOMPARE(remembered->username, SignInBackOffice::kOwner);
         QCOMPARE(remembered->password, SignInBackOffice::kDemoPassword);
+    }
+
+    // Tab leads to "Đăng nhập"; Enter there signs in as a click does.
+    void enterOnTheFocusedSignInButtonSignsIn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+    void enterOnTheFocusedSignInButtonSignsIn()
+    {
+        QFETCH(int, key);
+        SignInBackOffice office;
+        LoginHost host(*office.container);
+        QWidget* window = host.router.widget()->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const auto typeInto = [&](const QString& name, const QString& text) {
+            auto* field = host.find<QLineEdit>(name);
+            QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+            QCOMPARE(QApplication::focusWidget(), field);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        };
+        typeInto(QStringLiteral("loginUserNameField"), SignInBackOffice::kOwner);
+        typeInto(QStringLiteral("loginPasswordField"), SignInBackOffice::kDemoPassword);
+        auto* submit = host.find<QPushButton>(QStringLiteral("loginSubmitButton"));
+        for (int i = 0; i < 8 && QApplication::focusWidget() != submit; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), submit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(host.router.location(), QStringLiteral("/initialization"));
+        QCOMPARE(office.storedAccounts().size(), std::size_t(1));
     }
 
     void rememberedCredentialsAreFilledInAndCanBeForgotten()

@@ -72,6 +72,18 @@ private slots:
         QTest::newRow("a line amount that is not finite is 0")
             << QByteArray(R"([{"payments": [{"payment_type": 1, "amount": "NaN"}, {"payment_type": 2, "amount": "-Infinity"}]}])")
             << "1/0" << "1/0" << "0/0" << "0/0";
+        QTest::newRow("cash handed over counts what was kept")
+            << QByteArray(R"([{"amount": 90000, "change_amount": 10000, "payments": [{"payment_type": 1, "amount": 100000}]}])")
+            << "1/90000" << "0/0" << "0/0" << "0/0";
+        QTest::newRow("the change comes off the cash of a split payment")
+            << QByteArray(R"([{"amount": 45000, "payments": [{"payment_type": 5, "amount": 20000}, {"payment_type": 1, "amount": "30000"}]}])")
+            << "1/25000" << "0/0" << "0/0" << "1/20000";
+        QTest::newRow("no change without cash")
+            << QByteArray(R"([{"amount": 50000, "payments": [{"payment_type": 2, "amount": 60000}]}])")
+            << "0/0" << "1/60000" << "0/0" << "0/0";
+        QTest::newRow("cash lines that are the sale stay")
+            << QByteArray(R"([{"amount": 25000, "change_amount": 25000, "payments": [{"payment_type": 1, "amount": 25000}]}])")
+            << "1/25000" << "0/0" << "0/0" << "0/0";
         QTest::newRow("two invoices add up")
             << QByteArray(R"([{"payments": [{"payment_type": 1, "amount": 10000}]}, {"payment_by_cash": "15000"}])")
             << "2/25000" << "0/0" << "0/0" << "0/0";

@@ -1,7 +1,12 @@
 #include "features/home/presentation/dashboard/hourly_revenue_chart_data.h"
+#include "features/home/presentation/dashboard/hourly_revenue_chart_view.h"
 #include "features/home/presentation/dashboard/overview_dashboard_rows.h"
 #include "test_registry.h"
 
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 
@@ -126,6 +131,32 @@ private slots:
         for (const QPointF& p : curve)
             QVERIFY(p.y() >= 0 && p.y() <= 250000);
         QCOMPARE(curve.size(), 1 + 4 * 12);
+    }
+
+    // Each refresh draws a new chart; the one it replaces is freed, not kept by nobody.
+    void newFiguresFreeTheChartTheyReplace()
+    {
+        HourlyRevenueChartView view;
+        view.resize(600, 260);
+        auto* plot = view.findChild<QGraphicsView*>(QStringLiteral("hourlyRevenuePlot"));
+        QVERIFY(plot);
+        // The chart is the plot's one top-level graphics object.
+        const auto shownChart = [plot]() -> QPointer<QGraphicsObject> {
+            for (QGraphicsItem* item : plot->scene()->items()) {
+                if (!item->parentItem() && item->toGraphicsObject())
+                    return item->toGraphicsObject();
+            }
+            return nullptr;
+        };
+        QList<QPointer<QGraphicsObject>> shown{shownChart()};
+        for (int refresh = 1; refresh <= 3; ++refresh) {
+            view.setData(buildHourlyRevenueChartData({{8, 50000.0 * refresh}, {9, 20000}}, false));
+            shown.append(shownChart());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+            QVERIFY2(shown.at(i).isNull(), qPrintable(QStringLiteral("chart %1 kept").arg(i)));
+        QVERIFY(!shown.last().isNull());
     }
 
     void activities()

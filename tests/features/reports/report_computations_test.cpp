@@ -101,6 +101,26 @@ private slots:
         QCOMPARE(data.hourSeries.at(2).values.at(1), 4.0);  // the id-less rows share "-"
     }
 
+    // A row number no int holds is left for the row's place.
+    void toppingRowNumbersOutOfRange_data()
+    {
+        QTest::addColumn<QString>("stt");
+        QTest::addColumn<int>("number");
+        QTest::newRow("in range") << "12" << 12;
+        QTest::newRow("fraction") << "12.9" << 12;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("huge") << "1e30" << 1;
+        QTest::newRow("huge text") << R"("9999999999999")" << 1;
+        QTest::newRow("below every int") << "-1e12" << 1;
+        QTest::newRow("not a number text") << R"("nan")" << 1;
+    }
+    void toppingRowNumbersOutOfRange()
+    {
+        QFETCH(QString, stt);
+        const QString rows = QStringLiteral(R"([{"stt":%1,"quantity":1}])").arg(stt);
+        QTEST(computeToppingReport(reportsResult(rows.toUtf8().constData())).rows.at(0).number, "number");
+    }
+
     void toppingCountFallsBackToRows()
     {
         QCOMPARE(computeToppingReport(reportsResult(R"([{},{}])")).toppingCount, 2.0);

@@ -41,6 +41,9 @@ private slots:
         QTest::newRow("numeric text") << R"("74000")" << 74000.0;
         QTest::newRow("text with blanks") << R"("  1500.5 ")" << 1500.5;
         QTest::newRow("text that is no number") << R"("abc")" << 0.0;
+        QTest::newRow("not a number") << R"("NaN")" << 0.0;
+        QTest::newRow("infinite") << R"("inf")" << 0.0;
+        QTest::newRow("negative infinite") << R"(" -Infinity ")" << 0.0;
         QTest::newRow("null") << "null" << 0.0;
         QTest::newRow("boolean") << "true" << 0.0;
         QTest::newRow("object") << R"({"amount": 5})" << 0.0;

@@ -47,6 +47,7 @@ private slots:
         QVERIFY(!state.error);
         QVERIFY(state.invoice && state.rawInvoice);
         QCOMPARE(state.invoice->id, QStringLiteral("4"));
+        QCOMPARE(state.invoiceId, std::optional<QString>(QStringLiteral("4")));
         QCOMPARE(state.invoice->status, InvoiceStatus::paid);
         QCOMPARE((*state.rawInvoice)["invoice_code"], Json(state.invoice->invoiceNumber.toStdString()));
         QCOMPARE(office.server->lastRequest().path, QStringLiteral("/api/invoice/4"));
@@ -64,6 +65,30 @@ private slots:
         wait(detailController()->loadInvoiceDetail(QStringLiteral("13")));
         QVERIFY(!detailState().error);
         QCOMPARE(detailState().invoice->id, QStringLiteral("13"));
+    }
+
+    // A dialog closed before its invoice came, then another opened: the older answer,
+    // arriving last, leaves the newer invoice in place (and its failure too).
+    void aLateOlderLoadIsIgnored_data()
+    {
+        QTest::addColumn<bool>("olderFails");
+        QTest::newRow("older answers") << false;
+        QTest::newRow("older fails") << true;
+    }
+    void aLateOlderLoadIsIgnored()
+    {
+        QFETCH(bool, olderFails);
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/4"),
+                            olderFails ? Failure::status(500).withDelay(400) : Failure::delay(400));
+        auto older = detailController()->loadInvoiceDetail(QStringLiteral("4"));
+        wait(detailController()->loadInvoiceDetail(QStringLiteral("13")));
+        wait(std::move(older));
+        const InvoiceDetailState state = detailState();
+        QCOMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")).size(), 2);
+        QVERIFY(!state.isLoading);
+        QVERIFY(!state.error);
+        QCOMPARE(state.invoice->id, QStringLiteral("13"));
+        QCOMPARE(state.invoiceId, std::optional<QString>(QStringLiteral("13")));
     }
 
     void serverErrorsBecomeText()

@@ -109,6 +109,16 @@ private slots:
         QCOMPARE(extractNoteText(note), text);
     }
 
+    // A note from outside nested far deeper than any real one is plain text, not a crash.
+    void deeplyNestedNoteReadsAsText()
+    {
+        const int depth = 100000;
+        const QString note = QStringLiteral("{\"note\":") + QString(depth, QLatin1Char('['))
+                             + QString(depth, QLatin1Char(']')) + QLatin1Char('}');
+        QCOMPARE(extractToppingLines(note), QStringList());
+        QCOMPARE(extractNoteText(note), note);
+    }
+
     void fallbackWorksOutMissingAmounts()
     {
         Invoice invoice = receiptTestInvoice();

@@ -321,6 +321,48 @@ private slots:
         QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailReceipt")));
     }
 
+    // The dialog shares its controller with every invoice of the store: an earlier dialog's
+    // late answer never takes the place of the invoice this one opened.
+    void detailShowsOnlyTheOpenedInvoice()
+    {
+        configure(QStringLiteral("1"));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(!lookupState().isLoading && lookupState().invoices.size() >= 2);
+        const QList<Invoice> rows = salesHistoryNewestFirst(salesHistoryVisibleInvoices(lookupState().invoices));
+        const QString firstCode = rows.at(0).invoiceNumber;
+        const QString secondCode = rows.at(1).invoiceNumber;
+        QVERIFY(!firstCode.isEmpty() && !secondCode.isEmpty() && firstCode != secondCode);
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/") + rows.at(0).id,
+                            brix::testing::Failure::delay(300));
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/") + rows.at(1).id,
+                            brix::testing::Failure::delay(1500));
+        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        settleSalesHistoryFrame();
+        auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
+        const auto openRow = [&](int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            settleSalesHistoryFrame();
+        };
+        openRow(0);
+        QVERIFY(w.window.findChild<InvoiceDetailScreen*>());
+        QTest::mouseClick(w.visible<QToolButton>(QStringLiteral("invoiceDetailClose")), Qt::LeftButton);
+        settleSalesHistoryFrame();
+        QVERIFY(!w.window.findChild<InvoiceDetailScreen*>());
+
+        openRow(1);
+        InvoiceDetailScreen* detail = w.window.findChild<InvoiceDetailScreen*>();
+        QVERIFY(detail);
+        QVERIFY(!w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint")));
+        QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailReceipt")));
+        const QString number = w.visible<QLabel>(QStringLiteral("invoiceDetailInfoNumber"))->text();
+        QVERIFY2(number.contains(secondCode) && !number.contains(firstCode), qPrintable(number));
+        QVERIFY(w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint"))->isEnabled());
+        // Both answers are in; the dialog still shows its own invoice.
+        QTRY_COMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")).size(), 2);
+        settleSalesHistoryFrame();
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceDetailInfoNumber"))->text(), number);
+    }
+
     void withoutStoreShowsTheSessionError()
     {
         configure(QStringLiteral("1"), std::nullopt);  // signed in, no store chosen yet

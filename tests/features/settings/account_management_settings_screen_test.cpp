@@ -3,12 +3,16 @@
 #include "core/offline/outbox_store.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/theme_registry.h"
 #include "test_registry.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
+#include <cmath>
 
 using namespace brix;
 using brix::testing::AccountPagesHost;
@@ -46,22 +50,36 @@ class AccountManagementSettingsScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup()
+    {
+        AppLocalizations::activate({QStringLiteral("vi"), {}});
+        ActiveTheme::instance().apply(nullptr);
+    }
+
+    // In the active language; the same unit words for one and for many.
     void relativeTimes_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("text");
-        QTest::newRow("future") << qint64(-30) << "Just now";
-        QTest::newRow("59 s") << qint64(59) << "Just now";
-        QTest::newRow("90 s") << qint64(90) << "1 minutes ago";
-        QTest::newRow("59 min") << qint64(59 * 60 + 59) << "59 minutes ago";
-        QTest::newRow("1 h") << qint64(3600) << "1 hours ago";
-        QTest::newRow("6 days") << qint64(6 * 86400 + 100) << "6 days ago";
-        QTest::newRow("8 days") << qint64(8 * 86400) << "2/3/2025";
+        QTest::newRow("future") << "vi" << qint64(-30) << "Vừa xong";
+        QTest::newRow("59 s") << "vi" << qint64(59) << "Vừa xong";
+        QTest::newRow("90 s") << "vi" << qint64(90) << "1 phút trước";
+        QTest::newRow("59 min") << "vi" << qint64(59 * 60 + 59) << "59 phút trước";
+        QTest::newRow("1 h") << "vi" << qint64(3600) << "1 giờ trước";
+        QTest::newRow("6 days") << "vi" << qint64(6 * 86400 + 100) << "6 ngày trước";
+        QTest::newRow("8 days") << "vi" << qint64(8 * 86400) << "2/3/2025";
+        QTest::newRow("english 59 s") << "en" << qint64(59) << "Just now";
+        QTest::newRow("english 90 s") << "en" << qint64(90) << "1 minutes ago";
+        QTest::newRow("english 1 h") << "en" << qint64(3600) << "1 hours ago";
+        QTest::newRow("english 6 days") << "en" << qint64(6 * 86400 + 100) << "6 days ago";
     }
     void relativeTimes()
     {
+        QFETCH(QString, language);
         QFETCH(qint64, secondsAgo);
         QFETCH(QString, text);
+        AppLocalizations::activate({language, {}});
         const QDateTime now(QDate(2025, 3, 10), QTime(9, 0));
         QCOMPARE(accountRelativeTime(now.addSecs(-secondsAgo), now), text);
     }
@@ -71,7 +89,7 @@ private slots:
         AccountPagesHost host(1, true);
         openManagement(host);
         QCOMPARE(manageLabelText(host, QStringLiteral("accountManagementTitle")), QStringLiteral("Quản lý tài khoản"));
-        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Đồng bộ: Bật"));
         QCOMPARE(manageLabelText(host, QStringLiteral("sessionAccountIdValue")), QStringLiteral("1001"));
         QCOMPARE(manageLabelText(host, QStringLiteral("sessionLocationIdValue")), QStringLiteral("1"));
         QCOMPARE(manageLabelText(host, QStringLiteral("sessionLocationNameValue")), QStringLiteral("Brix Coffee Lê Lợi"));
@@ -82,9 +100,41 @@ private slots:
         QVERIFY(host.find(QStringLiteral("accountCard_1")) && host.find(QStringLiteral("accountCard_2")));
         QVERIFY(host.find(QStringLiteral("activeBadge_1")));
         QVERIFY(!host.find(QStringLiteral("activeBadge_2")));
-        QCOMPARE(manageLabelText(host, QStringLiteral("lastActive_2")), QStringLiteral("Last active: Just now"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("lastActive_2")), QStringLiteral("Hoạt động lần cuối: Vừa xong"));
         QVERIFY(!host.top()->findChild<QAction*>(QStringLiteral("setActiveAction_1")));
         QVERIFY(host.top()->findChild<QAction*>(QStringLiteral("setActiveAction_2")));
+        // Vietnamese throughout, as the rest of the application.
+        QCOMPARE(manageLabelText(host, QStringLiteral("dataSourceTitle")), QStringLiteral("Nguồn dữ liệu"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("useOfflineDataTitle")), QStringLiteral("Dùng dữ liệu offline"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionInfoTitle")), QStringLiteral("Thông tin phiên làm việc"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("sessionAccountIdLabel")), QStringLiteral("Mã tài khoản:"));
+        QCOMPARE(host.find<QPushButton>(QStringLiteral("addAccountButton"))->text(), QStringLiteral("Thêm tài khoản"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("activeBadge_1")), QStringLiteral("Đang dùng"));
+    }
+
+    // The header and its title follow the theme: the title reads on a dark header too.
+    void titleReadsInTheDarkTheme_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void titleReadsInTheDarkTheme()
+    {
+        QFETCH(QString, theme);
+        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        AccountPagesHost host(1, true);
+        openManagement(host);
+        auto* header = host.find(QStringLiteral("accountManagementHeader"));
+        auto* title = host.find<QLabel>(QStringLiteral("accountManagementTitle"));
+        QVERIFY(header && title);
+        const QImage shot = header->grab().toImage();
+        const QColor background = shot.pixelColor(shot.width() / 2, 3);
+        const QColor text = title->palette().color(title->foregroundRole());
+        const auto luminance = [](const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+        QVERIFY2(std::abs(luminance(text) - luminance(background)) > 0.4,
+                 qPrintable(text.name() + QStringLiteral(" on ") + background.name()));
+        ActiveTheme::instance().apply(nullptr);
     }
 
     void withoutASessionThereIsNothingToSync()
@@ -95,10 +145,10 @@ private slots:
         host.office.container->invalidate(activeAccountProvider);
         host.open(QStringLiteral("/home/settings/account-management"));
         QTRY_VERIFY(host.find(QStringLiteral("noAccountsTitle")));
-        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: N/A"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Đồng bộ: Không có"));
         QVERIFY(!host.find(QStringLiteral("sessionInfoCard")));
         QVERIFY(!host.find(QStringLiteral("offlineDataCard")));
-        QCOMPARE(manageLabelText(host, QStringLiteral("noAccountsHint")), QStringLiteral("Tap the + button to add an account"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("noAccountsHint")), QStringLiteral("Nhấn nút + để thêm tài khoản"));
         host.click(QStringLiteral("addAccountButton"));
         QCOMPARE(host.router->location(), QStringLiteral("/login?mode=add"));
     }
@@ -110,7 +160,7 @@ private slots:
         openManagement(host);
         QCOMPARE(host.office.container->read(offlineModuleProvider)->currentAccountId(),
                  std::optional<QString>(AccountPagesHost::kOwnerKey));
-        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+        QCOMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Đồng bộ: Bật"));
     }
 
     void tappingAnotherAccountSwitchesToIt()
@@ -120,7 +170,7 @@ private slots:
         host.click(QStringLiteral("accountCard_1"));  // the active one: nothing
         QCOMPARE(host.snackText(), QString());
         host.click(QStringLiteral("accountCard_2"));
-        QTRY_COMPARE(host.snackText(), QStringLiteral("Switched to Trần Thị Thu Ngân"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Đã chuyển sang Trần Thị Thu Ngân"));
         QCOMPARE(testing::wait(host.office.manager()->getActiveAccount())->id, AccountPagesHost::kStaffKey);
         QTRY_VERIFY(host.find(QStringLiteral("activeBadge_2")));
         // The database stays the one of the account it was opened for.
@@ -137,7 +187,7 @@ private slots:
         QTRY_VERIFY((details = AccountPagesHost::dialog(QStringLiteral("accountDetailsDialog"))));
         QCOMPARE(details->findChild<QLabel*>(QStringLiteral("accountDetailsEmailValue"))->text(),
                  QStringLiteral("staff@demo.vn"));
-        QCOMPARE(details->findChild<QLabel*>(QStringLiteral("accountDetailsActiveValue"))->text(), QStringLiteral("No"));
+        QCOMPARE(details->findChild<QLabel*>(QStringLiteral("accountDetailsActiveValue"))->text(), QStringLiteral("Không"));
         QTest::mouseClick(details->findChild<QPushButton*>(QStringLiteral("accountDetailsCloseButton")), Qt::LeftButton);
 
         triggerAccountAction(host, QStringLiteral("removeAction_2"));
@@ -145,7 +195,7 @@ private slots:
         QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("removeAccountDialog"))));
         QVERIFY(!question->findChild<QWidget*>(QStringLiteral("removeAccountDialogWarning")));
         AccountPagesHost::answer(QStringLiteral("removeAccountDialog"), QStringLiteral("ConfirmButton"));
-        QTRY_COMPARE(host.snackText(), QStringLiteral("Trần Thị Thu Ngân removed"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Trần Thị Thu Ngân đã được xoá"));
         QCOMPARE(host.router->location(), QStringLiteral("/home/settings/account-management"));
         QTRY_VERIFY(!host.find(QStringLiteral("accountCard_2")));
         QCOMPARE(host.office.storedAccounts().size(), std::size_t(1));
@@ -159,7 +209,7 @@ private slots:
         QDialog* question = nullptr;
         QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("removeAccountDialog"))));
         QCOMPARE(question->findChild<QLabel*>(QStringLiteral("removeAccountDialogWarningText"))->text(),
-                 QStringLiteral("This is your active account. You will be logged out."));
+                 QStringLiteral("Đây là tài khoản đang dùng. Bạn sẽ bị đăng xuất."));
         AccountPagesHost::answer(QStringLiteral("removeAccountDialog"), QStringLiteral("ConfirmButton"));
         QTRY_COMPARE(host.router->location(), QStringLiteral("/login"));
         QCOMPARE(host.office.storedAccounts().size(), std::size_t(0));
@@ -172,9 +222,9 @@ private slots:
         auto* toggle = host.find<QAbstractButton>(QStringLiteral("useOfflineDataSwitch"));
         QVERIFY(toggle->isChecked());
         QCOMPARE(manageLabelText(host, QStringLiteral("useOfflineDataSubtitle")),
-                 QStringLiteral("App will use offline data when available"));
+                 QStringLiteral("Ứng dụng sẽ dùng dữ liệu offline khi có"));
         host.click(QStringLiteral("useOfflineDataSwitch"));
-        QTRY_COMPARE(manageLabelText(host, QStringLiteral("useOfflineDataSubtitle")), QStringLiteral("App will use online data"));
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("useOfflineDataSubtitle")), QStringLiteral("Ứng dụng sẽ dùng dữ liệu trực tuyến"));
         QCOMPARE(host.office.preferences->getBool(QStringLiteral("use_offline_data")), std::optional<bool>(false));
     }
 
@@ -274,7 +324,7 @@ private slots:
         for (const auto& request : host.requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
             sent = sent || request.header(QStringLiteral("Idempotency-Key")) == event.idempotencyKey;
         QVERIFY(sent || offline->outboxStore()->find(event.id).has_value());
-        QTRY_COMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Sync: On"));
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Đồng bộ: Bật"));
     }
 
     // The page counts the sales not yet on the server, lists the refused ones with the

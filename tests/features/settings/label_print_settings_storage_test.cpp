@@ -180,6 +180,32 @@ private slots:
         container.notifier(labelPrintSettingsProvider)->save(off);
         QCOMPARE(preferences->getBool(QStringLiteral("label_print_enabled_default")), std::optional<bool>(false));
     }
+
+    // "Quản lý tài khoản" switches account on the same session manager and then renews the
+    // active account; whoever holds the switches (the order panel) gets the new account's.
+    void followsAnAccountSwitchOnTheSameManager()
+    {
+        auto preferences = std::make_shared<PreferencesStore>();
+        const std::shared_ptr<SessionManager> manager = labelSessionManager(preferences, QStringLiteral("A"));
+        ProviderContainer container{{
+            sharedPreferencesProvider.overrideWithValue(preferences),
+            sessionManagerProvider.overrideWith([manager](Ref&) { return manager; }),
+        }};
+        std::optional<LabelPrintSettingsSnapshot> heard;
+        auto held = container.listen(labelPrintSettingsProvider,
+                                     [&heard](const auto&, const LabelPrintSettingsSnapshot& next) { heard = next; });
+        const auto off = LabelPrintSettingsSnapshot{}.copyWith({.labelPrintEnabled = false, .printTableName = false});
+        container.notifier(labelPrintSettingsProvider)->save(off);
+        QCOMPARE(container.read(labelPrintSettingsProvider), off);
+
+        AccountConfig second;
+        second.id = QStringLiteral("B");
+        manager->setSession(AccountSession(second, QStringLiteral("token"), QStringLiteral("refresh")));
+        container.invalidate(activeAccountProvider);
+        QCOMPARE(container.notifier(labelPrintSettingsProvider)->accountKey(), std::optional<QString>(QStringLiteral("B")));
+        QCOMPARE(container.read(labelPrintSettingsProvider), LabelPrintSettingsSnapshot{});
+        QCOMPARE(heard, std::optional<LabelPrintSettingsSnapshot>(LabelPrintSettingsSnapshot{}));
+    }
 };
 
 BRIX_TEST_CLASS(LabelPrintSettingsStorageTest)

@@ -6,10 +6,13 @@
 #include "typing.h"
 
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QToolButton>
+
+Q_DECLARE_METATYPE(brix::testing::Failure)
 
 using namespace brix;
 using brix::testing::Failure;
@@ -272,6 +275,45 @@ private slots:
         QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ bận"));
         QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0)["item_id"].get<std::string>(),
                  std::string("101"));
+    }
+
+    // A menu whose items could not be loaded says so in place of its slots, takes no edit,
+    // and loads again from "Thử lại"; a 2xx refusal is a failure too.
+    void failedItemsShowTheFailureAndTakeNoEdits_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận")) << "Lỗi: Máy chủ bận";
+        QTest::newRow("refused with success false")
+            << Failure::successFalse(QStringLiteral("Không có quyền xem menu")) << "Lỗi: Không có quyền xem menu";
+    }
+    void failedItemsShowTheFailureAndTakeNoEdits()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(QString, shown);
+        MenuPage page;
+        const QString second = storeMenuId(page.controller().menus().at(1));
+        page.host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite/") + second + QStringLiteral("/items"),
+                                      failure);
+        QTest::mouseClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
+        QVERIFY(menuPageSettle([&] {
+            return page.controller().selectedMenuId() == second && !page.controller().loadingItems();
+        }));
+        QVERIFY(page.host.visible(QStringLiteral("storeMenuItemsError")));
+        QCOMPARE(page.host.find<QLabel>(QStringLiteral("storeMenuItemsError"))->text(), shown);
+        QVERIFY(!page.grid()->isVisible());
+        QVERIFY(page.controller().items().isEmpty());
+        // No slot takes an edit: nothing is asked, nothing is sent.
+        brix::testing::wait(page.controller().upsertItemAtSlot(0));
+        QVERIFY(!shownMenuDialog(QStringLiteral("menuItemPicker")));
+        brix::testing::wait(page.controller().moveItemToSlot(0, 1));
+        QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
+
+        page.host.click(QStringLiteral("storeMenuItemsRetry"));
+        QVERIFY(menuPageSettle([&] { return !page.controller().loadingItems() && !page.controller().items().isEmpty(); }));
+        QVERIFY(page.grid()->isVisible());
+        QVERIFY(!page.host.visible(QStringLiteral("storeMenuItemsError")));
+        QVERIFY(page.controller().itemsEditable());
     }
 
     void menusAreMovedAddedRenamedAndDeleted()

@@ -86,7 +86,7 @@ private slots:
             QVERIFY2(f.find(QStringLiteral("themeOption_") + id), qPrintable(id));
         QVERIFY(f.find<ThemeOptionTile>(QStringLiteral("themeOption_light"))->isSelected());
         QVERIFY(!f.find<ThemeOptionTile>(QStringLiteral("themeOption_dark"))->isSelected());
-        QCOMPARE(f.find<QLabel>(QStringLiteral("themeSettingsTitle"))->text(), QStringLiteral("Theme Settings"));
+        QCOMPARE(f.find<QLabel>(QStringLiteral("themeSettingsTitle"))->text(), QStringLiteral("Cài đặt giao diện"));
         QVERIFY(f.find(QStringLiteral("lightThemesLabel")));
         QVERIFY(f.find(QStringLiteral("darkThemesLabel")));
         QVERIFY(!f.find(QStringLiteral("themesLoadingIndicator")));
@@ -161,7 +161,7 @@ private slots:
         f.setLocalTime(hour, minute);
         f.tap(QStringLiteral("recommendThemeTile"));
         QCOMPARE(f.themes()->currentThemeId(), theme);
-        QCOMPARE(f.snackText(), QStringLiteral("Applied recommended theme: ") + name);
+        QCOMPARE(f.snackText(), QStringLiteral("Đã áp dụng giao diện gợi ý: ") + name);
     }
 
     void resetDialog_data()
@@ -189,7 +189,7 @@ private slots:
         QTRY_VERIFY(!f.resetDialog());
         QCOMPARE(f.themes()->currentThemeId(), resets ? QStringLiteral("light") : QStringLiteral("brand_b"));
         QCOMPARE(f.prefs->containsKey(QStringLiteral("selected_theme")), !resets);
-        QCOMPARE(f.snackText(), resets ? QStringLiteral("Theme reset to default") : QString());
+        QCOMPARE(f.snackText(), resets ? QStringLiteral("Đã khôi phục giao diện mặc định") : QString());
         if (resets) {
             // The snack bar goes after four seconds.
             f.clock.advance(SnackBar::displayDuration);

@@ -1,5 +1,7 @@
 #include "features/reports/domain/unpaid_order_rows.h"
 
+#include "core/model/lenient_number.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -50,11 +52,8 @@ double parseUnpaidAmount(const Json& value)
 {
     if (value.is_number())
         return value.get<double>();
-    if (value.is_string()) {
-        bool ok = false;
-        const double parsed = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
-        return ok ? parsed : 0;
-    }
+    if (value.is_string())
+        return parseRealText(QString::fromStdString(value.get<std::string>()).trimmed()).value_or(0);
     return 0;
 }
 

@@ -46,7 +46,7 @@ std::optional<QString> unpaidText(const Json& row, const char* key);
 // The text of a member, "" when it has none.
 QString unpaidTextOrEmpty(const Json& row, const char* key);
 
-// A number, or a text that reads as one (surrounding blanks allowed); 0 otherwise.
+// A number, or a text that reads as a finite one (surrounding blanks allowed); 0 otherwise.
 double parseUnpaidAmount(const Json& value);
 // The order time: "order_date", or "delivery_date" only when "order_date" is absent or
 // null. ISO 8601 texts; a blank may stand for the "T"; without a zone it is local time.

@@ -3,7 +3,7 @@
 #include "localization/app_localizations.h"
 
 // The texts of the account pages: the sign-in account, the password change, the sign-out
-// and the account management (English only, but for its title and its sync texts).
+// and the account management.
 namespace brix::account_settings_texts {
 
 inline constexpr TextPair back{"Quay lại", "Back"};
@@ -40,5 +40,53 @@ inline constexpr TextPair logoutDone{"Đăng xuất thành công!", "Logout succ
 inline constexpr TextPair error{"Lỗi", "Error"};
 
 inline constexpr TextPair manageAccounts{"Quản lý tài khoản", "Manage Accounts"};
+inline constexpr TextPair addAccount{"Thêm tài khoản", "Add Account"};
+inline constexpr TextPair syncNotAvailable{"Đồng bộ: Không có", "Sync: N/A"};
+inline constexpr TextPair syncOn{"Đồng bộ: Bật", "Sync: On"};
+inline constexpr TextPair syncOff{"Đồng bộ: Tắt", "Sync: Off"};
+inline constexpr TextPair dataSource{"Nguồn dữ liệu", "Data Source"};
+inline constexpr TextPair useOfflineData{"Dùng dữ liệu offline", "Use Offline Data"};
+inline constexpr TextPair usesOfflineData{"Ứng dụng sẽ dùng dữ liệu offline khi có", "App will use offline data when available"};
+inline constexpr TextPair usesOnlineData{"Ứng dụng sẽ dùng dữ liệu trực tuyến", "App will use online data"};
+inline constexpr TextPair sessionInformation{"Thông tin phiên làm việc", "Session Information"};
+inline constexpr TextPair accountId{"Mã tài khoản", "Account ID"};
+inline constexpr TextPair locationId{"Mã cửa hàng", "Location ID"};
+inline constexpr TextPair locationName{"Tên cửa hàng", "Location Name"};
+inline constexpr TextPair notSet{"Chưa đặt", "Not set"};
+inline constexpr TextPair offlineData{"Dữ liệu offline", "Offline Data"};
+inline constexpr TextPair refreshStats{"Làm mới thống kê", "Refresh stat"};
+inline constexpr TextPair statsFailed{"Không tải được dữ liệu", "Unable to load data"};
+inline constexpr TextPair products{"Sản phẩm", "Products"};
+inline constexpr TextPair customers{"Khách hàng", "Customers"};
+inline constexpr TextPair errorPrefix{"Lỗi: ", "Error: "};
+inline constexpr TextPair activeAccountFailed{"Lỗi tải tài khoản đang dùng", "Error loading active account"};
+inline constexpr TextPair noAccounts{"Chưa có tài khoản", "No accounts yet"};
+inline constexpr TextPair noAccountsHint{"Nhấn nút + để thêm tài khoản", "Tap the + button to add an account"};
+inline constexpr TextPair activeBadge{"Đang dùng", "Active"};
+inline constexpr TextPair lastActivePrefix{"Hoạt động lần cuối: ", "Last active: "};
+inline constexpr TextPair setAsActive{"Chuyển sang tài khoản này", "Set as Active"};
+inline constexpr TextPair viewDetails{"Xem chi tiết", "View Details"};
+inline constexpr TextPair remove{"Xoá", "Remove"};
+inline constexpr TextPair accountDetails{"Chi tiết tài khoản", "Account Details"};
+inline constexpr TextPair detailsId{"ID:", "ID:"};
+inline constexpr TextPair detailsName{"Tên:", "Name:"};
+inline constexpr TextPair detailsEmail{"Email:", "Email:"};
+inline constexpr TextPair detailsActive{"Đang dùng:", "Active:"};
+inline constexpr TextPair detailsLastActive{"Hoạt động lần cuối:", "Last Active:"};
+inline constexpr TextPair yes{"Có", "Yes"};
+inline constexpr TextPair no{"Không", "No"};
+inline constexpr TextPair close{"Đóng", "Close"};
+inline constexpr TextPair removeAccount{"Xoá tài khoản", "Remove Account"};
+inline constexpr TextPair removeQuestion{"Bạn có chắc chắn muốn xoá ", "Are you sure you want to remove "};
+inline constexpr TextPair activeAccountWarning{"Đây là tài khoản đang dùng. Bạn sẽ bị đăng xuất.",
+                                               "This is your active account. You will be logged out."};
+inline constexpr TextPair switchedTo{"Đã chuyển sang ", "Switched to "};
+inline constexpr TextPair switchFailed{"Không chuyển được tài khoản: ", "Failed to switch account: "};
+inline constexpr TextPair removedSuffix{" đã được xoá", " removed"};
+inline constexpr TextPair removeFailed{"Không xoá được tài khoản: ", "Failed to remove account: "};
+inline constexpr TextPair justNow{"Vừa xong", "Just now"};
+inline constexpr TextPair minutesAgo{" phút trước", " minutes ago"};
+inline constexpr TextPair hoursAgo{" giờ trước", " hours ago"};
+inline constexpr TextPair daysAgo{" ngày trước", " days ago"};
 
 }  // namespace brix::account_settings_texts

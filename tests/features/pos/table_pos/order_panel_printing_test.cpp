@@ -530,6 +530,30 @@ private slots:
         QCOMPARE(feedback.texts().last(), QString::fromUtf8("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
     }
 
+    // The payment's own message follows its automatic print at once and would cover what the
+    // print says: the print hands it over instead (the payment adds it to its message), so
+    // "no printer chosen" is said once, not shown and covered at once.
+    void automaticPrintHandsItsOutcomeToThePayment()
+    {
+        showPanel();
+        addLines();
+        setReceiptSwitches(true, true);
+        const qsizetype shownBefore = feedback.texts().size();
+        QString handedOver;
+        try {
+            run(printer().tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-2026-003")));
+        } catch (const std::exception& error) {
+            handedOver = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(handedOver, QString::fromUtf8("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
+        QCOMPARE(feedback.texts().size(), shownBefore);
+        QVERIFY(directPrints().isEmpty());
+        // A print from the button still says it itself.
+        run(printer().handlePrint());
+        QCOMPARE(feedback.texts().size(), shownBefore + 1);
+        QCOMPARE(feedback.texts().last(), QString::fromUtf8("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
+    }
+
     void queuedPaymentPrintsThePaidReceiptAutomatically()
     {
         showPanel();

@@ -15,6 +15,7 @@
 #include "test_registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +176,25 @@ private slots:
         QVERIFY(grid->hasFocus());
         QTest::keyClick(grid, Qt::Key_Right);
         QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(screenWaitFor([&] {
+            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 102");
+        }));
+    }
+
+    // As the screen opens, the arrows move through the tables without a click first.
+    void arrowsReachTheTablesAtOnce()
+    {
+        openScreen({1366, 800});
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(screenWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+        auto* grid = tableGrid(QStringLiteral("1"));
+        QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(screenWaitFor([&] {
             return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 102");
         }));

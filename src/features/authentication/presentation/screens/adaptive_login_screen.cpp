@@ -262,6 +262,8 @@ void LoginScreen::build()
     m_submit->setFixedHeight(52);
     m_submit->setCursor(Qt::PointingHandCursor);
     m_submit->setLayoutDirection(Qt::RightToLeft);  // the arrow after the text
+    // Not in a dialog, so Enter would do nothing on the focused button by default.
+    m_submit->setAutoDefault(true);
     connect(m_submit, &QPushButton::clicked, this, &LoginScreen::submit);
     auto* submitLayout = new QHBoxLayout(m_submit);
     submitLayout->setContentsMargins(0, 0, 0, 0);

@@ -115,6 +115,24 @@ void addHeaderPayment(OverviewPaymentRow& row, double amount)
         addPayment(row, amount);
 }
 
+// Cash lines may carry what the customer handed over (100.000 đ for a 90.000 đ sale); the
+// change went back in cash, so the cash row keeps only what stayed in the drawer and the
+// rows add up to the invoice. The change is what the payments exceed the invoice by, as much
+// of it as was paid in cash.
+double cashChangeOf(const InvoiceDto& invoice)
+{
+    double cash = 0;
+    double paid = 0;
+    for (const Json& line : invoice.payments) {
+        const double amount = OverviewAggregator::parseNum(line.value("amount", Json()));
+        paid += amount;
+        if (sales_history::invoicePaymentLineBucket(line) == InvoicePaymentLineBucket::cash)
+            cash += amount;
+    }
+    const double excess = finiteOrZero(paid - invoice.amount);
+    return invoice.amount > 0 && excess > 0 ? std::clamp(excess, 0.0, std::max(0.0, cash)) : 0.0;
+}
+
 void countPayments(const InvoiceDto& invoice, OverviewSnapshot& snapshot)
 {
     if (invoice.payments.isEmpty()) {
@@ -125,6 +143,7 @@ void countPayments(const InvoiceDto& invoice, OverviewSnapshot& snapshot)
         addHeaderPayment(snapshot.point, invoice.paymentByPoint);
         return;
     }
+    snapshot.cash.amount -= cashChangeOf(invoice);
     for (const Json& line : invoice.payments) {
         const double amount = OverviewAggregator::parseNum(line.value("amount", Json()));
         switch (sales_history::invoicePaymentLineBucket(line)) {

@@ -188,7 +188,11 @@ void HourlyRevenueChartView::rebuild()
                                                + NumberFormatter::formatNumber(point.y()) + QStringLiteral("đ"));
     });
     const int keep = m_scroll->horizontalScrollBar()->value();
+    // The view lets go of the chart it showed without freeing it.
+    QChart* replaced = m_plot->chart();
     m_plot->setChart(plot);
+    if (replaced && replaced != plot)
+        replaced->deleteLater();
     place();
     m_scroll->horizontalScrollBar()->setValue(keep);
 }

@@ -33,7 +33,9 @@ public:
         std::optional<Json> invoice, QString referenceCode) = 0;
     // The order's item labels, when label printing is on and tied to payment.
     virtual QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() = 0;
-    // The paid receipt, when receipt printing and automatic printing are both on.
+    // The paid receipt, when receipt printing and automatic printing are both on. What the
+    // print has to say (no printer chosen, a failed send) comes back as its failure, for
+    // the payment's own message.
     virtual QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) = 0;
     // Shows the preview over the selling screen until it is closed.
     virtual QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) = 0;

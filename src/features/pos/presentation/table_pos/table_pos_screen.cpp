@@ -484,6 +484,22 @@ void TablePosScreen::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The screen holds the focus for its Enter shortcut; an arrow moves it into the shown
+    // table grid, so the tables answer the keyboard without a click first.
+    const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_Up
+                       || event->key() == Qt::Key_Down;
+    if (arrow && !modified && m_leftPages->isVisible() && m_leftPages->currentWidget() == m_tablesPage) {
+        auto* view = qobject_cast<TablePosAreaTablesView*>(m_areaPages->currentWidget());
+        TablePosGridView* grid = view ? view->gridView() : nullptr;
+        if (grid && grid->isVisible() && grid->model() && grid->model()->rowCount() > 0) {
+            const bool hadCurrent = grid->currentIndex().isValid();
+            grid->setFocus(Qt::TabFocusReason);  // without a current table, the first becomes current
+            if (hadCurrent)
+                QCoreApplication::sendEvent(grid, event);
+            event->accept();
+            return;
+        }
+    }
     QWidget::keyPressEvent(event);
 }
 

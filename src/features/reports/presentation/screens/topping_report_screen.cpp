@@ -7,6 +7,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace brix {
 
@@ -27,6 +29,19 @@ const Json& toppingReportFirstPresent(const Json& row, const char* first, const 
 {
     const Json& value = report_json::field(row, first);
     return value.is_null() ? report_json::field(row, second) : value;
+}
+
+// The server's "stt" when it is a number an int holds (a fraction truncated), else `fallback`:
+// a converted huge or non-finite value would be undefined.
+int toppingReportRowNumber(const Json& stt, int fallback)
+{
+    if (!report_json::readsAsNumber(stt))
+        return fallback;
+    const double number = std::trunc(report_json::number(stt));
+    if (!std::isfinite(number) || number < double(std::numeric_limits<int>::min())
+        || number > double(std::numeric_limits<int>::max()))
+        return fallback;
+    return int(number);
 }
 
 }  // namespace
@@ -50,7 +65,7 @@ ToppingReportData computeToppingReport(const ReportApiResult& result)
         const Json& row = result.rows.at(p);
         ToppingReportData::Row line;
         const Json& stt = report_json::field(row, "stt");
-        line.number = report_json::readsAsNumber(stt) ? int(report_json::number(stt)) : p + 1;
+        line.number = toppingReportRowNumber(stt, p + 1);
         line.key = toppingReportKey(row);
         line.tableName = report_json::text(toppingReportFirstPresent(row, "topping_name", "name")).trimmed();
         if (line.tableName.isEmpty())

@@ -54,6 +54,7 @@ InvoiceDetailState InvoiceDetailController::build(Ref& ref)
 QCoro::Task<> InvoiceDetailController::loadInvoiceDetail(QString invoiceId)
 {
     const auto self = shared_from_this();
+    const async::LatestOnly::Ticket ticket = m_loads.take();
     InvoiceDetailState loading = state();
     loading.isLoading = true;
     loading.error.reset();
@@ -63,12 +64,13 @@ QCoro::Task<> InvoiceDetailController::loadInvoiceDetail(QString invoiceId)
     try {
         auto fetching = m_source.fetch(m_params.accountKey, m_params.locationId, invoiceId);
         Json raw = co_await fetching;
-        Invoice invoice = m_source.parse(raw);
-        if (!mounted())
+        if (!mounted() || ticket.isStale())
             co_return;
+        Invoice invoice = m_source.parse(raw);
         InvoiceDetailState loaded = state();
         loaded.invoice = std::move(invoice);
         loaded.rawInvoice = std::move(raw);
+        loaded.invoiceId = invoiceId;
         loaded.isLoading = false;
         loaded.error.reset();
         setState(std::move(loaded));
@@ -76,7 +78,7 @@ QCoro::Task<> InvoiceDetailController::loadInvoiceDetail(QString invoiceId)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!mounted())
+    if (!mounted() || ticket.isStale())
         co_return;
     InvoiceDetailState failed = state();
     failed.isLoading = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/sales_history/domain/models/invoice.h"
+#include "platform/async/latest_only.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -30,6 +31,9 @@ QDebug operator<<(QDebug debug, const InvoiceDetailParams& params);
 struct InvoiceDetailState {
     std::optional<Invoice> invoice;
     std::optional<Json> rawInvoice;  // always set together with `invoice`
+    // The id `invoice` was loaded by: the controller is shared by every invoice of the
+    // store, so a dialog shows the kept invoice only when it is the one it opened.
+    std::optional<QString> invoiceId;
     bool isLoading = false;
     std::optional<QString> error;
 
@@ -50,7 +54,8 @@ public:
 
     // Loads the invoice from the server again (never from the kept state). Never throws: a
     // failure becomes `error` as the exception's text form ("AppException: … (Code: …)").
-    // Overlapping loads each write their own result.
+    // Of overlapping loads only the newest writes its result: an older one answering late
+    // (a dialog closed before its invoice came) leaves the state alone.
     QCoro::Task<> loadInvoiceDetail(QString invoiceId);
 
     const InvoiceDetailParams& params() const { return m_params; }
@@ -58,6 +63,7 @@ public:
 private:
     InvoiceDetailParams m_params;
     InvoiceDetailRawSource m_source;
+    async::LatestOnly m_loads;
 };
 
 // One controller per account key and store for the life of the container; replaced only

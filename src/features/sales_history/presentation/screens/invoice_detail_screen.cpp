@@ -417,6 +417,9 @@ void InvoiceDetailScreen::render()
         page = m_errorPage;
     } else if (!state.invoice) {
         page = m_notFound;
+    } else if (state.invoiceId != m_invoiceId) {
+        // Another dialog's invoice, kept by the shared controller: this one's is on its way.
+        page = m_loading->parentWidget();
     } else {
         const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
         const AsyncValue<InvoicePrintStoreProfile> profile = m_consumer.watch(invoicePrintStoreProfileProvider);
@@ -451,10 +454,11 @@ void InvoiceDetailScreen::showReceipt(const Invoice& invoice, const InvoiceDetai
 void InvoiceDetailScreen::updateActions()
 {
     const AppColors colors = AppThemeData::current().colors();
-    const bool busy = m_printing || m_sharing;
-    m_printButton->setEnabled(!busy);
-    m_shareButton->setEnabled(!busy);
-    m_editButton->setEnabled(!busy);
+    // Only the opened invoice, once shown, is printed, shared or handed over.
+    const bool ready = showsOpenedInvoice() && !m_printing && !m_sharing;
+    m_printButton->setEnabled(ready);
+    m_shareButton->setEnabled(ready);
+    m_editButton->setEnabled(ready);
     m_editButton->setVisible(m_canEdit);
     m_printButton->setIcon(m_printing ? QIcon() : GlyphIcon::icon(Glyph::print, colors.onPrimary, 18));
     m_shareButton->setIcon(m_sharing ? QIcon() : GlyphIcon::icon(Glyph::share, colors.primary, 18));
@@ -463,6 +467,11 @@ void InvoiceDetailScreen::updateActions()
     m_shareProgress->setVisible(m_sharing);
     m_printProgress->move(14, (m_printButton->height() - 18) / 2);
     m_shareProgress->move(14, (m_shareButton->height() - 18) / 2);
+}
+
+bool InvoiceDetailScreen::showsOpenedInvoice() const
+{
+    return m_receipt && m_shownInvoice && m_body->currentWidget() == m_receiptPage;
 }
 
 void InvoiceDetailScreen::showMessage(const QString& text, std::chrono::milliseconds duration)
@@ -477,7 +486,7 @@ QCoro::Task<> InvoiceDetailScreen::print()
         showMessage(AppLocalizations::of()(texts::printingWait), kInvoiceDetailMessageDuration);
         co_return;
     }
-    if (!m_receipt)
+    if (!showsOpenedInvoice())
         co_return;
     const QPointer<InvoiceDetailScreen> self(this);
     const InvoiceDetailReceipt receipt = *m_receipt;
@@ -505,7 +514,7 @@ QCoro::Task<> InvoiceDetailScreen::print()
 
 QCoro::Task<> InvoiceDetailScreen::share()
 {
-    if (m_sharing || !m_receipt)
+    if (m_sharing || !showsOpenedInvoice())
         co_return;
     const QPointer<InvoiceDetailScreen> self(this);
     const InvoiceDetailReceipt receipt = *m_receipt;
@@ -527,7 +536,7 @@ QCoro::Task<> InvoiceDetailScreen::share()
 
 void InvoiceDetailScreen::edit()
 {
-    if (!m_shownInvoice || m_printing || m_sharing)
+    if (!showsOpenedInvoice() || m_printing || m_sharing)
         return;
     auto snackBars = std::make_shared<InvoiceDetailWindowSnackBars>(window());
     const QString invoiceId = m_shownInvoice->id;

@@ -42,7 +42,7 @@ public:
 
     bool isPrinting() const { return m_printing; }
     bool isSharing() const { return m_sharing; }
-    // The receipt shown now (none while nothing is loaded).
+    // The receipt shown now (none until the opened invoice is loaded).
     const std::optional<InvoiceDetailReceipt>& receipt() const { return m_receipt; }
 
     // The buttons' work; each tells what it shows through snack bars on the window.
@@ -65,6 +65,8 @@ private:
     void render();
     void showReceipt(const Invoice& invoice, const InvoiceDetailReceipt& receipt);
     void updateActions();
+    // The receipt on screen is the invoice this dialog was opened for.
+    bool showsOpenedInvoice() const;
     void showMessage(const QString& text, std::chrono::milliseconds duration);
 
     ProviderContainer& m_container;

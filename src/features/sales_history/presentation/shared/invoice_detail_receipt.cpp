@@ -15,12 +15,11 @@ namespace brix::sales_history {
 
 namespace {
 
+// Notes come from outside: the depth-limited reader keeps a deeply nested one from
+// overflowing the stack; such a note is then read as plain text.
 std::optional<Json> invoiceDetailParseJson(const QString& text)
 {
-    Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return tryParseJson(text);
 }
 
 QString invoiceDetailStringFromAny(const Json& value)

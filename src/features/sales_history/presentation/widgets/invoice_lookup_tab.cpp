@@ -47,13 +47,30 @@ std::pair<Glyph, QColor> invoiceLookupBadgeStyle(InvoicePaymentIconKind kind, co
 
 }  // namespace
 
-void InvoiceLookupListModel::setInvoices(const QList<Invoice>& invoices, const QString& walkInName)
+std::optional<QDate> InvoiceLookupListModel::invoiceDay(const Invoice& invoice)
 {
-    if (invoices == m_invoices && walkInName == m_walkInName)
+    const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice);
+    if (!time)
+        return std::nullopt;
+    return time->toLocalTime().date();
+}
+
+void InvoiceLookupListModel::setInvoices(const QList<Invoice>& invoices, const QString& walkInName,
+                                         std::function<QString(const QDate&)> dayTitle)
+{
+    QStringList headers;
+    headers.reserve(invoices.size());
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const std::optional<QDate> day = invoiceDay(invoices[i]);
+        const bool starts = i > 0 && day && day != invoiceDay(invoices[i - 1]);
+        headers << (starts && dayTitle ? dayTitle(*day) : QString());
+    }
+    if (invoices == m_invoices && walkInName == m_walkInName && headers == m_dayHeaders)
         return;
     beginResetModel();
     m_invoices = invoices;
     m_walkInName = walkInName;
+    m_dayHeaders = headers;
     endResetModel();
 }
 
@@ -81,6 +98,8 @@ QVariant InvoiceLookupListModel::data(const QModelIndex& index, int role) const
         return int(invoicePaymentIconKind(invoice));
     case InvoiceIdRole:
         return invoice.id;
+    case DayHeaderRole:
+        return m_dayHeaders.value(index.row());
     case Qt::AccessibleTextRole:
         return data(index, TotalRole).toString() + QStringLiteral(", ") + data(index, CustomerRole).toString()
                + QStringLiteral(", ") + data(index, TimeRole).toString();
@@ -89,11 +108,23 @@ QVariant InvoiceLookupListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QSize InvoiceLookupRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+namespace {
+
+// The height of a day's title band inside the list: one line with the band's padding.
+int invoiceLookupDayHeaderHeight(const QStyleOptionViewItem& option)
+{
+    return option.fontMetrics.height() + 16;
+}
+
+}  // namespace
+
+QSize InvoiceLookupRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // Two lines of text with room to spare in either language.
     const int lines = option.fontMetrics.height() * 2 + 24;
-    return {option.rect.width(), std::max(kInvoiceLookupRowHeight, lines)};
+    const bool startsDay = !index.data(InvoiceLookupListModel::DayHeaderRole).toString().isEmpty();
+    return {option.rect.width(),
+            std::max(kInvoiceLookupRowHeight, lines) + (startsDay ? invoiceLookupDayHeaderHeight(option) : 0)};
 }
 
 void InvoiceLookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -103,7 +134,17 @@ void InvoiceLookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const AppTypography typo = theme.typo();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect row = option.rect;
+    QRect row = option.rect;
+    // A new day: its title band, as the one above the list, then the row below it.
+    if (const QString day = index.data(InvoiceLookupListModel::DayHeaderRole).toString(); !day.isEmpty()) {
+        const QRect band(row.left(), row.top(), row.width(), invoiceLookupDayHeaderHeight(option));
+        painter->fillRect(band, colors.surfaceVariant);
+        painter->setFont(QtThemeStyle::font(typo.bodyMedium.withWeight(600), option.font));
+        painter->setPen(colors.onSurfaceVariant);
+        painter->drawText(band.adjusted(16, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(painter->font()).elidedText(day, Qt::ElideRight, band.width() - 32));
+        row.setTop(band.bottom() + 1);
+    }
     if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus)) {
         QColor wash = colors.primary;
         wash.setAlphaF((option.state & QStyle::State_Selected) ? 0.10 : 0.05);
@@ -214,7 +255,8 @@ InvoiceLookupTab::InvoiceLookupTab(QWidget* parent) : QWidget(parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setUniformItemSizes(true);
+    // Rows that start a day are taller.
+    m_list->setUniformItemSizes(false);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView#invoiceLookupList { background: transparent; border: none; }"));
     m_stack->addWidget(m_list);
@@ -255,7 +297,9 @@ void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
     m_search->setPlaceholderText(l10n(texts::searchHint));
-    m_date->setText(l10n.locale().toQLocale().toString(rangeStart, QLocale::LongFormat));
+    const QLocale locale = l10n.locale().toQLocale();
+    const auto dayTitle = [locale](const QDate& day) { return locale.toString(day, QLocale::LongFormat); };
+    m_date->setText(dayTitle(rangeStart));
     if (loading) {
         m_stack->setCurrentIndex(0);
         return;
@@ -266,7 +310,12 @@ void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error
         m_stack->setCurrentIndex(1);
         return;
     }
-    m_model->setInvoices(salesHistoryNewestFirst(invoices), l10n(texts::walkInCustomer));
+    m_model->setInvoices(salesHistoryNewestFirst(invoices), l10n(texts::walkInCustomer), dayTitle);
+    // The band above the list is the first day's title; later days get theirs in the list.
+    if (!m_model->invoices().isEmpty()) {
+        if (const std::optional<QDate> first = InvoiceLookupListModel::invoiceDay(m_model->invoices().first()))
+            m_date->setText(dayTitle(*first));
+    }
     if (invoices.isEmpty()) {
         m_message->setText(l10n(texts::noResults));
         applyTextStyle(m_message, theme.typo().bodyMedium.withColor(colors.textSecondary));

@@ -24,17 +24,23 @@ class ProgressRing;
 
 namespace sales_history {
 
-// The lookup rows: one per invoice, newest first.
+// The lookup rows: one per invoice, newest first. The invoices of a day sit under that
+// day: a row whose day differs from the row above carries the new day's title
+// (DayHeaderRole), drawn above it; the first day is the band's above the list.
 class InvoiceLookupListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { TotalRole = Qt::UserRole + 1, CustomerRole, TimeRole, IconKindRole, InvoiceIdRole };
+    enum Role { TotalRole = Qt::UserRole + 1, CustomerRole, TimeRole, IconKindRole, InvoiceIdRole, DayHeaderRole };
 
     using QAbstractListModel::QAbstractListModel;
 
     // Replaced only when the invoices differ, so the current row survives a repaint.
-    void setInvoices(const QList<Invoice>& invoices, const QString& walkInName);
+    // `dayTitle` writes a day as its title.
+    void setInvoices(const QList<Invoice>& invoices, const QString& walkInName,
+                     std::function<QString(const QDate&)> dayTitle = {});
     const QList<Invoice>& invoices() const { return m_invoices; }
+    // The local day of an invoice, when it has a time.
+    static std::optional<QDate> invoiceDay(const Invoice& invoice);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -42,9 +48,11 @@ public:
 private:
     QList<Invoice> m_invoices;
     QString m_walkInName;
+    QStringList m_dayHeaders;  // per row; empty when the row continues the day above
 };
 
-// A row: the payment badge, the total over the customer, the time and a chevron.
+// A row: the payment badge, the total over the customer, the time and a chevron; below a
+// day's title band when the row starts a new day.
 class InvoiceLookupRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -110,7 +110,9 @@ InvoiceReportTab::InvoiceReportTab(QWidget* parent) : QWidget(parent)
     m_axisX->setLineVisible(false);
     m_axisY = new QValueAxis();
     m_axisY->setTickCount(6);
-    m_axisY->setLabelFormat(QStringLiteral("%d"));
+    // "%d" would print the amount through a 32-bit int and cut each tick's fraction
+    // (103499 for 103499.9); amounts are whole đồng up to any size.
+    m_axisY->setLabelFormat(QStringLiteral("%.0f"));
     m_axisY->setLineVisible(false);
     // Whole amounts stay on one line, however wide.
     m_axisY->setTruncateLabels(false);

@@ -7,6 +7,7 @@
 #include "core/sync/offline_startup.h"
 #include "core/sync/sync_engine.h"
 #include "core/sync/sync_providers.h"
+#include "features/settings/presentation/account_settings_texts.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 
@@ -14,6 +15,8 @@
 #include <QPointer>
 
 namespace brix {
+
+namespace manageTexts = account_settings_texts;
 
 namespace {
 
@@ -32,15 +35,16 @@ bool syncResultBusy(const SyncResult& result)
 
 QString accountRelativeTime(const QDateTime& moment, const QDateTime& now)
 {
+    const AppLocalizations& t = AppLocalizations::of();
     const qint64 seconds = moment.secsTo(now);
     if (seconds < 60)
-        return QStringLiteral("Just now");
+        return t(manageTexts::justNow);
     if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral(" minutes ago");
+        return QString::number(seconds / 60) + t(manageTexts::minutesAgo);
     if (seconds < 24 * 3600)
-        return QString::number(seconds / 3600) + QStringLiteral(" hours ago");
+        return QString::number(seconds / 3600) + t(manageTexts::hoursAgo);
     if (seconds < 7 * 24 * 3600)
-        return QString::number(seconds / (24 * 3600)) + QStringLiteral(" days ago");
+        return QString::number(seconds / (24 * 3600)) + t(manageTexts::daysAgo);
     const QDate date = moment.date();
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
@@ -141,10 +145,11 @@ QCoro::Task<> AccountManagementController::switchTo(UserAccount account)
         container.invalidate(activeAccountProvider);
         container.invalidate(allAccountsProvider);
         if (self)
-            m_view.showSnackBar({QStringLiteral("Switched to ") + account.name, {}, AccountSnack::Leading::none, {}});
+            m_view.showSnackBar(
+                {AppLocalizations::of()(manageTexts::switchedTo) + account.name, {}, AccountSnack::Leading::none, {}});
     } catch (const std::exception& e) {
         if (self)
-            m_view.showSnackBar({QStringLiteral("Failed to switch account: ") + exceptionText(e), failureColor(),
+            m_view.showSnackBar({AppLocalizations::of()(manageTexts::switchFailed) + exceptionText(e), failureColor(),
                                  AccountSnack::Leading::none, {}});
     }
 }
@@ -165,12 +170,13 @@ QCoro::Task<> AccountManagementController::remove(UserAccount account, bool isAc
         container.invalidate(activeAccountProvider);
         if (!self)
             co_return;
-        m_view.showSnackBar({account.name + QStringLiteral(" removed"), {}, AccountSnack::Leading::none, {}});
+        m_view.showSnackBar(
+            {account.name + AppLocalizations::of()(manageTexts::removedSuffix), {}, AccountSnack::Leading::none, {}});
         if (isActive)
             m_view.goToLogin();
     } catch (const std::exception& e) {
         if (self)
-            m_view.showSnackBar({QStringLiteral("Failed to remove account: ") + exceptionText(e), failureColor(),
+            m_view.showSnackBar({AppLocalizations::of()(manageTexts::removeFailed) + exceptionText(e), failureColor(),
                                  AccountSnack::Leading::none, {}});
     }
 }

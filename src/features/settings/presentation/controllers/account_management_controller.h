@@ -15,8 +15,9 @@
 
 namespace brix {
 
-// "Just now", "<n> minutes ago", "<n> hours ago", "<n> days ago" (whole units, truncated;
-// the same words for one), from 7 days on "d/M/yyyy". A moment in the future is "Just now".
+// "Vừa xong" / "Just now", "<n> phút trước" / "<n> minutes ago", hours, days (whole units,
+// truncated; the same words for one), from 7 days on "d/M/yyyy", in the active language. A
+// moment in the future is "just now".
 QString accountRelativeTime(const QDateTime& moment, const QDateTime& now);
 
 // The confirmation of a full resynchronisation, with how many unsent sales are kept.

@@ -42,6 +42,14 @@ Json scopeQuery(const PosScopeSession& session)
     return withScope(Json::object(), session);
 }
 
+// A 2xx reply whose body says "success": false is a refusal, as the areas and tables pages
+// read it: it fails as a bad reply carrying the body, so its "message" is what is shown.
+void requireAccepted(const HttpResponse& reply)
+{
+    if (const std::optional<QString> refusal = areaTableRefusalText(reply.data))
+        throw HttpError(HttpErrorKind::BadResponse, reply.requestOptions, *refusal, reply);
+}
+
 Json jsonArray(const QList<Json>& records)
 {
     Json list = Json::array();
@@ -201,6 +209,7 @@ QCoro::Task<QList<Json>> StoreMenuConfigController::fetchList(PosScopeSession se
     const std::shared_ptr<BrixApi> client = m_container.read(apiClientRegistryProvider)->clientFor(session.accountKey);
     auto sending = client->get(path, scopeQuery(session));
     const HttpResponse reply = co_await sending;
+    requireAccepted(reply);
     QList<Json> records;
     const Json& data = record_json::member(reply.data, "data");
     if (data.is_array()) {
@@ -217,7 +226,8 @@ QCoro::Task<> StoreMenuConfigController::sendUpdate(PosScopeSession session, Jso
     const std::shared_ptr<BrixApi> client = m_container.read(apiClientRegistryProvider)->clientFor(session.accountKey);
     const QString path = menuPath(storeMenuId(menu));
     auto sending = client->put(path, HttpBody(withScope(std::move(menu), session)));
-    co_await sending;
+    const HttpResponse reply = co_await sending;
+    requireAccepted(reply);
 }
 
 QCoro::Task<> StoreMenuConfigController::loadMenus()
@@ -280,6 +290,8 @@ QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
         co_return;
     QPointer<StoreMenuConfigController> self(this);
     m_loadingItems = true;
+    if (m_selectedMenuId == menuId)
+        m_itemsError.reset();
     emit changed();
     std::exception_ptr unexpected;
     try {
@@ -290,12 +302,15 @@ QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
         if (m_selectedMenuId == menuId) {
             m_items = std::move(items);
             m_itemsAreSelectedMenus = true;
+            m_itemsError.reset();
         }
     } catch (const HttpError&) {
-        if (self) {
-            if (m_selectedMenuId == menuId)
-                m_itemsAreSelectedMenus = false;
-            fail(std::current_exception());
+        // The grid shows the failure in place of slots that are not the menu's own.
+        if (self && m_selectedMenuId == menuId) {
+            m_itemsAreSelectedMenus = false;
+            m_items.clear();
+            m_itemsError = AppLocalizations::of()(kError) + QStringLiteral(": ")
+                           + areaTableFailureMessage(std::current_exception());
         }
     } catch (...) {
         unexpected = std::current_exception();
@@ -308,10 +323,20 @@ QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
         std::rethrow_exception(unexpected);
 }
 
+QCoro::Task<> StoreMenuConfigController::retryItems()
+{
+    if (!m_selectedMenuId)
+        co_return;
+    auto loading = loadItems(*m_selectedMenuId);
+    co_await loading;
+}
+
 QCoro::Task<> StoreMenuConfigController::selectMenu(QString menuId)
 {
-    if (m_selectedMenuId != menuId)
+    if (m_selectedMenuId != menuId) {
         m_itemsAreSelectedMenus = false;  // until its own list arrives
+        m_itemsError.reset();
+    }
     m_selectedMenuId = menuId;
     emit changed();
     auto loading = loadItems(menuId);
@@ -340,7 +365,8 @@ QCoro::Task<> StoreMenuConfigController::createMenu()
         const std::shared_ptr<BrixApi> client =
             m_container.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
         auto sending = client->post(QStringLiteral("/api/favourite"), HttpBody(withScope(std::move(body), *scope)));
-        co_await sending;
+        const HttpResponse reply = co_await sending;
+        requireAccepted(reply);
         if (self) {
             auto reloading = loadMenus();
             co_await reloading;
@@ -383,7 +409,8 @@ QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
             m_container.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
         if (edit->remove) {
             auto sending = client->deleteResource(menuPath(id), scopeQuery(*scope));
-            co_await sending;
+            const HttpResponse reply = co_await sending;
+            requireAccepted(reply);
         } else {
             // The update sets the menu's items too: it carries the menu's own list.
             QList<Json> items;
@@ -470,7 +497,7 @@ QCoro::Task<> StoreMenuConfigController::persistMenuPositions(QList<Json> next, 
 
 QCoro::Task<> StoreMenuConfigController::moveItemToSlot(int from, int to)
 {
-    if (m_saving || from == to)
+    if (m_saving || from == to || !m_itemsAreSelectedMenus)
         co_return;
     const bool present = std::any_of(m_items.begin(), m_items.end(),
                                      [from](const Json& item) { return storeMenuPosition(item, -1) == from; });
@@ -486,7 +513,7 @@ QCoro::Task<> StoreMenuConfigController::moveItemToSlot(int from, int to)
 
 QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
 {
-    if (!session() || !m_selectedMenuId || !selectedMenu())
+    if (!session() || !m_selectedMenuId || !selectedMenu() || !m_itemsAreSelectedMenus)
         co_return;
     QPointer<StoreMenuConfigController> self(this);
     const bool slotHasItem = storeMenuSlots(m_items).items.contains(slot);

@@ -71,11 +71,17 @@ public:
     bool loadingMenus() const { return m_loadingMenus; }
     bool loadingItems() const { return m_loadingItems; }
     bool saving() const { return m_saving; }
+    // The failure of the selected menu's items list ("Lỗi: …"); no slot takes an edit then.
+    const std::optional<QString>& itemsError() const { return m_itemsError; }
+    // Whether the slots shown are the selected menu's own, so that edits may be sent.
+    bool itemsEditable() const { return m_itemsAreSelectedMenus && !m_itemsError; }
     bool hasSession() const;
 
     QCoro::Task<> loadMenus();
     QCoro::Task<> loadItems(QString menuId);
     QCoro::Task<> selectMenu(QString menuId);
+    // Loads the selected menu's items again ("Thử lại" after a failure).
+    QCoro::Task<> retryItems();
     QCoro::Task<> createMenu();
     QCoro::Task<> editMenu(Json menu);
     QCoro::Task<> moveMenuTo(int from, int to);
@@ -103,6 +109,7 @@ private:
     std::optional<QString> m_selectedMenuId;
     // False after a failed items request: the list shown is then not the menu's own.
     bool m_itemsAreSelectedMenus = false;
+    std::optional<QString> m_itemsError;
     bool m_loadingMenus = true;
     bool m_loadingItems = false;
     bool m_saving = false;

@@ -43,6 +43,7 @@ constexpr TextPair kCancel{"Hủy", "Cancel"};
 constexpr TextPair kSave{"Lưu", "Save"};
 constexpr TextPair kDelete = TextPair::same("Xóa");
 constexpr TextPair kFinish = TextPair::same("Kết thúc chỉnh sửa");
+constexpr TextPair kRetry{"Thử lại", "Retry"};
 constexpr TextPair kPickerTitle = TextPair::same("Chọn mục cho menu");
 constexpr TextPair kProductsTab = TextPair::same("Sản phẩm");
 constexpr TextPair kDiscountsTab = TextPair::same("Giảm giá");
@@ -960,6 +961,24 @@ StoreMenuConfigScreen::StoreMenuConfigScreen(ProviderContainer& container, Route
     m_itemsLoading->setObjectName(QStringLiteral("storeMenuItemsLoading"));
     editor->addWidget(m_grid, 1);
     editor->addWidget(m_itemsLoading, 1, Qt::AlignCenter);
+    // A failed load of the items: said in place of the slots, with a way to load again.
+    m_itemsFailure = new QWidget(this);
+    m_itemsFailure->setObjectName(QStringLiteral("storeMenuItemsFailure"));
+    auto* failure = new QVBoxLayout(m_itemsFailure);
+    failure->addStretch(1);
+    m_itemsError = new QLabel(m_itemsFailure);
+    m_itemsError->setObjectName(QStringLiteral("storeMenuItemsError"));
+    m_itemsError->setAlignment(Qt::AlignCenter);
+    m_itemsError->setWordWrap(true);
+    failure->addWidget(m_itemsError);
+    m_itemsRetry = new QPushButton(m_itemsFailure);
+    m_itemsRetry->setObjectName(QStringLiteral("storeMenuItemsRetry"));
+    m_itemsRetry->setProperty("variant", QStringLiteral("primary"));
+    m_itemsRetry->setCursor(Qt::PointingHandCursor);
+    failure->addWidget(m_itemsRetry, 0, Qt::AlignHCenter);
+    failure->addStretch(1);
+    editor->addWidget(m_itemsFailure, 1);
+    m_itemsFailure->hide();
     body->addLayout(editor, 1);
 
     m_helpDivider = new SettingsDivider(this);
@@ -1011,6 +1030,8 @@ StoreMenuConfigScreen::StoreMenuConfigScreen(ProviderContainer& container, Route
     });
     connect(m_add, &QToolButton::clicked, this,
             [this] { async::detach(m_controller->createMenu(), QStringLiteral("menu configuration: add a menu")); });
+    connect(m_itemsRetry, &QPushButton::clicked, this,
+            [this] { async::detach(m_controller->retryItems(), QStringLiteral("menu configuration: load the items again")); });
     connect(m_grid, &StoreMenuSlotGrid::slotActivated, this, [this](int slot) {
         async::detach(m_controller->upsertItemAtSlot(slot), QStringLiteral("menu configuration: fill a slot"));
     });
@@ -1060,6 +1081,8 @@ void StoreMenuConfigScreen::applyTheme()
     m_helpTitle->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.textPrimary)));
     m_helpText->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
     m_helpText->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.textSecondary)));
+    m_itemsError->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
+    m_itemsError->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.error)));
     m_finish->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
                                            "font-weight: 600; padding: 0 16px; min-height: 44px; }"
                                            "QPushButton:focus { border: 2px solid %3; }")
@@ -1094,10 +1117,14 @@ void StoreMenuConfigScreen::render()
     m_menusLoading->setVisible(c.loadingMenus());
     m_add->setEnabled(!c.saving());
     m_grid->setSlots(storeMenuSlots(c.items()));
-    m_grid->setTapsEnabled(c.selectedMenuId().has_value() && !c.saving());
-    m_grid->setDropsEnabled(!c.saving());
-    m_grid->setVisible(!c.loadingItems());
+    m_grid->setTapsEnabled(c.selectedMenuId().has_value() && !c.saving() && c.itemsEditable());
+    m_grid->setDropsEnabled(!c.saving() && c.itemsEditable());
+    const bool failed = !c.loadingItems() && c.itemsError().has_value();
+    m_grid->setVisible(!c.loadingItems() && !failed);
     m_itemsLoading->setVisible(c.loadingItems());
+    m_itemsFailure->setVisible(failed);
+    m_itemsError->setText(c.itemsError().value_or(QString()));
+    m_itemsRetry->setText(t(kRetry));
     const bool wide = isWideWindow(this);
     m_help->setVisible(wide);
     m_helpDivider->setVisible(wide);

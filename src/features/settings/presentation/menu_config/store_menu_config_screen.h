@@ -167,6 +167,9 @@ private:
     QToolButton* m_add;
     StoreMenuSlotGrid* m_grid;
     ProgressRing* m_itemsLoading;
+    QWidget* m_itemsFailure = nullptr;
+    QLabel* m_itemsError = nullptr;
+    QPushButton* m_itemsRetry = nullptr;
     QWidget* m_help;
     QWidget* m_helpDivider;
     QLabel* m_helpTitle;

@@ -2,11 +2,17 @@
 
 #include "core/account/session_providers.h"
 #include "core/storage/storage_providers.h"
+#include "features/pos/presentation/shared/providers/pos_session_scope.h"
 
 namespace brix {
 
 LabelPrintSettingsSnapshot LabelPrintSettingsController::build(Ref& ref)
 {
+    // The active account and the selling scope too: the manager stays the same object when
+    // "Quản lý tài khoản" switches account or a store is picked, so watching it alone would
+    // keep the first account's switches.
+    ref.watch(activeAccountProvider);
+    ref.watch(posSessionScopeProvider);
     const auto manager = ref.watch(sessionManagerProvider);
     m_preferences = ref.watch(sharedPreferencesProvider);
     m_accountKey.reset();

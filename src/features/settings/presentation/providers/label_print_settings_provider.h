@@ -8,7 +8,7 @@
 namespace brix {
 
 // The label printing switches of the current account, for the screens. Rebuilt when the
-// signed-in accounts or the preferences store change.
+// active account, the selling scope or the preferences store change.
 class LabelPrintSettingsController : public Notifier<LabelPrintSettingsSnapshot> {
 public:
     LabelPrintSettingsSnapshot build(Ref& ref) override;

@@ -10,7 +10,9 @@
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/offline/offline_providers.h"
+#include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
+#include "core/theme/qt_theme_style.h"
 #include "core/utils/safe_name_part.h"
 #include "features/settings/presentation/account_settings_texts.h"
 #include "features/settings/presentation/widgets/account_icons.h"
@@ -146,7 +148,6 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(ProviderContain
 {
     setObjectName(QStringLiteral("accountManagementSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#accountManagementSettingsScreen { background: #F5F5F5; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -154,7 +155,6 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(ProviderContain
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("accountManagementHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#accountManagementHeader { background: white; border-bottom: 1px solid #E0E0E0; }"));
     header->setMinimumHeight(56);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 16, 8);
@@ -178,7 +178,7 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(ProviderContain
     m_add->setObjectName(QStringLiteral("addAccountButton"));
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setIcon(accountIcon(AccountIcon::add, Qt::white, 20));
-    m_add->setText(QStringLiteral("Add Account"));
+    m_add->setText(AppLocalizations::of()(accountTexts::addAccount));
     m_add->setMinimumHeight(48);
     m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 16px; "
                                         "padding: 12px 20px; font-weight: 600; }")
@@ -189,6 +189,7 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(ProviderContain
     });
 
     connect(m_controller, &AccountManagementController::changed, this, [this] { m_consumer.scheduleRender(); });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.scheduleRender(); });
     m_consumer.renderNow();
     QPointer<AccountManagementController> controller(m_controller);
     QTimer::singleShot(0, this, [controller] {
@@ -216,6 +217,8 @@ void AccountManagementSettingsScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
     m_title->setText(t(accountTexts::manageAccounts));
+    m_add->setText(t(accountTexts::addAccount));
+    applyThemeColours();
     renderChip();
 
     const int scrolled = m_scroll->verticalScrollBar()->value();
@@ -240,11 +243,23 @@ void AccountManagementSettingsScreen::render()
     placeAddButton();
 }
 
+// The page, its header and its title in the active theme's colours (a dark theme too).
+void AccountManagementSettingsScreen::applyThemeColours()
+{
+    const AppColors colors = AppThemeData::current().colors();
+    setStyleSheet(QStringLiteral("#accountManagementSettingsScreen { background: %1; }").arg(QtThemeStyle::css(colors.background)));
+    if (QWidget* header = findChild<QWidget*>(QStringLiteral("accountManagementHeader")))
+        header->setStyleSheet(QStringLiteral("#accountManagementHeader { background: %1; border-bottom: 1px solid %2; }")
+                                  .arg(QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.divider)));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textPrimary)));
+}
+
 void AccountManagementSettingsScreen::renderChip()
 {
     const bool open = m_controller->isOpenForCurrentAccount();
     const bool running = open && m_controller->isSchedulerRunning();
-    const QString text = !open ? QStringLiteral("Sync: N/A") : running ? QStringLiteral("Sync: On") : QStringLiteral("Sync: Off");
+    const AppLocalizations& t = AppLocalizations::of();
+    const QString text = t(!open ? accountTexts::syncNotAvailable : running ? accountTexts::syncOn : accountTexts::syncOff);
     const QColor color = running ? AccountManagementController::primaryColor() : kManageGrey;
     m_chip->setText(text);
     m_chip->setProperty("syncState", !open ? QStringLiteral("na") : running ? QStringLiteral("on") : QStringLiteral("off"));
@@ -265,15 +280,15 @@ QWidget* AccountManagementSettingsScreen::dataSourceCard(QWidget* parent)
 {
     QVBoxLayout* layout = nullptr;
     auto* card = manageCard(QStringLiteral("dataSourceCard"), parent, layout);
-    layout->addWidget(manageLabel(QStringLiteral("Data Source"), QStringLiteral("dataSourceTitle"), card, 13, true));
+    layout->addWidget(manageLabel(AppLocalizations::of()(accountTexts::dataSource), QStringLiteral("dataSourceTitle"), card, 13, true));
     auto* row = new QHBoxLayout();
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     const std::optional<bool>& loaded = m_controller->useOfflineData();
     const bool on = loaded.value_or(true);
-    texts->addWidget(manageLabel(QStringLiteral("Use Offline Data"), QStringLiteral("useOfflineDataTitle"), card, 0, true));
-    texts->addWidget(manageLabel(loaded.value_or(false) ? QStringLiteral("App will use offline data when available")
-                                                        : QStringLiteral("App will use online data"),
+    const AppLocalizations& t = AppLocalizations::of();
+    texts->addWidget(manageLabel(t(accountTexts::useOfflineData), QStringLiteral("useOfflineDataTitle"), card, 0, true));
+    texts->addWidget(manageLabel(t(loaded.value_or(false) ? accountTexts::usesOfflineData : accountTexts::usesOnlineData),
                                  QStringLiteral("useOfflineDataSubtitle"), card, 0, false, QColor(0x61, 0x61, 0x61)));
     row->addLayout(texts, 1);
     auto* toggle = new ToggleSwitch(card);
@@ -293,17 +308,18 @@ QWidget* AccountManagementSettingsScreen::sessionCard(QWidget* parent)
 {
     QVBoxLayout* layout = nullptr;
     auto* card = manageCard(QStringLiteral("sessionInfoCard"), parent, layout);
-    layout->addWidget(manageLabel(QStringLiteral("Session Information"), QStringLiteral("sessionInfoTitle"), card, 13, true));
+    const AppLocalizations& t = AppLocalizations::of();
+    layout->addWidget(manageLabel(t(accountTexts::sessionInformation), QStringLiteral("sessionInfoTitle"), card, 13, true));
     const auto session = m_container.read(sessionManagerProvider)->currentSession();
     const AccountConfig config = session ? session->config : AccountConfig{};
-    const auto number = [](const std::optional<qint64>& value) {
-        return value ? QString::number(*value) : QStringLiteral("Not set");
+    const QString notSet = t(accountTexts::notSet);
+    const auto number = [&notSet](const std::optional<qint64>& value) {
+        return value ? QString::number(*value) : notSet;
     };
     const QList<std::tuple<QString, QString, QString>> rows = {
-        {QStringLiteral("Account ID"), QStringLiteral("sessionAccountId"), number(config.accountId)},
-        {QStringLiteral("Location ID"), QStringLiteral("sessionLocationId"), number(config.locationId)},
-        {QStringLiteral("Location Name"), QStringLiteral("sessionLocationName"),
-         config.locationName.value_or(QStringLiteral("Not set"))},
+        {t(accountTexts::accountId), QStringLiteral("sessionAccountId"), number(config.accountId)},
+        {t(accountTexts::locationId), QStringLiteral("sessionLocationId"), number(config.locationId)},
+        {t(accountTexts::locationName), QStringLiteral("sessionLocationName"), config.locationName.value_or(notSet)},
     };
     for (const auto& [label, name, value] : rows) {
         auto* row = new QHBoxLayout();
@@ -322,10 +338,10 @@ QWidget* AccountManagementSettingsScreen::offlineDataCard(QWidget* parent)
     QVBoxLayout* layout = nullptr;
     auto* card = manageCard(QStringLiteral("offlineDataCard"), parent, layout);
     auto* titleRow = new QHBoxLayout();
-    titleRow->addWidget(manageLabel(QStringLiteral("Offline Data"), QStringLiteral("offlineDataTitle"), card, 13, true), 1);
+    titleRow->addWidget(manageLabel(AppLocalizations::of()(accountTexts::offlineData), QStringLiteral("offlineDataTitle"), card, 13, true), 1);
     auto* refresh = new QToolButton(card);
     refresh->setObjectName(QStringLiteral("refreshStatsButton"));
-    refresh->setToolTip(QStringLiteral("Refresh stat"));
+    refresh->setToolTip(AppLocalizations::of()(accountTexts::refreshStats));
     refresh->setAutoRaise(true);
     refresh->setIcon(accountIcon(AccountIcon::sync, QColor(0x61, 0x61, 0x61), 20));
     refresh->setCursor(Qt::PointingHandCursor);
@@ -341,7 +357,7 @@ QWidget* AccountManagementSettingsScreen::offlineDataCard(QWidget* parent)
     } else if (stats.hasError()) {
         auto* row = new QHBoxLayout();
         row->addWidget(manageIconLabel(AccountIcon::error, kManageRed, 20, card));
-        row->addWidget(manageLabel(QStringLiteral("Unable to load data"), QStringLiteral("offlineStatsError"), card, 0,
+        row->addWidget(manageLabel(AppLocalizations::of()(accountTexts::statsFailed), QStringLiteral("offlineStatsError"), card, 0,
                                    false, kManageRed),
                        1);
         layout->addLayout(row);
@@ -369,8 +385,8 @@ QWidget* AccountManagementSettingsScreen::offlineDataCard(QWidget* parent)
             row->addLayout(texts, 1);
             tiles->addWidget(box, 1);
         };
-        tile(QStringLiteral("products"), QStringLiteral("Products"), value->productCount, Glyph::inventory, kManageBlue);
-        tile(QStringLiteral("customers"), QStringLiteral("Customers"), value->customerCount, Glyph::people,
+        tile(QStringLiteral("products"), AppLocalizations::of()(accountTexts::products), value->productCount, Glyph::inventory, kManageBlue);
+        tile(QStringLiteral("customers"), AppLocalizations::of()(accountTexts::customers), value->customerCount, Glyph::people,
              kManageGreen);
         layout->addLayout(tiles);
         addSalesState(*value, card, layout);
@@ -450,7 +466,7 @@ QWidget* AccountManagementSettingsScreen::accountsSection(QWidget* parent)
     if (accounts.hasError() && !accounts.isLoading()) {
         auto* row = new QHBoxLayout();
         row->addWidget(manageIconLabel(AccountIcon::error, kManageRed, 24, section));
-        row->addWidget(manageLabel(QStringLiteral("Error: ") + exceptionText(accounts.error()),
+        row->addWidget(manageLabel(AppLocalizations::of()(accountTexts::errorPrefix) + exceptionText(accounts.error()),
                                    QStringLiteral("accountsError"), section, 0, false, kManageRed),
                        1);
         layout->addLayout(row);
@@ -463,7 +479,7 @@ QWidget* AccountManagementSettingsScreen::accountsSection(QWidget* parent)
         return section;
     }
     if (active.hasError() && !active.hasValue()) {
-        layout->addWidget(manageLabel(QStringLiteral("Error loading active account"), QStringLiteral("activeAccountError"),
+        layout->addWidget(manageLabel(AppLocalizations::of()(accountTexts::activeAccountFailed), QStringLiteral("activeAccountError"),
                                       section, 0, false, kManageRed));
         return section;
     }
@@ -474,9 +490,9 @@ QWidget* AccountManagementSettingsScreen::accountsSection(QWidget* parent)
         auto* column = new QVBoxLayout(empty);
         column->setContentsMargins(0, 32, 0, 32);
         column->addWidget(manageIconLabel(AccountIcon::account, kManageGrey, 64, empty), 0, Qt::AlignHCenter);
-        auto* title = manageLabel(QStringLiteral("No accounts yet"), QStringLiteral("noAccountsTitle"), empty, 14, true);
+        auto* title = manageLabel(AppLocalizations::of()(accountTexts::noAccounts), QStringLiteral("noAccountsTitle"), empty, 14, true);
         title->setAlignment(Qt::AlignHCenter);
-        auto* hint = manageLabel(QStringLiteral("Tap the + button to add an account"), QStringLiteral("noAccountsHint"),
+        auto* hint = manageLabel(AppLocalizations::of()(accountTexts::noAccountsHint), QStringLiteral("noAccountsHint"),
                                  empty, 0, false, kManageGrey);
         hint->setAlignment(Qt::AlignHCenter);
         column->addWidget(title);
@@ -518,7 +534,7 @@ QWidget* AccountManagementSettingsScreen::accountCard(const UserAccount& account
     texts->addWidget(manageLabel(account.name, accountName(QStringLiteral("accountSubtitle_"), account), card, 0, false,
                                  QColor(0x61, 0x61, 0x61)));
     if (isActive) {
-        auto* badge = manageLabel(QStringLiteral("Active"), accountName(QStringLiteral("activeBadge_"), account), card, 0,
+        auto* badge = manageLabel(AppLocalizations::of()(accountTexts::activeBadge), accountName(QStringLiteral("activeBadge_"), account), card, 0,
                                   true, Qt::white);
         badge->setWordWrap(false);
         badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; padding: 1px 8px; "
@@ -527,7 +543,7 @@ QWidget* AccountManagementSettingsScreen::accountCard(const UserAccount& account
         texts->addWidget(badge, 0, Qt::AlignLeft);
     }
     if (account.lastActive) {
-        texts->addWidget(manageLabel(QStringLiteral("Last active: ")
+        texts->addWidget(manageLabel(AppLocalizations::of()(accountTexts::lastActivePrefix)
                                          + accountRelativeTime(*account.lastActive, m_controller->now()),
                                      accountName(QStringLiteral("lastActive_"), account), card, 0, false, kManageGrey));
     }
@@ -545,7 +561,7 @@ QWidget* AccountManagementSettingsScreen::accountCard(const UserAccount& account
     menu->setObjectName(accountName(QStringLiteral("accountMenu_"), account));
     if (!isActive) {
         QAction* setActive = menu->addAction(accountIcon(AccountIcon::checkCircle, QColor(0x61, 0x61, 0x61), 18),
-                                             QStringLiteral("Set as Active"));
+                                             AppLocalizations::of()(accountTexts::setAsActive));
         setActive->setObjectName(accountName(QStringLiteral("setActiveAction_"), account));
         connect(setActive, &QAction::triggered, this, [controller, account] {
             if (controller)
@@ -553,10 +569,11 @@ QWidget* AccountManagementSettingsScreen::accountCard(const UserAccount& account
         });
     }
     QAction* details = menu->addAction(accountIcon(AccountIcon::info, QColor(0x61, 0x61, 0x61), 18),
-                                       QStringLiteral("View Details"));
+                                       AppLocalizations::of()(accountTexts::viewDetails));
     details->setObjectName(accountName(QStringLiteral("viewDetailsAction_"), account));
     connect(details, &QAction::triggered, this, [this, account] { showDetails(account); });
-    QAction* remove = menu->addAction(accountIcon(AccountIcon::remove, kManageRed, 18), QStringLiteral("Remove"));
+    QAction* remove = menu->addAction(accountIcon(AccountIcon::remove, kManageRed, 18),
+                                      AppLocalizations::of()(accountTexts::remove));
     remove->setObjectName(accountName(QStringLiteral("removeAction_"), account));
     connect(remove, &QAction::triggered, this, [controller, account, isActive] {
         if (controller)
@@ -572,21 +589,22 @@ void AccountManagementSettingsScreen::showDetails(const UserAccount& account)
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("accountDetailsDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Account Details"));
+    const AppLocalizations& t = AppLocalizations::of();
+    dialog->setWindowTitle(t(accountTexts::accountDetails));
     dialog->setMinimumWidth(300);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(10);
-    layout->addWidget(manageLabel(QStringLiteral("Account Details"), QStringLiteral("accountDetailsTitle"), dialog, 15, true));
+    layout->addWidget(manageLabel(t(accountTexts::accountDetails), QStringLiteral("accountDetailsTitle"), dialog, 15, true));
     QList<std::tuple<QString, QString, QString>> rows = {
-        {QStringLiteral("ID:"), QStringLiteral("accountDetailsId"), account.id},
-        {QStringLiteral("Name:"), QStringLiteral("accountDetailsName"), account.name},
-        {QStringLiteral("Email:"), QStringLiteral("accountDetailsEmail"), account.mail.value_or(QString())},
-        {QStringLiteral("Active:"), QStringLiteral("accountDetailsActive"),
-         account.isActive ? QStringLiteral("Yes") : QStringLiteral("No")},
+        {t(accountTexts::detailsId), QStringLiteral("accountDetailsId"), account.id},
+        {t(accountTexts::detailsName), QStringLiteral("accountDetailsName"), account.name},
+        {t(accountTexts::detailsEmail), QStringLiteral("accountDetailsEmail"), account.mail.value_or(QString())},
+        {t(accountTexts::detailsActive), QStringLiteral("accountDetailsActive"),
+         t(account.isActive ? accountTexts::yes : accountTexts::no)},
     };
     if (account.lastActive)
-        rows.append({QStringLiteral("Last Active:"), QStringLiteral("accountDetailsLastActive"),
+        rows.append({t(accountTexts::detailsLastActive), QStringLiteral("accountDetailsLastActive"),
                      accountRelativeTime(*account.lastActive, m_controller->now())});
     for (const auto& [label, name, value] : rows) {
         auto* row = new QHBoxLayout();
@@ -596,7 +614,7 @@ void AccountManagementSettingsScreen::showDetails(const UserAccount& account)
         row->addWidget(manageLabel(value, name + QStringLiteral("Value"), dialog), 1);
         layout->addLayout(row);
     }
-    auto* close = new QPushButton(QStringLiteral("Close"), dialog);
+    auto* close = new QPushButton(t(accountTexts::close), dialog);
     close->setObjectName(QStringLiteral("accountDetailsCloseButton"));
     close->setProperty("variant", QStringLiteral("text"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -633,13 +651,13 @@ void AccountManagementSettingsScreen::hideSnackBar()
 
 QCoro::Task<bool> AccountManagementSettingsScreen::confirmRemove(UserAccount account, bool isActive)
 {
-    SettingsConfirmDialog::Content content{
-        QStringLiteral("Remove Account"),
-        QStringLiteral("Are you sure you want to remove ") + account.name + QStringLiteral("?"),
-        QStringLiteral("Cancel"),
-        QStringLiteral("Remove"),
-        kManageRed,
-        isActive ? QStringLiteral("This is your active account. You will be logged out.") : QString()};
+    const AppLocalizations& t = AppLocalizations::of();
+    SettingsConfirmDialog::Content content{t(accountTexts::removeAccount),
+                                           t(accountTexts::removeQuestion) + account.name + QStringLiteral("?"),
+                                           t(accountTexts::cancel),
+                                           t(accountTexts::remove),
+                                           kManageRed,
+                                           isActive ? t(accountTexts::activeAccountWarning) : QString()};
     auto asking = SettingsConfirmDialog::ask(QStringLiteral("removeAccountDialog"), std::move(content), this);
     const bool confirmed = co_await asking;
     co_return confirmed;

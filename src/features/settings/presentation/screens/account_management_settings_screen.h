@@ -42,6 +42,7 @@ private:
     void goToLogin() override;
 
     void render();
+    void applyThemeColours();
     void renderChip();
     QWidget* dataSourceCard(QWidget* parent);
     QWidget* sessionCard(QWidget* parent);

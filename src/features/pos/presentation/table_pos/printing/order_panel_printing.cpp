@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 namespace brix {
 
@@ -434,8 +436,12 @@ QCoro::Task<> OrderPanelPrinting::dispatchReceipt(OrderPanelPrintableReceipt rec
     const InvoicePrintDispatchStatus status = co_await dispatching;
     if (!self)
         co_return;
-    if (const auto message = invoicePrintDispatchMessage(AppLocalizations::of(), status))
-        showMessage(TablePosMessageKind::Info, *message);
+    if (const auto message = invoicePrintDispatchMessage(AppLocalizations::of(), status)) {
+        if (m_collectPrintMessage)
+            m_collectedPrintMessage = *message;
+        else
+            showMessage(TablePosMessageKind::Info, *message);
+    }
 }
 
 QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildPrintableInvoice(std::optional<Json> paidInvoiceData,
@@ -521,8 +527,24 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
         if (!self)
             co_return;
     }
-    auto printing = handlePrint(std::move(paid));
-    co_await printing;
+    // The payment's own message comes right after and would cover a message shown now (no
+    // printer chosen, a failed send): it is handed to the payment to say instead.
+    m_collectPrintMessage = true;
+    m_collectedPrintMessage.reset();
+    std::exception_ptr failure;
+    try {
+        auto printing = handlePrint(std::move(paid));
+        co_await printing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_collectPrintMessage = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    if (const std::optional<QString> message = std::exchange(m_collectedPrintMessage, std::nullopt))
+        throw std::runtime_error(message->toStdString());
 }
 
 QCoro::Task<> OrderPanelPrinting::showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview)

@@ -153,6 +153,9 @@ private:
     const Clock* m_clock = nullptr;
     PosLabelLanOptions m_labelLan;
     bool m_receiptPrinting = false;
+    // While the payment's automatic print runs: its outcome message is kept, not shown.
+    bool m_collectPrintMessage = false;
+    std::optional<QString> m_collectedPrintMessage;
     bool m_labelRunning = false;
     // The inputs last seen, for moving a table's label counts to its new order.
     std::optional<QString> m_lastOrderId;
