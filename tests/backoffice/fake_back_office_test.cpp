@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QSet>
+
+#include <functional>
 #include <memory>
 
 using brix::Json;
@@ -532,6 +535,10 @@ private slots:
                                                      R"("message":"Invalid token","data":null,"count":0})");
         QTest::newRow("success false") << 6 << 200
                                        << QByteArray(R"({"success":false,"message":"Nope","data":null,"count":0})");
+        QTest::newRow("html with 200") << 7 << 200
+                                       << QByteArray("<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title>"
+                                                     "</head>\n<body><center><h1>502 Bad Gateway</h1></center>"
+                                                     "<hr><center>proxy</center></body></html>\n");
     }
     void scriptedReplies()
     {
@@ -542,7 +549,7 @@ private slots:
             Failure::status(503, "Down"),   Failure::body(Json{{"user_id", 7}}),
             Failure::body(Json::array({1, 2})), Failure::text("Bad gateway", 502),
             Failure::malformedJson(),       Failure::invalidToken(),
-            Failure::successFalse("Nope"),
+            Failure::successFalse("Nope"),  Failure::htmlPage(),
         };
         const QString token = m_server->tokenFor("owner@demo.vn");
         m_server->fail("GET", "/api/auth/me", failures[kind]);
@@ -551,6 +558,8 @@ private slots:
         QCOMPARE(answer.body, body);
         if (kind == 3)
             QVERIFY(answer.contentType.startsWith("text/plain"));
+        if (kind == 7)
+            QVERIFY(answer.contentType.startsWith("text/html"));
         // Once only: the next request gets the usual answer.
         answer = get("/api/auth/me", token);
         QCOMPARE(answer.status, 200);
@@ -585,6 +594,77 @@ private slots:
         m_server->clearFailures();
         QCOMPARE(get("/api/auth/me", token).status, 200);
         QCOMPARE(get("/api/auth/my-locations", token).status, 200);
+    }
+
+    void oversizedBodyIsValidJsonOfTheSize()
+    {
+        const qint64 size = 3 * 1024 * 1024 + 7;
+        m_server->fail("GET", "/api/auth/me", Failure::oversizedBody(size));
+        const Answer answer = get("/api/auth/me", m_server->tokenFor("owner@demo.vn"));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body.size(), size);
+        QVERIFY(answer.json()["success"].get<bool>());
+    }
+
+    void hugeListGrowsTheRoutesOwnList()
+    {
+        const QString token = m_server->tokenFor("owner@demo.vn");
+        const QByteArray search = R"({"locationId":1})";
+        const QList<QPair<QByteArray, QByteArray>> auth{{"Authorization", bearer(token)}};
+        const Json usual = send(*m_nam, "POST", url("/api/customer/search"), search, auth).json();
+        const Json& usualRows = usual["data"].is_array() ? usual["data"] : usual["data"]["data"];
+        QVERIFY(usualRows.is_array() && usualRows.size() > 1);
+
+        m_server->fail("POST", "/api/customer/search", Failure::hugeList(1000));
+        const Json huge = send(*m_nam, "POST", url("/api/customer/search"), search, auth).json();
+        const Json& rows = huge["data"].is_array() ? huge["data"] : huge["data"]["data"];
+        QCOMPARE(rows.size(), size_t(1000));
+        QCOMPARE(rows[0], usualRows[0]);
+        // Copies keep the records' shape but are told apart by their own id.
+        QSet<QString> ids;
+        for (const Json& row : rows)
+            ids.insert(QString::fromStdString(row["customer_id"].dump()));
+        QCOMPARE(ids.size(), 1000);
+        QCOMPARE(rows[usualRows.size()]["location_id"], usualRows[0]["location_id"]);
+        QCOMPARE(rows[usualRows.size()]["customer_full_name"], usualRows[0]["customer_full_name"]);
+        if (huge.contains("count"))
+            QCOMPARE(huge["count"].get<qint64>(), 1000);
+    }
+
+    void longStringsLengthenTextsButNotIdsOrDates()
+    {
+        const QString token = m_server->tokenFor("owner@demo.vn");
+        const QByteArray search = R"({"locationId":1})";
+        const QList<QPair<QByteArray, QByteArray>> auth{{"Authorization", bearer(token)}};
+        const Json usual = send(*m_nam, "POST", url("/api/customer/search"), search, auth).json();
+        const qsizetype length = 1024 * 1024;
+        m_server->fail("POST", "/api/customer/search", Failure::longStrings(length, 3));
+        const Answer answer = send(*m_nam, "POST", url("/api/customer/search"), search, auth);
+        const Json lengthened = answer.json();
+        QVERIFY(answer.body.size() > 3 * length);
+        QVERIFY(answer.body.size() < 4 * length);
+
+        int longTexts = 0;
+        std::function<void(const Json&, const Json&, const std::string&)> compare =
+            [&](const Json& before, const Json& after, const std::string& key) {
+                if (before.is_string()) {
+                    const std::string a = after.get<std::string>();
+                    if (a == before.get<std::string>())
+                        return;
+                    QVERIFY(!key.ends_with("_id") && !key.ends_with("dttm"));
+                    QCOMPARE(qsizetype(a.size()), length);
+                    QVERIFY(a.starts_with(before.get<std::string>()));
+                    ++longTexts;
+                } else if (before.is_array()) {
+                    for (size_t i = 0; i < before.size(); ++i)
+                        compare(before[i], after[i], key);
+                } else if (before.is_object()) {
+                    for (const auto& [k, v] : before.items())
+                        compare(v, after[k], k);
+                }
+            };
+        compare(usual["data"], lengthened["data"], "data");
+        QCOMPARE(longTexts, 3);
     }
 
     void delayLongerThanTheClientTimeOut()

@@ -31,6 +31,8 @@ HttpClientConfig makeConfig(const std::optional<AccountSession>& session, const 
     config.baseUrl = ApiConstants::getBaseUrl(session ? session->config.env : env);
     config.connectTimeout = timeouts.connect;
     config.receiveTimeout = timeouts.receive;
+    config.maxResponseBytes = ApiConstants::maxResponseBytes;
+    config.maxTextBytes = ApiConstants::maxReplyTextBytes;
     // The bearer token goes to the session's server only.
     config.confineToBaseUrl = session.has_value();
     config.headers.set(QStringLiteral("Content-Type"), QStringLiteral("application/json"));

@@ -63,6 +63,8 @@ std::exception_ptr mapHttpError(const HttpError& error, const RemoteErrorOptions
         return std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection")));
     case HttpErrorKind::Cancelled:
         return std::make_exception_ptr(NetworkException(QStringLiteral("Request cancelled")));
+    case HttpErrorKind::ResponseTooLarge:
+        return std::make_exception_ptr(ServerException(QStringLiteral("Response too large")));
     case HttpErrorKind::BadResponse:
     case HttpErrorKind::Unknown:
         break;

@@ -29,6 +29,7 @@ struct RemoteErrorOptions {
 //  - connect, send or receive time-out: TimeoutException "Request timeout";
 //  - connection error: NetworkException "No internet connection";
 //  - cancelled: NetworkException "Request cancelled";
+//  - a reply over the client's size limit: ServerException (no status) "Response too large";
 //  - any other failure without a reply: NetworkException with its message, or
 //    "Network error occurred";
 //  - a reply: 401 UnauthorizedException with the server's text message, else

@@ -81,6 +81,7 @@ QString failureKindCode(HttpErrorKind kind)
     case HttpErrorKind::ConnectionError: return QStringLiteral("CONNECTIONERROR");
     case HttpErrorKind::Cancelled: return QStringLiteral("CANCEL");
     case HttpErrorKind::BadResponse: return QStringLiteral("BADRESPONSE");
+    case HttpErrorKind::ResponseTooLarge: return QStringLiteral("RESPONSETOOLARGE");
     case HttpErrorKind::Unknown: break;
     }
     return QStringLiteral("UNKNOWN");

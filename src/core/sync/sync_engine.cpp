@@ -5,7 +5,11 @@
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_lock.h"
 
+#include "localization/app_localizations.h"
+
 #include <QDebug>
+#include <QHash>
+#include <QStringList>
 
 namespace brix {
 
@@ -88,12 +92,70 @@ QCoro::Task<SyncResult> SyncEngine::run(SyncContext context, bool skipUpdatedSin
             Json pullStats = co_await pull;
             context.addStat("pull", std::move(pullStats));
         }
-        context.complete(m_clock.now(), true);
+        // A run whose requests failed is a failed run, even though each phase carried on.
+        if (const auto failed = failedRequestsMessage(context.stats)) {
+            qDebug().noquote() << "SyncEngine: run of" << accountId << "had failed requests -"
+                               << jsonToQString(context.stats);
+            context.complete(m_clock.now(), false, *failed);
+        } else {
+            context.complete(m_clock.now(), true);
+        }
     } catch (const std::exception& e) {
         qDebug().noquote() << "SyncEngine: run of" << accountId << "failed -" << exceptionText(e);
         context.complete(m_clock.now(), false, exceptionText(e));
     }
     co_return SyncResult{std::move(context)};
+}
+
+namespace {
+
+constexpr TextPair kChangesNotSent{"%1 thay đổi chưa gửi được", "%1 changes not sent"};
+constexpr TextPair kCouldNotFetch{"không tải được %1", "could not fetch %1"};
+
+QString entityLabel(const std::string& entity)
+{
+    static const QHash<QString, TextPair> labels{
+        {QStringLiteral("product"), TextPair{"sản phẩm", "products"}},
+        {QStringLiteral("customer"), TextPair{"khách hàng", "customers"}},
+        {QStringLiteral("promotion"), TextPair{"khuyến mãi", "promotions"}},
+    };
+    const QString key = toQString(entity);
+    const auto it = labels.constFind(key);
+    return it == labels.cend() ? key : AppLocalizations::of()(*it);
+}
+
+qint64 countOf(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+}  // namespace
+
+std::optional<QString> SyncEngine::failedRequestsMessage(const Json& stats)
+{
+    const AppLocalizations& texts = AppLocalizations::of();
+    QStringList parts;
+    if (const auto push = stats.find("push"); push != stats.end() && push->is_object()) {
+        const qint64 notSent = countOf(*push, "failedCount") + countOf(*push, "deadCount");
+        if (notSent > 0)
+            parts << texts(kChangesNotSent).arg(notSent);
+    }
+    if (const auto pull = stats.find("pull"); pull != stats.end() && pull->is_object()) {
+        QStringList entities;
+        for (const auto& [entity, result] : pull->items()) {
+            if (entity == "total" || !result.is_object())
+                continue;
+            const auto success = result.find("success");
+            if (success != result.end() && success->is_boolean() && !success->get<bool>())
+                entities << entityLabel(entity);
+        }
+        if (!entities.isEmpty())
+            parts << texts(kCouldNotFetch).arg(entities.join(QStringLiteral(", ")));
+    }
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral("; "));
 }
 
 QCoro::Task<Json> SyncEngine::pushPhase(QString accountId)

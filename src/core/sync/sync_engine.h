@@ -10,6 +10,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 
 namespace brix {
 
@@ -51,6 +52,10 @@ public:
     // The same runs for a caller that already holds the account's lock.
     QCoro::Task<SyncResult> syncHoldingLock(QString accountId, bool skipUpdatedSinceFilter);
     QCoro::Task<SyncResult> pushHoldingLock(QString accountId);
+
+    // What a run's statistics say failed, for a person: changes that could not be sent and
+    // entities that could not be fetched; none when every request went through.
+    static std::optional<QString> failedRequestsMessage(const Json& stats);
 
 private:
     QCoro::Task<SyncResult> locked(SyncContext context, bool skipUpdatedSinceFilter);

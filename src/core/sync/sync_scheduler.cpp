@@ -121,8 +121,9 @@ QCoro::Task<SyncResult> SyncScheduler::syncTick()
         auto run = engine->syncNow(*m_accountId);
         result = co_await run;
         qDebug().noquote() << "SyncScheduler: sync of" << result.context.accountId << "ended:"
-                           << (result.context.success.value_or(false) ? QStringLiteral("ok")
-                                                                      : result.context.errorMessage.value_or(QString()));
+                           << (result.context.success.value_or(false)
+                                   ? QStringLiteral("ok")
+                                   : QStringLiteral("failed - ") + result.context.errorMessage.value_or(QString()));
     } catch (const std::exception& e) {
         // A timed run must not end the ticker; the failure is the run's outcome.
         qDebug().noquote() << "SyncScheduler: sync failed -" << exceptionText(e);

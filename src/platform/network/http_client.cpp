@@ -1,5 +1,7 @@
 #include "platform/network/http_client.h"
 
+#include "platform/async/off_the_loop.h"
+
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -152,15 +154,7 @@ QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptio
     return manager.sendCustomRequest(request, verb);
 }
 
-Json decodeBody(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return nullptr;
-    if (auto parsed = tryParseJson(bytes))
-        return std::move(*parsed);
-    return QString::fromUtf8(bytes).toStdString();
-}
-
+// Status, headers and the raw body; the body is decoded apart.
 HttpResponse readResponse(QNetworkReply& reply, const HttpRequestOptions& options)
 {
     HttpResponse response;
@@ -169,9 +163,18 @@ HttpResponse readResponse(QNetworkReply& reply, const HttpRequestOptions& option
     for (const auto& [name, value] : reply.rawHeaderPairs())
         response.headers.set(QString::fromUtf8(name), QString::fromUtf8(value));
     response.rawBody = reply.readAll();
-    response.data = decodeBody(response.rawBody);
     response.requestOptions = options;
     return response;
+}
+
+// Decodes on a worker thread when the body is large: parsing and walking tens of megabytes
+// would hold the event loop for seconds.
+QCoro::Task<Json> decodeOffTheLoop(QByteArray bytes, qsizetype maxTextBytes)
+{
+    const bool large = bytes.size() >= offThreadDecodeBytes;
+    auto decoding = async::runOffTheLoopIf(large, [bytes, maxTextBytes] { return decodeResponseBody(bytes, maxTextBytes); });
+    Json data = co_await decoding;
+    co_return data;
 }
 
 bool isTransportError(QNetworkReply::NetworkError error)
@@ -230,6 +233,23 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     };
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &receiveTimer, onData);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &receiveTimer, onData);
+    if (options.maxResponseBytes > 0) {
+        // Refused as soon as the announced length or what came passes the limit, before
+        // the whole body sits in memory.
+        QNetworkReply* watched = reply.get();
+        const qint64 limit = options.maxResponseBytes;
+        QObject::connect(watched, &QNetworkReply::metaDataChanged, &receiveTimer, [&abortAs, watched, limit] {
+            bool known = false;
+            const qint64 announced = watched->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > limit)
+                abortAs(HttpErrorKind::ResponseTooLarge);
+        });
+        QObject::connect(watched, &QNetworkReply::downloadProgress, &receiveTimer,
+                         [&abortAs, limit](qint64 received, qint64) {
+                             if (received > limit)
+                                 abortAs(HttpErrorKind::ResponseTooLarge);
+                         });
+    }
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &connectTimer, [&] {
         if (!receiving && options.connectTimeout.count() > 0)
             connectTimer.start(options.connectTimeout);
@@ -248,6 +268,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString errorText = reply->errorString();
 
     if (error == QNetworkReply::OperationCanceledError) {
         const HttpErrorKind kind = abortedAs.value_or(HttpErrorKind::Cancelled);
@@ -260,6 +281,10 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
         case HttpErrorKind::ReceiveTimeout:
             message = QStringLiteral("Receive timeout: no data for %1 ms")
                           .arg(options.receiveTimeout.count());
+            break;
+        case HttpErrorKind::ResponseTooLarge:
+            message = QStringLiteral("Response too large: more than %1 bytes")
+                          .arg(options.maxResponseBytes);
             break;
         default:
             message = QStringLiteral("Request cancelled");
@@ -291,6 +316,9 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     }
 
     HttpResponse response = readResponse(*reply, options);
+    reply.reset();
+    auto decoding = decodeOffTheLoop(response.rawBody, options.maxTextBytes);
+    response.data = co_await decoding;
     qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "->"
                               << response.statusCode;
     if (!response.isSuccess()) {
@@ -303,7 +331,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
                         std::move(response));
     }
     if (error != QNetworkReply::NoError) {
-        throw HttpError(HttpErrorKind::Unknown, std::move(options), reply->errorString(),
+        throw HttpError(HttpErrorKind::Unknown, std::move(options), errorText,
                         std::move(response));
     }
     co_return response;
@@ -345,6 +373,39 @@ QCoro::Task<HttpResponse> run(std::shared_ptr<QNetworkAccessManager> manager,
 }
 
 }  // namespace
+
+void cutLongTexts(Json& value, qsizetype maxBytes)
+{
+    if (maxBytes <= 0)
+        return;
+    if (value.is_string()) {
+        auto& text = value.get_ref<std::string&>();
+        if (qsizetype(text.size()) <= maxBytes)
+            return;
+        size_t cut = size_t(maxBytes);
+        // Back to the first byte of a character.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+        text.shrink_to_fit();
+    } else if (value.is_structured()) {
+        for (auto& item : value)
+            cutLongTexts(item, maxBytes);
+    }
+}
+
+Json decodeResponseBody(const QByteArray& bytes, qsizetype maxTextBytes)
+{
+    if (bytes.isEmpty())
+        return nullptr;
+    Json data;
+    if (auto parsed = tryParseJson(bytes))
+        data = std::move(*parsed);
+    else
+        data = QString::fromUtf8(maxTextBytes > 0 ? bytes.left(maxTextBytes + 4) : bytes).toStdString();
+    cutLongTexts(data, maxTextBytes);
+    return data;
+}
 
 HttpClient::HttpClient(HttpClientConfig config, std::shared_ptr<QNetworkAccessManager> manager)
     : m_state(std::make_shared<State>())
@@ -412,6 +473,8 @@ QCoro::Task<HttpResponse> HttpClient::request(HttpMethod method, QString path, H
     options.body = std::move(body);
     options.connectTimeout = call.connectTimeout.value_or(config.connectTimeout);
     options.receiveTimeout = call.receiveTimeout.value_or(config.receiveTimeout);
+    options.maxResponseBytes = config.maxResponseBytes;
+    options.maxTextBytes = config.maxTextBytes;
     if (call.cancelToken)
         options.cancelToken = *call.cancelToken;
     return run(m_state->manager, m_state->interceptors, std::move(options),

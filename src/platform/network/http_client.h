@@ -32,6 +32,12 @@ struct HttpClientConfig {
     // not under baseUrl fails before anything is sent, and redirects are followed only to
     // the same origin (scheme, host and port).
     bool confineToBaseUrl = false;
+    // A reply body larger than this fails with ResponseTooLarge; the download is aborted as
+    // soon as the announced length or the bytes received pass it. 0: no limit.
+    qint64 maxResponseBytes = 0;
+    // Texts in a decoded reply longer than this many UTF-8 bytes are cut (at a character
+    // boundary), so that no outside text of any size reaches the screens. 0: no limit.
+    qsizetype maxTextBytes = 0;
 };
 
 // What one call adds to or changes in the client's configuration.
@@ -61,7 +67,8 @@ struct HttpInterceptor {
 
 // An HTTP client over QNetworkAccessManager. Every call is awaitable, returns the reply
 // for a 2xx status and throws HttpError otherwise. Replies are decoded as JSON when they
-// parse (see HttpResponse::data). Qt's default redirect policy applies unless the client is
+// parse (see HttpResponse::data); large ones on a worker thread, so that the event loop
+// keeps running while they are read. Qt's default redirect policy applies unless the client is
 // confined to its base URL; no cookies are stored or sent. Requests in flight keep what they need, so a client may be dropped
 // while they run.
 class HttpClient {
@@ -99,6 +106,16 @@ private:
     struct State;
     std::shared_ptr<State> m_state;
 };
+
+// Reply bodies from this size on are decoded on a worker thread.
+inline constexpr qsizetype offThreadDecodeBytes = 64 * 1024;
+
+// The body decoded as HttpResponse::data describes, texts cut to maxTextBytes (0: not cut).
+Json decodeResponseBody(const QByteArray& bytes, qsizetype maxTextBytes = 0);
+
+// Cuts every text of the value (not the keys) longer than maxBytes UTF-8 bytes to at most
+// maxBytes, at a character boundary.
+void cutLongTexts(Json& value, qsizetype maxBytes);
 
 // The calling thread's network access manager shared by its HTTP clients. It lives while
 // a client uses it, and in the application's thread until the application object goes.

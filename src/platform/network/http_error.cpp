@@ -10,6 +10,7 @@ QString httpErrorKindName(HttpErrorKind kind)
     case HttpErrorKind::ConnectionError: return QStringLiteral("connectionError");
     case HttpErrorKind::Cancelled: return QStringLiteral("cancelled");
     case HttpErrorKind::BadResponse: return QStringLiteral("badResponse");
+    case HttpErrorKind::ResponseTooLarge: return QStringLiteral("responseTooLarge");
     case HttpErrorKind::Unknown: return QStringLiteral("unknown");
     }
     return QStringLiteral("unknown");

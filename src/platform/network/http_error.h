@@ -17,10 +17,12 @@ enum class HttpErrorKind {
     ConnectionError,  // refused, dropped, host not found, TLS failure...
     Cancelled,        // cancel token or abort
     BadResponse,      // a reply with a status outside 2xx, or rejected by an interceptor
+    ResponseTooLarge, // the reply body passed the client's size limit; it was not read whole
     Unknown,
 };
 
-// "connectTimeout", "receiveTimeout", "connectionError", "cancelled", "badResponse", "unknown".
+// "connectTimeout", "receiveTimeout", "connectionError", "cancelled", "badResponse",
+// "responseTooLarge", "unknown".
 QString httpErrorKindName(HttpErrorKind kind);
 
 // The one failure of the HTTP client; thrown from its awaitable calls.

@@ -30,6 +30,8 @@ struct HttpRequestOptions {
     std::chrono::milliseconds connectTimeout{0};  // 0: no limit
     std::chrono::milliseconds receiveTimeout{0};  // 0: no limit
     CancelToken cancelToken;
+    qint64 maxResponseBytes = 0;  // 0: no limit; see HttpClientConfig
+    qsizetype maxTextBytes = 0;   // 0: no limit; see HttpClientConfig
 
     // baseUrl + path with the encoded query parameters appended.
     QUrl url() const;

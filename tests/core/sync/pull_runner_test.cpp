@@ -5,6 +5,7 @@
 #include "test_registry.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace brix;
 using brix::testing::OpenOffline;
@@ -212,6 +213,31 @@ private slots:
         QCOMPARE(offline.module->syncStateStore()->getLastPulledAt(offline.accountId, QStringLiteral("product")),
                  qint64(1000));
         QCOMPARE(offline.module->documentStore()->count(QStringLiteral("product")), 500);
+    }
+
+    // A page far larger than asked for is written a slice at a time, and the event loop
+    // runs between the slices: a timer sees the store part-way through.
+    void anOversizedPageIsWrittenInSlices()
+    {
+        OpenOffline offline;
+        auto api = std::make_shared<ScriptedSyncApi>();
+        api->onPull = [](const QString&, qint64, int) {
+            return PullPageResponse::ok(false, productsPage(1200, 1, QStringLiteral("2024-05-01 10:00:00")));
+        };
+        PullRunner runner(offline.module->syncStateStore(), offline.module->indexStore(), api,
+                          offline.module->documentStore(), offline.clock);
+        QList<int> seen;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            seen << offline.module->documentStore()->count(QStringLiteral("product"));
+        });
+        ticker.start();
+        const auto result = wait(runner.pullEntity(offline.accountId, false, productSpec()));
+        ticker.stop();
+        QCOMPARE(result, PullResult::ok(1200, 1200, 0, 0));
+        QCOMPARE(offline.module->documentStore()->count(QStringLiteral("product")), 1200);
+        QVERIFY2(seen.contains(500) && seen.contains(1000), qPrintable(QString::number(seen.size())));
     }
 
     void cursorWithoutTimesBecomesNowOnce()

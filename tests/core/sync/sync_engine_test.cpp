@@ -115,6 +115,45 @@ private slots:
         QCOMPARE(result.context.stats["push"]["failedCount"], Json(3));
     }
 
+    void runWithFailedRequestsIsAFailure_data()
+    {
+        QTest::addColumn<int>("failingSends");
+        QTest::addColumn<QStringList>("failingEntities");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all through") << 0 << QStringList{} << QString();
+        QTest::newRow("sends time out") << 2 << QStringList{} << QStringLiteral("2 thay đổi chưa gửi được");
+        QTest::newRow("pulls time out")
+            << 0 << QStringList{QStringLiteral("product"), QStringLiteral("customer")}
+            << QStringLiteral("không tải được sản phẩm, khách hàng");
+        QTest::newRow("both") << 1 << QStringList{QStringLiteral("promotion")}
+                              << QStringLiteral("1 thay đổi chưa gửi được; không tải được khuyến mãi");
+    }
+    void runWithFailedRequestsIsAFailure()
+    {
+        QFETCH(int, failingSends);
+        QFETCH(QStringList, failingEntities);
+        QFETCH(QString, message);
+        EngineRig rig;
+        for (int i = 0; i < 2; ++i)
+            rig.offline.queue(QStringLiteral("E%1").arg(i));
+        int sends = 0;
+        rig.api->onSend = [&sends, failingSends](const OutboxEvent&) {
+            if (sends++ < failingSends)
+                return SyncApiResponse::error(QStringLiteral("TIMEOUT"), QStringLiteral("Request timeout"), std::nullopt);
+            return SyncApiResponse::ok(Json::object(), 201);
+        };
+        rig.api->onPull = [failingEntities](const QString& entity, qint64, int) {
+            if (failingEntities.contains(entity))
+                return PullPageResponse::error(QStringLiteral("Request timeout"));
+            return PullPageResponse::ok(false, {});
+        };
+        const auto result = wait(rig.engine->syncNow(rig.offline.accountId));
+        QCOMPARE(result.context.success, message.isEmpty());
+        QCOMPARE(result.context.errorMessage, message.isEmpty() ? std::optional<QString>() : std::optional(message));
+        QVERIFY(result.context.completedAt.has_value());
+        QVERIFY(!rig.lock->isHeld(rig.offline.accountId));
+    }
+
     void failedEntityDoesNotStopTheOthers()
     {
         EngineRig rig;
@@ -128,7 +167,9 @@ private slots:
                                                 Json{{"customer_id", "KH002"}, {"customer_full_name", "Trần Thị Bình"}}});
         };
         const auto result = wait(rig.engine->syncNow(rig.offline.accountId));
-        QCOMPARE(result.context.success, true);
+        // The other entities are pulled, but the run is not reported as a success.
+        QCOMPARE(result.context.success, false);
+        QCOMPARE(result.context.errorMessage, QStringLiteral("không tải được khuyến mãi"));
         const Json& pull = result.context.stats["pull"];
         QCOMPARE(pull["promotion"]["success"], Json(false));
         QCOMPARE(pull["promotion"]["errorMessage"], Json("Internal Server Error"));

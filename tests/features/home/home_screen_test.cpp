@@ -9,6 +9,7 @@
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/home/presentation/screens/home_screens.h"
 #include "platform/routing/router.h"
+#include "heartbeat.h"
 #include "recording_offline_startup.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
@@ -280,6 +281,26 @@ private slots:
         QVERIFY(w.visible<QLabel>(QStringLiteral("homeErrorText"))->text().startsWith(QStringLiteral("Lỗi: ")));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("homeRetryButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+    }
+
+    // A week of a very busy store: the figures are summed while the window keeps answering.
+    void aHugeWeekKeepsTheWindowAnswering()
+    {
+        chooseStoreAndDemoWeek();
+        const int rows = 20000;
+        office.server->fail(QStringLiteral("POST"), kHomeInvoiceSearch, testing::Failure::hugeList(rows));
+        testing::Heartbeat beat;
+        beat.start();
+        HomeScreenWindow w(*office.container, QSize(1366, 800));
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("overviewDashboard")), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.visibleText(QStringLiteral("overviewSalesCardCaption")).isEmpty(), 60000);
+        beat.stop();
+        // Every copy of the week's invoices counted (the week holds 10 of the store's).
+        QCOMPARE(w.visibleText(QStringLiteral("overviewSalesCardCaption")), QStringLiteral("%1 hoá đơn").arg(rows));
+        // Sanitizer build: a reply read on the event loop holds it for seconds here.
+        QVERIFY2(beat.longestGapMs() < 1500,
+                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+        QVERIFY(beat.ticks() > 10);
     }
 
     // After the first frame the current account's offline database is opened and its sync

@@ -1,4 +1,5 @@
 #include "common_widgets/snack_bar.h"
+#include "core/constants/api_constants.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
 #include "features/pos/invoice_print/invoice_print_dispatch.h"
@@ -11,6 +12,7 @@
 #include "platform/routing/router.h"
 #include "printing/fake_ble_central.h"
 #include "printing/recording_printing_service.h"
+#include "heartbeat.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 

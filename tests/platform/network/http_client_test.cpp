@@ -377,6 +377,95 @@ private slots:
                     .startsWith(QString::fromLatin1(contentType)));
     }
 
+    void refusesRepliesOverTheSizeLimit_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("announced length over") << "announced" << true;
+        QTest::newRow("no length, keeps coming") << "streamed" << true;
+        QTest::newRow("exactly the limit") << "at limit" << false;
+    }
+    void refusesRepliesOverTheSizeLimit()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(bool, refused);
+        const qint64 limit = 1024 * 1024;
+        HttpClientConfig cfg = config(5s);
+        cfg.maxResponseBytes = limit;
+        TricklingServer streaming;
+        if (scenario == QLatin1String("announced")) {
+            m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo"), Failure::oversizedBody(limit + 1));
+        } else if (scenario == QLatin1String("at limit")) {
+            m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo"), Failure::oversizedBody(limit));
+        } else {
+            // No length: the body would run on for ever; the client stops reading at the
+            // limit instead of waiting for the end or a time-out.
+            streaming.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+            for (int i = 0; i < 40; ++i)
+                streaming.chunks << QByteArray(256 * 1024, ' ');
+            streaming.intervalMs = 1;
+            streaming.listen();
+            cfg.baseUrl = streaming.baseUrl();
+        }
+        HttpClient client(cfg);
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo")));
+        if (!refused) {
+            QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
+            QCOMPARE(outcome.value->rawBody.size(), limit);
+            QCOMPARE(outcome.value->data["success"], Json(true));
+            return;
+        }
+        QVERIFY(!outcome.value);
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), HttpErrorKind::ResponseTooLarge);
+        QVERIFY(outcome.error->message().contains(QLatin1String("too large")));
+        QVERIFY(!outcome.error->response());
+    }
+
+    void cutsLongTextsOfReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("expectedData");
+        const QByteArray name = "xx" + QStringLiteral("Cà phê sữa đá ").repeated(40).toUtf8();
+        // "Cà phê sữa đá " is 20 UTF-8 bytes; 64 bytes end inside the "à" of the fourth.
+        QTest::newRow("texts in records")
+            << brix::jsonToBytes(Json{{"data", Json::array({Json{{"id", 1}, {"name", name.toStdString()}},
+                                                             Json{{"id", 2}, {"name", "Trà"}}})}})
+            << QByteArray("application/json")
+            << QStringLiteral(R"({"data":[{"id":1,"name":"xxCà phê sữa đá Cà phê sữa đá Cà phê sữa đá C"},{"id":2,"name":"Trà"}]})");
+        QTest::newRow("html page") << QByteArray("<html>") + QByteArray(200, 'x') << QByteArray("text/html")
+                                   << QString(QLatin1Char('"') + QStringLiteral("<html>") + QString(58, QLatin1Char('x'))
+                                              + QLatin1Char('"'));
+    }
+    void cutsLongTextsOfReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, expectedData);
+        m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo"), Failure{FakeReply::raw(body, contentType)});
+        HttpClientConfig cfg = config();
+        cfg.maxTextBytes = 64;
+        HttpClient client(cfg);
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo")));
+        QVERIFY(outcome.value);
+        QCOMPARE(brix::jsonToQString(outcome.value->data), expectedData);
+    }
+
+    void largeRepliesDecodeLikeSmallOnes()
+    {
+        // Past the size decoded on a worker thread: the same data as a small reply gives.
+        Json rows = Json::array();
+        for (int i = 0; rows.dump().size() < size_t(brix::offThreadDecodeBytes) * 3; ++i)
+            rows.push_back(Json{{"id", i}, {"name", "Bánh mì " + std::to_string(i)}, {"price", 25000.0}});
+        m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo"), Failure::body(Json{{"data", rows}}));
+        HttpClient client(config());
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo")));
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->data["data"], rows);
+        QCOMPARE(brix::jsonToBytes(outcome.value->data), outcome.value->rawBody);
+    }
+
     void failsWithKind_data()
     {
         QTest::addColumn<QString>("scenario");

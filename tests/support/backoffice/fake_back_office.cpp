@@ -270,6 +270,133 @@ Failure Failure::withDelay(int ms) const
     return copy;
 }
 
+Failure Failure::oversizedBody(qint64 bytes, int status)
+{
+    QByteArray body = R"({"success":true,"message":"","data":[],"count":0,"padding":")";
+    const QByteArray tail = "\"}";
+    const qint64 padding = std::max<qint64>(0, bytes - body.size() - tail.size());
+    body += QByteArray(padding, 'x');
+    body += tail;
+    return Failure{FakeReply::raw(body, "application/json; charset=utf-8", status)};
+}
+
+namespace {
+
+// The list a huge-list failure grows: the body itself, its "data", or the largest list
+// directly inside "data".
+Json* listToGrow(Json& body)
+{
+    if (body.is_array())
+        return &body;
+    if (!body.is_object() || !body.contains("data"))
+        return nullptr;
+    Json& data = body["data"];
+    if (data.is_array())
+        return &data;
+    if (!data.is_object())
+        return nullptr;
+    Json* largest = nullptr;
+    for (auto& [key, value] : data.items()) {
+        if (value.is_array() && (!largest || value.size() > largest->size()))
+            largest = &value;
+    }
+    return largest;
+}
+
+// The record's own id: "id", "_id", or its first key ending in "_id" ("customer_id").
+void renumberCopy(Json& item, qsizetype copy)
+{
+    if (!item.is_object())
+        return;
+    for (auto& [key, value] : item.items()) {
+        if (key != "id" && key != "_id" && !key.ends_with("_id"))
+            continue;
+        if (value.is_number_integer())
+            value = value.get<qint64>() + qint64(copy) * 10'000'000;
+        else if (value.is_string())
+            value = value.get<std::string>() + "-" + std::to_string(copy);
+        return;
+    }
+}
+
+bool isIdOrTimeKey(const std::string& key)
+{
+    const QString k = QString::fromStdString(key);
+    return k.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 || k.endsWith(QLatin1String("_id"))
+           || k.endsWith(QLatin1String("Id")) || k.contains(QLatin1String("date"), Qt::CaseInsensitive)
+           || k.contains(QLatin1String("time"), Qt::CaseInsensitive) || k.endsWith(QLatin1String("_at"))
+           || k.endsWith(QLatin1String("At")) || k == QLatin1String("token");
+}
+
+void lengthenTexts(Json& value, const std::string& key, qsizetype length, int& left)
+{
+    if (left == 0)
+        return;
+    if (value.is_string()) {
+        if (key.empty() || isIdOrTimeKey(key))
+            return;
+        std::string text = value.get<std::string>();
+        if (qsizetype(text.size()) < length)
+            text.append(size_t(length - qsizetype(text.size())), 'W');
+        value = std::move(text);
+        --left;
+        return;
+    }
+    if (value.is_array()) {
+        for (auto& item : value)
+            lengthenTexts(item, key, length, left);
+    } else if (value.is_object()) {
+        for (auto& [k, item] : value.items())
+            lengthenTexts(item, k, length, left);
+    }
+}
+
+}  // namespace
+
+Failure Failure::hugeList(qsizetype rows)
+{
+    Failure failure;
+    failure.reshape = [rows](Json& body) {
+        Json* list = listToGrow(body);
+        if (!list || list->empty())
+            return;
+        const Json original = *list;
+        Json grown = Json::array();
+        for (qsizetype i = 0; i < rows; ++i) {
+            const qsizetype copy = i / qsizetype(original.size());
+            Json item = original[size_t(i % qsizetype(original.size()))];
+            if (copy > 0)
+                renumberCopy(item, copy);
+            grown.push_back(std::move(item));
+        }
+        *list = std::move(grown);
+        if (body.is_object() && body.contains("count"))
+            body["count"] = qint64(rows);
+    };
+    return failure;
+}
+
+Failure Failure::longStrings(qsizetype length, int maxTexts)
+{
+    Failure failure;
+    failure.reshape = [length, maxTexts](Json& body) {
+        int left = maxTexts;
+        if (body.is_object() && body.contains("data"))
+            lengthenTexts(body["data"], "data", length, left);
+        else
+            lengthenTexts(body, "data", length, left);
+    };
+    return failure;
+}
+
+Failure Failure::htmlPage(int status)
+{
+    const QByteArray page =
+        "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>\n"
+        "<body><center><h1>502 Bad Gateway</h1></center><hr><center>proxy</center></body></html>\n";
+    return Failure{FakeReply::raw(page, "text/html; charset=utf-8", status)};
+}
+
 // ---------------------------------------------------------------------------------------
 // Query decoding
 
@@ -812,6 +939,12 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
     }
     if (failure && failure->reply && failure->handleBeforeReply)
         reply = *failure->reply;
+    if (failure && failure->reshape && !drop && !failure->reply) {
+        if (auto body = tryParseJson(reply.body)) {
+            failure->reshape(*body);
+            reply.body = jsonToBytes(*body);
+        }
+    }
 
     if (delayMs <= 0) {
         if (drop)

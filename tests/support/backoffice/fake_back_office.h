@@ -101,6 +101,9 @@ struct Failure {
     bool dropConnection = false;     // close the socket without answering
     bool handleBeforeDrop = false;   // with dropConnection: the route runs (and stores) first
     bool handleBeforeReply = false;  // with reply: the route runs (and stores) first
+    // Set: the route answers as usual, then its JSON body is changed by this before it is
+    // sent (a body that is not JSON is sent as it is).
+    std::function<void(Json&)> reshape = {};
 
     // The status with an error envelope as the body.
     static Failure status(int status, const QString& message = QStringLiteral("Server error"));
@@ -127,6 +130,19 @@ struct Failure {
     static Failure successFalse(const QString& message = QStringLiteral("Operation failed"),
                                 int status = 200);
     Failure withDelay(int ms) const;
+
+    // A valid JSON envelope padded to `bytes` bytes, for the client's size limit.
+    static Failure oversizedBody(qint64 bytes, int status = 200);
+    // The route's answer with its list (the body, its "data", or the largest list inside
+    // "data") repeated to `rows` items; copies get a new own id (the first "id", "_id" or
+    // "..._id" key) and "count" follows. An empty list stays empty.
+    static Failure hugeList(qsizetype rows);
+    // The route's answer with its texts (not ids, dates or times) made `length` bytes
+    // long, the original text first; at most `maxTexts` of them, in the order they come,
+    // so that the body stays within reach.
+    static Failure longStrings(qsizetype length = 10 * 1024 * 1024, int maxTexts = 4);
+    // An HTML error page from a proxy in front of the back office, with this status.
+    static Failure htmlPage(int status = 200);
 };
 
 class FakeBackOffice : public QObject {

@@ -11,6 +11,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/time/fake_clock.h"
+#include "heartbeat.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
@@ -202,6 +203,26 @@ private slots:
 
     // Choose a table, find a product by search, add it, change its quantity, switch to
     // another table and back: the first table's order comes back whole.
+    // A menu answer far longer than the page asked for: one page is shown, and the window
+    // keeps answering while the answer is read.
+    void aHugeMenuAnswerShowsOnePage()
+    {
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"),
+                            brix::testing::Failure::hugeList(30000), brix::testing::FakeBackOffice::Always);
+        brix::testing::Heartbeat beat;
+        beat.start();
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        QVERIFY(QTest::qWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }, 120000));
+        QTest::qWait(200);
+        beat.stop();
+        const int tiles = screen->productsGrid()->tileModel()->rowCount();
+        QVERIFY2(tiles <= PosProductsPagingState::kPageSize + 1, qPrintable(QString::number(tiles)));
+        // Sanitizer build: a reply read on the event loop holds it for seconds here.
+        QVERIFY2(beat.longestGapMs() < 1500,
+                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+    }
+
     void takeAnOrderSwitchAndBack()
     {
         openScreen({1366, 800});

@@ -3,6 +3,8 @@
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
+#include "platform/async/off_the_loop.h"
+#include "platform/network/http_client.h"
 #include "platform/network/http_error.h"
 
 namespace brix {
@@ -28,15 +30,19 @@ QCoro::Task<QList<CustomerDirectoryRow>> loadCustomerDirectory(Ref& ref, QString
                                                    : Json(session->config.id.toStdString());
     body["locationId"] = locationId;
     Json answer;
+    bool large = false;
     try {
         auto request = client->post(QStringLiteral("/api/customer/search"), std::move(body),
                                     Json{{"locationId", locationId}});
         const HttpResponse reply = co_await request;
         answer = reply.data;
+        large = reply.rawBody.size() >= offThreadDecodeBytes;
     } catch (const HttpError&) {
         co_return QList<CustomerDirectoryRow>();
     }
-    co_return customerDirectoryRowsFrom(answer);
+    auto building = async::runOffTheLoopIf(large, [answer = std::move(answer)] { return customerDirectoryRowsFrom(answer); });
+    QList<CustomerDirectoryRow> rows = co_await building;
+    co_return rows;
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ CustomerDirectoryListBody::CustomerDirectoryListBody(ProviderContainer& containe
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setResizeMode(QListView::Adjust);
+    // Rows of their own heights: laid out a batch per turn of the event loop, so that tens of
+    // thousands of them never hold the window.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(200);
     m_stack->addWidget(m_list);
     connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { tap(index.row()); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {

@@ -5,6 +5,7 @@
 #include "core/network/api_client_registry.h"
 #include "features/home/domain/services/overview_aggregator.h"
 #include "features/pos/presentation/providers/sales_data_providers.h"
+#include "platform/async/off_the_loop.h"
 
 namespace brix {
 
@@ -27,6 +28,9 @@ QCoro::Task<QList<Json>> overviewRowsOrNone(QCoro::Task<QList<Json>> request, QS
 }  // namespace
 
 // The account and store the figures are for (kept in coroutine frames: not file-local).
+// From this many rows on, the figures are summed off the loop.
+constexpr qsizetype largeOverviewRows = 500;
+
 struct OverviewLoadScope {
     QString accountKey;
     qint64 locationId = 0;
@@ -65,22 +69,28 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shar
         QStringLiteral("Overview: product detail report failed: "));
     const QList<Json> openOrders = co_await orderSearch;
     const QList<Json> rows = co_await reportRows;
-    const QList<sales_history::InvoiceDto> found = co_await invoiceSearch;
+    QList<sales_history::InvoiceDto> found = co_await invoiceSearch;
 
-    double unpaidTotal = 0;
-    for (const Json& order : openOrders)
-        unpaidTotal += OverviewAggregator::parseNum(order.value("amount", Json()));
+    // A busy store's range holds tens of thousands of invoices: summed off the loop.
+    const bool large = found.size() + rows.size() + openOrders.size() >= largeOverviewRows;
+    auto summing = async::runOffTheLoopIf(large, [found = std::move(found), openOrders, rows] {
+        double unpaidTotal = 0;
+        for (const Json& order : openOrders)
+            unpaidTotal += OverviewAggregator::parseNum(order.value("amount", Json()));
 
-    QList<OverviewTopProduct> named;
-    for (const Json& row : rows) {
-        if (auto product = OverviewAggregator::topProductFromReportRow(row))
-            named.append(*product);
-    }
-    std::optional<QList<OverviewTopProduct>> reportProducts;
-    if (!named.isEmpty())
-        reportProducts = OverviewAggregator::mergeTopProductsByName(named);
+        QList<OverviewTopProduct> named;
+        for (const Json& row : rows) {
+            if (auto product = OverviewAggregator::topProductFromReportRow(row))
+                named.append(*product);
+        }
+        std::optional<QList<OverviewTopProduct>> reportProducts;
+        if (!named.isEmpty())
+            reportProducts = OverviewAggregator::mergeTopProductsByName(named);
 
-    co_return OverviewAggregator::fromDtos(found, int(openOrders.size()), reportProducts, unpaidTotal);
+        return OverviewAggregator::fromDtos(found, int(openOrders.size()), reportProducts, unpaidTotal);
+    });
+    OverviewSnapshot snapshot = co_await summing;
+    co_return snapshot;
 }
 
 QCoro::Task<OverviewSnapshot> OverviewController::build(Ref& ref)

@@ -7,6 +7,7 @@
 #include "features/pos/data/datasources/product_rows.h"
 #include "features/pos/data/datasources/product_remote_support.h"
 #include "features/pos/data/datasources/remote_reply.h"
+#include "platform/async/off_the_loop.h"
 
 #include <stdexcept>
 
@@ -113,7 +114,13 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
         const HttpResponse reply = co_await request;
         if (!reply.data.is_object() || refused(reply.data))
             co_return QList<ProductDto>{};
-        co_return product_rows::parseProductSearchDataField(record_json::member(reply.data, "data"));
+        // The whole catalogue may be tens of thousands of rows: built off the loop.
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto building = async::runOffTheLoopIf(large, [data = record_json::member(reply.data, "data")] {
+            return product_rows::parseProductSearchDataField(data);
+        });
+        QList<ProductDto> products = co_await building;
+        co_return products;
     } catch (...) {
         fail(QStringLiteral("Failed to search products catalog"));
     }

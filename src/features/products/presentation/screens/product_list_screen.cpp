@@ -146,6 +146,10 @@ ProductListScreen::ProductListScreen(ProviderContainer& container, Router* route
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setResizeMode(QListView::Adjust);
+    // Rows of their own heights: laid out a batch per turn of the event loop, so that tens of
+    // thousands of them never hold the window.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(200);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView#productList { background: transparent; border: none; }"));
     m_list->viewport()->installEventFilter(this);

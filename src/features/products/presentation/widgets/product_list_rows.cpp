@@ -3,6 +3,7 @@
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/number_formatter.h"
 
 #include <QPainter>
@@ -75,8 +76,8 @@ void ProductListModel::setProducts(const QList<ProductDto>& products)
     m_rows.clear();
     m_rows.reserve(products.size());
     for (const ProductDto& product : products)
-        m_rows.append(Row{shownName(product), product.code.value_or(QString()).trimmed(),
-                          product.unit.value_or(QString()).trimmed(), shownPrice(product.price)});
+        m_rows.append(Row{boundedText(shownName(product)), boundedText(product.code.value_or(QString()).trimmed()),
+                          boundedText(product.unit.value_or(QString()).trimmed()), shownPrice(product.price)});
     endResetModel();
 }
 

@@ -8,6 +8,7 @@
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
 #include "core/utils/date_formatter.h"
+#include "platform/async/off_the_loop.h"
 
 #include <QStringList>
 
@@ -154,8 +155,13 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
         auto request = client->post(QStringLiteral("/api/invoice/search"),
                                     HttpBody{searchBody(fromDate, toDate, query)},
                                     Json{{"locationId", locationId}});
-        const HttpResponse reply = co_await request;
-        co_return invoicesOfSearchReply(requireObjectReply(reply));
+        HttpResponse reply = co_await request;
+        requireObjectReply(reply);
+        // A range of a busy store holds tens of thousands of invoices: built off the loop.
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto building = async::runOffTheLoopIf(large, [body = std::move(reply.data)] { return invoicesOfSearchReply(body); });
+        QList<sales_history::InvoiceDto> invoices = co_await building;
+        co_return invoices;
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to search invoices: ")));
     }

@@ -1,8 +1,14 @@
 #include "features/sales_history/data/repositories/invoice_repository_impl.h"
 
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
+#include "platform/async/off_the_loop.h"
 
 namespace brix::sales_history {
+
+namespace {
+// From this many invoices on, converting them is done off the loop.
+constexpr qsizetype largeInvoiceList = 500;
+}  // namespace
 
 InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<InvoiceRemoteDataSource> dataSource)
     : m_dataSource(std::move(dataSource))
@@ -16,11 +22,16 @@ QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accoun
 {
     auto search = m_dataSource->searchInvoices(std::move(accountKey), locationId, std::move(fromDate),
                                                std::move(toDate), std::move(query));
-    const QList<InvoiceDto> rows = co_await search;
-    QList<Invoice> invoices;
-    invoices.reserve(rows.size());
-    for (const InvoiceDto& row : rows)
-        invoices.append(row.toDomain());
+    QList<InvoiceDto> rows = co_await search;
+    const bool large = rows.size() >= largeInvoiceList;
+    auto converting = async::runOffTheLoopIf(large, [rows = std::move(rows)] {
+        QList<Invoice> invoices;
+        invoices.reserve(rows.size());
+        for (const InvoiceDto& row : rows)
+            invoices.append(row.toDomain());
+        return invoices;
+    });
+    QList<Invoice> invoices = co_await converting;
     co_return invoices;
 }
 

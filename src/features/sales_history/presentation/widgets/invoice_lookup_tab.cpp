@@ -5,6 +5,7 @@
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "core/utils/bounded_text.h"
 #include "core/utils/number_formatter.h"
 #include "features/sales_history/presentation/sales_history_texts.h"
 
@@ -89,7 +90,7 @@ QVariant InvoiceLookupListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return NumberFormatter::formatNumber(invoice.cart.grandTotal);
     case CustomerRole:
-        return invoice.customer ? invoice.customer->name : m_walkInName;
+        return invoice.customer ? boundedText(invoice.customer->name) : m_walkInName;
     case TimeRole: {
         const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice);
         return time ? time->toLocalTime().toString(QStringLiteral("HH:mm dd/MM/yyyy")) : QString();

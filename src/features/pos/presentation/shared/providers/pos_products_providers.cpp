@@ -6,6 +6,8 @@
 #include "core/network/api_client_registry.h"
 #include "core/offline/text_folding.h"
 #include "platform/async/detach.h"
+#include "platform/async/off_the_loop.h"
+#include "platform/network/http_client.h"
 #include "platform/network/http_error.h"
 
 #include <QCoreApplication>
@@ -196,18 +198,27 @@ QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client
               {"accountId", accountIdText.toStdString()},
               {"locationId", locationIdText.toStdString()}};
     auto request = client->post(kSearchForPosPath, HttpBody{std::move(body)});
-    const HttpResponse reply = co_await request;
-    const PosSearchReply parsed = parsePosSearchForPosBody(reply.data);
-    QList<PosProduct> products;
-    for (const Json& row : parsed.rows) {
-        PosProduct product = posProductFromApiRow(env, row);
-        if (!product.productId.isEmpty())
-            products.append(std::move(product));
-    }
-    std::stable_sort(products.begin(), products.end(), [](const PosProduct& a, const PosProduct& b) {
-        return QString::compare(a.productName, b.productName, Qt::CaseSensitive) < 0;
+    HttpResponse reply = co_await request;
+    // A page is at most what was asked for, whatever the answer carries; a large answer is
+    // read off the loop.
+    const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+    auto reading = async::runOffTheLoopIf(large, [data = std::move(reply.data), env, page, pageSize] {
+        const PosSearchReply parsed = parsePosSearchForPosBody(data);
+        QList<PosProduct> products;
+        for (const Json& row : parsed.rows) {
+            if (pageSize > 0 && products.size() >= pageSize)
+                break;
+            PosProduct product = posProductFromApiRow(env, row);
+            if (!product.productId.isEmpty())
+                products.append(std::move(product));
+        }
+        std::stable_sort(products.begin(), products.end(), [](const PosProduct& a, const PosProduct& b) {
+            return QString::compare(a.productName, b.productName, Qt::CaseSensitive) < 0;
+        });
+        return PosProductPage{std::move(products), page, pageSize, parsed.count};
     });
-    co_return PosProductPage{std::move(products), page, pageSize, parsed.count};
+    PosProductPage result = co_await reading;
+    co_return result;
 }
 
 bool posProductMatchesScanCode(const PosProduct& product, const QString& code)

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 
+#include "core/utils/bounded_text.h"
 #include "core/utils/number_formatter.h"
 #include "core/utils/typed_number.h"
 
@@ -197,10 +198,12 @@ QString CustomerDirectoryRow::contactSubtitle() const
 
 CustomerDirectoryRow CustomerDirectoryRow::fromJson(const Json& json)
 {
+    // Every text is one a row or a label shows: cut to what they can show.
     const auto text = [](const Json& value) {
         if (value.is_null())
             return QString();
-        return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
+        return boundedText(value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                             : QString::fromStdString(value.dump()));
     };
     const auto pick = [&](const char* key) { return json.is_object() && json.contains(key) ? text(json[key]) : QString(); };
     CustomerDirectoryRow row;
