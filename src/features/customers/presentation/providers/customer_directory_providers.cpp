@@ -2,7 +2,9 @@
 
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
+#include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/remote_error_mapper.h"
 #include "platform/network/http_error.h"
 
 namespace brix {
@@ -33,9 +35,17 @@ QCoro::Task<QList<CustomerDirectoryRow>> loadCustomerDirectory(Ref& ref, QString
                                     Json{{"locationId", locationId}});
         const HttpResponse reply = co_await request;
         answer = reply.data;
-    } catch (const HttpError&) {
-        co_return QList<CustomerDirectoryRow>();
+    } catch (...) {
+        RemoteErrorOptions options;
+        options.operation = QStringLiteral("Failed to search customers: ");
+        throwRemoteError(std::current_exception(), options);
     }
+    // An outage is no empty directory: it would invite a duplicate of a customer who exists.
+    if (!answer.is_object())
+        throw ServerException(QStringLiteral("Invalid response format"));
+    ensureReplySucceeded(HttpResponse{.data = answer});
+    if (!record_json::member(answer, "data").is_array())
+        throw ServerException(QStringLiteral("Invalid response format"));
     co_return customerDirectoryRowsFrom(answer);
 }
 

@@ -155,7 +155,11 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
                                     HttpBody{searchBody(fromDate, toDate, query)},
                                     Json{{"locationId", locationId}});
         const HttpResponse reply = co_await request;
-        co_return invoicesOfSearchReply(requireObjectReply(reply));
+        const Json& body = requireObjectReply(reply);
+        // A refusal that carries no invoices is a failure, not a day without sales.
+        if (member(body, "data").is_null())
+            ensureReplySucceeded(reply);
+        co_return invoicesOfSearchReply(body);
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to search invoices: ")));
     }

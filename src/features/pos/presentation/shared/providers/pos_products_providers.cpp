@@ -1,9 +1,12 @@
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
+#include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/remote_error_mapper.h"
 #include "core/offline/text_folding.h"
 #include "platform/async/detach.h"
 #include "platform/network/http_error.h"
@@ -58,6 +61,9 @@ QCoro::Task<QList<PosProduct>> loadWholeMenu(Ref& ref)
         const PosProductPage page = co_await request;
         co_return page.products;
     } catch (const HttpError&) {
+        co_return QList<PosProduct>();
+    } catch (const ServerException&) {
+        // A look-up aid only: the grid's own list shows the failure.
         co_return QList<PosProduct>();
     }
 }
@@ -197,6 +203,8 @@ QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client
               {"locationId", locationIdText.toStdString()}};
     auto request = client->post(kSearchForPosPath, HttpBody{std::move(body)});
     const HttpResponse reply = co_await request;
+    // An unreadable or refused answer is a failure, never an empty menu.
+    ensureReadableReply(reply);
     const PosSearchReply parsed = parsePosSearchForPosBody(reply.data);
     QList<PosProduct> products;
     for (const Json& row : parsed.rows) {
@@ -224,14 +232,7 @@ bool posProductMatchesScanCode(const PosProduct& product, const QString& code)
 
 QString posProductsPagingErrorMessage(const std::exception_ptr& error)
 {
-    const QString text = QStringLiteral("Không tải được danh sách sản phẩm.");
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError&) {
-        return text;
-    } catch (...) {
-        return QStringLiteral("Không tải được danh sách sản phẩm: ") + exceptionMessage(std::current_exception());
-    }
+    return describeLoadFailure(error, QStringLiteral("PosProductsPagingController")).message;
 }
 
 // --- The paged grid list -----------------------------------------------------------------
@@ -368,6 +369,9 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer& contai
         const PosProductPage page = co_await request;
         co_return page.products;
     } catch (const HttpError&) {
+        co_return QList<PosProduct>();
+    } catch (const ServerException&) {
+        // A look-up aid only: the grid's own list shows the failure.
         co_return QList<PosProduct>();
     }
 }
