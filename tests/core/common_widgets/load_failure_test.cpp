@@ -2,10 +2,14 @@
 #include "common_widgets/load_failure_view.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/remote_error_mapper.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/qt_theme_style.h"
+#include "core/theme/theme_registry.h"
 #include "platform/network/http_error.h"
 #include "test_registry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -17,7 +21,7 @@ using namespace brix;
 
 namespace {
 
-std::exception_ptr httpError(HttpErrorKind kind, std::optional<int> status = std::nullopt)
+std::exception_ptr loadFailureHttpError(HttpErrorKind kind, std::optional<int> status = std::nullopt)
 {
     std::optional<HttpResponse> response;
     if (status) {
@@ -28,7 +32,7 @@ std::exception_ptr httpError(HttpErrorKind kind, std::optional<int> status = std
 }
 
 // What the data sources throw for a reply they cannot read, as the screens receive it.
-std::exception_ptr unreadableReply(const Json& body)
+std::exception_ptr loadFailureUnreadableReply(const Json& body)
 {
     HttpResponse response;
     response.statusCode = 200;
@@ -41,10 +45,10 @@ std::exception_ptr unreadableReply(const Json& body)
     return nullptr;
 }
 
-constexpr const char* kNoConnectionVi = "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
-constexpr const char* kTimeoutVi = "Máy chủ không trả lời kịp. Vui lòng thử lại.";
-constexpr const char* kRefusedVi = "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
-constexpr const char* kUnreadableVi = "Không đọc được dữ liệu máy chủ trả về.";
+constexpr const char* kLoadFailureNoConnectionVi = "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
+constexpr const char* kLoadFailureTimeoutVi = "Máy chủ không trả lời kịp. Vui lòng thử lại.";
+constexpr const char* kLoadFailureRefusedVi = "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+constexpr const char* kLoadFailureUnreadableVi = "Không đọc được dữ liệu máy chủ trả về.";
 
 }  // namespace
 
@@ -64,32 +68,32 @@ private slots:
             QTest::newRow(name) << error << int(kind) << QString::fromUtf8(text);
         };
         using K = LoadFailureKind;
-        row("time-out", std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))), K::timeout, kTimeoutVi);
+        row("time-out", std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))), K::timeout, kLoadFailureTimeoutVi);
         row("no connection", std::make_exception_ptr(NetworkException(QStringLiteral("Connection error: Connection closed"))),
-            K::noConnection, kNoConnectionVi);
-        row("status 500", std::make_exception_ptr(ServerException(QStringLiteral("Server error"), 500)), K::refused, kRefusedVi);
+            K::noConnection, kLoadFailureNoConnectionVi);
+        row("status 500", std::make_exception_ptr(ServerException(QStringLiteral("Server error"), 500)), K::refused, kLoadFailureRefusedVi);
         row("success false", std::make_exception_ptr(ServerException(QStringLiteral("Operation failed"))), K::refused,
-            kRefusedVi);
+            kLoadFailureRefusedVi);
         row("401", std::make_exception_ptr(UnauthorizedException(QStringLiteral("Unauthorized access"))), K::refused,
-            kRefusedVi);
+            kLoadFailureRefusedVi);
         row("invalid format", std::make_exception_ptr(ServerException(QStringLiteral("Invalid response format"))),
-            K::unreadable, kUnreadableVi);
+            K::unreadable, kLoadFailureUnreadableVi);
         row("wrapped parse error",
             std::make_exception_ptr(ServerException(QStringLiteral("Failed to load areas: [json.exception.type_error.302]"))),
-            K::unreadable, kUnreadableVi);
+            K::unreadable, kLoadFailureUnreadableVi);
         row("bad state", std::make_exception_ptr(StateError(QStringLiteral("Invalid user response"))), K::unreadable,
-            kUnreadableVi);
+            kLoadFailureUnreadableVi);
         row("other exception", std::make_exception_ptr(std::runtime_error("vector::_M_range_check")), K::unreadable,
-            kUnreadableVi);
-        row("raw connect time-out", httpError(HttpErrorKind::ConnectTimeout), K::timeout, kTimeoutVi);
-        row("raw receive time-out", httpError(HttpErrorKind::ReceiveTimeout), K::timeout, kTimeoutVi);
-        row("raw connection error", httpError(HttpErrorKind::ConnectionError), K::noConnection, kNoConnectionVi);
-        row("raw bad response", httpError(HttpErrorKind::BadResponse, 503), K::refused, kRefusedVi);
-        row("HTML page with 200", unreadableReply(Json("<html><body>Bad gateway</body></html>")), K::unreadable,
-            kUnreadableVi);
-        row("empty body", unreadableReply(Json()), K::unreadable, kUnreadableVi);
-        row("success false body", unreadableReply(Json{{"success", false}, {"message", "Không có quyền"}}), K::refused,
-            kRefusedVi);
+            kLoadFailureUnreadableVi);
+        row("raw connect time-out", loadFailureHttpError(HttpErrorKind::ConnectTimeout), K::timeout, kLoadFailureTimeoutVi);
+        row("raw receive time-out", loadFailureHttpError(HttpErrorKind::ReceiveTimeout), K::timeout, kLoadFailureTimeoutVi);
+        row("raw connection error", loadFailureHttpError(HttpErrorKind::ConnectionError), K::noConnection, kLoadFailureNoConnectionVi);
+        row("raw bad response", loadFailureHttpError(HttpErrorKind::BadResponse, 503), K::refused, kLoadFailureRefusedVi);
+        row("HTML page with 200", loadFailureUnreadableReply(Json("<html><body>Bad gateway</body></html>")), K::unreadable,
+            kLoadFailureUnreadableVi);
+        row("empty body", loadFailureUnreadableReply(Json()), K::unreadable, kLoadFailureUnreadableVi);
+        row("success false body", loadFailureUnreadableReply(Json{{"success", false}, {"message", "Không có quyền"}}), K::refused,
+            kLoadFailureRefusedVi);
     }
     void kindsAndTexts()
     {
@@ -128,7 +132,7 @@ private slots:
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));
         QCOMPARE(view.findChild<QLabel*>(QStringLiteral("probeFailureTitle"))->text(), QStringLiteral("Không tải được danh sách"));
-        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("probeFailureMessage"))->text(), QString::fromUtf8(kUnreadableVi));
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("probeFailureMessage"))->text(), QString::fromUtf8(kLoadFailureUnreadableVi));
         auto* retry = view.findChild<QPushButton*>(QStringLiteral("probeFailureRetry"));
         QVERIFY(retry);
         QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
@@ -145,8 +149,55 @@ private slots:
 
         view.setFailure(std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))), QStringLiteral("LoadFailureTest"));
         QCOMPARE(view.title(), QStringLiteral("Không tải được dữ liệu"));
-        QCOMPARE(view.message(), QString::fromUtf8(kTimeoutVi));
+        QCOMPARE(view.message(), QString::fromUtf8(kLoadFailureTimeoutVi));
         QCOMPARE(view.kind(), LoadFailureKind::timeout);
+    }
+
+    // At phone, tablet and desktop sizes in the light and dark themes the texts wrap inside
+    // the view and "Thử lại" is whole; BRIX_LOAD_FAILURE_GRABS names a folder for the images.
+    void looksWholeAtEverySize_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        for (const char* theme : {"light", "dark"}) {
+            QTest::addRow("%s phone", theme) << QString::fromLatin1(theme) << QSize(360, 640);
+            QTest::addRow("%s tablet", theme) << QString::fromLatin1(theme) << QSize(1024, 768);
+            QTest::addRow("%s desktop", theme) << QString::fromLatin1(theme) << QSize(1366, 800);
+        }
+    }
+    void looksWholeAtEverySize()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        ThemeRegistry::initialize();
+        const auto config = ThemeRegistry::getThemeByStringId(theme);
+        QVERIFY(config);
+        ActiveTheme::instance().apply(config->themeData());
+        QWidget window;
+        window.setPalette(QtThemeStyle::palette(*config->themeData()));
+        window.setAutoFillBackground(true);
+        auto* view = new LoadFailureView(QStringLiteral("lookFailure"), &window);
+        view->setFailure(std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection"))),
+                         QStringLiteral("LoadFailureTest"), QStringLiteral("Không tải được danh sách khách hàng"));
+        view->resize(size);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char* name : {"lookFailureTitle", "lookFailureMessage"}) {
+            auto* label = view->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(view->rect().contains(label->geometry()));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), name);
+        }
+        auto* retry = view->retryButton();
+        QVERIFY(view->rect().contains(retry->geometry()));
+        QVERIFY(retry->width() >= retry->sizeHint().width());
+        const QString folder = qEnvironmentVariable("BRIX_LOAD_FAILURE_GRABS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            window.grab().save(QDir(folder).filePath(
+                QStringLiteral("%1-%2x%3.png").arg(theme).arg(size.width()).arg(size.height())));
+        }
+        ActiveTheme::instance().apply(nullptr);
     }
 };
 
