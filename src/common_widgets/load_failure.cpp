@@ -67,9 +67,12 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
         case HttpErrorKind::BadResponse:
             return LoadFailureKind::refused;
         case HttpErrorKind::Unknown:
+            return e.response() ? LoadFailureKind::unreadable : LoadFailureKind::noConnection;
+        default:
             break;
         }
-        return e.response() ? LoadFailureKind::unreadable : LoadFailureKind::noConnection;
+        // A reply refused for what it holds (its size, for one) could not be read.
+        return LoadFailureKind::unreadable;
     } catch (...) {
     }
     return LoadFailureKind::unreadable;
