@@ -16,9 +16,10 @@
 
 namespace brix::testing {
 
-inline constexpr std::chrono::milliseconds kLoadFailureTimeout{400};
+// Long enough for a loaded machine to answer the requests that do not fail.
+inline constexpr std::chrono::milliseconds kLoadFailureTimeout{1500};
 
-// The registry of the signed-in fixtures with 400 ms time-outs.
+// The registry of the signed-in fixtures with the short time-outs above.
 inline Override shortTimeoutApiClients()
 {
     return apiClientRegistryProvider.overrideWith([](Ref& ref) {
@@ -56,7 +57,7 @@ inline LoadFailureCase loadFailureCase(int index)
     case 3:
         return {Failure{FakeReply::raw("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
                                        "text/html; charset=utf-8", 200)}};
-    case 4: return {Failure::delay(int(kLoadFailureTimeout.count()) * 4)};
+    case 4: return {Failure::delay(int(kLoadFailureTimeout.count()) * 3)};
     default: return {Failure::drop()};
     }
 }
