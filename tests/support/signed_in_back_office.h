@@ -25,15 +25,18 @@ public:
     // The environment name whose back-office URL is the fake's.
     static inline const QString kEnv = QStringLiteral("test");
 
-    SignedInBackOffice()
+    // `extra` replaces further providers (for example a client registry with short time-outs).
+    explicit SignedInBackOffice(std::vector<Override> extra = {})
     {
         server = std::make_unique<FakeBackOffice>();
         server->listen();
         Environment::setValuesForTesting({{QStringLiteral("API_URL_TEST"), server->baseUrl()}});
         preferences = std::make_shared<PreferencesStore>(dir.filePath(QStringLiteral("prefs.json")));
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            sharedPreferencesProvider.overrideWithValue(preferences),
-            secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStore>())});
+        std::vector<Override> overrides{sharedPreferencesProvider.overrideWithValue(preferences),
+                                        secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStore>())};
+        for (Override& o : extra)
+            overrides.push_back(std::move(o));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
     }
 
     ~SignedInBackOffice()

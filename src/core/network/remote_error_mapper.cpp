@@ -132,4 +132,11 @@ void ensureReplySucceeded(const HttpResponse& response, const QString& fallbackM
     throw ServerException(jsonString(body, "message", jsonString(body, "error", fallbackMessage)));
 }
 
+void ensureReadableReply(const HttpResponse& response)
+{
+    if (!response.data.is_object() && !response.data.is_array())
+        throw ServerException(QStringLiteral("Invalid response format"));
+    ensureReplySucceeded(response);
+}
+
 }  // namespace brix

@@ -56,4 +56,10 @@ QString textMessageOrServerError(const HttpResponse& response);
 void ensureReplySucceeded(const HttpResponse& response,
                           const QString& fallbackMessage = QStringLiteral("Server error"));
 
+// A reply a screen is about to read records from: a "success" other than true is a refusal
+// (as ensureReplySucceeded), and a body that is not a JSON object or list (a text, an HTML
+// page, nothing) throws ServerException "Invalid response format", so that an unreadable
+// answer is never read as an empty list.
+void ensureReadableReply(const HttpResponse& response);
+
 }  // namespace brix

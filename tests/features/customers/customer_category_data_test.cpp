@@ -119,11 +119,13 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("rows");
-        QTest::newRow("refused") << R"({"success": false, "data": [{"customer_category_id": 1}]})" << 0 << 0;
+        // A refusal or an answer that is no object is a failure (count -1): the groups screen
+        // must not read an outage as a shop without groups.
+        QTest::newRow("refused") << R"({"success": false, "data": [{"customer_category_id": 1}]})" << -1 << 0;
         QTest::newRow("data an object") << R"({"success": true, "data": {"customer_category_id": 1}})" << 0 << 0;
         QTest::newRow("no count: the rows") << R"({"data": [{"customer_category_id": 1}, 3, "x"]})" << 1 << 1;
         QTest::newRow("count as text") << R"({"data": [{"customer_category_id": 1}], "count": "7"})" << 7 << 1;
-        QTest::newRow("not an object") << R"([1, 2])" << 0 << 0;
+        QTest::newRow("not an object") << R"([1, 2])" << -1 << 0;
     }
     void searchAnswers()
     {
@@ -134,9 +136,12 @@ private slots:
         office.signIn();
         office.server->fail(brix::testing::Failure::body(parseJson(answer.toUtf8().constData())));
         CustomerCategoryRemoteDataSource source(office.container->read(apiClientRegistryProvider));
-        const auto found = brix::testing::wait(source.search(QStringLiteral("1"), std::nullopt, 1, QString()));
-        QCOMPARE(found.count, count);
-        QCOMPARE(found.rows.size(), rows);
+        const auto outcome = brix::testing::outcome(source.search(QStringLiteral("1"), std::nullopt, 1, QString()));
+        QCOMPARE(outcome.succeeded(), count >= 0);
+        if (count >= 0) {
+            QCOMPARE(outcome.value->count, count);
+            QCOMPARE(outcome.value->rows.size(), rows);
+        }
         QCOMPARE(office.server->lastRequest().jsonBody()["accountId"], Json("1"));
     }
 

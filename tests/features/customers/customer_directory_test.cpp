@@ -5,6 +5,7 @@
 #include "json_text.h"
 #include "platform/routing/router.h"
 #include "platform/time/fake_clock.h"
+#include "load_failure_cases.h"
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -163,14 +164,17 @@ private slots:
             QVERIFY(!row.customerId.isEmpty());
     }
 
-    void failuresGiveAnEmptyList_data()
+    // A failed search is held as the provider's failure: an empty list would read as a shop
+    // without customers and invite a duplicate.
+    void failuresAreHeldAsFailures_data()
     {
         QTest::addColumn<int>("kind");
         QTest::newRow("500") << 0;
         QTest::newRow("not an object") << 1;
         QTest::newRow("data not a list") << 2;
+        QTest::newRow("success false") << 3;
     }
-    void failuresGiveAnEmptyList()
+    void failuresAreHeldAsFailures()
     {
         QFETCH(int, kind);
         SignedInBackOffice office;
@@ -179,9 +183,13 @@ private slots:
             office.server->fail(brix::testing::Failure::status(500));
         else if (kind == 1)
             office.server->fail(brix::testing::Failure::body(parseJson("[1]")));
-        else
+        else if (kind == 2)
             office.server->fail(brix::testing::Failure::body(parseJson(R"({"data": {"customer_id": 1}})")));
-        QVERIFY(brix::testing::wait(office.container->readFuture(customerDirectorySearchProvider(QString()))).isEmpty());
+        else
+            office.server->fail(brix::testing::Failure::successFalse());
+        const auto outcome = brix::testing::outcome(office.container->readFuture(customerDirectorySearchProvider(QString())));
+        QVERIFY(!outcome.succeeded());
+        QVERIFY(outcome.failure);
     }
 
     void noStoreSendsNothing()
@@ -223,6 +231,30 @@ private slots:
         settleCustomerDirectory();
         QTRY_VERIFY(w.find<QLabel>(QStringLiteral("detailPage")));
         QCOMPARE(w.router->location(), QStringLiteral("/customers/all/KH001"));
+    }
+
+    // A failed load shows its kind with "Thử lại", never "Không có khách hàng", which would
+    // invite a duplicate; "Thử lại" clicked as a person does loads the directory again.
+    void aFailedLoadShowsTheFailureWithRetry_data() { brix::testing::addLoadFailureRows(); }
+    void aFailedLoadShowsTheFailureWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        SignedInBackOffice office({brix::testing::shortTimeoutApiClients()});
+        office.signIn();
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), failing.failure, failing.times);
+        CustomerListWindow w(*office.container);
+        QTRY_VERIFY(w.find<QLabel>(QStringLiteral("customerDirectoryFailureMessage")));
+        QCOMPARE(w.find<QLabel>(QStringLiteral("customerDirectoryFailureMessage"))->text(), message);
+        QCOMPARE(w.find<QLabel>(QStringLiteral("customerDirectoryFailureTitle"))->text(),
+                 QStringLiteral("Không tải được danh sách khách hàng"));
+        QVERIFY(!w.find<QLabel>(QStringLiteral("customerDirectoryMessage")));
+        office.server->clearFailures();
+        auto* retry = w.find<QAbstractButton>(QStringLiteral("customerDirectoryFailureRetry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QTRY_COMPARE(w.shownNames(), (QStringList{"Đỗ Quang Huy", "Khách lẻ", "Lê Văn An", "Phạm Thị Bình"}));
     }
 
     void blanksSearchLikeNothingAndMatchesShowTheEmptyText()

@@ -197,6 +197,8 @@ private slots:
         QCOMPARE(stats.size(), products.data.size());
     }
 
+    // No customer asks nothing; a failed or refused page is the provider's failure, never
+    // an empty history.
     void emptyAndFailedQueries_data()
     {
         QTest::addColumn<QString>("id");
@@ -218,9 +220,11 @@ private slots:
             office.server->fail(brix::testing::Failure::status(500));
         else if (failure == 2)
             office.server->fail(brix::testing::Failure::body(parseJson(R"({"success": false, "data": [{"amount": 1}], "count": 4})")));
-        const CustomerPagedResult page =
-            brix::testing::wait(office.container->readFuture(customerInvoicesPageProvider(CustomerPagedQuery{id, 3})));
-        QCOMPARE(page, CustomerPagedResult::empty(id.isEmpty() ? 1 : 3));
+        const auto outcome =
+            brix::testing::outcome(office.container->readFuture(customerInvoicesPageProvider(CustomerPagedQuery{id, 3})));
+        QCOMPARE(outcome.succeeded(), failure == 0);
+        if (failure == 0)
+            QCOMPARE(*outcome.value, CustomerPagedResult::empty(1));
         QCOMPARE(office.server->requestCount(), requests);
     }
 

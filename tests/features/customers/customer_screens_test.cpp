@@ -158,6 +158,33 @@ private slots:
         QVERIFY(!w.visible(QStringLiteral("customerDetailEdit")));
     }
 
+    // A failed history load is a failure with "Thử lại", never "Không có hóa đơn".
+    void aFailedHistoryShowsTheFailureWithRetry()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/KH002/invoices"),
+                            brix::testing::Failure::status(500), brix::testing::FakeBackOffice::Always);
+        CustomersRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/customers/all/KH002"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerDetailTabs")));
+        QTest::mouseClick(w.visible<QTabBar>(QStringLiteral("customerDetailTabs")), Qt::LeftButton, {},
+                          w.visible<QTabBar>(QStringLiteral("customerDetailTabs"))->tabRect(1).center());
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerInvoicesFailureMessage")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerInvoicesFailureMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerInvoicesFailureTitle"))->text(),
+                 QStringLiteral("Không tải được lịch sử mua hàng"));
+        QVERIFY(!w.visible(QStringLiteral("customerInvoicesMessage")));
+        office.server->clearFailures();
+        auto* retry = w.visible<QAbstractButton>(QStringLiteral("customerInvoicesFailureRetry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerInvoicesTable")));
+        QCOMPARE(w.visible<QListView>(QStringLiteral("customerInvoicesTableRows"))->model()->rowCount(), 3);
+    }
+
     void invoiceRowsOpenTheInvoiceAndPagesMove()
     {
         SignedInBackOffice office;

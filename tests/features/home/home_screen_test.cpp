@@ -11,6 +11,7 @@
 #include "platform/routing/router.h"
 #include "heartbeat.h"
 #include "recording_offline_startup.h"
+#include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
@@ -278,8 +279,10 @@ private slots:
         office.server->fail(QStringLiteral("POST"), kHomeInvoiceSearch, testing::Failure::status(500, QStringLiteral("Lỗi máy chủ")));
         HomeScreenWindow w(*office.container, QSize(1024, 768));
         QTRY_VERIFY(w.visible(QStringLiteral("homeError")));
-        QVERIFY(w.visible<QLabel>(QStringLiteral("homeErrorText"))->text().startsWith(QStringLiteral("Lỗi: ")));
-        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("homeRetryButton")), Qt::LeftButton);
+        // The kind of failure in the person's words; the server's own text stays in the log.
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("homeFailureMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("homeFailureRetry")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
     }
 
@@ -301,6 +304,32 @@ private slots:
         QVERIFY2(beat.longestGapMs() < 1500,
                  qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
         QVERIFY(beat.ticks() > 10);
+    }
+
+    // Each kind of failed load says its kind with "Thử lại", never zero figures, and "Thử lại"
+    // clicked as a person does loads the figures again.
+    void aFailedLoadShowsItsKindWithRetry_data() { testing::addLoadFailureRows(); }
+    void aFailedLoadShowsItsKindWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        office.stop();
+        QVERIFY(office.start({offlineStartupModulesProvider.overrideWithValue(std::shared_ptr<OfflineStartupModules>(offline)),
+                              testing::shortTimeoutApiClients()}));
+        chooseStoreAndDemoWeek();
+        const testing::LoadFailureCase failing = testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), kHomeInvoiceSearch, failing.failure, failing.times);
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_VERIFY(w.visible(QStringLiteral("homeError")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("homeFailureMessage"))->text(), message);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("homeFailureTitle"))->text(), QStringLiteral("Không tải được tổng quan"));
+        QVERIFY(!w.visible(QStringLiteral("overviewDashboard")));
+        office.server->clearFailures();
+        auto* retry = w.visible<QAbstractButton>(QStringLiteral("homeFailureRetry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
     }
 
     // After the first frame the current account's offline database is opened and its sync

@@ -152,7 +152,7 @@ private slots:
         ScreenHost host(*office.container);
         QTRY_VERIFY(host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton")));
         QCOMPARE(host.screen()->findChild<QLabel*>(QStringLiteral("initializationErrorText"))->text(),
-                 QStringLiteral("AppException: Máy chủ bận (Code: 500)"));
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QTest::mouseClick(host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_1")));

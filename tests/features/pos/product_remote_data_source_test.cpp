@@ -182,8 +182,12 @@ private slots:
                                 "searchCatalogProductUnits"};
         for (const QString& op : lists) {
             const QString empty = op.startsWith("getProduct") && op.endsWith("Ids") ? "ids " : "list 0";
-            QTest::addRow("%s: success false", qPrintable(op)) << op << 200 << refused << empty;
-            QTest::addRow("%s: not JSON", qPrintable(op)) << op << 200 << notJson << empty;
+            // The catalogue list is shown as it is: a refusal or an unreadable answer is a failure.
+            const bool catalogue = op == QLatin1String("searchProductsCatalog");
+            QTest::addRow("%s: success false", qPrintable(op))
+                << op << 200 << refused << (catalogue ? QStringLiteral("ServerException: Không có quyền") : empty);
+            QTest::addRow("%s: not JSON", qPrintable(op))
+                << op << 200 << notJson << (catalogue ? QStringLiteral("ServerException: Invalid response format") : empty);
             QTest::addRow("%s: 404", qPrintable(op)) << op << 404 << QByteArray(R"({"message": "no route"})")
                                                      << "NotFoundException: Product not found [NOT_FOUND]";
         }

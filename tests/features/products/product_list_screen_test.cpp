@@ -2,6 +2,7 @@
 #include "features/products/presentation/widgets/product_add_options_sheet.h"
 #include "features/products/presentation/widgets/product_list_rows.h"
 #include "platform/time/fake_clock.h"
+#include "load_failure_cases.h"
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -67,7 +68,7 @@ struct ProductListFixture {
     std::shared_ptr<RecordingProductNavigation> navigation = std::make_shared<RecordingProductNavigation>();
     std::unique_ptr<ProductListScreen> screen;
 
-    explicit ProductListFixture(bool signIn = true)
+    explicit ProductListFixture(bool signIn = true, std::vector<Override> extra = {}) : office(std::move(extra))
     {
         if (signIn)
             office.signIn();
@@ -104,6 +105,8 @@ struct ProductListFixture {
             return QStringLiteral("loading");
         case 1:
             return QStringLiteral("state: ") + screen->findChild<QLabel*>(QStringLiteral("productListStateText"))->text();
+        case 3:
+            return QStringLiteral("failure: ") + screen->findChild<QLabel*>(QStringLiteral("productListFailureMessage"))->text();
         default:
             return QStringLiteral("rows %1").arg(shownNames().size());
         }
@@ -237,7 +240,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("loading without rows") << "slow" << "" << "loading";
         QTest::newRow("error without rows") << "fail" << ""
-            << "state: AppException: Không kết nối được (Code: 500)";
+            << "failure: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("no hits") << "none" << "" << "state: Không có sản phẩm";
         QTest::newRow("rows") << "ok" << "" << "rows 10";
         QTest::newRow("rows kept after a failed reload") << "ok" << "fail" << "rows 10";
@@ -270,6 +273,29 @@ private slots:
             QVERIFY(f.controller().error());
         }
         QCOMPARE(f.bodyShown(), shown);
+    }
+
+    // A failed load is said as a failure of its kind, never as a store without products,
+    // and "Thử lại" (clicked, as a person does) loads the list again.
+    void aFailedLoadShowsTheFailureWithRetry_data() { brix::testing::addLoadFailureRows(); }
+    void aFailedLoadShowsTheFailureWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        ProductListFixture f(true, {brix::testing::shortTimeoutApiClients()});
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"), failing.failure, failing.times);
+        f.open();
+        QTRY_COMPARE(f.bodyShown(), QStringLiteral("failure: ") + message);
+        QCOMPARE(f.screen->findChild<QLabel*>(QStringLiteral("productListFailureTitle"))->text(),
+                 QStringLiteral("Không tải được danh sách sản phẩm"));
+        f.office.server->clearFailures();
+        const qsizetype asked = f.searches().size();
+        auto* retry = f.screen->findChild<QAbstractButton*>(QStringLiteral("productListFailureRetry"));
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QTRY_COMPARE(f.bodyShown(), QStringLiteral("rows 10"));
+        QCOMPARE(f.searches().size(), asked + 1);
     }
 
     void withoutAStoreTheListIsEmpty()

@@ -158,8 +158,9 @@ private slots:
         row("search: nested data", "search", R"({"success": true, "data": {"data": [{"topping_id": 12, "topping_name": "Size"}, {"topping_id": ""}, {"topping_name": "no id"}, 7], "count": 3}})", "rows [12:Size]");
         row("search: flat data", "search", R"({"success": true, "data": [{"topping_id": "A"}]})", "rows [A:]");
         row("search: data a number", "search", R"({"success": true, "data": 5})", "rows []");
-        row("search: refused", "search", R"({"success": false, "message": "no"})", "rows []");
-        row("search: a list body", "search", R"([1, 2])", "rows []");
+        // The list screen shows what the search gives: a refusal or an unreadable answer is a failure.
+        row("search: refused", "search", R"({"success": false, "message": "no"})", "ServerException: no");
+        row("search: a list body", "search", R"([1, 2])", "ServerException: Invalid response format");
         row("search: the fake", "search", "", "rows [T1:Thêm topping,T2:Độ ngọt]");
         row("get: the fake", "get", "", "detail Thêm topping (-) [TO1:Trân châu đen=5000,TO2:Thạch cà phê=7000,TO3:Kem cheese=10000]");
         row("get: prices and ids", "get", R"({"success": true, "data": {"topping_name": "Size", "description": "", "options": [{"topping_option_id": "", "topping_option_name": "L", "price": "12,500"}, {"topping_option_id": 4, "price": "abc"}, {"topping_option_name": "M"}, {"price": 12.5}]}})", "detail Size (-) [-:L=12500,4:=0,-:M=0,-:=12.5]");

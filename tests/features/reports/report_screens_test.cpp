@@ -166,8 +166,9 @@ private slots:
         office.server->fail(QStringLiteral("POST"), kReportsStaffPath, Failure::status(500, QStringLiteral("Máy chủ lỗi")));
         ReportsRouterWindow w(*office.container, QSize(900, 760), QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
         QTRY_VERIFY(w.visible(QStringLiteral("reportError")));
-        QVERIFY(!w.visible<QLabel>(QStringLiteral("reportErrorText"))->text().isEmpty());
-        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportRetryButton")), Qt::LeftButton);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportErrorMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportErrorRetry")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffPath).size(), 2);
     }

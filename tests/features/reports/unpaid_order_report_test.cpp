@@ -161,7 +161,7 @@ private slots:
         office.server->fail(QStringLiteral("POST"), kUnpaidReportSearchPath, Failure::status(500, QStringLiteral("Lỗi máy chủ")));
         UnpaidReportWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportError")));
-        QCOMPARE(w.text(QStringLiteral("unpaidReportErrorText")), QStringLiteral("Không tải được đơn chưa thanh toán.\nAppException: Lỗi máy chủ (Code: 500)"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportErrorText")), QStringLiteral("Không tải được đơn chưa thanh toán.\nMáy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidReportRetryButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
         QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("2"));

@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(refresh->toolTip(), QStringLiteral("Làm mới danh sách"));
         QTest::mouseClick(refresh, Qt::LeftButton);
         QCOMPARE(office.container->read(pendingOrdersStoreProvider), std::nullopt);
-        QTRY_COMPARE(w.text(QStringLiteral("unpaidHubError")), QStringLiteral("Lỗi: AppException: Lỗi máy chủ (Code: 500)"));
+        QTRY_COMPARE(w.text(QStringLiteral("unpaidHubErrorMessage")), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         // The selling screen's busy tables are asked again too.
         QTRY_COMPARE(searches(), 4);
         QVERIFY(w.visible(QStringLiteral("unpaidHubTabs")));

@@ -175,8 +175,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("expired session") << 0 << "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.";
-        QTest::newRow("application failure") << 1 << "Request timeout";
-        QTest::newRow("other failure") << 2 << "bad_alloc-like";
+        // The person reads the kind of failure, never the exception's English internals.
+        QTest::newRow("application failure") << 1 << "Máy chủ không trả lời kịp. Vui lòng thử lại.";
+        QTest::newRow("other failure") << 2 << "Không đọc được dữ liệu máy chủ trả về.";
     }
     void errorMessages()
     {

@@ -183,6 +183,8 @@ private slots:
         QTest::newRow("search invoice directly under data") << "search" << 200 << QByteArray(R"({"data": {"invoice_id": "5"}})") << "ok []";
         QTest::newRow("search without data") << "search" << 200 << QByteArray(R"({"success": true, "data": null})") << "ok []";
         QTest::newRow("search data of another kind") << "search" << 200 << QByteArray(R"({"data": 5})") << "ok []";
+        QTest::newRow("search refused without invoices") << "search" << 200
+            << QByteArray(R"({"success": false, "message": "Không có quyền", "data": null})") << "ServerException: Không có quyền";
         QTest::newRow("search refused still read") << "search" << 200 << QByteArray(R"({"success": false, "data": [{"invoice_id": "5"}]})") << "ok [5]";
         QTest::newRow("search list body") << "search" << 200 << QByteArray("[]") << "ServerException: Invalid response format";
         QTest::newRow("search text body") << "search" << 200 << QByteArray("xin chào") << "ServerException: Invalid response format";

@@ -13,6 +13,7 @@
 #include "printing/fake_ble_central.h"
 #include "printing/recording_printing_service.h"
 #include "heartbeat.h"
+#include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
@@ -218,6 +219,35 @@ private slots:
         QCOMPARE(office.server->lastRequest().jsonBody()["params"]["searchText"], Json("Hùng"));
     }
 
+    // The invoice report says each kind of failed load with "Thử lại", never an empty day;
+    // "Thử lại" clicked as a person does loads the invoices again.
+    void invoiceReportShowsAFailedLoadWithRetry_data() { brix::testing::addLoadFailureRows(); }
+    void invoiceReportShowsAFailedLoadWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        office.stop();
+        QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        configure(QStringLiteral("1"));
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"), failing.failure, failing.times);
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(lookupState().error.has_value());
+        settleSalesHistoryFrame();
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportErrorMessage"))->text(), message);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportErrorTitle"))->text(),
+                 QStringLiteral("Không tải được danh sách hóa đơn"));
+        QVERIFY(!w.visible(QStringLiteral("invoiceReportCount")));
+        office.server->clearFailures();
+        auto* retry = w.visible<QPushButton>(QStringLiteral("invoiceReportErrorRetry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
+        settleSalesHistoryFrame();
+        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
+    }
+
     void failedSearchShowsTheMessage()
     {
         configure(QStringLiteral("1"));
@@ -226,7 +256,7 @@ private slots:
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
         QTRY_VERIFY(lookupState().error.has_value());
         settleSalesHistoryFrame();
-        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportError"))->text(),
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportErrorMessage"))->text(),
                  QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
         QVERIFY(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh"))->isEnabled());
     }

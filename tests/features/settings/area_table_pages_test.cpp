@@ -301,8 +301,9 @@ private slots:
                                  testing::Failure::status(500, QStringLiteral("Máy chủ bận")), testing::FakeBackOffice::Always);
         host.open(kAreasPage);
         QVERIFY(settleUntil([&] { return !bodyText(host, QStringLiteral("areasList")).isEmpty(); }));
-        QVERIFY2(bodyText(host, QStringLiteral("areasList")).startsWith(QStringLiteral("Lỗi: ")),
-                 qPrintable(bodyText(host, QStringLiteral("areasList"))));
+        // The kind of failure, never the server's or the exception's own words, with "Thử lại".
+        QCOMPARE(bodyText(host, QStringLiteral("areasList")), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QVERIFY(host.visible<QPushButton>(QStringLiteral("areasListFailureRetry")));
     }
 
     // An area is made, two tables added, one moved, renamed and the other deleted; the
@@ -510,9 +511,10 @@ private slots:
         host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"),
                                  testing::Failure::status(500, QStringLiteral("Máy chủ bận")), testing::FakeBackOffice::Always);
         host.open(kLayoutPage);
-        QVERIFY(settleUntil([&] { return host.visible<QLabel>(QStringLiteral("tableLayoutGridError")) != nullptr; }));
-        const QString text = host.visible<QLabel>(QStringLiteral("tableLayoutGridError"))->text();
-        QVERIFY2(text.startsWith(QStringLiteral("Lỗi: ")) && text.contains(QStringLiteral("Máy chủ bận")), qPrintable(text));
+        QVERIFY(settleUntil([&] { return host.visible<QLabel>(QStringLiteral("tableLayoutGridErrorMessage")) != nullptr; }));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("tableLayoutGridErrorMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QVERIFY(host.visible<QPushButton>(QStringLiteral("tableLayoutGridErrorRetry")));
         QCOMPARE(selectedTab(host), QStringLiteral("Tầng trệt"));
     }
 

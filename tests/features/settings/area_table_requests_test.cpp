@@ -352,8 +352,7 @@ private slots:
         QCOMPARE(areas.update(Areas::loading()).kind, AreaTableBody::Kind::progress);
         const auto failed = areas.update(Areas::error(std::make_exception_ptr(NetworkException(QStringLiteral("offline")))));
         QCOMPARE(failed.kind, AreaTableBody::Kind::error);
-        QVERIFY2(failed.text.startsWith(QStringLiteral("Lỗi: ")), qPrintable(failed.text));
-        QVERIFY(failed.text.contains(QStringLiteral("offline")));
+        QCOMPARE(failed.text, QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại."));
         const auto missing = areas.update(Areas::data({{"1", "Tầng trệt", 1}}));
         QCOMPARE(missing, (AreaTableBody{AreaTableBody::Kind::notFound, QStringLiteral("Không tìm thấy khu vực.")}));
         QVERIFY(view.filled.isEmpty());

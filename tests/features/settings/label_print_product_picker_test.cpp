@@ -189,9 +189,9 @@ private slots:
         bench.host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"),
                                        testing::Failure::status(500, QStringLiteral("Máy chủ bận")));
         bench.open({});
-        auto* failure = bench.window.findChild<QLabel*>(QStringLiteral("labelProductPickerFailure"));
+        auto* failure = bench.window.findChild<QLabel*>(QStringLiteral("labelProductPickerFailureMessage"));
         QVERIFY(failure->isVisible());
-        QVERIFY(failure->text().contains(QStringLiteral("Máy chủ bận")));
+        QCOMPARE(failure->text(), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         testing::wait(bench.controller().refresh());
         bench.waitLoaded();
         QVERIFY(bench.list()->isVisible());

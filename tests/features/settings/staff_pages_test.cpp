@@ -327,7 +327,8 @@ private slots:
         QVERIFY(staffSettleUntil([&] { return staffShown(host, QStringLiteral("staffListErrorText")); }));
         QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorTitle"))->text(),
                  QStringLiteral("Không tải được danh sách nhân viên"));
-        QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorText"))->text(), QStringLiteral("Máy chủ đang bận"));
+        QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorText"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         host.click(QStringLiteral("staffListRetryButton"));
         QVERIFY(staffListLoaded(host, 6));
         QVERIFY(!staffShown(host, QStringLiteral("staffListErrorText")));

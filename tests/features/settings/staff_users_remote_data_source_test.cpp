@@ -138,10 +138,17 @@ private slots:
         const StaffUserSearchResult direct = StaffUsersRemoteDataSource::readSearchReply(staffJson(body));
         QCOMPARE(direct.count, count);
         QCOMPARE(int(direct.items.size()), items);
-        // The same through the network, where such a reply never fails.
+        // The same through the network, where a refusal or a body that is no object is a
+        // failure: the staff list must not read an outage as a shop without staff.
         office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/user/search"), Failure::body(staffJson(body)));
-        const StaffUserSearchResult sent = testing::wait(source()->searchUsers(kStaffOwnerKey, 1001, 1, {}));
-        QCOMPARE(sent, direct);
+        const auto sent = testing::outcome(source()->searchUsers(kStaffOwnerKey, 1001, 1, {}));
+        const QByteArray tag(QTest::currentDataTag());
+        if (tag == "success false" || tag == "not an object") {
+            QVERIFY(!sent.succeeded());
+            return;
+        }
+        QVERIFY(sent.succeeded());
+        QCOMPARE(*sent.value, direct);
     }
 
     void getUserSendsTheStoreOnlyWhenGiven()

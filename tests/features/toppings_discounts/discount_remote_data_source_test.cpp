@@ -129,8 +129,9 @@ private slots:
         row("search: count of letters", "search", R"({"data": [], "count": "abc"})", "rows [] total 0");
         row("search: data an object", "search", R"({"success": true, "data": {}, "count": 4})", "rows [] total 4");
         row("search: empty id skipped", "search", R"({"data": [{"discount_id": ""}, 5, {"discount_id": "X", "discount_value": 2.5}]})", "rows [X:=2.5 PERCENT] total 0");
-        row("search: refused", "search", R"({"success": false, "count": 9})", "rows [] total 0");
-        row("search: a list body", "search", R"([1])", "rows [] total 0");
+        // The list screen shows what the search gives: a refusal or an unreadable answer is a failure.
+        row("search: refused", "search", R"({"success": false, "count": 9})", "ServerException: Server error");
+        row("search: a list body", "search", R"([1])", "ServerException: Invalid response format");
         row("get: the fake", "get", "", "detail Giảm 10% giờ vàng=10 PERCENT");
         row("get: not an object", "get", R"("x")", "ServerException: Invalid discount response");
         row("get: refused with message", "get", R"({"success": false, "message": "Đã xóa"})", "ServerException: Đã xóa");

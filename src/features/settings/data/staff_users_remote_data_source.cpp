@@ -3,6 +3,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/path_segment.h"
+#include "core/network/remote_error_mapper.h"
 #include "features/settings/data/login_account_remote_data_source.h"
 #include "platform/network/http_error.h"
 
@@ -83,6 +84,11 @@ QCoro::Task<StaffUserSearchResult> StaffUsersRemoteDataSource::searchUsers(QStri
     auto client = m_registry->clientFor(accountKey);
     auto request = client->post(QStringLiteral("/api/user/search"), HttpBody(searchBody(accountId, storeId, searchText)));
     const HttpResponse response = co_await request;
+    // The staff list shows what this returns: a refusal or an unreadable answer is a failure
+    // there, never a store without staff.
+    if (!response.data.is_object())
+        throw ServerException(QStringLiteral("Invalid response format"));
+    ensureReplySucceeded(response);
     co_return readSearchReply(response.data);
 }
 

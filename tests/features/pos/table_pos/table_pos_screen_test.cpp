@@ -12,9 +12,11 @@
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/time/fake_clock.h"
 #include "heartbeat.h"
+#include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -117,6 +119,37 @@ class TablePosScreenTest : public QObject {
         QDir().mkpath(dir);
         QTest::qWait(50);
         screen->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    // Starts the back office again with clients that give up after a short time-out.
+    void restartWithShortTimeouts()
+    {
+        office.stop();
+        QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        chooseStore();
+    }
+
+    void chooseStore()
+    {
+        AccountConfigUpdate values;
+        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.locationId = SignedInOwnerBackOffice::kLocationId;
+        values.userType = QStringLiteral("1");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+    }
+
+    void clickButton(const QString& name)
+    {
+        auto* button = screen->findChild<QAbstractButton*>(name);
+        QVERIFY2(button && button->isVisible(), qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    QString visibleLabel(const QString& name)
+    {
+        auto* label = screen->findChild<QLabel*>(name);
+        return label && label->isVisible() ? label->text() : QString();
     }
 
 private slots:
@@ -296,6 +329,59 @@ private slots:
         screen.reset();
         QTest::qWait(1200);
         QVERIFY(!office.server->requests(QStringLiteral("POST"), path).isEmpty());
+    }
+
+    // An area list that fails to load is an outage, not a store without areas: the screen
+    // says the kind of failure with "Thử lại", which loads the areas again.
+    void failedAreasShowTheFailureWithRetry_data() { brix::testing::addLoadFailureRows(); }
+    void failedAreasShowTheFailureWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), failing.failure, failing.times);
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::AreasError; }));
+        QVERIFY(screenWaitFor([&] { return !visibleLabel(QStringLiteral("tablePosAreasFailureMessage")).isEmpty(); }));
+        QCOMPARE(visibleLabel(QStringLiteral("tablePosAreasFailureMessage")), message);
+        QCOMPARE(visibleLabel(QStringLiteral("tablePosAreasFailureTitle")), QStringLiteral("Không tải được danh sách khu vực."));
+        QVERIFY(visibleLabel(QStringLiteral("tablePosPageText")).isEmpty());
+        office.server->clearFailures();
+        clickButton(QStringLiteral("tablePosAreasFailureRetry"));
+        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        QVERIFY(screenWaitFor([&] {
+            auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+            return view && view->tablesModel()->rowCount() > 0;
+        }));
+    }
+
+    // The same for the products: never "Chưa có sản phẩm để bán." after a failed load.
+    void failedProductsShowTheFailureWithRetry_data() { brix::testing::addLoadFailureRows(); }
+    void failedProductsShowTheFailureWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), failing.failure,
+                            failing.times);
+        openScreen({1366, 800});
+        auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
+        QTest::mouseClick(mainTabs, Qt::LeftButton, {}, mainTabs->tabRect(1).center());
+        QVERIFY(screenWaitFor([&] { return !visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty(); }));
+        QCOMPARE(visibleLabel(QStringLiteral("productsFailureMessage")), message);
+        QCOMPARE(visibleLabel(QStringLiteral("productsFailureTitle")), QStringLiteral("Không tải được danh sách sản phẩm"));
+        QVERIFY(visibleLabel(QStringLiteral("productsMessage")).isEmpty());
+        office.server->clearFailures();
+        clickButton(QStringLiteral("productsFailureRetry"));
+        auto* grid = screen->findChild<TablePosGridView*>(QStringLiteral("productGrid"));
+        QVERIFY(screenWaitFor([&] { return grid->isVisible() && grid->model()->rowCount() > 0; }));
     }
 
     void enterWithoutTableShowsTheTableChoice()

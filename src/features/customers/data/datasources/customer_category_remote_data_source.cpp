@@ -123,8 +123,13 @@ QCoro::Task<CustomerCategorySearchResult> CustomerCategoryRemoteDataSource::sear
                                     customerCategoryLocationQuery(locationId));
         const HttpResponse reply = co_await request;
         CustomerCategorySearchResult result;
+        // The groups screen shows what this returns: a refusal or an unreadable answer is
+        // a failure there, never a store without groups.
+        if (!reply.data.is_object())
+            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureReplySucceeded(reply);
         const Json& data = record_json::member(reply.data, "data");
-        if (!reply.data.is_object() || customerCategoryRefused(reply.data) || !data.is_array())
+        if (customerCategoryRefused(reply.data) || !data.is_array())
             co_return result;
         for (const Json& row : data) {
             if (row.is_object())

@@ -2,9 +2,11 @@
 
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
+#include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "platform/async/off_the_loop.h"
 #include "platform/network/http_client.h"
+#include "core/network/remote_error_mapper.h"
 #include "platform/network/http_error.h"
 
 namespace brix {
@@ -37,9 +39,17 @@ QCoro::Task<QList<CustomerDirectoryRow>> loadCustomerDirectory(Ref& ref, QString
         const HttpResponse reply = co_await request;
         answer = reply.data;
         large = reply.rawBody.size() >= offThreadDecodeBytes;
-    } catch (const HttpError&) {
-        co_return QList<CustomerDirectoryRow>();
+    } catch (...) {
+        RemoteErrorOptions options;
+        options.operation = QStringLiteral("Failed to search customers: ");
+        throwRemoteError(std::current_exception(), options);
     }
+    // An outage is no empty directory: it would invite a duplicate of a customer who exists.
+    if (!answer.is_object())
+        throw ServerException(QStringLiteral("Invalid response format"));
+    ensureReplySucceeded(HttpResponse{.data = answer});
+    if (!record_json::member(answer, "data").is_array())
+        throw ServerException(QStringLiteral("Invalid response format"));
     auto building = async::runOffTheLoopIf(large, [answer = std::move(answer)] { return customerDirectoryRowsFrom(answer); });
     QList<CustomerDirectoryRow> rows = co_await building;
     co_return rows;

@@ -2,8 +2,10 @@
 
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
+#include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"
+#include "core/network/remote_error_mapper.h"
 #include "platform/network/http_error.h"
 
 #include <QRegularExpression>
@@ -12,10 +14,14 @@ namespace brix {
 
 namespace {
 
-// The reply body of one history POST; nothing when no request could be sent or the
-// transport failed.
+// How a history request answers a failure: the pages hold it (an outage is no empty
+// history); the figures beside them read it as nothing.
+enum class HistoryFailure { nothing, held };
+
+// The reply body of one history POST; nothing when no request could be sent, or (reading
+// failures as nothing) when the transport failed or the answer was a refusal.
 QCoro::Task<std::optional<Json>> postCustomerHistory(Ref& ref, QString customerId, QString suffix, int page,
-                                                     int pageSize)
+                                                     int pageSize, HistoryFailure onFailure = HistoryFailure::nothing)
 {
     const auto session = ref.read(sessionManagerProvider)->currentSession();
     if (!session || session->config.id.isEmpty())
@@ -28,6 +34,11 @@ QCoro::Task<std::optional<Json>> postCustomerHistory(Ref& ref, QString customerI
                                     customerHistoryRequestBody(accountId, config.locationId, page, pageSize),
                                     customerHistoryQueryParameters(config.locationId));
         const HttpResponse reply = co_await request;
+        if (onFailure == HistoryFailure::held) {
+            if (!reply.data.is_object())
+                throw ServerException(QStringLiteral("Invalid response format"));
+            ensureReplySucceeded(reply);
+        }
         if (!reply.data.is_object())
             co_return std::nullopt;
         const Json& success = record_json::member(reply.data, "success");
@@ -35,7 +46,11 @@ QCoro::Task<std::optional<Json>> postCustomerHistory(Ref& ref, QString customerI
             co_return std::nullopt;
         co_return reply.data;
     } catch (const HttpError&) {
-        co_return std::nullopt;
+        if (onFailure == HistoryFailure::nothing)
+            co_return std::nullopt;
+        RemoteErrorOptions options;
+        options.operation = QStringLiteral("Failed to load the customer history: ");
+        throwRemoteError(std::current_exception(), options);
     }
 }
 
@@ -71,7 +86,8 @@ QCoro::Task<CustomerPagedResult> loadCustomerPage(Ref& ref, CustomerPagedQuery q
 {
     if (query.customerId.isEmpty())
         co_return CustomerPagedResult::empty(1);
-    auto posting = postCustomerHistory(ref, query.customerId, suffix, query.page, kCustomerHistoryPageSize);
+    auto posting = postCustomerHistory(ref, query.customerId, suffix, query.page, kCustomerHistoryPageSize,
+                                       HistoryFailure::held);
     const std::optional<Json> body = co_await posting;
     if (!body)
         co_return CustomerPagedResult::empty(query.page);
@@ -109,16 +125,19 @@ QCoro::Task<std::optional<Json>> loadCustomerDetailRaw(Ref& ref, QString custome
         auto request = client->get(QStringLiteral("/api/customer/") + encodePathSegment(customerId));
         const HttpResponse reply = co_await request;
         if (!reply.data.is_object())
-            co_return std::nullopt;
-        const Json& success = record_json::member(reply.data, "success");
-        if (success.is_boolean() && !success.get<bool>())
-            co_return std::nullopt;
+            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureReplySucceeded(reply);
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_object())
             co_return std::nullopt;
         co_return data;
-    } catch (const HttpError&) {
-        co_return std::nullopt;
+    } catch (const HttpError& error) {
+        // A customer the back office does not know is gone, not an outage.
+        if (error.statusCode() == 404)
+            co_return std::nullopt;
+        RemoteErrorOptions options;
+        options.operation = QStringLiteral("Failed to load the customer: ");
+        throwRemoteError(std::current_exception(), options);
     }
 }
 

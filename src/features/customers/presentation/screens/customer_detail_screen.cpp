@@ -2,6 +2,7 @@
 
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/account/session_providers.h"
@@ -36,6 +37,8 @@ namespace brix {
 namespace texts = customers_texts;
 
 namespace {
+
+constexpr TextPair kHistoryLoadFailed{"Không tải được lịch sử mua hàng", "Could not load the purchase history"};
 
 QString customerDetailSegment(const QString& id)
 {
@@ -222,8 +225,11 @@ void CustomerDetailScreen::build()
     m_error->setObjectName(QStringLiteral("customerDetailError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
+    m_failure = new LoadFailureView(QStringLiteral("customerDetailFailure"), errorPage);
+    connect(m_failure, &LoadFailureView::retryRequested, this, &CustomerDetailScreen::refresh);
     errorColumn->addStretch(1);
     errorColumn->addWidget(m_error);
+    errorColumn->addWidget(m_failure);
     errorColumn->addStretch(2);
     m_stack->addWidget(errorPage);
 
@@ -362,7 +368,8 @@ void CustomerDetailScreen::build()
     m_tabPages->addWidget(statsPage);
     // Invoices and products.
     const auto historyPage = [&](const QString& prefix, ProgressRing*& loading, QLabel*& message,
-                                 CustomerHistoryTable*& table, CustomerPaginationBar*& pagination) {
+                                 LoadFailureView*& failure, CustomerHistoryTable*& table,
+                                 CustomerPaginationBar*& pagination) {
         auto* page = new QWidget(m_tabPages);
         auto* pageColumn = new QVBoxLayout(page);
         pageColumn->setContentsMargins(0, 0, 0, 0);
@@ -375,6 +382,10 @@ void CustomerDetailScreen::build()
         message->setWordWrap(true);
         message->setMinimumHeight(80);
         pageColumn->addWidget(message);
+        failure = new LoadFailureView(prefix + QStringLiteral("Failure"), page);
+        failure->hide();
+        connect(failure, &LoadFailureView::retryRequested, this, &CustomerDetailScreen::retryHistory);
+        pageColumn->addWidget(failure);
         table = new CustomerHistoryTable(prefix + QStringLiteral("Table"), page);
         pageColumn->addWidget(table);
         pagination = new CustomerPaginationBar(prefix + QStringLiteral("Pagination"), page);
@@ -382,10 +393,10 @@ void CustomerDetailScreen::build()
         pageColumn->addStretch(1);
         m_tabPages->addWidget(page);
     };
-    historyPage(QStringLiteral("customerInvoices"), m_invoicesLoading, m_invoicesMessage, m_invoicesTable,
-                m_invoicesPagination);
-    historyPage(QStringLiteral("customerProducts"), m_productsLoading, m_productsMessage, m_productsTable,
-                m_productsPagination);
+    historyPage(QStringLiteral("customerInvoices"), m_invoicesLoading, m_invoicesMessage, m_invoicesFailure,
+                m_invoicesTable, m_invoicesPagination);
+    historyPage(QStringLiteral("customerProducts"), m_productsLoading, m_productsMessage, m_productsFailure,
+                m_productsTable, m_productsPagination);
     m_invoicesPagination->onPage = [this](int page) {
         m_invoicesPage = page;
         m_consumer.scheduleRender();
@@ -440,6 +451,12 @@ void CustomerDetailScreen::refresh()
     m_consumer.scheduleRender();
 }
 
+void CustomerDetailScreen::retryHistory()
+{
+    m_container.invalidate(customerInvoicesPageProvider(CustomerPagedQuery{m_customerId, m_invoicesPage}));
+    m_container.invalidate(customerProductsPageProvider(CustomerPagedQuery{m_customerId, m_productsPage}));
+}
+
 void CustomerDetailScreen::goBack()
 {
     if (!m_router)
@@ -476,13 +493,17 @@ void CustomerDetailScreen::render()
         return;
     }
     if (record.hasError() && !record.hasValue()) {
-        m_error->setText(record.errorMessage());
+        m_failure->setFailure(record.error(), QStringLiteral("CustomerDetailScreen"), t(texts::couldNotLoadCustomer));
+        m_failure->show();
+        m_error->hide();
         m_stack->setCurrentIndex(1);
         return;
     }
     const std::optional<Json> customer = record.value();
     if (!customer) {
         m_error->setText(t(texts::couldNotLoadCustomer));
+        m_error->show();
+        m_failure->hide();
         m_stack->setCurrentIndex(1);
         return;
     }
@@ -610,12 +631,14 @@ void CustomerDetailScreen::renderInvoices()
     m_invoicesLoading->setVisible(loading);
     m_invoicesTable->hide();
     m_invoicesMessage->hide();
+    m_invoicesFailure->hide();
     m_invoicesPagination->hide();
     if (loading)
         return;
     if (page.hasError() && !page.hasValue()) {
-        m_invoicesMessage->setText(page.errorMessage());
-        m_invoicesMessage->show();
+        // An outage is no empty history.
+        m_invoicesFailure->setFailure(page.error(), QStringLiteral("CustomerDetailScreen"), t(kHistoryLoadFailed));
+        m_invoicesFailure->show();
         return;
     }
     const CustomerPagedResult& result = page.value();
@@ -655,12 +678,14 @@ void CustomerDetailScreen::renderProducts()
     m_productsLoading->setVisible(loading);
     m_productsTable->hide();
     m_productsMessage->hide();
+    m_productsFailure->hide();
     m_productsPagination->hide();
     if (loading)
         return;
     if (page.hasError() && !page.hasValue()) {
-        m_productsMessage->setText(page.errorMessage());
-        m_productsMessage->show();
+        // An outage is no empty history.
+        m_productsFailure->setFailure(page.error(), QStringLiteral("CustomerDetailScreen"), t(kHistoryLoadFailed));
+        m_productsFailure->show();
         return;
     }
     const CustomerPagedResult& result = page.value();

@@ -19,6 +19,7 @@ class QHBoxLayout;
 namespace brix {
 
 class CustomerHistoryTable;
+class LoadFailureView;
 class ProgressRing;
 class PullToRefresh;
 class Router;
@@ -76,6 +77,8 @@ private:
     void renderInvoices();
     void renderProducts();
     void goBack();
+    // Loads the shown history pages again after a failure.
+    void retryHistory();
     void openInvoice(const QString& invoiceId);
 
     ProviderContainer& m_container;
@@ -90,6 +93,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     ProgressRing* m_loading = nullptr;
     QLabel* m_error = nullptr;
+    LoadFailureView* m_failure = nullptr;
     QToolButton* m_errorBack = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_name = nullptr;
@@ -112,10 +116,12 @@ private:
     QList<QLabel*> m_statValues;
     ProgressRing* m_invoicesLoading = nullptr;
     QLabel* m_invoicesMessage = nullptr;
+    LoadFailureView* m_invoicesFailure = nullptr;
     CustomerHistoryTable* m_invoicesTable = nullptr;
     CustomerPaginationBar* m_invoicesPagination = nullptr;
     ProgressRing* m_productsLoading = nullptr;
     QLabel* m_productsMessage = nullptr;
+    LoadFailureView* m_productsFailure = nullptr;
     CustomerHistoryTable* m_productsTable = nullptr;
     CustomerPaginationBar* m_productsPagination = nullptr;
     ProviderConsumer m_consumer;

@@ -1,5 +1,6 @@
 #include "features/customers/presentation/screens/customer_edit_screen.h"
 
+#include "common_widgets/load_failure.h"
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
@@ -287,7 +288,8 @@ void CustomerEditScreen::render()
         return;
     }
     if (record.hasError() && !record.hasValue()) {
-        m_message->setText(record.errorMessage());
+        m_message->setText(t(texts::couldNotLoadCustomer) + QLatin1Char('\n')
+                           + describeLoadFailure(record.error(), QStringLiteral("CustomerEditScreen")).message);
         m_stack->setCurrentIndex(1);
         return;
     }

@@ -1,6 +1,7 @@
 #include "features/customers/presentation/screens/customer_groups_screen.h"
 
 #include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/theme/active_theme.h"
@@ -25,6 +26,12 @@
 namespace brix {
 
 namespace texts = customers_texts;
+
+namespace {
+
+constexpr TextPair kGroupsLoadFailed{"Không tải được danh sách nhóm khách hàng", "Could not load the customer groups"};
+
+}  // namespace
 
 void CustomerGroupsModel::setRows(const QList<CustomerCategoryFlatRow>& rows)
 {
@@ -142,6 +149,9 @@ CustomerGroupsScreen::CustomerGroupsScreen(ProviderContainer& container, Router*
             open(index);
     });
     ProviderContainer* c = &container;
+    m_failure = new LoadFailureView(QStringLiteral("customerGroupsFailure"), m_stack);
+    connect(m_failure, &LoadFailureView::retryRequested, this, [c] { c->invalidate(customerCategoryListProvider); });
+    m_stack->addWidget(m_failure);
     m_pull = new PullToRefresh(m_list, [c]() -> QCoro::Task<> {
         c->invalidate(customerCategoryListProvider);
         co_return;
@@ -212,8 +222,8 @@ void CustomerGroupsScreen::render()
         return;
     }
     if (list.hasError() && !(list.isLoading() && list.hasValue())) {
-        m_message->setText(list.errorMessage());
-        m_stack->setCurrentIndex(1);
+        m_failure->setFailure(list.error(), QStringLiteral("CustomerGroupsScreen"), t(kGroupsLoadFailed));
+        m_stack->setCurrentIndex(3);
         return;
     }
     const QList<CustomerCategoryFlatRow> rows = flattenCategoryTree(list.value().tree);

@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace brix {
 
+class LoadFailureView;
+
 class CustomersCatalogPageScaffold;
 class ProgressRing;
 class PullToRefresh;
@@ -75,6 +77,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     ProgressRing* m_loading = nullptr;
     QLabel* m_message = nullptr;
+    LoadFailureView* m_failure = nullptr;
     QListView* m_list = nullptr;
     CustomerGroupsModel* m_model = nullptr;
     PullToRefresh* m_pull = nullptr;

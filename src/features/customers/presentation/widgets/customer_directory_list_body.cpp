@@ -2,6 +2,7 @@
 
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
@@ -21,6 +22,8 @@
 namespace brix {
 
 namespace {
+
+constexpr TextPair kDirectoryLoadFailed{"Không tải được danh sách khách hàng", "Could not load the customers"};
 
 constexpr int kDirectoryRowPadding = 12;
 constexpr int kDirectoryCategoryWidth = 120;
@@ -179,6 +182,10 @@ CustomerDirectoryListBody::CustomerDirectoryListBody(ProviderContainer& containe
     m_list->setLayoutMode(QListView::Batched);
     m_list->setBatchSize(200);
     m_stack->addWidget(m_list);
+    m_failure = new LoadFailureView(QStringLiteral("customerDirectoryFailure"), m_stack);
+    connect(m_failure, &LoadFailureView::retryRequested, this,
+            [this, c = &container] { c->invalidate(customerDirectorySearchProvider(m_query)); });
+    m_stack->addWidget(m_failure);
     connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { tap(index.row()); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (!m_list->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, m_list))
@@ -229,8 +236,9 @@ void CustomerDirectoryListBody::render()
         return;
     }
     if (entry.hasError() && !(entry.isLoading() && entry.hasValue())) {
-        m_message->setText(entry.errorMessage());
-        m_stack->setCurrentIndex(1);
+        // Never "Không có khách hàng" for an outage: that invites a duplicate customer.
+        m_failure->setFailure(entry.error(), QStringLiteral("CustomerDirectoryListBody"), t(kDirectoryLoadFailed));
+        m_stack->setCurrentIndex(3);
         return;
     }
     const QList<CustomerDirectoryRow> rows = entry.valueOr({});

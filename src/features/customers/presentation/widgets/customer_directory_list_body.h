@@ -16,6 +16,7 @@ class QStackedWidget;
 
 namespace brix {
 
+class LoadFailureView;
 class ProgressRing;
 class PullToRefresh;
 
@@ -76,6 +77,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     ProgressRing* m_loading = nullptr;
     QLabel* m_message = nullptr;
+    LoadFailureView* m_failure = nullptr;
     QListView* m_list = nullptr;
     CustomerDirectoryModel* m_model = nullptr;
     PullToRefresh* m_pull = nullptr;

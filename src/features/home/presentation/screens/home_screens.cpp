@@ -1,6 +1,7 @@
 #include "features/home/presentation/screens/home_screens.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "common_widgets/themed_text.h"
@@ -31,6 +32,9 @@
 namespace brix {
 
 namespace {
+
+constexpr TextPair kHomeOverviewFailed{"Không tải được tổng quan", "Could not load the overview"};
+constexpr TextPair kHomeAccountFailed{"Không tải được tài khoản", "Could not load the account"};
 
 // A page that can always be scrolled, around centred content.
 QScrollArea* homeScrollingPage(const QString& name, QWidget* content, int minimumHeight)
@@ -74,27 +78,14 @@ HomeScreen::HomeScreen(ProviderContainer& container, Router* router, QWidget* pa
     m_loadingRing = new ProgressRing(36, 3.5);
     m_loading = homeScrollingPage(QStringLiteral("homeLoading"), m_loadingRing, 300);
 
-    auto* errorBox = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorBox);
-    errorColumn->setSpacing(0);
-    m_errorIcon = new QLabel(errorBox);
-    m_errorIcon->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorIcon);
-    errorColumn->addSpacing(12);
-    m_errorText = new QLabel(errorBox);
-    m_errorText->setObjectName(QStringLiteral("homeErrorText"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    errorColumn->addSpacing(16);
-    m_retry = new QToolButton(errorBox);
-    m_retry->setObjectName(QStringLiteral("homeRetryButton"));
-    m_retry->setIconSize(QSize(22, 22));
-    m_retry->setFixedSize(44, 44);
-    m_retry->setCursor(Qt::PointingHandCursor);
-    connect(m_retry, &QToolButton::clicked, this, [this] { refresh(); });
-    errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    m_error = homeScrollingPage(QStringLiteral("homeError"), errorBox, 300);
+    m_failure = new LoadFailureView(QStringLiteral("homeFailure"));
+    connect(m_failure, &LoadFailureView::retryRequested, this, [this] {
+        if (m_failedOnAccount)
+            m_container.invalidate(activeAccountProvider);
+        else
+            refresh();
+    });
+    m_error = homeScrollingPage(QStringLiteral("homeError"), m_failure, 300);
 
     m_dashboard = new OverviewDesktopDashboard(container);
     m_dashboard->onOpenSalesHistory = [this] { push(homeSalesHistoryLocation(m_container.read(overviewDateRangeProvider))); };
@@ -136,11 +127,6 @@ void HomeScreen::applyTheme()
     const AppColors colors = theme.colors();
     setStyleSheet(QStringLiteral("QWidget#homeScreen { background: %1; }").arg(QtThemeStyle::css(colors.scaffoldBackground)));
     m_loadingRing->setColor(colors.primary);
-    m_errorIcon->setPixmap(GlyphIcon::pixmap(Glyph::info, colors.error, 48));
-    applyTextStyle(m_errorText, theme.bodyStyle());
-    m_retry->setIcon(GlyphIcon::icon(Glyph::refresh, colors.primary, 22));
-    m_retry->setStyleSheet(QStringLiteral("QToolButton#homeRetryButton { background: %1; border-radius: 22px; }")
-                               .arg(QtThemeStyle::css(colors.primaryContainer)));
     for (PullToRefresh* pull : m_pulls)
         pull->setColor(colors.primary);
     m_refreshButton->setStyleSheet(QStringLiteral("QToolButton#homeRefreshButton { background: %1; border-radius: 28px; }"
@@ -177,19 +163,17 @@ void HomeScreen::render()
     m_locale = locale;
     const AsyncValue<std::optional<UserAccount>> account = m_consumer.watch(activeAccountProvider);
     const AsyncValue<OverviewSnapshot> overview = m_consumer.watch(overviewControllerProvider);
-    const QString errorWord = texts({"Lỗi", "Error"}) + QStringLiteral(": ");
     if (account.isLoading() && !account.hasValue()) {
         m_pages->setCurrentWidget(m_loading);
     } else if (account.hasError() && !account.hasValue()) {
-        m_errorText->setText(errorWord + account.errorMessage());
-        m_retry->hide();
+        m_failedOnAccount = true;
+        m_failure->setFailure(account.error(), QStringLiteral("HomeScreen"), texts(kHomeAccountFailed));
         m_pages->setCurrentWidget(m_error);
     } else if (overview.isLoading()) {
         m_pages->setCurrentWidget(m_loading);
     } else if (overview.hasError()) {
-        m_errorText->setText(errorWord + overview.errorMessage());
-        m_retry->show();
-        m_retry->setToolTip(texts({"Đang tải...", "Loading..."}));
+        m_failedOnAccount = false;
+        m_failure->setFailure(overview.error(), QStringLiteral("HomeScreen"), texts(kHomeOverviewFailed));
         m_pages->setCurrentWidget(m_error);
     } else if (const OverviewSnapshot* snapshot = overview.valueOrNull()) {
         m_dashboard->setSnapshot(*snapshot);

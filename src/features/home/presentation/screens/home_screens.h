@@ -17,19 +17,20 @@ class QToolButton;
 namespace brix {
 
 class OverviewDesktopDashboard;
+class LoadFailureView;
 class ProgressRing;
 class PullToRefresh;
 class Router;
 
 // "/home": the overview dashboard of the chosen period at every window size, a loading and
-// an error view (with a retry), a floating refresh button when the window's shorter side is
+// a failure view (with "Thử lại"), a floating refresh button when the window's shorter side is
 // at least 600, pull to refresh on all three, and one reload when the application comes
 // back to the foreground. After its first frame, and again when its size, theme or language
 // changes, it makes sure the current account's offline database is open and its sync runs.
 // The cards push the sales history, the unpaid orders and the product report on top of
 // "/home" with the period read at the moment of the tap. Object names: "homeScreen",
-// "homeLoading", "homeError", "homeErrorText", "homeRetryButton", "homeRefreshButton",
-// "overviewDashboard".
+// "homeLoading", "homeError", "homeFailure" (with "homeFailureMessage", "homeFailureRetry"),
+// "homeRefreshButton", "overviewDashboard".
 class HomeScreen final : public QWidget {
 public:
     HomeScreen(ProviderContainer& container, Router* router, QWidget* parent = nullptr);
@@ -56,9 +57,8 @@ private:
     QWidget* m_loading;
     ProgressRing* m_loadingRing;
     QWidget* m_error;
-    QLabel* m_errorIcon;
-    QLabel* m_errorText;
-    QToolButton* m_retry;
+    LoadFailureView* m_failure;
+    bool m_failedOnAccount = false;
     OverviewDesktopDashboard* m_dashboard;
     std::vector<PullToRefresh*> m_pulls;
     QToolButton* m_refreshButton;

@@ -1,5 +1,6 @@
 #include "features/initialization/presentation/screens/initialization_screen.h"
 
+#include "common_widgets/load_failure.h"
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
@@ -274,7 +275,8 @@ void InitializationScreen::render()
         key = QStringLiteral("loading");
     } else {
         m_loaded = false;
-        key = QStringLiteral("error:") + exceptionText(value.error());
+        // The kind of failure for the person; the internals go to the log.
+        key = QStringLiteral("error:") + describeLoadFailure(value.error(), QStringLiteral("InitializationScreen")).message;
     }
     if (key != m_bodyKey) {
         m_bodyKey = key;

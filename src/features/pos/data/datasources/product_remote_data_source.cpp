@@ -2,6 +2,7 @@
 
 #include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/remote_error_mapper.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"
 #include "features/pos/data/datasources/product_rows.h"
@@ -112,8 +113,11 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
         auto request = client->post(QStringLiteral("/api/product/search"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object() || refused(reply.data))
-            co_return QList<ProductDto>{};
+        // The catalogue screen lists what this returns: a refusal or an unreadable answer
+        // must reach it as a failure, not as a store without products.
+        if (!reply.data.is_object())
+            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureReplySucceeded(reply);
         // The whole catalogue may be tens of thousands of rows: built off the loop.
         const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
         auto building = async::runOffTheLoopIf(large, [data = record_json::member(reply.data, "data")] {

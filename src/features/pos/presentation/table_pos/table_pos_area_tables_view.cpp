@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
@@ -58,6 +59,10 @@ TablePosAreaTablesView::TablePosAreaTablesView(ProviderContainer& container, QSt
             m_onTableSelected(m_areaId, m_areaName, m_model->table(row));
     });
     m_stack->addWidget(m_grid);
+    m_failure = new LoadFailureView(QStringLiteral("areaTablesFailure"), m_stack);
+    connect(m_failure, &LoadFailureView::retryRequested, this,
+            [this] { m_container.invalidate(posTablesProvider(m_areaId)); });
+    m_stack->addWidget(m_failure);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.renderNow(); });
     updateColumns();
     m_consumer.renderNow();
@@ -115,8 +120,9 @@ void TablePosAreaTablesView::render()
         occupied.unite(*ids);
     if (!tables.hasValue()) {
         if (tables.hasError()) {
-            m_message->setText(QStringLiteral("Không tải được danh sách bàn."));
-            m_stack->setCurrentIndex(1);
+            m_failure->setFailure(tables.error(), QStringLiteral("TablePosAreaTablesView"),
+                                  QStringLiteral("Không tải được danh sách bàn."));
+            m_stack->setCurrentIndex(3);
         } else {
             m_stack->setCurrentIndex(0);
         }

@@ -17,6 +17,7 @@ class QStackedWidget;
 
 namespace brix {
 
+class LoadFailureView;
 class TablePosGridView;
 class TablePosTableDelegate;
 class TablePosTablesModel;
@@ -51,6 +52,7 @@ private:
     QSet<QString> m_localPending;
     QStackedWidget* m_stack;
     QLabel* m_message;
+    LoadFailureView* m_failure;
     TablePosGridView* m_grid;
     TablePosTablesModel* m_model;
     TablePosTableDelegate* m_delegate;

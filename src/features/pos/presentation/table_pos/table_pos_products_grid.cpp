@@ -1,6 +1,7 @@
 #include "features/pos/presentation/table_pos/table_pos_products_grid.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
@@ -36,7 +37,9 @@ const QString kSelectTableNoticeText = QStringLiteral("Vui lòng chọn bàn tr�
 const QString kTileNeedsTableText = QStringLiteral("Vui lòng chọn bàn trước khi chọn sản phẩm.");
 const QString kProductSearchHintText = QStringLiteral("Tìm sản phẩm...");
 
-enum ProductsGridBodyPage { kGridBodyProgress = 0, kGridBodyMessage = 1, kGridBodyTiles = 2 };
+enum ProductsGridBodyPage { kGridBodyProgress = 0, kGridBodyMessage = 1, kGridBodyTiles = 2, kGridBodyFailure = 3 };
+
+constexpr TextPair kProductsLoadFailed{"Không tải được danh sách sản phẩm", "Could not load the products"};
 enum ProductsGridPage { kGridPageContent = 0, kGridPageProgress = 1, kGridPageMessage = 2 };
 
 // Enter and the keypad's Enter in the desktop search box.
@@ -246,6 +249,17 @@ TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFa
         async::detach(paging->loadMore(), QStringLiteral("TablePosProductsGrid: next page"));
     });
     m_body->addWidget(m_grid);
+    m_failure = new LoadFailureView(QStringLiteral("productsFailure"), m_body);
+    connect(m_failure, &LoadFailureView::retryRequested, this, [this] {
+        if (m_search->selectedTab() == 0) {
+            auto paging = m_container.notifier(posProductsPagingProvider);
+            async::detach(paging->refresh(), QStringLiteral("TablePosProductsGrid: retry"));
+            return;
+        }
+        const QString favouriteId = m_tabFavourites.value(m_search->selectedTab() - 1).favouriteId;
+        m_container.invalidate(posFavouriteItemsProvider(favouriteId));
+    });
+    m_body->addWidget(m_failure);
     contentColumn->addWidget(m_body, 1);
     m_page->addWidget(content);
 
@@ -508,7 +522,8 @@ void TablePosProductsGrid::render()
         if (paging.isInitialLoading && paging.products.isEmpty()) {
             showBody(kGridBodyProgress);
         } else if (paging.error && paging.products.isEmpty()) {
-            showBody(kGridBodyMessage, *paging.error);
+            m_failure->setMessage(*paging.error, AppLocalizations::of()(kProductsLoadFailed));
+            showBody(kGridBodyFailure);
         } else if (paging.products.isEmpty()) {
             showBody(kGridBodyMessage, paging.query.trimmed().isEmpty() ? QStringLiteral("Chưa có sản phẩm để bán.")
                                                                     : QStringLiteral("Không tìm thấy sản phẩm phù hợp."));
@@ -522,9 +537,11 @@ void TablePosProductsGrid::render()
     const QString favouriteId = m_tabFavourites.value(tab - 1).favouriteId;
     const AsyncValue<QList<PosFavouriteItem>> items = m_consumer.watch(posFavouriteItemsProvider(favouriteId));
     if (!items.hasValue()) {
-        if (items.hasError())
-            showBody(kGridBodyMessage, QStringLiteral("Không tải được sản phẩm yêu thích."));
-        else
+        if (items.hasError()) {
+            m_failure->setFailure(items.error(), QStringLiteral("TablePosProductsGrid"),
+                                  QStringLiteral("Không tải được sản phẩm yêu thích."));
+            showBody(kGridBodyFailure);
+        } else
             showBody(kGridBodyProgress);
         return;
     }

@@ -27,6 +27,7 @@ class QToolButton;
 namespace brix {
 
 class CollapsibleSearchField;
+class LoadFailureView;
 class ProgressRing;
 class TablePosGridView;
 class TablePosProductSearch;
@@ -101,6 +102,7 @@ private:
     QStackedWidget* m_body;
     ProgressRing* m_progress;
     QLabel* m_message;
+    LoadFailureView* m_failure;
     TablePosGridView* m_grid;
     TablePosTileModel* m_model;
     TablePosTileDelegate* m_delegate;

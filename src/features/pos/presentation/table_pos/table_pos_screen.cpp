@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/themed_text.h"
@@ -53,7 +54,13 @@ namespace brix {
 
 namespace {
 
-enum TablePosScreenPage { kScreenPageText = 0, kScreenPageProgress = 1, kScreenPageLarge = 2, kScreenPagePhone = 3 };
+enum TablePosScreenPage {
+    kScreenPageText = 0,
+    kScreenPageProgress = 1,
+    kScreenPageLarge = 2,
+    kScreenPagePhone = 3,
+    kScreenPageFailure = 4,
+};
 
 bool tablePosIsPhoneLayout(TablePosLayout layout)
 {
@@ -147,6 +154,9 @@ TablePosScreen::TablePosScreen(ProviderContainer& container, Router* router, Tab
     progress->setObjectName(QStringLiteral("tablePosProgress"));
     progressColumn->addWidget(progress, 0, Qt::AlignCenter);
     m_stack->addWidget(progressHolder);
+    m_areasFailure = new LoadFailureView(QStringLiteral("tablePosAreasFailure"), m_stack);
+    connect(m_areasFailure, &LoadFailureView::retryRequested, this,
+            [this] { m_container.invalidate(posAreasProvider); });
 
     m_device = PosViewport::of(this);
     buildLargeLayout();
@@ -290,6 +300,7 @@ void TablePosScreen::buildPhoneLayout()
                                       m_options.timers ? *m_options.timers : QtTimerFactory::instance(), std::move(actions),
                                       m_stack);
     m_stack->addWidget(m_phone);
+    m_stack->addWidget(m_areasFailure);
     // A hidden layout must not hold the window wider (or narrower) than the shown one needs.
     m_large->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_phone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -358,8 +369,12 @@ void TablePosScreen::render()
     case TablePosLayout::AreasLoading:
         m_stack->setCurrentIndex(kScreenPageProgress);
         return;
-    case TablePosLayout::NoStorePage:
     case TablePosLayout::AreasError:
+        // An outage is no store without areas: say what failed and offer to try again.
+        m_areasFailure->setFailure(areas.error(), QStringLiteral("TablePosScreen"), tablePosLayoutText(layout));
+        m_stack->setCurrentIndex(kScreenPageFailure);
+        return;
+    case TablePosLayout::NoStorePage:
     case TablePosLayout::NoAreas:
         m_pageText->setText(tablePosLayoutText(layout));
         m_stack->setCurrentIndex(kScreenPageText);

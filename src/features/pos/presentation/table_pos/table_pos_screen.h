@@ -27,6 +27,7 @@ class QTabBar;
 namespace brix {
 
 class Clock;
+class LoadFailureView;
 class OrderRepository;
 class Router;
 class TablePosAreaTablesView;
@@ -129,6 +130,7 @@ private:
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_pageText = nullptr;
+    LoadFailureView* m_areasFailure = nullptr;
     QWidget* m_large = nullptr;
     QFrame* m_mainTabBarHolder = nullptr;
     QTabBar* m_mainTabs = nullptr;

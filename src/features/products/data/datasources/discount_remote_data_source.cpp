@@ -80,8 +80,11 @@ QCoro::Task<DiscountSearchResult> DiscountRemoteDataSource::searchDiscounts(QStr
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
         DiscountSearchResult result;
-        if (!reply.data.is_object() || refused(reply.data))
-            co_return result;
+        // The list screen shows what this returns: a refusal or an unreadable answer is a
+        // failure there, never an empty list.
+        if (!reply.data.is_object())
+            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureReplySucceeded(reply);
         result.total = discountCount(record_json::member(reply.data, "count"));
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_array())

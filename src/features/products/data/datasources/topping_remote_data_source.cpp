@@ -86,8 +86,11 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
         auto request = client->post(QStringLiteral("/api/topping/search"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object() || refused(reply.data))
-            co_return QList<ToppingListRow>{};
+        // The list screen shows what this returns: a refusal or an unreadable answer is a
+        // failure there, never an empty list.
+        if (!reply.data.is_object())
+            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureReplySucceeded(reply);
         const Json& data = record_json::member(reply.data, "data");
         const Json& inner = record_json::member(data, "data");
         if (data.is_object() && inner.is_array())

@@ -1,5 +1,6 @@
 #include "features/products/presentation/controllers/product_list_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
@@ -78,11 +79,12 @@ QCoro::Task<> ProductListController::load(QString searchText)
         m_loading = false;
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        // The kind of failure for the person; the internals go to the log.
+        const LoadFailure failure = describeLoadFailure(std::current_exception(), QStringLiteral("ProductListController"));
         if (!ticket.isCurrent())
             co_return;
         m_loading = false;
-        m_error = text;
+        m_error = failure.message;
         emit changed();
     }
 }

@@ -1,5 +1,6 @@
 #include "features/products/presentation/product_forms/product_edit_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
@@ -153,7 +154,7 @@ QCoro::Task<> ProductEditController::loadExtraData()
         m_loadingExtra = false;
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ProductEditController")).message;
         if (!self)
             co_return;
         m_loadingExtra = false;

@@ -1,6 +1,7 @@
 #include "features/products/presentation/screens/product_list_screen.h"
 
 #include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
@@ -33,6 +34,8 @@ namespace brix {
 namespace texts = products_texts;
 
 namespace {
+
+constexpr TextPair kProductListLoadFailed{"Không tải được danh sách sản phẩm", "Could not load the products"};
 
 // The product screens of this application.
 class ProductListScreenNavigation final : public ProductListNavigation {
@@ -156,6 +159,9 @@ ProductListScreen::ProductListScreen(ProviderContainer& container, Router* route
     m_list->installEventFilter(this);
     listColumn->addWidget(m_list, 1);
     m_body->addWidget(m_listPage);
+    m_failure = new LoadFailureView(QStringLiteral("productListFailure"));
+    connect(m_failure, &LoadFailureView::retryRequested, this, [this] { startRefresh(); });
+    m_body->addWidget(m_failure);
     // A click, or Enter on the current row, opens the product.
     connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) {
         async::detach(m_controller->openProduct(index.row()), QStringLiteral("product list: open product"));
@@ -217,15 +223,18 @@ void ProductListScreen::render()
     const ProductListController::Body body = m_controller->body();
     if (body == ProductListController::Body::loading) {
         m_body->setCurrentIndex(0);
-    } else if (body == ProductListController::Body::error || body == ProductListController::Body::empty) {
-        const bool failed = body == ProductListController::Body::error;
+    } else if (body == ProductListController::Body::error) {
+        m_failure->setMessage(*m_controller->error(), t(kProductListLoadFailed));
+        m_body->setCurrentIndex(3);
+    } else if (body == ProductListController::Body::empty) {
+        const bool failed = false;
         const QColor ink = failed ? colors.error : catalogueSecondaryInkOn(kCataloguePageBackground, colors);
         // The error colour must read on the page's grey too.
         const QColor shown = contrastRatio(ink, kCataloguePageBackground) >= 3.0
                                  ? ink
                                  : catalogueInkOn(kCataloguePageBackground, colors);
         m_stateIcon->setPixmap(catalogueGlyphPixmap(failed ? CatalogueGlyph::error : CatalogueGlyph::product, shown, 56));
-        m_stateText->setText(failed ? *m_controller->error() : t(texts::noProducts));
+        m_stateText->setText(t(texts::noProducts));
         m_stateText->setProperty("failed", failed);
         m_stateText->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
         m_stateText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QtThemeStyle::css(shown)));

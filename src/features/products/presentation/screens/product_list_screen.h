@@ -15,6 +15,7 @@ class QStackedWidget;
 
 namespace brix {
 
+class LoadFailureView;
 class ProductListModel;
 class ProductsCatalogPageScaffold;
 class ProgressRing;
@@ -24,7 +25,8 @@ class Router;
 // per product with its code, unit and price, pull to refresh (wheel up at the top, or
 // F5), a row opens the product editor, the add button the add-options sheet.
 // Object names: "productListScreen", "productList", "productListLoading",
-// "productListStateText", "productListRefreshing", and the page shell's.
+// "productListStateText", "productListRefreshing", "productListFailure" (with its
+// "productListFailureRetry"), and the page shell's.
 class ProductListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,7 @@ private:
     QWidget* m_state = nullptr;
     QLabel* m_stateIcon = nullptr;
     QLabel* m_stateText = nullptr;
+    LoadFailureView* m_failure = nullptr;
     QWidget* m_listPage = nullptr;
     QListView* m_list = nullptr;
     ProgressRing* m_refreshing = nullptr;

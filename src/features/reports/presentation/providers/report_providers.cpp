@@ -5,6 +5,7 @@
 #include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/remote_error_mapper.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/reports/data/report_request_body.h"
 #include "features/reports/presentation/shared/report_chart_utils.h"
@@ -91,6 +92,8 @@ QCoro::Task<ReportApiResult> loadReport(Ref& ref, ReportScreenParams params)
         try {
             auto request = client->post(endpoints.at(i), HttpBody{body});
             const HttpResponse reply = co_await request;
+            // A refusal or an unreadable answer is no day without sales.
+            ensureReadableReply(reply);
             co_return normalizeReportReply(reply.data);
         } catch (const HttpError& error) {
             // Older back offices serve the report under another name; only a 404 tries it.
@@ -115,6 +118,7 @@ QCoro::Task<ReportLookupResult> loadReportLookup(Ref& ref, ReportLookupRequest r
     auto posting = client->post(endpoint, HttpBody{buildReportRequestBody(accountId, params.from, params.locationId,
                                                                           params.to, request.extraFilter)});
     const HttpResponse reply = co_await posting;
+    ensureReadableReply(reply);
     co_return normalizeReportLookupReply(params.reportId, reply.data);
 }
 

@@ -1,6 +1,7 @@
 #include "features/reports/presentation/shared/report_grouped_lookup_tab.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
@@ -411,10 +412,9 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer& container, Rou
     auto* ring = new ProgressRing(32, 3);
     ring->setColor(AppThemeData::current().colors().primary);
     loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
-    m_error = reportsLabel(QString(), "body");
-    m_error->setObjectName(QStringLiteral("reportLookupError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setContentsMargins(24, 24, 24, 24);
+    m_error = new LoadFailureView(QStringLiteral("reportLookupError"));
+    connect(m_error, &LoadFailureView::retryRequested, this,
+            [this] { m_container.invalidate(reportLookupProvider(request())); });
 
     m_loaded = new QWidget;
     setReportsRole(m_loaded, "panel");
@@ -523,7 +523,7 @@ void ReportGroupedLookupTab::render()
         return;
     }
     if (value.hasError()) {
-        m_error->setText(exceptionText(value.error()));
+        m_error->setFailure(value.error(), QStringLiteral("ReportGroupedLookupTab"), QStringLiteral("Không tải được dữ liệu tra cứu"));
         m_states->setCurrentWidget(m_error);
         return;
     }

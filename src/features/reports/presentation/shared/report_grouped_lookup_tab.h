@@ -24,6 +24,8 @@ class QToolButton;
 
 namespace brix {
 
+class LoadFailureView;
+
 class Router;
 
 enum class ReportLookupKind { product, employee, customer, payment, tax };
@@ -119,7 +121,7 @@ private:
     std::function<Json(const QString&)> m_parser;
     QStackedWidget* m_states;
     QWidget* m_loading;
-    QLabel* m_error;
+    LoadFailureView* m_error;
     QWidget* m_loaded;
     QLineEdit* m_search;
     QToolButton* m_filterButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common_widgets/flow_layout.h"
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "core/exceptions/app_exception.h"
 #include "core/theme/active_theme.h"
@@ -391,22 +392,8 @@ ReportViewScreen::ReportViewScreen(ProviderContainer& container, Router* router,
     loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
     loadingColumn->addStretch(1);
 
-    m_error = new QWidget;
-    m_error->setObjectName(QStringLiteral("reportError"));
-    auto* errorColumn = new QVBoxLayout(m_error);
-    errorColumn->setContentsMargins(24, 24, 24, 24);
-    errorColumn->addStretch(1);
-    m_errorText = reportsLabel(QString(), "body");
-    m_errorText->setObjectName(QStringLiteral("reportErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retryButton = new QPushButton(QStringLiteral("Thử lại"));
-    retryButton->setObjectName(QStringLiteral("reportRetryButton"));
-    retryButton->setProperty("variant", "primary");
-    retryButton->setCursor(Qt::PointingHandCursor);
-    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
-    errorColumn->addWidget(retryButton, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
+    m_error = new LoadFailureView(QStringLiteral("reportError"));
+    connect(m_error, &LoadFailureView::retryRequested, this, [this] { retry(); });
     m_states->addWidget(m_loading);
     m_states->addWidget(m_error);
 
@@ -433,7 +420,7 @@ void ReportViewScreen::render()
 {
     const AsyncValue<ReportApiResult> value = m_consumer.watch(reportInvoicesProvider(m_params));
     if (value.hasError()) {
-        m_errorText->setText(exceptionText(value.error()));
+        m_error->setFailure(value.error(), QStringLiteral("ReportViewScreen"), QStringLiteral("Không tải được báo cáo"));
         m_states->setCurrentWidget(m_error);
         return;
     }

@@ -25,6 +25,8 @@ class QTableView;
 
 namespace brix {
 
+class LoadFailureView;
+
 class Router;
 class ProgressRing;
 
@@ -120,7 +122,8 @@ struct ReportScreenSpec {
 
 // A report screen: watches its report, shows loading / error ("Thử lại") / the loaded
 // view, in the header shell and, on desktop, beside the reports menu. Object names:
-// "<objectName>", "reportLoading", "reportError", "reportErrorText", "reportRetryButton".
+// "<objectName>", "reportLoading", "reportError" (with "reportErrorMessage" and
+// "reportErrorRetry").
 class ReportViewScreen : public QWidget {
 public:
     ReportViewScreen(ProviderContainer& container, Router* router, ReportScreenSpec spec, QString accountKey,
@@ -143,8 +146,7 @@ private:
     ReportDeviceFilterScope m_scope;
     QStackedWidget* m_states;
     QWidget* m_loading;
-    QWidget* m_error;
-    QLabel* m_errorText;
+    LoadFailureView* m_error;
     QWidget* m_loaded = nullptr;
     std::optional<ReportApiResult> m_shown;
     ProviderConsumer m_consumer;

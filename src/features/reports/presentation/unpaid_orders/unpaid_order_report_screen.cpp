@@ -1,6 +1,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "common_widgets/snack_bar.h"
@@ -290,7 +291,8 @@ void UnpaidOrderReportScreen::render()
         return;
     }
     if (orders.hasError()) {
-        m_errorText->setText(QStringLiteral("Không tải được đơn chưa thanh toán.\n") + orders.errorMessage());
+        m_errorText->setText(QStringLiteral("Không tải được đơn chưa thanh toán.\n")
+                             + describeLoadFailure(orders.error(), QStringLiteral("UnpaidOrderReportScreen")).message);
         m_content->setCurrentWidget(m_error);
         return;
     }

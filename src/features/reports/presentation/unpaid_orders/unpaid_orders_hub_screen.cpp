@@ -1,5 +1,6 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/themed_text.h"
@@ -40,6 +41,7 @@ constexpr TextPair kUnpaidHubReportTabText{"Báo cáo", "Report"};
 constexpr TextPair kUnpaidHubLookupTabText{"Tra cứu", "Search"};
 constexpr TextPair kUnpaidHubRefreshText{"Làm mới danh sách", "Refresh list"};
 constexpr TextPair kUnpaidHubErrorWord{"Lỗi: ", "Error: "};
+constexpr TextPair kUnpaidHubLoadFailed{"Không tải được đơn chưa thanh toán", "Could not load the unpaid orders"};
 constexpr TextPair kUnpaidHubEmptyText{"Không tìm thấy kết quả", "No results found"};
 constexpr TextPair kUnpaidHubOtherLabel{"Khác", "Other"};
 constexpr TextPair kUnpaidHubSearchHint{"Tìm kiếm", "Search"};
@@ -201,7 +203,8 @@ void UnpaidHubReportTab::render()
     m_catalogError->setVisible(!loading && catalog.hasError());
     m_hierarchy->setVisible(!loading && !catalog.hasError() && catalog.hasValue());
     if (m_catalogError->isVisibleTo(this))
-        m_catalogError->setText(texts(kUnpaidHubErrorWord) + catalog.errorMessage());
+        m_catalogError->setText(texts(kUnpaidHubErrorWord)
+                                + describeLoadFailure(catalog.error(), QStringLiteral("UnpaidOrdersHubScreen")).message);
     if (!loading && !catalog.hasError() && catalog.hasValue())
         m_hierarchy->setNodes(buildUnpaidOrderHierarchy(result.orders, catalog.value(), texts(kUnpaidHubOtherLabel)));
 }
@@ -242,7 +245,8 @@ void UnpaidHubReportTab::applyTheme()
 UnpaidOrdersHubScreen::UnpaidOrdersHubScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : QWidget(parent), m_container(container), m_router(router), m_bar(new QWidget(this)), m_tabs(new QTabBar(m_bar)),
       m_refresh(new QToolButton(m_bar)), m_divider(unpaidHubDivider(this)), m_content(new QStackedWidget(this)),
-      m_loading(new QWidget), m_loadingRing(new ProgressRing(36, 3.5, m_loading)), m_error(new QLabel),
+      m_loading(new QWidget), m_loadingRing(new ProgressRing(36, 3.5, m_loading)),
+      m_error(new LoadFailureView(QStringLiteral("unpaidHubError"))),
       m_tabPages(new QStackedWidget), m_reportTab(new UnpaidHubReportTab(container)), m_search(new QLineEdit),
       m_lookupTab(nullptr), m_consumer(container, this, [this] { render(); })
 {
@@ -276,10 +280,7 @@ UnpaidOrdersHubScreen::UnpaidOrdersHubScreen(ProviderContainer& container, Route
     m_loading->setObjectName(QStringLiteral("unpaidHubLoading"));
     auto* loadingLayout = new QVBoxLayout(m_loading);
     loadingLayout->addWidget(m_loadingRing, 0, Qt::AlignCenter);
-    m_error->setObjectName(QStringLiteral("unpaidHubError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_error->setContentsMargins(24, 24, 24, 24);
+    connect(m_error, &LoadFailureView::retryRequested, this, [this] { refresh(); });
     m_search->setObjectName(QStringLiteral("unpaidHubLookupSearch"));
     m_lookupTab = new UnpaidLookupTab(UnpaidLookupStyle::hub, QStringLiteral("unpaidHub"), m_search);
     m_tabPages->addWidget(m_reportTab);
@@ -313,7 +314,7 @@ void UnpaidOrdersHubScreen::render()
     if (orders.isLoading()) {
         m_content->setCurrentWidget(m_loading);
     } else if (orders.hasError()) {
-        m_error->setText(texts(kUnpaidHubErrorWord) + orders.errorMessage());
+        m_error->setFailure(orders.error(), QStringLiteral("UnpaidOrdersHubScreen"), texts(kUnpaidHubLoadFailed));
         m_content->setCurrentWidget(m_error);
     } else if (const PendingOrdersSearchResult* result = orders.valueOrNull()) {
         m_reportTab->setResult(*result);
@@ -391,7 +392,6 @@ void UnpaidOrdersHubScreen::applyTheme()
                                             " { background: %1; }")
                                  .arg(QtThemeStyle::css(colors.surfaceVariant)));
     m_loadingRing->setColor(colors.primary);
-    applyTextStyle(m_error, theme.bodyStyle());
     m_lookupTab->applyTheme();
 }
 

@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace brix {
 
+class LoadFailureView;
+
 class ProgressRing;
 class Router;
 class UnpaidLookupTab;
@@ -108,7 +110,7 @@ private:
     QStackedWidget* m_content;
     QWidget* m_loading;
     ProgressRing* m_loadingRing;
-    QLabel* m_error;
+    LoadFailureView* m_error;
     QStackedWidget* m_tabPages;
     UnpaidHubReportTab* m_reportTab;
     QLineEdit* m_search;

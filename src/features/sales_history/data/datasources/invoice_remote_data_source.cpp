@@ -156,7 +156,10 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
                                     HttpBody{searchBody(fromDate, toDate, query)},
                                     Json{{"locationId", locationId}});
         HttpResponse reply = co_await request;
-        requireObjectReply(reply);
+        const Json& checked = requireObjectReply(reply);
+        // A refusal that carries no invoices is a failure, not a day without sales.
+        if (member(checked, "data").is_null())
+            ensureReplySucceeded(reply);
         // A range of a busy store holds tens of thousands of invoices: built off the loop.
         const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
         auto building = async::runOffTheLoopIf(large, [body = std::move(reply.data)] { return invoicesOfSearchReply(body); });

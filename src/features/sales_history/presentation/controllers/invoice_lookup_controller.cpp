@@ -1,5 +1,6 @@
 #include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
 
 #include <algorithm>
@@ -46,13 +47,10 @@ QString invoiceLookupErrorMessage(const std::exception_ptr& failure)
         std::rethrow_exception(failure);
     } catch (const UnauthorizedException&) {
         return QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.");
-    } catch (const AppException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
     }
+    // The kind of failure for the person; the internals go to the log.
+    return describeLoadFailure(failure, QStringLiteral("InvoiceLookupController")).message;
 }
 
 InvoiceLookupController::InvoiceLookupController(InvoiceLookupParams params) : m_params(std::move(params)) {}

@@ -51,8 +51,8 @@ struct InvoiceLookupState {
     bool operator==(const InvoiceLookupState&) const = default;
 };
 
-// "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại." for an expired session, an
-// AppException's message, else the failure's text.
+// "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại." for an expired session, else the
+// short text of the failure's kind (its internals go to the log).
 QString invoiceLookupErrorMessage(const std::exception_ptr& failure);
 
 // The lookup of one account and store: the hub sets the range and text, then searches; the

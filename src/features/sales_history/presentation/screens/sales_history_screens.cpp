@@ -240,6 +240,9 @@ InvoiceHubScreen::InvoiceHubScreen(ProviderContainer& container, Router* router,
         async::detach(m_controller->submitSearch(text), QStringLiteral("sales history: search"));
     });
     connect(m_lookupTab, &InvoiceLookupTab::invoiceOpened, this, &InvoiceHubScreen::openInvoice);
+    const auto retry = [this] { async::detach(m_controller->refreshInvoices(), QStringLiteral("sales history: retry")); };
+    connect(m_reportTab, &InvoiceReportTab::retryRequested, this, retry);
+    connect(m_lookupTab, &InvoiceLookupTab::retryRequested, this, retry);
 
     m_frame = new SalesHistoryPageFrame(m_card, QColor(), this);
     auto* outer = new QVBoxLayout(this);

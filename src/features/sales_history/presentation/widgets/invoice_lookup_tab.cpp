@@ -1,6 +1,7 @@
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
@@ -24,6 +25,8 @@ namespace brix::sales_history {
 namespace texts = sales_history_texts;
 
 namespace {
+
+constexpr TextPair kLookupLoadFailed{"Không tải được danh sách hóa đơn", "Could not load the invoices"};
 
 constexpr int kInvoiceLookupRowHeight = 68;
 constexpr int kInvoiceLookupBadge = 36;
@@ -261,6 +264,9 @@ InvoiceLookupTab::InvoiceLookupTab(QWidget* parent) : QWidget(parent)
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView#invoiceLookupList { background: transparent; border: none; }"));
     m_stack->addWidget(m_list);
+    m_failure = new LoadFailureView(QStringLiteral("invoiceLookupFailure"), m_stack);
+    connect(m_failure, &LoadFailureView::retryRequested, this, &InvoiceLookupTab::retryRequested);
+    m_stack->addWidget(m_failure);
     column->addWidget(m_stack, 1);
     // A click, or Enter on the current row, opens the invoice.
     const auto open = [this](const QModelIndex& index) {
@@ -306,9 +312,8 @@ void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error
         return;
     }
     if (error) {
-        m_message->setText(*error);
-        applyTextStyle(m_message, theme.typo().bodyMedium.withColor(colors.textPrimary));
-        m_stack->setCurrentIndex(1);
+        m_failure->setMessage(*error, l10n(kLookupLoadFailed));
+        m_stack->setCurrentWidget(m_failure);
         return;
     }
     m_model->setInvoices(salesHistoryNewestFirst(invoices), l10n(texts::walkInCustomer), dayTitle);

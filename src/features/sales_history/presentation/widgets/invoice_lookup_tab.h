@@ -20,6 +20,7 @@ class QStackedWidget;
 
 namespace brix {
 
+class LoadFailureView;
 class ProgressRing;
 
 namespace sales_history {
@@ -63,7 +64,8 @@ public:
 // The hub's second tab: the search field (Enter searches), the range's start date, then the
 // invoices, a spinner, the error or "Không tìm thấy kết quả". A row (click or Enter) opens
 // the invoice. Object names: "invoiceLookupTab", "invoiceLookupSearch", "invoiceLookupDate",
-// "invoiceLookupLoading", "invoiceLookupMessage", "invoiceLookupList".
+// "invoiceLookupLoading", "invoiceLookupMessage", "invoiceLookupFailure" (with
+// "invoiceLookupFailureRetry"), "invoiceLookupList".
 class InvoiceLookupTab : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +81,8 @@ public:
 signals:
     void searchSubmitted(const QString& text);
     void invoiceOpened(const QString& invoiceId);
+    // "Thử lại" on a failed load.
+    void retryRequested();
 
 private:
     void applyTheme();
@@ -89,6 +93,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     ProgressRing* m_loading = nullptr;
     QLabel* m_message = nullptr;
+    LoadFailureView* m_failure = nullptr;
     QListView* m_list = nullptr;
     InvoiceLookupListModel* m_model = nullptr;
     QWidget* m_divider = nullptr;

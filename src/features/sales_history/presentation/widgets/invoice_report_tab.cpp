@@ -1,5 +1,6 @@
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
@@ -24,6 +25,8 @@ namespace brix::sales_history {
 namespace texts = sales_history_texts;
 
 namespace {
+
+constexpr TextPair kInvoicesLoadFailed{"Không tải được danh sách hóa đơn", "Could not load the invoices"};
 
 QLabel* invoiceReportLabel(const QString& name, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -51,8 +54,8 @@ InvoiceReportTab::InvoiceReportTab(QWidget* parent) : QWidget(parent)
     loadingColumn->addWidget(m_loading, 0, Qt::AlignCenter);
     m_stack->addWidget(loadingPage);
 
-    m_error = invoiceReportLabel(QStringLiteral("invoiceReportError"), m_stack, Qt::AlignCenter);
-    m_error->setMargin(24);
+    m_error = new LoadFailureView(QStringLiteral("invoiceReportError"), m_stack);
+    connect(m_error, &LoadFailureView::retryRequested, this, &InvoiceReportTab::retryRequested);
     m_stack->addWidget(m_error);
 
     auto* scroll = new QScrollArea(m_stack);
@@ -168,7 +171,6 @@ void InvoiceReportTab::applyTheme()
     const AppColors colors = theme.colors();
     const AppTypography typo = theme.typo();
     m_loading->setColor(colors.primary);
-    applyTextStyle(m_error, typo.bodyMedium.withColor(colors.textPrimary));
     const QColor kpiColors[3] = {colors.success, colors.error, colors.info};
     for (int i = 0; i < 3; ++i) {
         applyTextStyle(m_kpiValues[i], typo.headlineSmall.withColor(kpiColors[i]).withWeight(800));
@@ -206,7 +208,7 @@ void InvoiceReportTab::setData(bool loading, const std::optional<QString>& error
         return;
     }
     if (error) {
-        m_error->setText(*error);
+        m_error->setMessage(*error, l10n(kInvoicesLoadFailed));
         m_stack->setCurrentIndex(1);
         return;
     }

@@ -22,12 +22,15 @@ namespace brix {
 
 class ProgressRing;
 
+class LoadFailureView;
+
 namespace sales_history {
 
 // The hub's first tab: revenue, number of invoices and average invoice of the listed
 // invoices, the range's start date, revenue by hour as a line chart, and subtotal, tax and
 // total. Computed from what the hub passes in; it asks for nothing itself. Object names:
-// "invoiceReportTab", "invoiceReportLoading", "invoiceReportError", "invoiceReportRevenue",
+// "invoiceReportTab", "invoiceReportLoading", "invoiceReportError" (with "invoiceReportErrorMessage"
+// and "invoiceReportErrorRetry"), "invoiceReportRevenue",
 // "invoiceReportCount", "invoiceReportAverage", "invoiceReportDate", "invoiceReportChart",
 // "invoiceReportLegend", "invoiceReportSubtotal", "invoiceReportTax", "invoiceReportTotal".
 class InvoiceReportTab : public QWidget {
@@ -44,13 +47,17 @@ public:
     QValueAxis* axisX() const { return m_axisX; }
     QValueAxis* axisY() const { return m_axisY; }
 
+signals:
+    // "Thử lại" on a failed load.
+    void retryRequested();
+
 private:
     void applyTheme();
 
     InvoiceReportFigures m_figures;
     QStackedWidget* m_stack = nullptr;
     ProgressRing* m_loading = nullptr;
-    QLabel* m_error = nullptr;
+    LoadFailureView* m_error = nullptr;
     QWidget* m_content = nullptr;
     QBoxLayout* m_kpis = nullptr;
     QLabel* m_kpiValues[3] = {};

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/controllers/account_management_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/offline/offline_providers.h"
@@ -19,6 +20,12 @@ namespace brix {
 namespace manageTexts = account_settings_texts;
 
 namespace {
+
+// The failure being handled in the person's words; its internals go to the log.
+QString accountFailureText()
+{
+    return describeLoadFailure(std::current_exception(), QStringLiteral("AccountManagementController")).message;
+}
 
 using namespace std::chrono_literals;
 
@@ -149,7 +156,7 @@ QCoro::Task<> AccountManagementController::switchTo(UserAccount account)
                 {AppLocalizations::of()(manageTexts::switchedTo) + account.name, {}, AccountSnack::Leading::none, {}});
     } catch (const std::exception& e) {
         if (self)
-            m_view.showSnackBar({AppLocalizations::of()(manageTexts::switchFailed) + exceptionText(e), failureColor(),
+            m_view.showSnackBar({AppLocalizations::of()(manageTexts::switchFailed) + accountFailureText(), failureColor(),
                                  AccountSnack::Leading::none, {}});
     }
 }
@@ -176,7 +183,7 @@ QCoro::Task<> AccountManagementController::remove(UserAccount account, bool isAc
             m_view.goToLogin();
     } catch (const std::exception& e) {
         if (self)
-            m_view.showSnackBar({AppLocalizations::of()(manageTexts::removeFailed) + exceptionText(e), failureColor(),
+            m_view.showSnackBar({AppLocalizations::of()(manageTexts::removeFailed) + accountFailureText(), failureColor(),
                                  AccountSnack::Leading::none, {}});
     }
 }
@@ -218,7 +225,7 @@ QCoro::Task<> AccountManagementController::syncNow()
     } catch (const std::exception& e) {
         if (self) {
             m_view.hideSnackBar();
-            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + exceptionText(e), failureColor(),
+            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + accountFailureText(), failureColor(),
                                  AccountSnack::Leading::error, {}});
         }
     }
@@ -276,13 +283,13 @@ QCoro::Task<> AccountManagementController::fullResync()
                 m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
                                      AccountSnack::Leading::error, 3s});
             else
-                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + exceptionText(e), failureColor(),
+                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + accountFailureText(), failureColor(),
                                      AccountSnack::Leading::error, {}});
         }
     } catch (const std::exception& e) {
         if (self) {
             m_view.hideSnackBar();
-            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + exceptionText(e), failureColor(),
+            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + accountFailureText(), failureColor(),
                                  AccountSnack::Leading::error, {}});
         }
     }
@@ -305,7 +312,7 @@ QCoro::Task<> AccountManagementController::sendRefusedSalesAgain()
         for (const auto& sale : outbox->refused(*key, QStringLiteral("invoice")))
             queued += outbox->sendAgain(sale.id) ? 1 : 0;
     } catch (const std::exception& e) {
-        m_view.showSnackBar({QStringLiteral("Không gửi lại được: ") + exceptionText(e), failureColor(),
+        m_view.showSnackBar({QStringLiteral("Không gửi lại được: ") + accountFailureText(), failureColor(),
                              AccountSnack::Leading::error, {}});
         co_return;
     }

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/printers/label_print_product_picker.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/pull_to_refresh.h"
@@ -258,11 +259,9 @@ LabelPrintProductPicker::LabelPrintProductPicker(QWidget* window, ProviderContai
     m_loading->setObjectName(QStringLiteral("labelProductPickerLoading"));
     loadingColumn->addWidget(m_loading, 0, Qt::AlignCenter);
     m_body->addWidget(loadingPage);
-    m_failure = new QLabel;
-    m_failure->setObjectName(QStringLiteral("labelProductPickerFailure"));
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setWordWrap(true);
-    m_failure->setContentsMargins(24, 0, 24, 0);
+    m_failure = new LoadFailureView(QStringLiteral("labelProductPickerFailure"));
+    connect(m_failure, &LoadFailureView::retryRequested, this,
+            [this] { async::detach(m_controller->refresh(), QStringLiteral("label product picker: retry")); });
     m_body->addWidget(m_failure);
     m_empty = new QLabel(t(lp_texts::noProducts));
     m_empty->setObjectName(QStringLiteral("labelProductPickerEmpty"));
@@ -348,8 +347,6 @@ void LabelPrintProductPicker::applyTheme()
                                 .arg(QtThemeStyle::css(colors.card), QtThemeStyle::css(colors.text),
                                      QtThemeStyle::css(colors.border), QtThemeStyle::css(colors.primary)));
     const QString statusCss = QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary));
-    m_failure->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
-    m_failure->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(theme.colors().error)));
     m_empty->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
     m_empty->setStyleSheet(statusCss);
     m_list->setStyleSheet(QStringLiteral("QListView#labelProductPickerList { background: transparent; border: none; }"));
@@ -366,7 +363,7 @@ void LabelPrintProductPicker::render()
         m_body->setCurrentWidget(m_loading->parentWidget());
         break;
     case LabelPrintProductPickerController::Body::failure:
-        m_failure->setText(m_controller->failure().value_or(QString()));
+        m_failure->setMessage(m_controller->failure().value_or(QString()));
         m_body->setCurrentWidget(m_failure);
         break;
     case LabelPrintProductPickerController::Body::rows:

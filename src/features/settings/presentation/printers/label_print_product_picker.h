@@ -19,6 +19,8 @@ class QToolButton;
 
 namespace brix {
 
+class LoadFailureView;
+
 class ProgressRing;
 class PullToRefresh;
 class TablePosTilePictures;
@@ -93,7 +95,7 @@ private:
     QAction* m_searchIcon;
     QStackedWidget* m_body;
     ProgressRing* m_loading;
-    QLabel* m_failure;
+    LoadFailureView* m_failure;
     QLabel* m_empty;
     QListView* m_list;
     PullToRefresh* m_pull;

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/printers/label_print_product_picker_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
@@ -129,7 +130,8 @@ QCoro::Task<> LabelPrintProductPickerController::load(QString searchText)
         m_loading = false;
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        // The kind of failure for the person; the internals go to the log.
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("LabelPrintProductPicker")).message;
         if (!ticket.isCurrent())
             co_return;
         m_loading = false;

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/staff/staff_controllers.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/account_session.h"
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
@@ -144,7 +145,8 @@ QCoro::Task<> StaffListController::load()
                                              *session->config.locationId, m_searchText.trimmed());
         result = co_await searching;
     } catch (...) {
-        failure = staffFailureText(std::current_exception());
+        // The kind of failure for the person; the internals go to the log.
+        failure = describeLoadFailure(std::current_exception(), QStringLiteral("StaffListController")).message;
     }
     if (!self || !ticket.isCurrent())
         co_return;

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/tables/area_table_controllers.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/network/path_segment.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
@@ -20,7 +21,8 @@ AreaTableBody textBody(AreaTableBody::Kind kind, const TextPair& text)
 template <class T>
 AreaTableBody errorBody(const AsyncValue<T>& value)
 {
-    return {AreaTableBody::Kind::error, AppLocalizations::of()(floorTexts::error) + QStringLiteral(": ") + value.errorMessage()};
+    // The kind of failure for the person; the internals go to the log.
+    return {AreaTableBody::Kind::error, describeLoadFailure(value.error(), QStringLiteral("AreaTableBody")).message};
 }
 
 // A failed value that is not reloading.

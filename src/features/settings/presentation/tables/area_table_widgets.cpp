@@ -1,6 +1,7 @@
 #include "features/settings/presentation/tables/area_table_widgets.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
@@ -257,9 +258,12 @@ AreaTableBodyStack::AreaTableBodyStack(const QString& prefix, QWidget* content, 
     m_text->setWordWrap(true);
     applyTextStyle(m_text, AppThemeData::current().typo().bodyMedium.withColor(SettingsColors::current().textSecondary));
     textLayout->addWidget(m_text, 0, Qt::AlignCenter);
+    m_failure = new LoadFailureView(prefix + QStringLiteral("Failure"), this);
+    connect(m_failure, &LoadFailureView::retryRequested, this, &AreaTableBodyStack::retryRequested);
     addWidget(m_progressPage);
     addWidget(m_textPage);
     addWidget(m_content);
+    addWidget(m_failure);
 }
 
 void AreaTableBodyStack::show(const AreaTableBody& body)
@@ -269,6 +273,9 @@ void AreaTableBodyStack::show(const AreaTableBody& body)
         setCurrentWidget(m_progressPage);
     } else if (body.kind == K::content) {
         setCurrentWidget(m_content);
+    } else if (body.kind == K::error) {
+        m_failure->setMessage(body.text);
+        setCurrentWidget(m_failure);
     } else {
         m_text->setText(body.text);
         setCurrentWidget(m_textPage);
@@ -277,6 +284,8 @@ void AreaTableBodyStack::show(const AreaTableBody& body)
 
 QString AreaTableBodyStack::stateText() const
 {
+    if (currentWidget() == m_failure)
+        return m_failure->message();
     return currentWidget() == m_textPage ? m_text->text() : QString();
 }
 
@@ -403,6 +412,7 @@ AreaTableListShell::AreaTableListShell(const QString& prefix, const QString& lis
     list->setUniformItemSizes(chevrons);
     list->viewport()->setAutoFillBackground(false);
     m_body = new AreaTableBodyStack(prefix, list, this);
+    connect(m_body, &AreaTableBodyStack::retryRequested, this, &AreaTableListShell::retryRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -461,6 +471,7 @@ AreaTableEditorShell::AreaTableEditorShell(const QString& prefix, QList<QWidget*
         formLayout->addWidget(areaTableCard(content, form));
     formLayout->addStretch(1);
     m_body = new AreaTableBodyStack(prefix, form, this);
+    connect(m_body, &AreaTableBodyStack::retryRequested, this, &AreaTableEditorShell::retryRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -23,6 +23,8 @@ class QToolButton;
 
 namespace brix {
 
+class LoadFailureView;
+
 class ProgressRing;
 
 // The 48 px bar of the pages with a trailing action: a plus button ("add": children
@@ -69,16 +71,23 @@ QWidget* areaTableCard(QWidget* content, QWidget* parent);
 // The centred red "Xóa" / "Delete" of the editors.
 QPushButton* makeAreaTableDeleteButton(const QString& name, QWidget* parent);
 
-// A progress ring, a centred text, or the content: <prefix>Progress, <prefix>StateText.
+// A progress ring, a centred text, a failed load with "Thử lại", or the content:
+// <prefix>Progress, <prefix>StateText, <prefix>Failure (<prefix>FailureMessage,
+// <prefix>FailureRetry).
 class AreaTableBodyStack : public QStackedWidget {
     Q_OBJECT
 public:
     AreaTableBodyStack(const QString& prefix, QWidget* content, QWidget* parent = nullptr);
     void show(const AreaTableBody& body);
+    // The centred text, or the failure's message.
     QString stateText() const;
+
+signals:
+    void retryRequested();
 
 private:
     QLabel* m_text;
+    LoadFailureView* m_failure;
     QWidget* m_progressPage;
     QWidget* m_textPage;
     QWidget* m_content;
@@ -173,6 +182,8 @@ signals:
     void addClicked();
     void searchChanged(const QString& text);
     void rowOpened(const QString& id);
+    // "Thử lại" after a failed load.
+    void retryRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -202,6 +213,8 @@ signals:
     void backClicked();
     void saveClicked();
     void deleteClicked();
+    // "Thử lại" after a failed load.
+    void retryRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -26,6 +26,11 @@ AreasListScreen::AreasListScreen(ProviderContainer& container, Router* router, Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
+    connect(m_shell, &AreaTableListShell::retryRequested, this, [c = &container] {
+        c->invalidate(posAreasProvider);
+        c->invalidate(posTablesProvider);
+        c->invalidate(posAllTablesFlatProvider);
+    });
     connect(m_shell, &AreaTableListShell::backClicked, this, [this] {
         if (m_router)
             popOrGo(*m_router, QStringLiteral("/home/settings/table-management"));

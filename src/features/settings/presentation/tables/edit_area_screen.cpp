@@ -27,6 +27,11 @@ EditAreaScreen::EditAreaScreen(ProviderContainer& container, Router* router, QSt
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
+    connect(m_shell, &AreaTableEditorShell::retryRequested, this, [c = &container] {
+        c->invalidate(posAreasProvider);
+        c->invalidate(posTablesProvider);
+        c->invalidate(posAllTablesFlatProvider);
+    });
     connect(m_shell, &AreaTableEditorShell::backClicked, this, [this] { closePage(); });
     connect(m_shell, &AreaTableEditorShell::saveClicked, this, [this] {
         async::detach(m_controller->save(m_shell->nameField()->text()), QStringLiteral("area editor: save"));

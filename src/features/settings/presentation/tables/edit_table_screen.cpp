@@ -49,6 +49,11 @@ EditTableScreen::EditTableScreen(ProviderContainer& container, Router* router, Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shell);
+    connect(m_shell, &AreaTableEditorShell::retryRequested, this, [c = &container] {
+        c->invalidate(posAreasProvider);
+        c->invalidate(posTablesProvider);
+        c->invalidate(posAllTablesFlatProvider);
+    });
     connect(m_shell, &AreaTableEditorShell::backClicked, this, [this] { closePage(); });
     connect(m_shell, &AreaTableEditorShell::saveClicked, this, [this] {
         async::detach(m_controller->save(m_shell->nameField()->text()), QStringLiteral("table editor: save"));

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/themed_text.h"
@@ -307,12 +308,11 @@ StoreTableLayoutConfigScreen::StoreTableLayoutConfigScreen(ProviderContainer& co
     gridProgress->setObjectName(QStringLiteral("tableLayoutGridProgress"));
     gridProgress->setColor(colors.primary);
     progressLayout->addWidget(gridProgress, 0, Qt::AlignCenter);
-    m_gridError = new QLabel(m_gridStack);
-    m_gridError->setObjectName(QStringLiteral("tableLayoutGridError"));
-    m_gridError->setAlignment(Qt::AlignCenter);
-    m_gridError->setWordWrap(true);
-    m_gridError->setContentsMargins(24, 24, 24, 24);
-    applyTextStyle(m_gridError, theme.typo().bodyMedium.withColor(colors.text));
+    m_gridError = new LoadFailureView(QStringLiteral("tableLayoutGridError"), m_gridStack);
+    connect(m_gridError, &LoadFailureView::retryRequested, this, [c = &container] {
+        c->invalidate(posAreasProvider);
+        c->invalidate(posTablesProvider);
+    });
     auto* gridScroll = new QScrollArea(m_gridStack);
     gridScroll->setObjectName(QStringLiteral("tableLayoutGridScroll"));
     gridScroll->setFrameShape(QFrame::NoFrame);
@@ -482,7 +482,11 @@ void StoreTableLayoutConfigScreen::render()
     for (int i = 0; i < m_tabButtons.size(); ++i)
         m_tabButtons[i]->setSelected(selected && areas[i].areaId == *selected);
 
-    if (!selected) {
+    if (!selected && areasValue.hasError() && !areasValue.isLoading() && !areasValue.hasValue()) {
+        // An outage is no floor without areas.
+        m_gridError->setFailure(areasValue.error(), QStringLiteral("StoreTableLayoutConfigScreen"));
+        m_gridStack->setCurrentIndex(1);
+    } else if (!selected) {
         m_grid->setTables({});
         m_gridStack->setCurrentIndex(2);
     } else {
@@ -490,7 +494,7 @@ void StoreTableLayoutConfigScreen::render()
         if (tables.isLoading() && !tables.hasValue()) {
             m_gridStack->setCurrentIndex(0);
         } else if (!tables.isLoading() && tables.hasError()) {
-            m_gridError->setText(t(floorTexts::error) + QStringLiteral(": ") + tables.errorMessage());
+            m_gridError->setFailure(tables.error(), QStringLiteral("StoreTableLayoutConfigScreen"));
             m_gridStack->setCurrentIndex(1);
         } else {
             m_grid->setTables(tables.valueOr({}));

@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace brix {
 
+class LoadFailureView;
+
 class ProgressRing;
 class SettingsPageHeader;
 
@@ -114,7 +116,7 @@ private:
     ProgressRing* m_areasProgress;
     QToolButton* m_addArea;
     QStackedWidget* m_gridStack;
-    QLabel* m_gridError;
+    LoadFailureView* m_gridError;
     TableLayoutGrid* m_grid;
     QWidget* m_guide;
     QWidget* m_guideDivider;

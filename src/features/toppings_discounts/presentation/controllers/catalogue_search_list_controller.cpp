@@ -1,5 +1,6 @@
 #include "features/toppings_discounts/presentation/controllers/catalogue_search_list_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
@@ -82,7 +83,8 @@ QCoro::Task<> CatalogueSearchListController::load(QString searchText)
         m_loading = false;
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        // The kind of failure for the person; the internals go to the log.
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("CatalogueSearchListController")).message;
         if (!ticket.isCurrent())
             co_return;
         m_loading = false;

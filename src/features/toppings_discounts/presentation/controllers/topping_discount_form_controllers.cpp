@@ -1,5 +1,6 @@
 #include "features/toppings_discounts/presentation/controllers/topping_discount_form_controllers.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
 #include "features/toppings_discounts/presentation/controllers/catalogue_search_list_controller.h"
@@ -168,7 +169,7 @@ QCoro::Task<> ToppingEditController::load()
         m_loading = false;
         refill();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ToppingDiscountForm")).message;
         if (!self)
             co_return;
         m_loading = false;
@@ -410,7 +411,7 @@ QCoro::Task<> DiscountEditController::load()
         ++m_formRevision;
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ToppingDiscountForm")).message;
         if (!self)
             co_return;
         m_loading = false;

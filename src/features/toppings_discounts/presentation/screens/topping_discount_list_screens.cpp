@@ -148,7 +148,7 @@ void CatalogueSearchListPage::render()
         m_body->showLoading();
         break;
     case CatalogueSearchListController::Body::error:
-        m_body->showState(m_texts.emptyIcon, *m_controller->error(), true);
+        m_body->showFailure(*m_controller->error());
         break;
     case CatalogueSearchListController::Body::empty:
         m_body->showState(m_texts.emptyIcon, t(m_texts.empty), false);

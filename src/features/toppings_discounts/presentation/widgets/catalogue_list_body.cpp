@@ -1,10 +1,12 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
 
 #include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "platform/async/detach.h"
 
 #include <QLabel>
 #include <QListView>
@@ -99,7 +101,14 @@ CatalogueListBody::CatalogueListBody(const QString& name, QAbstractItemModel* mo
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     addWidget(m_listPage);
+    m_refresh = refresh;
     m_pull = new PullToRefresh(m_list, std::move(refresh));
+    m_failure = new LoadFailureView(name + QStringLiteral("Failure"));
+    connect(m_failure, &LoadFailureView::retryRequested, this, [this] {
+        if (m_refresh)
+            async::detach(m_refresh(), QStringLiteral("CatalogueListBody: retry"));
+    });
+    addWidget(m_failure);
 
     // A click, or Enter on the current row.
     connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { emit rowActivated(index.row()); });
@@ -133,6 +142,12 @@ void CatalogueListBody::showState(CatalogueCardIcon icon, const QString& text, b
 void CatalogueListBody::showList()
 {
     setCurrentIndex(int(Page::list));
+}
+
+void CatalogueListBody::showFailure(const QString& message)
+{
+    m_failure->setMessage(message);
+    setCurrentIndex(int(Page::failure));
 }
 
 void CatalogueListBody::setListMargins(int side)

@@ -14,17 +14,19 @@ class QListView;
 
 namespace brix {
 
+class LoadFailureView;
 class ProgressRing;
 class PullToRefresh;
 
 // The body of a list page: a centred progress indicator, a centred state view (an icon
 // in a rounded tile over a text), or the list, which can always be pulled down (the
-// wheel, a drag, F5) to load again. Object names, after `name`: <name>Loading,
-// <name>State, <name>StateText, <name>List (the list view).
+// wheel, a drag, F5) to load again, or a failed load with "Thử lại". Object names, after
+// `name`: <name>Loading, <name>State, <name>StateText, <name>List (the list view),
+// <name>Failure (with <name>FailureMessage and <name>FailureRetry).
 class CatalogueListBody : public QStackedWidget {
     Q_OBJECT
 public:
-    enum class Page { loading, state, list };
+    enum class Page { loading, state, list, failure };
 
     CatalogueListBody(const QString& name, QAbstractItemModel* model, QAbstractItemDelegate* delegate,
                       std::function<QCoro::Task<>()> refresh, QWidget* parent = nullptr);
@@ -37,6 +39,8 @@ public:
     // `failed` draws the icon and the text in the error colour (legible on the page's grey).
     void showState(CatalogueCardIcon icon, const QString& text, bool failed);
     void showList();
+    // A failed load: the mapped message, and "Thử lại" loads again.
+    void showFailure(const QString& message);
     // Colours again after a change of theme.
     void restyle();
     // Side margins of the list.
@@ -54,6 +58,8 @@ private:
     QListView* m_list;
     QWidget* m_listPage;
     PullToRefresh* m_pull;
+    LoadFailureView* m_failure;
+    std::function<QCoro::Task<>()> m_refresh;
     CatalogueCardIcon m_icon = CatalogueCardIcon::none;
     bool m_failed = false;
 };

@@ -281,7 +281,7 @@ void ToppingAppliedProductPickerScreen::render()
         m_body->showLoading();
         break;
     case CatalogueSearchListController::Body::error:
-        m_body->showState(CatalogueCardIcon::none, *m_controller->error(), true);
+        m_body->showFailure(*m_controller->error());
         break;
     case CatalogueSearchListController::Body::empty:
         m_body->showState(CatalogueCardIcon::menu, t(texts::noProducts), false);

@@ -147,7 +147,7 @@ private slots:
         auto controller = signedInController();
         office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), Failure::status(500));
         brix::testing::wait(controller->setSearchQuery(QStringLiteral("x")));
-        QCOMPARE(controller->state().error, std::optional<QString>(QStringLiteral("Không tải được danh sách sản phẩm.")));
+        QCOMPARE(controller->state().error, std::optional<QString>(QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
         QVERIFY(!controller->state().hasMore);
         QVERIFY(controller->state().products.isEmpty());
     }

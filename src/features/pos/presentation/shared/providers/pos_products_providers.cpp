@@ -1,9 +1,12 @@
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
+#include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/remote_error_mapper.h"
 #include "core/offline/text_folding.h"
 #include "platform/async/detach.h"
 #include "platform/async/off_the_loop.h"
@@ -60,6 +63,9 @@ QCoro::Task<QList<PosProduct>> loadWholeMenu(Ref& ref)
         const PosProductPage page = co_await request;
         co_return page.products;
     } catch (const HttpError&) {
+        co_return QList<PosProduct>();
+    } catch (const ServerException&) {
+        // A look-up aid only: the grid's own list shows the failure.
         co_return QList<PosProduct>();
     }
 }
@@ -199,6 +205,8 @@ QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client
               {"locationId", locationIdText.toStdString()}};
     auto request = client->post(kSearchForPosPath, HttpBody{std::move(body)});
     HttpResponse reply = co_await request;
+    // An unreadable or refused answer is a failure, never an empty menu.
+    ensureReadableReply(reply);
     // A page is at most what was asked for, whatever the answer carries; a large answer is
     // read off the loop.
     const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
@@ -235,14 +243,7 @@ bool posProductMatchesScanCode(const PosProduct& product, const QString& code)
 
 QString posProductsPagingErrorMessage(const std::exception_ptr& error)
 {
-    const QString text = QStringLiteral("Không tải được danh sách sản phẩm.");
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError&) {
-        return text;
-    } catch (...) {
-        return QStringLiteral("Không tải được danh sách sản phẩm: ") + exceptionMessage(std::current_exception());
-    }
+    return describeLoadFailure(error, QStringLiteral("PosProductsPagingController")).message;
 }
 
 // --- The paged grid list -----------------------------------------------------------------
@@ -379,6 +380,9 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer& contai
         const PosProductPage page = co_await request;
         co_return page.products;
     } catch (const HttpError&) {
+        co_return QList<PosProduct>();
+    } catch (const ServerException&) {
+        // A look-up aid only: the grid's own list shows the failure.
         co_return QList<PosProduct>();
     }
 }

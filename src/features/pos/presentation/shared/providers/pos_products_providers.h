@@ -106,7 +106,7 @@ PosProduct posProductFromApiRow(const QString& env, const Json& row);
 std::optional<QString> normalizePosProductImageUrl(const QString& env, const Json& row);
 // Whether the product's code or one of its barcodes is the code (trimmed, any case).
 bool posProductMatchesScanCode(const PosProduct& product, const QString& code);
-// "Không tải được danh sách sản phẩm." for transport failures, else with the failure's text.
+// The short text of the failure's kind; its internals go to the log.
 QString posProductsPagingErrorMessage(const std::exception_ptr& error);
 
 }  // namespace brix

@@ -50,10 +50,14 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
             request["params"] = Json{{"filter", {{"disp_status", {{"equal", "1"}}}}}, {"sort", {{"position", "asc"}}}};
             auto reply = client->post(path, HttpBody{std::move(request)});
             const HttpResponse answer = co_await reply;
+            if (onFailure == PosListFailure::heldError)
+                ensureReadableReply(answer);
             body = answer.data;
         } else {
             auto reply = client->get(path, scope->identifiers());
             const HttpResponse answer = co_await reply;
+            if (onFailure == PosListFailure::heldError)
+                ensureReadableReply(answer);
             body = answer.data;
         }
     } catch (const HttpError&) {

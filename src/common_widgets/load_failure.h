@@ -1,0 +1,39 @@
+#pragma once
+
+#include "localization/app_localizations.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace brix {
+
+// What a person needs to know of a failed load: the kind, never the exception's internals.
+enum class LoadFailureKind {
+    noConnection,  // no network, the connection dropped or was refused
+    timeout,       // the back office did not answer in time
+    refused,       // the back office answered with a refusal (a status, "success": false)
+    unreadable,    // an answer came but could not be read
+};
+
+struct LoadFailure {
+    LoadFailureKind kind = LoadFailureKind::unreadable;
+    // Short text for the kind in the active language.
+    QString message;
+};
+
+// The kind of a caught failure: the AppException family by class and code, a raw transport
+// error by its kind, anything else (parse errors, bad states) as an unreadable answer.
+LoadFailureKind loadFailureKind(const std::exception_ptr& error);
+
+// The short text of a kind in the active language.
+QString loadFailureMessage(LoadFailureKind kind);
+
+// Maps a failure for the screen and writes its internals to the log under `tag`.
+LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& tag);
+
+// The title over a failure when a screen gives none: "Không tải được dữ liệu".
+inline constexpr TextPair kLoadFailedTitle{"Không tải được dữ liệu", "Could not load the data"};
+inline constexpr TextPair kLoadFailureRetry{"Thử lại", "Retry"};
+
+}  // namespace brix

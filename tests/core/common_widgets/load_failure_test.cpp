@@ -1,0 +1,205 @@
+#include "common_widgets/load_failure.h"
+#include "common_widgets/load_failure_view.h"
+#include "core/exceptions/app_exception.h"
+#include "core/network/remote_error_mapper.h"
+#include "core/theme/active_theme.h"
+#include "core/theme/qt_theme_style.h"
+#include "core/theme/theme_registry.h"
+#include "platform/network/http_error.h"
+#include "test_registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace brix;
+
+namespace {
+
+std::exception_ptr loadFailureHttpError(HttpErrorKind kind, std::optional<int> status = std::nullopt)
+{
+    std::optional<HttpResponse> response;
+    if (status) {
+        response = HttpResponse{};
+        response->statusCode = *status;
+    }
+    return std::make_exception_ptr(HttpError(kind, HttpRequestOptions{}, QStringLiteral("boom"), response));
+}
+
+// What the data sources throw for a reply they cannot read, as the screens receive it.
+std::exception_ptr loadFailureUnreadableReply(const Json& body)
+{
+    HttpResponse response;
+    response.statusCode = 200;
+    response.data = body;
+    try {
+        ensureReadableReply(response);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+constexpr const char* kLoadFailureNoConnectionVi = "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
+constexpr const char* kLoadFailureTimeoutVi = "Máy chủ không trả lời kịp. Vui lòng thử lại.";
+constexpr const char* kLoadFailureRefusedVi = "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+constexpr const char* kLoadFailureUnreadableVi = "Không đọc được dữ liệu máy chủ trả về.";
+
+}  // namespace
+
+class LoadFailureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { AppLocalizations::activate(Locale{QStringLiteral("vi"), {}}); }
+
+    // Every failure a load can meet maps to one of four kinds with a short Vietnamese text;
+    // none of the exception's own words reach the person.
+    void kindsAndTexts_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, std::exception_ptr error, LoadFailureKind kind, const char* text) {
+            QTest::newRow(name) << error << int(kind) << QString::fromUtf8(text);
+        };
+        using K = LoadFailureKind;
+        row("time-out", std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))), K::timeout, kLoadFailureTimeoutVi);
+        row("no connection", std::make_exception_ptr(NetworkException(QStringLiteral("Connection error: Connection closed"))),
+            K::noConnection, kLoadFailureNoConnectionVi);
+        row("status 500", std::make_exception_ptr(ServerException(QStringLiteral("Server error"), 500)), K::refused, kLoadFailureRefusedVi);
+        row("success false", std::make_exception_ptr(ServerException(QStringLiteral("Operation failed"))), K::refused,
+            kLoadFailureRefusedVi);
+        row("401", std::make_exception_ptr(UnauthorizedException(QStringLiteral("Unauthorized access"))), K::refused,
+            kLoadFailureRefusedVi);
+        row("invalid format", std::make_exception_ptr(ServerException(QStringLiteral("Invalid response format"))),
+            K::unreadable, kLoadFailureUnreadableVi);
+        row("wrapped parse error",
+            std::make_exception_ptr(ServerException(QStringLiteral("Failed to load areas: [json.exception.type_error.302]"))),
+            K::unreadable, kLoadFailureUnreadableVi);
+        row("bad state", std::make_exception_ptr(StateError(QStringLiteral("Invalid user response"))), K::unreadable,
+            kLoadFailureUnreadableVi);
+        row("other exception", std::make_exception_ptr(std::runtime_error("vector::_M_range_check")), K::unreadable,
+            kLoadFailureUnreadableVi);
+        row("raw connect time-out", loadFailureHttpError(HttpErrorKind::ConnectTimeout), K::timeout, kLoadFailureTimeoutVi);
+        row("raw receive time-out", loadFailureHttpError(HttpErrorKind::ReceiveTimeout), K::timeout, kLoadFailureTimeoutVi);
+        row("raw connection error", loadFailureHttpError(HttpErrorKind::ConnectionError), K::noConnection, kLoadFailureNoConnectionVi);
+        row("raw bad response", loadFailureHttpError(HttpErrorKind::BadResponse, 503), K::refused, kLoadFailureRefusedVi);
+        row("HTML page with 200", loadFailureUnreadableReply(Json("<html><body>Bad gateway</body></html>")), K::unreadable,
+            kLoadFailureUnreadableVi);
+        row("empty body", loadFailureUnreadableReply(Json()), K::unreadable, kLoadFailureUnreadableVi);
+        row("success false body", loadFailureUnreadableReply(Json{{"success", false}, {"message", "Không có quyền"}}), K::refused,
+            kLoadFailureRefusedVi);
+    }
+    void kindsAndTexts()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QVERIFY(error);
+        QCOMPARE(int(loadFailureKind(error)), kind);
+        const LoadFailure failure = describeLoadFailure(error, QStringLiteral("LoadFailureTest"));
+        QCOMPARE(int(failure.kind), kind);
+        QCOMPARE(failure.message, text);
+        QVERIFY(!failure.message.contains(QStringLiteral("Exception")));
+    }
+
+    void englishTexts()
+    {
+        AppLocalizations::activate(Locale{QStringLiteral("en"), {}});
+        QCOMPARE(loadFailureMessage(LoadFailureKind::timeout), QStringLiteral("The server did not answer in time. Please try again."));
+        QCOMPARE(loadFailureMessage(LoadFailureKind::noConnection),
+                 QStringLiteral("No connection to the server. Check the network and try again."));
+        QCOMPARE(loadFailureMessage(LoadFailureKind::refused), QStringLiteral("The server refused the request. Please try again later."));
+        QCOMPARE(loadFailureMessage(LoadFailureKind::unreadable), QStringLiteral("The server's answer could not be read."));
+        LoadFailureView view(QStringLiteral("probe"));
+        QCOMPARE(view.retryButton()->text(), QStringLiteral("Retry"));
+    }
+
+    // The view shows the title and the mapped text, its button is named after it, and a
+    // click, Enter or Space on it asks for the load again.
+    void viewShowsTheFailureAndRetries()
+    {
+        LoadFailureView view(QStringLiteral("probeFailure"));
+        view.setFailure(std::make_exception_ptr(ServerException(QStringLiteral("AppException: Invalid response format"))),
+                        QStringLiteral("LoadFailureTest"), QStringLiteral("Không tải được danh sách"));
+        view.resize(400, 300);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("probeFailureTitle"))->text(), QStringLiteral("Không tải được danh sách"));
+        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("probeFailureMessage"))->text(), QString::fromUtf8(kLoadFailureUnreadableVi));
+        auto* retry = view.findChild<QPushButton*>(QStringLiteral("probeFailureRetry"));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QCOMPARE(retry->focusPolicy(), Qt::StrongFocus);
+        QSignalSpy retried(&view, &LoadFailureView::retryRequested);
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QCOMPARE(retried.size(), 1);
+        view.setFocus();
+        QCOMPARE(QApplication::focusWidget(), retry);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(retried.size(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(retried.size(), 3);
+
+        view.setFailure(std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))), QStringLiteral("LoadFailureTest"));
+        QCOMPARE(view.title(), QStringLiteral("Không tải được dữ liệu"));
+        QCOMPARE(view.message(), QString::fromUtf8(kLoadFailureTimeoutVi));
+        QCOMPARE(view.kind(), LoadFailureKind::timeout);
+    }
+
+    // At phone, tablet and desktop sizes in the light and dark themes the texts wrap inside
+    // the view and "Thử lại" is whole; BRIX_LOAD_FAILURE_GRABS names a folder for the images.
+    void looksWholeAtEverySize_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QSize>("size");
+        for (const char* theme : {"light", "dark"}) {
+            QTest::addRow("%s phone", theme) << QString::fromLatin1(theme) << QSize(360, 640);
+            QTest::addRow("%s tablet", theme) << QString::fromLatin1(theme) << QSize(1024, 768);
+            QTest::addRow("%s desktop", theme) << QString::fromLatin1(theme) << QSize(1366, 800);
+        }
+    }
+    void looksWholeAtEverySize()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QSize, size);
+        ThemeRegistry::initialize();
+        const auto config = ThemeRegistry::getThemeByStringId(theme);
+        QVERIFY(config);
+        ActiveTheme::instance().apply(config->themeData());
+        QWidget window;
+        window.setPalette(QtThemeStyle::palette(*config->themeData()));
+        window.setAutoFillBackground(true);
+        auto* view = new LoadFailureView(QStringLiteral("lookFailure"), &window);
+        view->setFailure(std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection"))),
+                         QStringLiteral("LoadFailureTest"), QStringLiteral("Không tải được danh sách khách hàng"));
+        view->resize(size);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char* name : {"lookFailureTitle", "lookFailureMessage"}) {
+            auto* label = view->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(view->rect().contains(label->geometry()));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), name);
+        }
+        auto* retry = view->retryButton();
+        QVERIFY(view->rect().contains(retry->geometry()));
+        QVERIFY(retry->width() >= retry->sizeHint().width());
+        const QString folder = qEnvironmentVariable("BRIX_LOAD_FAILURE_GRABS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            window.grab().save(QDir(folder).filePath(
+                QStringLiteral("%1-%2x%3.png").arg(theme).arg(size.width()).arg(size.height())));
+        }
+        ActiveTheme::instance().apply(nullptr);
+    }
+};
+
+BRIX_TEST_CLASS(LoadFailureTest)
+#include "load_failure_test.moc"

@@ -1,0 +1,65 @@
+#pragma once
+
+// The ways a back office fails a screen's load, as rows of a data-driven screen test, and
+// the client registry with short time-outs that lets a held-back answer be a time-out.
+// Each row names the failure and the short text the screen must show for it.
+
+#include "backoffice/fake_back_office.h"
+#include "core/account/session_providers.h"
+#include "core/network/api_client_registry.h"
+#include "platform/state/state.h"
+
+#include <QString>
+#include <QTest>
+
+#include <chrono>
+
+namespace brix::testing {
+
+// Long enough for a loaded machine to answer the requests that do not fail.
+inline constexpr std::chrono::milliseconds kLoadFailureTimeout{1500};
+
+// The registry of the signed-in fixtures with the short time-outs above.
+inline Override shortTimeoutApiClients()
+{
+    return apiClientRegistryProvider.overrideWith([](Ref& ref) {
+        return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {},
+                                                   BrixApiTimeouts{kLoadFailureTimeout, kLoadFailureTimeout});
+    });
+}
+
+struct LoadFailureCase {
+    Failure failure;
+    int times = FakeBackOffice::Always;  // drops need the client's own second try failing too
+};
+
+// Columns "failure" (index into loadFailureCase) and "message" (the text shown).
+inline void addLoadFailureRows()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+    const QString unreadable = QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+    QTest::newRow("status 500") << 0 << refused;
+    QTest::newRow("success false") << 1 << refused;
+    QTest::newRow("malformed body") << 2 << unreadable;
+    QTest::newRow("HTML page with 200") << 3 << unreadable;
+    QTest::newRow("time-out") << 4 << QStringLiteral("Máy chủ không trả lời kịp. Vui lòng thử lại.");
+    QTest::newRow("connection dropped") << 5 << QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.");
+}
+
+inline LoadFailureCase loadFailureCase(int index)
+{
+    switch (index) {
+    case 0: return {Failure::status(500, QStringLiteral("Internal Server Error"))};
+    case 1: return {Failure::successFalse(QStringLiteral("Bad state: Invalid user response"))};
+    case 2: return {Failure::malformedJson()};
+    case 3:
+        return {Failure{FakeReply::raw("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
+                                       "text/html; charset=utf-8", 200)}};
+    case 4: return {Failure::delay(int(kLoadFailureTimeout.count()) * 3)};
+    default: return {Failure::drop()};
+    }
+}
+
+}  // namespace brix::testing
