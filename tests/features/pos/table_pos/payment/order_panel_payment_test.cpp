@@ -507,7 +507,7 @@ private slots:
         QVERIFY(f.controller->orderItems().isEmpty());
         QVERIFY(f.controller->orderId() != std::optional<QString>(paidId));
 
-        wait(f.controller->handleProductAdded(paymentLine(QStringLiteral("103"), QStringLiteral("Bánh mì"), 25000)));
+        wait(f.controller->handleProductAdded(brix::testing::paymentLine(QStringLiteral("103"), QStringLiteral("Bánh mì"), 25000)));
         brix::testing::settle();
         QVERIFY(pay(OrderPaymentMethod::cash, 25000));
         const QList<RecordedRequest> posts = f.invoicePosts();
