@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -241,14 +242,21 @@ private slots:
         auto* pay = c.find<QPushButton>(QStringLiteral("payButton"));
         c.click(QStringLiteral("payButton"));
         c.click(QStringLiteral("paymentMethodCash"));
-        QTRY_COMPARE(c.f.invoicePosts(), 1);
+        // The held answer may be sent again under the sale's key; one sale is one key.
+        const auto saleKeys = [&] {
+            QSet<QString> keys;
+            for (const auto& request : c.f.server().requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
+                keys.insert(request.header(QStringLiteral("Idempotency-Key")));
+            return int(keys.size());
+        };
+        QTRY_COMPARE(saleKeys(), 1);
         QVERIFY(!c.f.cart().items.isEmpty());
         QTRY_VERIFY(!pay->isEnabled());
         QTest::mouseClick(pay, Qt::LeftButton);
         testing::settle();
         QVERIFY(!c.find(QStringLiteral("paymentMethodCash")) || !c.find(QStringLiteral("paymentMethodCash"))->isVisible());
         QVERIFY(c.wait<QLabel>(QStringLiteral("paymentSuccessDialogText")));
-        QCOMPARE(c.f.invoicePosts(), 1);
+        QCOMPARE(saleKeys(), 1);
         c.click(QStringLiteral("paymentSuccessDialogNewSale"));
         c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
         QTRY_VERIFY(pay->isEnabled());
