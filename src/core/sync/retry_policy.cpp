@@ -12,6 +12,10 @@ ErrorClass ErrorClassifier::classify(const QString&, std::optional<int> statusCo
     if (!statusCode)
         return ErrorClass::retryable;
     const int status = *statusCode;
+    // A 2xx that failed is the server's own "success": false: it read the request and
+    // refused it, and sending it again gets the same answer.
+    if (status >= 200 && status <= 299)
+        return ErrorClass::dead;
     if (status == 409)
         return ErrorClass::conflict;
     if (status >= 500 && status <= 599)

@@ -11,8 +11,9 @@ enum class ErrorClass { retryable, conflict, dead };
 
 // Which failed sends are worth another attempt, by HTTP status.
 struct ErrorClassifier {
-    // No status (no reply), 5xx, 401, 408, 429 and anything outside 4xx: retryable;
-    // 409: conflict; any other 4xx: dead, whatever the code.
+    // No status (no reply), 5xx, 401, 408, 429 and anything else outside 2xx and 4xx:
+    // retryable; 409: conflict; a 2xx refusal ("success": false) and any other 4xx: dead,
+    // whatever the code.
     static ErrorClass classify(const QString& errorCode, std::optional<int> statusCode);
 };
 

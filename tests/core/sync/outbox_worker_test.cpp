@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("400") << 400 << ErrorClass::dead;
         QTest::newRow("404") << 404 << ErrorClass::dead;
         QTest::newRow("422") << 422 << ErrorClass::dead;
-        QTest::newRow("2xx with a failed body") << 200 << ErrorClass::retryable;
+        QTest::newRow("2xx with a failed body") << 200 << ErrorClass::dead;
         QTest::newRow("600") << 600 << ErrorClass::retryable;
     }
     void classifiesByStatus()
@@ -232,9 +232,17 @@ private slots:
         QCOMPARE(offline.module->outboxStore()->countUnsent(offline.accountId, QStringLiteral("invoice")), 0);
     }
 
-    // A refused sale is kept with the server's message, listed, and can be sent again.
+    // A refused sale is kept with the server's message, listed, and can be sent again; a
+    // refusal inside a 2xx reply ("success": false) is a refusal too, not an outage.
+    void refusedSaleIsKeptToBeSentAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("422") << 422;
+        QTest::newRow("200 with success false") << 200;
+    }
     void refusedSaleIsKeptToBeSentAgain()
     {
+        QFETCH(int, status);
         OpenOffline offline;
         auto api = std::make_shared<ScriptedSyncApi>();
         offline.queue(QStringLiteral("SALE2"));
@@ -242,7 +250,8 @@ private slots:
         api->onSend = [&](const OutboxEvent&) {
             if (putRight)
                 return SyncApiResponse::ok(Json{{"invoice_id", 8}}, 200);
-            return SyncApiResponse::error(QStringLiteral("VALIDATION"), QStringLiteral("Sản phẩm đã ngừng kinh doanh"), 422);
+            return SyncApiResponse::error(QStringLiteral("VALIDATION"), QStringLiteral("Sản phẩm đã ngừng kinh doanh"),
+                                          status);
         };
         OutboxWorker worker(offline.module->outboxStore(), offline.module->documentStore(), api, RetryPolicy{},
                             offline.clock);

@@ -6,6 +6,10 @@
 #include "features/pos/presentation/checkout/checkout_search_dialogs.h"
 #include "features/pos/presentation/screens/pos_screens.h"
 #include "checkout_screen_fixture.h"
+#include "common_widgets/snack_bar.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/offline_providers.h"
+#include "core/offline/outbox_store.h"
 #include "test_registry.h"
 
 #include <QApplication>
@@ -14,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -223,6 +228,72 @@ private slots:
         // The default customer had been loaded: it does not come back.
         QTRY_VERIFY(c.find(QStringLiteral("selectCustomerButton")));
         QVERIFY(!c.f.cart().customer);
+    }
+
+    // While the invoice is being created "THANH TOÁN" is disabled: a second press can never
+    // create a second invoice for the same cart.
+    void payingDisablesThePayButton()
+    {
+        OpenCheckout c;
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+        c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
+        // The back office holds its answer a while.
+        c.f.server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), testing::Failure::delay(2000));
+        auto* pay = c.find<QPushButton>(QStringLiteral("payButton"));
+        c.click(QStringLiteral("payButton"));
+        c.click(QStringLiteral("paymentMethodCash"));
+        // The held answer may be sent again under the sale's key; one sale is one key.
+        const auto saleKeys = [&] {
+            QSet<QString> keys;
+            for (const auto& request : c.f.server().requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
+                keys.insert(request.header(QStringLiteral("Idempotency-Key")));
+            return int(keys.size());
+        };
+        QTRY_COMPARE(saleKeys(), 1);
+        QVERIFY(!c.f.cart().items.isEmpty());
+        QTRY_VERIFY(!pay->isEnabled());
+        QTest::mouseClick(pay, Qt::LeftButton);
+        testing::settle();
+        QVERIFY(!c.find(QStringLiteral("paymentMethodCash")) || !c.find(QStringLiteral("paymentMethodCash"))->isVisible());
+        QVERIFY(c.wait<QLabel>(QStringLiteral("paymentSuccessDialogText")));
+        QCOMPARE(saleKeys(), 1);
+        c.click(QStringLiteral("paymentSuccessDialogNewSale"));
+        c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
+        QTRY_VERIFY(pay->isEnabled());
+    }
+
+    // Sales cut off by a stop of the application are told once, by the first selling
+    // screen that opens.
+    void interruptedSalesAreToldOnce()
+    {
+        std::optional<OpenCheckout> c;
+        c.emplace();
+        auto offline = c->f.container().read(offlineModuleProvider);
+        offline->openForAccount(QStringLiteral("1"));
+        OutboxEvent sale;
+        sale.id = QStringLiteral("cut-off-sale");
+        sale.accountId = QStringLiteral("1");
+        sale.entity = QStringLiteral("invoice");
+        sale.entityId = sale.id;
+        sale.payload = Json{{"locationId", 1}, {"amount", 35000}};
+        sale.idempotencyKey = QStringLiteral("invoice|create|1|1|DH.CUT");
+        sale.status = OutboxStatus::inflight;
+        offline->outboxStore()->enqueue(sale);
+        offline->closeCurrent();
+        offline->openForAccount(QStringLiteral("1"));
+        const auto told = [&] {
+            int n = 0;
+            for (SnackBar* bar : c->page->findChildren<SnackBar*>())
+                n += bar->text().contains(QStringLiteral("1 đơn bán từ trước khi ứng dụng đóng đã được ghi nhận")) ? 1 : 0;
+            return n;
+        };
+        c->f.cartController()->addProduct(c->f.product(QStringLiteral("TS01")));
+        QTRY_COMPARE(told(), 1);
+        c->f.cartController()->addProduct(c->f.product(QStringLiteral("TS01")));
+        testing::settle();
+        QCOMPARE(told(), 1);
+        QVERIFY(offline->takeInterruptedSales().empty());
+        offline->closeCurrent();
     }
 
     // Saves the screen with a sale in light and dark at a desktop and a phone size, for

@@ -10,6 +10,7 @@
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
+#include <QMap>
 #include <QTest>
 
 Q_DECLARE_METATYPE(brix::testing::Failure)
@@ -287,27 +288,48 @@ private slots:
         QCOMPARE(invoiceCreations(), 1);
     }
 
-    // The server stored the sale and answered 502; the cashier adds a line and pays again
-    // under the same reference. The sale counts as done the first time, and the changed
-    // order never goes out under the key already sent.
-    void ambiguousAnswerKeepsTheSaleAsFirstPaid()
+    // The server stored the sale (answering 502, or at once); the order stays open and the
+    // cashier adds a line and pays again under the same reference. That is a second sale:
+    // it goes out under the reference with a suffix and its own key, never answered with
+    // the first invoice; the first goes out once, unchanged.
+    void changedSaleUnderARecordedReferenceIsANewSale_data()
     {
+        QTest::addColumn<bool>("firstAnswerLost");
+        QTest::newRow("first answered 502 after storing") << true;
+        QTest::newRow("first created at once") << false;
+    }
+    void changedSaleUnderARecordedReferenceIsANewSale()
+    {
+        QFETCH(bool, firstAnswerLost);
         openDatabase();
         const size_t invoicesBefore = office.server->store().collection("invoices").size();
-        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::statusAfterHandling(502));
-        QCOMPARE(outcomeOfCreate(), QStringLiteral("queued"));
+        if (firstAnswerLost)
+            office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::statusAfterHandling(502));
+        QCOMPARE(outcomeOfCreate(), firstAnswerLost ? QStringLiteral("queued") : QStringLiteral("created"));
 
         Json changed = invoicePayload();
         changed["amount"] = 70000;
         changed["details"].push_back(Json{{"product_id", "103"}, {"product_name", "Bánh mì"}, {"quantity", 1},
                                           {"price", 25000}, {"amount", 25000}});
         const auto again = wait(service->createInvoiceNowOrEnqueue(key, changed, kReference));
-        QCOMPARE(again.result, InvoiceCreateDispatchResult::queuedForSync);
+        QCOMPARE(again.result, InvoiceCreateDispatchResult::createdImmediately);
         QTRY_VERIFY(unsent().empty());
         waitForSyncs();
+        QMap<QString, QList<Json>> sentByKey;
         for (const auto& request : office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
-            QCOMPARE(request.jsonBody(), invoicePayload());
-        QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 1);
+            sentByKey[request.header(QStringLiteral("Idempotency-Key"))] << request.jsonBody();
+        QCOMPARE(sentByKey.keys(), QStringList({kSaleKey, kSaleKey + QStringLiteral("-2")}));
+        for (const Json& body : sentByKey.value(kSaleKey))
+            QCOMPARE(body, invoicePayload());
+        Json second = changed;
+        second["ref_transaction_code"] = (kReference + QStringLiteral("-2")).toStdString();
+        QCOMPARE(sentByKey.value(kSaleKey + QStringLiteral("-2")).size(), 1);
+        QCOMPARE(sentByKey.value(kSaleKey + QStringLiteral("-2")).first(), second);
+        QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 2);
+
+        // Each asked for again is each recorded once.
+        QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, changed, kReference)).eventId, again.eventId);
+        QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 2);
     }
 
     // A paid sale asked for again is not sent again.

@@ -4,6 +4,10 @@
 // random points and started again; then it resynchronises its database over and over while
 // being killed; at last it drains its outbox. The back office must hold one invoice per sale.
 //
+// Then sales of the "/pos" checkout go through its invoice repository the same way; a sale cut
+// off by a kill is rung up again after the restart (a new cart with the same lines), as a
+// cashier would, and must still be invoiced once.
+//
 // Bounded for CI (50 sales, 10 kills). A longer run:
 //   BRIX_SALE_CRASH_SALES=500 BRIX_SALE_CRASH_KILLS=65 test_feature_pos SaleCrashTest
 
@@ -18,7 +22,10 @@
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_module.h"
+#include "features/pos/data/datasources/invoice_remote_data_source.h"
 #include "features/pos/data/queue/invoice_outbox_service.h"
+#include "features/pos/data/repositories/invoice_repository_impl.h"
+#include "features/pos/domain/models/cart.h"
 #include "platform/async/detach.h"
 #include "platform/state/state.h"
 #include "platform/storage/app_paths.h"
@@ -38,6 +45,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <map>
@@ -79,6 +87,41 @@ Json crashSalePayload(int sale, const QString& reference)
                                               {"quantity", 1},
                                               {"price", amount},
                                               {"amount", amount}}})}};
+}
+
+// The checkout's sales are numbered from here; their note rides on their one line.
+constexpr int kFirstCheckoutSale = 1001;
+
+Cart crashCheckoutCart(int sale)
+{
+    const double amount = 15000 + 1000 * (sale % 9);
+    CartItem line;
+    line.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    line.product.id = QStringLiteral("101");
+    line.product.name = QStringLiteral("Cà phê sữa đá");
+    line.quantity = 1;
+    line.unitPrice = amount;
+    line.lineTotal = amount;
+    line.note = crashSaleNote(sale);
+    Cart cart;
+    // Rung up again after a restart: a cart of its own.
+    cart.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    cart.items = {line};
+    cart.subtotal = amount;
+    cart.grandTotal = amount;
+    return cart;
+}
+
+// The sale an invoice belongs to: the till's note, else the note of the checkout's line.
+QString crashInvoiceNote(const Json& invoice)
+{
+    const QString note = QString::fromStdString(invoice.value("note", std::string()));
+    if (!note.isEmpty())
+        return note;
+    const Json details = invoice.value("details", Json::array());
+    if (details.is_array() && !details.empty() && details[0].is_object())
+        return QString::fromStdString(details[0].value("description", std::string()));
+    return QString();
 }
 
 // The real time, which the drain can move ahead so that every back-off has run out.
@@ -133,6 +176,7 @@ class SaleCrashChild : public QObject {
     std::shared_ptr<BrixSyncApi> syncApi;
     std::shared_ptr<SyncModule> sync;
     std::shared_ptr<InvoiceOutboxService> service;
+    std::shared_ptr<checkout::InvoiceRepositoryWrapper> checkoutInvoices;
 
     void signIn(const QString& root)
     {
@@ -161,6 +205,10 @@ class SaleCrashChild : public QObject {
         syncApi = std::make_shared<BrixSyncApi>(registry, QtTimerFactory::instance());
         sync = std::make_shared<SyncModule>(syncApi, offline, clock, QtTimerFactory::instance());
         service = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, clock);
+        checkoutInvoices = std::make_shared<checkout::InvoiceRepositoryWrapper>(
+            std::make_shared<checkout::OfflineInvoiceRepositoryImpl>(
+                service, std::make_shared<checkout::InvoiceRemoteDataSource>(registry, clock)),
+            syncApi, clock, container->read(sharedPreferencesProvider));
         offline->openForAccount(kCrashAccount);
         syncApi->setAccountId(kCrashAccount);
         sync->ensureEngineInitialized();
@@ -196,6 +244,25 @@ class SaleCrashChild : public QObject {
         ledger.append(QStringLiteral("done %1").arg(sale));
     }
 
+    // The checkout's sale: after a stop it is simply rung up again, on a new cart.
+    void sellAtCheckout(SaleCrashLedger& ledger, int sale)
+    {
+        if (ledger.done[sale])
+            return;
+        ledger.append(QStringLiteral("start %1 checkout").arg(sale));
+        for (;;) {
+            try {
+                const Cart cart = crashCheckoutCart(sale);
+                wait(checkoutInvoices->createInvoice(kCrashAccount, kCrashStore, cart,
+                                                     {Payment{QString(), PaymentMethod::cash, cart.grandTotal, {}, {}, {}}}));
+                break;
+            } catch (const ServerException& e) {
+                qWarning("SaleCrashChild: checkout sale %d refused: %s", sale, qPrintable(e.message()));
+            }
+        }
+        ledger.append(QStringLiteral("done %1").arg(sale));
+    }
+
     void drain()
     {
         QElapsedTimer elapsed;
@@ -224,8 +291,12 @@ private slots:
         ledger.load();
         const int first = crashEnvNumber("BRIX_SALE_CRASH_FIRST", 1);
         const int last = crashEnvNumber("BRIX_SALE_CRASH_LAST", 0);
-        for (int sale = first; sale <= last; ++sale)
-            sell(ledger, sale);
+        for (int sale = first; sale <= last; ++sale) {
+            if (phase == QLatin1String("checkout"))
+                sellAtCheckout(ledger, sale);
+            else
+                sell(ledger, sale);
+        }
         if (phase == QLatin1String("resync")) {
             for (int round = 0; round < crashEnvNumber("BRIX_SALE_CRASH_RESYNCS", 1); ++round) {
                 // The scheduler a resynchronisation starts syncs at once; the next one waits for it.
@@ -353,6 +424,14 @@ private slots:
         while (!runChild(QStringLiteral("sell"), 1, firstQueued - 1, sellKills))
             QVERIFY2(++attempts < totalKills + 20, "the selling child never finishes");
 
+        // The checkout's sales through the same misbehaving server and kills.
+        const int checkoutSales = std::max(5, sales / 5);
+        const int lastCheckoutSale = kFirstCheckoutSale + checkoutSales - 1;
+        int checkoutKills = std::max(2, totalKills / 3);
+        attempts = 0;
+        while (!runChild(QStringLiteral("checkout"), kFirstCheckoutSale, lastCheckoutSale, checkoutKills))
+            QVERIFY2(++attempts < totalKills + 20, "the checkout child never finishes");
+
         // The last sales queued behind a server that answers 503, then the database rebuilt
         // again and again while the child is killed.
         failures.stop();
@@ -372,15 +451,20 @@ private slots:
         std::map<QString, int> perSale;
         const Json& invoices = server->store().collection("invoices");
         for (size_t i = invoicesBefore; i < invoices.size(); ++i)
-            ++perSale[QString::fromStdString(invoices[i].value("note", std::string()))];
+            ++perSale[crashInvoiceNote(invoices[i])];
         QStringList wrong;
-        for (int sale = 1; sale <= sales; ++sale) {
+        QList<int> all;
+        for (int sale = 1; sale <= sales; ++sale)
+            all << sale;
+        for (int sale = kFirstCheckoutSale; sale <= lastCheckoutSale; ++sale)
+            all << sale;
+        for (const int sale : all) {
             const int count = perSale[crashSaleNote(sale)];
             if (count != 1)
                 wrong << QStringLiteral("sale %1: %2 invoices").arg(sale).arg(count);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
-        QCOMPARE(invoices.size() - invoicesBefore, size_t(sales));
+        QCOMPARE(invoices.size() - invoicesBefore, size_t(sales + checkoutSales));
         QVERIFY2(kills >= totalKills / 2, "the child was hardly ever killed");
         qInfo("SaleCrashTest: %d sales, %d kills, each sale invoiced once", sales, kills);
     }

@@ -340,12 +340,23 @@ private slots:
         QTest::addColumn<double>("sentSurcharge");
         QTest::addColumn<double>("sentSurchargePercent");
         QTest::addColumn<double>("sentTax");
+        QTest::addColumn<double>("invoiceDiscount");
+        QTest::addColumn<double>("sentDiscount");
         // One 25.000 line; the tax is on the line total (after discounts) plus nothing else.
-        QTest::newRow("named store, no surcharge") << true << 0.0 << 0.0 << 8.0 << "Brix Coffee Lê Lợi" << 0.0 << 0.0 << 2000.0;
-        QTest::newRow("store without a name") << false << 0.0 << 0.0 << 0.0 << "Location 1" << 0.0 << 0.0 << 0.0;
-        QTest::newRow("percent surcharge") << true << 0.0 << 10.0 << 10.0 << "Brix Coffee Lê Lợi" << 2500.0 << 10.0 << 2500.0;
+        QTest::newRow("named store, no surcharge")
+            << true << 0.0 << 0.0 << 8.0 << "Brix Coffee Lê Lợi" << 0.0 << 0.0 << 2000.0 << 0.0 << 0.0;
+        QTest::newRow("store without a name")
+            << false << 0.0 << 0.0 << 0.0 << "Location 1" << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("percent surcharge")
+            << true << 0.0 << 10.0 << 10.0 << "Brix Coffee Lê Lợi" << 2500.0 << 10.0 << 2500.0 << 0.0 << 0.0;
         // Both set: the fixed amount decides and the percent goes as 0.
-        QTest::newRow("fixed and percent") << true << 5000.0 << 10.0 << 0.0 << "Brix Coffee Lê Lợi" << 5000.0 << 0.0 << 0.0;
+        QTest::newRow("fixed and percent")
+            << true << 5000.0 << 10.0 << 0.0 << "Brix Coffee Lê Lợi" << 5000.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        // A discount beyond the line is sent as the line's worth: nothing is left to tax.
+        QTest::newRow("discount beyond the line")
+            << true << 0.0 << 0.0 << 8.0 << "Brix Coffee Lê Lợi" << 0.0 << 0.0 << 0.0 << 40000.0 << 25000.0;
+        QTest::newRow("discount with a part of a đồng")
+            << true << 0.0 << 0.0 << 8.0 << "Brix Coffee Lê Lợi" << 0.0 << 0.0 << 1440.0 << 7000.4 << 7000.0;
     }
     void saveBodyInputs()
     {
@@ -357,12 +368,16 @@ private slots:
         QFETCH(double, sentSurcharge);
         QFETCH(double, sentSurchargePercent);
         QFETCH(double, sentTax);
+        QFETCH(double, invoiceDiscount);
+        QFETCH(double, sentDiscount);
         if (storeNamed)
             signIn(QStringLiteral("Brix Coffee Lê Lợi"));
         showPanel({1366, 800});
         editInvoiceOne();
         controller->applyOrderSurcharge(surchargeAmount, surchargePercent);
         controller->setEditTaxPercent(taxPercent);
+        if (invoiceDiscount > 0)
+            controller->setInvoiceDiscount(invoiceDiscount, 0);
         brix::testing::settle();
 
         const auto session = office.container->read(sessionManagerProvider)->currentSession();
@@ -389,6 +404,9 @@ private slots:
         QCOMPARE(body["surchargePercent"].get<double>(), sentSurchargePercent);
         QCOMPARE(body["taxPercent"].get<double>(), taxPercent);
         QCOMPARE(body["taxAmount"].get<double>(), sentTax);
+        QCOMPARE(body["reductionAmount"].get<double>(), sentDiscount);
+        QCOMPARE(body["preTaxAmount"].get<double>(), 25000.0 - sentDiscount);
+        QCOMPARE(body["amount"].get<double>(), 25000.0 - sentDiscount + sentSurcharge + sentTax);
         QCOMPARE(feedback.texts().last(), QStringLiteral("Đã lưu hóa đơn"));
     }
 

@@ -245,6 +245,14 @@ private slots:
         QCOMPARE(panel->totals().grandTotal, std::round(167500 + 13400 + 13312.5));
         QCOMPARE(text("orderSummaryGrandTotalValue"), QStringLiteral("194.213đ"));
         QVERIFY(find("orderSummaryPayButton")->isEnabled());
+
+        // An invoice discount: "Sau giảm" is what is left after it, and the tax follows.
+        controller->setInvoiceDiscount(16750, 0);
+        brix::testing::settle();
+        QCOMPARE(text("orderSummaryDiscountValue"), QStringLiteral("-26.750đ"));
+        QCOMPARE(text("orderSummaryNetValue"), QStringLiteral("150.750đ"));
+        QCOMPARE(text("orderSummaryTaxValue"), QStringLiteral("12.060đ"));
+        QCOMPARE(text("orderSummaryGrandTotalValue"), QStringLiteral("176.123đ"));
     }
 
     void widthAndInsetPerDeviceClass_data()

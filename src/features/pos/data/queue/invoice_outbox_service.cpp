@@ -33,6 +33,21 @@ bool refusedByServer(const SyncApiResponse& response)
     return !success.is_null() && success != Json(true);
 }
 
+// More sales under one reference than any order is paid again.
+constexpr int kMaxSalesPerReference = 50;
+
+// Two payloads are one sale when they sell the same lines for the same amount; the date,
+// the method and the money handed over may differ between attempts.
+bool sameSale(const std::optional<Json>& recorded, const Json& payload)
+{
+    const Json stored = recorded.value_or(Json::object());
+    for (const char* key : {"details", "amount"}) {
+        if (record_json::member(stored, key) != record_json::member(payload, key))
+            return false;
+    }
+    return true;
+}
+
 QString refusalMessage(const SyncApiResponse& response)
 {
     if (response.errorMessage && !response.errorMessage->isEmpty())
@@ -155,26 +170,40 @@ std::optional<OutboxEvent> InvoiceOutboxService::recordedSale(const QString& acc
 }
 
 std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const Parts& parts,
-                                                                          const QString& accountKey,
-                                                                          const QString& idempotencyKey)
+                                                                          const QString& accountKey, Json& payload,
+                                                                          QString& referenceCode)
 {
     const auto outbox = outboxOf(parts, accountKey);
-    const auto recorded = outbox->findByKey(accountKey, idempotencyKey);
-    if (!recorded)
-        return std::nullopt;
-    switch (recorded->status) {
-    case OutboxStatus::succeeded:
-        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately, std::nullopt, recorded->id};
-    case OutboxStatus::pending:
-    case OutboxStatus::inflight:
-    case OutboxStatus::failed:
-        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, recorded->id};
-    case OutboxStatus::dead:
-        // Refused after it was queued; this new attempt takes its place in the list.
-        outbox->remove(recorded->id);
+    const QString base = referenceCode;
+    for (int attempt = 1; attempt <= kMaxSalesPerReference; ++attempt) {
+        const QString reference = attempt == 1 ? base : base + QStringLiteral("-") + QString::number(attempt);
+        const auto recorded = outbox->findByKey(accountKey, idempotencyKeyFor(accountKey, payload, reference));
+        if (recorded && recorded->status != OutboxStatus::dead && !sameSale(recorded->payload, payload))
+            continue;  // another sale holds this reference
+        if (reference != referenceCode) {
+            referenceCode = reference;
+            for (const char* field : {"refTransactionCode", "ref_transaction_code"}) {
+                if (payload.is_object() && payload.contains(field))
+                    payload[field] = reference.toStdString();
+            }
+        }
+        if (!recorded)
+            return std::nullopt;
+        switch (recorded->status) {
+        case OutboxStatus::succeeded:
+            return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately, std::nullopt, recorded->id};
+        case OutboxStatus::pending:
+        case OutboxStatus::inflight:
+        case OutboxStatus::failed:
+            return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, recorded->id};
+        case OutboxStatus::dead:
+            // Refused after it was queued; this new attempt takes its place in the list.
+            outbox->remove(recorded->id);
+            return std::nullopt;
+        }
         return std::nullopt;
     }
-    return std::nullopt;
+    throw StateError(QStringLiteral("Too many sales under the reference ") + base);
 }
 
 QCoro::Task<> InvoiceOutboxService::kickPushOnly(Parts parts, QString accountKey)
@@ -201,8 +230,9 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     const Clock& clock = m_clock;
     ensureOfflineReady(parts, accountKey);
     bindSyncApiAccountIfSupported(parts, accountKey);
+    const auto recorded = alreadyRecorded(parts, accountKey, payload, referenceCode);
     const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
-    if (auto recorded = alreadyRecorded(parts, accountKey, event.idempotencyKey)) {
+    if (recorded) {
         if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
             startPushOnlyKick(parts, accountKey);
         co_return *recorded;
@@ -241,8 +271,9 @@ QCoro::Task<QString> InvoiceOutboxService::enqueueInvoiceCreate(QString accountK
 {
     ensureOfflineReady(m_parts, accountKey);
     bindSyncApiAccountIfSupported(m_parts, accountKey);
+    const auto recorded = alreadyRecorded(m_parts, accountKey, payload, referenceCode);
     const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
-    if (auto recorded = alreadyRecorded(m_parts, accountKey, event.idempotencyKey)) {
+    if (recorded) {
         if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
             startPushOnlyKick(m_parts, accountKey);
         co_return recorded->eventId;

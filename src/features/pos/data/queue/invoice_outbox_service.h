@@ -49,8 +49,13 @@ struct InvoiceCreateOutcome {
 // - Only a refusal (another status, or a 2xx whose "success" is not true) throws
 //   ServerException: the server stored nothing, the write-ahead record is removed, and the
 //   caller may let the cashier correct the order and pay again with the same reference.
-// - A second call for a reference already recorded sends nothing: it answers as the first
-//   attempt ended (created, or queued while unsent).
+// - A second call for a reference already recorded with the same sale (the same lines and
+//   amount) sends nothing: it answers as the first attempt ended (created, or queued while
+//   unsent). A reference already recorded with another sale (a paid order that stayed
+//   open on the server and was paid again with other lines) is a new sale: it goes under
+//   the reference with a suffix ("-2", "-3", ...), written into the payload's
+//   "refTransactionCode" (or "ref_transaction_code"), and keyed apart, so it is never
+//   answered with the first invoice.
 //
 // The payload is the caller's and travels unchanged; it should carry the store id under
 // "locationId".
@@ -98,8 +103,10 @@ private:
     static void bindSyncApiAccountIfSupported(const Parts& parts, const QString& accountKey);
     static void enqueueEvent(const Parts& parts, const QString& accountKey, const OutboxEvent& event);
     static std::shared_ptr<OutboxStore> outboxOf(const Parts& parts, const QString& accountKey);
+    // Picks the reference the sale goes under (see above) and answers for it when it is
+    // recorded already; `payload` and `referenceCode` are updated to the reference picked.
     static std::optional<InvoiceCreateOutcome> alreadyRecorded(const Parts& parts, const QString& accountKey,
-                                                               const QString& idempotencyKey);
+                                                               Json& payload, QString& referenceCode);
     static QCoro::Task<> kickPushOnly(Parts parts, QString accountKey);
     static void startPushOnlyKick(const Parts& parts, const QString& accountKey);
 

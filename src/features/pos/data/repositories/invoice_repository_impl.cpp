@@ -2,7 +2,9 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/sync/sync_api.h"
+#include "core/model/record_json.h"
 #include "features/pos/data/queue/invoice_outbox_service.h"
+#include "platform/storage/preferences_store.h"
 
 #include <QDebug>
 
@@ -126,22 +128,83 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoiceNowOrQueue(QStri
 // --- Choice --------------------------------------------------------------------------------
 
 InvoiceRepositoryWrapper::InvoiceRepositoryWrapper(std::shared_ptr<OfflineInvoiceRepositoryImpl> offline,
-                                                   std::shared_ptr<SyncApi> syncApi, const Clock& clock)
+                                                   std::shared_ptr<SyncApi> syncApi, const Clock& clock,
+                                                   std::shared_ptr<PreferencesStore> preferences)
     : m_offline(std::move(offline))
     , m_syncApi(std::move(syncApi))
     , m_clock(clock)
+    , m_preferences(preferences ? std::move(preferences) : std::make_shared<PreferencesStore>())
 {
+}
+
+namespace {
+
+QString saleInProgressKey(const QString& accountKey)
+{
+    return QStringLiteral("pos.checkoutSaleInProgress.") + accountKey;
+}
+
+}  // namespace
+
+Json InvoiceRepositoryWrapper::saleOf(const Cart& cart)
+{
+    Json lines = Json::array();
+    for (const CartItem& item : cart.items) {
+        lines.push_back(Json{{"productId", item.product.id.toStdString()},
+                             {"unitId", record_json::toJson(item.unitId)},
+                             {"quantity", item.quantity},
+                             {"unitPrice", item.unitPrice},
+                             {"discountAmount", item.discountAmount},
+                             {"note", record_json::toJson(item.note)}});
+    }
+    return Json{{"lines", std::move(lines)},
+                {"grandTotal", cart.grandTotal},
+                {"customerId", cart.customer ? Json(cart.customer->id.toStdString()) : Json(nullptr)}};
+}
+
+InvoiceReference InvoiceRepositoryWrapper::referenceFor(const QString& accountKey, const Cart& cart) const
+{
+    const QString key = saleInProgressKey(accountKey);
+    const Json sale = saleOf(cart);
+    if (const auto kept = m_preferences->getString(key)) {
+        const Json record = Json::parse(kept->toStdString(), nullptr, false);
+        if (record.is_object() && record.value("code", std::string()).size() > 0) {
+            const QString cartId = QString::fromStdString(record.value("cartId", std::string()));
+            if ((!cart.id.isEmpty() && cartId == cart.id) || record.value("sale", Json()) == sale) {
+                return InvoiceReference{QString::fromStdString(record["code"].get<std::string>()),
+                                        QDateTime::fromString(QString::fromStdString(record.value("madeAt", std::string())),
+                                                              Qt::ISODateWithMs)};
+            }
+        }
+    }
+    const InvoiceReference made = InvoiceReference::make(accountKey, m_clock);
+    const Json record{{"cartId", cart.id.toStdString()},
+                      {"sale", sale},
+                      {"code", made.code.toStdString()},
+                      {"madeAt", made.madeAt.toString(Qt::ISODateWithMs).toStdString()}};
+    // Written before the first send: a kill from here on finds it again after the restart.
+    if (!m_preferences->setString(key, QString::fromStdString(record.dump())))
+        qDebug() << "InvoiceRepositoryWrapper: the sale's reference could not be written";
+    return made;
+}
+
+void InvoiceRepositoryWrapper::forgetSale(const QString& accountKey, const QString& code) const
+{
+    const QString key = saleInProgressKey(accountKey);
+    const auto kept = m_preferences->getString(key);
+    if (!kept)
+        return;
+    const Json record = Json::parse(kept->toStdString(), nullptr, false);
+    if (!record.is_object() || QString::fromStdString(record.value("code", std::string())) == code)
+        m_preferences->remove(key);
 }
 
 QCoro::Task<Invoice> InvoiceRepositoryWrapper::createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                                              QList<Payment> payments)
 {
     const auto offline = m_offline;
-    const auto references = m_references;
-    const QString saleKey = cart.id.isEmpty() ? QString() : accountKey + QLatin1Char('|') + cart.id;
-    if (saleKey.isEmpty() || !references->contains(saleKey))
-        references->insert(saleKey, InvoiceReference::make(accountKey, m_clock));
-    const InvoiceReference reference = references->value(saleKey);
+    const auto preferences = m_preferences;
+    const InvoiceReference reference = referenceFor(accountKey, cart);
 
     auto probe = m_syncApi->isOnline();
     const bool reachable = co_await probe;
@@ -154,8 +217,8 @@ QCoro::Task<Invoice> InvoiceRepositoryWrapper::createInvoice(QString accountKey,
         auto queue = offline->createInvoice(accountKey, locationId, std::move(cart), std::move(payments), reference);
         invoice = co_await queue;
     }
-    // Recorded: a new sale on this cart gets a new reference.
-    references->remove(saleKey);
+    // Recorded: a new sale gets a new reference.
+    forgetSale(accountKey, reference.code);
     co_return invoice;
 }
 

@@ -10,6 +10,7 @@
 
 namespace brix {
 class InvoiceOutboxService;
+class PreferencesStore;
 class SyncApi;
 }  // namespace brix
 
@@ -69,23 +70,34 @@ private:
 // the outbox, then sent at once, and counts as done (queued) when the answer is lost or
 // ambiguous; unreachable, it is queued without trying. Only a refusal reaches the caller.
 //
-// The reference belongs to the sale: made when its cart (by cart id) is first paid and kept
-// until the sale is recorded, so every attempt goes under the one idempotency key.
+// The reference belongs to the sale: made when its cart is first paid and written to the
+// preferences with what the cart sells, before anything is sent, until the sale is
+// recorded. Every attempt goes under the one idempotency key: a second press, a retry
+// after a refusal, and the same sale rung again after the application was killed while
+// paying it (a new cart with the same lines, amount and customer).
 class InvoiceRepositoryWrapper : public InvoiceRepository {
 public:
+    // `preferences` null: the sale in progress is kept in memory only.
     InvoiceRepositoryWrapper(std::shared_ptr<OfflineInvoiceRepositoryImpl> offline, std::shared_ptr<SyncApi> syncApi,
-                             const Clock& clock = SystemClock::instance());
+                             const Clock& clock = SystemClock::instance(),
+                             std::shared_ptr<PreferencesStore> preferences = nullptr);
 
     QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                        QList<Payment> payments) override;
 
+    // What identifies a sale rung again: its lines, grand total and customer.
+    static Json saleOf(const Cart& cart);
+
 private:
-    using References = QHash<QString, InvoiceReference>;
+    // The reference of the account's sale in progress for this cart, made and written
+    // when there is none.
+    InvoiceReference referenceFor(const QString& accountKey, const Cart& cart) const;
+    void forgetSale(const QString& accountKey, const QString& code) const;
 
     std::shared_ptr<OfflineInvoiceRepositoryImpl> m_offline;
     std::shared_ptr<SyncApi> m_syncApi;
     const Clock& m_clock;
-    std::shared_ptr<References> m_references = std::make_shared<References>();
+    std::shared_ptr<PreferencesStore> m_preferences;
 };
 
 }  // namespace brix::checkout

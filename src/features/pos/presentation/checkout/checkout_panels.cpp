@@ -743,9 +743,9 @@ bool PaymentSection::canPay(const Cart& cart)
     return !cart.items.isEmpty() && cart.grandTotal >= 0;
 }
 
-void PaymentSection::setCart(const Cart& cart)
+void PaymentSection::setCart(const Cart& cart, bool paying)
 {
-    m_pay->setEnabled(canPay(cart));
+    m_pay->setEnabled(canPay(cart) && !paying);
 }
 
 }  // namespace brix

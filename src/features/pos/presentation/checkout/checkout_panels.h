@@ -163,7 +163,8 @@ class PaymentSection : public QFrame {
 public:
     PaymentSection(std::function<void()> onPayment, std::function<void()> onPark, std::function<void()> onCancel,
                    QWidget* parent = nullptr);
-    void setCart(const Cart& cart);
+    // Paying: a payment runs, the button stays disabled.
+    void setCart(const Cart& cart, bool paying = false);
 
     // Paying needs a line and a grand total of 0 or more.
     static bool canPay(const Cart& cart);

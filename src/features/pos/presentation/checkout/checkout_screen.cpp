@@ -46,6 +46,7 @@ CheckoutScreen::CheckoutScreen(ProviderContainer& container, QWidget* parent, co
         build();
         m_consumer.scheduleRender();
     });
+    connect(m_controller, &CheckoutScreenController::changed, this, [this] { m_consumer.scheduleRender(); });
     m_consumer.renderNow();
 }
 
@@ -185,7 +186,7 @@ void CheckoutScreen::render()
     m_items->setItems(cart.items);
     m_totals->setCart(cart);
     m_customer->setCustomer(cart.customer, checkoutPointsToEarn(cart));
-    m_payment->setCart(cart);
+    m_payment->setCart(cart, m_controller->isPaying());
 
     QPointer<CheckoutScreen> self(this);
     QTimer::singleShot(0, this, [self] {

@@ -2,6 +2,8 @@
 
 #include "core/account/session_providers.h"
 #include "core/logging/logger_service.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/offline_providers.h"
 #include "core/utils/typed_number.h"
 #include "features/pos/presentation/checkout/checkout_receipt.h"
 #include "features/pos/invoice_print/invoice_print_dispatch.h"
@@ -114,6 +116,34 @@ void CheckoutScreenController::afterFrame()
         async::detach(loadDefaultCustomer(*current), QStringLiteral("checkout: default customer"));
     if (!m_promotionsLoaded)
         async::detach(loadActivePromotions(*current), QStringLiteral("checkout: promotions"));
+    tellInterruptedSales();
+}
+
+// Sales cut off by a stop of the application were recorded and go out with the next sync:
+// the cashier hears so once (whichever selling screen opens first), instead of ringing
+// them up again.
+void CheckoutScreenController::tellInterruptedSales()
+{
+    if (m_interruptedSalesTold)
+        return;
+    const std::shared_ptr<OfflineModule> offline = m_container.read(offlineModuleProvider);
+    if (!offline || !offline->isOpen())
+        return;
+    m_interruptedSalesTold = true;
+    const auto sales = offline->takeInterruptedSales();
+    if (sales.empty())
+        return;
+    m_view.showMessage(texts::tr(texts::interruptedSalesBefore) + QString::number(sales.size())
+                           + texts::tr(texts::interruptedSalesAfter),
+                       std::chrono::seconds(6));
+}
+
+void CheckoutScreenController::setPaying(bool paying)
+{
+    if (m_paying == paying)
+        return;
+    m_paying = paying;
+    emit changed();
 }
 
 QCoro::Task<> CheckoutScreenController::loadDefaultCustomer(CheckoutScope scope)
@@ -239,11 +269,20 @@ QCoro::Task<> CheckoutScreenController::pay()
         m_view.showMessage(texts::tr(texts::emptyCart), kCheckoutMessageDuration);
         co_return;
     }
+    // One payment at a time: a second press while the first creates its invoice would
+    // create a second one for the same cart.
+    if (m_paying)
+        co_return;
     QPointer<CheckoutScreenController> self(this);
+    setPaying(true);
     auto choosing = m_view.choosePaymentMethod();
     const std::optional<PaymentMethod> method = co_await choosing;
-    if (!self || !method)
+    if (!self)
         co_return;
+    if (!method) {
+        setPaying(false);
+        co_return;
+    }
 
     Payment payment;
     payment.method = *method;
@@ -257,6 +296,7 @@ QCoro::Task<> CheckoutScreenController::pay()
     } catch (...) {
         if (!self)
             co_return;
+        setPaying(false);
         logger().error(QStringLiteral("Payment failed"), kCheckoutTag, std::current_exception(),
                        Json{{"cartItems", paying.items.size()},
                             {"grandTotal", paying.grandTotal},
@@ -271,6 +311,7 @@ QCoro::Task<> CheckoutScreenController::pay()
                        {"invoiceNumber", toStd(invoice.invoiceNumber)},
                        {"totalPaid", invoice.totalPaid}});
     cartController()->clearCart();
+    setPaying(false);
     auto showing = m_view.showPaymentSuccess(invoice.id);
     const CheckoutSuccessChoice choice = co_await showing;
     if (!self)

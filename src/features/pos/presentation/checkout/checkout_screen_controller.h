@@ -76,6 +76,9 @@ public:
     std::optional<CheckoutScope> scope() const;
     Cart cart() const;
     bool isPrinting() const { return m_printing; }
+    // A payment runs, from the choice of its method until its invoice is recorded: the pay
+    // button stays disabled.
+    bool isPaying() const { return m_paying; }
 
     // After a frame with a scope: the store's parameters when they changed, the default
     // customer while the cart has none, the promotions until they loaded.
@@ -102,6 +105,8 @@ signals:
 
 private:
     std::shared_ptr<class CartController> cartController() const;
+    void tellInterruptedSales();
+    void setPaying(bool paying);
     QCoro::Task<> loadDefaultCustomer(CheckoutScope scope);
     QCoro::Task<> loadActivePromotions(CheckoutScope scope);
 
@@ -115,6 +120,8 @@ private:
     bool m_parametersHandedOver = false;
     std::optional<SystemParameters> m_lastParameters;
     bool m_printing = false;
+    bool m_paying = false;
+    bool m_interruptedSalesTold = false;
 };
 
 }  // namespace brix

@@ -18,6 +18,10 @@ inline constexpr TextPair findProduct = TextPair::same("Tìm sản phẩm");
 inline constexpr TextPair added = TextPair::same("Đã thêm ");
 inline constexpr TextPair emptyCart = TextPair::same("Giỏ hàng trống");
 inline constexpr TextPair parked = TextPair::same("Tạm giữ hóa đơn");
+// Said once: sales cut off by a stop of the application were kept and will be sent.
+inline constexpr TextPair interruptedSalesBefore = TextPair::same("");
+inline constexpr TextPair interruptedSalesAfter =
+    TextPair::same(" đơn bán từ trước khi ứng dụng đóng đã được ghi nhận và sẽ được gửi lên hệ thống.");
 inline constexpr TextPair printInProgress = TextPair::same("Đang in hoá đơn, vui lòng đợi...");
 inline constexpr TextPair paidReceiptTitle = TextPair::same("HÓA ĐƠN THANH TOÁN");
 

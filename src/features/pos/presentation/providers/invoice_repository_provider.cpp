@@ -1,6 +1,7 @@
 #include "features/pos/presentation/providers/invoice_repository_provider.h"
 
 #include "core/network/api_client_registry.h"
+#include "core/storage/storage_providers.h"
 #include "core/sync/sync_providers.h"
 #include "features/pos/data/repositories/invoice_repository_impl.h"
 #include "features/pos/presentation/providers/sales_data_providers.h"
@@ -12,7 +13,7 @@ const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider{
         auto remote = std::make_shared<InvoiceRemoteDataSource>(ref.watch(apiClientRegistryProvider));
         return std::make_shared<InvoiceRepositoryWrapper>(
             std::make_shared<OfflineInvoiceRepositoryImpl>(ref.watch(invoiceOutboxServiceProvider), remote),
-            ref.watch(syncApiProvider));
+            ref.watch(syncApiProvider), SystemClock::instance(), ref.watch(sharedPreferencesProvider));
     }};
 
 }  // namespace brix::checkout

@@ -830,7 +830,7 @@ void OrderSummaryPanel::render()
     ui.subtotal.value->setText(formatVnd(figures.subtotal));
     ui.discount.value->setText((figures.discount > 0 ? QStringLiteral("-") : QString()) + formatVnd(figures.discount));
     ui.net.row->setVisible(figures.discount > 0);
-    ui.net.value->setText(formatVnd(figures.netSubtotal));
+    ui.net.value->setText(formatVnd(figures.afterDiscount));
     ui.tax.value->setText(formatVnd(figures.tax));
     ui.surcharge.row->setVisible(figures.surcharge > 0);
     ui.surcharge.label->setText(

@@ -4,6 +4,7 @@
 #include "core/utils/number_formatter.h"
 #include "features/pos/invoice_print/invoice_print_store_profile.h"
 #include "features/pos/invoice_print/printable_invoice_composer.h"
+#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 
 #include <algorithm>
@@ -21,22 +22,25 @@ OrderSummaryTotals computeOrderSummaryTotals(const OrderSummaryTotalsInputs& inp
         totals.netSubtotal += lineTotal;
     }
     // An invoice discount beyond what the lines still cost would make the order negative.
-    totals.invoiceDiscount = std::clamp(inputs.invoiceDiscountAmount, 0.0, std::max(0.0, totals.netSubtotal));
+    totals.invoiceDiscount = capPosInvoiceLevelDiscount(inputs.invoiceDiscountAmount, totals.netSubtotal);
     totals.discount = totals.lineDiscount + totals.invoiceDiscount;
+    totals.afterDiscount = totals.netSubtotal - totals.invoiceDiscount;
 
+    // Surcharge and tax are whole đồng like the amount they add up to, so that the parts
+    // sent beside the amount sum to it.
     if (inputs.surchargeAmount > 0)
-        totals.surcharge = inputs.surchargeAmount;
+        totals.surcharge = std::round(inputs.surchargeAmount);
     else if (inputs.surchargePercent > 0)
-        totals.surcharge = std::max(0.0, totals.subtotal) * inputs.surchargePercent / 100;
+        totals.surcharge = std::round(std::max(0.0, totals.subtotal) * inputs.surchargePercent / 100);
 
     totals.taxPercent = inputs.isEditingInvoice ? inputs.editTaxPercent : inputs.sellVatPercent;
     if (inputs.isEditingInvoice || inputs.sellVatOn) {
         const double base = std::max(0.0, totals.subtotal - totals.discount);
-        totals.tax = base * (totals.taxPercent / 100);
+        totals.tax = std::round(base * (totals.taxPercent / 100));
     }
 
-    // Rounded once, half away from zero as the formatter writes it, so that the amount on
-    // screen is the amount paid and sent.
+    // Rounded once more for lines with parts of a đồng, half away from zero as the formatter
+    // writes it, so that the amount on screen is the amount paid and sent.
     const double grand = totals.subtotal - totals.discount + totals.tax + totals.surcharge;
     totals.grandTotal = std::max(0.0, std::round(grand));
     return totals;

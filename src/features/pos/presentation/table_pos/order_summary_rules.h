@@ -33,12 +33,14 @@ struct OrderSummaryTotals {
     double subtotal = 0;         // lines before any discount
     double lineDiscount = 0;
     double netSubtotal = 0;      // after line discounts
-    double invoiceDiscount = 0;  // held within the net subtotal
+    double invoiceDiscount = 0;  // whole đồng, held within the net subtotal
     double discount = 0;         // line discounts and invoice discount
-    double surcharge = 0;
+    double afterDiscount = 0;    // net subtotal less the invoice discount ("Sau giảm")
+    double surcharge = 0;        // whole đồng
     double taxPercent = 0;
-    double tax = 0;
-    // Whole đồng, never below 0: the one figure shown, checked at payment and sent.
+    double tax = 0;              // whole đồng
+    // Whole đồng, never below 0: the one figure shown, checked at payment and sent. With
+    // whole-đồng lines it is exactly subtotal - discount + surcharge + tax.
     double grandTotal = 0;
 
     bool operator==(const OrderSummaryTotals&) const = default;

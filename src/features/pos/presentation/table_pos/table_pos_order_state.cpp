@@ -56,6 +56,14 @@ double TablePosOrderState::subtotalBeforeLineDiscount() const
     return sum;
 }
 
+double TablePosOrderState::netSubtotal() const
+{
+    double sum = 0;
+    for (const PosOrderItem& line : orderItems)
+        sum += line.lineTotal();
+    return sum;
+}
+
 TablePosOrderAmounts computeTablePosOrderAmounts(const TablePosOrderState& order, double invoiceDiscount)
 {
     TablePosOrderAmounts amounts;

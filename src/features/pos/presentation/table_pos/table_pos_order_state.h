@@ -27,6 +27,9 @@ struct TablePosOrderState {
     double surchargePercent = 0;
     double invoiceDiscountAmount = 0;
     double invoiceDiscountPercent = 0;            // above 0 wins over the amount
+    // The sale's reference when the server order has no code: made once per order, so a
+    // second attempt at paying it is recognised as the same sale.
+    std::optional<QString> paymentReference;
 
     bool operator==(const TablePosOrderState&) const = default;
 
@@ -34,6 +37,8 @@ struct TablePosOrderState {
     bool isEmptyForDrafts() const { return !orderId && orderItems.isEmpty() && !selectedCustomer; }
     // Sum of the lines' gross amounts (line total + line discount).
     double subtotalBeforeLineDiscount() const;
+    // Sum of the lines' totals after their own discounts.
+    double netSubtotal() const;
 };
 
 struct TablePosTableContext {

@@ -20,6 +20,7 @@ PosTableOrderDraft toPosTableOrderDraft(const TablePosOrderState& order)
     draft.surchargePercent = order.surchargePercent;
     draft.invoiceDiscountAmount = order.invoiceDiscountAmount;
     draft.invoiceDiscountPercent = order.invoiceDiscountPercent;
+    draft.paymentReference = order.paymentReference;
     return draft;
 }
 
@@ -35,6 +36,7 @@ TablePosOrderState fromPosTableOrderDraft(const PosTableOrderDraft& draft)
     order.surchargePercent = draft.surchargePercent;
     order.invoiceDiscountAmount = draft.invoiceDiscountAmount;
     order.invoiceDiscountPercent = draft.invoiceDiscountPercent;
+    order.paymentReference = draft.paymentReference;
     return order;
 }
 

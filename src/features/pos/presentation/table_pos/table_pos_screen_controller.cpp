@@ -3,6 +3,7 @@
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/offline/offline_providers.h"
+#include "core/storage/storage_providers.h"
 #include "core/sync/offline_startup.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/domain/repositories/order_repository.h"
@@ -13,6 +14,8 @@
 #include "features/pos/presentation/shared/models/pos_order_item_rules.h"
 #include "features/pos/presentation/shared/loaders/pos_invoice_edit_load_result.h"
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
+#include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
+#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
 #include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
 #include "features/settings/presentation/providers/table_management_enabled_provider.h"
@@ -60,6 +63,16 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
     : QObject(parent), m_deps(std::move(dependencies)), m_ports(ports)
 {
     m_saves = new TablePosSaveQueue([this](bool feedback) { return saveOnce(feedback); }, this);
+    std::shared_ptr<PreferencesStore> preferences;
+    if (m_deps.container) {
+        try {
+            preferences = m_deps.container->read(sharedPreferencesProvider);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << "TablePosScreen: no preferences for paid orders:" << exceptionText(error);
+        }
+    }
+    m_paidOrders = new PaidOrderDeletions(std::move(preferences), this);
+    connect(m_paidOrders, &PaidOrderDeletions::orderDeleted, this, [this] { invalidatePendingTables(); });
 }
 
 TablePosScreenController::~TablePosScreenController() = default;
@@ -88,9 +101,28 @@ bool TablePosScreenController::tableManagementEnabled() const
 double TablePosScreenController::activeInvoiceLevelDiscount() const
 {
     const double subtotal = orderSubtotalBeforeLineDiscount();
-    if (isEditingInvoice())
-        return resolvePosInvoiceLevelDiscount(m_editInvoiceDiscountAmount, m_editInvoiceDiscountPercent, subtotal);
-    return resolvePosInvoiceLevelDiscount(m_order.invoiceDiscountAmount, m_order.invoiceDiscountPercent, subtotal);
+    const double resolved =
+        isEditingInvoice()
+            ? resolvePosInvoiceLevelDiscount(m_editInvoiceDiscountAmount, m_editInvoiceDiscountPercent, subtotal)
+            : resolvePosInvoiceLevelDiscount(m_order.invoiceDiscountAmount, m_order.invoiceDiscountPercent, subtotal);
+    return capPosInvoiceLevelDiscount(resolved, m_order.netSubtotal());
+}
+
+void TablePosScreenController::changed()
+{
+    recapInvoiceDiscount();
+    emit stateChanged();
+}
+
+void TablePosScreenController::recapInvoiceDiscount()
+{
+    // An amount taken when the order was larger would otherwise come back whole when lines
+    // are added again, and would be sent beyond what the order costs.
+    const double net = m_order.netSubtotal();
+    double& amount = isEditingInvoice() ? m_editInvoiceDiscountAmount : m_order.invoiceDiscountAmount;
+    const double percent = isEditingInvoice() ? m_editInvoiceDiscountPercent : m_order.invoiceDiscountPercent;
+    if (!(percent > 0) && amount > std::max(0.0, net))
+        amount = std::max(0.0, net);
 }
 
 double TablePosScreenController::activeInvoiceDiscountPercent() const
@@ -476,6 +508,8 @@ void TablePosScreenController::applyOrderDataFromServer(const Json& order, const
     const double invoiceDiscount = reduction - lineDiscounts > 0 ? reduction - lineDiscounts : 0;
     const QString code = orderCode ? *orderCode : pos_json::readText(order, {"order_code"});
 
+    if (m_order.orderId != orderId)
+        m_order.paymentReference.reset();
     m_order.orderId = orderId;
     m_order.orderCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
     m_order.orderItems.clear();
@@ -530,6 +564,18 @@ void TablePosScreenController::restoreNoTableDraftIfNeeded()
         applyDraftToState(*draft);
         changed();
     }
+}
+
+QString TablePosScreenController::paymentReferenceFor(const std::optional<QString>& orderCode, qint64 accountId,
+                                                     const QDateTime& now)
+{
+    if (orderCode && !orderCode->trimmed().isEmpty())
+        return paymentReferenceCode(orderCode, accountId, now);
+    if (!m_order.paymentReference) {
+        m_order.paymentReference = paymentReferenceCode(std::nullopt, accountId, now);
+        persistCurrentTableDraft();
+    }
+    return *m_order.paymentReference;
 }
 
 void TablePosScreenController::clearOrderState()
@@ -596,6 +642,15 @@ QCoro::Task<> TablePosScreenController::loadPendingOrderForTableImpl(QString tab
         co_return;
     }
     m_unknownOpenOrderTables.remove(tableId);
+    // A paid order the back office still holds is no open order: its deletion is tried
+    // again, and the table starts a new one.
+    if (order) {
+        const QString found = pos_json::readText(*order, {"order_id"});
+        if (!found.isEmpty() && m_paidOrders->isAwaitingDeletion(ids->accountKey, found)) {
+            m_paidOrders->retryInBackground(orders(), ids->accountKey, ids->locationId, found);
+            order.reset();
+        }
+    }
     if (!order) {
         if (m_order.orderItems.isEmpty() && !m_order.orderId)
             clearPrintedLabelSessions(tableId);

@@ -13,6 +13,7 @@
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 #include "platform/async/reentrancy_guard.h"
 
+#include <QDateTime>
 #include <QCoroTask>
 #include <QObject>
 #include <QSet>
@@ -27,6 +28,7 @@ class OfflineModule;
 
 class Clock;
 class OrderRepository;
+class PaidOrderDeletions;
 class ProviderContainer;
 class TablePosDiscountSource;
 class TablePosPendingResult;
@@ -91,6 +93,11 @@ public:
 
     // The session and providers the screen's widgets read (none in some tests).
     ProviderContainer* providerContainer() const { return m_deps.container; }
+    // Paid server orders still to be deleted; they never load as a table's open order.
+    PaidOrderDeletions& paidOrders() const { return *m_paidOrders; }
+    // The sale's reference: the server order's code, else the one made for this order the
+    // first time it was asked for (kept with the order's draft).
+    QString paymentReferenceFor(const std::optional<QString>& orderCode, qint64 accountId, const QDateTime& now);
     // The screen's messages (none in some tests), for the order panel's own actions.
     TablePosFeedback* feedback() const { return m_ports.feedback; }
 
@@ -205,7 +212,8 @@ private:
     void clearOrderState();
     void showTableChoice();
     void showError(const QString& text);
-    void changed() { emit stateChanged(); }
+    void changed();
+    void recapInvoiceDiscount();
     QDate today() const;
 
     TablePosScreenDependencies m_deps;
@@ -225,6 +233,7 @@ private:
     std::optional<QString> m_mobileFavouriteFilterId;
 
     TablePosSaveQueue* m_saves = nullptr;
+    PaidOrderDeletions* m_paidOrders = nullptr;
     QSet<QString> m_unknownOpenOrderTables;
     async::ReentrancyGuard m_offlineOpening;
 };

@@ -1,3 +1,4 @@
+#include "core/storage/storage_providers.h"
 #include "payment_test_support.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
@@ -454,6 +455,110 @@ private slots:
         QCOMPARE(wait(std::move(first)), true);
         QCOMPARE(f.invoicePosts().size(), 1);
         QCOMPARE(completed->count(), 1);
+    }
+
+    // The invoice discount follows the lines: capped when they shrink, sent as shown.
+    void invoiceDiscountIsSentAsShown()
+    {
+        f.takeOrder();
+        // 80.000 off 167.500; the 100.000 line goes, then comes back.
+        f.controller->setInvoiceDiscount(80000, 0);
+        QCOMPARE(f.totals().invoiceDiscount, 80000.0);
+        const PosOrderItem first = f.controller->orderItems().first();
+        wait(f.controller->removeOrderItemAt(0, false));
+        QCOMPARE(f.totals().invoiceDiscount, 67500.0);
+        QCOMPARE(f.totals().grandTotal, 0.0);
+        wait(f.controller->handleProductAdded(first));
+        brix::testing::settle();
+        QCOMPARE(f.controller->invoiceDiscountAmount(), 67500.0);
+        QCOMPARE(f.totals().grandTotal, 100000.0);
+        makePayment();
+        QVERIFY(pay(OrderPaymentMethod::cash, 100000));
+        const Json body = f.invoicePosts().last().jsonBody();
+        QCOMPARE(body["reductionAmount"], Json(67500.0));
+        QCOMPARE(body["reductionPercent"], Json(67500.0 / 177500 * 100));
+        QCOMPARE(body["amount"], Json(100000.0));
+        QCOMPARE(body["totalAmount"].get<double>() - body["productReductionAmount"].get<double>()
+                     - body["reductionAmount"].get<double>() + body["surchargeAmount"].get<double>()
+                     + body["taxAmount"].get<double>(),
+                 body["amount"].get<double>());
+    }
+
+    // A paid order the back office did not delete is never this table's open order again:
+    // the next order on the table is a sale of its own, invoiced with its own lines.
+    void undeletedPaidOrderDoesNotComeBack()
+    {
+        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.takeOrder();
+        const QString paidId = *f.controller->orderId();
+        makePayment();
+        QVERIFY(pay(OrderPaymentMethod::cash, 167500));
+        QVERIFY(lastMessage().contains(QStringLiteral("Chưa xoá được đơn đã thanh toán")));
+        QVERIFY(f.serverHasOrder(paidId));
+        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, paidId));
+
+        // The table opened again, from another one.
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("2"), QStringLiteral("Bàn 2"), 2}));
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1}));
+        brix::testing::settle();
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QVERIFY(f.controller->orderId() != std::optional<QString>(paidId));
+
+        wait(f.controller->handleProductAdded(brix::testing::paymentLine(QStringLiteral("103"), QStringLiteral("Bánh mì"), 25000)));
+        brix::testing::settle();
+        QVERIFY(pay(OrderPaymentMethod::cash, 25000));
+        const QList<RecordedRequest> posts = f.invoicePosts();
+        QCOMPARE(posts.size(), 2);
+        const Json second = posts.last().jsonBody();
+        QCOMPARE(second["details"].size(), size_t(1));
+        QCOMPARE(second["details"][0]["productName"], Json("Bánh mì"));
+        QCOMPARE(second["amount"], Json(25000.0));
+        QVERIFY(second["refTransactionCode"] != posts.first().jsonBody()["refTransactionCode"]);
+        QCOMPARE(f.storedWithReference(QString::fromStdString(second["refTransactionCode"].get<std::string>())), 1);
+
+        // Kept on disk: another controller of the account passes over it too.
+        PaidOrderDeletions reopened(f.office.container->read(sharedPreferencesProvider));
+        QVERIFY(reopened.isAwaitingDeletion(PaymentFixture::kKey, paidId));
+    }
+
+    // The payment's panel may go away while the invoice is created (the phone order sheet
+    // closing): the paid order is deleted all the same.
+    void paidOrderIsDeletedAfterThePanelWentAway()
+    {
+        f.takeOrder();
+        const QString orderId = *f.controller->orderId();
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(300));
+        makePayment();
+        auto paying = payment->handlePayment(OrderPaymentMethod::cash, 167500, std::nullopt);
+        QTRY_COMPARE(f.invoicePosts().size(), 1);
+        payment.reset();
+        QVERIFY(wait(std::move(paying)));
+        QTRY_VERIFY(!f.serverHasOrder(orderId));
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QVERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+    }
+
+    // An order without a server code gets one reference for all its payment attempts.
+    void generatedReferenceIsKeptWithTheOrder()
+    {
+        f.takeOrder();
+        const QDateTime first = f.clock->now();
+        const QString made = f.controller->paymentReferenceFor(std::nullopt, 1001, first);
+        QVERIFY(made.startsWith(QStringLiteral("DH.261215.1001.")));
+        QCOMPARE(f.controller->paymentReferenceFor(std::nullopt, 1001, first.addSecs(90)), made);
+        // Parked with the table and back.
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("2"), QStringLiteral("Bàn 2"), 2}));
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1}));
+        QCOMPARE(f.controller->paymentReferenceFor(std::nullopt, 1001, first.addSecs(300)), made);
+        // A server code wins; a new order gets a new reference.
+        QCOMPARE(f.controller->paymentReferenceFor(QStringLiteral(" DH0042 "), 1001, first), QStringLiteral("DH0042"));
+        f.controller->resetCurrentOrder();
+        QVERIFY(f.controller->paymentReferenceFor(std::nullopt, 1001, first.addSecs(400)) != made);
     }
 
     // Without printing hooks the payment skips the printing steps.

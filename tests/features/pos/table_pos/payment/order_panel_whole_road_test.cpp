@@ -1,6 +1,7 @@
 #include "features/pos/invoice_print/invoice_print_dispatch.h"
 #include "features/pos/presentation/shared/providers/pos_hand_over.h"
 #include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
+#include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
@@ -22,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -31,6 +33,8 @@
 
 using namespace brix;
 using brix::testing::PaymentFixture;
+using brix::testing::Failure;
+using brix::testing::FakeBackOffice;
 using brix::testing::RecordingTcpPrinter;
 
 namespace {
@@ -333,6 +337,128 @@ private slots:
         // Nothing more was printed on the way.
         QCOMPARE(receiptPrinter->jobs.size(), 1);
         QCOMPARE(labelPrinter->jobs.size(), 1);
+    }
+
+    // The keyboard road: Enter on the screen opens the payment, Enter in the sheet pays the
+    // proposed amount.
+    void enterOpensThePaymentAndPays()
+    {
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        const QString reference = *screen->controller().orderCode();
+        // Out of the search box (Enter there adds a product), Enter on the screen pays.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QTest::keyClick(screen.get(), Qt::Key_Return);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QVERIFY(roadWaitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QCOMPARE(f.invoicePosts().size(), 1);
+        QCOMPARE(f.invoicePosts().first().jsonBody()["amount"], Json(29000.0));
+    }
+
+    // The back office refuses to delete the paid order, which stays open there. The table
+    // opened again starts a new order; paid with one more product, that product reaches the
+    // back office as an invoice of its own.
+    void paidOrderLeftOpenOnTheServerIsNotSoldAgain()
+    {
+        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        const QString paidId = *screen->controller().orderId();
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY(f.serverHasOrder(paidId));
+        QCOMPARE(f.invoicePosts().size(), 1);
+
+        const auto tableLoads = [&] {
+            return f.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending")).size();
+        };
+        const auto loadsBefore = tableLoads();
+        chooseTable(QStringLiteral("Bàn 101"));
+        QVERIFY(roadWaitFor([&] { return tableLoads() > loadsBefore; }));
+        brix::testing::settle();
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        addProductByCode(QStringLiteral("CF01"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] {
+            return screen->controller().orderId().has_value() && *screen->controller().orderId() != paidId;
+        }));
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 2; }));
+        const Json second = f.invoicePosts().last().jsonBody();
+        QCOMPARE(second["details"].size(), size_t(1));
+        QCOMPARE(second["details"][0]["productCode"], Json("CF01"));
+        const QString secondReference = QString::fromStdString(second["refTransactionCode"].get<std::string>());
+        QVERIFY(roadWaitFor([&] { return f.storedWithReference(secondReference) == 1; }));
+        QVERIFY(!storedInvoiceId(secondReference).isEmpty());
+    }
+
+    // An invoice discount larger than what is left after a line goes is capped, and the
+    // back office receives the capped discount and an amount that adds up.
+    void invoiceDiscountIsCappedWhenLinesGo()
+    {
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        addProductByCode(QStringLiteral("CF01"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(screen->controller().orderItems().size(), 2);
+        // 50.000 off 49.000 is capped when taken; the 29.000 line goes, leaving 20.000.
+        QTest::mouseClick(part("invoiceDiscountButton"), Qt::LeftButton);
+        QDialog* discount = nullptr;
+        QVERIFY(roadWaitFor([&] { return (discount = visibleDialog(screen.get(), "tablePosInvoiceDiscountDialog")); }));
+        QTest::mouseClick(discount->findChild<QPushButton*>(QStringLiteral("invoiceDiscountAmount_2")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([&] { return screen->controller().invoiceDiscountAmount() > 0; }));
+        auto* lines = part<OrderSummaryLinesView>("orderSummaryLines");
+        QVERIFY(lines);
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
+                          lines->removeButtonRect(lines->visualRect(lines->model()->index(0, 0))).center());
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QCOMPARE(part<QLabel>("orderSummaryDiscountValue")->text(), QStringLiteral("-20.000đ"));
+        QCOMPARE(part<QLabel>("orderSummaryGrandTotalValue")->text(), QStringLiteral("0đ"));
+        // The line back: 20.000 stays taken off.
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return part<QLabel>("orderSummaryGrandTotalValue")->text() == QStringLiteral("29.000đ"); }));
+        QCOMPARE(part<QLabel>("orderSummaryDiscountValue")->text(), QStringLiteral("-20.000đ"));
+        QCOMPARE(part<QLabel>("orderSummaryNetValue")->text(), QStringLiteral("29.000đ"));
+
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 1; }));
+        const Json body = f.invoicePosts().first().jsonBody();
+        QCOMPARE(body["reductionAmount"], Json(20000.0));
+        QCOMPARE(body["amount"], Json(29000.0));
+        QCOMPARE(body["totalAmount"].get<double>() - body["productReductionAmount"].get<double>()
+                     - body["reductionAmount"].get<double>() + body["surchargeAmount"].get<double>()
+                     + body["taxAmount"].get<double>(),
+                 29000.0);
+        const QString reference = QString::fromStdString(body["refTransactionCode"].get<std::string>());
+        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
     }
 };
 

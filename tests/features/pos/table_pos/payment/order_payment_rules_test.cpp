@@ -1,8 +1,11 @@
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
+
+#include <cmath>
 #include <QTimeZone>
 
 using namespace brix;
@@ -253,6 +256,83 @@ private slots:
         PosCustomer nameless{QStringLiteral("C9"), QString(), QString()};
         in.customer = nameless;
         QCOMPARE(buildOrderInvoicePayload(in)["customerName"], Json("Khach le"));
+    }
+
+    // What the back office adds up must be the amount it is told, to the đồng.
+    void payloadPartsAddUpToTheAmount_data()
+    {
+        QTest::addColumn<QList<double>>("prices");  // one line each, quantity 1
+        QTest::addColumn<double>("lineDiscount");    // on the first line
+        QTest::addColumn<double>("invoiceDiscount");
+        QTest::addColumn<double>("surchargeAmount");
+        QTest::addColumn<double>("surchargePercent");
+        QTest::addColumn<double>("vatPercent");     // VAT off when 0
+        QTest::addColumn<double>("expectedAmount");
+        QTest::newRow("VAT 8% on 12.345") << QList<double>{12345} << 0.0 << 0.0 << 0.0 << 0.0 << 8.0 << 13333.0;
+        QTest::newRow("VAT 10% after a third off")
+            << QList<double>{10000, 20000} << 0.0 << 10000.0 / 3 << 0.0 << 0.0 << 10.0 << 29334.0;
+        QTest::newRow("percent surcharge 7.5%") << QList<double>{12345} << 0.0 << 0.0 << 0.0 << 7.5 << 0.0 << 13271.0;
+        QTest::newRow("surcharge 5% and VAT 8% with discounts")
+            << QList<double>{79000, 12345} << 1500.0 << 7900.0 << 0.0 << 5.0 << 8.0 << 93068.0;
+        QTest::newRow("fixed surcharge with a part of a đồng")
+            << QList<double>{45000} << 0.0 << 0.0 << 2500.4 << 0.0 << 8.0 << 51100.0;
+        QTest::newRow("discount above what the lines cost")
+            << QList<double>{100000} << 30000.0 << 90000.0 << 0.0 << 0.0 << 8.0 << 0.0;
+        QTest::newRow("no discount, no VAT") << QList<double>{30000, 45000} << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 75000.0;
+    }
+    void payloadPartsAddUpToTheAmount()
+    {
+        QFETCH(QList<double>, prices);
+        QFETCH(double, lineDiscount);
+        QFETCH(double, invoiceDiscount);
+        QFETCH(double, surchargeAmount);
+        QFETCH(double, surchargePercent);
+        QFETCH(double, vatPercent);
+        QFETCH(double, expectedAmount);
+        OrderSummaryTotalsInputs totalsIn;
+        for (int i = 0; i < prices.size(); ++i) {
+            PosOrderItem line = paymentRuleLine();
+            line.productId = QString::number(200 + i);
+            line.toppings.clear();
+            line.quantity = 1;
+            line.price = prices[i];
+            line.discount = i == 0 ? lineDiscount : 0;
+            totalsIn.details << line;
+        }
+        totalsIn.invoiceDiscountAmount = invoiceDiscount;
+        totalsIn.surchargeAmount = surchargeAmount;
+        totalsIn.surchargePercent = surchargePercent;
+        totalsIn.sellVatOn = vatPercent > 0;
+        totalsIn.sellVatPercent = vatPercent;
+        const OrderSummaryTotals totals = computeOrderSummaryTotals(totalsIn);
+
+        OrderInvoicePayloadInputs in;
+        in.accountId = 1001;
+        in.locationId = 1;
+        in.details = totalsIn.details;
+        in.referenceCode = QStringLiteral("DH.261213.1001.1");
+        in.subtotal = totals.subtotal;
+        in.lineDiscount = totals.lineDiscount;
+        in.invoiceDiscountAmount = totals.invoiceDiscount;
+        in.surcharge = totals.surcharge;
+        in.tax = totals.tax;
+        in.grandTotal = totals.grandTotal;
+        in.parts = computePaymentParts(OrderPaymentMethod::card, totals.grandTotal, totals.grandTotal, std::nullopt);
+        const Json body = buildOrderInvoicePayload(in);
+
+        const auto number = [&](const char* key) { return body[key].get<double>(); };
+        QCOMPARE(number("amount"), expectedAmount);
+        for (const char* key : {"productReductionAmount", "reductionAmount", "surchargeAmount", "taxAmount", "amount"})
+            QVERIFY2(number(key) == std::round(number(key)), key);
+        QCOMPARE(number("totalAmount") - number("productReductionAmount") - number("reductionAmount")
+                     + number("surchargeAmount") + number("taxAmount"),
+                 number("amount"));
+        QVERIFY(number("reductionPercent") >= 0 && number("reductionPercent") <= 100);
+        double details = 0;
+        for (const Json& detail : body["details"])
+            details += detail["amount"].get<double>();
+        QCOMPARE(details - number("reductionAmount") + number("surchargeAmount") + number("taxAmount"),
+                 number("amount"));
     }
 };
 

@@ -202,6 +202,35 @@ private slots:
         QCOMPARE(calls[0].amount, 130000.0);
     }
 
+    // A click on a suggestion or a split preset leaves Enter to pay what it chose.
+    void enterPaysWhatWasClicked_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<std::optional<PaymentBreakdown>>("breakdown");
+        QTest::newRow("suggested amount") << false << "paymentQuickAmount_2" << 130000.0
+                                          << std::optional<PaymentBreakdown>();
+        QTest::newRow("split preset") << true << "paymentSplitPreset_1" << 186400.0
+                                      << std::optional<PaymentBreakdown>(PaymentBreakdown{130480, 55920, 0});
+    }
+    void enterPaysWhatWasClicked()
+    {
+        QFETCH(bool, split);
+        QFETCH(QString, clicked);
+        QFETCH(double, amount);
+        QFETCH(std::optional<PaymentBreakdown>, breakdown);
+        open(split ? 186400 : 120000);
+        if (split)
+            QTest::mouseClick(find<ToggleSwitch>("paymentSplitSwitch"), Qt::LeftButton);
+        click(qPrintable(clicked));
+        enter();
+        QTRY_COMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].amount, amount);
+        QCOMPARE(calls[0].breakdown, breakdown);
+        QTRY_VERIFY(!sheet->isVisible());
+    }
+
     void nothingDueShowsNoSuggestions()
     {
         open(0);
@@ -340,12 +369,23 @@ private slots:
         QTest::newRow("close button") << "button";
         QTest::newRow("Esc") << "esc";
         QTest::newRow("a tap outside") << "outside";
+        QTest::newRow("a downward swipe on the phone sheet") << "swipe";
     }
     void closesWithoutPaying()
     {
         QFETCH(QString, how);
-        open(120000);
-        if (how == QLatin1String("button"))
+        const bool phone = how == QLatin1String("swipe");
+        open(120000, phone ? QSize(390, 844) : QSize(1366, 800), phone);
+        if (phone) {
+            // A sideways move leaves it open; a swipe down closes it.
+            QWidget* card = sheet->card();
+            QTest::mousePress(card, Qt::LeftButton, {}, QPoint(150, 10));
+            QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(300, 60));
+            brix::testing::settle();
+            QVERIFY(sheet->isVisible());
+            QTest::mousePress(card, Qt::LeftButton, {}, QPoint(150, 10));
+            QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(160, 200));
+        } else if (how == QLatin1String("button"))
             click("paymentSheetClose");
         else if (how == QLatin1String("esc"))
             QTest::keyClick(sheet, Qt::Key_Escape);

@@ -148,6 +148,13 @@ double resolvePosInvoiceLevelDiscount(double amount, double percent, double base
     return std::clamp(b * p / 100, 0.0, b);
 }
 
+double capPosInvoiceLevelDiscount(double discount, double netSubtotal)
+{
+    if (!std::isfinite(discount))
+        return 0;
+    return std::clamp(std::round(discount), 0.0, std::max(0.0, netSubtotal));
+}
+
 PosInvoiceDiscount posInvoiceDiscountFromCatalog(const PosDiscount& discount, double base)
 {
     const double b = std::max(0.0, base);

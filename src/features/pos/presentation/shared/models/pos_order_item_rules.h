@@ -60,6 +60,9 @@ qsizetype addPosOrderItemMerging(QList<PosOrderItem>& lines, const PosOrderItem&
 // The invoice-level discount in đồng: a percent above 0 applies to max(0, base) and is
 // clamped; otherwise the amount as it is.
 double resolvePosInvoiceLevelDiscount(double amount, double percent, double base);
+// The invoice-level discount as the order can carry it: whole đồng, within 0 and what the
+// lines still cost after their own discounts.
+double capPosInvoiceLevelDiscount(double discount, double netSubtotal);
 
 struct PosInvoiceDiscount {
     double amount = 0;

@@ -23,6 +23,7 @@ struct PosTableOrderDraft {
     double surchargePercent = 0;
     double invoiceDiscountAmount = 0;
     double invoiceDiscountPercent = 0;
+    std::optional<QString> paymentReference;  // the sale's reference, once one was made
 
     bool operator==(const PosTableOrderDraft&) const = default;
 };

@@ -33,7 +33,7 @@ TablePosInvoiceUpdate editedInvoiceUpdate(const TablePosScreenController& contro
     update.note = controller.orderNote();
     update.subtotal = totals.subtotal;
     update.lineDiscountTotal = totals.lineDiscount;
-    update.invoiceDiscountAmount = controller.activeInvoiceLevelDiscount();
+    update.invoiceDiscountAmount = totals.invoiceDiscount;
     update.surchargeAmount = totals.surcharge;
     update.surchargePercent = controller.surchargeAmount() > 0 ? 0 : controller.surchargePercent();
     update.taxPercent = controller.editTaxPercent();

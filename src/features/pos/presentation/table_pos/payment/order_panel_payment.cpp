@@ -34,15 +34,18 @@ QString paymentErrorText(const std::exception_ptr& error)
 
 }  // namespace
 
-const std::vector<std::chrono::milliseconds> OrderPanelPayment::kDeletionRetryDelays{
-    std::chrono::seconds(5), std::chrono::seconds(15), std::chrono::seconds(30), std::chrono::seconds(60),
-    std::chrono::seconds(120)};
-
 OrderPanelPayment::OrderPanelPayment(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
                                      OrderPanelPaymentDependencies dependencies, QObject* parent)
     : QObject(parent), m_controller(controller), m_totals(std::move(totals)), m_deps(std::move(dependencies))
 {
     setObjectName(QStringLiteral("orderPanelPayment"));
+    connect(&m_controller.paidOrders(), &PaidOrderDeletions::retryFinished, this,
+            &OrderPanelPayment::deletionRetryFinished);
+}
+
+int OrderPanelPayment::pendingDeletionRetries() const
+{
+    return m_controller.paidOrders().pendingRetries();
 }
 
 OrderPanelPayment::~OrderPanelPayment() = default;
@@ -158,7 +161,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
 
     const QDateTime now = clock().now();
-    const QString referenceCode = paymentReferenceCode(orderCode, accountId, now);
+    const QString referenceCode = m_controller.paymentReferenceFor(orderCode, accountId, now);
     const OrderSummaryTotals totals = m_totals();
     const double grandTotal = totals.grandTotal;
     const double entered = paymentEffectiveAmount(method, enteredAmount, grandTotal);
@@ -187,13 +190,18 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     inputs.referenceCode = referenceCode;
     inputs.subtotal = totals.subtotal;
     inputs.lineDiscount = totals.lineDiscount;
-    inputs.invoiceDiscountAmount = m_controller.activeInvoiceLevelDiscount();
+    inputs.invoiceDiscountAmount = totals.invoiceDiscount;
     inputs.surcharge = totals.surcharge;
     inputs.tax = totals.tax;
     inputs.grandTotal = grandTotal;
     inputs.parts = parts;
     inputs.invoiceDate = paymentInvoiceDate(now);
     const Json payload = buildOrderInvoicePayload(inputs);
+
+    // What follows the sale must not depend on this panel still being there (a phone
+    // order sheet may close meanwhile).
+    const auto repository = orders();
+    TimerFactory* const retryTimers = m_deps.retryTimers;
 
     // Until the outbox service answers nothing is recorded: a failure leaves the order as
     // it is and the sheet open.
@@ -243,29 +251,14 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         }
     }
 
-    bool deleted = false;
-    std::optional<QString> deletionError;
-    const auto repository = guard ? orders() : nullptr;
-    try {
-        if (!repository)
-            throw StateError(QStringLiteral("Order repository is not available"));
-        auto deleting = repository->deleteOrder(accountKey, locationId, *orderId);
-        co_await deleting;
-        deleted = true;
-    } catch (const NotFoundException&) {
-        deleted = true;  // already gone
-    } catch (...) {
-        deletionError = paymentErrorText(std::current_exception());
-    }
     if (!controller)
         co_return true;
-    if (!deleted) {
-        qDebug().noquote() << "OrderPanelPayment: paid order" << *orderId << "not deleted:" << *deletionError;
+    auto deleting = controller->paidOrders().deletePaidOrder(repository, retryTimers, accountKey, locationId, *orderId);
+    const bool deleted = co_await deleting;
+    if (!controller)
+        co_return true;
+    if (!deleted)
         warnings << QStringLiteral("Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.");
-        if (guard)
-            async::detach(retryOrderDeletion(accountKey, locationId, *orderId),
-                          QStringLiteral("OrderPanelPayment: paid order deletion"));
-    }
 
     controller->invalidatePendingTables();
     auto clearing = controller->clearOrderAfterPayment();
@@ -280,46 +273,6 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     tell(warnings.isEmpty() ? TablePosMessageKind::Info : TablePosMessageKind::Warning, text, true);
     emit paymentCompleted();
     co_return true;
-}
-
-QCoro::Task<> OrderPanelPayment::retryOrderDeletion(QString accountKey, qint64 locationId, QString orderId)
-{
-    // The controller outlives a phone order sheet's panel: the retries follow the screen.
-    QPointer<OrderPanelPayment> guard(this);
-    QPointer<TablePosScreenController> controller(&m_controller);
-    TimerFactory& timers = m_deps.retryTimers ? *m_deps.retryTimers : QtTimerFactory::instance();
-    const auto repository = orders();
-    if (!repository)
-        co_return;
-    ++m_deletionRetries;
-    bool deleted = false;
-    for (const auto delay : kDeletionRetryDelays) {
-        auto sleeping = timers.sleep(delay);
-        co_await sleeping;
-        if (!controller)
-            co_return;
-        try {
-            auto deleting = repository->deleteOrder(accountKey, locationId, orderId);
-            co_await deleting;
-            deleted = true;
-        } catch (const NotFoundException&) {
-            // Deleted meanwhile (an earlier attempt whose answer was lost).
-            deleted = true;
-        } catch (...) {
-            qDebug().noquote() << "OrderPanelPayment: paid order" << orderId
-                               << "still not deleted:" << paymentErrorText(std::current_exception());
-        }
-        if (!controller)
-            co_return;
-        if (deleted)
-            break;
-    }
-    if (deleted)
-        controller->invalidatePendingTables();
-    if (guard) {
-        --m_deletionRetries;
-        emit deletionRetryFinished(deleted);
-    }
 }
 
 QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded()

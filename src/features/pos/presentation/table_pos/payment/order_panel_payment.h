@@ -7,12 +7,14 @@
 //
 // Once the outbox service has answered, the sale is recorded: whatever fails afterwards
 // (preview, labels, receipt, deletion) is told as a warning beside the success, and the
-// order is still reset. A server order that could not be deleted is deleted again in the
-// background a few times, so its table frees itself once the back office answers.
+// order is still reset. A server order that could not be deleted is kept aside by the
+// controller (it never loads again as the table's open order) and deleted again in the
+// background, so its table frees itself once the back office answers.
 
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
+#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 
 #include <QCoroTask>
@@ -43,7 +45,7 @@ class OrderPanelPayment : public QObject {
     Q_OBJECT
 public:
     // The waits between the background deletions of a paid server order.
-    static const std::vector<std::chrono::milliseconds> kDeletionRetryDelays;
+    static inline const std::vector<std::chrono::milliseconds>& kDeletionRetryDelays = PaidOrderDeletions::kRetryDelays;
 
     // `totals` gives the order's figures now (the panel's).
     OrderPanelPayment(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
@@ -72,7 +74,7 @@ public:
     QCoro::Task<> showPendingPaidInvoicePreviewIfNeeded();
 
     // Background deletions still to come.
-    int pendingDeletionRetries() const { return m_deletionRetries; }
+    int pendingDeletionRetries() const;
 
 signals:
     // A message for the cashier. `afterPayment`: said once the sale is recorded (the sheet
@@ -91,7 +93,6 @@ private:
     void tell(TablePosMessageKind kind, const QString& text, bool afterPayment = false);
     QCoro::Task<bool> runPayment(OrderPaymentMethod method, double enteredAmount,
                                  std::optional<PaymentBreakdown> breakdown);
-    QCoro::Task<> retryOrderDeletion(QString accountKey, qint64 locationId, QString orderId);
 
     TablePosScreenController& m_controller;
     std::function<OrderSummaryTotals()> m_totals;
@@ -99,7 +100,6 @@ private:
     OrderPanelPrintHooks* m_printHooks = nullptr;
     std::optional<PendingPaidInvoicePreview> m_pendingPreview;
     bool m_paying = false;
-    int m_deletionRetries = 0;
 };
 
 }  // namespace brix

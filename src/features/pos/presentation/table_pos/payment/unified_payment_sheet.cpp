@@ -344,6 +344,8 @@ UnifiedPaymentSheet::UnifiedPaymentSheet(double total, QString customerName, boo
     else
         resize(hostSize);
     build();
+    if (m_spec.isPhone)
+        m_card->installEventFilter(this);
     render();
     placeCard();
 }
@@ -539,6 +541,8 @@ QWidget* UnifiedPaymentSheet::buildCashSection(QWidget* parent)
         chip->setProperty("paymentChip", true);
         chip->setFixedHeight(m_spec.quickChipRowHeight);
         chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // A click leaves the focus in the cash field, where Enter pays the chosen amount.
+        chip->setFocusPolicy(Qt::TabFocus);
         connect(chip, &QPushButton::clicked, this, [this, amount] { setCashAmount(amount); });
         chips->addWidget(chip, 1);
         ui.chips << chip;
@@ -596,6 +600,8 @@ QWidget* UnifiedPaymentSheet::buildSplitSection(QWidget* parent)
         preset->setProperty("paymentChip", true);
         preset->setFixedHeight(m_spec.quickChipRowHeight);
         preset->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // A click leaves the focus where Enter pays the split.
+        preset->setFocusPolicy(Qt::TabFocus);
         const double share = shares[i].second;
         connect(preset, &QPushButton::clicked, this, [this, share] {
             m_ui->amount1->setText(paymentSheetAmount(paymentSplitPresetAmount(m_total, share)));
@@ -1052,10 +1058,28 @@ void UnifiedPaymentSheet::paintEvent(QPaintEvent*)
 
 bool UnifiedPaymentSheet::eventFilter(QObject* watched, QEvent* event)
 {
+    // A phone sheet closes with a downward swipe that starts on it.
+    if (watched == m_card && m_spec.isPhone) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_swipeFrom = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease && m_swipeFrom) {
+            const QPoint moved = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *m_swipeFrom;
+            m_swipeFrom.reset();
+            if (isPaymentSheetDismissSwipe(moved)) {
+                reject();
+                return true;
+            }
+        }
+    }
     // The split button's text and the customer's name are elided to the width they got.
     if (m_ui && (watched == m_ui->splitPay || watched == m_ui->customer) && event->type() == QEvent::Resize)
         QTimer::singleShot(0, this, [this] { render(); });
     return QDialog::eventFilter(watched, event);
+}
+
+bool isPaymentSheetDismissSwipe(const QPoint& moved)
+{
+    return moved.y() >= 80 && moved.y() > 2 * std::abs(moved.x());
 }
 
 void UnifiedPaymentSheet::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,7 @@
 #include <QCoroTask>
 #include <QDialog>
 #include <QMargins>
+#include <QPoint>
 
 #include <functional>
 #include <optional>
@@ -125,6 +126,7 @@ private:
     bool m_isSplitMode = false;
     bool m_isPaying = false;
     QWidget* m_card = nullptr;
+    std::optional<QPoint> m_swipeFrom;  // where a press on a phone sheet began
     Ui* m_ui = nullptr;
 };
 
@@ -132,5 +134,8 @@ private:
 // then shows the paid receipt's preview when one is waiting. The sheet is a bottom sheet
 // when `anchor`'s window is in the phone class.
 QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& payment);
+
+// A move on a phone sheet that closes it: at least 80 px down, mostly downward.
+bool isPaymentSheetDismissSwipe(const QPoint& moved);
 
 }  // namespace brix

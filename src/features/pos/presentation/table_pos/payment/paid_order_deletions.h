@@ -1,0 +1,77 @@
+#pragma once
+
+// The server sales orders of paid sales that still wait for their deletion. A paid order
+// that the back office did not delete stays open there and would load again with its
+// table: its id is kept (on disk, per account) until a deletion succeeds, the table's
+// open-order load passes over it, and its deletion is tried again in the background.
+//
+// It belongs to the selling controller, not to a panel: a phone order sheet that closes
+// while the sale is being recorded does not stop the deletion or its retries.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brix {
+
+class OrderRepository;
+class PreferencesStore;
+class TimerFactory;
+
+class PaidOrderDeletions : public QObject {
+    Q_OBJECT
+public:
+    // The waits between the background deletions of a paid server order.
+    static inline const std::vector<std::chrono::milliseconds> kRetryDelays{
+        std::chrono::seconds(5), std::chrono::seconds(15), std::chrono::seconds(30), std::chrono::seconds(60),
+        std::chrono::seconds(120)};
+
+    // `preferences` null: kept in memory only.
+    explicit PaidOrderDeletions(std::shared_ptr<PreferencesStore> preferences, QObject* parent = nullptr);
+
+    // Paid on this device and not yet deleted on the server.
+    bool isAwaitingDeletion(const QString& accountKey, const QString& orderId) const;
+
+    // Records the paid order and deletes it; on failure the retries start. True when the
+    // order is gone (deleted now, or already missing).
+    QCoro::Task<bool> deletePaidOrder(std::shared_ptr<OrderRepository> repository, TimerFactory* timers,
+                                      QString accountKey, qint64 locationId, QString orderId);
+    // One more attempt, in the background, for a paid order met again (its retries may have
+    // run out, or the application was closed meanwhile).
+    void retryInBackground(std::shared_ptr<OrderRepository> repository, QString accountKey, qint64 locationId,
+                           QString orderId);
+
+    int pendingRetries() const { return m_retrying; }
+
+signals:
+    // A background deletion ended (deleted or given up for now).
+    void retryFinished(bool deleted);
+    // A paid order is gone from the server: the tables with open orders should reload.
+    void orderDeleted(const QString& orderId);
+
+private:
+    static QString entry(const QString& accountKey, qint64 locationId, const QString& orderId);
+    void remember(const QString& accountKey, qint64 locationId, const QString& orderId);
+    void forget(const QString& accountKey, const QString& orderId);
+    void save() const;
+    void startRetries(std::shared_ptr<OrderRepository> repository, TimerFactory* timers, const QString& accountKey,
+                      qint64 locationId, const QString& orderId, std::vector<std::chrono::milliseconds> delays);
+    static QCoro::Task<bool> attempt(std::shared_ptr<OrderRepository> repository, QString accountKey,
+                                     qint64 locationId, QString orderId);
+    QCoro::Task<> retry(std::shared_ptr<OrderRepository> repository, TimerFactory* timers, QString accountKey,
+                        qint64 locationId, QString orderId, std::vector<std::chrono::milliseconds> delays);
+
+    std::shared_ptr<PreferencesStore> m_preferences;
+    QStringList m_entries;  // "account|store|order", oldest first
+    QSet<QString> m_inRetry;
+    int m_retrying = 0;
+};
+
+}  // namespace brix
