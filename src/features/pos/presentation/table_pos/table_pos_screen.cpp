@@ -357,12 +357,15 @@ void TablePosScreen::render()
     switch (layout) {
     case TablePosLayout::AreasLoading:
         m_stack->setCurrentIndex(kScreenPageProgress);
+        startAfterFirstFrame();
         return;
     case TablePosLayout::NoStorePage:
     case TablePosLayout::AreasError:
     case TablePosLayout::NoAreas:
         m_pageText->setText(tablePosLayoutText(layout));
         m_stack->setCurrentIndex(kScreenPageText);
+        // A hand-over (an invoice to edit) may lead away from these pages.
+        startAfterFirstFrame();
         return;
     case TablePosLayout::PhoneWithTables:
     case TablePosLayout::PhoneProductsOnly:
