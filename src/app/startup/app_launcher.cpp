@@ -9,6 +9,8 @@
 #include "core/diagnostics/crash_log.h"
 #include "core/exceptions/app_exception.h"
 #include "core/storage/storage_providers.h"
+#include "features/customers/presentation/screens/customer_create_screen.h"
+#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "platform/async/detach.h"
 #include "platform/desktop/widget_desktop_window.h"
 #include "platform/desktop/widget_window_manager.h"
@@ -123,6 +125,8 @@ void AppLauncher::runApp(StartupStores stores)
         rootContainerProvider.overrideWith([this](Ref&) { return m_container.get(); }),
         windowManagerProvider.overrideWithValue(m_windowManager),
         windowChromeChannelProvider.overrideWithValue(m_channel),
+        // The selling screens' customer picker creates customers with the customers screens' form.
+        posCustomerCreateFormProvider.overrideWithValue(customerCreateFormForSelling()),
     };
     if (stores.secureStore)
         overrides.push_back(secureStorageProvider.overrideWithValue(stores.secureStore));

@@ -216,6 +216,43 @@ private slots:
         QCOMPARE(c.f.cart().items.size(), 1);
     }
 
+    // The product search, the payment method and the payment success close on a press on
+    // the dimmed window beside them.
+    void dialogsCloseOnAPressBesideThem_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("product search") << QStringLiteral("productSearchDialog");
+        QTest::newRow("payment method") << QStringLiteral("paymentMethodDialog");
+        QTest::newRow("payment success") << QStringLiteral("paymentSuccessDialog");
+    }
+    void dialogsCloseOnAPressBesideThem()
+    {
+        QFETCH(QString, dialog);
+        OpenCheckout c;
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+        if (dialog == QStringLiteral("productSearchDialog")) {
+            c.click(QStringLiteral("productSearchButton"));
+        } else {
+            c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
+            c.click(QStringLiteral("payButton"));
+            if (dialog == QStringLiteral("paymentSuccessDialog"))
+                c.click(QStringLiteral("paymentMethodCash"));
+        }
+        auto* shown = c.wait<QDialog>(dialog);
+        QVERIFY(shown);
+        auto* frame = qobject_cast<SellingDialogFrame*>(shown);
+        QVERIFY(frame);
+        QVERIFY(!frame->cardRect().contains(QPoint(4, 4)));
+        QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!c.find<QDialog>(dialog) || !c.find<QDialog>(dialog)->isVisible());
+        if (dialog == QStringLiteral("paymentMethodDialog")) {
+            // Nothing was paid; the sale is kept.
+            testing::settle();
+            QCOMPARE(c.f.invoicePosts(), 0);
+            QCOMPARE(c.f.cart().items.size(), 1);
+        }
+    }
+
     void cancellingEmptiesTheSale()
     {
         OpenCheckout c;

@@ -4,6 +4,7 @@
 #include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
+#include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
@@ -617,6 +618,39 @@ private slots:
 
         editInvoiceOne();
         QVERIFY(row->isVisible() && row->isEnabled());
+    }
+
+    // The phone sheet's panel: a header with the table, its area, the order menu and the
+    // close button; no "Sau giảm"; the note under the total; rows without a remove button;
+    // the hint under the buttons.
+    void phonePanelTakesTheSheetForm()
+    {
+        run(controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                            PosTable{QStringLiteral("1"), QStringLiteral("Bàn 101"), 1}));
+        run(controller->handleProductAdded(actionLine(QStringLiteral("101"), QStringLiteral("Trà sen vàng"), 50000, 2)));
+        controller->setInvoiceDiscount(10000, 0);
+        run(controller->setOrderNote(QStringLiteral("Ít đá")));
+        showPanel({400, 860});
+        QCOMPARE(find<QLabel>("orderSummaryPhoneTableName")->text(), QStringLiteral("Bàn 101"));
+        QCOMPARE(find<QLabel>("orderSummaryPhoneAreaName")->text(), QStringLiteral("Tầng trệt"));
+        QVERIFY(!find("orderSummaryTopBar")->isVisible());
+        QWidget* header = find("orderSummaryPhoneHeader");
+        QVERIFY(header->isVisible());
+        QVERIFY(header->isAncestorOf(find("orderSummaryActionsButton")));
+        QWidget* close = find("phoneOrderSheetClose");
+        QVERIFY(close && header->isAncestorOf(close) && close->isVisible());
+        QVERIFY(find("orderSummaryDiscountRow")->isVisible());
+        QVERIFY(!find("orderSummaryNetRow")->isVisible());
+        auto* note = find<QLabel>("orderSummaryNote");
+        QVERIFY(note->isVisible());
+        QVERIFY(note->geometry().top() > find("orderSummaryGrandTotalRow")->geometry().bottom());
+        QVERIFY(find("orderSummaryPhoneHint")->isVisible());
+        auto* lines = find<OrderSummaryLinesView>("orderSummaryLines");
+        QVERIFY(lines->phoneRows());
+        QVERIFY(lines->removeButtonRect(lines->visualRect(lines->model()->index(0, 0))).isEmpty());
+        brix::testing::saveTablePosGrab(window->grab(), QStringLiteral("panel-phone-sheet-form"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(actionsWaitFor([&] { return !window->isVisible(); }));
     }
 
     // Desktop and tablet keep the compact chip.

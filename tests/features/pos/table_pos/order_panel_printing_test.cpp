@@ -1015,9 +1015,10 @@ private slots:
         dialog->show();
         brix::testing::settle();
         const PaidInvoicePreviewSizing sizing = paidInvoicePreviewSizing(size);
-        QVERIFY2(dialog->width() <= std::min(960, size.width()), qPrintable(QString::number(dialog->width())));
-        QVERIFY(dialog->height() <= sizing.maxHeight);
-        QVERIFY(dialog->height() >= sizing.maxHeight - 2);
+        const QRect card = dialog->cardRect();
+        QVERIFY2(card.width() <= std::min(960, size.width()), qPrintable(QString::number(card.width())));
+        QVERIFY(card.height() <= sizing.maxHeight);
+        QVERIFY(card.height() >= sizing.maxHeight - 2);
         QCOMPARE(sizing.compact, size.width() < 700);
         auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("paidPreviewScroll"));
         QCOMPARE(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -1030,6 +1031,9 @@ private slots:
                                                             .arg(theme)
                                                             .arg(size.width())
                                                             .arg(size.height()));
+        // A press beside the receipt closes it.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!dialog->isVisible());
         delete dialog;
     }
 };

@@ -562,6 +562,23 @@ private slots:
         QCOMPARE(line->productUnitId, QStringLiteral("u-m"));
     }
 
+    // A product without units is saved at once on its default unit id.
+    void productWithoutUnitsKeepsItsDefaultUnitId()
+    {
+        showWindow({1366, 800});
+        PosProduct product = detailCoffee();
+        product.units.clear();
+        product.defaultProductUnitId = QStringLiteral("u-default");
+        auto task = showProductDetailDialog(window.get(), product, discounts);
+        brix::testing::settle();
+        click(QStringLiteral("productDetailSave"));
+        const auto line = brix::testing::wait(std::move(task));
+        QVERIFY(line);
+        QCOMPARE(line->price, 0.0);
+        QCOMPARE(line->unitName, QStringLiteral("Giá tùy chỉnh"));
+        QCOMPARE(line->productUnitId, QStringLiteral("u-default"));
+    }
+
     void looks_data()
     {
         QTest::addColumn<QSize>("window");

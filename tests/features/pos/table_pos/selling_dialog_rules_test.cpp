@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_small_dialog_states.h"
+#include "localization/app_locales.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -435,6 +436,26 @@ private slots:
         }
         QCOMPARE(shown.join(QLatin1Char(' ')), values);
         QCOMPARE(red.join(QLatin1Char(' ')), destructive);
+    }
+
+    // The menus speak Vietnamese in either language.
+    void orderMenusStayVietnamese()
+    {
+        const AppLocalizations& english = lookupAppLocalizations(AppLocales::english());
+        const auto labels = [&](const QList<TablePosMenuItem>& items) {
+            QStringList texts;
+            for (const TablePosMenuItem& item : items)
+                texts << english.text(item.text);
+            return texts;
+        };
+        QCOMPARE(labels(tablePosOrderActionMenu(false, true, true)),
+                 (QStringList{QStringLiteral("Ghi chú đơn"), QStringLiteral("Chuyển bàn"), QStringLiteral("Gộp bàn"),
+                              QStringLiteral("Phụ thu"), QStringLiteral("Giảm giá hóa đơn"), QStringLiteral("Hủy đơn")}));
+        QCOMPARE(labels(tablePosPhoneProductOnlyMenu(true)),
+                 (QStringList{QStringLiteral("Ghi chú"), QStringLiteral("Phụ thu"), QStringLiteral("Thuế"), QStringLiteral("Hủy")}));
+        QCOMPARE(labels(tablePosPhoneTablesMenu(false)),
+                 (QStringList{QStringLiteral("Ghi chú đơn"), QStringLiteral("Chuyển bàn"), QStringLiteral("Phụ thu"),
+                              QStringLiteral("Hủy đơn")}));
     }
 };
 

@@ -215,32 +215,6 @@ private slots:
         QVERIFY(part<QAbstractButton>(screen.get(), QStringLiteral("orderSummaryCustomerButton"))->text().contains(QStringLiteral("Bình")));
         brix::testing::saveTablePosGrab(screen->grab(), QStringLiteral("selling_flow_after_dialogs"));
     }
-
-    void aNewCustomerIsListedNotChosen()
-    {
-        openScreenAtTable();
-        click(screen.get(), QStringLiteral("orderSummaryCustomerButton"));
-        auto* picker = qobject_cast<TablePosCustomerPickerDialog*>(waitForDialog(QStringLiteral("tablePosCustomerPickerDialog")));
-        QVERIFY(picker);
-        QVERIFY(flowWaitFor([&] { return !picker->rows().isEmpty(); }));
-        const int before = int(picker->rows().size());
-        click(picker, QStringLiteral("customerPickerAdd"));
-        QDialog* form = waitForDialog(QStringLiteral("tablePosCustomerCreateDialog"), picker);
-        QVERIFY(form);
-        flowType(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Võ Minh Khôi"));
-        flowType(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0977123456"));
-        click(form, QStringLiteral("customerCreateSave"));
-        QVERIFY(flowWaitFor([&] { return int(picker->rows().size()) == before + 1; }));
-        const auto creates = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer"));
-        QCOMPARE(creates.size(), 1);
-        QCOMPARE(QString::fromStdString(creates.first().jsonBody().value("customer_full_name", std::string())),
-                 QStringLiteral("Võ Minh Khôi"));
-        QVERIFY(picker->isVisible());
-        QVERIFY(!screen->controller().selectedCustomer());
-        click(picker, QStringLiteral("customerPickerBack"));
-        brix::testing::settle();
-        QVERIFY(!screen->controller().selectedCustomer());
-    }
 };
 
 BRIX_TEST_CLASS(SellingDialogsFlowTest)

@@ -7,6 +7,8 @@
 #include "features/pos/presentation/table_pos/dialogs/order_note_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
 #include "features/pos/presentation/table_pos/dialogs/tax_dialog.h"
+#include "localization/app_locales.h"
+#include "localization/app_localizations.h"
 #include "platform/time/fake_clock.h"
 #include "table_pos_screen_support.h"
 #include "table_pos_test_support.h"
@@ -26,6 +28,7 @@
 #include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -83,7 +86,8 @@ PosOrderItem sellingDialogLine()
 // A directory that answers what the test queues, records each search and can fail.
 struct ScriptedCustomerDirectory {
     QStringList searches;
-    QList<std::pair<QString, QString>> creates;
+    QList<QWidget*> formHosts;
+    bool withForm = true;
     bool failSearch = false;
     QList<CustomerDirectoryRow> rows{
         {QStringLiteral("KH1"), QStringLiteral("Nguyễn Văn Anh"), QStringLiteral("KH1"), QStringLiteral("0901111222"), {}, {}},
@@ -101,11 +105,15 @@ struct ScriptedCustomerDirectory {
             QList<CustomerDirectoryRow> answer = rows;
             co_return answer;
         };
-        d.create = [this](QString name, QString phone) -> QCoro::Task<void> {
-            creates.append({name, phone});
-            rows.append({QStringLiteral("KH9"), name, QStringLiteral("KH9"), phone, {}, {}});
-            co_return;
-        };
+        if (withForm) {
+            // The creation form stands in for the customers screens' one: it saves at once.
+            d.openCreateForm = [this](QWidget* host) -> QCoro::Task<bool> {
+                formHosts << host;
+                rows.append({QStringLiteral("KH9"), QStringLiteral("Lê Hoàng Phúc"), QStringLiteral("KH9"),
+                             QStringLiteral("0933555666"), {}, {}});
+                co_return true;
+            };
+        }
         return d;
     }
 };
@@ -280,6 +288,9 @@ private slots:
         QTest::newRow("comma") << 10.0 << QStringLiteral("10.0") << QStringLiteral("8,5") << 8.5;
         QTest::newRow("sign") << 7.5 << QStringLiteral("7.5") << QStringLiteral("8.5%") << 8.5;
         QTest::newRow("empty") << 0.0 << QStringLiteral("0.0") << QStringLiteral("") << 0.0;
+        // A percent worked out from amounts is shown as the reader takes it back.
+        QTest::newRow("worked out") << 800.0 / 9.0 << QStringLiteral("88.889") << QString() << 88.889;
+        QTest::newRow("rounds to whole") << 7.99999999 << QStringLiteral("8.0") << QString() << 8.0;
     }
     void taxSavesAReadablePercent()
     {
@@ -437,6 +448,65 @@ private slots:
         QCOMPARE(line->quantity, 1.0);
     }
 
+    // The selling dialogs speak Vietnamese in either language; only the keypads' backspace
+    // tooltip follows the language.
+    void textsInEitherLanguage_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("texts");  // labels, button texts and tooltips shown
+        const QStringList transfer{QStringLiteral("Chuyển bàn"), QStringLiteral("Chọn bàn mới"), QStringLiteral("Đóng")};
+        const QStringList deletion{QStringLiteral("Xóa hóa đơn"),
+                                   QStringLiteral("Bạn có chắc chắn muốn xóa hóa đơn này? Thao tác này không thể hoàn tác."),
+                                   QStringLiteral("Không"), QStringLiteral("Xóa")};
+        const QStringList tax{QStringLiteral("Thuế"), QStringLiteral("Lưu")};
+        QTest::newRow("transfer, English") << QStringLiteral("tablePosTransferTableDialog") << true << transfer;
+        QTest::newRow("delete invoice, English") << QStringLiteral("tablePosDeleteInvoiceConfirm") << true << deletion;
+        QTest::newRow("tax, English") << QStringLiteral("tablePosTaxDialog") << true << tax;
+        QTest::newRow("optional product, English")
+            << QStringLiteral("tablePosOptionalProductDialog") << true
+            << QStringList{QStringLiteral("Thêm sản phẩm tuỳ chọn"), QStringLiteral("Backspace")};
+        QTest::newRow("optional product, Vietnamese")
+            << QStringLiteral("tablePosOptionalProductDialog") << false
+            << QStringList{QStringLiteral("Thêm sản phẩm tuỳ chọn"), QStringLiteral("Xóa lùi")};
+    }
+    void textsInEitherLanguage()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        AppLocalizations::activate(english ? AppLocales::english() : AppLocales::vietnamese());
+        const auto restore = qScopeGuard([] { AppLocalizations::activate(AppLocales::vietnamese()); });
+        showHost();
+        const PosArea area{QStringLiteral("1"), QStringLiteral("Tầng trệt"), 1};
+        QCoro::Task<> showing = [](QWidget* parent, QString name, PosArea area) -> QCoro::Task<> {
+            if (name == QStringLiteral("tablePosTransferTableDialog")) {
+                auto asking = showTablePosTransferTableDialog(parent, {area}, {QList<PosTable>{}}, QStringLiteral("101"));
+                co_await asking;
+            } else if (name == QStringLiteral("tablePosDeleteInvoiceConfirm")) {
+                auto asking = showTablePosDeleteInvoiceConfirm(parent);
+                co_await asking;
+            } else if (name == QStringLiteral("tablePosTaxDialog")) {
+                auto asking = showTablePosTaxDialog(parent, 8);
+                co_await asking;
+            } else {
+                auto asking = showTablePosOptionalProductDialog(parent);
+                co_await asking;
+            }
+        }(host.get(), dialog, area);
+        QDialog* shown = sellingShownDialog(host.get(), dialog);
+        QVERIFY(shown);
+        QStringList seen;
+        for (const QLabel* label : shown->findChildren<QLabel*>())
+            seen << label->text();
+        for (const QAbstractButton* button : shown->findChildren<QAbstractButton*>())
+            seen << button->text() << button->toolTip();
+        for (const QString& text : texts)
+            QVERIFY2(seen.contains(text), qPrintable(text + QStringLiteral(" not in ") + seen.join(QStringLiteral(" | "))));
+        QTest::keyClick(shown, Qt::Key_Escape);
+        brix::testing::wait(std::move(showing));
+    }
+
     void optionalProductRefusals()
     {
         showHost();
@@ -583,18 +653,26 @@ private slots:
         QCOMPARE(message->text(), QStringLiteral("Không có khách hàng"));
         QVERIFY(!part(dialog, QStringLiteral("customerPickerRetry"))->isVisible());
         click(dialog, QStringLiteral("customerPickerAdd"));
-        QDialog* form = sellingShownDialog(dialog, QStringLiteral("tablePosCustomerCreateDialog"));
-        QVERIFY(form);
-        click(form, QStringLiteral("customerCreateSave"));
-        QVERIFY(part<QLabel>(form, QStringLiteral("customerCreateError"))->isVisible());  // the name is required
-        sellingType(part<QLineEdit>(form, QStringLiteral("customerCreateName")), QStringLiteral("Lê Hoàng Phúc"));
-        sellingType(part<QLineEdit>(form, QStringLiteral("customerCreatePhone")), QStringLiteral("0933555666"));
-        click(form, QStringLiteral("customerCreateSave"));
+        // The form opens over the picker; after its save the list is searched again.
+        QCOMPARE(directory.formHosts, (QList<QWidget*>{dialog}));
         QVERIFY(sellingWaitFor([&] { return directory.searches.size() == 2; }));
-        QCOMPARE(directory.creates.size(), 1);
         // The new customer is listed, not chosen.
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->rows().size(), 1);
+        QVERIFY(sellingWaitFor([&] { return dialog->rows().size() == 1; }));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!brix::testing::wait(std::move(showing)));
+    }
+
+    void customerPickerWithoutAFormOffersNoCreation()
+    {
+        showHost();
+        FakeClock clock;
+        ScriptedCustomerDirectory directory;
+        directory.withForm = false;
+        auto showing = showTablePosCustomerPicker(host.get(), std::nullopt, directory.directory(), &clock);
+        auto* dialog = sellingShownDialog<TablePosCustomerPickerDialog>(host.get(), QStringLiteral("tablePosCustomerPickerDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!part(dialog, QStringLiteral("customerPickerAdd"))->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(!brix::testing::wait(std::move(showing)));
     }

@@ -187,6 +187,20 @@ private slots:
         QCOMPARE(controller->areaName(), std::optional<QString>(QStringLiteral("Sân vườn")));
     }
 
+    // Areas that cannot be loaded still open the dialog, with nothing to choose but "Đóng".
+    void transferWhenTheAreasFail()
+    {
+        makeController(false);
+        run(controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"), screenLevelTable(QStringLiteral("101"))));
+        scope->failAreas = true;
+        dialogs.transferCurrent.clear();
+        run(controller->showMobileTransferTableDialog());
+        QCOMPARE(dialogs.transferCurrent, QStringLiteral("101"));
+        QVERIFY(dialogs.transferAreas.isEmpty());
+        QVERIFY(dialogs.transferTables.isEmpty());
+        QCOMPARE(controller->selectedTable()->tableId, QStringLiteral("101"));
+    }
+
     void transferDialogLeavesTheCurrentTableOut()
     {
         QWidget host;

@@ -605,6 +605,32 @@ private slots:
         QVERIFY(scope->drafts.value(QStringLiteral("1")).orderId.has_value());
     }
 
+    // Labels printed before the order had its id count under the order once it has one,
+    // whether the cashier stayed at the table or moved on (no panel is needed for it).
+    void labelsFollowTheOrderOnceItHasItsId_data()
+    {
+        QTest::addColumn<bool>("leaveTheTable");
+        QTest::newRow("staying") << false;
+        QTest::newRow("moved to another table") << true;
+    }
+    void labelsFollowTheOrderOnceItHasItsId()
+    {
+        QFETCH(bool, leaveTheTable);
+        selectTable(1);
+        repository->holdCreates = true;
+        auto adding = pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000));
+        QVERIFY(tablePosSpinUntil([&] { return repository->createGate.count() == 1; }));
+        if (leaveTheTable)
+            selectTable(3);
+        QVERIFY(scope->movedLabelSessions.isEmpty());
+        repository->createGate.complete(0, true);
+        run(std::move(adding));
+        const auto orderId = leaveTheTable ? scope->drafts.value(QStringLiteral("1")).orderId : pos().orderId();
+        QVERIFY(orderId);
+        QCOMPARE(scope->movedLabelSessions,
+                 (QList<QPair<QString, QString>>{{QStringLiteral("table:1"), QStringLiteral("order:") + *orderId}}));
+    }
+
     void anUnknownOpenOrderIsNeverDoubled()
     {
         using brix::testing::Failure;

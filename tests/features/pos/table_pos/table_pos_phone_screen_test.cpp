@@ -699,6 +699,57 @@ private slots:
         QVERIFY(phoneWaitFor([&] { return !sheet; }));
     }
 
+    // Enter on the products tab picks within the favourite menu of the filter, known by its
+    // id even when the list of menus could not be loaded.
+    void enterKeepsToTheFavouriteFilter()
+    {
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite"), brix::testing::Failure::status(500),
+                            brix::testing::FakeBackOffice::Always);
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        screen->controller().setMobileFavouriteFilterId(QStringLiteral("F2"));  // "Đồ uống mát"
+        auto* field = phone()->searchField()->lineEdit();
+        QVERIFY(phoneWaitFor([&] { return field->isVisible(); }));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("CF03"));  // "Bạc xỉu", not in that menu
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(phoneWaitFor([&] {
+            auto* message = screen->findChild<QWidget*>(QStringLiteral("tablePosMessage"));
+            return message && message->isVisible();
+        }));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("nuoc suoi"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Nước suối"));
+    }
+
+    // The favourite filter sheet opened while the menus load shows them once they are there.
+    void favouriteSheetFollowsTheMenusLoading()
+    {
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite"), brix::testing::Failure::delay(2500),
+                            brix::testing::FakeBackOffice::Always);
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("phoneFilterSheetTitle"))->text(), QStringLiteral("Lọc danh mục"));
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("phoneFilterSheetProgress")));
+        QAbstractButton* first = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            first = sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_1"));
+            return first && first->isVisible();
+        }));
+        QCOMPARE(first->text(), QStringLiteral("Món bán chạy"));
+        QTest::mouseClick(first, Qt::LeftButton);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().mobileFavouriteFilterId() == std::optional<QString>(QStringLiteral("F1")); }));
+    }
+
     void filterSheetNarrowsTheTables()
     {
         openScreen({400, 860});

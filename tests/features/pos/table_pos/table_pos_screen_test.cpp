@@ -1,6 +1,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_recipe.h"
 #include "core/theme/theme_registry.h"
+#include "features/pos/presentation/shared/providers/pos_hand_over.h"
 #include "features/pos/presentation/shared/providers/pos_products_providers.h"
 #include "features/pos/presentation/shared/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
@@ -10,6 +11,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "platform/async/detach.h"
 #include "platform/time/fake_clock.h"
 #include "heartbeat.h"
 #include "load_failure_cases.h"
@@ -382,6 +384,91 @@ private slots:
         clickButton(QStringLiteral("productsFailureRetry"));
         auto* grid = screen->findChild<TablePosGridView*>(QStringLiteral("productGrid"));
         QVERIFY(screenWaitFor([&] { return grid->isVisible() && grid->model()->rowCount() > 0; }));
+    }
+
+    // A table whose order ends, or moves away, shows as free again without anything else
+    // happening on the screen.
+    void freedTableLosesItsBadge_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("paid") << QStringLiteral("paid");
+        QTest::newRow("cancelled") << QStringLiteral("cancelled");
+        QTest::newRow("moved to another table") << QStringLiteral("moved");
+    }
+    void freedTableLosesItsBadge()
+    {
+        QFETCH(QString, how);
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("CF03"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        auto* grid = tableGrid(QStringLiteral("1"));
+        const auto occupied = [&](const QString& name) {
+            return grid->model()->index(rowNamed(grid->model(), name), 0).data(TablePosTablesModel::OccupiedRole).toBool();
+        };
+        QVERIFY(screenWaitFor([&] { return occupied(QStringLiteral("Bàn 101")); }));
+
+        TablePosScreenController& pos = screen->controller();
+        if (how == QStringLiteral("paid")) {
+            // What the order panel does once the invoice is made.
+            QVERIFY(brix::testing::wait(pos.deleteCurrentOrderFromServer()));
+            brix::testing::wait(pos.clearOrderAfterPayment());
+            pos.invalidatePendingTables();
+        } else if (how == QStringLiteral("cancelled")) {
+            async::detach(pos.cancelCurrentOrder(), QStringLiteral("test: cancel"));
+            QAbstractButton* yes = nullptr;
+            QVERIFY(screenWaitFor([&] {
+                yes = screen->findChild<QAbstractButton*>(QStringLiteral("cancelOrderYes"));
+                return yes && yes->isVisible();
+            }));
+            QTest::mouseClick(yes, Qt::LeftButton);
+            QVERIFY(screenWaitFor([&] { return !pos.orderId().has_value(); }));
+        } else {
+            const PosTable target{QStringLiteral("102"), QStringLiteral("Bàn 102"), 102};
+            brix::testing::wait(pos.transferOrderToTable(QStringLiteral("1"), pos.areaName().value_or(QString()), target));
+            QCOMPARE(pos.selectedTable()->tableId, QStringLiteral("102"));
+            QVERIFY(screenWaitFor([&] { return occupied(QStringLiteral("Bàn 102")); }));
+        }
+        QVERIFY(screenWaitFor([&] { return !occupied(QStringLiteral("Bàn 101")); }));
+        // It stays free once the back office has answered again.
+        QTest::qWait(300);
+        QVERIFY(!occupied(QStringLiteral("Bàn 101")));
+    }
+
+    // The start-up steps run on the pages too: an invoice handed over for editing opens the
+    // product-only edit layout in a store whose floor plan cannot be shown.
+    void handedOverInvoiceOpensWithoutAreas_data()
+    {
+        QTest::addColumn<bool>("areasFail");
+        QTest::newRow("no areas") << false;
+        QTest::newRow("areas fail to load") << true;
+    }
+    void handedOverInvoiceOpensWithoutAreas()
+    {
+        QFETCH(bool, areasFail);
+        if (areasFail)
+            office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"),
+                                brix::testing::Failure::status(500), brix::testing::FakeBackOffice::Always);
+        else
+            office.server->store().setCollection("areas", Json::array());
+        office.container->notifier(pendingEditInvoiceProvider)
+            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
+                                     SignedInOwnerBackOffice::kLocationId});
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(screenWaitFor([&] {
+            return screen->controller().isEditingInvoice() && !screen->controller().orderItems().isEmpty()
+                && screen->currentLayout() == TablePosLayout::LargeProductsOnly;
+        }));
+        QVERIFY(!office.container->read(pendingEditInvoiceProvider));
     }
 
     void enterWithoutTableShowsTheTableChoice()

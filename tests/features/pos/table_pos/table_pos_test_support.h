@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,7 @@ public:
     QMap<QString, PosProduct> products;
     int pendingTablesInvalidations = 0;
     QList<QStringList> clearedLabelSessions;
+    QList<QPair<QString, QString>> movedLabelSessions;
 
     std::optional<TablePosOrderState> draft(const QString& key) const override
     {
@@ -161,17 +163,27 @@ public:
     void upsertDraft(const QString& key, const TablePosOrderState& draft) override { drafts.insert(key, draft); }
     void removeDraft(const QString& key) override { drafts.remove(key); }
     void invalidatePendingTables() override { ++pendingTablesInvalidations; }
-    QCoro::Task<QList<PosArea>> areas() override { co_return areaList; }
+    QCoro::Task<QList<PosArea>> areas() override
+    {
+        if (failAreas)
+            throw std::runtime_error("areas unavailable");
+        co_return areaList;
+    }
     QCoro::Task<QList<PosTable>> tables(QString areaId) override { co_return tablesByArea.value(areaId); }
     QCoro::Task<std::optional<PosProduct>> productById(QString productId) override
     {
         co_return products.contains(productId) ? std::optional<PosProduct>(products.value(productId)) : std::nullopt;
     }
     void clearPrintedLabelSessions(const QStringList& keys) override { clearedLabelSessions.append(keys); }
+    void movePrintedLabelSession(const QString& from, const QString& to) override
+    {
+        movedLabelSessions.append({from, to});
+    }
 
     std::optional<PendingOpenOrder> openOrder;
     std::optional<PendingEditInvoice> editInvoice;
     QList<PosArea> areaList;
+    bool failAreas = false;
     QMap<QString, QList<PosTable>> tablesByArea;
     std::optional<PendingOpenOrder> takePendingOpenOrder() override { return std::exchange(openOrder, std::nullopt); }
     std::optional<PendingEditInvoice> takePendingEditInvoice() override

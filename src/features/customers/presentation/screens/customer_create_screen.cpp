@@ -349,4 +349,9 @@ QCoro::Task<std::optional<bool>> showCustomerCreateScreen(QWidget* host, Provide
     co_return answer;
 }
 
+std::function<QCoro::Task<std::optional<bool>>(QWidget*, ProviderContainer&)> customerCreateFormForSelling()
+{
+    return [](QWidget* host, ProviderContainer& container) { return showCustomerCreateScreen(host, container, {}); };
+}
+
 }  // namespace brix

@@ -86,4 +86,8 @@ private:
 QCoro::Task<std::optional<bool>> showCustomerCreateScreen(QWidget* host, ProviderContainer& container,
                                                           std::function<void()> onCreated);
 
+// The form as the selling screens' customer picker opens it (the application registers it
+// as posCustomerCreateFormProvider; the picker refreshes its own list after a save).
+std::function<QCoro::Task<std::optional<bool>>(QWidget*, ProviderContainer&)> customerCreateFormForSelling();
+
 }  // namespace brix

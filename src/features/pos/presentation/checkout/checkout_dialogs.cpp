@@ -17,11 +17,19 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace brix {
 
 namespace texts = checkout_texts;
+
+namespace {
+
+constexpr int kCheckoutDialogMinWidth = 320;
+constexpr int kCheckoutDialogRadius = 12;
+
+}  // namespace
 
 QCoro::Task<bool> runCheckoutDialog(QDialog* dialog)
 {
@@ -38,17 +46,13 @@ QCoro::Task<bool> runCheckoutDialog(QDialog* dialog)
 }
 
 CheckoutDialogFrame::CheckoutDialogFrame(const QString& name, const QString& title, QWidget* parent)
-    : QDialog(parent)
+    : SellingDialogFrame(parent)
 {
     const AppColors colors = checkoutColors();
     setObjectName(name);
     setWindowTitle(title);
     setModal(true);
-    setMinimumWidth(320);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colors.surface);
-    setPalette(palette);
+    setCardLook(colors.surface, kCheckoutDialogRadius);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
@@ -65,6 +69,15 @@ CheckoutDialogFrame::CheckoutDialogFrame(const QString& name, const QString& tit
     m_buttons->setSpacing(8);
     m_buttons->addStretch(1);
     layout->addLayout(m_buttons);
+}
+
+void CheckoutDialogFrame::setVisible(bool visible)
+{
+    if (visible && layout()) {
+        const int room = std::max(kCheckoutDialogMinWidth, sellingDialogHostSize(parentWidget()).width() - 32);
+        setCardWidth(std::clamp(layout()->sizeHint().width(), kCheckoutDialogMinWidth, room));
+    }
+    SellingDialogFrame::setVisible(visible);
 }
 
 QPushButton* CheckoutDialogFrame::addButton(const QString& suffix, const QString& text, const QString& variant)

@@ -3,6 +3,7 @@
 #include "features/pos/domain/models/cart.h"
 #include "features/pos/domain/models/invoice.h"
 #include "features/pos/presentation/checkout/checkout_screen_controller.h"
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -20,11 +21,15 @@ namespace brix {
 QCoro::Task<bool> runCheckoutDialog(QDialog* dialog);
 
 // The frame of the checkout's small dialogs: a title row, a content column and a row of
-// buttons at the right. Children are named after the dialog's object name.
-class CheckoutDialogFrame : public QDialog {
+// buttons at the right, on a card over the dimmed window (a press beside it closes the
+// dialog with nothing). Children are named after the dialog's object name.
+class CheckoutDialogFrame : public SellingDialogFrame {
     Q_OBJECT
 public:
     CheckoutDialogFrame(const QString& name, const QString& title, QWidget* parent);
+
+    // The card takes its content's width, within the window.
+    void setVisible(bool visible) override;
 
     QVBoxLayout* content() const { return m_content; }
     QHBoxLayout* titleRow() const { return m_titleRow; }

@@ -11,6 +11,8 @@
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -181,17 +183,16 @@ CheckoutSearchRow checkoutCustomerRow(const Customer& customer)
 
 CheckoutSearchDialogBase::CheckoutSearchDialogBase(const QString& name, const Texts& texts, QSize size,
                                                    QWidget* parent)
-    : QDialog(parent), m_texts(texts)
+    : SellingDialogFrame(parent), m_texts(texts)
 {
     const AppColors colors = checkoutColors();
     setObjectName(name);
     setWindowTitle(texts.hint);
     setModal(true);
-    resize(size);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colors.surface);
-    setPalette(palette);
+    setCardLook(colors.surface, 12);
+    const QSize room = sellingDialogHostSize(parent) - QSize(32, 32);
+    setCardWidth(std::min(size.width(), std::max(280, room.width())));
+    setCardFixedHeight(std::min(size.height(), std::max(280, room.height())));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -275,7 +276,7 @@ bool CheckoutSearchDialogBase::eventFilter(QObject* watched, QEvent* event)
         if (enter && watched == m_field)
             return true;  // nothing to choose yet; the dialog stays open
     }
-    return QDialog::eventFilter(watched, event);
+    return SellingDialogFrame::eventFilter(watched, event);
 }
 
 // --- Products ------------------------------------------------------------------------------

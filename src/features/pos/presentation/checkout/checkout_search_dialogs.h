@@ -3,6 +3,7 @@
 #include "features/pos/domain/models/customer.h"
 #include "features/pos/domain/models/product.h"
 #include "features/pos/presentation/checkout/checkout_search.h"
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "platform/state/state.h"
 
 #include <QAbstractListModel>
@@ -65,8 +66,9 @@ CheckoutSearchRow checkoutProductRow(const Product& product);
 CheckoutSearchRow checkoutCustomerRow(const Customer& customer);
 
 // The frame both search dialogs share: a search field focused at opening, under it a
-// progress indicator, a hint or the result list. A row tapped (or Enter on it) is chosen.
-class CheckoutSearchDialogBase : public QDialog {
+// progress indicator, a hint or the result list. A row tapped (or Enter on it) is chosen;
+// a press beside the card closes it with nothing.
+class CheckoutSearchDialogBase : public SellingDialogFrame {
     Q_OBJECT
 public:
     struct Texts {

@@ -7,6 +7,7 @@
 #include "core/utils/number_formatter.h"
 #include "features/pos/presentation/shared/models/pos_custom_price_keypad.h"
 #include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 #include "localization/app_localizations.h"
 
@@ -170,7 +171,7 @@ TablePosCustomPriceDialog::TablePosCustomPriceDialog(const QString& title, doubl
     QPushButton* backspace = makeKey(QStringLiteral("customPriceBackspace"), QString(), c.surface);
     backspace->setIcon(QIcon(customPriceBackspaceIcon(c.textPrimary, 28)));
     backspace->setIconSize(QSize(28, 28));
-    backspace->setToolTip(QStringLiteral("Backspace"));
+    backspace->setToolTip(AppLocalizations::of().text(kSellingBackspaceTip));
     connect(backspace, &QPushButton::clicked, this, [this] { appendKey(QStringLiteral("backspace")); });
     QPushButton* confirmKey = makeKey(QStringLiteral("customPriceConfirm"), QStringLiteral("+"), c.primaryContainer);
     confirmKey->setStyleSheet(confirmKey->styleSheet() +

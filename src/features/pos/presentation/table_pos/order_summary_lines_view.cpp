@@ -87,7 +87,7 @@ public:
         const int width = textWidth(line, m_view->viewport()->width());
         if (const auto cached = model.cachedHeight(index.row(), width))
             return {m_view->viewport()->width(), *cached};
-        int height = 2 * kOrderLinePaddingV + QFontMetrics(m_fonts.name).height();
+        int height = 2 * kOrderLinePaddingV + QFontMetrics(m_fonts.name).height() * nameLines(line, width).size();
         const int detailHeight = QFontMetrics(m_fonts.detail).height();
         for (const QString& detail : orderItemDetailLines(line)) {
             height += detailHeight * orderSummaryWrappedLines(detail, m_fonts.detail, width, 2).size();
@@ -119,23 +119,26 @@ public:
         }
 
         const int inset = m_view->m_inset;
+        const bool phone = m_view->m_phoneRows;
         const QRect remove = m_view->removeButtonRect(rect);
-        // Remove button: a small cross in a round hit area.
-        const bool overRemove = hovered && remove.contains(m_view->viewport()->mapFromGlobal(QCursor::pos()));
-        if (overRemove) {
-            QColor wash = m_colors.error;
-            wash.setAlphaF(0.12f);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(wash);
-            painter->drawEllipse(remove);
+        if (!phone) {
+            // Remove button: a small cross in a round hit area.
+            const bool overRemove = hovered && remove.contains(m_view->viewport()->mapFromGlobal(QCursor::pos()));
+            if (overRemove) {
+                QColor wash = m_colors.error;
+                wash.setAlphaF(0.12f);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(wash);
+                painter->drawEllipse(remove);
+            }
+            painter->setPen(QPen(overRemove ? m_colors.error : m_colors.textSecondary, 1.6));
+            const QRectF cross = QRectF(remove).adjusted(8, 8, -8, -8);
+            painter->drawLine(cross.topLeft(), cross.bottomRight());
+            painter->drawLine(cross.topRight(), cross.bottomLeft());
         }
-        painter->setPen(QPen(overRemove ? m_colors.error : m_colors.textSecondary, 1.6));
-        const QRectF cross = QRectF(remove).adjusted(8, 8, -8, -8);
-        painter->drawLine(cross.topLeft(), cross.bottomRight());
-        painter->drawLine(cross.topRight(), cross.bottomLeft());
 
         const QFontMetrics totalMetrics(m_fonts.total);
-        const QString total = formatVnd(line.lineTotal());
+        const QString total = totalText(line);
         const int totalWidth = totalMetrics.horizontalAdvance(total);
         const int nameHeight = QFontMetrics(m_fonts.name).height();
         const int top = rect.top() + kOrderLinePaddingV;
@@ -150,21 +153,21 @@ public:
         const QRect badgeRect(totalRect.left() - kOrderLineGap - badgeWidth, top + (nameHeight - badgeMetrics.height() - 4) / 2,
                               badgeWidth, badgeMetrics.height() + 4);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(m_colors.primaryContainer);
+        painter->setBrush(phone ? m_colors.primary : m_colors.primaryContainer);
         painter->drawRoundedRect(badgeRect, badgeRect.height() / 2.0, badgeRect.height() / 2.0);
         painter->setFont(m_fonts.badge);
-        painter->setPen(m_colors.onPrimaryContainer);
+        painter->setPen(phone ? m_colors.onPrimary : m_colors.onPrimaryContainer);
         painter->drawText(badgeRect, Qt::AlignCenter, badge);
 
         const int left = rect.left() + inset;
-        const int width = badgeRect.left() - kOrderLineGap - left;
+        const int textWidth = this->textWidth(line, rect.width());
         painter->setFont(m_fonts.name);
         painter->setPen(m_colors.textPrimary);
-        painter->drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(m_fonts.name).elidedText(line.productName, Qt::ElideRight, width));
-
-        int y = top + nameHeight;
-        const int textWidth = this->textWidth(line, rect.width());
+        int y = top;
+        for (const QString& part : nameLines(line, textWidth)) {
+            painter->drawText(QRect(left, y, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, part);
+            y += nameHeight;
+        }
         const int detailHeight = QFontMetrics(m_fonts.detail).height();
         painter->setFont(m_fonts.detail);
         for (const QString& detail : orderItemDetailLines(line)) {
@@ -212,15 +215,28 @@ public:
     }
 
 private:
-    // The width of the name column: the row less its insets, the remove button, the total
-    // and the badge.
+    // Phone rows show the grouped amount alone; the totals block carries the "đ".
+    QString totalText(const PosOrderItem& line) const
+    {
+        return m_view->m_phoneRows ? NumberFormatter::formatNumber(line.lineTotal()) : formatVnd(line.lineTotal());
+    }
+    QStringList nameLines(const PosOrderItem& line, int width) const
+    {
+        if (!m_view->m_phoneRows)
+            return {QFontMetrics(m_fonts.name).elidedText(line.productName, Qt::ElideRight, width)};
+        return orderSummaryWrappedLines(line.productName, m_fonts.name, width, 2);
+    }
+    // The width of the name column: the row less its insets, the remove button (none on
+    // phones), the total and the badge.
     int textWidth(const PosOrderItem& line, int rowWidth) const
     {
         const int inset = m_view->m_inset;
-        const int total = QFontMetrics(m_fonts.total).horizontalAdvance(formatVnd(line.lineTotal()));
+        const int total = QFontMetrics(m_fonts.total).horizontalAdvance(totalText(line));
         const int badge = QFontMetrics(m_fonts.badge)
                               .horizontalAdvance(QStringLiteral("x") + formatTablePosQuantityField(line.quantity)) +
                           14;
+        if (m_view->m_phoneRows)
+            return std::max(40, rowWidth - 2 * inset - 2 * kOrderLineGap - total - badge);
         return std::max(40, rowWidth - 2 * inset + 6 - kOrderLineRemoveSize - 3 * kOrderLineGap - total - badge);
     }
 
@@ -346,8 +362,22 @@ void OrderSummaryLinesView::setShrinkWrapped(bool shrinkWrapped)
     updateShrinkWrappedHeight();
 }
 
+void OrderSummaryLinesView::setPhoneRows(bool phone)
+{
+    if (m_phoneRows == phone)
+        return;
+    m_phoneRows = phone;
+    m_model->forgetHeights();
+    scheduleDelayedItemsLayout();
+    updateShrinkWrappedHeight();
+    viewport()->update();
+}
+
 QRect OrderSummaryLinesView::removeButtonRect(const QRect& rowRect) const
 {
+    // Phones have none: an empty place at the row's inset, where the total ends.
+    if (m_phoneRows)
+        return {rowRect.right() - m_inset + kOrderLineGap + 1, rowRect.top() + kOrderLinePaddingV, 0, 0};
     const int right = rowRect.right() - m_inset + 6;
     return {right - kOrderLineRemoveSize + 1, rowRect.top() + kOrderLinePaddingV - 2, kOrderLineRemoveSize, kOrderLineRemoveSize};
 }
@@ -389,6 +419,8 @@ void OrderSummaryLinesView::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         case Qt::Key_Delete:
+            if (m_phoneRows)
+                break;
             request(onRemove, current.row());
             event->accept();
             return;
@@ -427,6 +459,12 @@ void OrderSummaryEmptyState::setInset(int inset)
     update();
 }
 
+void OrderSummaryEmptyState::setPhoneHint(bool shown)
+{
+    m_phoneHint = shown;
+    update();
+}
+
 void OrderSummaryEmptyState::applyTheme()
 {
     update();
@@ -443,7 +481,13 @@ void OrderSummaryEmptyState::paintEvent(QPaintEvent*)
     const QFont font = QtThemeStyle::font(compact ? theme.typo().bodyMedium : theme.typo().bodyLarge);
     const QFontMetrics metrics(font);
     const int gap = compact ? 4 : 12;
-    const int blockHeight = icon + gap + metrics.height();
+    const bool hint = m_phoneHint && !compact;
+    const QFont hintFont = QtThemeStyle::font(theme.typo().bodySmall);
+    const QFontMetrics hintMetrics(hintFont);
+    const QString hintText = QString::fromUtf8("Thêm món ở tab \"Món\" để đơn hàng xuất hiện tại đây.");
+    const QRect hintBounds = hintMetrics.boundingRect(QRect(0, 0, std::max(40, width() - 2 * m_inset), 1000),
+                                                      Qt::AlignHCenter | Qt::TextWordWrap, hintText);
+    const int blockHeight = icon + gap + metrics.height() + (hint ? 6 + hintBounds.height() : 0);
     const int top = std::max(4, (height() - blockHeight) / 2);
     const QRectF box((width() - icon) / 2.0, top, icon, icon);
 
@@ -467,6 +511,12 @@ void OrderSummaryEmptyState::paintEvent(QPaintEvent*)
     painter.setPen(c.textSecondary);
     painter.drawText(QRect(m_inset, top + icon + gap, width() - 2 * m_inset, metrics.height()), Qt::AlignCenter,
                      QString::fromUtf8("Chưa có sản phẩm"));
+    if (hint) {
+        painter.setFont(hintFont);
+        painter.drawText(QRect(m_inset, top + icon + gap + metrics.height() + 6, width() - 2 * m_inset,
+                               hintBounds.height()),
+                         Qt::AlignHCenter | Qt::TextWordWrap, hintText);
+    }
 }
 
 }  // namespace brix

@@ -53,6 +53,10 @@ public:
     void applyTheme(PosDeviceType device);
     // Tablet: as tall as its rows, scrolled by the panel together with the totals.
     void setShrinkWrapped(bool shrinkWrapped);
+    // Phone rows: the name on up to two lines, the badge in the primary colour, the total
+    // without "đ" and no remove button (lines are removed from the line edit dialog).
+    void setPhoneRows(bool phone);
+    bool phoneRows() const { return m_phoneRows; }
 
     // The remove button's area of a row's rectangle.
     QRect removeButtonRect(const QRect& rowRect) const;
@@ -72,6 +76,7 @@ private:
 
     OrderSummaryLinesModel* m_model = nullptr;
     bool m_shrinkWrapped = false;
+    bool m_phoneRows = false;
     int m_inset = 18;
 };
 
@@ -80,6 +85,8 @@ class OrderSummaryEmptyState : public QWidget {
 public:
     explicit OrderSummaryEmptyState(QWidget* parent = nullptr);
     void setInset(int inset);
+    // The phone sheet adds where the products come from.
+    void setPhoneHint(bool shown);
     void applyTheme();
     bool isCompact() const { return height() < 120; }
     QSize sizeHint() const override { return {200, 160}; }
@@ -90,6 +97,7 @@ protected:
 
 private:
     int m_inset = 18;
+    bool m_phoneHint = false;
 };
 
 }  // namespace brix

@@ -83,6 +83,15 @@ struct OrderSummaryPanel::Ui {
     QToolButton* actionsButton = nullptr;
     QWidget* customerRowHost = nullptr;
     PhoneCustomerSelector* customerRow = nullptr;
+    // Phones: the handle, the table and its area, the order menu and the sheet's close button.
+    QWidget* phoneHeader = nullptr;
+    QFrame* phoneHandle = nullptr;
+    QHBoxLayout* phoneHeaderRow = nullptr;
+    QLabel* phoneTableName = nullptr;
+    QLabel* phoneAreaName = nullptr;
+    QToolButton* closeButton = nullptr;
+    QWidget* totalsHost = nullptr;  // the totals' rounded box on phones
+    QLabel* phoneHint = nullptr;
 
     OrderSummaryLinesView* lines = nullptr;
     OrderSummaryEmptyState* empty = nullptr;
@@ -184,6 +193,29 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.customerRowHost->hide();
     connect(ui.customerRow, &PhoneCustomerSelector::clicked, this, &OrderSummaryPanel::openCustomerPicker);
     connect(ui.actionsButton, &QToolButton::clicked, this, &OrderSummaryPanel::openOrderActionMenu);
+    ui.phoneHeader = new QWidget(this);
+    ui.phoneHeader->setObjectName(QStringLiteral("orderSummaryPhoneHeader"));
+    auto* phoneColumn = new QVBoxLayout(ui.phoneHeader);
+    phoneColumn->setSpacing(6);
+    ui.phoneHandle = new QFrame(ui.phoneHeader);
+    ui.phoneHandle->setObjectName(QStringLiteral("orderSummaryPhoneHandle"));
+    ui.phoneHandle->setFixedSize(44, 4);
+    phoneColumn->addWidget(ui.phoneHandle, 0, Qt::AlignHCenter);
+    ui.phoneHeaderRow = new QHBoxLayout();
+    ui.phoneHeaderRow->setSpacing(4);
+    auto* phoneNames = new QVBoxLayout();
+    phoneNames->setSpacing(0);
+    ui.phoneTableName = new QLabel(ui.phoneHeader);
+    ui.phoneTableName->setObjectName(QStringLiteral("orderSummaryPhoneTableName"));
+    ui.phoneAreaName = new QLabel(ui.phoneHeader);
+    ui.phoneAreaName->setObjectName(QStringLiteral("orderSummaryPhoneAreaName"));
+    for (QLabel* label : {ui.phoneTableName, ui.phoneAreaName}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        phoneNames->addWidget(label);
+    }
+    ui.phoneHeaderRow->addLayout(phoneNames, 1);
+    phoneColumn->addLayout(ui.phoneHeaderRow);
+    ui.phoneHeader->hide();
 
     // The lines and the empty state.
     ui.lines = new OrderSummaryLinesView(this);
@@ -213,6 +245,10 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.totalsLayout->addWidget(ui.grandDivider);
     ui.grandTotal =
         makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("GrandTotal"), QString::fromUtf8("Thành tiền"));
+    ui.totalsHost = new QWidget(this);
+    ui.totalsHost->setObjectName(QStringLiteral("orderSummaryTotalsHost"));
+    new QVBoxLayout(ui.totalsHost);
+    ui.totalsHost->hide();
 
     // Actions: the print and payment flows come with their own change; the buttons call hooks.
     ui.actions = new QWidget(this);
@@ -242,6 +278,15 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     m_printLongPress = LongPressFilter::install(ui.printButton, [this] { clearInvoicePrinterPreference(); });
     m_printLabelsLongPress =
         LongPressFilter::install(ui.printLabelsButton, [this] { clearLabelPrinterPreference(); });
+
+    ui.phoneHint = new QLabel(this);
+    ui.phoneHint->setObjectName(QStringLiteral("orderSummaryPhoneHint"));
+    ui.phoneHint->setTextFormat(Qt::RichText);
+    ui.phoneHint->setWordWrap(true);
+    ui.phoneHint->setAlignment(Qt::AlignCenter);
+    ui.phoneHint->setText(QString::fromUtf8("Nhấn <b>Thanh toán</b> để mở cửa sổ chọn phương thức. Giữ nút <b>In</b> "
+                                            "để đổi máy in đã lưu."));
+    ui.phoneHint->hide();
 
     // The edited invoice's buttons: save it, print it as edited, or leave without saving.
     m_editInvoice = new EditInvoiceActions(m_controller, this);
@@ -309,6 +354,26 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     applyTheme();
     applyDeviceLayout();
     render();
+}
+
+void OrderSummaryPanel::setSheetClose(std::function<void()> close)
+{
+    auto& ui = *m_ui;
+    if (!ui.closeButton) {
+        ui.closeButton = new QToolButton(ui.phoneHeader);
+        ui.closeButton->setObjectName(QStringLiteral("phoneOrderSheetClose"));
+        ui.closeButton->setToolTip(QStringLiteral("Đóng"));
+        ui.closeButton->setFixedSize(36, 36);
+        ui.closeButton->setCursor(Qt::PointingHandCursor);
+        ui.closeButton->setAutoRaise(true);
+        connect(ui.closeButton, &QToolButton::clicked, this, [this] {
+            if (m_sheetClose)
+                m_sheetClose();
+        });
+    }
+    m_sheetClose = std::move(close);
+    m_device.reset();  // laid out again with the button
+    applyDeviceLayout();
 }
 
 // "In tem" follows the label settings as they change (the settings screen saves through
@@ -703,19 +768,64 @@ void OrderSummaryPanel::applyDeviceLayout()
     // On phones payment takes twice the width of each other button.
     auto* actionRow = static_cast<QHBoxLayout*>(ui.actions->layout());
     actionRow->setStretchFactor(ui.payButton, phone ? 2 : 1);
-    ui.customerRowHost->layout()->setContentsMargins(inset, 10, inset, 4);
+    ui.customerRowHost->layout()->setContentsMargins(inset, 10, inset, 10);
     ui.lines->setInset(inset);
     ui.empty->setInset(inset);
+    ui.lines->setPhoneRows(phone);
+    ui.empty->setPhoneHint(phone);
 
+    ui.root->setContentsMargins(phone ? 0 : 1, 0, 0, 0);  // the left border beside the products
     while (ui.root->count() > 0)
         delete ui.root->takeAt(0);
     while (ui.tabletContentLayout->count() > 0)
         delete ui.tabletContentLayout->takeAt(0);
+    while (ui.totalsHost->layout()->count() > 0)
+        delete ui.totalsHost->layout()->takeAt(0);
 
-    ui.root->addWidget(ui.topBar);
-    ui.root->addWidget(ui.customerRowHost);
+    // The order menu sits in the phone header or at the end of the top bar.
+    ui.topBarLayout->removeWidget(ui.actionsButton);
+    ui.phoneHeaderRow->removeWidget(ui.actionsButton);
+    if (ui.closeButton)
+        ui.phoneHeaderRow->removeWidget(ui.closeButton);
+    // On phones the note follows the total.
+    ui.totalsLayout->removeWidget(ui.note);
+    if (phone)
+        ui.totalsLayout->addWidget(ui.note);
+    else
+        ui.totalsLayout->insertWidget(ui.totalsLayout->indexOf(ui.grandDivider), ui.note);
+
     ui.customerRowHost->setVisible(phone);
     ui.customerButton->setVisible(!phone);
+    ui.topBar->setVisible(!phone);
+    ui.phoneHeader->setVisible(phone);
+    ui.totalsHost->setVisible(phone);
+    if (ui.closeButton)
+        ui.closeButton->setVisible(phone);
+    if (phone) {
+        ui.phoneHeader->layout()->setContentsMargins(inset, 6, inset - 6, 6);
+        ui.phoneHeaderRow->addWidget(ui.actionsButton, 0, Qt::AlignVCenter);
+        if (ui.closeButton)
+            ui.phoneHeaderRow->addWidget(ui.closeButton, 0, Qt::AlignVCenter);
+        ui.totalsHost->layout()->setContentsMargins(inset, 0, inset, 0);
+        ui.totalsHost->layout()->addWidget(ui.totals);
+        ui.phoneHint->setContentsMargins(inset, 0, inset, 10);
+        ui.root->addWidget(ui.phoneHeader);
+        ui.root->addWidget(ui.customerRowHost);
+        ui.root->addWidget(ui.lines, 1);
+        ui.root->addWidget(ui.empty, 1);
+        ui.root->addWidget(ui.totalsHost);
+        ui.tabletScroll->hide();
+        ui.lines->setShrinkWrapped(false);
+        ui.root->addWidget(ui.actions);
+        ui.root->addWidget(ui.editActions);
+        ui.root->addWidget(ui.phoneHint);
+        applyTheme();
+        render();
+        return;
+    }
+    ui.topBarLayout->addWidget(ui.actionsButton, 0);
+    ui.phoneHint->hide();
+    ui.root->addWidget(ui.topBar);
     if (tablet) {
         ui.tabletContentLayout->addWidget(ui.lines);
         ui.tabletContentLayout->addWidget(ui.empty);
@@ -742,6 +852,7 @@ void OrderSummaryPanel::applyTheme()
     const AppColors c = theme.colors();
     auto& ui = *m_ui;
     const bool tablet = m_device && *m_device != PosDeviceType::desktop;
+    const bool phone = m_device == PosDeviceType::mobile;
     const QString border = QtThemeStyle::css(c.border);
     setStyleSheet(QStringLiteral("#orderSummaryPanel { background: %1; border-left: 1px solid %2; }"
                                  "#orderSummaryScroll, #orderSummaryScrollContent { background: %1; }"
@@ -758,8 +869,24 @@ void OrderSummaryPanel::applyTheme()
                            tablet ? QString() : QStringLiteral("border-bottom: 1px solid %1;").arg(border),
                            tablet ? QStringLiteral("border-bottom: 1px solid %1;").arg(border) : QString(),
                            tablet ? QStringLiteral("border-top: 1px solid %1;").arg(border) : QString()));
-    for (QWidget* bar : {ui.topBar, ui.totals, ui.actions, ui.editActions})
+    for (QWidget* bar : {ui.topBar, ui.totals, ui.actions, ui.editActions, ui.customerRowHost})
         bar->setAttribute(Qt::WA_StyledBackground, true);
+    if (phone) {
+        // The sheet's panel: no border beside it, the customer under a top border and the
+        // totals in a rounded light box.
+        setStyleSheet(styleSheet() +
+                      QStringLiteral("#orderSummaryPanel { border-left: none; }"
+                                     "#orderSummaryCustomerRowHost { background: %1; border-top: 1px solid %2; }"
+                                     "#orderSummaryTotals { background: %3; border: none; border-radius: 12px; }"
+                                     "#orderSummaryActions, #orderSummaryEditActions { border-top: none; }"
+                                     "#orderSummaryPhoneHandle { background: %2; border-radius: 2px; }")
+                          .arg(QtThemeStyle::css(c.surface), border, QtThemeStyle::css(c.surfaceVariant)));
+        applyTextStyle(ui.phoneTableName, theme.typo().titleSmall.withWeight(700).withColor(c.textPrimary));
+        applyTextStyle(ui.phoneAreaName, theme.typo().bodySmall.withColor(c.textSecondary));
+        applyTextStyle(ui.phoneHint, theme.typo().bodySmall.withColor(c.textSecondary));
+        if (ui.closeButton)
+            ui.closeButton->setIcon(GlyphIcon::icon(Glyph::close, c.textSecondary, 18));
+    }
 
     const bool desktop = !tablet;
     const TextStyle body = (desktop ? theme.typo().bodyLarge : theme.typo().bodyMedium).withColor(c.textPrimary);
@@ -792,10 +919,10 @@ void OrderSummaryPanel::applyTheme()
     }
     applyTextStyle(ui.discount.label, body.withColor(c.textSecondary));
     applyTextStyle(ui.discount.value, body.withColor(c.error));
-    applyTextStyle(ui.note, body.withColor(c.textSecondary));
+    applyTextStyle(ui.note, body.withColor(phone ? c.primary : c.textSecondary));
     const TextStyle grand = (desktop ? theme.typo().titleLarge : theme.typo().titleMedium).withWeight(700);
     applyTextStyle(ui.grandTotal.label, grand.withColor(c.textPrimary));
-    applyTextStyle(ui.grandTotal.value, grand.withColor(c.primary));
+    applyTextStyle(ui.grandTotal.value, (phone ? grand.withSize(20) : grand).withColor(c.primary));
     ui.lines->applyTheme(desktop ? PosDeviceType::desktop : PosDeviceType::tablet);
     ui.empty->applyTheme();
 }
@@ -808,8 +935,16 @@ void OrderSummaryPanel::render()
     const bool editing = m_controller.isEditingInvoice();
     const QList<PosOrderItem>& items = m_shownOrder ? m_shownOrder->second : m_controller.orderItems();
 
+    const bool phone = m_device == PosDeviceType::mobile;
     ui.tableLabel->setVisible(tables);
     ui.topBarSpacer->setVisible(!tables);
+    const auto& table = m_controller.selectedTable();
+    const QString areaName = m_controller.areaName().value_or(QString()).trimmed();
+    ui.phoneTableName->setVisible(tables);
+    ui.phoneTableName->setText(table ? table->tableName : QString::fromUtf8("Chưa chọn bàn"));
+    ui.phoneAreaName->setVisible(tables && !areaName.isEmpty());
+    ui.phoneAreaName->setText(areaName);
+    ui.phoneHint->setVisible(phone && !m_controller.isEditingInvoice());
     ui.tableLabel->setText(orderSummaryTableLabel(m_controller.selectedTable(), m_controller.areaName()));
     ui.tableLabel->update();
     const auto& customer = m_shownOrder ? m_shownOrder->first : m_controller.selectedCustomer();
@@ -829,7 +964,7 @@ void OrderSummaryPanel::render()
     const OrderSummaryTotals figures = totalsOf(items);
     ui.subtotal.value->setText(formatVnd(figures.subtotal));
     ui.discount.value->setText((figures.discount > 0 ? QStringLiteral("-") : QString()) + formatVnd(figures.discount));
-    ui.net.row->setVisible(figures.discount > 0);
+    ui.net.row->setVisible(figures.discount > 0 && !phone);
     ui.net.value->setText(formatVnd(figures.afterDiscount));
     ui.tax.value->setText(formatVnd(figures.tax));
     ui.surcharge.row->setVisible(figures.surcharge > 0);

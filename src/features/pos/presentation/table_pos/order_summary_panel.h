@@ -12,8 +12,11 @@
 // GrandTotal) and orderSummaryNote, orderSummaryPrintLabelsButton (only while labels print
 // apart from payment), orderSummaryPrintButton, orderSummaryPayButton; while an invoice is
 // edited orderSummaryEditSaveButton, orderSummaryEditPrintButton and
-// orderSummaryEditCancelButton replace the last three. On phones the customer is the
-// full-width orderSummaryCustomerRow under the header instead of the chip.
+// orderSummaryEditCancelButton replace the last three. On phones the panel takes the sheet
+// form: a handle and a header (orderSummaryPhoneTableName, orderSummaryPhoneAreaName, the
+// order menu, the sheet's phoneOrderSheetClose), the full-width orderSummaryCustomerRow, the
+// lines scrolling alone, the totals in a rounded box (no "Sau giảm", the note under the
+// total), the buttons and orderSummaryPhoneHint.
 
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
@@ -22,6 +25,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -98,6 +102,9 @@ public:
     // controller's order, so money taken always matches the lines sent.
     void setShownOrder(std::optional<PosCustomer> customer, QList<PosOrderItem> lines);
 
+    // The phone sheet's close button, in the panel's header beside the order menu.
+    void setSheetClose(std::function<void()> close);
+
     // The width the screen gives the panel in a window of this size.
     static int panelWidthFor(const QSize& windowSize) { return orderSummaryPanelWidth(windowSize); }
 
@@ -145,6 +152,7 @@ private:
     double m_sellVatPercent = 0;
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;
+    std::function<void()> m_sheetClose;
     Ui* m_ui = nullptr;
     std::optional<std::pair<std::optional<PosCustomer>, QList<PosOrderItem>>> m_shownOrder;
     OrderPanelPrinting* m_printing = nullptr;

@@ -291,8 +291,9 @@ QCoro::Task<PosOrderItem> ProductDetailDialogState::save()
     else
         line.unitName = m_selectedUnit.unitName;
     line.price = m_selectedUnit.price;
-    line.productUnitId =
-        isCustomPriceSelected() ? m_product.resolvedDefaultProductUnitId() : m_selectedUnit.productUnitId;
+    // A product without units stands on the empty unit: it is saved with its default unit id.
+    line.productUnitId = isCustomPriceSelected() || m_product.units.isEmpty() ? m_product.resolvedDefaultProductUnitId()
+                                                                              : m_selectedUnit.productUnitId;
     line.quantity = m_quantity;
     line.toppings = selectedToppings();
     const QString note = m_note.trimmed();

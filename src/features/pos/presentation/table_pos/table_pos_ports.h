@@ -114,6 +114,9 @@ public:
     virtual QCoro::Task<std::optional<PosProduct>> productById(QString productId) = 0;
     // Forgets the labels printed for these session keys.
     virtual void clearPrintedLabelSessions(const QStringList& sessionKeys) = 0;
+    // The labels printed under one session key now count under another (an order that got
+    // its server id), so that none prints twice.
+    virtual void movePrintedLabelSession(const QString& fromKey, const QString& toKey) = 0;
     // The one-shot hand-over records, cleared as they are read.
     virtual std::optional<PendingOpenOrder> takePendingOpenOrder() = 0;
     virtual std::optional<PendingEditInvoice> takePendingEditInvoice() = 0;

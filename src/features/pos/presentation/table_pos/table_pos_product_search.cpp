@@ -191,6 +191,8 @@ TablePosProductSearch::~TablePosProductSearch() = default;
 
 std::optional<QString> TablePosProductSearch::selectedFavouriteId() const
 {
+    if (m_favouriteFilterId)
+        return m_favouriteFilterId;
     if (m_selectedTab < 1)
         return std::nullopt;
     const auto favourites = m_container.read(posFavouritesProvider);

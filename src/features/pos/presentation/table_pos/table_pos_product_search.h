@@ -102,6 +102,8 @@ public:
     void setCanAddProducts(bool can) { m_canAddProducts = can; }
     bool canAddProducts() const { return m_canAddProducts; }
     void setSelectedTab(int index) { m_selectedTab = index; }
+    // A favourite menu chosen by its id (the phone filter); it wins over the tab.
+    void setFavouriteFilterId(std::optional<QString> favouriteId) { m_favouriteFilterId = std::move(favouriteId); }
     int selectedTab() const { return m_selectedTab; }
     // The favourite menu of the selected tab; none on the first tab or while the menus are
     // not loaded.
@@ -137,6 +139,7 @@ private:
     TablePosProductSearchPorts m_ports;
     bool m_canAddProducts = true;
     int m_selectedTab = 0;
+    std::optional<QString> m_favouriteFilterId;
     QString m_searchText;
     std::unique_ptr<Timer> m_debounce;
 };

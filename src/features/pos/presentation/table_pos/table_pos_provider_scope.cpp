@@ -58,6 +58,11 @@ void TablePosProviderScope::clearPrintedLabelSessions(const QStringList& session
     m_container.notifier(posPrintedLabelStoreProvider)->clearSessions(sessionKeys);
 }
 
+void TablePosProviderScope::movePrintedLabelSession(const QString& fromKey, const QString& toKey)
+{
+    m_container.notifier(posPrintedLabelStoreProvider)->migrate(fromKey, toKey);
+}
+
 void TablePosProviderScope::removeDraft(const QString& key)
 {
     m_container.notifier(posTableDraftsStoreProvider)->remove(key);

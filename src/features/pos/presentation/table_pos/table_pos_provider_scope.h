@@ -26,6 +26,7 @@ public:
     QCoro::Task<QList<PosTable>> tables(QString areaId) override;
     QCoro::Task<std::optional<PosProduct>> productById(QString productId) override;
     void clearPrintedLabelSessions(const QStringList& sessionKeys) override;
+    void movePrintedLabelSession(const QString& fromKey, const QString& toKey) override;
     std::optional<PendingOpenOrder> takePendingOpenOrder() override;
     std::optional<PendingEditInvoice> takePendingEditInvoice() override;
 

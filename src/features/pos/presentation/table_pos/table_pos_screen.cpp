@@ -368,6 +368,7 @@ void TablePosScreen::render()
     switch (layout) {
     case TablePosLayout::AreasLoading:
         m_stack->setCurrentIndex(kScreenPageProgress);
+        startAfterFirstFrame();
         return;
     case TablePosLayout::AreasError:
         // An outage is no store without areas: say what failed and offer to try again.
@@ -378,6 +379,8 @@ void TablePosScreen::render()
     case TablePosLayout::NoAreas:
         m_pageText->setText(tablePosLayoutText(layout));
         m_stack->setCurrentIndex(kScreenPageText);
+        // A hand-over (an invoice to edit) may lead away from these pages.
+        startAfterFirstFrame();
         return;
     case TablePosLayout::PhoneWithTables:
     case TablePosLayout::PhoneProductsOnly:

@@ -399,6 +399,7 @@ QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
                 m_order.orderId = created->orderId;
                 if (created->orderCode)
                     m_order.orderCode = created->orderCode;
+                moveLabelsToOrder(sentDraftKey, created->orderId);
                 changed();
                 persistCurrentTableDraft();
             } else if (sentDraftKey) {
@@ -409,6 +410,7 @@ QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
                     if (created->orderCode)
                         parked->orderCode = created->orderCode;
                     m_deps.scope->upsertDraft(*sentDraftKey, *parked);
+                    moveLabelsToOrder(sentDraftKey, created->orderId);
                 }
             }
         } else {
@@ -823,9 +825,10 @@ void TablePosScreenController::resetCurrentOrder()
     const auto key = currentDraftKey();
     clearPrintedLabelSessions(m_table.table ? m_table.table->tableId : QString(), m_order.orderId);
     clearOrderState();
-    changed();
+    // The draft goes first: the floor plan reads the drafts when it hears of the change.
     if (key)
         m_deps.scope->removeDraft(*key);
+    changed();
 }
 
 QCoro::Task<> TablePosScreenController::clearOrderAfterPayment()
@@ -837,6 +840,17 @@ QCoro::Task<> TablePosScreenController::clearOrderAfterPayment()
 void TablePosScreenController::invalidatePendingTables()
 {
     m_deps.scope->invalidatePendingTables();
+}
+
+// The labels printed before the order had its id were counted under its table (or the
+// screen without one): they move to the order's key whether or not its panel is shown now.
+void TablePosScreenController::moveLabelsToOrder(const std::optional<QString>& draftKey, const QString& orderId)
+{
+    std::optional<QString> tableId;
+    if (draftKey && *draftKey != kPosNoTableDraftKey)
+        tableId = *draftKey;
+    m_deps.scope->movePrintedLabelSession(resolvePosTableLabelPrintSessionKey(tableId),
+                                          resolvePosOrderLabelPrintSessionKey(orderId, tableId));
 }
 
 void TablePosScreenController::clearPrintedLabelSessions(const QString& tableId, const std::optional<QString>& orderId)
@@ -1092,6 +1106,7 @@ QCoro::Task<> TablePosScreenController::transferOrderToTable(QString areaId, QSt
     if (previousTableId && *previousTableId != table.tableId)
         m_deps.scope->removeDraft(*previousTableId);
     persistCurrentTableDraft();
+    changed();
     m_deps.scope->invalidatePendingTables();
 }
 
@@ -1138,8 +1153,9 @@ QCoro::Task<> TablePosScreenController::showMobileTransferTableDialog()
         auto loadingAreas = m_deps.scope->areas();
         areas = co_await loadingAreas;
     } catch (const std::exception& error) {
+        // The dialog still opens: with no area it offers only "Đóng".
         qDebug() << "TablePosScreenController: areas for the transfer failed:" << error.what();
-        co_return;
+        areas.clear();
     }
     if (!guard)
         co_return;

@@ -199,6 +199,7 @@ signals:
 
 private:
     void tellInterruptedSales(OfflineModule& offline);
+    void moveLabelsToOrder(const std::optional<QString>& draftKey, const QString& orderId);
     struct SessionIds {
         AccountConfig config;
         QString accountKey;

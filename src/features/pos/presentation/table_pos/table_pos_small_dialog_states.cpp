@@ -62,6 +62,9 @@ OrderItemEditResult OrderItemEditDialogState::save(const QList<PosDiscount>& dis
 
 QString formatTablePosTaxPercent(double percent)
 {
+    // A percent worked out from amounts has many decimals; the reader takes three.
+    if (std::isfinite(percent))
+        percent = std::round(percent * 1000.0) / 1000.0;
     if (std::isfinite(percent) && percent == std::trunc(percent))
         return QString::number(percent, 'f', 1);
     return QString::number(percent, 'g', QLocale::FloatingPointShortest);

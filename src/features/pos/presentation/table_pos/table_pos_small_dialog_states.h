@@ -44,7 +44,8 @@ struct OrderNoteDialogState {
     static OrderNoteDialogState start(const QString& initialNote) { return {initialNote.left(kMaxLength)}; }
 };
 
-// A whole percent with one decimal (10 gives "10.0"), any other in its shortest form.
+// Rounded to three decimals; a whole percent with one decimal (10 gives "10.0"), any other
+// in its shortest form.
 QString formatTablePosTaxPercent(double percent);
 
 struct TablePosTaxDialogState {

@@ -39,12 +39,6 @@ constexpr TextPair kPickerEmpty{"Không có khách hàng", "No customers"};
 constexpr TextPair kPickerFailed{"Không tải được danh sách khách hàng: ", "Could not load the customers: "};
 constexpr TextPair kPickerRetry{"Thử lại", "Retry"};
 constexpr TextPair kPickerSelected{"Đang chọn", "Selected"};
-constexpr TextPair kCreateName{"Tên khách hàng", "Customer name"};
-constexpr TextPair kCreatePhone{"Số điện thoại", "Phone"};
-constexpr TextPair kCreateNameRequired{"Vui lòng nhập tên khách hàng.", "Please enter the customer's name."};
-constexpr TextPair kCreateCancel{"Hủy", "Cancel"};
-constexpr TextPair kCreateSave{"Lưu", "Save"};
-constexpr TextPair kCreateFailed{"Không thêm được khách hàng: ", "Could not add the customer: "};
 constexpr std::chrono::milliseconds kPickerDebounce{350};
 
 enum PickerPage { kPickerProgressPage = 0, kPickerListPage = 1, kPickerMessagePage = 2 };
@@ -87,15 +81,11 @@ QCoro::Task<QList<CustomerDirectoryRow>> pickerSearchKeeping(std::shared_ptr<Cus
     co_return rows;
 }
 
-QCoro::Task<void> pickerCreateKeeping(std::shared_ptr<CustomerRemoteDataSource> source, QString accountKey,
-                                      qint64 locationId, QString name, QString phone)
+QCoro::Task<bool> pickerOpenCreateForm(PosCustomerCreateForm form, ProviderContainer* container, QWidget* host)
 {
-    Json body = Json::object();
-    body["customer_full_name"] = name.toStdString();
-    if (!phone.isEmpty())
-        body["mobile"] = phone.toStdString();
-    auto creating = source->createCustomer(std::move(accountKey), std::move(body), locationId);
-    co_await creating;
+    auto opening = form(host, *container);
+    const std::optional<bool> saved = co_await opening;
+    co_return saved.value_or(false);
 }
 
 }  // namespace
@@ -114,104 +104,13 @@ TablePosCustomerDirectory tablePosCustomerDirectory(ProviderContainer& container
         const auto [accountKey, locationId] = ids();
         return pickerSearchKeeping(c->read(customerRemoteDataSourceProvider), accountKey, locationId, std::move(text));
     };
-    directory.create = [c, ids](QString name, QString phone) -> QCoro::Task<void> {
-        const auto [accountKey, locationId] = ids();
-        return pickerCreateKeeping(c->read(customerRemoteDataSourceProvider), accountKey, locationId, std::move(name),
-                                   std::move(phone));
-    };
+    if (PosCustomerCreateForm form = c->read(posCustomerCreateFormProvider))
+        directory.openCreateForm = [c, form](QWidget* host) { return pickerOpenCreateForm(form, c, host); };
     return directory;
 }
 
-// ---------------------------------------------------------------- create form
-
-TablePosCustomerCreateDialog::TablePosCustomerCreateDialog(TablePosCustomerDirectory directory, QWidget* parent)
-    : SellingDialogFrame(parent), m_directory(std::move(directory))
-{
-    setObjectName(QStringLiteral("tablePosCustomerCreateDialog"));
-    const AppThemeData theme = AppThemeData::current();
-    const AppColors c = theme.colors();
-    const QString title = AppLocalizations::of().text(kPickerAdd);
-    setWindowTitle(title);
-    setModal(true);
-    setCardWidth(std::min(440, std::max(300, sellingDialogHostSize(parent).width() - 32)));
-    styleSellingDialog(this, 16);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(8);
-    auto* titleLabel = new QLabel(title, this);
-    applyTextStyle(titleLabel, theme.typo().titleMedium.withWeight(700).withColor(c.textPrimary));
-    column->addWidget(titleLabel);
-    const auto field = [&](const QString& name, const TextPair& label) {
-        auto* caption = new QLabel(AppLocalizations::of().text(label), this);
-        applyTextStyle(caption, theme.captionStyle());
-        column->addWidget(caption);
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(name);
-        edit->setMinimumHeight(40);
-        column->addWidget(edit);
-        return edit;
-    };
-    m_name = field(QStringLiteral("customerCreateName"), kCreateName);
-    m_phone = field(QStringLiteral("customerCreatePhone"), kCreatePhone);
-    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("customerCreateError"));
-    m_error->setWordWrap(true);
-    applyTextStyle(m_error, theme.typo().bodySmall.withColor(c.error));
-    m_error->hide();
-    column->addWidget(m_error);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(AppLocalizations::of().text(kCreateCancel), this);
-    cancel->setObjectName(QStringLiteral("customerCreateCancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_save = new QPushButton(AppLocalizations::of().text(kCreateSave), this);
-    m_save->setObjectName(QStringLiteral("customerCreateSave"));
-    m_save->setProperty("variant", QStringLiteral("primary"));
-    m_save->setAutoDefault(false);
-    const auto saveLater = [this] { async::detach(save(), QStringLiteral("TablePosCustomerCreateDialog: save")); };
-    connect(m_save, &QPushButton::clicked, this, saveLater);
-    connect(m_name, &QLineEdit::returnPressed, this, saveLater);
-    connect(m_phone, &QLineEdit::returnPressed, this, saveLater);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_save);
-    column->addSpacing(8);
-    column->addLayout(buttons);
-    m_name->setFocus();
-}
-
-QCoro::Task<> TablePosCustomerCreateDialog::save()
-{
-    QPointer<TablePosCustomerCreateDialog> guard(this);
-    if (!m_save->isEnabled())
-        co_return;
-    const QString name = m_name->text().trimmed();
-    if (name.isEmpty()) {
-        m_error->setText(AppLocalizations::of().text(kCreateNameRequired));
-        m_error->show();
-        co_return;
-    }
-    m_save->setEnabled(false);
-    m_error->hide();
-    std::optional<QString> failure;
-    try {
-        auto creating = m_directory.create(name, m_phone->text().trimmed());
-        co_await creating;
-    } catch (...) {
-        failure = pickerErrorText(std::current_exception());
-    }
-    if (!guard)
-        co_return;
-    m_save->setEnabled(true);
-    if (failure) {
-        m_error->setText(AppLocalizations::of().text(kCreateFailed) + *failure);
-        m_error->show();
-        co_return;
-    }
-    accept();
-}
+const Provider<PosCustomerCreateForm> posCustomerCreateFormProvider{
+    QStringLiteral("posCustomerCreateFormProvider"), [](Ref&) { return PosCustomerCreateForm(); }};
 
 // ---------------------------------------------------------------- picker
 
@@ -260,6 +159,7 @@ TablePosCustomerPickerDialog::TablePosCustomerPickerDialog(std::optional<PosCust
     add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this,
             [this] { async::detach(openCreate(), QStringLiteral("TablePosCustomerPickerDialog: create")); });
+    add->setVisible(static_cast<bool>(m_directory.openCreateForm));
     if (host.width() < 600) {
         // Narrow windows: the add button keeps its icon, its text moves to the tooltip.
         add->setToolTip(add->text());
@@ -421,11 +321,10 @@ void TablePosCustomerPickerDialog::chooseRow(int row)
 QCoro::Task<> TablePosCustomerPickerDialog::openCreate()
 {
     QPointer<TablePosCustomerPickerDialog> guard(this);
-    QPointer<TablePosCustomerCreateDialog> form = new TablePosCustomerCreateDialog(m_directory, this);
-    auto opening = openTablePosDialog(form);
+    if (!m_directory.openCreateForm)
+        co_return;
+    auto opening = m_directory.openCreateForm(this);
     const bool saved = co_await opening;
-    if (form)
-        form->deleteLater();
     if (!guard || !saved)
         co_return;
     refresh();

@@ -2,16 +2,16 @@
 
 // The customer picker of the order: the store's customer directory searched 350 ms after the
 // last keystroke, a tapped row (or Enter on it) chosen, and a new customer created on the
-// way (then found in the refreshed list, not chosen by itself). A failed search shows its
-// error with "Thử lại", never an empty list that would invite a duplicate customer.
+// way through the customers screens' creation form (then found in the refreshed list, not
+// chosen by itself). A failed search shows its error with "Thử lại", never an empty list
+// that would invite a duplicate customer.
 // Children: customerPickerBack, customerPickerTitle, customerPickerSearch, customerPickerAdd,
-// customerPickerList, customerPickerProgress, customerPickerMessage, customerPickerRetry;
-// the create form: customerCreateName, customerCreatePhone, customerCreateError,
-// customerCreateCancel, customerCreateSave.
+// customerPickerList, customerPickerProgress, customerPickerMessage, customerPickerRetry.
 
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "platform/async/latest_only.h"
+#include "platform/state/state.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -33,29 +33,24 @@ class ProviderContainer;
 class Timer;
 class TimerFactory;
 
+// The customers screens' creation form, opened over `host`'s window: true after a save, none
+// when left without one. The selling screens do not link the customers screens (those use
+// the selling screens' models): the application registers the form here.
+using PosCustomerCreateForm =
+    std::function<QCoro::Task<std::optional<bool>>(QWidget* host, ProviderContainer& container)>;
+// None unless the application registered the form.
+extern const Provider<PosCustomerCreateForm> posCustomerCreateFormProvider;
+
 // The directory the picker reads and writes.
 struct TablePosCustomerDirectory {
     // The store's customers whose name, phone or code match the text (all for "").
     std::function<QCoro::Task<QList<CustomerDirectoryRow>>(QString)> search;
-    // Creates a customer from a name and a phone; throws AppException on failure.
-    std::function<QCoro::Task<void>(QString, QString)> create;
+    // Opens the creation form over `host`'s window: true after a save. None: the picker
+    // offers no creation.
+    std::function<QCoro::Task<bool>(QWidget*)> openCreateForm;
 };
-// The current session's store directory on the back office.
+// The current session's store directory on the back office, with the registered form.
 TablePosCustomerDirectory tablePosCustomerDirectory(ProviderContainer& container);
-
-class TablePosCustomerCreateDialog : public SellingDialogFrame {
-    Q_OBJECT
-public:
-    TablePosCustomerCreateDialog(TablePosCustomerDirectory directory, QWidget* parent);
-    QCoro::Task<> save();
-
-private:
-    TablePosCustomerDirectory m_directory;
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_phone = nullptr;
-    QLabel* m_error = nullptr;
-    QPushButton* m_save = nullptr;
-};
 
 class TablePosCustomerPickerDialog : public SellingDialogFrame {
     Q_OBJECT

@@ -26,12 +26,11 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kFreeEntryTitle{"Thêm sản phẩm tuỳ chọn", "Add a custom product"};
-constexpr TextPair kFreeEntryNameHint{"Tên sản phẩm", "Product name"};
-constexpr TextPair kFreeEntryHintBefore{"Nhập số tiền và nhấn ", "Enter the amount and press "};
-constexpr TextPair kFreeEntryHintAfter{" để thêm vào đơn", " to add it to the order"};
-constexpr TextPair kFreeEntryChooseTable{"Vui lòng chọn bàn trước khi thêm sản phẩm.",
-                                         "Please choose a table before adding products."};
+constexpr TextPair kFreeEntryTitle = TextPair::same("Thêm sản phẩm tuỳ chọn");
+constexpr TextPair kFreeEntryNameHint = TextPair::same("Tên sản phẩm");
+constexpr TextPair kFreeEntryHintBefore = TextPair::same("Nhập số tiền và nhấn ");
+constexpr TextPair kFreeEntryHintAfter = TextPair::same(" để thêm vào đơn");
+constexpr TextPair kFreeEntryChooseTable = TextPair::same("Vui lòng chọn bàn trước khi thêm sản phẩm.");
 constexpr std::chrono::milliseconds kFreeEntryMessageDuration{4000};
 
 const QStringList kFreeEntryNumberKeys{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -142,7 +141,7 @@ void TablePosFreeEntryPad::buildDialogForm(PosDeviceType device)
     backspace->setObjectName(m_prefix + QStringLiteral("Backspace"));
     backspace->setIcon(GlyphIcon::icon(Glyph::close, c.textSecondary, 22));
     backspace->setIconSize(QSize(22, 22));
-    backspace->setToolTip(QStringLiteral("Backspace"));
+    backspace->setToolTip(AppLocalizations::of().text(kSellingBackspaceTip));
     backspace->setFocusPolicy(Qt::NoFocus);
     backspace->setCursor(Qt::PointingHandCursor);
     backspace->setFixedWidth(sideWidth);
@@ -188,7 +187,7 @@ void TablePosFreeEntryPad::buildPaneForm(PosDeviceType device)
     auto* inputBackspace = new QPushButton(bar);
     inputBackspace->setObjectName(m_prefix + QStringLiteral("InputBackspace"));
     inputBackspace->setIcon(GlyphIcon::icon(Glyph::close, c.textSecondary, 18));
-    inputBackspace->setToolTip(QStringLiteral("Backspace"));
+    inputBackspace->setToolTip(AppLocalizations::of().text(kSellingBackspaceTip));
     inputBackspace->setFixedSize(36, 36);
     inputBackspace->setFocusPolicy(Qt::NoFocus);
     inputBackspace->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 18px; }")
@@ -214,7 +213,7 @@ void TablePosFreeEntryPad::buildPaneForm(PosDeviceType device)
     auto* backspace = qobject_cast<QPushButton*>(key(QStringLiteral("backspace"), QString(), keypad));
     backspace->setObjectName(m_prefix + QStringLiteral("Backspace"));
     backspace->setIcon(GlyphIcon::icon(Glyph::close, c.textPrimary, 22));
-    backspace->setToolTip(QStringLiteral("Backspace"));
+    backspace->setToolTip(AppLocalizations::of().text(kSellingBackspaceTip));
     auto* add = new QPushButton(QStringLiteral("+"), keypad);
     add->setObjectName(m_prefix + QStringLiteral("Add"));
     add->setFocusPolicy(Qt::NoFocus);

@@ -22,19 +22,19 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kAdjustSurchargeTitle{"Phụ thu", "Surcharge"};
-constexpr TextPair kAdjustDiscountTitle{"Giảm giá hóa đơn", "Invoice discount"};
-constexpr TextPair kAdjustPercentSection{"Phần trăm", "Percent"};
-constexpr TextPair kAdjustAmountSection{"Số tiền", "Amount"};
-constexpr TextPair kAdjustOther{"Khác", "Other"};
-constexpr TextPair kAdjustSurchargePercentEntry{"Phụ thu theo %", "Surcharge by %"};
-constexpr TextPair kAdjustSurchargeAmountEntry{"Phụ thu theo số tiền", "Surcharge by amount"};
-constexpr TextPair kAdjustDiscountPercentEntry{"Giảm giá theo %", "Discount by %"};
-constexpr TextPair kAdjustDiscountAmountEntry{"Giảm giá theo số tiền", "Discount by amount"};
-constexpr TextPair kAdjustPercentLabel{"Nhập phần trăm", "Enter a percent"};
-constexpr TextPair kAdjustAmountLabel{"Nhập số tiền", "Enter an amount"};
-constexpr TextPair kAdjustSubtotal{"Tạm tính: ", "Subtotal: "};
-constexpr TextPair kAdjustClear{"Xóa giảm giá", "Remove discount"};
+constexpr TextPair kAdjustSurchargeTitle = TextPair::same("Phụ thu");
+constexpr TextPair kAdjustDiscountTitle = TextPair::same("Giảm giá hóa đơn");
+constexpr TextPair kAdjustPercentSection = TextPair::same("Phần trăm");
+constexpr TextPair kAdjustAmountSection = TextPair::same("Số tiền");
+constexpr TextPair kAdjustOther = TextPair::same("Khác");
+constexpr TextPair kAdjustSurchargePercentEntry = TextPair::same("Phụ thu theo %");
+constexpr TextPair kAdjustSurchargeAmountEntry = TextPair::same("Phụ thu theo số tiền");
+constexpr TextPair kAdjustDiscountPercentEntry = TextPair::same("Giảm giá theo %");
+constexpr TextPair kAdjustDiscountAmountEntry = TextPair::same("Giảm giá theo số tiền");
+constexpr TextPair kAdjustPercentLabel = TextPair::same("Nhập phần trăm");
+constexpr TextPair kAdjustAmountLabel = TextPair::same("Nhập số tiền");
+constexpr TextPair kAdjustSubtotal = TextPair::same("Tạm tính: ");
+constexpr TextPair kAdjustClear = TextPair::same("Xóa giảm giá");
 
 struct AdjustSizes {
     int header;

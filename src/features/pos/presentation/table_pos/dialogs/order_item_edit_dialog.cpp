@@ -24,12 +24,12 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kLineEditNote{"Ghi chú", "Note"};
-constexpr TextPair kLineEditTotal{"Thành tiền: ", "Line total: "};
-constexpr TextPair kLineEditRemove{"Xóa món", "Remove item"};
-constexpr TextPair kLineEditCancel{"Hủy", "Cancel"};
-constexpr TextPair kLineEditSave{"Lưu", "Save"};
-constexpr TextPair kLineEditClose{"Đóng", "Close"};
+constexpr TextPair kLineEditNote = TextPair::same("Ghi chú");
+constexpr TextPair kLineEditTotal = TextPair::same("Thành tiền: ");
+constexpr TextPair kLineEditRemove = TextPair::same("Xóa món");
+constexpr TextPair kLineEditCancel = TextPair::same("Hủy");
+constexpr TextPair kLineEditSave = TextPair::same("Lưu");
+constexpr TextPair kLineEditClose = TextPair::same("Đóng");
 
 // "Đường: Ít, Trân châu: Đen x3".
 QString lineEditToppingsText(const QList<PosToppingOption>& toppings)

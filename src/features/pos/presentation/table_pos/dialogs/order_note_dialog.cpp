@@ -25,14 +25,13 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kNoteTitle{"Ghi chú đơn hàng", "Order note"};
-constexpr TextPair kNoteExplain{"Thông tin này sẽ hiển thị cho nhân viên khi chuẩn bị món.",
-                                "Staff see this while preparing the order."};
-constexpr TextPair kNoteHint{"Nhập ghi chú cho đơn hàng...", "Enter a note for the order..."};
-constexpr TextPair kNoteClear{"Xóa nội dung", "Clear text"};
-constexpr TextPair kNoteCancel{"Hủy", "Cancel"};
-constexpr TextPair kNoteSave{"Lưu ghi chú", "Save note"};
-constexpr TextPair kNoteClose{"Đóng", "Close"};
+constexpr TextPair kNoteTitle = TextPair::same("Ghi chú đơn hàng");
+constexpr TextPair kNoteExplain = TextPair::same("Thông tin này sẽ hiển thị cho nhân viên khi chuẩn bị món.");
+constexpr TextPair kNoteHint = TextPair::same("Nhập ghi chú cho đơn hàng...");
+constexpr TextPair kNoteClear = TextPair::same("Xóa nội dung");
+constexpr TextPair kNoteCancel = TextPair::same("Hủy");
+constexpr TextPair kNoteSave = TextPair::same("Lưu ghi chú");
+constexpr TextPair kNoteClose = TextPair::same("Đóng");
 
 }  // namespace
 

@@ -21,20 +21,18 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kTransferTitle{"Chuyển bàn", "Transfer table"};
-constexpr TextPair kTransferCaption{"Chọn bàn mới", "Choose the new table"};
-constexpr TextPair kTransferNone{"Không có bàn khác", "No other table"};
-constexpr TextPair kTransferClose{"Đóng", "Close"};
-constexpr TextPair kDeleteTitle{"Xóa hóa đơn", "Delete invoice"};
-constexpr TextPair kDeleteText{"Bạn có chắc chắn muốn xóa hóa đơn này? Thao tác này không thể hoàn tác.",
-                               "Do you really want to delete this invoice? This cannot be undone."};
-constexpr TextPair kDeleteNo{"Không", "No"};
-constexpr TextPair kDeleteYes{"Xóa", "Delete"};
-constexpr TextPair kCancelTitle{"Hủy đơn hàng", "Cancel order"};
-constexpr TextPair kCancelText{"Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa.",
-                               "Do you really want to cancel the current order? Its unpaid items will be removed."};
-constexpr TextPair kCancelNo{"Không", "No"};
-constexpr TextPair kCancelYes{"Hủy đơn", "Cancel order"};
+constexpr TextPair kTransferTitle = TextPair::same("Chuyển bàn");
+constexpr TextPair kTransferCaption = TextPair::same("Chọn bàn mới");
+constexpr TextPair kTransferNone = TextPair::same("Không có bàn khác");
+constexpr TextPair kTransferClose = TextPair::same("Đóng");
+constexpr TextPair kDeleteTitle = TextPair::same("Xóa hóa đơn");
+constexpr TextPair kDeleteText = TextPair::same("Bạn có chắc chắn muốn xóa hóa đơn này? Thao tác này không thể hoàn tác.");
+constexpr TextPair kDeleteNo = TextPair::same("Không");
+constexpr TextPair kDeleteYes = TextPair::same("Xóa");
+constexpr TextPair kCancelTitle = TextPair::same("Hủy đơn hàng");
+constexpr TextPair kCancelText = TextPair::same("Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa.");
+constexpr TextPair kCancelNo = TextPair::same("Không");
+constexpr TextPair kCancelYes = TextPair::same("Hủy đơn");
 
 }  // namespace
 

@@ -30,9 +30,9 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kSellingClose{"Đóng", "Close"};
-constexpr TextPair kSellingCancel{"Hủy", "Cancel"};
-constexpr TextPair kSellingApply{"Áp dụng", "Apply"};
+constexpr TextPair kSellingClose = TextPair::same("Đóng");
+constexpr TextPair kSellingCancel = TextPair::same("Hủy");
+constexpr TextPair kSellingApply = TextPair::same("Áp dụng");
 
 }  // namespace
 

@@ -228,43 +228,43 @@ PosCustomer posCustomerFromDirectoryRow(const CustomerDirectoryRow& row)
 
 QList<TablePosMenuItem> tablePosPhoneTablesMenu(bool hasOrderOrLines)
 {
-    QList<TablePosMenuItem> items{{QStringLiteral("note"), {"Ghi chú đơn", "Order note"}},
-                                  {QStringLiteral("transfer"), {"Chuyển bàn", "Transfer table"}}};
+    QList<TablePosMenuItem> items{{QStringLiteral("note"), TextPair::same("Ghi chú đơn")},
+                                  {QStringLiteral("transfer"), TextPair::same("Chuyển bàn")}};
     if (hasOrderOrLines)
-        items.append({QStringLiteral("merge"), {"Gộp bàn", "Merge tables"}});
-    items.append({QStringLiteral("surcharge"), {"Phụ thu", "Surcharge"}});
-    items.append({QStringLiteral("cancel"), {"Hủy đơn", "Cancel order"}, true});
+        items.append({QStringLiteral("merge"), TextPair::same("Gộp bàn")});
+    items.append({QStringLiteral("surcharge"), TextPair::same("Phụ thu")});
+    items.append({QStringLiteral("cancel"), TextPair::same("Hủy đơn"), true});
     return items;
 }
 
 QList<TablePosMenuItem> tablePosPhoneProductOnlyMenu(bool editingInvoice)
 {
     if (editingInvoice)
-        return {{QStringLiteral("note"), {"Ghi chú", "Note"}},
-                {QStringLiteral("surcharge"), {"Phụ thu", "Surcharge"}},
-                {QStringLiteral("tax"), {"Thuế", "Tax"}},
-                {QStringLiteral("void"), {"Hủy", "Delete"}, true}};
-    return {{QStringLiteral("note"), {"Ghi chú đơn", "Order note"}},
-            {QStringLiteral("surcharge"), {"Phụ thu", "Surcharge"}},
-            {QStringLiteral("cancel"), {"Hủy đơn", "Cancel order"}, true}};
+        return {{QStringLiteral("note"), TextPair::same("Ghi chú")},
+                {QStringLiteral("surcharge"), TextPair::same("Phụ thu")},
+                {QStringLiteral("tax"), TextPair::same("Thuế")},
+                {QStringLiteral("void"), TextPair::same("Hủy"), true}};
+    return {{QStringLiteral("note"), TextPair::same("Ghi chú đơn")},
+            {QStringLiteral("surcharge"), TextPair::same("Phụ thu")},
+            {QStringLiteral("cancel"), TextPair::same("Hủy đơn"), true}};
 }
 
 QList<TablePosMenuItem> tablePosOrderActionMenu(bool editingInvoice, bool tableManagement, bool hasOrderOrLines)
 {
     if (editingInvoice)
-        return {{QStringLiteral("note"), {"Ghi chú", "Note"}},
-                {QStringLiteral("surcharge"), {"Phụ thu", "Surcharge"}},
-                {QStringLiteral("invoiceDiscount"), {"Giảm giá hóa đơn", "Invoice discount"}},
-                {QStringLiteral("tax"), {"Thuế", "Tax"}},
-                {QStringLiteral("voidInvoice"), {"Hủy", "Delete"}, true}};
-    QList<TablePosMenuItem> items{{QStringLiteral("note"), {"Ghi chú đơn", "Order note"}}};
+        return {{QStringLiteral("note"), TextPair::same("Ghi chú")},
+                {QStringLiteral("surcharge"), TextPair::same("Phụ thu")},
+                {QStringLiteral("invoiceDiscount"), TextPair::same("Giảm giá hóa đơn")},
+                {QStringLiteral("tax"), TextPair::same("Thuế")},
+                {QStringLiteral("voidInvoice"), TextPair::same("Hủy"), true}};
+    QList<TablePosMenuItem> items{{QStringLiteral("note"), TextPair::same("Ghi chú đơn")}};
     if (tableManagement)
-        items.append({QStringLiteral("transfer"), {"Chuyển bàn", "Transfer table"}});
+        items.append({QStringLiteral("transfer"), TextPair::same("Chuyển bàn")});
     if (tableManagement && hasOrderOrLines)
-        items.append({QStringLiteral("merge"), {"Gộp bàn", "Merge tables"}});
-    items.append({QStringLiteral("surcharge"), {"Phụ thu", "Surcharge"}});
-    items.append({QStringLiteral("invoiceDiscount"), {"Giảm giá hóa đơn", "Invoice discount"}});
-    items.append({QStringLiteral("cancel"), {"Hủy đơn", "Cancel order"}, true});
+        items.append({QStringLiteral("merge"), TextPair::same("Gộp bàn")});
+    items.append({QStringLiteral("surcharge"), TextPair::same("Phụ thu")});
+    items.append({QStringLiteral("invoiceDiscount"), TextPair::same("Giảm giá hóa đơn")});
+    items.append({QStringLiteral("cancel"), TextPair::same("Hủy đơn"), true});
     return items;
 }
 

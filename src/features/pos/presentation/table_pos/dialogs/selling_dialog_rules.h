@@ -17,6 +17,9 @@
 
 namespace brix {
 
+// The tooltip of the keypads' backspace keys.
+inline constexpr TextPair kSellingBackspaceTip{"Xóa lùi", "Backspace"};
+
 // ---- surcharge and invoice discount presets
 
 inline const QList<double> kTablePosSurchargePercentPresets{1, 2, 3, 5, 10};

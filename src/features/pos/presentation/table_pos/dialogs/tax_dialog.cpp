@@ -20,8 +20,8 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kTaxTitle{"Thuế", "Tax"};
-constexpr TextPair kTaxSave{"Lưu", "Save"};
+constexpr TextPair kTaxTitle = TextPair::same("Thuế");
+constexpr TextPair kTaxSave = TextPair::same("Lưu");
 
 }  // namespace
 

@@ -67,14 +67,39 @@ TablePosPhoneFilterSheet::TablePosPhoneFilterSheet(TablePosPhoneFilterSheetConte
     column->addWidget(caption);
     column->addSpacing(4);
 
+    m_column = column;
+    showContent();
+}
+
+void TablePosPhoneFilterSheet::setContent(TablePosPhoneFilterSheetContent content)
+{
+    m_content = std::move(content);
+    showContent();
+}
+
+void TablePosPhoneFilterSheet::showContent()
+{
+    const AppThemeData theme = AppThemeData::current();
+    const AppColors colors = theme.colors();
+    QVBoxLayout* column = m_column;
+    if (m_body) {
+        column->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
     if (m_content.loading) {
-        column->addWidget(new ProgressRing(28, 3, m_card), 0, Qt::AlignCenter);
+        auto* ring = new ProgressRing(28, 3, m_card);
+        ring->setObjectName(QStringLiteral("phoneFilterSheetProgress"));
+        m_body = ring;
+        column->addWidget(ring, 0, Qt::AlignCenter);
     } else if (!m_content.message.isEmpty()) {
         auto* message = new QLabel(m_content.message, m_card);
         message->setObjectName(QStringLiteral("phoneFilterSheetMessage"));
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
         applyTextStyle(message, theme.bodyStyle().withColor(colors.textSecondary));
+        m_body = message;
         column->addWidget(message);
     } else {
         auto* scroll = new QScrollArea(m_card);
@@ -106,6 +131,7 @@ TablePosPhoneFilterSheet::TablePosPhoneFilterSheet(TablePosPhoneFilterSheetConte
         }
         options->addStretch(1);
         scroll->setWidget(list);
+        m_body = scroll;
         column->addWidget(scroll, 1);
     }
     placeCard();
@@ -151,10 +177,12 @@ void TablePosPhoneFilterSheet::mousePressEvent(QMouseEvent* event)
     QDialog::mousePressEvent(event);
 }
 
-QCoro::Task<std::optional<TablePosPhoneFilterOption>> showTablePosPhoneFilterSheet(QWidget* parent,
-                                                                                    TablePosPhoneFilterSheetContent content)
+QCoro::Task<std::optional<TablePosPhoneFilterOption>> showTablePosPhoneFilterSheet(
+    QWidget* parent, TablePosPhoneFilterSheetContent content, std::function<void(TablePosPhoneFilterSheet*)> prepare)
 {
     QPointer<TablePosPhoneFilterSheet> sheet = new TablePosPhoneFilterSheet(std::move(content), parent);
+    if (prepare)
+        prepare(sheet);
     auto opening = openTablePosDialog(sheet);
     const bool accepted = co_await opening;
     std::optional<TablePosPhoneFilterOption> chosen;

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -36,6 +37,8 @@ public:
     // The option tapped; set when the sheet was accepted.
     const std::optional<TablePosPhoneFilterOption>& chosen() const { return m_chosen; }
     void choose(int optionIndex);
+    // Shows other options (the list finished loading while the sheet was open).
+    void setContent(TablePosPhoneFilterSheetContent content);
     QWidget* card() const { return m_card; }
 
 protected:
@@ -45,14 +48,19 @@ protected:
 
 private:
     void placeCard();
+    void showContent();
 
     TablePosPhoneFilterSheetContent m_content;
     QWidget* m_card = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;  // the progress, the message or the options
     std::optional<TablePosPhoneFilterOption> m_chosen;
 };
 
-// The option chosen (its id, none for "all"); std::nullopt when dismissed.
-QCoro::Task<std::optional<TablePosPhoneFilterOption>> showTablePosPhoneFilterSheet(QWidget* parent,
-                                                                                    TablePosPhoneFilterSheetContent content);
+// The option chosen (its id, none for "all"); std::nullopt when dismissed. `prepare` sees the
+// sheet before it opens (to keep it up to date).
+QCoro::Task<std::optional<TablePosPhoneFilterOption>> showTablePosPhoneFilterSheet(
+    QWidget* parent, TablePosPhoneFilterSheetContent content,
+    std::function<void(TablePosPhoneFilterSheet*)> prepare = {});
 
 }  // namespace brix

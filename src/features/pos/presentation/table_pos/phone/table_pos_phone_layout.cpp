@@ -19,6 +19,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
+#include "platform/state/provider_consumer.h"
 #include "platform/time/timer_factory.h"
 
 #include <QAbstractButton>
@@ -480,19 +481,11 @@ QCoro::Task<> TablePosPhoneLayout::submitProductSearch(QString text)
     if (!m_controller.ensureTableSelectedBeforeAdding())
         co_return;
     m_debounce.reset();
-    // The Enter search picks within the favourite menu of the filter, like a grid tab.
-    int tab = 0;
-    if (const auto favouriteId = m_controller.mobileFavouriteFilterId()) {
-        const auto favourites = m_container.read(posFavouritesProvider);
-        if (const auto* list = favourites.valueOrNull()) {
-            for (int i = 0; i < list->size(); ++i) {
-                if (list->at(i).favouriteId == *favouriteId)
-                    tab = i + 1;
-            }
-        }
-    }
+    // The Enter search picks within the favourite menu of the filter, known by its id even
+    // while the list of menus is not (yet) there.
     m_search->setCanAddProducts(true);
-    m_search->setSelectedTab(tab);
+    m_search->setSelectedTab(0);
+    m_search->setFavouriteFilterId(m_controller.mobileFavouriteFilterId());
     auto submitting = m_search->handleSearchSubmit(text);
     co_await submitting;
 }
@@ -641,7 +634,7 @@ void TablePosPhoneLayout::chooseAreaFilter()
         QStringLiteral("TablePosPhoneLayout: area filter"));
 }
 
-void TablePosPhoneLayout::chooseFavouriteFilter()
+TablePosPhoneFilterSheetContent TablePosPhoneLayout::favouriteFilterContent() const
 {
     TablePosPhoneFilterSheetContent content;
     content.title = QStringLiteral("Lọc danh mục");
@@ -665,14 +658,29 @@ void TablePosPhoneLayout::chooseFavouriteFilter()
     } else {
         content.loading = true;
     }
+    return content;
+}
+
+void TablePosPhoneLayout::chooseFavouriteFilter()
+{
+    // The menus may still be loading: the open sheet follows them.
+    auto follow = [self = QPointer<TablePosPhoneLayout>(this)](TablePosPhoneFilterSheet* sheet) {
+        auto* consumer = new ProviderConsumer(self->m_container, sheet, {});
+        consumer->listen(posFavouritesProvider,
+                         [self, sheet = QPointer<TablePosPhoneFilterSheet>(sheet)](const auto&, const auto&) {
+                             if (self && sheet)
+                                 sheet->setContent(self->favouriteFilterContent());
+                         });
+    };
     async::detach(
-        [](QPointer<TablePosPhoneLayout> self, TablePosPhoneFilterSheetContent sheet) -> QCoro::Task<> {
-            auto showing = showTablePosPhoneFilterSheet(self, std::move(sheet));
+        [](QPointer<TablePosPhoneLayout> self, TablePosPhoneFilterSheetContent sheet,
+           std::function<void(TablePosPhoneFilterSheet*)> prepare) -> QCoro::Task<> {
+            auto showing = showTablePosPhoneFilterSheet(self, std::move(sheet), std::move(prepare));
             const auto chosen = co_await showing;
             if (!self || !chosen)
                 co_return;
             self->m_controller.setMobileFavouriteFilterId(chosen->id);
-        }(this, std::move(content)),
+        }(this, favouriteFilterContent(), std::move(follow)),
         QStringLiteral("TablePosPhoneLayout: favourite filter"));
 }
 

@@ -11,6 +11,7 @@
 #include "features/pos/presentation/shared/models/pos_order_item.h"
 #include "features/pos/presentation/shared/models/pos_product.h"
 #include "features/pos/presentation/shared/models/pos_table.h"
+#include "features/pos/presentation/table_pos/phone/table_pos_phone_filter_sheet.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
 #include "platform/state/state.h"
 
@@ -107,6 +108,7 @@ private:
     void openOrderMenu();
     void openFilterSheet();
     void chooseFavouriteFilter();
+    TablePosPhoneFilterSheetContent favouriteFilterContent() const;
     void chooseAreaFilter();
     int shownIndex() const;
     void placeNavIndicator(bool slide);

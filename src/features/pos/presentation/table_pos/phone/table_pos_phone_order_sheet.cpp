@@ -44,32 +44,16 @@ TablePosPhoneOrderSheet::TablePosPhoneOrderSheet(TablePosScreenController& contr
     m_card->setStyleSheet(QStringLiteral("QFrame#phoneOrderSheetCard { background: %1; border-top-left-radius: 18px;"
                                          " border-top-right-radius: 18px; }"
                                          "QToolButton#phoneOrderSheetClose { background: transparent; border: none;"
-                                         " border-radius: 16px; }"
+                                         " border-radius: 18px; }"
                                          "QToolButton#phoneOrderSheetClose:hover, QToolButton#phoneOrderSheetClose:focus"
                                          " { background: %2; }")
                               .arg(QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.surfaceVariant)));
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(0);
-    auto* top = new QHBoxLayout();
-    top->setContentsMargins(12, 0, 8, 0);
-    top->addSpacing(32);
-    top->addStretch(1);
-    auto* handle = new QFrame(m_card);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(QtThemeStyle::css(colors.border)));
-    top->addWidget(handle, 0, Qt::AlignVCenter);
-    top->addStretch(1);
-    auto* close = new QToolButton(m_card);
-    close->setObjectName(QStringLiteral("phoneOrderSheetClose"));
-    close->setToolTip(QStringLiteral("Đóng"));
-    close->setIcon(GlyphIcon::icon(Glyph::close, colors.textSecondary, 18));
-    close->setFixedSize(32, 32);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    top->addWidget(close);
-    column->addLayout(top);
+    // The panel's phone form brings the handle, the header and the close button.
     m_panel = new OrderSummaryPanel(controller, m_card);
+    m_panel->setSheetClose([this] { reject(); });
     column->addWidget(m_panel, 1);
     showCopy();
     // The sale is recorded and the order reset: the copy goes too. The sheet itself closes

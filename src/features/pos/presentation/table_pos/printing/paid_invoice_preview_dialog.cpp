@@ -41,7 +41,7 @@ PaidInvoicePreviewSizing paidInvoicePreviewSizing(const QSize& window)
 PaidInvoicePreviewDialog::PaidInvoicePreviewDialog(PendingPaidInvoicePreview preview,
                                                    std::function<QCoro::Task<>()> print,
                                                    std::function<void()> inProgress, QWidget* parent)
-    : QDialog(parent), m_print(std::move(print)), m_inProgress(std::move(inProgress))
+    : SellingDialogFrame(parent), m_print(std::move(print)), m_inProgress(std::move(inProgress))
 {
     setObjectName(QStringLiteral("paidInvoicePreviewDialog"));
     const AppThemeData theme = AppThemeData::current();
@@ -52,8 +52,8 @@ PaidInvoicePreviewDialog::PaidInvoicePreviewDialog(PendingPaidInvoicePreview pre
     setWindowTitle(title);
     setModal(true);
     const int sideRoom = sizing.compact ? 16 : 48;
-    setFixedWidth(std::max(280, std::min(sizing.maxWidth, host.width() - sideRoom)));
-    setMaximumHeight(sizing.maxHeight);
+    setCardWidth(std::max(280, std::min(sizing.maxWidth, host.width() - sideRoom)));
+    setCardMaximumHeight(sizing.maxHeight);
     styleSellingDialog(this, sizing.compact ? 16 : 20);
 
     // The print button keeps its width while a small ring stands in for its text.
@@ -157,7 +157,7 @@ void PaidInvoicePreviewDialog::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    SellingDialogFrame::keyPressEvent(event);
 }
 
 QCoro::Task<> showPaidInvoicePreview(QWidget* parent, PendingPaidInvoicePreview preview,

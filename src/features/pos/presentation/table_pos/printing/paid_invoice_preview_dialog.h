@@ -2,10 +2,12 @@
 
 // The paid receipt shown after a payment when it is not printed at once: a header with the
 // close cross, the total ("<amount> VND") and "In hóa đơn", then the receipt on its sheet in
-// a scrolling area. Enter prints like the button; the dialog stays open after printing.
+// a scrolling area. Enter prints like the button; the dialog stays open after printing. A
+// press beside it closes it, as the cross and Esc do.
 // Children: paidPreviewClose, paidPreviewTitle, paidPreviewPrint, paidPreviewPrintProgress,
 // paidPreviewScroll, paidPreviewCard.
 
+#include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 
 #include <QCoroTask>
@@ -31,7 +33,7 @@ struct PaidInvoicePreviewSizing {
 };
 PaidInvoicePreviewSizing paidInvoicePreviewSizing(const QSize& window);
 
-class PaidInvoicePreviewDialog : public QDialog {
+class PaidInvoicePreviewDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     // `print` prints the shown receipt; `inProgress` tells the cashier a print is running.
