@@ -1,5 +1,6 @@
 #include "core/utils/bounded_text.h"
 #include "features/products/presentation/screens/product_list_screen.h"
+#include "features/products/presentation/widgets/product_list_rows.h"
 #include "heartbeat.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_back_office.h"
