@@ -52,7 +52,7 @@ inline LoadFailureCase loadFailureCase(int index)
 {
     switch (index) {
     case 0: return {Failure::status(500, QStringLiteral("Internal Server Error"))};
-    case 1: return {Failure::successFalse(QStringLiteral("Bad state: Invalid user response"))};
+    case 1: return {Failure::successFalse(QStringLiteral("Cửa hàng không tồn tại"))};
     case 2: return {Failure::malformedJson()};
     case 3:
         return {Failure{FakeReply::raw("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",

@@ -258,7 +258,8 @@ private slots:
         QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
         QCOMPARE(w.visible<QLabel>(QStringLiteral("overviewSalesCardCaption"))->text(), QStringLiteral("10 hoá đơn"));
         QCOMPARE(w.visible<QLabel>(QStringLiteral("overviewRevenueTotalLabel"))->text(), QStringLiteral("Tổng tuần này"));
-        QCOMPARE(w.visible<QLabel>(QStringLiteral("overviewPaymentsTotal"))->text(), QStringLiteral("926.000đ"));
+        // Payments by kind add up to the revenue.
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("overviewPaymentsTotal"))->text(), QStringLiteral("885.500đ"));
         // "Hôm nay" applied again resolves today's range.
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("overviewTabtoday")), Qt::LeftButton);
         QCOMPARE(office.container->read(overviewDatePresetProvider), OverviewDatePreset::today);
@@ -296,10 +297,11 @@ private slots:
         beat.start();
         HomeScreenWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("overviewDashboard")), 120000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.visibleText(QStringLiteral("overviewSalesCardCaption")).isEmpty(), 60000);
+        // Every copy of the week's invoices counted (the week holds 10 of the store's); the
+        // caption reads "0 hoá đơn" while the figures are still being summed.
+        QTRY_COMPARE_WITH_TIMEOUT(w.visibleText(QStringLiteral("overviewSalesCardCaption")),
+                                  QStringLiteral("%1 hoá đơn").arg(rows), 60000);
         beat.stop();
-        // Every copy of the week's invoices counted (the week holds 10 of the store's).
-        QCOMPARE(w.visibleText(QStringLiteral("overviewSalesCardCaption")), QStringLiteral("%1 hoá đơn").arg(rows));
         // Sanitizer build: a reply read on the event loop holds it for seconds here.
         QVERIFY2(beat.longestGapMs() < 1500,
                  qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));

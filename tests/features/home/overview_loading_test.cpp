@@ -79,11 +79,12 @@ private slots:
         // The invoices of store 1 from 7 to 13 December but the cancelled HD000007.
         QCOMPARE(snapshot.invoiceCount, 10);
         QCOMPARE(snapshot.revenueTotal, 885500.0);
-        QCOMPARE(snapshot.cash, (OverviewPaymentRow{6, 264000}));
+        // Cash kept, not handed over: the change of the sales paid with more is taken off.
+        QCOMPARE(snapshot.cash, (OverviewPaymentRow{6, 223500}));
         QCOMPARE(snapshot.bank, (OverviewPaymentRow{5, 572000}));  // prepaid 112000 and 60000 included
         QCOMPARE(snapshot.voucher, (OverviewPaymentRow{2, 70000}));
         QCOMPARE(snapshot.point, (OverviewPaymentRow{1, 20000}));
-        QCOMPARE(snapshot.cashTotal, 264000.0);
+        QCOMPARE(snapshot.cashTotal, 223500.0);
         QCOMPARE(snapshot.cashCount, 6);
         QStringList hours;
         for (const OverviewHourlyRevenuePoint& point : snapshot.hourlyRevenue)

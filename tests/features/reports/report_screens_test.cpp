@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(brix::testing::illegibleTexts(&w.window), QStringList());
         if (report.isEmpty()) {
             const QStringList texts = brix::testing::shownTexts(&w.window);
-            for (const char* entry : {"Sản phẩm", "Topping", "Báo cáo doanh thu và số lượng bán theo sản phẩm."})
+            for (const char* entry : {"Sản phẩm", "Topping", "Thuế", "Phương thức thanh toán"})
                 QVERIFY2(texts.contains(QString::fromUtf8(entry)), qPrintable(texts.join(QLatin1String(" | "))));
         }
         if (auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"))) {

@@ -103,6 +103,8 @@ private slots:
         const QStringList labels = axisLabels();
         QVERIFY2(labels.contains(QStringLiteral("690000000")), qPrintable(labels.join(QLatin1Char('|'))));
         for (const QString& label : labels) {
+            if (label.isEmpty())
+                continue;  // the chart's empty title
             bool whole = false;
             const qint64 value = label.toLongLong(&whole);
             QVERIFY2(whole && value >= 0, qPrintable(label));

@@ -122,7 +122,10 @@ private slots:
     void titleReadsInTheDarkTheme()
     {
         QFETCH(QString, theme);
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        ThemeRegistry::initialize();
+        const auto chosen = ThemeRegistry::getThemeByStringId(theme);
+        QVERIFY(chosen);
+        ActiveTheme::instance().apply(chosen->themeData());
         AccountPagesHost host(1, true);
         openManagement(host);
         auto* header = host.find(QStringLiteral("accountManagementHeader"));

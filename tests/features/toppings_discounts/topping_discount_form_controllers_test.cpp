@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("no session") << false << int(ToppingEditController::Failure::session) << "";
         QTest::newRow("unknown topping") << true << int(ToppingEditController::Failure::load)
-                                         << "AppException: Not found (Code: NOT_FOUND)";
+                                         << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
     }
     void toppingPageFailures()
     {

@@ -90,10 +90,12 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("no session") << false << "" << "" << int(CatalogueSearchListController::Body::empty) << "";
         QTest::newRow("first load fails") << true << "fail" << "" << int(CatalogueSearchListController::Body::error)
-                                          << "AppException: Lỗi máy chủ (Code: 500)";
-        QTest::newRow("refused answer is empty") << true << "refused" << "" << int(CatalogueSearchListController::Body::empty) << "";
+                                          << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+        // A refusal is an outage, never a store without discounts.
+        QTest::newRow("refused answer is a failure") << true << "refused" << "" << int(CatalogueSearchListController::Body::error)
+                                                     << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("later failure keeps rows") << true << "" << "fail" << int(CatalogueSearchListController::Body::rows)
-                                                  << "AppException: Lỗi máy chủ (Code: 500)";
+                                                  << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
     }
     void bodyStates()
     {
@@ -182,7 +184,7 @@ private slots:
         QTest::newRow("rows") << "" << int(CatalogueSearchListController::Body::rows) << "" << 2;
         QTest::newRow("not found shows empty") << "404" << int(CatalogueSearchListController::Body::empty) << "" << 0;
         QTest::newRow("no answer") << "drop" << int(CatalogueSearchListController::Body::error)
-                                   << "AppException: No internet connection " << 0;
+                                   << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại." << 0;
     }
     void linkedProducts()
     {

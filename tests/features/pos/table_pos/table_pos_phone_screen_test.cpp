@@ -683,9 +683,9 @@ private slots:
         QCOMPARE(screen->controller().orderItems().first().quantity, 3.0);
         QCOMPARE(shownQuantity(sheet, 0), 3.0);
 
-        // A removed line leaves the sheet at once; the sheet stays open.
-        const QRect row = lines->visualRect(lines->model()->index(0, 0));
-        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->removeButtonRect(row).center());
+        // A line removed (phone rows carry no remove button: the order pane removes it) leaves
+        // the sheet at once; the sheet stays open.
+        brix::testing::wait(screen->controller().removeOrderItemAt(0));
         QVERIFY(phoneWaitFor([&] { return sheet->lines().isEmpty(); }));
         QVERIFY(screen->controller().orderItems().isEmpty());
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
