@@ -4,6 +4,7 @@
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,11 +22,11 @@ bool pickerWaitFor(F done)
     return QTest::qWaitFor([&] { return done(); }, 5000);
 }
 
-// Clicks a field through its window, then types into what has the focus.
+// Clicks a field through its window, then types into what has the focus (Vietnamese
+// letters included, which QTest's key table refuses).
 void typeInto(QWidget* field, const QString& text)
 {
-    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    QVERIFY(brix::testing::clickAndType(field, text));
 }
 
 }  // namespace
