@@ -51,7 +51,7 @@ function(brix_add_test_area name)
   brix_use_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;${ARG_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;QTEST_DISABLE_STACK_DUMP=1;${ARG_ENV}"
     TIMEOUT 1800)
 endfunction()
 

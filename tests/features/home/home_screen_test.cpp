@@ -224,6 +224,58 @@ private slots:
         QTRY_COMPARE(filterShown(), !wide);
     }
 
+    // The floating refresh button hides no part of the dashboard, wherever it is scrolled:
+    // "Xem tất cả" under it at 1024 x 768 could not be pressed.
+    void refreshButtonCoversNothing()
+    {
+        chooseStoreAndDemoWeek();
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
+        auto* dashboard = w.visible<OverviewDesktopDashboard>(QStringLiteral("overviewDashboard"));
+        auto* button = w.visible(QStringLiteral("homeRefreshButton"));
+        auto* viewAll = w.visible(QStringLiteral("overviewViewAllProducts"));
+        QVERIFY(dashboard && button && viewAll);
+        const QRect buttonRect(button->mapTo(&w.window, QPoint()), button->size());
+        QScrollBar* bar = dashboard->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        for (int value = 0; value <= bar->maximum(); value += 20) {
+            bar->setValue(value);
+            // What the dashboard shows is what lies inside its viewport.
+            const QRect shown(dashboard->viewport()->mapTo(&w.window, QPoint()), dashboard->viewport()->size());
+            QVERIFY2(!shown.intersects(buttonRect), qPrintable(QStringLiteral("scrolled to %1").arg(value)));
+        }
+        bar->setValue(bar->maximum());
+        const QRect link(viewAll->mapTo(&w.window, QPoint()), viewAll->size());
+        QVERIFY(QRect(dashboard->viewport()->mapTo(&w.window, QPoint()), dashboard->viewport()->size()).contains(link));
+        QTest::mouseClick(viewAll, Qt::LeftButton);  // reachable and pressed
+    }
+
+    // The hourly chart takes the width its panel has, as the window narrows and widens.
+    void chartFollowsTheWindowWidth()
+    {
+        chooseStoreAndDemoWeek();
+        HomeScreenWindow w(*office.container, QSize(1600, 800));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
+        const auto chartFits = [&w] {
+            auto* chart = w.visible(QStringLiteral("hourlyRevenueChart"));
+            auto* scroll = w.visible(QStringLiteral("hourlyRevenueScroll"));
+            if (!chart || !scroll || !chart->parentWidget())
+                return false;
+            const QRect panel = chart->parentWidget()->rect();
+            const QRect placed(chart->mapTo(chart->parentWidget(), QPoint()), chart->size());
+            // Inside its panel, with the plot's viewport ending at the chart's right edge.
+            return panel.contains(placed) && scroll->geometry().right() <= chart->width()
+                   && chart->width() >= panel.width() - 2 * 24;
+        };
+        QTRY_VERIFY(chartFits());
+        const int wide = w.visible(QStringLiteral("hourlyRevenueChart"))->width();
+        for (const QSize size : {QSize(1100, 800), QSize(1024, 768), QSize(900, 800), QSize(700, 800), QSize(1400, 800)}) {
+            w.resize(size);
+            QTRY_VERIFY2(chartFits(), qPrintable(QStringLiteral("at %1").arg(size.width())));
+        }
+        QVERIFY(w.visible(QStringLiteral("hourlyRevenueChart"))->width() < wide);
+    }
+
     // The quick filter's underline grows under the chosen tab only, 7 per character plus 8.
     void quickFilterUnderline()
     {

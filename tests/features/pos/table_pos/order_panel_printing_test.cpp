@@ -674,8 +674,18 @@ private slots:
         QCOMPARE(preview.has_value(), wanted);
         if (preview)
             QCOMPARE(preview->paidInvoiceData, std::optional<Json>(invoice));
-        run(printer().tryAutoPrintOnPaymentSuccess(invoice, QStringLiteral("REF")));
-        QVERIFY(directPrints().isEmpty());  // no printer chosen: nothing reached a printer
+        // No printer chosen: nothing reaches a printer, and an automatic print hands the payment
+        // the message to say instead of printing nothing in silence.
+        QString told;
+        try {
+            run(printer().tryAutoPrintOnPaymentSuccess(invoice, QStringLiteral("REF")));
+        } catch (const std::exception& error) {
+            told = QString::fromStdString(error.what());
+        }
+        QCOMPARE(told.isEmpty(), !(enabled && autoPrint));
+        if (!told.isEmpty())
+            QVERIFY(told.contains(QString::fromUtf8("Chọn máy in hóa đơn")));
+        QVERIFY(directPrints().isEmpty());
     }
 
     // ---- labels

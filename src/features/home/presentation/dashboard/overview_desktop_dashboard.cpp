@@ -307,6 +307,12 @@ void OverviewDesktopDashboard::setSnapshot(const OverviewSnapshot& snapshot)
     m_consumer.scheduleRender();
 }
 
+void OverviewDesktopDashboard::setBottomReserve(int height)
+{
+    if (viewportMargins().bottom() != height)
+        setViewportMargins(0, 0, 0, height);
+}
+
 void OverviewDesktopDashboard::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
@@ -366,8 +372,7 @@ void OverviewDesktopDashboard::rebuild()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("overviewDashboardPage"));
     auto* outer = new QHBoxLayout(page);
-    // Room at the end for the floating refresh button, so it never hides the last card.
-    outer->setContentsMargins(14, m_wide ? 12 : 8, 14, 96);
+    outer->setContentsMargins(14, m_wide ? 12 : 8, 14, 14);
     auto* content = new QWidget(page);
     content->setMaximumWidth(kDashboardMaxWidth);
     outer->addWidget(content);

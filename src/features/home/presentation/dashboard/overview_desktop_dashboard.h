@@ -49,6 +49,9 @@ public:
 
     void setSnapshot(const OverviewSnapshot& snapshot);
     bool isWide() const { return m_wide; }
+    // Keeps a band of this height at the bottom free of content, for a button floating
+    // over the dashboard: nothing, not even a link scrolled there, lies under it.
+    void setBottomReserve(int height);
 
     std::function<void()> onOpenSalesHistory;
     std::function<void()> onOpenUnpaidOrders;

@@ -189,7 +189,9 @@ void HomeScreen::render()
 void HomeScreen::placeRefreshButton()
 {
     const QWidget* top = window();
-    m_refreshButton->setVisible(homeShowsRefreshButton(top ? top->size() : size()));
+    const bool shown = homeShowsRefreshButton(top ? top->size() : size());
+    m_refreshButton->setVisible(shown);
+    m_dashboard->setBottomReserve(shown ? 20 + m_refreshButton->height() + 8 : 0);
     m_refreshButton->move(width() - 20 - m_refreshButton->width(), height() - 20 - m_refreshButton->height());
     m_refreshButton->raise();
 }
