@@ -84,16 +84,17 @@ private slots:
         QTest::newRow("surcharge still counts after a capped discount")
             << 50000.0 << 1.0 << 0.0 << 0.0 << 90000.0 << 7000.0 << 0.0 << true << 8.0 << false << 0.0
             << QList<double>{50000, 0, 50000, 50000, 7000, 0, 7000};
-        // One rounding to whole đồng, half away from zero.
+        // Whole đồng, half away from zero; the VAT is rounded on its own so that the parts
+        // sent add up to the amount.
         QTest::newRow("half a đồng rounds up") << 10001.0 << 1.5 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << false << 0.0
                                                << false << 0.0
                                                << QList<double>{15001.5, 0, 15001.5, 0, 0, 0, 15002};
-        QTest::newRow("VAT fraction rounds once") << 12345.0 << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << true << 8.0
+        QTest::newRow("VAT rounds to whole đồng") << 12345.0 << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << true << 8.0
                                                   << false << 0.0
-                                                  << QList<double>{12345, 0, 12345, 0, 0, 987.6, 13333};
+                                                  << QList<double>{12345, 0, 12345, 0, 0, 988, 13333};
         QTest::newRow("below half a đồng rounds down") << 10000.0 << 1.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << true
                                                        << 0.004 << false << 0.0
-                                                       << QList<double>{10000, 0, 10000, 0, 0, 0.4, 10000};
+                                                       << QList<double>{10000, 0, 10000, 0, 0, 0, 10000};
     }
     void totals()
     {

@@ -21,6 +21,7 @@
 #include "signed_in_owner_back_office.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -683,9 +684,13 @@ private slots:
         QCOMPARE(screen->controller().orderItems().first().quantity, 3.0);
         QCOMPARE(shownQuantity(sheet, 0), 3.0);
 
-        // A line removed (phone rows carry no remove button: the order pane removes it) leaves
-        // the sheet at once; the sheet stays open.
-        brix::testing::wait(screen->controller().removeOrderItemAt(0));
+        // A line removed from its edit dialog (phone rows carry no remove button) leaves the
+        // sheet at once; the sheet stays open.
+        phoneClickRow(lines, 0);
+        QVERIFY(phoneWaitFor([&] {
+            return (detail = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"))) && detail->isVisible();
+        }));
+        QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailDeleteButton")), Qt::LeftButton);
         QVERIFY(phoneWaitFor([&] { return sheet->lines().isEmpty(); }));
         QVERIFY(screen->controller().orderItems().isEmpty());
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
@@ -710,19 +715,17 @@ private slots:
         screen->controller().setMobileFavouriteFilterId(QStringLiteral("F2"));  // "Đồ uống mát"
         auto* field = phone()->searchField()->lineEdit();
         QVERIFY(phoneWaitFor([&] { return field->isVisible(); }));
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("CF03"));  // "Bạc xỉu", not in that menu
-        QTest::keyClick(field, Qt::Key_Return);
-        QVERIFY(phoneWaitFor([&] {
-            auto* message = screen->findChild<QWidget*>(QStringLiteral("tablePosMessage"));
-            return message && message->isVisible();
-        }));
-        QVERIFY(screen->controller().orderItems().isEmpty());
-        field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("nuoc suoi"));
-        QTest::keyClick(field, Qt::Key_Return);
+        // Through the window: a click on the field, then the keys to what has the focus.
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("tra")));
+        // Several products of the catalogue start with "Trà"; one of that menu does.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
-        QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Nước suối"));
+        QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Trà đào cam sả"));
+        QVERIFY(phoneWaitFor([&] { return field->text().isEmpty(); }));
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("nuoc suoi")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
+        QCOMPARE(screen->controller().orderItems().last().productName, QStringLiteral("Nước suối"));
     }
 
     // The favourite filter sheet opened while the menus load shows them once they are there.
