@@ -236,8 +236,6 @@ private slots:
         }));
     }
 
-    // Choose a table, find a product by search, add it, change its quantity, switch to
-    // another table and back: the first table's order comes back whole.
     // A menu answer far longer than the page asked for: one page is shown, and the window
     // keeps answering while the answer is read.
     void aHugeMenuAnswerShowsOnePage()
@@ -258,6 +256,8 @@ private slots:
                  qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
     }
 
+    // Choose a table, find a product by search, add it, change its quantity, switch to
+    // another table and back: the first table's order comes back whole.
     void takeAnOrderSwitchAndBack()
     {
         openScreen({1366, 800});
