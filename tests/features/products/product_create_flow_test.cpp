@@ -300,16 +300,22 @@ private slots:
     {
         QTest::addColumn<QString>("failing");  // the step's path after /api/product/<id> or favourites
         QTest::addColumn<QString>("said");
+        // Posts of each step over both saves: a step that failed is sent again, one that
+        // succeeded is not, one that never ran (behind the failed picture) is sent once.
+        QTest::addColumn<int>("picturePosts");
         QTest::addColumn<int>("toppingPosts");
-        QTest::newRow("toppings") << "toppings" << QString::fromUtf8(product_form_texts::createdButToppingsFailed.vi) << 2;
-        QTest::newRow("menus") << "favourites" << QString::fromUtf8(product_form_texts::createdButMenusFailed.vi) << 1;
-        QTest::newRow("picture") << "image" << QString::fromUtf8(product_form_texts::createdButPictureFailed.vi) << 2;
+        QTest::addColumn<int>("menuPosts");
+        QTest::newRow("toppings") << "toppings" << QString::fromUtf8(product_form_texts::createdButToppingsFailed.vi) << 1 << 2 << 1;
+        QTest::newRow("menus") << "favourites" << QString::fromUtf8(product_form_texts::createdButMenusFailed.vi) << 1 << 1 << 2;
+        QTest::newRow("picture") << "image" << QString::fromUtf8(product_form_texts::createdButPictureFailed.vi) << 2 << 1 << 1;
     }
     void retryAfterFailedFollowUp()
     {
         QFETCH(QString, failing);
         QFETCH(QString, said);
+        QFETCH(int, picturePosts);
         QFETCH(int, toppingPosts);
+        QFETCH(int, menuPosts);
         ProductCreateRig rig;
         rig.load();
         rig.fill(QStringLiteral("Trà chanh"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("15000")}});
@@ -347,8 +353,10 @@ private slots:
         const Json* stored = rig.office.server->store().find("products", "product_id", nextId.toStdString());
         QVERIFY(stored);
         QCOMPARE((*stored)["product_name"], Json("Trà chanh giã tay"));
+        QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), picture).size(), picturePosts);
         QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), toppings).size(), toppingPosts);
-        QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), menus).size(), failing == QLatin1String("favourites") ? 2 : 1);
+        QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), menus).size(), menuPosts);
+        QCOMPARE(rig.lastBody(QStringLiteral("POST"), toppings)["toppings"], Json::parse(R"([{"topping_id": "T1"}])"));
     }
 
     // Saved again without edits: no update, only the missing step.

@@ -15,6 +15,8 @@ using brix::testing::Failure;
 using brix::testing::RecordingProductFormHost;
 using brix::testing::SignedInBackOffice;
 
+Q_DECLARE_METATYPE(brix::testing::Failure)
+
 namespace {
 
 struct ProductEditRig {
@@ -81,14 +83,14 @@ private slots:
         ProductDto row = rig.listRow(QStringLiteral("Cà phê đen"));
         QCOMPARE(row.id, std::optional<QString>(QStringLiteral("101")));
         rig.open(row, false);
-        // Before the load: the list row.
-        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20000.0")});
+        // Before the load: the list row, its price as typed money.
+        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20.000")});
         QVERIFY(!rig.form->loaded());
         brix::testing::wait(rig.form->loadExtraData());
         QVERIFY(rig.form->loaded());
         QCOMPARE(rig.form->loadError(), std::nullopt);
-        // Size rows named like their unit show no size name.
-        QCOMPARE(editRowNames(*rig.form), (QStringList{QStringLiteral("/20000"), QStringLiteral("/25000")}));
+        // Size rows named like their unit keep that name.
+        QCOMPARE(editRowNames(*rig.form), (QStringList{QStringLiteral("S/20.000"), QStringLiteral("L/25.000")}));
         QCOMPARE(rig.form->primaryRow()->text.code, QStringLiteral("CF01"));
         QCOMPARE(rig.form->toppings().size(), 2);
         QVERIFY(!rig.form->toppings().at(0).enabled);
@@ -97,20 +99,34 @@ private slots:
             QVERIFY(!menu.enabled);
     }
 
+    void failedLoadKeepsTheListRow_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Failure>("failure");
+        QTest::newRow("sizes 500") << "GET" << "/api/product/101/units" << Failure::status(500, QStringLiteral("Lỗi"));
+        QTest::newRow("topping list refused") << "POST" << "/api/topping/search" << Failure::successFalse();
+    }
     void failedLoadKeepsTheListRow()
     {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(Failure, failure);
         ProductEditRig rig;
-        rig.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/units"),
-                                Failure::status(500, QStringLiteral("Lỗi")));
+        rig.office.server->fail(method, path, failure);
         rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
-        QCOMPARE(rig.form->loadError(), std::optional<QString>(QStringLiteral("AppException: Lỗi (Code: 500)")));
+        // The kind of failure, never the exception's text.
+        QCOMPARE(rig.form->loadError(), std::optional<QString>(QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
         QVERIFY(rig.form->toppings().isEmpty());
-        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20000.0")});
+        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20.000")});
         // A save now writes the product record only: no sizes, no links.
         rig.form->setRowSizeName(-1, QStringLiteral("S"));
         brix::testing::wait(rig.form->save());
         QCOMPARE(rig.writes(), QStringList{QStringLiteral("PUT /api/product/101")});
         QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        const auto source = rig.office.container->read(productRemoteDataSourceProvider);
+        QCOMPARE(brix::testing::wait(source->readProductToppingIds(QStringLiteral("1"), 1, QStringLiteral("101"))),
+                 std::optional<QStringList>(QStringList{QStringLiteral("T2")}));
     }
 
     void savesEverything()
@@ -160,36 +176,44 @@ private slots:
     void unreadLinksNotSent_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("absent");
-        QTest::newRow("toppings refused") << "/api/product/101/toppings" << "POST /api/product/101/toppings";
+        QTest::addColumn<QString>("sent");  // the one list that was read
+        QTest::newRow("toppings refused") << "/api/product/101/toppings" << "POST /api/favourite/product/101/favourites";
         QTest::newRow("favourites refused") << "/api/favourite/product/101/favourites"
-                                            << "POST /api/favourite/product/101/favourites";
+                                            << "POST /api/product/101/toppings";
     }
     void unreadLinksNotSent()
     {
         QFETCH(QString, path);
-        QFETCH(QString, absent);
+        QFETCH(QString, sent);
         ProductEditRig rig;
         rig.office.server->fail(QStringLiteral("GET"), path, Failure::successFalse());
         rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
         rig.form->setRowSizeName(-1, QStringLiteral("S"));
         brix::testing::wait(rig.form->save());
         QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
-        QVERIFY(!rig.writes().contains(absent));
-        // The product, its default size (the other loaded size has no name of its own) and one list.
-        QCOMPARE(rig.writes().size(), 3);
+        // The product, its other size "L", its default size and the one list that was read.
+        QCOMPARE(rig.writes(), (QStringList{QStringLiteral("PUT /api/product/101"), QStringLiteral("PUT /api/product/101/units"),
+                                            QStringLiteral("PUT /api/product/101/units"), sent}));
     }
 
+    // A linked topping that the store's list does not show stays linked.
     void hiddenToppingsKept()
     {
         ProductEditRig rig;
-        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/topping/search"), Failure::successFalse());
+        Failure withoutT2;
+        withoutT2.reshape = [](Json& body) {
+            Json& rows = body["data"]["data"];
+            for (auto it = rows.begin(); it != rows.end();)
+                it = (*it)["topping_id"] == Json("T2") ? rows.erase(it) : it + 1;
+        };
+        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/topping/search"), withoutT2);
         rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
-        QVERIFY(rig.form->toppings().isEmpty());
-        rig.form->setRowSizeName(-1, QStringLiteral("S"));
+        QCOMPARE(rig.form->loadError(), std::nullopt);
+        QCOMPARE(rig.form->toppings().size(), 1);
+        rig.form->setToppingEnabled(0, true);
         brix::testing::wait(rig.form->save());
         QCOMPARE(rig.lastBody(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings"))["toppings"],
-                 Json::parse(R"([{"topping_id": "T2"}])"));
+                 Json::parse(R"([{"topping_id": "T1"}, {"topping_id": "T2"}])"));
     }
 
     // The stored picture address goes back as stored; a removed picture as null.
@@ -281,16 +305,18 @@ private slots:
     {
         ProductEditRig rig;
         rig.open(rig.listRow(QStringLiteral("Cà phê đen")));
+        rig.form->setRowSizeName(0, QStringLiteral("XL"));
         rig.form->setRowPrice(0, QStringLiteral("1"));
         rig.form->resetExtraPriceRow(0);
-        QCOMPARE(rig.form->extraRows().at(0).text.sizeName, QStringLiteral("L"));  // the origin's name, unfiltered
-        QCOMPARE(rig.form->extraRows().at(0).text.price, QStringLiteral("25000"));
+        QCOMPARE(rig.form->extraRows().at(0).text.sizeName, QStringLiteral("L"));
+        // Shown as loading showed it.
+        QCOMPARE(rig.form->extraRows().at(0).text.price, QStringLiteral("25.000"));
         rig.form->addPriceRow();
         rig.form->resetExtraPriceRow(1);
         QCOMPARE(rig.form->extraRows().size(), 1);
         rig.form->setRowPrice(-1, QStringLiteral("9"));
         rig.form->resetPrimaryPriceRow();
-        QCOMPARE(rig.form->primaryRow()->text.price, QStringLiteral("20000"));
+        QCOMPARE(rig.form->primaryRow()->text.price, QStringLiteral("20.000"));
     }
 
     void deletes_data()

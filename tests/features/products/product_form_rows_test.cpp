@@ -1,3 +1,5 @@
+#include "core/model/lenient_number.h"
+#include "core/model/record_json.h"
 #include "features/products/presentation/product_forms/product_edit_rows.h"
 #include "features/products/presentation/product_forms/product_form_support.h"
 #include "test_registry.h"
@@ -99,18 +101,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<QStringList>("expected");  // primary first, then the extra rows
+        // Prices show as typed money, which the form's money reader reads back unchanged.
         QTest::newRow("no rows: the fallback row")
-            << QByteArray("[]") << QStringList{"|CF01|5.0|U1 no origin"};
+            << QByteArray("[]") << QStringList{"|CF01|5|U1 no origin"};
         QTest::newRow("default row and one extra")
             << QByteArray(R"([{"product_unit_id": "U2", "unit_name": "L", "price": 25000, "barcode": "893", "default_unit": "0"},
                              {"product_unit_id": "U1", "unit_name": "Nhỏ", "price": 20000, "default_unit": "1"}])")
-            << QStringList{"Nhỏ|CF01|20000|U1", "L|893|25000|U2"};
+            << QStringList{"Nhỏ|CF01|20.000|U1", "L|893|25.000|U2"};
         QTest::newRow("none marked: the first is both")
             << QByteArray(R"([{"product_unit_id": "U1", "unit_name": "S", "price": 1.5}, {"product_unit_id": "U2", "unit_name": "L"}])")
-            << QStringList{"S|CF01|1.5|U1", "S||1.5|U1", "L||0|U2"};
-        QTest::newRow("name repeating its unit, id from the unit")
+            << QStringList{"S|CF01|1,5|U1", "S||1,5|U1", "L||0|U2"};
+        QTest::newRow("three decimals, and a price the back office wrote as text")
+            << QByteArray(R"([{"product_unit_id": "U1", "unit_name": "S", "price": 1.125, "default_unit": "1"},
+                             {"product_unit_id": "U2", "unit_name": "L", "price": "27000.00"}])")
+            << QStringList{"S|CF01|1,125|U1", "L||27.000|U2"};
+        QTest::newRow("name repeating its unit kept, id from the unit")
             << QByteArray(R"([{"unit_name": "Ly", "unit": {"product_unit_id": 9, "unit_name": "Ly"}, "default_unit": "1"}])")
-            << QStringList{"|CF01|5.0|9"};
+            << QStringList{"Ly|CF01|5|9"};
         QTest::newRow("unit name null text")
             << QByteArray(R"([{"product_unit_id": "U1", "unit_name": "null", "default_unit": 1, "price": "7"}])")
             << QStringList{"|CF01|7|U1"};
@@ -129,6 +136,13 @@ private slots:
         for (const EditRow& extra : split.extras)
             shown << describeEditRow(extra);
         QCOMPARE(shown, expected);
+        QList<EditRow> all{split.primary};
+        all << split.extras;
+        for (const EditRow& row : all) {
+            const Json& stored = row.origin ? record_json::member(*row.origin, "price") : Json();
+            const double price = stored.is_null() ? (row.isPrimary ? 5.0 : 0.0) : lenientDoubleFromJson(stored);
+            QCOMPARE(parseTypedPrice(row.text.price), std::optional<double>(price));
+        }
     }
 
     void defaultUnitChain_data()
@@ -161,7 +175,8 @@ private slots:
     void displayNames()
     {
         QCOMPARE(pupRowDisplayName(productFormJson(R"({"unit_name": " Lớn "})")), QStringLiteral("Lớn"));
-        QCOMPARE(pupRowDisplayName(productFormJson(R"({"unit_name": "Ly", "unit": {"unit_name": "Ly"}})")), QString());
+        // Sizes the creation form made carry their unit's name: shown, so that a save keeps it.
+        QCOMPARE(pupRowDisplayName(productFormJson(R"({"unit_name": "Ly", "unit": {"unit_name": "Ly"}})")), QStringLiteral("Ly"));
         QCOMPARE(pupRowDisplayName(productFormJson(R"({"unit_name": "Size L", "unit": {"unit_name": "L"}})")),
                  QStringLiteral("Size L"));
         QCOMPARE(pupRowDisplayName(productFormJson(R"({"unit_name": null})")), QString());

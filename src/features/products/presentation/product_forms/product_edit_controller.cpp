@@ -227,11 +227,15 @@ void ProductEditController::resetExtraPriceRow(int index)
     }
     if (!r.origin)
         return;
-    const auto textOf = [&](const char* key, const QString& fallback) {
-        const Json& value = r.origin->is_object() && r.origin->contains(key) ? (*r.origin)[key] : Json();
-        return value.is_null() ? fallback : product_edit::jsonText(value);
+    const auto valueOf = [&](const char* key) {
+        return r.origin->is_object() && r.origin->contains(key) ? (*r.origin)[key] : Json();
     };
-    r.text = {textOf("unit_name", QString()), textOf("barcode", QString()), textOf("price", QStringLiteral("0"))};
+    const auto textOf = [&](const char* key) {
+        const Json value = valueOf(key);
+        return value.is_null() ? QString() : product_edit::jsonText(value);
+    };
+    // The price as loading showed it: its plain text form would read back wrong ("1.125").
+    r.text = {textOf("unit_name"), textOf("barcode"), product_edit::priceFieldText(valueOf("price"))};
     ++m_rowsRevision;
     emit changed();
 }

@@ -62,13 +62,13 @@ QString priceFieldText(double price)
     return NumberFormatter::formatCompactDecimal(price);
 }
 
+}  // namespace
+
 // The back office's price (a number, or a text it wrote) as the form shows typed money.
 QString priceFieldText(const Json& price)
 {
     return priceFieldText(lenientDoubleFromJson(price));
 }
-
-}  // namespace
 
 QString jsonText(const Json& value)
 {

@@ -33,10 +33,13 @@ struct SplitRows {
 // The text form of a JSON value: a string as it is, a whole number in digits, a real with
 // a fraction part.
 QString jsonText(const Json& value);
+// A stored price as the form shows typed money ("27.000", "1,5"), so that the form's money
+// reader reads back the same value.
+QString priceFieldText(const Json& price);
 
 // The row's "product_unit_id" (trimmed, not empty, not "null"), else its nested unit's.
 std::optional<QString> productUnitIdFromUnitRow(const Json& row);
-// The row's size name, or "" when it only repeats its nested unit's name.
+// The row's size name trimmed, or "" when it has none.
 QString pupRowDisplayName(const Json& row);
 // The default unit of the product: the loaded product's, else the list row's.
 std::optional<QString> defaultProductUnitIdFromProduct(const ProductDto& listRow,
