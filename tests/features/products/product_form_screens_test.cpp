@@ -176,6 +176,32 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/product/101")).size(), 1);
     }
 
+    // A failed load says what failed and offers "Thử lại", which loads again.
+    void aFailedLoadOffersRetry()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        QWidget window;
+        window.resize(1366, 800);
+        window.show();
+        const auto source = office.container->read(productRemoteDataSourceProvider);
+        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Cà phê đen"))).first();
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/units"), brix::testing::Failure::status(500));
+        auto editing = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
+        settleProductForm();
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingRetry")));
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QVERIFY(!shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingRetry")), Qt::LeftButton);
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QVERIFY(!shownChild(window, QStringLiteral("productToppingRetry")));
+        QVERIFY(!shownChild(window, QStringLiteral("productMenuRetry")));
+        QCOMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/product/101/units")).size(), 2);
+        QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("productEditScreen")), Qt::Key_Escape);
+        brix::testing::wait(std::move(editing));
+    }
+
     // The window goes while a form's look-up is held back; the late answer finds nothing of it.
     void closedWhileLoading_data()
     {

@@ -44,6 +44,11 @@ ProductCreateScreen::ProductCreateScreen(QWidget* window, ProviderContainer& con
     connect(m_form.addPrice, &QPushButton::clicked, m_controller, &ProductCreateController::addPriceRow);
     connect(m_form.toppings, &ProductSwitchSection::toggled, m_controller, &ProductCreateController::setToppingEnabled);
     connect(m_form.menus, &ProductSwitchSection::toggled, m_controller, &ProductCreateController::setMenuEnabled);
+    for (ProductSwitchSection* section : {m_form.toppings, m_form.menus}) {
+        connect(section, &ProductSwitchSection::retryRequested, m_controller, [this] {
+            async::detach(m_controller->loadExtraData(), QStringLiteral("product creation: toppings again"));
+        });
+    }
 
     QWidget* bar = m_form.buttons->parentWidget();
     m_reset = new QPushButton(createText(form_texts::resetForm), bar);

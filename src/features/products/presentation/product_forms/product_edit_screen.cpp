@@ -142,6 +142,11 @@ ProductEditScreen::ProductEditScreen(QWidget* window, ProviderContainer& contain
     connect(m_form.addPrice, &QPushButton::clicked, m_controller, &ProductEditController::addPriceRow);
     connect(m_form.toppings, &ProductSwitchSection::toggled, m_controller, &ProductEditController::setToppingEnabled);
     connect(m_form.menus, &ProductSwitchSection::toggled, m_controller, &ProductEditController::setMenuEnabled);
+    for (ProductSwitchSection* section : {m_form.toppings, m_form.menus}) {
+        connect(section, &ProductSwitchSection::retryRequested, m_controller, [this] {
+            async::detach(m_controller->loadExtraData(), QStringLiteral("product editor: load again"));
+        });
+    }
 
     QWidget* bar = m_form.buttons->parentWidget();
     m_delete = new QPushButton(editText(form_texts::remove), bar);

@@ -1,5 +1,7 @@
 #include "features/products/presentation/product_forms/product_form_widgets.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/network_image_view.h"
 #include "common_widgets/progress_ring.h"
@@ -215,6 +217,12 @@ ProductSwitchSection::ProductSwitchSection(const QString& objectPrefix, const QS
     m_message->setObjectName(objectPrefix + QStringLiteral("Message"));
     m_message->setWordWrap(true);
     column->addWidget(m_message);
+    m_retry = new QPushButton(AppLocalizations::of()(kLoadFailureRetry), this);
+    m_retry->setObjectName(objectPrefix + QStringLiteral("Retry"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->hide();
+    connect(m_retry, &QPushButton::clicked, this, &ProductSwitchSection::retryRequested);
+    column->addWidget(m_retry, 0, Qt::AlignLeft);
     m_box = new QFrame(this);
     m_box->setObjectName(objectPrefix + QStringLiteral("Box"));
     m_boxLayout = new QVBoxLayout(m_box);
@@ -234,6 +242,8 @@ void ProductSwitchSection::setState(bool loading, const std::optional<QString>& 
     m_message->setProperty("failed", failed);
     m_message->setText(failed ? *error : QString::fromUtf8(form_texts::noData.vi));
     m_message->setStyleSheet(labelCss(failed ? m_look.error : m_look.muted));
+    m_retry->setText(AppLocalizations::of()(kLoadFailureRetry));
+    m_retry->setVisible(failed);
     const bool listed = !loading && !failed && !items.isEmpty();
     m_box->setVisible(listed);
     if (!listed)

@@ -114,6 +114,8 @@ public:
 
 signals:
     void toggled(int index, bool on);
+    // "Thử lại" under a failed load.
+    void retryRequested();
 
 private:
     void rebuild(const QList<product_forms::SwitchItem>& items);
@@ -122,6 +124,7 @@ private:
     ProductFormSectionTitle* m_title;
     ProgressRing* m_progress;
     QLabel* m_message;
+    QPushButton* m_retry;
     QFrame* m_box;
     QVBoxLayout* m_boxLayout;
     QList<product_forms::SwitchItem> m_shown;
