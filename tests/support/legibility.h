@@ -6,6 +6,7 @@
 //   shownTexts(top)            the texts of the visible labels, in widget order
 //   illegibleTexts(top)        those whose ink stands out too little from their background
 //   inkOf(widget)              the colour its text is drawn in
+//   inkContrastOf(widget)      how much that ink stands out (for widgets painting their text)
 //   isDarkAt(top, point)       whether the drawing is dark there
 
 #include <QColor>
@@ -112,15 +113,32 @@ inline QStringList illegibleTexts(QWidget* top, double minimum = 3.0)
     return unreadable;
 }
 
-// The colour of the text (or lines) drawn on `widget`: the one that stands out most from its
-// background, as the window draws it.
-inline QColor inkOf(QWidget* widget)
+namespace legibility_detail {
+
+// The area of `widget` as its window draws it.
+inline QImage drawnArea(QWidget* widget)
 {
     QWidget* top = widget->window();
     const QImage drawing = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal scale = drawing.width() / qreal(std::max(1, top->width()));
     const QRect area(widget->mapTo(top, QPoint(0, 0)) * scale, widget->size() * scale);
-    return QColor(legibility_detail::backgroundAndInk(drawing.copy(area.intersected(drawing.rect()))).second);
+    return drawing.copy(area.intersected(drawing.rect()));
+}
+
+}  // namespace legibility_detail
+
+// The colour of the text (or lines) drawn on `widget`: the one that stands out most from its
+// background, as the window draws it.
+inline QColor inkOf(QWidget* widget)
+{
+    return QColor(legibility_detail::backgroundAndInk(legibility_detail::drawnArea(widget)).second);
+}
+
+// How much the ink drawn on `widget` stands out from its background (1: not at all, 21:
+// black on white), for widgets that paint their own text (rows, buttons).
+inline double inkContrastOf(QWidget* widget)
+{
+    return legibility_detail::inkContrast(legibility_detail::drawnArea(widget));
 }
 
 // Whether the drawing of `top` is dark at `point` (a point of `top`).

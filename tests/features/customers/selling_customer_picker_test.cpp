@@ -75,7 +75,10 @@ private slots:
         typeInto(form->findChild<QLineEdit*>(QStringLiteral("customerCreateName")), QStringLiteral("Võ Minh Khôi"));
         typeInto(form->findChild<QLineEdit*>(QStringLiteral("customerCreatePhone")), QStringLiteral("0977123456"));
         office.server->clearRequests();
-        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("customerCreateSave")), Qt::LeftButton);
+        // The form takes "Lưu" once the customer groups have loaded.
+        auto* save = form->findChild<QAbstractButton*>(QStringLiteral("customerCreateSave"));
+        QVERIFY(pickerWaitFor([&] { return save->isEnabled(); }));
+        QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(pickerWaitFor([&] { return int(picker->rows().size()) == before + 1; }));
         const auto creates = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer"));
         QCOMPARE(creates.size(), 1);

@@ -135,8 +135,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("exceptionClass");
-        QTest::newRow("server error") << 500 << "Lỗi máy chủ\nResponse: {success: false, message: Lỗi máy chủ, data: null, count: 0}"
-                                      << "ServerException";
+        // The kind of failure, not the server's reply; the exception keeps the details.
+        QTest::newRow("server error") << 500 << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau." << "ServerException";
         QTest::newRow("session expired") << 401 << "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại." << "UnauthorizedException";
     }
     void failureKeepsTheLastList()
@@ -150,9 +150,11 @@ private slots:
         const InvoiceLookupState failed = lookupState();
         QCOMPARE(lookupIdsOf(failed), kLookupWeek);
         QVERIFY(!failed.isLoading);
-        QCOMPARE(failed.error, error);
+        QVERIFY(failed.error);
+        QCOMPARE(*failed.error, error);
         QVERIFY(failed.errorAppException());
         QCOMPARE(QString::fromLatin1(failed.errorAppException()->className()), exceptionClass);
+        QVERIFY(failed.errorAppException()->message().contains(QStringLiteral("Lỗi máy chủ")));
     }
 
     void nextSearchClearsTheErrorAtOnce()

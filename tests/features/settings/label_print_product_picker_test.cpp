@@ -168,12 +168,15 @@ private slots:
     void nothingFoundOrNoStoreShowsNoProducts()
     {
         LabelPickerBench bench;
-        bench.host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"),
-                                       testing::Failure::successFalse());
         bench.open({});
+        auto* search = bench.window.findChild<QLineEdit*>(QStringLiteral("labelProductPickerSearch"));
+        search->setText(QStringLiteral("kem dừa"));
+        bench.advance(350);
+        QCOMPARE(bench.searches(), 2);
         auto* empty = bench.window.findChild<QLabel*>(QStringLiteral("labelProductPickerEmpty"));
         QVERIFY(empty->isVisible());
         QCOMPARE(empty->text(), QStringLiteral("Không có sản phẩm"));
+        QVERIFY(!bench.window.findChild<QWidget*>(QStringLiteral("labelProductPickerFailure"))->isVisible());
         QVERIFY(!bench.window.findChild<QPushButton*>(QStringLiteral("labelProductPickerSelectAll"))->isEnabled());
 
         LabelPickerBench signedOut;
@@ -181,6 +184,29 @@ private slots:
         signedOut.open({QStringLiteral("101")});
         QCOMPARE(signedOut.searches(), 0);
         QVERIFY(signedOut.window.findChild<QLabel*>(QStringLiteral("labelProductPickerEmpty"))->isVisible());
+    }
+
+    // A refusal is an outage, not a store without products: it shows as a failure, and
+    // "Thử lại" loads the catalogue once the back office answers.
+    void aRefusalShowsAsAFailureWithRetry()
+    {
+        LabelPickerBench bench;
+        bench.host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"),
+                                       testing::Failure::successFalse());
+        bench.open({});
+        auto* failure = bench.window.findChild<QLabel*>(QStringLiteral("labelProductPickerFailureMessage"));
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QVERIFY(!bench.window.findChild<QLabel*>(QStringLiteral("labelProductPickerEmpty"))->isVisible());
+        QVERIFY(!bench.window.findChild<QPushButton*>(QStringLiteral("labelProductPickerSelectAll"))->isEnabled());
+        bench.host.office.server->clearFailures();
+        QTest::mouseClick(bench.window.findChild<QPushButton*>(QStringLiteral("labelProductPickerFailureRetry")),
+                          Qt::LeftButton);
+        bench.settleFew();
+        bench.waitLoaded();
+        QCOMPARE(bench.searches(), 2);
+        QVERIFY(bench.list()->isVisible());
+        QVERIFY(!failure->isVisible());
     }
 
     void aFailureShowsOnlyWhileNothingIsListed()

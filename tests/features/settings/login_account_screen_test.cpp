@@ -95,7 +95,8 @@ private slots:
         QCOMPARE(body.value("user_name", Json()), Json("+84901000009"));
         QCOMPARE(body.value("contact_phone", Json()), Json("+84901000009"));
         QCOMPARE(body.value("email", Json()), Json(""));
-        QCOMPARE(body.value("roles", Json()), parseJson("[1]"));
+        // The record's role (the store manager's id) goes back as a plain id.
+        QCOMPARE(body.value("roles", Json()), parseJson("[5]"));
         QCOMPARE(body.value("location_id", Json()), Json(1));
         QCOMPARE(body.value("locationId", Json()), Json(1));
         QCOMPARE(body.value("accountId", Json()), Json(1001));

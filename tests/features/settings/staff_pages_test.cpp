@@ -767,6 +767,8 @@ private slots:
         staffToggleRole(host, 8);
         QTest::keyClick(host.find<QLineEdit>(QStringLiteral("staffNewPasswordField")), Qt::Key_Return);
         QVERIFY(staffSettleUntil([&] { return !host.snackText().isEmpty(); }));
+        // The page redraws (the button leaves its busy state) on the turn after the message.
+        settle();
         QCOMPARE(host.snackText(), QStringLiteral("Không tạo được nhân viên: Số điện thoại đã được sử dụng"));
         QCOMPARE(host.router->location(), QStringLiteral("/home/settings/staff/new"));
         QCOMPARE(staffFieldText(host, QStringLiteral("staffNewNameField")), QStringLiteral("Trần Thu"));

@@ -4,6 +4,7 @@
 #include "legibility.h"
 #include "test_registry.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 
@@ -283,11 +284,22 @@ private slots:
         host.open(QStringLiteral("/home/settings/store-data"), QSize(1366, 800));
         testing::storeGrab(host, QStringLiteral("store_data_menu_dark"));
         testing::settle();
-        // The menu of the four kinds of data, on a dark page, every text readable.
+        // The menu of the four kinds of data, on a dark page, every text readable; its rows
+        // paint their own titles.
         QVERIFY(testing::isDarkAt(host.top(), QPoint(4, host.top()->height() - 4)));
-        const QStringList texts = testing::shownTexts(host.top());
-        for (const char* text : {"Dữ liệu sản phẩm", "Dữ liệu khách hàng", "Dữ liệu giao dịch", "Dữ liệu toàn bộ cửa hàng"})
-            QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join(QLatin1String(" | "))));
+        const QList<QPair<const char*, const char*>> entries{
+            {"storeDataEntry_products", "Dữ liệu sản phẩm"},
+            {"storeDataEntry_customers", "Dữ liệu khách hàng"},
+            {"storeDataEntry_transactions", "Dữ liệu giao dịch"},
+            {"storeDataEntry_all", "Dữ liệu toàn bộ cửa hàng"},
+        };
+        for (const auto& [name, title] : entries) {
+            auto* row = host.visible<QAbstractButton>(QString::fromLatin1(name));
+            QVERIFY2(row, name);
+            QCOMPARE(row->text(), QString::fromUtf8(title));
+            QVERIFY2(testing::isDarkAt(host.top(), row->mapTo(host.top(), QPoint(row->width() / 2, 2))), name);
+            QVERIFY2(testing::inkContrastOf(row) >= 3.0, name);
+        }
         QCOMPARE(testing::illegibleTexts(host.top()), QStringList());
     }
 };

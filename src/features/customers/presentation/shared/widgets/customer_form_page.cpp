@@ -5,6 +5,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "platform/async/completion.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,9 @@ void CustomerFormPage::open()
     show();
     raise();
     QTimer::singleShot(0, this, [this] {
+        // A click into the page before this runs already chose where the focus goes.
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+            return;
         if (QWidget* first = nextInFocusChain(); first && first != this)
             first->setFocus(Qt::TabFocusReason);
     });
