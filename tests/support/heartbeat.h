@@ -20,8 +20,10 @@ namespace brix::testing {
 
 class Heartbeat : public QObject {
 public:
-    // The longest pause may be at most this part of the span.
-    static constexpr int kSpanPerPause = 4;
+    // The longest pause may be at most this part of the span. Handled off the loop, the
+    // longest (moving tens of megabytes between threads) is about a fifth of it in a
+    // sanitizer build; handled on it, well over half.
+    static constexpr int kSpanPerPause = 3;
     // At least this many ticks in the span: the loop kept turning all along.
     static constexpr int kLeastTicks = 10;
 
