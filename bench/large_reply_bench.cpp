@@ -216,10 +216,10 @@ int runCase(const QString& caseName, const QString& file, int rows)
             async::detach([](QByteArray reply, QPointer<ProductListModel> model) -> QCoro::Task<> {
                 auto decoding = decodeLikeTheClient(std::move(reply));
                 Json body = co_await decoding;
-                auto building = async::runOffTheLoop([data = record_json::member(body, "data")] {
-                    return product_rows::parseProductSearchDataField(data);
+                // As the data source does: the answer goes to the worker, and is freed there.
+                auto building = async::runOffTheLoop([body = std::move(body)] {
+                    return product_rows::parseProductSearchDataField(record_json::member(body, "data"));
                 });
-                body = nullptr;
                 const QList<ProductDto> products = co_await building;
                 if (model)
                     model->setProducts(products);

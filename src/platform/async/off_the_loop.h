@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -28,19 +29,22 @@ QCoro::Task<std::invoke_result_t<Work>> runOffTheLoop(Work work)
         std::optional<Result> value;
         std::exception_ptr error;
     };
+    // Shared, not by value: the future hands out copies of its result, and copying (then
+    // freeing) a large result on this thread would cost what the worker saved. `work`, with
+    // whatever it holds, is freed on the worker too.
     auto running = QtConcurrent::run([work = std::move(work)]() mutable {
-        Outcome outcome;
+        auto outcome = std::make_shared<Outcome>();
         try {
-            outcome.value.emplace(work());
+            outcome->value.emplace(work());
         } catch (...) {
-            outcome.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
         return outcome;
     });
-    Outcome outcome = co_await running;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
+    const std::shared_ptr<Outcome> outcome = co_await running;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return std::move(*outcome->value);
 }
 
 // runOffTheLoop when `large`, else `work` at once: a thread hop is not worth it for a

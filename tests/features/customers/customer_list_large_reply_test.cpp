@@ -14,13 +14,9 @@ using brix::testing::SignedInBackOffice;
 
 namespace {
 
-// Longest the window may go without answering while it takes a large reply in. A reply
-// handled on the event loop holds it for seconds here (sanitizer build); handled off it,
-// a few hundred milliseconds at most.
-constexpr qint64 kLongestPauseMs = 1500;
-
 // The customers list against a back office answering the customer search with `failure`;
-// waits with a heartbeat beside it until the list shows rows.
+// waits with a heartbeat beside it, measured from the moment the answer is sent, until the
+// list shows rows.
 struct LargeDirectory {
     SignedInBackOffice office;
     std::unique_ptr<CustomerDirectoryListBody> body;
@@ -29,7 +25,13 @@ struct LargeDirectory {
     explicit LargeDirectory(const Failure& failure)
     {
         office.signIn();
-        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), failure);
+        const QString search = QStringLiteral("/api/customer/search");
+        office.server->fail(QStringLiteral("POST"), search, failure);
+        QObject::connect(office.server.get(), &testing::FakeBackOffice::answerSent, &beat,
+                         [this, search](const QString&, const QString& path) {
+                             if (path == search)
+                                 beat.mark();
+                         });
         beat.start();
         body = std::make_unique<CustomerDirectoryListBody>(*office.container, QString(), nullptr);
         body->resize(800, 700);
@@ -52,9 +54,8 @@ private slots:
         LargeDirectory f(Failure::hugeList(rows));
         QCOMPARE(f.body->model()->rowCount(), rows);
         QVERIFY(f.body->listView()->isVisible());
-        QVERIFY2(f.beat.longestGapMs() < kLongestPauseMs,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(f.beat.longestGapMs())));
-        QVERIFY(f.beat.ticks() > 10);
+        QString why;
+        QVERIFY2(f.beat.keptAnswering(&why), qPrintable(why));
     }
 
     void aTenMegabyteNameIsCut()
@@ -70,8 +71,8 @@ private slots:
             }
         }
         QVERIFY(cut);
-        QVERIFY2(f.beat.longestGapMs() < kLongestPauseMs,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(f.beat.longestGapMs())));
+        QString why;
+        QVERIFY2(f.beat.keptAnswering(&why), qPrintable(why));
     }
 };
 

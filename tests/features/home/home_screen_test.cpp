@@ -346,6 +346,12 @@ private slots:
         const int rows = 20000;
         office.server->fail(QStringLiteral("POST"), kHomeInvoiceSearch, testing::Failure::hugeList(rows));
         testing::Heartbeat beat;
+        // Measured from the moment the invoices are sent.
+        QObject::connect(office.server.get(), &testing::FakeBackOffice::answerSent, &beat,
+                         [&beat](const QString&, const QString& path) {
+                             if (path == kHomeInvoiceSearch)
+                                 beat.mark();
+                         });
         beat.start();
         HomeScreenWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("overviewDashboard")), 120000);
@@ -354,10 +360,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.visibleText(QStringLiteral("overviewSalesCardCaption")),
                                   QStringLiteral("%1 hoá đơn").arg(rows), 60000);
         beat.stop();
-        // Sanitizer build: a reply read on the event loop holds it for seconds here.
-        QVERIFY2(beat.longestGapMs() < 1500,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
-        QVERIFY(beat.ticks() > 10);
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     // Each kind of failed load says its kind with "Thử lại", never zero figures, and "Thử lại"

@@ -16,10 +16,7 @@ using brix::testing::SignedInBackOffice;
 
 namespace {
 
-// Longest the window may go without answering while it takes a large reply in. A reply
-// handled on the event loop holds it for seconds here (sanitizer build); handled off it,
-// a few hundred milliseconds at most.
-constexpr qint64 kLongestPauseMs = 1500;
+const QString kProductSearch = QStringLiteral("/api/product/search");
 
 struct LargeCatalogue {
     SignedInBackOffice office;
@@ -28,9 +25,15 @@ struct LargeCatalogue {
 
     LargeCatalogue() { office.signIn(); }
 
-    // Opens the list with a heartbeat beside it and waits until the answer is shown.
+    // Opens the list with a heartbeat beside it, measured from the moment the catalogue is
+    // sent, and waits until the answer is shown.
     void openAndWait(Heartbeat& beat)
     {
+        QObject::connect(office.server.get(), &testing::FakeBackOffice::answerSent, &beat,
+                         [&beat](const QString&, const QString& path) {
+                             if (path == kProductSearch)
+                                 beat.mark();
+                         });
         beat.start();
         screen = std::make_unique<ProductListScreen>(*office.container, nullptr, true, nullptr, clock);
         screen->resize(1024, 768);
@@ -55,21 +58,19 @@ private slots:
     {
         LargeCatalogue f;
         const int rows = 30000;
-        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"), Failure::hugeList(rows));
+        f.office.server->fail(QStringLiteral("POST"), kProductSearch, Failure::hugeList(rows));
         Heartbeat beat;
         f.openAndWait(beat);
         QCOMPARE(f.list()->model()->rowCount(), rows);
-        QVERIFY2(beat.longestGapMs() < kLongestPauseMs,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
-        QVERIFY(beat.ticks() > 10);
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     void longTextsAreCutBeforeTheyAreShown()
     {
         LargeCatalogue f;
         const qsizetype length = 10 * 1024 * 1024;
-        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"),
-                              Failure::longStrings(length, 4));
+        f.office.server->fail(QStringLiteral("POST"), kProductSearch, Failure::longStrings(length, 4));
         Heartbeat beat;
         f.openAndWait(beat);
         QAbstractItemModel* model = f.list()->model();
@@ -83,8 +84,8 @@ private slots:
             }
         }
         QVERIFY(cut);  // the lengthened texts are there, cut
-        QVERIFY2(beat.longestGapMs() < kLongestPauseMs,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 };
 

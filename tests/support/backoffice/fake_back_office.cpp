@@ -4,12 +4,14 @@
 #include "platform/time/timer_factory.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
@@ -940,22 +942,53 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
     if (failure && failure->reply && failure->handleBeforeReply)
         reply = *failure->reply;
     if (failure && failure->reshape && !drop && !failure->reply) {
-        if (auto body = tryParseJson(reply.body)) {
-            failure->reshape(*body);
-            reply.body = jsonToBytes(*body);
-        }
+        // Growing an answer to tens of thousands of rows (and writing it out) takes seconds:
+        // done on a worker, as a real back office does it elsewhere, so that the loop the
+        // client under test shares with this server keeps turning meanwhile.
+        d->connections[socket].waiting = true;
+        QPointer<QTcpSocket> guard(socket);
+        auto* reshaping = new QFutureWatcher<QByteArray>(this);
+        connect(reshaping, &QFutureWatcherBase::finished, this,
+                [this, reshaping, guard, reply, delayMs, closeAfter, method = request.method, path = request.path]() mutable {
+                    reshaping->deleteLater();
+                    reply.body = reshaping->result();
+                    if (!guard || !d->connections.contains(guard.data()))
+                        return;
+                    d->connections[guard.data()].waiting = false;
+                    answer(guard.data(), method, path, reply, false, closeAfter, delayMs);
+                    // Requests that came in behind it (a held-back answer waits on its own).
+                    if (guard && d->connections.contains(guard.data()))
+                        processBuffer(guard.data());
+                });
+        reshaping->setFuture(QtConcurrent::run([reshape = failure->reshape, body = reply.body] {
+            std::optional<Json> json = tryParseJson(body);
+            if (!json)
+                return body;
+            reshape(*json);
+            return jsonToBytes(*json);
+        }));
+        return;
     }
+    answer(socket, request.method, request.path, reply, drop, closeAfter, delayMs);
+}
 
+// Sends the answer (or drops the connection), now or delayMs later; requests behind it on
+// the same connection wait for it.
+void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QString& path, const FakeReply& reply,
+                            bool drop, bool closeAfter, int delayMs)
+{
     if (delayMs <= 0) {
-        if (drop)
+        if (drop) {
             socket->abort();
-        else
+        } else {
             sendRaw(socket, reply, closeAfter);
+            emit answerSent(method, path, reply.body.size());
+        }
         return;
     }
     d->connections[socket].waiting = true;
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(delayMs, this, [this, guard, reply, drop, closeAfter] {
+    QTimer::singleShot(delayMs, this, [this, guard, reply, drop, closeAfter, method, path] {
         if (!guard || !d->connections.contains(guard.data()))
             return;
         d->connections[guard.data()].waiting = false;
@@ -964,6 +997,7 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
             return;
         }
         sendRaw(guard.data(), reply, closeAfter);
+        emit answerSent(method, path, reply.body.size());
         if (guard && d->connections.contains(guard.data()))
             processBuffer(guard.data());
     });

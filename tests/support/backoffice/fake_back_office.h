@@ -102,7 +102,8 @@ struct Failure {
     bool handleBeforeDrop = false;   // with dropConnection: the route runs (and stores) first
     bool handleBeforeReply = false;  // with reply: the route runs (and stores) first
     // Set: the route answers as usual, then its JSON body is changed by this before it is
-    // sent (a body that is not JSON is sent as it is).
+    // sent (a body that is not JSON is sent as it is). It runs on a worker thread: it may
+    // touch nothing but the body and what it holds.
     std::function<void(Json&)> reshape = {};
 
     // The status with an error envelope as the body.
@@ -207,11 +208,15 @@ public:
 
 signals:
     void requestReceived(const brix::testing::RecordedRequest& request);
+    // An answer was handed to the socket (the request's method and path, the body's size).
+    void answerSent(const QString& method, const QString& path, qint64 bodyBytes);
 
 private:
     void onReadyRead(QTcpSocket* socket);
     void processBuffer(QTcpSocket* socket);
     void handleRequest(QTcpSocket* socket, RecordedRequest request, bool closeAfter);
+    void answer(QTcpSocket* socket, const QString& method, const QString& path, const FakeReply& reply, bool drop,
+                bool closeAfter, int delayMs);
     void sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter);
     void restartIdleTimer(QTcpSocket* socket);
     void refuse(QTcpSocket* socket, int status, const QString& message);

@@ -31,26 +31,25 @@ QCoro::Task<QList<CustomerDirectoryRow>> loadCustomerDirectory(Ref& ref, QString
     body["accountId"] = session->config.accountId ? Json(*session->config.accountId)
                                                    : Json(session->config.id.toStdString());
     body["locationId"] = locationId;
-    Json answer;
-    bool large = false;
+    HttpResponse reply;
     try {
         auto request = client->post(QStringLiteral("/api/customer/search"), std::move(body),
                                     Json{{"locationId", locationId}});
-        const HttpResponse reply = co_await request;
-        answer = reply.data;
-        large = reply.rawBody.size() >= offThreadDecodeBytes;
+        reply = co_await request;
     } catch (...) {
         RemoteErrorOptions options;
         options.operation = QStringLiteral("Failed to search customers: ");
         throwRemoteError(std::current_exception(), options);
     }
     // An outage is no empty directory: it would invite a duplicate of a customer who exists.
-    if (!answer.is_object())
+    if (!reply.data.is_object())
         throw ServerException(QStringLiteral("Invalid response format"));
-    ensureReplySucceeded(HttpResponse{.data = answer});
-    if (!record_json::member(answer, "data").is_array())
+    ensureReplySucceeded(reply);
+    if (!record_json::member(reply.data, "data").is_array())
         throw ServerException(QStringLiteral("Invalid response format"));
-    auto building = async::runOffTheLoopIf(large, [answer = std::move(answer)] { return customerDirectoryRowsFrom(answer); });
+    // Tens of thousands of customers: built (and the decoded answer freed) off the loop.
+    const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+    auto building = async::runOffTheLoopIf(large, [answer = std::move(reply.data)] { return customerDirectoryRowsFrom(answer); });
     QList<CustomerDirectoryRow> rows = co_await building;
     co_return rows;
 }

@@ -112,16 +112,17 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/product/search"), std::move(body),
                                     locationQuery(locationId));
-        const HttpResponse reply = co_await request;
+        HttpResponse reply = co_await request;
         // The catalogue screen lists what this returns: a refusal or an unreadable answer
         // must reach it as a failure, not as a store without products.
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
         ensureReplySucceeded(reply);
-        // The whole catalogue may be tens of thousands of rows: built off the loop.
+        // The whole catalogue may be tens of thousands of rows: built (and the decoded
+        // answer freed) off the loop.
         const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
-        auto building = async::runOffTheLoopIf(large, [data = record_json::member(reply.data, "data")] {
-            return product_rows::parseProductSearchDataField(data);
+        auto building = async::runOffTheLoopIf(large, [body = std::move(reply.data)] {
+            return product_rows::parseProductSearchDataField(record_json::member(body, "data"));
         });
         QList<ProductDto> products = co_await building;
         co_return products;
