@@ -59,7 +59,8 @@ private slots:
         wait(detailController()->loadInvoiceDetail(QStringLiteral("404404")));
         const InvoiceDetailState state = detailState();
         QVERIFY(!state.isLoading);
-        QCOMPARE(state.error, QStringLiteral("AppException: Invoice not found (Code: NOT_FOUND)"));
+        // The kind of failure, never the exception's text.
+        QCOMPARE(state.error, QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QCOMPARE(state.invoice->id, QStringLiteral("4"));
         // The next load clears the error as it starts.
         wait(detailController()->loadInvoiceDetail(QStringLiteral("13")));
@@ -91,14 +92,12 @@ private slots:
         QCOMPARE(state.invoiceId, std::optional<QString>(QStringLiteral("13")));
     }
 
-    void serverErrorsBecomeText()
+    void serverErrorsBecomeTheirKind()
     {
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id"), Failure::status(500));
         wait(detailController()->loadInvoiceDetail(QStringLiteral("4")));
         const InvoiceDetailState state = detailState();
-        QVERIFY(state.error);
-        QVERIFY2(state.error->startsWith(QStringLiteral("AppException: ")), qPrintable(*state.error));
-        QVERIFY2(state.error->endsWith(QStringLiteral("(Code: 500)")), qPrintable(*state.error));
+        QCOMPARE(state.error, std::optional<QString>(QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
         QVERIFY(!state.invoice);
     }
 };

@@ -348,7 +348,8 @@ private slots:
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
         QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailError")));
-        QVERIFY(w.visible<QLabel>(QStringLiteral("invoiceDetailErrorText"))->text().startsWith(QStringLiteral("Lỗi: AppException: ")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceDetailErrorText"))->text(),
+                 QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("invoiceDetailRetry")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailReceipt")));
     }

@@ -1,5 +1,7 @@
 #include "features/sales_history/presentation/controllers/invoice_detail_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/exceptions/app_exception.h"
 #include "features/sales_history/data/models/invoice_dto.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
@@ -22,17 +24,10 @@ QDebug operator<<(QDebug debug, const InvoiceDetailParams& params)
 
 namespace {
 
+// The kind of failure for the person; the exception's own text goes to the log.
 QString invoiceDetailFailureText(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return describeLoadFailure(failure, QStringLiteral("InvoiceDetailController")).message;
 }
 
 }  // namespace
