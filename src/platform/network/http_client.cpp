@@ -249,6 +249,12 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
                              if (received > limit)
                                  abortAs(HttpErrorKind::ResponseTooLarge);
                          });
+        // A body without a length is not always reported as progress: what waits to be read
+        // is counted as it comes.
+        QObject::connect(watched, &QNetworkReply::readyRead, &receiveTimer, [&abortAs, watched, limit] {
+            if (watched->bytesAvailable() > limit)
+                abortAs(HttpErrorKind::ResponseTooLarge);
+        });
     }
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &connectTimer, [&] {
         if (!receiving && options.connectTimeout.count() > 0)

@@ -390,7 +390,8 @@ private slots:
         QFETCH(QString, scenario);
         QFETCH(bool, refused);
         const qint64 limit = 1024 * 1024;
-        HttpClientConfig cfg = config(5s);
+        // Time-outs far above what a loaded machine takes: only the limit may end the read.
+        HttpClientConfig cfg = config(60s);
         cfg.maxResponseBytes = limit;
         TricklingServer streaming;
         if (scenario == QLatin1String("announced")) {
