@@ -39,6 +39,13 @@ T* shownChild(QWidget& window, const QString& name)
     return found && found->isVisible() ? found : nullptr;
 }
 
+// The catalogue's row of a product, as the list hands it to the editor.
+ProductDto catalogueRow(SignedInBackOffice& office, const QString& name)
+{
+    const auto source = office.container->read(productRemoteDataSourceProvider);
+    return brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, name)).first();
+}
+
 }  // namespace
 
 // The product forms on screen: typed into and clicked as a person would, and grabbed in the
@@ -103,8 +110,7 @@ private slots:
         QWidget window;
         window.resize(1366, 800);
         window.show();
-        const auto source = office.container->read(productRemoteDataSourceProvider);
-        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Bạc xỉu"))).first();
+        const ProductDto row = catalogueRow(office, QStringLiteral("Bạc xỉu"));
         auto editing = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("priceRowSizeName_1")));
@@ -161,8 +167,7 @@ private slots:
         QWidget window;
         window.resize(1024, 768);
         window.show();
-        const auto source = office.container->read(productRemoteDataSourceProvider);
-        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Cà phê đen"))).first();
+        const ProductDto row = catalogueRow(office, QStringLiteral("Cà phê đen"));
         auto opening = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
@@ -184,8 +189,7 @@ private slots:
         QWidget window;
         window.resize(1366, 800);
         window.show();
-        const auto source = office.container->read(productRemoteDataSourceProvider);
-        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Cà phê đen"))).first();
+        const ProductDto row = catalogueRow(office, QStringLiteral("Cà phê đen"));
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/units"), brix::testing::Failure::status(500));
         auto editing = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
         settleProductForm();
@@ -279,8 +283,7 @@ private slots:
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateClose")), Qt::LeftButton);
         QVERIFY(!brix::testing::wait(std::move(creating)));
 
-        const auto source = office.container->read(productRemoteDataSourceProvider);
-        const ProductDto row = brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Cà phê đen"))).first();
+        const ProductDto row = catalogueRow(office, QStringLiteral("Cà phê đen"));
         auto editing = showProductEditScreen(&window, *office.container, row, files);
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
