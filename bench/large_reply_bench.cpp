@@ -136,13 +136,14 @@ void runUntil(const std::function<bool()>& done)
     loop.exec();
 }
 
-// A list laid out to its end: the scroll range stops growing for a few checks.
-std::function<bool()> laidOut(QListView* list, int rows)
+// A list laid out to its end: its rows came (all at once) and the scroll range stops
+// growing for a few checks.
+std::function<bool()> laidOut(QListView* list)
 {
     auto last = std::make_shared<int>(-1);
     auto still = std::make_shared<int>(0);
-    return [list, rows, last, still] {
-        if (list->model()->rowCount() < rows)
+    return [list, last, still] {
+        if (list->model()->rowCount() == 0)
             return false;
         const int range = list->verticalScrollBar()->maximum();
         *still = range == *last ? *still + 1 : 0;
@@ -169,7 +170,7 @@ QCoro::Task<Json> decodeLikeTheClient(QByteArray bytes)
 }
 
 // The case itself; prints "<stall ms> <peak kB> <ms until laid out>".
-int runCase(const QString& caseName, const QString& file, int rows)
+int runCase(const QString& caseName, const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -253,20 +254,20 @@ int runCase(const QString& caseName, const QString& file, int rows)
                              QPointer<sales_history::InvoiceLookupTab> lookup) -> QCoro::Task<> {
                 auto decoding = decodeLikeTheClient(std::move(reply));
                 Json body = co_await decoding;
-                // As the data source and the repository do.
+                // As the data source, the repository and the screen do.
                 auto building = async::runOffTheLoop([body = std::move(body)] {
                     QList<sales_history::Invoice> invoices;
                     for (const sales_history::InvoiceDto& row : InvoiceRemoteDataSource::invoicesOfSearchReply(body))
                         invoices.append(row.toDomain());
-                    return invoices;
+                    return sales_history::invoiceHubRows(invoices);
                 });
-                const QList<sales_history::Invoice> invoices = co_await building;
+                const sales_history::InvoiceHubRows rows = co_await building;
                 if (!report || !lookup)
                     co_return;
                 const QDate day = QDate::currentDate();
-                report->setData(false, std::nullopt, invoices, day, AppLocalizations::of(),
+                report->setData(false, std::nullopt, rows.figures, day, AppLocalizations::of(),
                                 sales_history::SalesHistoryDeviceType::desktop);
-                lookup->setData(false, std::nullopt, invoices, day, AppLocalizations::of());
+                lookup->setData(false, std::nullopt, rows, day, AppLocalizations::of());
             }(std::move(reply), report, lookup));
         };
     }
@@ -278,7 +279,7 @@ int runCase(const QString& caseName, const QString& file, int rows)
     QElapsedTimer clock;
     clock.start();
     QTimer::singleShot(0, &window, [&feed, &bytes] { feed(std::exchange(bytes, {})); });
-    runUntil(laidOut(list, rows));
+    runUntil(laidOut(list));
     window.repaint();
     const qint64 laidOutMs = clock.elapsed();
     std::printf("%lld %lld %lld\n", static_cast<long long>(watch.longestGapMs()), static_cast<long long>(peakKb()),
@@ -290,14 +291,21 @@ int runCase(const QString& caseName, const QString& file, int rows)
 
 int main(int argc, char** argv)
 {
+    async::tuneAllocatorForWorkers();  // as the application does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 5 && args.at(1) == QLatin1String("--case"))
-        return runCase(args.at(2), args.at(3), args.at(4).toInt());
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--case"))
+        return runCase(args.at(2), args.at(3));
 
     const int rows = args.size() > 1 ? std::max(1000, args.at(1).toInt()) : 100000;
+    // LARGE_REPLY_KEEP=1 keeps the reply files, to run a case alone under a profiler:
+    //   large_reply_bench --case products <dir>/products.json
     QTemporaryDir dir;
+    if (qEnvironmentVariableIntValue("LARGE_REPLY_KEEP")) {
+        dir.setAutoRemove(false);
+        std::printf("replies kept in %s\n", qPrintable(dir.path()));
+    }
     std::printf("%d rows per reply; stall = longest gap of a 5 ms timer; peak = VmHWM of the case's process\n\n", rows);
     std::printf("%-16s %-6s %9s %9s %12s %10s %10s\n", "screen", "", "reply MB", "stall ms", "laid out ms",
                 "peak MB", "vs floor");
@@ -314,7 +322,7 @@ int main(int argc, char** argv)
             const QString caseName = QString::fromLatin1(kind.name) + (floor ? QStringLiteral("-floor") : QString());
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--case"), caseName, file, QString::number(rows)});
+                        {QStringLiteral("--case"), caseName, file});
             child.waitForFinished(180000);
             const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
             for (int i = 0; i < 3 && i < parts.size(); ++i)

@@ -2,11 +2,13 @@
 #include "core/diagnostics/crash_log.h"
 #include "core/error_handling/unhandled_error_reporter.h"
 #include "platform/async/detach.h"
+#include "platform/async/off_the_loop.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    brix::async::tuneAllocatorForWorkers();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brix"));
     QApplication::setOrganizationName(QStringLiteral("Tolva"));

@@ -7,6 +7,7 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QCoroTimer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,6 +58,21 @@ QCoro::Task<std::invoke_result_t<Work>> runOffTheLoopIf(bool large, Work work)
     auto running = runOffTheLoop(std::move(work));
     co_return co_await running;
 }
+
+// Drops `value` on a worker thread when `large`: freeing the last copy of a large reply's
+// records costs the loop about what building them cost. `value` must be safe to free on
+// another thread (values and implicitly shared Qt containers of them).
+template <typename T>
+void releaseOffTheLoopIf(bool large, T value)
+{
+    if (!large)
+        return;
+    QThreadPool::globalInstance()->start([value = std::move(value)]() mutable { T dropped = std::move(value); });
+}
+
+// Called first thing in main: keeps a worker that frees a large reply's records from
+// holding the allocator's lock long enough to freeze the loop.
+void tuneAllocatorForWorkers();
 
 // Lets the event loop run once (timers, input, painting) before going on.
 inline QCoro::Task<> nextTurn()

@@ -149,6 +149,46 @@ private slots:
         QCOMPARE(order, (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     }
 
+    // The tabs' rows of a load: what the visible list, newest first, and the report's
+    // figures give, with each row's day, without copying an invoice.
+    void hubRowsOfALoad()
+    {
+        const QList<Invoice> invoices{
+            hubTestInvoice(QStringLiteral("a"), 10, std::nullopt),
+            hubTestInvoice(QStringLiteral("b"), 20, hubTestTime(8, 9)),
+            hubTestInvoice(QStringLiteral("x"), 40, hubTestTime(10, 9), std::nullopt, InvoiceStatus::cancelled),
+            hubTestInvoice(QStringLiteral("c"), 30, std::nullopt, hubTestTime(9, 9)),
+            hubTestInvoice(QStringLiteral("d"), 50, hubTestTime(8, 17)),
+            hubTestInvoice(QStringLiteral("e"), 60, hubTestTime(9, 9)),  // same time as c: load order kept
+        };
+        const InvoiceHubRows rows = invoiceHubRows(invoices);
+        QVERIFY(rows.loaded.isSharedWith(invoices));
+        QStringList order;
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            order << rows.at(row).id;
+        QStringList expected;
+        for (const Invoice& invoice : salesHistoryNewestFirst(salesHistoryVisibleInvoices(invoices)))
+            expected << invoice.id;
+        QCOMPARE(order, expected);
+        QCOMPARE(order, (QStringList{QStringLiteral("c"), QStringLiteral("e"), QStringLiteral("d"), QStringLiteral("b"),
+                                     QStringLiteral("a")}));
+        QCOMPARE(rows.days, (QList<QDate>{QDate(2026, 12, 9), QDate(2026, 12, 9), QDate(2026, 12, 8),
+                                          QDate(2026, 12, 8), QDate()}));
+        // A day's title goes on the first row of each later day; none on the timeless row.
+        QCOMPARE(rows.startedDay(0), QDate());
+        QCOMPARE(rows.startedDay(1), QDate());
+        QCOMPARE(rows.startedDay(2), QDate(2026, 12, 8));
+        QCOMPARE(rows.startedDay(3), QDate());
+        QCOMPARE(rows.startedDay(4), QDate());
+
+        const InvoiceReportFigures figures = computeInvoiceReportFigures(salesHistoryVisibleInvoices(invoices));
+        QCOMPARE(rows.figures.revenue, figures.revenue);
+        QCOMPARE(rows.figures.count, 5);
+        QCOMPARE(rows.figures.hourly, figures.hourly);
+        QCOMPARE(rows.figures.scaleTop, figures.scaleTop);
+        QCOMPARE(invoiceHubRows({}).size(), 0);
+    }
+
     void paymentBadge_data()
     {
         QTest::addColumn<QList<int>>("methods");

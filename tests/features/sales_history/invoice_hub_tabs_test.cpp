@@ -55,7 +55,7 @@ private slots:
                                       hubTabsInvoice(QStringLiteral("2"), hubTabsTime(16, 8), 45000),
                                       hubTabsInvoice(QStringLiteral("3"), hubTabsTime(15, 20), 52000),
                                       hubTabsInvoice(QStringLiteral("4"), hubTabsTime(16, 11), 27000)};
-        tab.setData(false, std::nullopt, invoices, QDate(2026, 12, 14), vi);
+        tab.setData(false, std::nullopt, invoiceHubRows(invoices), QDate(2026, 12, 14), vi);
         QCoreApplication::processEvents();
 
         QCOMPARE(tab.findChild<QLabel*>(QStringLiteral("invoiceLookupDate"))->text(), hubTabsDayTitle(16));
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), plain);
 
         // Without invoices the band shows the range's start.
-        tab.setData(false, std::nullopt, {}, QDate(2026, 12, 14), vi);
+        tab.setData(false, std::nullopt, InvoiceHubRows{}, QDate(2026, 12, 14), vi);
         QCOMPARE(tab.findChild<QLabel*>(QStringLiteral("invoiceLookupDate"))->text(), hubTabsDayTitle(14));
     }
 
@@ -87,7 +87,8 @@ private slots:
         tab.resize(1000, 900);
         tab.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
-        tab.setData(false, std::nullopt, {hubTabsInvoice(QStringLiteral("1"), hubTabsTime(14, 10), 3000000000.0)},
+        tab.setData(false, std::nullopt,
+                    computeInvoiceReportFigures({hubTabsInvoice(QStringLiteral("1"), hubTabsTime(14, 10), 3000000000.0)}),
                     QDate(2026, 12, 14), vi, SalesHistoryDeviceType::desktop);
         auto* view = tab.findChild<QGraphicsView*>(QStringLiteral("invoiceReportChart"));
         QVERIFY(view);

@@ -5,6 +5,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/bounded_text.h"
 #include "core/utils/number_formatter.h"
+#include "platform/async/off_the_loop.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +18,8 @@ constexpr int kRowGap = 8;       // between cards
 constexpr int kCardPadding = 14;
 constexpr int kIconBox = 44;
 constexpr int kChipHeight = 22;
+// Rows from which the old list is freed off the loop.
+constexpr qsizetype kLargeRowCount = 5000;
 
 struct ProductRowFonts {
     QFont name;
@@ -72,35 +75,34 @@ QStringList nameLines(const QFont& font, const QString& name, int width)
 
 void ProductListModel::setProducts(const QList<ProductDto>& products)
 {
+    // Shared, not copied: a row's texts are made when a view asks for them, so a reply of
+    // 100,000 products costs the loop nothing here.
     beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(products.size());
-    for (const ProductDto& product : products)
-        m_rows.append(Row{boundedText(shownName(product)), boundedText(product.code.value_or(QString()).trimmed()),
-                          boundedText(product.unit.value_or(QString()).trimmed()), shownPrice(product.price)});
+    QList<ProductDto> shown = std::exchange(m_products, products);
     endResetModel();
+    async::releaseOffTheLoopIf(shown.size() >= kLargeRowCount, std::move(shown));
 }
 
 int ProductListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_products.size());
 }
 
 QVariant ProductListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_products.size())
         return {};
-    const Row& row = m_rows.at(index.row());
+    const ProductDto& product = m_products.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.name;
+        return boundedText(shownName(product));
     case CodeRole:
-        return row.code;
+        return boundedText(product.code.value_or(QString()).trimmed());
     case UnitRole:
-        return row.unit;
+        return boundedText(product.unit.value_or(QString()).trimmed());
     case PriceRole:
-        return row.price;
+        return shownPrice(product.price);
     default:
         return {};
     }

@@ -26,13 +26,7 @@ public:
     static QString shownPrice(double price);
 
 private:
-    struct Row {
-        QString name;
-        QString code;
-        QString unit;
-        QString price;
-    };
-    QList<Row> m_rows;
+    QList<ProductDto> m_products;
 };
 
 // Paints one product as a card: a product icon, the name on at most two lines, chips for

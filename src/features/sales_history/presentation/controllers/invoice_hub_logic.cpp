@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace brix::sales_history {
 
@@ -111,14 +112,22 @@ std::optional<QDateTime> salesHistoryInvoiceTime(const Invoice& invoice)
     return invoice.paidAt ? invoice.paidAt : invoice.createdAt;
 }
 
+namespace {
+
+// Newest first; without a time last.
+bool newerFirst(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)
+{
+    if (!a || !b)
+        return a.has_value() && !b.has_value();
+    return *a > *b;
+}
+
+}  // namespace
+
 QList<Invoice> salesHistoryNewestFirst(QList<Invoice> invoices)
 {
     std::stable_sort(invoices.begin(), invoices.end(), [](const Invoice& a, const Invoice& b) {
-        const std::optional<QDateTime> ta = salesHistoryInvoiceTime(a);
-        const std::optional<QDateTime> tb = salesHistoryInvoiceTime(b);
-        if (!ta || !tb)
-            return ta.has_value() && !tb.has_value();
-        return *ta > *tb;
+        return newerFirst(salesHistoryInvoiceTime(a), salesHistoryInvoiceTime(b));
     });
     return invoices;
 }
@@ -147,22 +156,71 @@ InvoicePaymentIconKind invoicePaymentIconKind(const Invoice& invoice)
     return InvoicePaymentIconKind::none;
 }
 
-InvoiceReportFigures computeInvoiceReportFigures(const QList<Invoice>& invoices)
+namespace {
+
+void addToReport(InvoiceReportFigures& figures, const Invoice& invoice)
 {
-    InvoiceReportFigures figures;
-    for (const Invoice& invoice : invoices) {
-        figures.revenue += invoice.cart.grandTotal;
-        figures.tax += invoice.cart.totalTax;
-        ++figures.count;
-        // The hour as the record holds it, not turned to local time.
-        if (const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice))
-            figures.hourly[std::clamp(time->time().hour(), 0, 23)] += invoice.cart.grandTotal;
-    }
+    figures.revenue += invoice.cart.grandTotal;
+    figures.tax += invoice.cart.totalTax;
+    ++figures.count;
+    // The hour as the record holds it, not turned to local time.
+    if (const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice))
+        figures.hourly[std::clamp(time->time().hour(), 0, 23)] += invoice.cart.grandTotal;
+}
+
+void finishReport(InvoiceReportFigures& figures)
+{
     figures.average = figures.count > 0 ? figures.revenue / figures.count : 0;
     figures.subtotal = std::max(0.0, figures.revenue - figures.tax);
     const double largest = *std::max_element(figures.hourly.begin(), figures.hourly.end());
     figures.scaleTop = largest > 0 ? largest * 1.15 : 1;
+}
+
+}  // namespace
+
+InvoiceReportFigures computeInvoiceReportFigures(const QList<Invoice>& invoices)
+{
+    InvoiceReportFigures figures;
+    for (const Invoice& invoice : invoices)
+        addToReport(figures, invoice);
+    finishReport(figures);
     return figures;
+}
+
+QDate InvoiceHubRows::startedDay(qsizetype row) const
+{
+    const QDate day = days.value(row);
+    return row > 0 && day.isValid() && day != days.value(row - 1) ? day : QDate();
+}
+
+InvoiceHubRows invoiceHubRows(const QList<Invoice>& loaded)
+{
+    InvoiceHubRows rows;
+    rows.loaded = loaded;
+    // Each time read once: a comparison of two invoices would read both again.
+    struct Key {
+        qsizetype position;
+        std::optional<QDateTime> time;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(loaded.size()));
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        const Invoice& invoice = loaded.at(i);
+        if (invoice.status == InvoiceStatus::cancelled)
+            continue;
+        keys.push_back({i, salesHistoryInvoiceTime(invoice)});
+        addToReport(rows.figures, invoice);
+    }
+    finishReport(rows.figures);
+    // As salesHistoryNewestFirst orders them.
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return newerFirst(a.time, b.time); });
+    rows.newestFirst.reserve(qsizetype(keys.size()));
+    rows.days.reserve(qsizetype(keys.size()));
+    for (const Key& key : keys) {
+        rows.newestFirst << key.position;
+        rows.days << (key.time ? key.time->toLocalTime().date() : QDate());
+    }
+    return rows;
 }
 
 InvoiceHubController::InvoiceHubController(ProviderContainer& container, InvoiceLookupParams params, QDate from,

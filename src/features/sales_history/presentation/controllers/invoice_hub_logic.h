@@ -88,6 +88,24 @@ struct InvoiceReportFigures {
 };
 InvoiceReportFigures computeInvoiceReportFigures(const QList<Invoice>& invoices);
 
+// What both tabs show of one load, worked out once: the visible invoices newest first, as
+// positions in the loaded list (no invoice is copied), each row's local day, and the
+// report's figures. Made off the event loop for a large load.
+struct InvoiceHubRows {
+    QList<Invoice> loaded;          // as loaded, shared
+    QList<qsizetype> newestFirst;   // positions in `loaded`
+    QList<QDate> days;              // per row; null without a time
+    InvoiceReportFigures figures;
+
+    qsizetype size() const { return newestFirst.size(); }
+    const Invoice& at(qsizetype row) const { return loaded.at(newestFirst.at(row)); }
+    // The row's day when it differs from the row above (the first row's is the band's).
+    QDate startedDay(qsizetype row) const;
+};
+InvoiceHubRows invoiceHubRows(const QList<Invoice>& loaded);
+// From this many loaded invoices the rows are made, and freed, off the event loop.
+inline constexpr qsizetype largeInvoiceHubLoad = 500;
+
 // What the hub asks of its screen: a date filter and navigation.
 class InvoiceHubNavigation {
 public:

@@ -14,6 +14,7 @@
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
 #include "localization/localization_extension.h"
 #include "platform/async/detach.h"
+#include "platform/async/off_the_loop.h"
 #include "platform/routing/router.h"
 
 #include <QCoreApplication>
@@ -350,9 +351,37 @@ void InvoiceHubScreen::render()
 
     const InvoiceLookupState state = m_consumer.watch(invoiceLookupControllerProvider(m_controller->params()));
     m_refresh->setEnabled(!state.isLoading);
-    const QList<Invoice> invoices = salesHistoryVisibleInvoices(state.invoices);
-    m_reportTab->setData(state.isLoading, state.error, invoices, m_controller->from(), t, *m_device);
-    m_lookupTab->setData(state.isLoading, state.error, invoices, m_controller->from(), t);
+    const bool preparing = !state.error && !prepareRows(state.invoices);
+    m_reportTab->setData(state.isLoading || preparing, state.error, m_rows.figures, m_controller->from(), t, *m_device);
+    m_lookupTab->setData(state.isLoading || preparing, state.error, m_rows, m_controller->from(), t);
+}
+
+bool InvoiceHubScreen::prepareRows(const QList<Invoice>& loaded)
+{
+    if (loaded.isSharedWith(m_rows.loaded))
+        return true;
+    if (loaded.size() < largeInvoiceHubLoad) {
+        async::releaseOffTheLoopIf(m_rows.loaded.size() >= largeInvoiceHubLoad,
+                                   std::exchange(m_rows, invoiceHubRows(loaded)));
+        m_preparing.reset();
+        return true;
+    }
+    if (m_preparing && loaded.isSharedWith(*m_preparing))
+        return false;
+    m_preparing = loaded;
+    async::detach([](QPointer<InvoiceHubScreen> screen, QList<Invoice> loaded) -> QCoro::Task<> {
+        auto making = async::runOffTheLoop([loaded] { return invoiceHubRows(loaded); });
+        InvoiceHubRows rows = co_await making;
+        if (!screen || !screen->m_preparing || !screen->m_preparing->isSharedWith(rows.loaded)) {
+            async::releaseOffTheLoopIf(true, std::move(rows));
+            co_return;
+        }
+        screen->m_preparing.reset();
+        async::releaseOffTheLoopIf(true, std::exchange(screen->m_rows, std::move(rows)));
+        screen->m_consumer.scheduleRender();
+    }(QPointer<InvoiceHubScreen>(this), loaded),
+                  QStringLiteral("sales history: rows"));
+    return false;
 }
 
 void InvoiceHubScreen::openInvoice(const QString& invoiceId)

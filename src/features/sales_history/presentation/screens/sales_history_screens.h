@@ -75,6 +75,9 @@ private:
     void render();
     void applyDevice();
     void openInvoice(const QString& invoiceId);
+    // The tabs' rows of `loaded`: at once for a small load, off the loop for a large one.
+    // False while they are being made.
+    bool prepareRows(const QList<Invoice>& loaded);
 
     ProviderContainer& m_container;
     QPointer<Router> m_router;
@@ -95,6 +98,8 @@ private:
     InvoiceReportTab* m_reportTab = nullptr;
     InvoiceLookupTab* m_lookupTab = nullptr;
     QList<QWidget*> m_dividers;
+    InvoiceHubRows m_rows;
+    std::optional<QList<Invoice>> m_preparing;  // the load whose rows are being made
     ProviderConsumer m_consumer;
 };
 

@@ -9,6 +9,7 @@
 #include "core/utils/bounded_text.h"
 #include "core/utils/number_formatter.h"
 #include "features/sales_history/presentation/sales_history_texts.h"
+#include "platform/async/off_the_loop.h"
 
 #include <QAction>
 #include <QLabel>
@@ -59,35 +60,35 @@ std::optional<QDate> InvoiceLookupListModel::invoiceDay(const Invoice& invoice)
     return time->toLocalTime().date();
 }
 
-void InvoiceLookupListModel::setInvoices(const QList<Invoice>& invoices, const QString& walkInName,
-                                         std::function<QString(const QDate&)> dayTitle)
+QString InvoiceLookupListModel::dayTitle(const QLocale& locale, const QDate& day)
 {
-    QStringList headers;
-    headers.reserve(invoices.size());
-    for (qsizetype i = 0; i < invoices.size(); ++i) {
-        const std::optional<QDate> day = invoiceDay(invoices[i]);
-        const bool starts = i > 0 && day && day != invoiceDay(invoices[i - 1]);
-        headers << (starts && dayTitle ? dayTitle(*day) : QString());
-    }
-    if (invoices == m_invoices && walkInName == m_walkInName && headers == m_dayHeaders)
+    return locale.toString(day, QLocale::LongFormat);
+}
+
+void InvoiceLookupListModel::setRows(const InvoiceHubRows& rows, const QString& walkInName, const QLocale& locale)
+{
+    if (rows.newestFirst.isSharedWith(m_rows.newestFirst) && rows.loaded.isSharedWith(m_rows.loaded)
+        && walkInName == m_walkInName && locale == m_locale)
         return;
     beginResetModel();
-    m_invoices = invoices;
+    InvoiceHubRows shown = std::exchange(m_rows, rows);
     m_walkInName = walkInName;
-    m_dayHeaders = headers;
+    m_locale = locale;
     endResetModel();
+    // A large load's last copy is freed off the loop.
+    async::releaseOffTheLoopIf(shown.loaded.size() >= largeInvoiceHubLoad, std::move(shown));
 }
 
 int InvoiceLookupListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_invoices.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant InvoiceLookupListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_invoices.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Invoice& invoice = m_invoices[index.row()];
+    const Invoice& invoice = m_rows.at(index.row());
     switch (role) {
     case TotalRole:
     case Qt::DisplayRole:
@@ -103,7 +104,9 @@ QVariant InvoiceLookupListModel::data(const QModelIndex& index, int role) const
     case InvoiceIdRole:
         return invoice.id;
     case DayHeaderRole:
-        return m_dayHeaders.value(index.row());
+        if (const QDate day = m_rows.startedDay(index.row()); day.isValid())
+            return dayTitle(m_locale, day);
+        return QString();
     case Qt::AccessibleTextRole:
         return data(index, TotalRole).toString() + QStringLiteral(", ") + data(index, CustomerRole).toString()
                + QStringLiteral(", ") + data(index, TimeRole).toString();
@@ -298,15 +301,14 @@ void InvoiceLookupTab::applyTheme()
     m_loading->setColor(colors.primary);
 }
 
-void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error, const QList<Invoice>& invoices,
+void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error, const InvoiceHubRows& rows,
                                const QDate& rangeStart, const AppLocalizations& l10n)
 {
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
     m_search->setPlaceholderText(l10n(texts::searchHint));
     const QLocale locale = l10n.locale().toQLocale();
-    const auto dayTitle = [locale](const QDate& day) { return locale.toString(day, QLocale::LongFormat); };
-    m_date->setText(dayTitle(rangeStart));
+    m_date->setText(InvoiceLookupListModel::dayTitle(locale, rangeStart));
     if (loading) {
         m_stack->setCurrentIndex(0);
         return;
@@ -316,13 +318,11 @@ void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error
         m_stack->setCurrentWidget(m_failure);
         return;
     }
-    m_model->setInvoices(salesHistoryNewestFirst(invoices), l10n(texts::walkInCustomer), dayTitle);
+    m_model->setRows(rows, l10n(texts::walkInCustomer), locale);
     // The band above the list is the first day's title; later days get theirs in the list.
-    if (!m_model->invoices().isEmpty()) {
-        if (const std::optional<QDate> first = InvoiceLookupListModel::invoiceDay(m_model->invoices().first()))
-            m_date->setText(dayTitle(*first));
-    }
-    if (invoices.isEmpty()) {
+    if (rows.size() > 0 && rows.days.first().isValid())
+        m_date->setText(InvoiceLookupListModel::dayTitle(locale, rows.days.first()));
+    if (rows.size() == 0) {
         m_message->setText(l10n(texts::noResults));
         applyTextStyle(m_message, theme.typo().bodyMedium.withColor(colors.textSecondary));
         m_stack->setCurrentIndex(1);

@@ -7,10 +7,10 @@
 #include <QAbstractListModel>
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -35,21 +35,22 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Replaced only when the invoices differ, so the current row survives a repaint.
-    // `dayTitle` writes a day as its title.
-    void setInvoices(const QList<Invoice>& invoices, const QString& walkInName,
-                     std::function<QString(const QDate&)> dayTitle = {});
-    const QList<Invoice>& invoices() const { return m_invoices; }
+    // Replaced only when the rows differ, so the current row survives a repaint. A day's
+    // title is written in `locale`.
+    void setRows(const InvoiceHubRows& rows, const QString& walkInName, const QLocale& locale);
+    const InvoiceHubRows& rows() const { return m_rows; }
     // The local day of an invoice, when it has a time.
     static std::optional<QDate> invoiceDay(const Invoice& invoice);
+    // How a day's title reads.
+    static QString dayTitle(const QLocale& locale, const QDate& day);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<Invoice> m_invoices;
+    InvoiceHubRows m_rows;
     QString m_walkInName;
-    QStringList m_dayHeaders;  // per row; empty when the row continues the day above
+    QLocale m_locale;
 };
 
 // A row: the payment badge, the total over the customer, the time and a chevron; below a
@@ -71,7 +72,7 @@ class InvoiceLookupTab : public QWidget {
 public:
     explicit InvoiceLookupTab(QWidget* parent = nullptr);
 
-    void setData(bool loading, const std::optional<QString>& error, const QList<Invoice>& invoices,
+    void setData(bool loading, const std::optional<QString>& error, const InvoiceHubRows& rows,
                  const QDate& rangeStart, const AppLocalizations& l10n);
 
     QLineEdit* searchField() const { return m_search; }

@@ -199,7 +199,7 @@ void InvoiceReportTab::applyTheme()
         divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QtThemeStyle::css(colors.divider)));
 }
 
-void InvoiceReportTab::setData(bool loading, const std::optional<QString>& error, const QList<Invoice>& invoices,
+void InvoiceReportTab::setData(bool loading, const std::optional<QString>& error, const InvoiceReportFigures& figures,
                                const QDate& rangeStart, const AppLocalizations& l10n, SalesHistoryDeviceType device)
 {
     applyTheme();
@@ -213,7 +213,7 @@ void InvoiceReportTab::setData(bool loading, const std::optional<QString>& error
         return;
     }
     m_stack->setCurrentIndex(2);
-    m_figures = computeInvoiceReportFigures(invoices);
+    m_figures = figures;
     m_kpis->setDirection(device == SalesHistoryDeviceType::mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_kpiValues[0]->setText(NumberFormatter::formatNumber(m_figures.revenue));
     m_kpiValues[1]->setText(QString::number(m_figures.count));

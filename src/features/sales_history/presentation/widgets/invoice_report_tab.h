@@ -38,7 +38,8 @@ class InvoiceReportTab : public QWidget {
 public:
     explicit InvoiceReportTab(QWidget* parent = nullptr);
 
-    void setData(bool loading, const std::optional<QString>& error, const QList<Invoice>& invoices,
+    // `figures`: the listed invoices' (computeInvoiceReportFigures or InvoiceHubRows).
+    void setData(bool loading, const std::optional<QString>& error, const InvoiceReportFigures& figures,
                  const QDate& rangeStart, const AppLocalizations& l10n, SalesHistoryDeviceType device);
 
     const InvoiceReportFigures& figures() const { return m_figures; }
