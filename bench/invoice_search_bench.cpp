@@ -6,8 +6,8 @@
 //
 //   cmake --preset bench && cmake --build --preset bench --target invoice_search_bench
 //   build/bench/bench/invoice_search_bench
-#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
-#include "features/sales_history/data/models/invoice_dto.h"
+#include "sales/history/data/datasources/invoice_remote_data_source.h"
+#include "sales/history/data/models/invoice_dto.h"
 
 #include <QElapsedTimer>
 

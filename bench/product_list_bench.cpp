@@ -6,7 +6,7 @@
 //
 //   cmake --preset bench && cmake --build --preset bench --target product_list_bench
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/product_list_bench [rounds]
-#include "features/pos/data/dtos/product_dto.h"
+#include "sales/data/dtos/product_dto.h"
 #include "features/products/presentation/widgets/product_list_rows.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 //   cmake --preset bench && cmake --build --preset bench --target table_pos_screen_bench
 //   build/bench/bench/table_pos_screen_bench
 #include "core/account/session_providers.h"
-#include "features/pos/presentation/shared/providers/pos_products_providers.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_products_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_products_grid.h"
 #include "features/pos/presentation/table_pos/table_pos_screen.h"

@@ -6,7 +6,7 @@
 #include "core/navigation/pop_or_go.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
-#include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "common_widgets/date_filter/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_period_sheet.h"
 #include "features/reports/domain/report_menu_item.h"
 #include "localization/localization_extension.h"

@@ -1,7 +1,7 @@
 #include "app/layouts/app_drawer.h"
 #include "app/layouts/global_app_bar.h"
 #include "app/layouts/main_layout.h"
-#include "app_test_support.h"
+#include "../app_test_support.h"
 #include "core/desktop/desktop_window_providers.h"
 #include "fake_window_manager.h"
 #include "features/home/presentation/providers/overview_date_presets.h"

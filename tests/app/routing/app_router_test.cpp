@@ -1,4 +1,4 @@
-#include "app_test_support.h"
+#include "../app_test_support.h"
 #include "common_widgets/plain_page.h"
 #include "features/customers/presentation/screens/customers_screens.h"
 #include "features/settings/presentation/shared/adaptive_settings_page.h"

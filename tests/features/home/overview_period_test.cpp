@@ -1,7 +1,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
 #include "core/utils/clock_provider.h"
-#include "features/home/presentation/controllers/overview_custom_range_controller.h"
+#include "common_widgets/date_filter/overview_custom_range_controller.h"
 #include "features/home/presentation/providers/overview_date_presets.h"
 #include "features/home/presentation/widgets/overview_custom_date_range_dialog.h"
 #include "features/home/presentation/widgets/overview_period_sheet.h"

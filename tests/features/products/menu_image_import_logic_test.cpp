@@ -1,6 +1,6 @@
 #include "common_widgets/snack_bar.h"
 #include "core/exceptions/app_exception.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/providers/repository_providers.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_logic.h"
 #include "features/products/presentation/menu_image_import/menu_image_upload_prepare.h"
 #include "features/products/presentation/utils/product_menu_image_picker.h"

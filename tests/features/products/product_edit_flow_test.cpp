@@ -1,5 +1,5 @@
-#include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/data/datasources/product_remote_data_source.h"
+#include "sales/providers/repository_providers.h"
 #include "features/products/presentation/product_forms/product_create_controller.h"
 #include "features/products/presentation/product_forms/product_edit_controller.h"
 #include "localization/app_localizations.h"

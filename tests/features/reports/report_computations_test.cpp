@@ -2,7 +2,7 @@
 #include "features/reports/presentation/screens/reports_screens.h"
 #include "features/reports/presentation/screens/revenue_report_screens.h"
 #include "features/reports/presentation/screens/topping_report_screen.h"
-#include "features/reports/presentation/shared/report_date_filter.h"
+#include "common_widgets/date_filter/report_date_filter.h"
 #include "features/reports/presentation/shared/report_frames.h"
 #include "features/reports/presentation/shared/report_grouped_lookup_tab.h"
 #include "features/reports/presentation/shared/report_view_frame.h"

@@ -1,4 +1,4 @@
-#include "features/pos/domain/models/sales_order_results.h"
+#include "sales/domain/models/sales_order_results.h"
 #include "features/reports/domain/unpaid_order_hierarchy.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "json_text.h"

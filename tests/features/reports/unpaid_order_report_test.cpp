@@ -1,5 +1,5 @@
-#include "features/pos/presentation/shared/providers/pos_hand_over.h"
-#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
+#include "sales/state/providers/pos_hand_over.h"
+#include "sales/state/providers/pos_table_drafts_store.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"

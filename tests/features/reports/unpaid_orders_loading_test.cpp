@@ -1,5 +1,5 @@
 #include "core/exceptions/app_exception.h"
-#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
+#include "sales/state/providers/pos_table_drafts_store.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_providers.h"
 #include "json_text.h"
 #include "signed_in_owner_back_office.h"

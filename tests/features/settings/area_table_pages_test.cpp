@@ -1,4 +1,4 @@
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
 #include "settings_area_fixture.h"

@@ -1,5 +1,5 @@
 #include "core/exceptions/app_exception.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_controllers.h"
 #include "features/settings/presentation/tables/area_table_requests.h"
 #include "platform/network/http_error.h"

@@ -5,7 +5,7 @@
 // test labels sent to the loopback printer, and the product picker's search timers driven
 // by hand.
 
-#include "features/settings/data/label_print_settings_storage.h"
+#include "printouts/settings/label_print_settings_storage.h"
 #include "features/settings/presentation/printers/label_print_product_picker_controller.h"
 #include "features/settings/presentation/printers/label_printer_form_controller.h"
 #include "platform/time/fake_clock.h"

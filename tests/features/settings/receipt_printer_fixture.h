@@ -4,7 +4,7 @@
 // stand-ins: a recording system printing service, a fake Bluetooth central, a recording
 // settings opener and a loopback LAN printer for test pages.
 
-#include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "features/settings/presentation/printers/app_settings_opener.h"
 #include "features/settings/presentation/printers/invoice_printer_sheet_controller.h"
 #include "printing/fake_ble_central.h"

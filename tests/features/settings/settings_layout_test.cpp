@@ -1,6 +1,6 @@
 #include "core/diagnostics/app_version.h"
 #include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
-#include "features/settings/presentation/providers/table_management_enabled_provider.h"
+#include "sales/store/table_management_enabled_provider.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
 #include "settings_area_fixture.h"

@@ -1,6 +1,6 @@
-#include "features/pos/invoice_print/invoice_pdf_fonts.h"
+#include "printouts/invoice_print/invoice_pdf_fonts.h"
 #include "features/pos/presentation/checkout/checkout_panels.h"
-#include "../pos_test_metatypes.h"
+#include "../../../printouts/pos_test_metatypes.h"
 #include "task_wait.h"
 #include "test_registry.h"
 

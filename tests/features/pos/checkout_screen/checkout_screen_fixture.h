@@ -6,8 +6,8 @@
 
 #include "core/storage/account_storage.h"
 #include "core/sync/sync_providers.h"
-#include "features/pos/presentation/controllers/cart_controller.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/controllers/cart_controller.h"
+#include "sales/providers/repository_providers.h"
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 

@@ -1,4 +1,4 @@
-#include "features/pos/invoice_print/invoice_pdf_fonts.h"
+#include "printouts/invoice_print/invoice_pdf_fonts.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme.h"
 #include "features/pos/presentation/checkout/checkout_panels.h"

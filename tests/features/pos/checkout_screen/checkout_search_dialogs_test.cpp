@@ -1,4 +1,4 @@
-#include "features/pos/invoice_print/invoice_pdf_fonts.h"
+#include "printouts/invoice_print/invoice_pdf_fonts.h"
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/checkout/checkout_search_dialogs.h"
 #include "checkout_screen_fixture.h"

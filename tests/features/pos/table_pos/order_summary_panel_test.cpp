@@ -1,5 +1,5 @@
 #include "core/account/session_providers.h"
-#include "features/pos/presentation/providers/sales_data_providers.h"
+#include "sales/providers/sales_data_providers.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"

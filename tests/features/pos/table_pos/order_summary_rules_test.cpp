@@ -1,4 +1,4 @@
-#include "features/pos/invoice_print/printable_invoice_composer.h"
+#include "printouts/invoice_print/printable_invoice_composer.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "json_text.h"
 #include "test_registry.h"

@@ -5,7 +5,7 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_module.h"
 #include "core/sync/sync_providers.h"
-#include "features/pos/presentation/providers/sales_data_providers.h"
+#include "sales/providers/sales_data_providers.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/storage/app_paths.h"
 #include "platform/time/fake_clock.h"

@@ -1,5 +1,5 @@
-#include "features/pos/presentation/shared/providers/pos_hand_over.h"
-#include "features/pos/presentation/shared/providers/pos_products_providers.h"
+#include "sales/state/providers/pos_hand_over.h"
+#include "sales/state/providers/pos_products_providers.h"
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
 #include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"

@@ -1,5 +1,5 @@
-#include "features/pos/presentation/shared/providers/pos_products_providers.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_products_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "platform/time/fake_clock.h"

@@ -1,5 +1,5 @@
 #include "core/account/session_providers.h"
-#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
+#include "sales/state/providers/pos_table_drafts_store.h"
 #include "features/pos/presentation/table_pos/table_pos_provider_scope.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "signed_in_owner_back_office.h"

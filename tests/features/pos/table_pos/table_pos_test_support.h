@@ -4,7 +4,7 @@
 // a gate that holds awaited results until the test hands them out, and an order repository
 // that can hold the back office's answers back.
 
-#include "features/pos/domain/repositories/order_repository.h"
+#include "sales/domain/repositories/order_repository.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 

@@ -9,7 +9,7 @@
 #include "features/home/presentation/providers/home_config_provider.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/initialization/presentation/providers/locations_provider.h"
-#include "features/pos/presentation/shared/providers/pos_session_cache.h"
+#include "sales/state/providers/pos_session_cache.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include "features/customers/presentation/customers_texts.h"
 #include "features/customers/presentation/providers/customer_category_providers.h"
 #include "features/customers/presentation/shared/widgets/customers_page_shell.h"
-#include "features/pos/presentation/providers/repository_providers.h"
-#include "features/pos/data/datasources/customer_remote_data_source.h"
+#include "sales/providers/repository_providers.h"
+#include "sales/data/datasources/customer_remote_data_source.h"
 #include "localization/localization_extension.h"
 #include "platform/async/detach.h"
 

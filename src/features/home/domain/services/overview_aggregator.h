@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/home/domain/models/overview_snapshot.h"
-#include "features/sales_history/data/models/invoice_dto.h"
+#include "sales/history/data/models/invoice_dto.h"
 #include "platform/json/json.h"
 
 #include <QDateTime>

@@ -9,7 +9,7 @@
 #include "core/utils/number_formatter.h"
 #include "features/home/presentation/dashboard/hourly_revenue_chart_view.h"
 #include "features/home/presentation/dashboard/overview_dashboard_rows.h"
-#include "features/home/presentation/overview_texts.h"
+#include "common_widgets/date_filter/overview_texts.h"
 #include "features/home/presentation/providers/overview_date_presets.h"
 #include "features/home/presentation/widgets/overview_custom_date_range_dialog.h"
 #include "localization/localization_extension.h"

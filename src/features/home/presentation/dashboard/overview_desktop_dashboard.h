@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/home/domain/models/overview_snapshot.h"
-#include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "common_widgets/date_filter/overview_date_range_provider.h"
 #include "platform/state/state.h"
 
 #include <QScrollArea>

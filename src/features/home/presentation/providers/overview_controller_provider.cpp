@@ -4,7 +4,7 @@
 #include "core/logging/logger_service.h"
 #include "core/network/api_client_registry.h"
 #include "features/home/domain/services/overview_aggregator.h"
-#include "features/pos/presentation/providers/sales_data_providers.h"
+#include "sales/providers/sales_data_providers.h"
 #include "platform/async/off_the_loop.h"
 
 namespace brix {

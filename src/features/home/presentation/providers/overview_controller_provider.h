@@ -2,9 +2,9 @@
 
 #include "features/home/data/datasources/revenue_report_remote_data_source.h"
 #include "features/home/domain/models/overview_snapshot.h"
-#include "features/home/presentation/providers/overview_date_range_provider.h"
-#include "features/pos/data/datasources/order_remote_data_source.h"
-#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
+#include "common_widgets/date_filter/overview_date_range_provider.h"
+#include "sales/data/datasources/order_remote_data_source.h"
+#include "sales/history/data/datasources/invoice_remote_data_source.h"
 #include "platform/async/latest_only.h"
 #include "platform/state/state.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/home/presentation/providers/overview_date_range_provider.h"
+#include "common_widgets/date_filter/overview_date_range_provider.h"
 #include "platform/time/clock.h"
 
 #include <functional>

@@ -13,8 +13,8 @@
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/initialization/domain/services/location_initialization_service.h"
 #include "features/initialization/presentation/providers/locations_provider.h"
-#include "features/pos/presentation/shared/providers/pos_session_cache.h"
-#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+#include "sales/state/providers/pos_session_cache.h"
+#include "sales/state/providers/pos_session_scope.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

@@ -4,7 +4,7 @@
 #include "features/pos/presentation/checkout/checkout_icons.h"
 #include "features/pos/presentation/checkout/checkout_style.h"
 #include "features/pos/presentation/checkout/checkout_texts.h"
-#include "features/settings/presentation/widgets/dialog_answer.h"
+#include "common_widgets/dialog_answer.h"
 #include "localization/app_localizations.h"
 
 #include <QCoroSignal>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/pos/domain/models/cart.h"
-#include "features/pos/domain/models/invoice.h"
+#include "sales/domain/models/cart.h"
+#include "sales/domain/models/invoice.h"
 #include "features/pos/presentation/checkout/checkout_screen_controller.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 

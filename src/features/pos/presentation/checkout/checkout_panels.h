@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/domain/models/cart.h"
+#include "sales/domain/models/cart.h"
 
 #include <QFrame>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "features/pos/presentation/checkout/checkout_receipt.h"
 
-#include "features/pos/invoice_print/printable_invoice_composer.h"
+#include "printouts/invoice_print/printable_invoice_composer.h"
 
 namespace brix {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/pos/domain/models/cart.h"
-#include "features/pos/domain/models/invoice.h"
-#include "features/pos/invoice_print/invoice_print_store_profile.h"
-#include "features/pos/invoice_print/printable_invoice.h"
+#include "sales/domain/models/cart.h"
+#include "sales/domain/models/invoice.h"
+#include "printouts/invoice_print/invoice_print_store_profile.h"
+#include "printouts/invoice_print/printable_invoice.h"
 #include "platform/time/clock.h"
 
 namespace brix {

@@ -9,8 +9,8 @@
 #include "features/pos/presentation/checkout/checkout_search_dialogs.h"
 #include "features/pos/presentation/checkout/checkout_style.h"
 #include "features/pos/presentation/checkout/checkout_texts.h"
-#include "features/pos/presentation/controllers/cart_controller.h"
-#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+#include "sales/controllers/cart_controller.h"
+#include "sales/state/providers/pos_session_scope.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 

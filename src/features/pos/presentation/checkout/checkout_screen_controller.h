@@ -3,8 +3,8 @@
 #include "core/account/account_session.h"
 #include "core/error_handling/error_handler_service.h"
 #include "core/model/system_parameters.h"
-#include "features/pos/domain/models/cart.h"
-#include "features/pos/domain/models/invoice.h"
+#include "sales/domain/models/cart.h"
+#include "sales/domain/models/invoice.h"
 #include "platform/state/state.h"
 #include "platform/time/clock.h"
 

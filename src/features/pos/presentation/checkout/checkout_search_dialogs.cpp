@@ -7,7 +7,7 @@
 #include "features/pos/presentation/checkout/checkout_icons.h"
 #include "features/pos/presentation/checkout/checkout_style.h"
 #include "features/pos/presentation/checkout/checkout_texts.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/providers/repository_providers.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 

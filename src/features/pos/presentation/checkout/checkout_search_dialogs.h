@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/pos/domain/models/customer.h"
-#include "features/pos/domain/models/product.h"
+#include "sales/domain/models/customer.h"
+#include "sales/domain/models/product.h"
 #include "features/pos/presentation/checkout/checkout_search.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "platform/state/state.h"

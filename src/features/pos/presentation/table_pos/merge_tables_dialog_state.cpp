@@ -1,7 +1,7 @@
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 
 #include "core/utils/number_formatter.h"
-#include "features/pos/presentation/shared/models/pos_json_readers.h"
+#include "sales/state/models/pos_json_readers.h"
 
 namespace brix {
 

@@ -4,8 +4,8 @@
 // preview, the labels tied to payment and the automatic receipt print. Payment depends on
 // this seam only, so its tests can count what it asked for.
 
-#include "features/pos/invoice_print/invoice_paper_size.h"
-#include "features/pos/invoice_print/printable_invoice.h"
+#include "printouts/invoice_print/invoice_paper_size.h"
+#include "printouts/invoice_print/printable_invoice.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>

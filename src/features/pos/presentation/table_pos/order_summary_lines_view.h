@@ -5,8 +5,8 @@
 // stays one widget. Click or Enter / Space edits a line; the remove button or Delete
 // removes it.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_viewport.h"
 
 #include <QAbstractListModel>
 #include <QListView>

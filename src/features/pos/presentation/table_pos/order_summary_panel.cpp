@@ -25,7 +25,7 @@
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
-#include "features/settings/presentation/providers/label_print_settings_provider.h"
+#include "printouts/settings/label_print_settings_provider.h"
 #include "platform/state/state.h"
 
 #include <QApplication>

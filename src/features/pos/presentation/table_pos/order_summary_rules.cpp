@@ -2,9 +2,9 @@
 
 #include "core/model/record_json.h"
 #include "core/utils/number_formatter.h"
-#include "features/pos/invoice_print/invoice_print_store_profile.h"
-#include "features/pos/invoice_print/printable_invoice_composer.h"
-#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "printouts/invoice_print/invoice_print_store_profile.h"
+#include "printouts/invoice_print/printable_invoice_composer.h"
+#include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // the store's sell VAT, the panel's size per device class and the texts of its rows.
 
 #include "core/model/system_parameters.h"
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_viewport.h"
 #include "platform/json/json.h"
 
 #include <QList>

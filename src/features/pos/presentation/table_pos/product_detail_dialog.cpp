@@ -5,7 +5,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/number_formatter.h"
-#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/custom_price_dialog.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"

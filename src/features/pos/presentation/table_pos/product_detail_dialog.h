@@ -10,8 +10,8 @@
 // productDetailDiscount_<id>, productDetailDiscountStatus, productDetailNote,
 // productDetailQtyMinus, productDetailQty, productDetailQtyPlus, productDetailSave.
 
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_viewport.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QCoroTask>

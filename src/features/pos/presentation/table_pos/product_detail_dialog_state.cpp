@@ -1,6 +1,6 @@
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 
-#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"

@@ -4,7 +4,7 @@
 // an edited line, toppings, line discounts and the line it answers. The dialog's view binds
 // to this object and forwards the cashier's actions.
 
-#include "features/pos/presentation/shared/models/pos_product.h"
+#include "sales/state/models/pos_product.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QCoroTask>

@@ -6,7 +6,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 

@@ -3,8 +3,8 @@
 // One area's tables in the "Chọn bàn" tab of the large layout: a grid of table tiles, the
 // occupied ones marked by the back office's open orders and by this screen's own drafts.
 
-#include "features/pos/presentation/shared/models/pos_table.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_viewport.h"
 #include "platform/state/state.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 
-#include "features/settings/presentation/widgets/dialog_answer.h"
+#include "common_widgets/dialog_answer.h"
 
 #include <QCoroSignal>
 #include <QDialog>

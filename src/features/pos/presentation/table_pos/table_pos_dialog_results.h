@@ -2,8 +2,8 @@
 
 // What the selling screen's dialogs answer.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_table.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/presentation/shared/models/pos_discount.h"
+#include "sales/state/models/pos_discount.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "features/pos/presentation/table_pos/table_pos_order_state.h"
 
-#include "features/pos/data/invoice_api_payload_helper.h"
-#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "sales/data/invoice_api_payload_helper.h"
+#include "sales/state/models/pos_order_item_rules.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // request bodies of the server sales order that mirrors it.
 
 #include "core/model/account_config.h"
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_table.h"
 #include "platform/json/json.h"
 
 #include <QDate>

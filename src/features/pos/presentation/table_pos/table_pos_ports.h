@@ -3,9 +3,9 @@
 // What the selling controller asks of its screen and of the selling scope. The screen
 // widget implements the screen ports; tests script them.
 
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
-#include "features/pos/presentation/shared/providers/pos_hand_over.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/providers/pos_hand_over.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 #include "features/pos/presentation/table_pos/table_pos_order_state.h"
 #include "platform/json/json.h"

@@ -2,8 +2,8 @@
 
 #include "core/offline/text_folding.h"
 #include "core/utils/number_formatter.h"
-#include "features/pos/presentation/shared/providers/pos_products_providers.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_products_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "platform/async/detach.h"
 #include "platform/state/state.h"
 #include "platform/time/timer_factory.h"

@@ -5,11 +5,11 @@
 // grid geometry rules, and the search state behind the products grid (typing, the delayed
 // product query, Enter, the reset after every addition).
 
-#include "features/pos/presentation/shared/models/pos_discount.h"
-#include "features/pos/presentation/shared/models/pos_favourite.h"
-#include "features/pos/presentation/shared/models/pos_favourite_menu_slot.h"
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_discount.h"
+#include "sales/state/models/pos_favourite.h"
+#include "sales/state/models/pos_favourite_menu_slot.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_viewport.h"
 
 #include <QCoroTask>
 #include <QHash>

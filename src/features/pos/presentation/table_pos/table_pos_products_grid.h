@@ -4,10 +4,10 @@
 // favourite menu, the product search, the invoice-discount and free-entry buttons, and the
 // notice that asks for a table first. The search logic is TablePosProductSearch.
 
-#include "features/pos/presentation/shared/models/pos_discount.h"
-#include "features/pos/presentation/shared/models/pos_favourite.h"
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_discount.h"
+#include "sales/state/models/pos_favourite.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_viewport.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>

@@ -1,9 +1,9 @@
 #include "features/pos/presentation/table_pos/table_pos_provider_scope.h"
 
-#include "features/pos/label_print/pos_printed_label_store.h"
-#include "features/pos/presentation/shared/providers/pos_products_providers.h"
-#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "printouts/label_print/pos_printed_label_store.h"
+#include "sales/state/providers/pos_products_providers.h"
+#include "sales/state/providers/pos_table_drafts_store.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "platform/state/state.h"
 
 namespace brix {

@@ -3,7 +3,7 @@
 // The selling scope as the controller sees it, over the root provider container: table
 // drafts, the open-tables list, areas and tables, products, discounts and the hand-overs.
 
-#include "features/pos/presentation/shared/models/pos_table_order_draft.h"
+#include "sales/state/models/pos_table_order_draft.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 

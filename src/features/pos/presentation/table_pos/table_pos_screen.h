@@ -5,9 +5,9 @@
 // controller's state, forwards the cashier's input to it, and serves its ports (messages,
 // tabs, focus, dialogs).
 
-#include "features/pos/presentation/shared/models/pos_table.h"
-#include "features/pos/presentation/shared/models/pos_table_order_draft.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_table_order_draft.h"
+#include "sales/state/models/pos_viewport.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 #include "platform/state/state.h"

@@ -6,8 +6,8 @@
 // the screen (messages, tabs, dialogs, the order summary panel) goes through the ports.
 
 #include "core/model/account_config.h"
-#include "features/pos/presentation/shared/models/pos_discount.h"
-#include "features/pos/presentation/shared/models/pos_table_order_draft.h"
+#include "sales/state/models/pos_discount.h"
+#include "sales/state/models/pos_table_order_draft.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_order_state.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"

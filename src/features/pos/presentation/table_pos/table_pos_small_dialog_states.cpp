@@ -1,7 +1,7 @@
 #include "features/pos/presentation/table_pos/table_pos_small_dialog_states.h"
 
-#include "features/pos/presentation/shared/models/pos_custom_price_keypad.h"
-#include "features/pos/presentation/shared/models/pos_order_item_rules.h"
+#include "sales/state/models/pos_custom_price_keypad.h"
+#include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 

@@ -3,7 +3,7 @@
 // How the screen's small dialogs start and what they answer: line edit, order note, tax,
 // custom price and the free-entry product.
 
-#include "features/pos/presentation/shared/models/pos_discount.h"
+#include "sales/state/models/pos_discount.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QList>

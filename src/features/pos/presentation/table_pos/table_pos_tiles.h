@@ -4,10 +4,10 @@
 // views: product tiles, favourite-menu discount and empty tiles, the load-more cell, and
 // table tiles. A grid of 50,000 products or 200 tables stays one view.
 
-#include "features/pos/presentation/shared/models/pos_favourite_menu_slot.h"
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_favourite_menu_slot.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_viewport.h"
 
 #include <QAbstractListModel>
 #include <QListView>

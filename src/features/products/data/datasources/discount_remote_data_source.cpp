@@ -6,7 +6,7 @@
 #include "core/network/brix_api.h"
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
-#include "features/pos/data/datasources/remote_reply.h"
+#include "sales/data/datasources/remote_reply.h"
 
 namespace brix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/data/dtos/product_dto.h"
+#include "sales/data/dtos/product_dto.h"
 #include "features/products/presentation/controllers/product_list_navigation.h"
 #include "platform/async/latest_only.h"
 #include "platform/state/state.h"

@@ -2,8 +2,8 @@
 
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
-#include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/data/datasources/product_remote_data_source.h"
+#include "sales/providers/repository_providers.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_texts.h"
 #include "features/products/presentation/menu_image_import/menu_image_upload_prepare.h"

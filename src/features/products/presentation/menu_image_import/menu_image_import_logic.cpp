@@ -2,7 +2,7 @@
 
 #include "core/model/record_json.h"
 #include "core/utils/typed_number.h"
-#include "features/pos/data/datasources/product_remote_data_source.h"
+#include "sales/data/datasources/product_remote_data_source.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 
 #include <QDateTime>

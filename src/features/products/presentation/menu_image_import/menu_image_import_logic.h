@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/data/models/catalog_picker_item.h"
+#include "sales/data/models/catalog_picker_item.h"
 #include "localization/app_localizations.h"
 #include "platform/json/json.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/data/datasources/product_remote_data_source.h"
+#include "sales/data/datasources/product_remote_data_source.h"
 #include "features/products/presentation/controllers/product_list_navigation.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/data/models/catalog_picker_item.h"
+#include "sales/data/models/catalog_picker_item.h"
 #include "features/products/presentation/product_forms/product_form_ports.h"
 #include "features/products/presentation/product_forms/product_form_support.h"
 #include "platform/desktop/file_open_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/data/dtos/product_dto.h"
+#include "sales/data/dtos/product_dto.h"
 #include "features/products/presentation/product_forms/product_edit_rows.h"
 #include "features/products/presentation/product_forms/product_form_ports.h"
 #include "features/products/presentation/product_forms/product_form_support.h"

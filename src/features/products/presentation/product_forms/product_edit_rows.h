@@ -3,7 +3,7 @@
 // How the product editor turns the loaded size rows into its price rows, finds the
 // default size, shows a stored picture, and builds what a save sends.
 
-#include "features/pos/data/dtos/product_dto.h"
+#include "sales/data/dtos/product_dto.h"
 #include "features/products/presentation/product_forms/product_form_support.h"
 #include "platform/json/json.h"
 

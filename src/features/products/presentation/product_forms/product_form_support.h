@@ -4,7 +4,7 @@
 // parameters and look-up defaults they read, and how they read the numbers people type.
 
 #include "core/model/system_parameters.h"
-#include "features/pos/data/models/catalog_picker_item.h"
+#include "sales/data/models/catalog_picker_item.h"
 #include "localization/app_localizations.h"
 
 #include <QList>

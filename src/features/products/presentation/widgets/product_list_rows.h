@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/data/dtos/product_dto.h"
+#include "sales/data/dtos/product_dto.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

@@ -6,7 +6,7 @@
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/remote_error_mapper.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/reports/data/report_request_body.h"
 #include "features/reports/presentation/shared/report_chart_utils.h"
 #include "platform/network/http_error.h"

@@ -4,8 +4,8 @@
 // their drill-down lookups, both keyed by value (two equal keys share one request), and
 // the names of the store's areas and tables for the unpaid orders.
 
-#include "features/pos/presentation/shared/models/pos_table.h"
-#include "features/pos/presentation/shared/models/pos_table_with_area.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_table_with_area.h"
 #include "core/exceptions/app_exception.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"

@@ -12,7 +12,7 @@
 #include "features/reports/presentation/screens/product_report_screen.h"
 #include "features/reports/presentation/screens/revenue_report_screens.h"
 #include "features/reports/presentation/screens/topping_report_screen.h"
-#include "features/reports/presentation/shared/report_style.h"
+#include "common_widgets/date_filter/report_style.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screens.h"
 #include "platform/async/detach.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/reports/presentation/shared/report_date_filter.h"
+#include "common_widgets/date_filter/report_date_filter.h"
 #include "features/reports/presentation/shared/report_frames.h"
 #include "platform/state/state.h"
 

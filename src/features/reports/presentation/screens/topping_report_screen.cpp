@@ -2,7 +2,7 @@
 
 #include "core/model/lenient_number.h"
 #include "features/reports/presentation/shared/report_chart_utils.h"
-#include "features/reports/presentation/shared/report_style.h"
+#include "common_widgets/date_filter/report_style.h"
 
 #include <QLabel>
 

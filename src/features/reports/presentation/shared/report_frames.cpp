@@ -5,7 +5,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "features/reports/domain/report_menu_item.h"
-#include "features/reports/presentation/shared/report_style.h"
+#include "common_widgets/date_filter/report_style.h"
 #include "platform/routing/router.h"
 
 #include <QBoxLayout>

@@ -9,7 +9,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/utils/number_formatter.h"
 #include "features/reports/presentation/shared/report_chart_utils.h"
-#include "features/reports/presentation/shared/report_style.h"
+#include "common_widgets/date_filter/report_style.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"

@@ -10,7 +10,7 @@
 #include "core/utils/number_formatter.h"
 #include "features/reports/domain/report_menu_item.h"
 #include "features/reports/presentation/shared/report_frames.h"
-#include "features/reports/presentation/shared/report_style.h"
+#include "common_widgets/date_filter/report_style.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

@@ -5,7 +5,7 @@
 // (summary and section cards, metric tiles, legend, ranking table, line charts).
 
 #include "features/reports/presentation/providers/report_providers.h"
-#include "features/reports/presentation/shared/report_date_filter.h"
+#include "common_widgets/date_filter/report_date_filter.h"
 #include "platform/state/state.h"
 
 #include <QColor>

@@ -10,7 +10,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/pos/presentation/shared/providers/pos_hand_over.h"
+#include "sales/state/providers/pos_hand_over.h"
 #include "features/reports/domain/report_menu_item.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "features/reports/presentation/shared/report_frames.h"

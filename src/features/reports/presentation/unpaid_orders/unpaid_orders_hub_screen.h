@@ -5,7 +5,7 @@
 // on the selling screen, on top of the hub.
 
 #include "core/error_handling/error_handler_service.h"
-#include "features/pos/domain/models/sales_order_results.h"
+#include "sales/domain/models/sales_order_results.h"
 #include "features/reports/domain/unpaid_order_hierarchy.h"
 #include "platform/state/state.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
-#include "features/pos/presentation/providers/sales_data_providers.h"
-#include "features/pos/presentation/shared/providers/pos_table_drafts_store.h"
+#include "sales/providers/sales_data_providers.h"
+#include "sales/state/providers/pos_table_drafts_store.h"
 
 namespace brix {
 

@@ -2,7 +2,7 @@
 
 // The open orders of a store, loaded for the unpaid-orders hub and the unpaid orders report.
 
-#include "features/pos/domain/models/sales_order_results.h"
+#include "sales/domain/models/sales_order_results.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>

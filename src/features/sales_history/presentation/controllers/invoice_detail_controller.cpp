@@ -3,8 +3,8 @@
 #include "common_widgets/load_failure.h"
 
 #include "core/exceptions/app_exception.h"
-#include "features/sales_history/data/models/invoice_dto.h"
-#include "features/sales_history/presentation/providers/invoice_providers.h"
+#include "sales/history/data/models/invoice_dto.h"
+#include "sales/history/providers/invoice_providers.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales_history/domain/models/invoice.h"
+#include "sales/history/domain/models/invoice.h"
 #include "platform/async/latest_only.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"

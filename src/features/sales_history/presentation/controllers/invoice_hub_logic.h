@@ -5,8 +5,8 @@
 // and the figures of its two tabs.
 
 #include "core/lifecycle/app_lifecycle_source.h"
-#include "features/sales_history/domain/models/invoice.h"
-#include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
+#include "sales/history/domain/models/invoice.h"
+#include "sales/history/controllers/invoice_lookup_controller.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>

@@ -7,7 +7,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/reports/presentation/shared/report_date_filter.h"
+#include "common_widgets/date_filter/report_date_filter.h"
 #include "features/sales_history/presentation/sales_history_texts.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"

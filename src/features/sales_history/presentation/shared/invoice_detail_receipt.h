@@ -4,9 +4,9 @@
 // the server's invoice map, the sales-history record (for what the map lacks) and the store
 // profile, and the sheet the dialog shows from it.
 
-#include "features/pos/invoice_print/invoice_print_store_profile.h"
-#include "features/pos/invoice_print/printable_invoice.h"
-#include "features/sales_history/domain/models/invoice.h"
+#include "printouts/invoice_print/invoice_print_store_profile.h"
+#include "printouts/invoice_print/printable_invoice.h"
+#include "sales/history/domain/models/invoice.h"
 #include "platform/json/json.h"
 #include "platform/time/clock.h"
 

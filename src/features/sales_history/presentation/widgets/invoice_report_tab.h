@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/sales_history/domain/models/invoice.h"
+#include "sales/history/domain/models/invoice.h"
 #include "features/sales_history/presentation/controllers/invoice_hub_logic.h"
 #include "localization/app_localizations.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/account/session_providers.h"
 #include "core/storage/storage_providers.h"
-#include "features/settings/data/table_management_storage.h"
-#include "features/settings/data/topping_settings_storage.h"
+#include "sales/store/table_management_storage.h"
+#include "sales/store/topping_settings_storage.h"
 #include "features/settings/presentation/providers/store_sales_interface_provider.h"
 #include "features/settings/presentation/settings_texts.h"
 #include "localization/app_localizations.h"

@@ -4,7 +4,7 @@
 // management and table management. Each reads the current session at the moment of each
 // operation and writes through the preferences store.
 
-#include "features/settings/data/store_sales_interface_storage.h"
+#include "sales/store/store_sales_interface_storage.h"
 #include "platform/state/state.h"
 
 #include <QObject>

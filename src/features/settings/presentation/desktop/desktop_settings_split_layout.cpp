@@ -4,7 +4,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/settings/presentation/providers/table_management_enabled_provider.h"
+#include "sales/store/table_management_enabled_provider.h"
 #include "features/settings/presentation/settings_texts.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/widgets/settings_logout_button.h"

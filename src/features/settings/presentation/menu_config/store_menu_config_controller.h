@@ -3,9 +3,9 @@
 // The favourite menus of the store and the slots of their items, edited straight on the
 // back office: every change is shown at once, sent at once and taken back when it fails.
 
-#include "features/pos/presentation/shared/models/pos_discount.h"
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+#include "sales/state/models/pos_discount.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/providers/pos_session_scope.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 

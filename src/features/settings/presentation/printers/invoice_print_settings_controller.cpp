@@ -1,8 +1,8 @@
 #include "features/settings/presentation/printers/invoice_print_settings_controller.h"
 
 #include "core/account/session_providers.h"
-#include "features/pos/invoice_print/invoice_paper_size.h"
-#include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "printouts/invoice_print/invoice_paper_size.h"
+#include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "features/settings/data/bluetooth_plugin_guards.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "platform/async/detach.h"

@@ -4,7 +4,7 @@
 // the receipt printer among the system's printers and the LAN printers saved on this
 // device, with the paper size remembered per printer. No widgets here: the page binds.
 
-#include "features/settings/data/invoice_print_settings_storage.h"
+#include "printouts/settings/invoice_print_settings_storage.h"
 #include "localization/app_localizations.h"
 #include "platform/printing/printing_service.h"
 #include "platform/state/state.h"

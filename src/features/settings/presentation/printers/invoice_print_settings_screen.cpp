@@ -7,7 +7,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/pos/invoice_print/invoice_paper_size.h"
+#include "printouts/invoice_print/invoice_paper_size.h"
 #include "features/settings/presentation/printers/invoice_printer_sheet.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"

@@ -5,7 +5,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/pos/invoice_print/invoice_print_dispatch.h"
+#include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"
 #include "features/settings/presentation/shared/settings_colors.h"

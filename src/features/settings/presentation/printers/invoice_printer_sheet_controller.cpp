@@ -1,6 +1,6 @@
 #include "features/settings/presentation/printers/invoice_printer_sheet_controller.h"
 
-#include "features/pos/invoice_print/invoice_paper_size.h"
+#include "printouts/invoice_print/invoice_paper_size.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 
 #include <QDebug>

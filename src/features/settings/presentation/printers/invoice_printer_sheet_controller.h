@@ -3,8 +3,8 @@
 // The logic of the sheet that edits one LAN receipt printer entry: name, address and
 // paper size, saving, deleting and a test print. The sheet widget binds to it.
 
-#include "features/pos/invoice_print/invoice_printer_test_print.h"
-#include "features/settings/data/invoice_print_settings_storage.h"
+#include "printouts/invoice_print/invoice_printer_test_print.h"
+#include "printouts/settings/invoice_print_settings_storage.h"
 #include "localization/app_localizations.h"
 
 #include <QCoroTask>

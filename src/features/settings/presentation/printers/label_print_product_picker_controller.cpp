@@ -4,8 +4,8 @@
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/data/datasources/product_remote_data_source.h"
+#include "sales/providers/repository_providers.h"
 #include "platform/async/detach.h"
 
 #include <QRegularExpression>

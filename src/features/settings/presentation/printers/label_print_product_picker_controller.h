@@ -4,7 +4,7 @@
 // catalogue searched on the back office 350 ms after the last change of the search text,
 // and the ticked product ids in the order they were applied or ticked.
 
-#include "features/pos/data/dtos/product_dto.h"
+#include "sales/data/dtos/product_dto.h"
 #include "platform/async/latest_only.h"
 #include "platform/state/state.h"
 #include "platform/time/timer_factory.h"

@@ -2,13 +2,13 @@
 
 #include "core/account/session_providers.h"
 #include "core/utils/clock_provider.h"
-#include "features/pos/invoice_print/invoice_print_dispatch.h"
-#include "features/pos/label_print/pos_label_print_pdf.h"
+#include "printouts/invoice_print/invoice_print_dispatch.h"
+#include "printouts/label_print/pos_label_print_pdf.h"
 #include "features/settings/data/bluetooth_plugin_guards.h"
 #include "features/settings/presentation/printers/invoice_print_settings_controller.h"
 #include "features/settings/presentation/printers/label_printer_texts.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
-#include "features/settings/presentation/providers/label_print_settings_provider.h"
+#include "printouts/settings/label_print_settings_provider.h"
 #include "platform/async/detach.h"
 
 #include <QDebug>

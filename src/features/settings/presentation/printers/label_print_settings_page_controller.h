@@ -4,8 +4,8 @@
 // choice of the label printer among the system's printers and the LAN label printers saved
 // on this device, each with its label size and product filter. No widgets here.
 
-#include "features/pos/label_print/pos_label_item.h"
-#include "features/settings/data/label_print_settings_storage.h"
+#include "printouts/label_print/pos_label_item.h"
+#include "printouts/settings/label_print_settings_storage.h"
 #include "localization/app_localizations.h"
 #include "platform/printing/printing_service.h"
 #include "platform/state/state.h"

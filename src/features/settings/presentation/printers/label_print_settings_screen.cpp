@@ -10,7 +10,7 @@
 #include "features/settings/presentation/printers/label_printer_texts.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"
-#include "features/settings/presentation/providers/label_print_settings_provider.h"
+#include "printouts/settings/label_print_settings_provider.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/widgets/settings_catalog_page_scaffold.h"
 #include "features/settings/presentation/widgets/settings_switch_block.h"

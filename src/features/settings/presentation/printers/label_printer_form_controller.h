@@ -3,8 +3,8 @@
 // The logic of the label printer form, shared by the label printer sheet and the add page:
 // name, address, label size and product filter, saving, deleting and a test label.
 
-#include "features/pos/label_print/pos_label_print_escpos.h"
-#include "features/settings/data/label_print_settings_storage.h"
+#include "printouts/label_print/pos_label_print_escpos.h"
+#include "printouts/settings/label_print_settings_storage.h"
 #include "localization/app_localizations.h"
 #include "platform/state/state.h"
 #include "platform/time/clock.h"

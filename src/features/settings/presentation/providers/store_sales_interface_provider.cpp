@@ -2,7 +2,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/storage/storage_providers.h"
-#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+#include "sales/state/providers/pos_session_scope.h"
 
 namespace brix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/data/store_sales_interface_storage.h"
+#include "sales/store/store_sales_interface_storage.h"
 #include "platform/state/state.h"
 
 namespace brix {

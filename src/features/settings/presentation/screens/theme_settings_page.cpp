@@ -11,7 +11,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/theme_settings_texts.h"
-#include "features/settings/presentation/widgets/dialog_answer.h"
+#include "common_widgets/dialog_answer.h"
 #include "features/settings/presentation/widgets/theme_option_tile.h"
 #include "features/settings/presentation/widgets/theme_reset_dialog.h"
 #include "platform/async/detach.h"

@@ -1,6 +1,6 @@
 #include "features/settings/presentation/shared/settings_viewport.h"
 
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_viewport.h"
 
 namespace brix {
 

@@ -4,8 +4,8 @@
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
-#include "features/pos/invoice_print/invoice_print_store_profile.h"
-#include "features/settings/data/store_location_remote_data_source.h"
+#include "printouts/invoice_print/invoice_print_store_profile.h"
+#include "sales/store/store_location_remote_data_source.h"
 #include "features/settings/presentation/store_info/store_info_texts.h"
 #include "platform/network/http_error.h"
 

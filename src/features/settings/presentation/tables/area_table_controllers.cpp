@@ -2,7 +2,7 @@
 
 #include "common_widgets/load_failure.h"
 #include "core/network/path_segment.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 
 #include <QPointer>

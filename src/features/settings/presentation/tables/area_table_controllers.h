@@ -4,8 +4,8 @@
 // controller's state and forwards input; dialogs, messages and navigation go through the
 // page's small view interface.
 
-#include "features/pos/presentation/shared/models/pos_table.h"
-#include "features/pos/presentation/shared/models/pos_table_with_area.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_table_with_area.h"
 #include "features/settings/presentation/tables/area_table_requests.h"
 #include "localization/app_localizations.h"
 #include "platform/state/state.h"

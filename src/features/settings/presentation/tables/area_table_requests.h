@@ -4,7 +4,7 @@
 // pages, the tables pages and the table layout page: the request each one sends, how a
 // page tells success from failure, and the text it shows for a failure.
 
-#include "features/pos/presentation/shared/providers/pos_session_scope.h"
+#include "sales/state/providers/pos_session_scope.h"
 #include "platform/json/json.h"
 #include "platform/network/http_response.h"
 #include "platform/state/state.h"

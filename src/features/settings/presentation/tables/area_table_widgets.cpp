@@ -8,7 +8,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/shared/settings_colors.h"
-#include "features/settings/presentation/widgets/dialog_answer.h"
+#include "common_widgets/dialog_answer.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // add or save action, the search field, the list model and its row painter, the body that
 // switches between a progress ring, a centred text and the content, and the name dialogs.
 
-#include "features/pos/presentation/shared/models/pos_table.h"
+#include "sales/state/models/pos_table.h"
 #include "features/settings/presentation/tables/area_table_controllers.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
 

@@ -2,7 +2,7 @@
 
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/pop_or_go.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/account_page_header.h"

@@ -3,7 +3,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/pop_or_go.h"
 #include "core/theme/app_theme_data.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"

@@ -8,7 +8,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/pos/presentation/shared/providers/pos_table_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"

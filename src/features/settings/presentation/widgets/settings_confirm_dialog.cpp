@@ -3,7 +3,7 @@
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
 #include "features/settings/presentation/widgets/account_icons.h"
-#include "features/settings/presentation/widgets/dialog_answer.h"
+#include "common_widgets/dialog_answer.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "features/pos/presentation/shared/providers/pos_session_cache.h"
+#include "sales/state/providers/pos_session_cache.h"
 #include "features/settings/presentation/account_settings_texts.h"
 #include "features/settings/presentation/widgets/account_icons.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"

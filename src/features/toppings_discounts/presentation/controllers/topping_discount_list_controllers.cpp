@@ -2,8 +2,8 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/network/path_segment.h"
-#include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/data/datasources/product_remote_data_source.h"
+#include "sales/providers/repository_providers.h"
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/data/dtos/product_dto.h"
+#include "sales/data/dtos/product_dto.h"
 #include "features/products/data/models/discount_records.h"
 #include "features/products/data/models/topping_records.h"
 #include "features/toppings_discounts/presentation/controllers/catalogue_search_list_controller.h"

@@ -1,8 +1,8 @@
 #include "features/toppings_discounts/presentation/utils/topping_link_sync.h"
 
 #include "core/exceptions/app_exception.h"
-#include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/data/datasources/product_remote_data_source.h"
+#include "sales/providers/repository_providers.h"
 #include "features/toppings_discounts/presentation/shared/catalogue_amounts.h"
 
 namespace brix {

@@ -13,7 +13,7 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_module.h"
 #include "core/exceptions/app_exception.h"
-#include "features/pos/data/queue/invoice_outbox_service.h"
+#include "sales/data/queue/invoice_outbox_service.h"
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/payment/order_panel_payment.h"

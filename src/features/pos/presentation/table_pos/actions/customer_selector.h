@@ -4,7 +4,7 @@
 // customer's name in the primary colour taking the free width, and an edit mark. A tap,
 // Space or Enter picks another customer; the row never clears the chosen one.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "sales/state/models/pos_order_item.h"
 
 #include <QAbstractButton>
 

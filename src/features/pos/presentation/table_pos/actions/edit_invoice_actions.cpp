@@ -3,7 +3,7 @@
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
-#include "features/sales_history/presentation/providers/invoice_providers.h"
+#include "sales/history/providers/invoice_providers.h"
 #include "platform/state/state.h"
 
 #include <QPointer>

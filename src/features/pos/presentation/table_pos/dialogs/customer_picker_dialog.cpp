@@ -8,7 +8,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/pos/presentation/checkout/checkout_search_dialogs.h"
-#include "features/pos/presentation/providers/repository_providers.h"
+#include "sales/providers/repository_providers.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 #include "platform/async/detach.h"

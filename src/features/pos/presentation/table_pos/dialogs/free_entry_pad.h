@@ -8,8 +8,8 @@
 // pane also <prefix>Clear and <prefix>InputBackspace; the dialog <prefix>Close.
 
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_viewport.h"
 
 #include <QCoroTask>
 #include <QDialog>

@@ -7,7 +7,7 @@
 // Children of the entry: customEntryField, customEntrySuffix, customEntryError,
 // customEntryCancel, customEntryApply.
 
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_viewport.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 // invoice discount choices, the tax percent, the order note's quick notes and limit, the
 // free-entry keypad, the customer picker's rows and the phone order menus.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "sales/state/models/pos_order_item.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 #include "localization/app_localizations.h"
 #include "platform/json/json.h"

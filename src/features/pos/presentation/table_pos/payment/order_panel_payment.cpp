@@ -2,9 +2,9 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "features/pos/data/queue/invoice_outbox_service.h"
-#include "features/pos/domain/repositories/order_repository.h"
-#include "features/pos/presentation/providers/sales_data_providers.h"
+#include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/domain/repositories/order_repository.h"
+#include "sales/providers/sales_data_providers.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
 #include "platform/state/state.h"

@@ -1,8 +1,8 @@
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 
 #include "core/utils/number_formatter.h"
-#include "features/pos/data/invoice_api_payload_helper.h"
-#include "features/pos/presentation/shared/loaders/table_pos_invoice_update_payload.h"
+#include "sales/data/invoice_api_payload_helper.h"
+#include "sales/state/loaders/table_pos_invoice_update_payload.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // amounts, the typed-amount formatting of the payment sheet, the split presets, the sale's
 // reference and date, the payment parts and the invoice create payload.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_table.h"
 #include "platform/json/json.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
 
 #include "core/exceptions/app_exception.h"
-#include "features/pos/domain/repositories/order_repository.h"
+#include "sales/domain/repositories/order_repository.h"
 #include "platform/async/detach.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/time/timer_factory.h"

@@ -13,7 +13,7 @@
 // paymentSheetCustomer, paymentSheetFooterTotal; its messages are SnackBars named
 // "paymentSheetMessage".
 
-#include "features/pos/presentation/shared/models/pos_viewport.h"
+#include "sales/state/models/pos_viewport.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 
 #include <QCoroTask>

@@ -8,9 +8,9 @@
 // back after every addition). The order panel opens as a sheet through the screen. It shows
 // the selling controller's state and sends the cashier's input to it.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_table.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_filter_sheet.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
 #include "platform/state/state.h"

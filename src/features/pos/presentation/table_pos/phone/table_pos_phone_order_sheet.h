@@ -11,7 +11,7 @@
 // customer, an edited or removed line, a merge; a payment empties it. Nothing of it is
 // written back.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "sales/state/models/pos_order_item.h"
 
 #include <QCoroTask>
 #include <QDialog>

@@ -5,7 +5,7 @@
 // subtotal and the button that opens the order sheet. The callbacks always get a line's
 // index in the whole order, also while the search hides other lines.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
+#include "sales/state/models/pos_order_item.h"
 
 #include <QAbstractListModel>
 #include <QListView>

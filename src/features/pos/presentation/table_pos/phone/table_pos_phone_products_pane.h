@@ -6,7 +6,7 @@
 // loads more near its end; with one it shows that menu's products sorted by name, filtered
 // at every keystroke. Without a chosen table a banner asks for one first.
 
-#include "features/pos/presentation/shared/models/pos_product.h"
+#include "sales/state/models/pos_product.h"
 #include "platform/state/state.h"
 
 #include <QAbstractListModel>

@@ -4,9 +4,9 @@
 // panes, the order title, the pay button, the order menu, the filters, the tables pane's
 // sections and the orders pane's lines. The phone widgets only follow these.
 
-#include "features/pos/presentation/shared/models/pos_order_item.h"
-#include "features/pos/presentation/shared/models/pos_product.h"
-#include "features/pos/presentation/shared/models/pos_table.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_table.h"
 
 #include <QHash>
 #include <QList>

@@ -4,7 +4,7 @@
 // area (a grid view per area, two tiles a row), narrowed by the area filter and the shared
 // search text; the current table carries the selection border.
 
-#include "features/pos/presentation/shared/models/pos_table.h"
+#include "sales/state/models/pos_table.h"
 #include "platform/state/state.h"
 
 #include <QSet>

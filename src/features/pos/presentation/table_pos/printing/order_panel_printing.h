@@ -5,16 +5,16 @@
 // preview), and the labels of the order's lines that are not printed yet. One receipt and
 // one label run at a time. Owned by the panel; every run stops quietly once it is gone.
 
-#include "features/pos/invoice_print/invoice_paper_size.h"
-#include "features/pos/invoice_print/invoice_print_store_profile.h"
-#include "features/pos/invoice_print/printable_invoice.h"
-#include "features/pos/label_print/pos_label_item.h"
-#include "features/pos/label_print/pos_label_print_escpos.h"
+#include "printouts/invoice_print/invoice_paper_size.h"
+#include "printouts/invoice_print/invoice_print_store_profile.h"
+#include "printouts/invoice_print/printable_invoice.h"
+#include "printouts/label_print/pos_label_item.h"
+#include "printouts/label_print/pos_label_print_escpos.h"
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 #include "core/model/system_parameters.h"
-#include "features/settings/data/label_print_settings_storage.h"
+#include "printouts/settings/label_print_settings_storage.h"
 #include "localization/app_localizations.h"
 #include "platform/json/json.h"
 

@@ -4,7 +4,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/number_formatter.h"
-#include "features/pos/invoice_print/invoice_print_view.h"
+#include "printouts/invoice_print/invoice_print_view.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_frame.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 #include "localization/app_localizations.h"

@@ -1,0 +1,296 @@
+#include "sales/data/datasources/order_remote_data_source.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/brix_api.h"
+#include "core/network/path_segment.h"
+#include "core/utils/date_formatter.h"
+#include "platform/network/http_error.h"
+
+namespace brix {
+
+namespace {
+
+using record_json::member;
+
+QString orderPath(const QString& orderId)
+{
+    return QStringLiteral("/api/order/") + encodePathSegment(orderId);
+}
+
+Json accountQuery(const QString& accountKey, qint64 locationId)
+{
+    return Json{{"accountId", toStd(accountKey)}, {"locationId", locationId}};
+}
+
+bool succeeded(const Json& body)
+{
+    return member(body, "success") == Json(true);
+}
+
+// The first of the keys present with a non-null value, as text.
+std::optional<QString> firstText(const Json& body, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const Json& value = member(body, key);
+        if (!value.is_null())
+            return record_json::valueText(value);
+    }
+    return std::nullopt;
+}
+
+double lenientAmount(const Json& value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double number = toQString(value.get<std::string>()).trimmed().toDouble(&ok);
+        return ok ? number : 0;
+    }
+    return 0;
+}
+
+// The object elements of "data", or of "data"."data"; other elements are dropped.
+QList<Json> orderRows(const Json& body)
+{
+    const Json& data = member(body, "data");
+    const Json& list = data.is_object() ? member(data, "data") : data;
+    QList<Json> rows;
+    if (!list.is_array())
+        return rows;
+    for (const Json& row : list) {
+        if (row.is_object())
+            rows.append(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+OrderRemoteDataSource::OrderRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
+    : m_registry(std::move(registry))
+{
+}
+
+std::exception_ptr OrderRemoteDataSource::handleDioError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& httpError) {
+        if (!httpError.response()) {
+            return std::make_exception_ptr(NetworkException(
+                httpError.message().isEmpty() ? QStringLiteral("Network error") : httpError.message()));
+        }
+        const HttpResponse& reply = *httpError.response();
+        QString message = QStringLiteral("Server error");
+        if (reply.data.is_object())
+            message = firstText(reply.data, {"message", "error", "data"}).value_or(message);
+        else if (reply.data.is_string())
+            message = toQString(reply.data.get<std::string>());
+        return std::make_exception_ptr(ServerException(message, reply.statusCode));
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder(QString accountKey, Json body)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->post(QStringLiteral("/api/order"), HttpBody{std::move(body)});
+        const HttpResponse reply = co_await request;
+        const Json& answer = reply.data;
+        if (!answer.is_object())
+            co_return std::nullopt;
+        if (!succeeded(answer)) {
+            throw ServerException(firstText(answer, {"message", "data"})
+                                      .value_or(QStringLiteral("Không tạo được đơn hàng")));
+        }
+        const Json& data = member(answer, "data");
+        if (!data.is_object())
+            co_return std::nullopt;
+        const std::optional<QString> orderId = firstText(data, {"order_id", "orderId"});
+        if (!orderId || orderId->isEmpty())
+            co_return std::nullopt;
+        std::optional<QString> orderCode = firstText(data, {"order_code"});
+        if (orderCode && orderCode->isEmpty())
+            orderCode.reset();
+        co_return CreateOrderResult{*orderId, orderCode};
+    } catch (...) {
+        std::rethrow_exception(handleDioError(std::current_exception()));
+    }
+}
+
+QCoro::Task<> OrderRemoteDataSource::updateOrder(QString accountKey, qint64 locationId, QString orderId, Json body)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->put(orderPath(orderId), HttpBody{std::move(body)}, accountQuery(accountKey, locationId));
+        const HttpResponse reply = co_await request;
+        const Json& success = member(reply.data, "success");
+        if (success.is_boolean() && !success.get<bool>()) {
+            throw ServerException(firstText(reply.data, {"message", "data"})
+                                      .value_or(QStringLiteral("Không cập nhật được đơn hàng")));
+        }
+    } catch (...) {
+        std::rethrow_exception(handleDioError(std::current_exception()));
+    }
+}
+
+QCoro::Task<std::optional<Json>> OrderRemoteDataSource::getOrder(QString accountKey, qint64 locationId,
+                                                                 QString orderId)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->get(orderPath(orderId), accountQuery(accountKey, locationId));
+        const HttpResponse reply = co_await request;
+        const Json& data = member(reply.data, "data");
+        if (succeeded(reply.data) && data.is_object())
+            co_return data;
+        co_return std::nullopt;
+    } catch (...) {
+        std::rethrow_exception(handleDioError(std::current_exception()));
+    }
+}
+
+QCoro::Task<> OrderRemoteDataSource::deleteOrder(QString accountKey, qint64 locationId, QString orderId)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->deleteResource(orderPath(orderId), accountQuery(accountKey, locationId));
+        co_await request;
+    } catch (...) {
+        std::rethrow_exception(handleDioError(std::current_exception()));
+    }
+}
+
+Json OrderRemoteDataSource::searchPendingBody(const QString& accountKey, qint64 locationId,
+                                              const std::optional<QString>& tableId)
+{
+    // A null "ref_transaction_code" marks an order that no invoice has paid yet.
+    Json filter = Json::object();
+    filter["ref_transaction_code"] = Json{{"equal", nullptr}};
+    if (tableId && !tableId->isEmpty())
+        filter["table_id"] = Json{{"equal", toStd(*tableId)}};
+    Json params = Json::object();
+    params["filter"] = std::move(filter);
+    params["paging"] = Json{{"pageNumber", 1}, {"pageSize", 99999}};
+    Json body = Json::object();
+    body["params"] = std::move(params);
+    body["accountId"] = toStd(accountKey);
+    body["locationId"] = locationId;
+    return body;
+}
+
+QCoro::Task<PendingOrdersSearchResult> OrderRemoteDataSource::searchPendingOrdersFull(
+    QString accountKey, qint64 locationId, std::optional<QString> tableId)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->post(QStringLiteral("/api/order/search-pending"),
+                                    HttpBody{searchPendingBody(accountKey, locationId, tableId)});
+        const HttpResponse reply = co_await request;
+        co_return parseSearchPendingOrdersResponse(reply.data);
+    } catch (...) {
+        std::rethrow_exception(handleDioError(std::current_exception()));
+    }
+}
+
+QCoro::Task<QList<Json>> OrderRemoteDataSource::searchPendingOrders(QString accountKey, qint64 locationId,
+                                                                    std::optional<QString> tableId)
+{
+    auto search = searchPendingOrdersFull(std::move(accountKey), locationId, std::move(tableId));
+    PendingOrdersSearchResult result = co_await search;
+    co_return result.orders;
+}
+
+QCoro::Task<QList<Json>> OrderRemoteDataSource::searchOrders(QString accountKey, qint64 locationId, QDateTime from,
+                                                             QDateTime to)
+{
+    try {
+        Json params = Json::object();
+        params["filter"] = Json{{"order_date",
+                                 Json{{"greaterEqual", toStd(DateFormatter::toApiDateStartOfDay(from))},
+                                      {"lessEqual", toStd(DateFormatter::toApiDateEndOfDay(to))}}}};
+        params["paging"] = Json{{"pageNumber", 1}, {"pageSize", 999999}};
+        params["sort"] = Json{{"order_date", "desc"}};
+        Json body = Json::object();
+        body["params"] = std::move(params);
+        body["accountId"] = toStd(accountKey);
+        body["locationId"] = locationId;
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->post(QStringLiteral("/api/order/search"), HttpBody{std::move(body)});
+        const HttpResponse reply = co_await request;
+        co_return orderRows(reply.data);
+    } catch (...) {
+        std::rethrow_exception(handleDioError(std::current_exception()));
+    }
+}
+
+QCoro::Task<Json> OrderRemoteDataSource::mergeTableOrders(QString accountKey, qint64 locationId,
+                                                          QStringList sourceOrderIds, QString targetOrderId)
+{
+    try {
+        Json sources = Json::array();
+        for (const QString& id : sourceOrderIds)
+            sources.push_back(toStd(id));
+        Json body = Json::object();
+        body["accountId"] = toStd(accountKey);
+        body["locationId"] = locationId;
+        body["targetOrderId"] = toStd(targetOrderId);
+        body["sourceOrderIds"] = std::move(sources);
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->post(QStringLiteral("/api/order/merge-tables"), HttpBody{std::move(body)});
+        const HttpResponse reply = co_await request;
+        const Json& answer = reply.data;
+        if (answer.is_object() && succeeded(answer)) {
+            const Json& data = member(answer, "data");
+            if (!data.is_object())
+                throw ServerException(QStringLiteral("Dữ liệu đơn sau khi gộp không hợp lệ"));
+            co_return data;
+        }
+        throw ServerException(firstText(answer, {"message"}).value_or(QStringLiteral("Không gộp được bàn")));
+    } catch (...) {
+        std::rethrow_exception(handleDioError(std::current_exception()));
+    }
+}
+
+PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersResponse(const Json& body)
+{
+    PendingOrdersSearchResult result;
+    if (!body.is_object())
+        return result;
+    const Json& success = member(body, "success");
+    if (success.is_boolean() && !success.get<bool>())
+        throw ServerException(firstText(body, {"message"}).value_or(QStringLiteral("search-pending failed")));
+
+    result.orders = orderRows(body);
+    result.count = int(result.orders.size());
+    const Json& count = member(body, "count");
+    if (count.is_number_integer()) {
+        result.count = count.get<int>();
+    } else if (!count.is_null()) {
+        bool ok = false;
+        const int parsed = record_json::valueText(count).toInt(&ok);
+        if (ok)
+            result.count = parsed;
+    }
+
+    const Json& snake = member(body, "sub_totals");
+    const Json& subTotals = snake.is_null() ? member(body, "subTotals") : snake;
+    if (subTotals.is_object()) {
+        result.subTotalAmount = lenientAmount(member(subTotals, "amount"));
+        const Json& tax = member(subTotals, "tax_amount");
+        result.subTotalTaxAmount = lenientAmount(tax.is_null() ? member(subTotals, "taxAmount") : tax);
+    } else {
+        for (const Json& row : result.orders) {
+            result.subTotalAmount += lenientAmount(member(row, "amount"));
+            result.subTotalTaxAmount += lenientAmount(member(row, "tax_amount"));
+        }
+    }
+    return result;
+}
+
+}  // namespace brix

@@ -1,0 +1,139 @@
+#include "sales/data/datasources/product_rows.h"
+
+#include "core/model/record_json.h"
+
+namespace brix::product_rows {
+
+namespace {
+
+// Trimmed text form of a member; empty for null or absent.
+QString trimmedText(const Json& row, const char* key)
+{
+    const Json& value = record_json::member(row, key);
+    return value.is_null() ? QString() : record_json::valueText(value).trimmed();
+}
+
+bool isNullOrAbsent(const Json& row, const char* key)
+{
+    return record_json::member(row, key).is_null();
+}
+
+}  // namespace
+
+Json normalizeProductImageField(const Json& row, const std::optional<QString>& apiBaseUrl)
+{
+    Json copy = row;
+    if (trimmedText(copy, "image_url").isEmpty()) {
+        const QString avatar = trimmedText(copy, "avatar");
+        if (!avatar.isEmpty())
+            copy["image_url"] = avatar.toStdString();
+    }
+    if (!trimmedText(copy, "image_url").isEmpty() || !trimmedText(copy, "avatar").isEmpty()
+        || !apiBaseUrl || apiBaseUrl->isEmpty())
+        return copy;
+    const QString productId = trimmedText(copy, "product_id");
+    if (productId.isEmpty())
+        return copy;
+    QString base = *apiBaseUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const std::string url = (base + QStringLiteral("/api/product/") + productId
+                             + QStringLiteral("/image")).toStdString();
+    copy["avatar"] = url;
+    copy["image_url"] = url;
+    return copy;
+}
+
+Json withSizesAsUnits(const Json& row)
+{
+    Json copy = row;
+    const char* sizesKey =
+        isNullOrAbsent(copy, "product_unit_products") ? "productUnitProducts" : "product_unit_products";
+    const Json& raw = record_json::member(copy, sizesKey);
+    Json units = Json::array();
+    if (raw.is_array()) {
+        for (const Json& element : raw) {
+            if (!element.is_object()) {
+                units.push_back(element);  // the reader fails on it
+                continue;
+            }
+            Json size = element;
+            const Json& unit = record_json::member(element, "unit");
+            if (unit.is_object()) {
+                for (const char* key : {"product_unit_id", "unit_name"}) {
+                    const Json& nested = record_json::member(unit, key);
+                    if (!nested.is_null())
+                        size[key] = nested;
+                }
+            }
+            units.push_back(std::move(size));
+        }
+    }
+    copy["units"] = std::move(units);
+    return copy;
+}
+
+ProductDto productDtoFromSearchRow(const Json& row, const std::optional<QString>& apiBaseUrl)
+{
+    return ProductDto::fromJson(withSizesAsUnits(normalizeProductImageField(row, apiBaseUrl)));
+}
+
+QList<ProductDto> parseProductSearchDataField(const Json& data,
+                                              const std::optional<QString>& apiBaseUrl)
+{
+    QList<ProductDto> out;
+    const Json& rows = data.is_array() ? data : record_json::member(data, "data");
+    if (!rows.is_array())
+        return out;
+    for (const Json& row : rows) {
+        if (!row.is_object())
+            continue;
+        try {
+            out.append(productDtoFromSearchRow(row, apiBaseUrl));
+        } catch (const std::exception&) {
+            // An unreadable row costs only itself.
+        }
+    }
+    return out;
+}
+
+Json normalizeProductUnitProductRow(const Json& row)
+{
+    Json copy = row;
+    const Json& unit = record_json::member(row, "unit");
+    if (!unit.is_object())
+        return copy;
+    for (const char* key : {"product_unit_id", "unit_name"}) {
+        if (isNullOrAbsent(copy, key))
+            copy[key] = record_json::member(unit, key);
+    }
+    return copy;
+}
+
+Json flattenCatalogSearchList(const Json& value)
+{
+    if (value.is_array())
+        return value;
+    const Json& inner = record_json::member(value, "data");
+    return inner.is_array() ? inner : Json::array();
+}
+
+QList<CatalogPickerItem> catalogRows(const Json& value, const char* idKey, const char* nameKey)
+{
+    QList<CatalogPickerItem> out;
+    for (const Json& row : flattenCatalogSearchList(value)) {
+        if (!row.is_object())
+            continue;
+        const Json& id = record_json::member(row, idKey);
+        if (id.is_null())
+            continue;
+        const Json& name = record_json::member(row, nameKey);
+        const Json& isDefault = record_json::member(row, "is_default");
+        out.append(CatalogPickerItem(
+            record_json::valueText(id), name.is_null() ? QString() : record_json::valueText(name),
+            isDefault.is_null() ? std::nullopt : std::optional<QString>(record_json::valueText(isDefault))));
+    }
+    return out;
+}
+
+}  // namespace brix::product_rows

@@ -1,0 +1,286 @@
+#include "sales/data/queue/invoice_outbox_service.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/ulid_generator.h"
+#include "core/sync/sync_api.h"
+#include "core/sync/sync_module.h"
+#include "sales/data/invoice_api_readers.h"
+#include "platform/async/detach.h"
+
+#include <QDebug>
+
+namespace brix {
+
+namespace {
+
+bool isSuccessStatus(const std::optional<int>& status)
+{
+    return status && *status >= 200 && *status < 300;
+}
+
+// A 2xx answer that says "success" is not true is the server refusing the invoice.
+bool refusedByServer(const SyncApiResponse& response)
+{
+    if (!isSuccessStatus(response.statusCode))
+        return false;
+    if (!response.success)
+        return true;
+    const Json data = response.data.value_or(Json());
+    const Json& success = record_json::member(data, "success");
+    return !success.is_null() && success != Json(true);
+}
+
+// More sales under one reference than any order is paid again.
+constexpr int kMaxSalesPerReference = 50;
+
+// Two payloads are one sale when they sell the same lines for the same amount; the date,
+// the method and the money handed over may differ between attempts.
+bool sameSale(const std::optional<Json>& recorded, const Json& payload)
+{
+    const Json stored = recorded.value_or(Json::object());
+    for (const char* key : {"details", "amount"}) {
+        if (record_json::member(stored, key) != record_json::member(payload, key))
+            return false;
+    }
+    return true;
+}
+
+QString refusalMessage(const SyncApiResponse& response)
+{
+    if (response.errorMessage && !response.errorMessage->isEmpty())
+        return *response.errorMessage;
+    const Json data = response.data.value_or(Json());
+    const Json& message = record_json::member(data, "message");
+    return message.is_string() && !message.get_ref<const std::string&>().empty()
+               ? toQString(message.get<std::string>())
+               : QStringLiteral("Failed to create invoice");
+}
+
+}  // namespace
+
+InvoiceOutboxService::InvoiceOutboxService(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncModule> sync,
+                                           std::shared_ptr<BrixSyncApi> syncApi, const Clock& clock)
+    : m_parts{std::move(offline), std::move(sync), std::move(syncApi)}, m_clock(clock)
+{
+}
+
+void InvoiceOutboxService::ensureOfflineReady(const Parts& parts, const QString& accountKey)
+{
+    const bool switching = !parts.offline->isOpen() || parts.offline->currentAccountId() != accountKey;
+    if (switching)
+        parts.offline->openForAccount(accountKey);
+    parts.sync->ensureEngineInitialized(switching);
+    if (!switching)
+        return;
+    // Rebinding leaves the periodic sync stopped; without a restart a queued invoice whose
+    // kick failed would wait for the next sign-in.
+    try {
+        parts.sync->startForAccount(accountKey);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "InvoiceOutboxService: scheduler start failed -" << exceptionText(e);
+    }
+}
+
+void InvoiceOutboxService::bindSyncApiAccountIfSupported(const Parts& parts, const QString& accountKey)
+{
+    try {
+        parts.syncApi->setAccountId(accountKey);
+    } catch (...) {
+    }
+}
+
+QString InvoiceOutboxService::idempotencyKeyFor(const QString& accountKey, const Json& payload,
+                                                const QString& referenceCode)
+{
+    Json location = record_json::member(payload, "locationId");
+    if (location.is_null())
+        location = record_json::member(payload, "location_id");
+    const QString store = location.is_null() ? QString() : record_json::valueText(location);
+    return QStringLiteral("invoice|create|%1|%2|%3").arg(accountKey, store, referenceCode);
+}
+
+QString InvoiceOutboxService::idempotencyKeyFor(const QString& accountKey, qint64 locationId,
+                                                const QString& referenceCode)
+{
+    return idempotencyKeyFor(accountKey, Json{{"locationId", locationId}}, referenceCode);
+}
+
+OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString& accountKey, const Json& payload,
+                                                   const QString& referenceCode) const
+{
+    OutboxEvent event;
+    event.id = UlidGenerator::generate();
+    event.accountId = accountKey;
+    event.entity = QStringLiteral("invoice");
+    event.entityId = event.id;
+    event.op = OutboxOp::create;
+    event.payload = payload;
+    event.createdAt = m_clock.epochSeconds();
+    event.updatedAt = event.createdAt;
+    event.nextRetryAt = event.createdAt;
+    event.status = OutboxStatus::pending;
+    event.retryCount = 0;
+    event.idempotencyKey = idempotencyKeyFor(accountKey, payload, referenceCode);
+    return event;
+}
+
+bool InvoiceOutboxService::isLikelyNetworkIssue(const SyncApiResponse& response)
+{
+    if (!response.statusCode)
+        return true;
+    const QString text =
+        (response.errorCode.value_or(QString()) + QLatin1Char(' ') + response.errorMessage.value_or(QString()))
+            .toLower();
+    for (const char* word : {"network", "connection", "timeout", "socket"}) {
+        if (text.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+bool InvoiceOutboxService::mayHaveBeenStored(const SyncApiResponse& response)
+{
+    if (isLikelyNetworkIssue(response))
+        return true;
+    const int status = *response.statusCode;
+    return status == 408 || status == 429 || (status >= 500 && status <= 599);
+}
+
+void InvoiceOutboxService::enqueueEvent(const Parts& parts, const QString& accountKey, const OutboxEvent& event)
+{
+    outboxOf(parts, accountKey)->enqueue(event);
+}
+
+std::shared_ptr<OutboxStore> InvoiceOutboxService::outboxOf(const Parts& parts, const QString& accountKey)
+{
+    ensureOfflineReady(parts, accountKey);
+    return parts.offline->outboxStore();
+}
+
+std::optional<OutboxEvent> InvoiceOutboxService::recordedSale(const QString& accountKey, const Json& payload,
+                                                             const QString& referenceCode) const
+{
+    const auto& offline = m_parts.offline;
+    if (!offline->isOpen() || offline->currentAccountId() != accountKey)
+        return std::nullopt;
+    return offline->outboxStore()->findByKey(accountKey, idempotencyKeyFor(accountKey, payload, referenceCode));
+}
+
+std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const Parts& parts,
+                                                                          const QString& accountKey, Json& payload,
+                                                                          QString& referenceCode)
+{
+    const auto outbox = outboxOf(parts, accountKey);
+    const QString base = referenceCode;
+    for (int attempt = 1; attempt <= kMaxSalesPerReference; ++attempt) {
+        const QString reference = attempt == 1 ? base : base + QStringLiteral("-") + QString::number(attempt);
+        const auto recorded = outbox->findByKey(accountKey, idempotencyKeyFor(accountKey, payload, reference));
+        if (recorded && recorded->status != OutboxStatus::dead && !sameSale(recorded->payload, payload))
+            continue;  // another sale holds this reference
+        if (reference != referenceCode) {
+            referenceCode = reference;
+            for (const char* field : {"refTransactionCode", "ref_transaction_code"}) {
+                if (payload.is_object() && payload.contains(field))
+                    payload[field] = reference.toStdString();
+            }
+        }
+        if (!recorded)
+            return std::nullopt;
+        switch (recorded->status) {
+        case OutboxStatus::succeeded:
+            return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately, std::nullopt, recorded->id};
+        case OutboxStatus::pending:
+        case OutboxStatus::inflight:
+        case OutboxStatus::failed:
+            return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, recorded->id};
+        case OutboxStatus::dead:
+            // Refused after it was queued; this new attempt takes its place in the list.
+            outbox->remove(recorded->id);
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    throw StateError(QStringLiteral("Too many sales under the reference ") + base);
+}
+
+QCoro::Task<> InvoiceOutboxService::kickPushOnly(Parts parts, QString accountKey)
+{
+    try {
+        ensureOfflineReady(parts, accountKey);
+        bindSyncApiAccountIfSupported(parts, accountKey);
+        auto push = parts.sync->pushOnly(accountKey);
+        co_await push;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "InvoiceOutboxService: pushOnly kick failed -" << exceptionText(e);
+    }
+}
+
+void InvoiceOutboxService::startPushOnlyKick(const Parts& parts, const QString& accountKey)
+{
+    async::detach(kickPushOnly(parts, accountKey), QStringLiteral("InvoiceOutboxService push-only kick"));
+}
+
+QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueue(QString accountKey, Json payload,
+                                                                                  QString referenceCode)
+{
+    const Parts parts = m_parts;
+    const Clock& clock = m_clock;
+    ensureOfflineReady(parts, accountKey);
+    bindSyncApiAccountIfSupported(parts, accountKey);
+    const auto recorded = alreadyRecorded(parts, accountKey, payload, referenceCode);
+    const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    if (recorded) {
+        if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
+            startPushOnlyKick(parts, accountKey);
+        co_return *recorded;
+    }
+    // Written ahead of the send: a crash from here on neither loses the sale nor lets it be
+    // rung up again under another key. "inflight" keeps the push from claiming it meanwhile.
+    enqueueEvent(parts, accountKey, event.withStatus(OutboxStatus::inflight, event.updatedAt));
+
+    auto send = parts.syncApi->sendOutbox(event);
+    const SyncApiResponse response = co_await send;
+
+    // The database may have been switched or rebuilt meanwhile; the event keeps its id.
+    const bool refused = refusedByServer(response);
+    if (response.success && !refused) {
+        outboxOf(parts, accountKey)->ackSuccess(event.id);
+        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
+                                       extractInvoiceFromApiResponse(response.data.value_or(Json())), event.id};
+    }
+    if (!refused && mayHaveBeenStored(response)) {
+        outboxOf(parts, accountKey)
+            ->failRetry(event.id, response.errorCode, response.errorMessage, clock.epochSeconds());
+        startPushOnlyKick(parts, accountKey);
+        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id};
+    }
+    // A refusal: the server stored nothing, and the cashier is told the payment failed.
+    outboxOf(parts, accountKey)->remove(event.id);
+    if (refused)
+        throw ServerException(refusalMessage(response), response.statusCode);
+    const QString message = response.errorMessage.value_or(QString());
+    throw ServerException(message.isEmpty() ? QStringLiteral("Failed to create invoice") : message,
+                          response.statusCode);
+}
+
+QCoro::Task<QString> InvoiceOutboxService::enqueueInvoiceCreate(QString accountKey, Json payload,
+                                                                QString referenceCode)
+{
+    ensureOfflineReady(m_parts, accountKey);
+    bindSyncApiAccountIfSupported(m_parts, accountKey);
+    const auto recorded = alreadyRecorded(m_parts, accountKey, payload, referenceCode);
+    const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    if (recorded) {
+        if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
+            startPushOnlyKick(m_parts, accountKey);
+        co_return recorded->eventId;
+    }
+    enqueueEvent(m_parts, accountKey, event);
+    startPushOnlyKick(m_parts, accountKey);
+    co_return event.id;
+}
+
+}  // namespace brix

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "sales/data/datasources/invoice_remote_data_source.h"
+#include "sales/domain/repositories/invoice_repository.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <memory>
+
+namespace brix {
+class InvoiceOutboxService;
+class PreferencesStore;
+class SyncApi;
+}  // namespace brix
+
+namespace brix::checkout {
+
+// The reference of one sale, made once so that every attempt to create its invoice carries
+// the same one.
+struct InvoiceReference {
+    QString code;
+    QDateTime madeAt;
+
+    static InvoiceReference make(const QString& accountKey, const Clock& clock);
+};
+
+// The invoice created on the back office at once.
+class InvoiceRepositoryImpl : public InvoiceRepository {
+public:
+    explicit InvoiceRepositoryImpl(std::shared_ptr<InvoiceRemoteDataSource> remote);
+
+    QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
+                                       QList<Payment> payments) override;
+    QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
+                                       QList<Payment> payments, InvoiceReference reference);
+
+private:
+    std::shared_ptr<InvoiceRemoteDataSource> m_remote;
+};
+
+// The invoice queued in the account's outbox for the sync engine; the result is the sale
+// as it was paid, numbered with its reference.
+class OfflineInvoiceRepositoryImpl : public InvoiceRepository {
+public:
+    OfflineInvoiceRepositoryImpl(std::shared_ptr<InvoiceOutboxService> outbox,
+                                 std::shared_ptr<InvoiceRemoteDataSource> remote);
+
+    QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
+                                       QList<Payment> payments) override;
+    QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
+                                       QList<Payment> payments, InvoiceReference reference);
+    // The same sale written to the outbox, then sent at once (InvoiceOutboxService's
+    // write-ahead and ambiguous-answer rules): the server's invoice when it answered with
+    // one, else the sale as paid, numbered with its reference. Throws for a refusal only.
+    QCoro::Task<Invoice> createInvoiceNowOrQueue(QString accountKey, qint64 locationId, Cart cart,
+                                                 QList<Payment> payments, InvoiceReference reference);
+
+private:
+    Json invoiceBody(qint64 locationId, const Cart& cart, const QList<Payment>& payments,
+                     const InvoiceReference& reference) const;
+    static Invoice paidSale(const QString& eventId, qint64 locationId, Cart cart, QList<Payment> payments,
+                            const InvoiceReference& reference);
+
+    std::shared_ptr<InvoiceOutboxService> m_outbox;
+    std::shared_ptr<InvoiceRemoteDataSource> m_remote;
+};
+
+// Online first when the back office answers the reachability probe: the sale is written to
+// the outbox, then sent at once, and counts as done (queued) when the answer is lost or
+// ambiguous; unreachable, it is queued without trying. Only a refusal reaches the caller.
+//
+// The reference belongs to the sale: made when its cart is first paid and written to the
+// preferences with what the cart sells, before anything is sent, until the sale is
+// recorded. Every attempt goes under the one idempotency key: a second press, a retry
+// after a refusal, and the same sale rung again after the application was killed while
+// paying it (a new cart with the same lines, amount and customer).
+class InvoiceRepositoryWrapper : public InvoiceRepository {
+public:
+    // `preferences` null: the sale in progress is kept in memory only.
+    InvoiceRepositoryWrapper(std::shared_ptr<OfflineInvoiceRepositoryImpl> offline, std::shared_ptr<SyncApi> syncApi,
+                             const Clock& clock = SystemClock::instance(),
+                             std::shared_ptr<PreferencesStore> preferences = nullptr);
+
+    QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
+                                       QList<Payment> payments) override;
+
+    // What identifies a sale rung again: its lines, grand total and customer.
+    static Json saleOf(const Cart& cart);
+
+private:
+    // The reference of the account's sale in progress for this cart, made and written
+    // when there is none.
+    InvoiceReference referenceFor(const QString& accountKey, const Cart& cart) const;
+    void forgetSale(const QString& accountKey, const QString& code) const;
+
+    std::shared_ptr<OfflineInvoiceRepositoryImpl> m_offline;
+    std::shared_ptr<SyncApi> m_syncApi;
+    const Clock& m_clock;
+    std::shared_ptr<PreferencesStore> m_preferences;
+};
+
+}  // namespace brix::checkout

@@ -1,0 +1,84 @@
+#include "sales/data/repositories/order_repository_impl.h"
+
+#include "core/model/record_json.h"
+
+namespace brix {
+
+namespace {
+
+// The detail reply may carry another id than the one asked for; the caller's wins.
+Json withOrderId(Json order, const QString& orderId)
+{
+    order["order_id"] = toStd(orderId);
+    return order;
+}
+
+}  // namespace
+
+OrderRepositoryImpl::OrderRepositoryImpl(std::shared_ptr<OrderRemoteDataSource> remote)
+    : m_remote(std::move(remote))
+{
+}
+
+QCoro::Task<std::optional<CreateOrderResult>> OrderRepositoryImpl::createOrder(QString accountKey, Json body)
+{
+    auto create = m_remote->createOrder(std::move(accountKey), std::move(body));
+    co_return co_await create;
+}
+
+QCoro::Task<> OrderRepositoryImpl::updateOrder(QString accountKey, qint64 locationId, QString orderId, Json body)
+{
+    auto update = m_remote->updateOrder(std::move(accountKey), locationId, std::move(orderId), std::move(body));
+    co_await update;
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getOrderWithDetails(QString accountKey, qint64 locationId,
+                                                                          QString orderId)
+{
+    auto get = m_remote->getOrder(std::move(accountKey), locationId, orderId);
+    std::optional<Json> order = co_await get;
+    if (!order)
+        co_return std::nullopt;
+    co_return withOrderId(std::move(*order), orderId);
+}
+
+QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getPendingOrderWithDetailsForTable(QString accountKey,
+                                                                                         qint64 locationId,
+                                                                                         QString tableId)
+{
+    auto search = m_remote->searchPendingOrders(accountKey, locationId, tableId);
+    const QList<Json> rows = co_await search;
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    const Json& id = record_json::member(rows.first(), "order_id");
+    if (id.is_null())
+        co_return std::nullopt;
+    const QString orderId = record_json::valueText(id);
+    auto get = m_remote->getOrder(std::move(accountKey), locationId, orderId);
+    std::optional<Json> order = co_await get;
+    if (!order)
+        co_return std::nullopt;
+    co_return withOrderId(std::move(*order), orderId);
+}
+
+QCoro::Task<QList<Json>> OrderRepositoryImpl::getPendingOrders(QString accountKey, qint64 locationId)
+{
+    auto search = m_remote->searchPendingOrders(std::move(accountKey), locationId);
+    co_return co_await search;
+}
+
+QCoro::Task<> OrderRepositoryImpl::deleteOrder(QString accountKey, qint64 locationId, QString orderId)
+{
+    auto remove = m_remote->deleteOrder(std::move(accountKey), locationId, std::move(orderId));
+    co_await remove;
+}
+
+QCoro::Task<Json> OrderRepositoryImpl::mergeTableOrders(QString accountKey, qint64 locationId,
+                                                        QStringList sourceOrderIds, QString targetOrderId)
+{
+    auto merge = m_remote->mergeTableOrders(std::move(accountKey), locationId, std::move(sourceOrderIds),
+                                            std::move(targetOrderId));
+    co_return co_await merge;
+}
+
+}  // namespace brix

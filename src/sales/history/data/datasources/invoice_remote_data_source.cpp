@@ -1,0 +1,225 @@
+#include "sales/history/data/datasources/invoice_remote_data_source.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/model/lenient_number.h"
+#include "core/model/record_json.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/brix_api.h"
+#include "core/network/path_segment.h"
+#include "core/network/remote_error_mapper.h"
+#include "core/utils/date_formatter.h"
+#include "platform/async/off_the_loop.h"
+
+#include <QStringList>
+
+namespace brix {
+
+namespace {
+
+using record_json::member;
+
+constexpr const char* kNumericKeys[] = {
+    "amount",           "pay_amount",        "change_amount",     "location_id",      "tax_amount",
+    "tax_percent",      "pre_tax_amount",    "surcharge_amount",  "surcharge_percent", "cash_amount",
+    "product_amount",   "total_amount",      "reduction_amount",  "product_reduction_amount",
+    "payment_by_cash",  "payment_by_bank",   "payment_by_prepaid", "payment_by_voucher", "payment_by_point"};
+
+bool readsAsDouble(std::string_view key)
+{
+    return key.find("amount") != std::string_view::npos || key.find("tax") != std::string_view::npos
+           || key.find("payment") != std::string_view::npos;
+}
+
+QString replyMessage(const HttpResponse& response)
+{
+    const Json& body = response.data;
+    if (body.is_string())
+        return toQString(body.get<std::string>());
+    if (!body.is_object())
+        return QStringLiteral("Server error");
+    QString message = QStringLiteral("Server error");
+    for (const char* key : {"message", "error", "data"}) {
+        const Json& value = member(body, key);
+        if (!value.is_null()) {
+            message = InvoiceRemoteDataSource::textForm(value);
+            break;
+        }
+    }
+    return message + QStringLiteral("\nResponse: ") + InvoiceRemoteDataSource::textForm(body);
+}
+
+RemoteErrorOptions errorOptions(const QString& prefix)
+{
+    return RemoteErrorOptions{prefix, QStringLiteral("Invoice not found"), replyMessage};
+}
+
+QString invoicePath(const QString& invoiceId)
+{
+    return QStringLiteral("/api/invoice/") + encodePathSegment(invoiceId);
+}
+
+const Json& requireObjectReply(const HttpResponse& reply)
+{
+    if (!reply.data.is_object())
+        throw ServerException(QStringLiteral("Invalid response format"));
+    return reply.data;
+}
+
+}  // namespace
+
+InvoiceRemoteDataSource::InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
+    : m_registry(std::move(registry))
+{
+}
+
+QString InvoiceRemoteDataSource::textForm(const Json& value)
+{
+    return sales_history::jsonTextForm(value);
+}
+
+Json InvoiceRemoteDataSource::normalizeInvoiceResponse(const Json& invoice)
+{
+    Json copy = invoice;
+    if (!copy.is_object())
+        return copy;
+    for (const char* key : kNumericKeys) {
+        const auto it = copy.find(key);
+        if (it == copy.end() || !it->is_string())
+            continue;
+        const QString text = toQString(it->get<std::string>());
+        if (readsAsDouble(key)) {
+            if (const auto number = parseRealText(text))
+                *it = *number;
+        } else if (const auto number = parseIntegerText(text)) {
+            *it = *number;
+        }
+    }
+    const auto payments = copy.find("payments");
+    if (payments != copy.end() && payments->is_array()) {
+        for (Json& payment : *payments) {
+            if (!payment.is_object())
+                continue;
+            const auto amount = payment.find("amount");
+            if (amount == payment.end() || !amount->is_string())
+                continue;
+            if (const auto number = parseRealText(toQString(amount->get<std::string>())))
+                *amount = *number;
+        }
+    }
+    return copy;
+}
+
+QCoro::Task<Json> InvoiceRemoteDataSource::getInvoiceRawMap(QString accountKey, qint64 locationId, QString invoiceId)
+{
+    Q_UNUSED(locationId);
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->get(invoicePath(invoiceId));
+        const HttpResponse reply = co_await request;
+        const Json& data = member(requireObjectReply(reply), "data");
+        if (!data.is_object())
+            throw ServerException(QStringLiteral("Invoice not found"));
+        co_return normalizeInvoiceResponse(data);
+    } catch (...) {
+        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to get invoice: ")));
+    }
+}
+
+QCoro::Task<sales_history::InvoiceDto> InvoiceRemoteDataSource::updateInvoice(QString accountKey, qint64 locationId,
+                                                                           QString invoiceId, Json payload)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->put(invoicePath(invoiceId), HttpBody{std::move(payload)},
+                                   Json{{"locationId", locationId}});
+        const HttpResponse reply = co_await request;
+        const Json& body = requireObjectReply(reply);
+        // A refusal carrying "data" is no saved invoice.
+        ensureReplySucceeded(reply, QStringLiteral("Failed to update invoice"));
+        const Json& data = member(body, "data");
+        const Json& invoice = data.is_object() ? data : member(body, "invoice");
+        if (!invoice.is_object())
+            throw ServerException(QStringLiteral("Failed to update invoice"));
+        co_return sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(invoice));
+    } catch (...) {
+        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to update invoice: ")));
+    }
+}
+
+QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(
+    QString accountKey, qint64 locationId, std::optional<QDateTime> fromDate, std::optional<QDateTime> toDate,
+    std::optional<QString> query)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->post(QStringLiteral("/api/invoice/search"),
+                                    HttpBody{searchBody(fromDate, toDate, query)},
+                                    Json{{"locationId", locationId}});
+        HttpResponse reply = co_await request;
+        const Json& checked = requireObjectReply(reply);
+        // A refusal that carries no invoices is a failure, not a day without sales.
+        if (member(checked, "data").is_null())
+            ensureReplySucceeded(reply);
+        // A range of a busy store holds tens of thousands of invoices: built off the loop.
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto building = async::runOffTheLoopIf(large, [body = std::move(reply.data)] { return invoicesOfSearchReply(body); });
+        QList<sales_history::InvoiceDto> invoices = co_await building;
+        co_return invoices;
+    } catch (...) {
+        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to search invoices: ")));
+    }
+}
+
+QCoro::Task<> InvoiceRemoteDataSource::deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId)
+{
+    try {
+        const auto client = m_registry->clientFor(accountKey);
+        auto request = client->deleteResource(invoicePath(invoiceId), Json{{"locationId", locationId}});
+        const HttpResponse reply = co_await request;
+        // A 2xx refusal leaves the invoice on the server: not a deletion.
+        ensureReplySucceeded(reply, QStringLiteral("Failed to delete invoice"));
+    } catch (...) {
+        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to delete invoice: ")));
+    }
+}
+
+Json InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime>& fromDate,
+                                         const std::optional<QDateTime>& toDate, const std::optional<QString>& query)
+{
+    Json params = Json::object();
+    if (query && !query->isEmpty())
+        params["searchText"] = query->toStdString();
+    Json filter = Json::object();
+    if (fromDate || toDate) {
+        Json range = Json::object();
+        if (fromDate)
+            range["greaterEqual"] = DateFormatter::toApiDateStartOfDay(*fromDate).toStdString();
+        if (toDate)
+            range["lessEqual"] = DateFormatter::toApiDateEndOfDay(*toDate).toStdString();
+        filter["invoice_date"] = std::move(range);
+    }
+    filter["disp_status"] = Json{{"notEqual", "3"}};
+    params["filter"] = std::move(filter);
+    params["paging"] = Json{{"pageNumber", 1}, {"pageSize", 999999}};
+    return Json{{"params", std::move(params)}};
+}
+
+QList<sales_history::InvoiceDto> InvoiceRemoteDataSource::invoicesOfSearchReply(const Json& body)
+{
+    QList<sales_history::InvoiceDto> invoices;
+    const Json* data = &member(body, "data");
+    if (data->is_object())
+        data = &member(*data, "data");
+    if (data->is_array()) {
+        invoices.reserve(qsizetype(data->size()));
+        for (const Json& row : *data) {
+            if (row.is_object())
+                invoices.append(sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(row)));
+        }
+    } else if (data->is_object()) {
+        invoices.append(sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(*data)));
+    }
+    return invoices;
+}
+
+}  // namespace brix

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "sales/history/data/models/invoice_dto.h"
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class ApiClientRegistry;
+
+// The back office's invoices as the sales history and the selling screen read and save
+// them. Failures: time-outs TimeoutException, no connection or a cancelled request
+// NetworkException, 401 UnauthorizedException, 404 NotFoundException "Invoice not found",
+// other statuses ServerException whose message ends with the whole reply; anything else
+// ServerException "<operation prefix><failure>".
+class InvoiceRemoteDataSource {
+public:
+    explicit InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // POST "/api/invoice/search?locationId=<store>" with {"params": {"searchText" (a
+    // non-empty query, untrimmed), "filter": {"invoice_date" (from the start of the from day
+    // and / or to the end of the to day, when given), "disp_status" {"notEqual": "3"}},
+    // "paging": page 1 of 999999}}. The rows under "data" (or "data"."data"); "success" is
+    // not read. ServerException "Invalid response format" for a reply that is not an object.
+    QCoro::Task<QList<sales_history::InvoiceDto>> searchInvoices(QString accountKey, qint64 locationId,
+                                                                 std::optional<QDateTime> fromDate,
+                                                                 std::optional<QDateTime> toDate,
+                                                                 std::optional<QString> query);
+    // GET "/api/invoice/<id>" (the store id is not sent): the reply's "data" object,
+    // normalised. ServerException "Invalid response format" for a reply that is not an
+    // object, "Invoice not found" when "data" is not an object.
+    QCoro::Task<Json> getInvoiceRawMap(QString accountKey, qint64 locationId, QString invoiceId);
+    // PUT "/api/invoice/<id>?locationId=<store>" with the payload unchanged: the updated
+    // invoice from "data", else from "invoice", normalised. ServerException "Invalid response
+    // format", the refusal's message for a "success" other than true, or "Failed to update
+    // invoice" otherwise.
+    QCoro::Task<sales_history::InvoiceDto> updateInvoice(QString accountKey, qint64 locationId, QString invoiceId,
+                                                         Json payload);
+    // DELETE "/api/invoice/<id>?locationId=<store>", no body. A 2xx reply whose "success" is
+    // not true is a refusal: ServerException with its message, else "Failed to delete invoice".
+    QCoro::Task<> deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId);
+
+    // A copy whose amount, tax, payment and "location_id" texts are numbers where they parse
+    // (payment rows' "amount" too); nothing else changes.
+    static Json normalizeInvoiceResponse(const Json& invoice);
+    // A JSON value written for people: texts bare, "{key: value, ...}", "[a, b]".
+    static QString textForm(const Json& value);
+    // The search request's body.
+    static Json searchBody(const std::optional<QDateTime>& fromDate, const std::optional<QDateTime>& toDate,
+                           const std::optional<QString>& query);
+    // The invoices of a search reply's object body: normalised and read, in order.
+    static QList<sales_history::InvoiceDto> invoicesOfSearchReply(const Json& body);
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+};
+
+}  // namespace brix

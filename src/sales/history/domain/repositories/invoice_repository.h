@@ -1,0 +1,32 @@
+#pragma once
+
+#include "sales/history/domain/models/invoice.h"
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace brix::sales_history {
+
+// The invoices of a store as the sales history and the selling screen's invoice editing
+// use them. Failures are the data source's, unchanged.
+class InvoiceRepository {
+public:
+    virtual ~InvoiceRepository() = default;
+
+    // The invoices of the range (either end optional) matching the query, in the server's order.
+    virtual QCoro::Task<QList<Invoice>> searchInvoices(QString accountKey, qint64 locationId,
+                                                       std::optional<QDateTime> fromDate = std::nullopt,
+                                                       std::optional<QDateTime> toDate = std::nullopt,
+                                                       std::optional<QString> query = std::nullopt) = 0;
+    virtual QCoro::Task<> deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId) = 0;
+    // The saved invoice as the server answered it.
+    virtual QCoro::Task<Invoice> updateInvoice(QString accountKey, qint64 locationId, QString invoiceId,
+                                               Json payload) = 0;
+};
+
+}  // namespace brix::sales_history

@@ -1,0 +1,72 @@
+#include "sales/state/loaders/pos_order_loaders.h"
+
+#include "sales/state/models/pos_json_readers.h"
+#include "sales/state/models/pos_order_item_rules.h"
+
+namespace brix {
+
+namespace {
+
+// The discount of one detail row whose price and toppings `line` already holds, q being the
+// row's raw quantity. The first rule that applies wins; an explicit reduction amount, 0
+// included, ends the search.
+double lineDiscountOfDetail(const Json& row, const PosOrderItem& line, double q)
+{
+    const double amount = pos_json::readNumber(row, {"reduction_amount", "reductionAmount"}, -1);
+    if (amount >= 0)
+        return amount;
+    const double perUnit = pos_json::readNumber(row, {"reduction_price", "reductionPrice"});
+    if (perUnit > 0)
+        return perUnit * q;
+    const double base = posOrderItemBaseTotalBeforeDiscount(line, q);
+    const double percent = pos_json::readNumber(row, {"reduction_percent", "reductionPercent"});
+    if (percent > 0 && base > 0)
+        return base * percent / 100;
+    const double lineAmount = pos_json::readNumber(row, {"amount"}, base);
+    return base - lineAmount > 0 ? base - lineAmount : 0;
+}
+
+PosOrderItem orderItemOfDetail(const Json& row)
+{
+    PosOrderItem line;
+    const double rawQuantity = pos_json::readNumber(row, {"quantity", "base_quantity"});
+    line.price = pos_json::readNumber(row, {"price", "product_price"});
+    line.toppings = pos_json::readObjectList<PosToppingOption>(row, "toppings", posToppingOptionFromApiJson);
+    line.discount = lineDiscountOfDetail(row, line, rawQuantity);
+    line.productId = pos_json::readText(row, {"product_id"});
+    line.productName = pos_json::readText(row, {"product_name"});
+    line.productCode = pos_json::readText(row, {"product_code"});
+    line.productType = pos_json::readText(row, {"product_type"});
+    line.unitName = pos_json::readText(row, {"unit_name"});
+    line.productUnitId = pos_json::readText(row, {"product_unit_id"});
+    line.quantity = posOrderClampQuantity(rawQuantity);
+    const QString note = pos_json::readText(row, {"description"});
+    if (!note.isEmpty())
+        line.description = note;
+    return line;
+}
+
+}  // namespace
+
+std::optional<PosCustomer> parsePosCustomerFromOrderData(const Json& order)
+{
+    const QString customerId = pos_json::readText(order, {"customer_id"});
+    if (customerId.isEmpty())
+        return std::nullopt;
+    return PosCustomer{customerId, pos_json::readText(order, {"customer_name"}),
+                       pos_json::readText(order, {"customer_phone"})};
+}
+
+QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const Json& details)
+{
+    QList<PosOrderItem> lines;
+    if (!details.is_array())
+        return lines;
+    for (const Json& row : details) {
+        if (row.is_object())
+            lines.append(orderItemOfDetail(row));
+    }
+    return lines;
+}
+
+}  // namespace brix

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "sales/state/models/pos_order_item.h"
+#include "platform/json/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+// A unit (size) of a product.
+struct PosProductUnit {
+    QString productUnitId;
+    QString unitName;
+    double price = 0;
+    std::optional<QString> barcode;  // as sent, not trimmed
+    bool isDefault = false;
+
+    bool operator==(const PosProductUnit&) const = default;
+
+    static PosProductUnit fromJson(const Json& json);
+};
+
+// A topping group offered with a product; every option has quantity 1 and the group's name.
+struct PosTopping {
+    QString toppingName;
+    QList<PosToppingOption> options;
+
+    bool operator==(const PosTopping&) const = default;
+
+    static PosTopping fromJson(const Json& json);
+};
+
+// A menu product with its units and topping groups in server order.
+struct PosProduct {
+    QString productId;
+    QString productCode;
+    QString productName;
+    QString categoryId;            // "" when none
+    QString defaultProductUnitId;  // as the server names it, "" when none
+    std::optional<QString> imageUrl;
+    QList<PosProductUnit> units;
+    QList<PosTopping> toppings;
+
+    bool operator==(const PosProduct&) const = default;
+
+    // Lenient reader of a product row; throws std::invalid_argument when a list field holds
+    // something other than a list.
+    static PosProduct fromJson(const Json& json);
+
+    // The first unit marked default, else the first unit, else an empty unit.
+    PosProductUnit defaultUnit() const;
+    // The unit a scanned code names: by barcode, else the default unit when the code is the
+    // product code (both trimmed, any case); std::nullopt otherwise.
+    std::optional<PosProductUnit> unitForScanCode(const QString& scanCode) const;
+    // The line a submitted product search adds: the scanned unit or the default unit,
+    // quantity 1.
+    PosOrderItem toDefaultOrderItem(const QString& scanCode) const;
+    QString resolvedDefaultProductUnitId() const;
+    // Two-letter badge of a product tile, from the code or else the name.
+    QString displayInitials() const;
+};
+
+}  // namespace brix

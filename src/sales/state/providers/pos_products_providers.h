@@ -1,0 +1,112 @@
+#pragma once
+
+// The products of the selling scope: the whole menu (first 500 by name), the paged and
+// searchable grid list, and the look-ups behind Enter in the product search field.
+
+#include "sales/state/models/pos_product.h"
+#include "sales/state/providers/pos_session_scope.h"
+#include "platform/json/json.h"
+#include "platform/state/state.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class BrixApi;
+
+struct PosProductsPagingState {
+    static constexpr int kPageSize = 30;
+
+    QList<PosProduct> products;
+    QString query;  // trimmed search text of the loaded list
+    int nextPage = 1;
+    int pageSize = kPageSize;
+    bool hasMore = true;
+    bool isInitialLoading = true;
+    bool isLoadingMore = false;
+    std::optional<QString> error;
+
+    bool operator==(const PosProductsPagingState&) const = default;
+};
+
+// One page of the search-for-pos request.
+struct PosProductPage {
+    QList<PosProduct> products;
+    int page = 1;
+    int pageSize = PosProductsPagingState::kPageSize;
+    std::optional<int> total;  // the reply's count
+};
+
+// The grid's product list. A first-page load bumps the generation; an answer of an older
+// generation is dropped, so only the newest load counts.
+class PosProductsPagingController : public Notifier<PosProductsPagingState> {
+public:
+    PosProductsPagingState build(Ref& ref) override;
+
+    // Loads the first page of the trimmed query, unless it is the loaded query with
+    // products shown and not `force`.
+    QCoro::Task<> setSearchQuery(QString query, bool force = false);
+    // The next page; does nothing while a load runs or at the end of the list.
+    QCoro::Task<> loadMore();
+    // The first page of the current query again.
+    QCoro::Task<> refresh();
+
+    int generation() const { return m_loadGeneration; }
+
+private:
+    QCoro::Task<> loadFirstPage(QString query);
+    QCoro::Task<PosProductPage> fetchPage(int page, QString query);
+
+    int m_loadGeneration = 0;
+};
+
+extern const NotifierProvider<PosProductsPagingController> posProductsPagingProvider;
+// The first 500 active products by name; empty without a session or store and on a
+// failed request.
+extern const FutureProvider<QList<PosProduct>> posProductsProvider;
+
+// Up to 50 products whose name or code matches the text; empty on a failed request.
+QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer& container, QString text);
+// Products with this barcode or code, in the server's order; empty on a failed request.
+QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer& container, QString code);
+// The active product with this id, or none (also on a failed request).
+QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContainer& container, QString productId);
+// Enter in the product search field: one candidate, one name/code match, one exact code,
+// else the server look-up. The product comes with its units.
+QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderContainer& container, QString text,
+                                                                    QList<PosProduct> candidates);
+// The server look-up of Enter: barcode first (two hits give none), then the text search.
+QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderContainer& container, QString text);
+
+// --- Building blocks, exposed for the screens and tests ------------------------------
+
+// POST "/api/product/search-for-pos": one page of active products sorted by name. Failures
+// are not caught.
+QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client, QString accountIdText,
+                                                 QString locationIdText, QString env, int page, int pageSize,
+                                                 QString searchText = {});
+// The rows and count of a search-for-pos reply ("data", or "data"."data").
+struct PosSearchReply {
+    QList<Json> rows;
+    std::optional<int> count;
+};
+PosSearchReply parsePosSearchForPosBody(const Json& body);
+// "count" as an integer: numbers truncated, texts parsed; none otherwise.
+std::optional<int> parsePosResponseCount(const Json& object);
+// Products of a reply, in its order, without empty ids.
+QList<PosProduct> parsePosProductListResponse(const Json& body, const QString& env);
+// A product row with its image address re-based on the environment's back office.
+PosProduct posProductFromApiRow(const QString& env, const Json& row);
+std::optional<QString> normalizePosProductImageUrl(const QString& env, const Json& row);
+// Whether the product's code or one of its barcodes is the code (trimmed, any case).
+bool posProductMatchesScanCode(const PosProduct& product, const QString& code);
+// The short text of the failure's kind; its internals go to the log.
+QString posProductsPagingErrorMessage(const std::exception_ptr& error);
+
+}  // namespace brix

@@ -1,0 +1,60 @@
+#pragma once
+
+// The store data of the selling screen, loaded per selling scope: areas, tables, favourite
+// menus, active discounts and the tables with an open sales order. Each loads on first
+// read, keeps its value until invalidated or until the scope changes, and is empty
+// without a session or store.
+
+#include "sales/state/models/pos_discount.h"
+#include "sales/state/models/pos_favourite.h"
+#include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_table_with_area.h"
+#include "platform/json/json.h"
+#include "platform/state/state.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace brix {
+
+// Areas by position. A failed request (no connection, time-out, error status) is held as
+// the provider's error rather than an empty list: an empty list would claim that the store
+// has no areas.
+extern const FutureProvider<QList<PosArea>> posAreasProvider;
+// The tables of one area (keyed by area id), by position; a failed request is an error.
+extern const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider;
+// Every table of every area, by area position, then table position.
+extern const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider;
+// Favourite menus by position; a failed request gives the empty list.
+extern const FutureProvider<QList<PosFavourite>> posFavouritesProvider;
+// The items of one favourite menu (keyed by favourite id), by position; empty on failure.
+extern const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider;
+// Active discounts in the server's order; empty on failure.
+extern const FutureProvider<QList<PosDiscount>> posDiscountsProvider;
+// Ids of the tables with an unpaid sales order. Also stores the whole search result in
+// PendingOrdersStore. A failed search is held as the error (free-looking tables would
+// invite a second order on a busy one) and leaves the store as it was.
+extern const FutureProvider<QSet<QString>> posPendingTablesProvider;
+
+// The next value of an async provider, loaded afresh first when its last load failed: a
+// held failure (areas, tables, pending tables) is retried by the next read rather than kept
+// until something invalidates it. A load still running is waited for, not restarted.
+template <AsyncProviderLike P>
+QCoro::Task<typename P::Value::ValueType> readPosRetryingFailure(ProviderContainer& container, const P& provider)
+{
+    if (container.read(provider).hasError())
+        container.invalidate(provider);
+    return container.readFuture(provider);
+}
+
+// The object elements of a list reply's "data" array; nothing for any other shape.
+QList<Json> posListReplyRows(const Json& body);
+
+// The table ids of pending order rows ("table_id" as text; absent or null adds nothing).
+QSet<QString> posPendingTableIds(const QList<Json>& orders);
+
+// The flat list of the areas' tables, sorted by area position, then table position.
+QList<PosTableWithArea> posFlattenTables(const QList<std::pair<PosArea, QList<PosTable>>>& areas);
+
+}  // namespace brix
