@@ -36,6 +36,7 @@ function(brix_add_library name)
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC brix_deps ${ARG_DEPS})
   brix_use_pch(${name})
+  set_property(GLOBAL APPEND PROPERTY BRIX_LAYER_TARGETS ${name})
 endfunction()
 
 # brix_add_test_area(name DIR dir [LIBS ...] [ENV ...]): one test executable that
@@ -58,20 +59,106 @@ endfunction()
 # brix_add_feature(name SOURCES ... [DEPS ...]): the feature src/features/<name> as its
 # own static library (sources listed, never globbed) and, when tests are built, its own
 # test executable test_feature_<name> running every test class under tests/features/<name>.
-# A feature links the core library; DEPS names the other features it uses
-# (brix_feature_<x>), through the headers those export. See src/CMakeLists.txt for the layers.
+# A feature links the libraries beneath the features (core, sales, printouts); DEPS names
+# the other features it uses (brix_feature_<x>), through the headers those export, and
+# never one that uses it back. See src/CMakeLists.txt for the layers.
 function(brix_add_feature name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(target brix_feature_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_link_libraries(${target} PUBLIC brix_deps brix_core ${ARG_DEPS})
-  # Features use each other both ways (selling and settings, history and the dashboard):
-  # the linker goes round such a ring of static libraries more than twice.
-  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  target_link_libraries(${target} PUBLIC brix_deps brix_core brix_sales brix_printouts ${ARG_DEPS})
   brix_use_pch(${target})
   set_property(GLOBAL APPEND PROPERTY BRIX_FEATURE_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY BRIX_LAYER_TARGETS ${target})
   if(BRIX_BUILD_TESTS)
     brix_add_test_area(test_feature_${name} DIR ${PROJECT_SOURCE_DIR}/tests/features/${name}
                        LIBS ${target} brix_backoffice ENV "TZ=Asia/Ho_Chi_Minh")
+  endif()
+endfunction()
+
+# The libraries of the project that link a brix library: those named in the layers (added
+# with brix_add_library / brix_add_feature or to BRIX_LAYER_TARGETS), looking through
+# grouping targets such as brix_platform and aliases such as brix_lib.
+function(_brix_layer_direct_deps out target)
+  get_property(layers GLOBAL PROPERTY BRIX_LAYER_TARGETS)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  set(deps)
+  foreach(link IN LISTS links)
+    if(NOT link MATCHES "^brix_" OR NOT TARGET ${link})
+      continue()
+    endif()
+    get_target_property(aliased ${link} ALIASED_TARGET)
+    if(aliased)
+      set(link ${aliased})
+    endif()
+    if(link IN_LIST layers)
+      list(APPEND deps ${link})
+    elseif(NOT link MATCHES "^brix_(deps|pch)$")
+      _brix_layer_direct_deps(inner ${link})
+      list(APPEND deps ${inner})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES deps)
+  set(${out} ${deps} PARENT_SCOPE)
+endfunction()
+
+# Everything linked beneath target, kept in _BRIX_BENEATH_<target>; a library reached again
+# while its own dependencies are being walked closes a ring, which stops the configuration.
+function(_brix_layer_walk target path)
+  get_property(state GLOBAL PROPERTY _BRIX_WALK_${target})
+  if(state STREQUAL "done")
+    return()
+  elseif(state STREQUAL "walking")
+    list(FIND path ${target} start)
+    list(SUBLIST path ${start} -1 ring)
+    list(JOIN ring " -> " ring_text)
+    message(FATAL_ERROR "Libraries form a ring: ${ring_text}. A library may only use those "
+                        "beneath it; move what both need down, or drop one of the DEPS.")
+  endif()
+  set_property(GLOBAL PROPERTY _BRIX_WALK_${target} walking)
+  _brix_layer_direct_deps(deps ${target})
+  set(beneath)
+  foreach(dep IN LISTS deps)
+    _brix_layer_walk(${dep} "${path};${dep}")
+    get_property(dep_beneath GLOBAL PROPERTY _BRIX_BENEATH_${dep})
+    list(APPEND beneath ${dep} ${dep_beneath})
+  endforeach()
+  list(REMOVE_DUPLICATES beneath)
+  set_property(GLOBAL PROPERTY _BRIX_BENEATH_${target} "${beneath}")
+  set_property(GLOBAL PROPERTY _BRIX_WALK_${target} done)
+endfunction()
+
+# Checks the libraries for rings and writes, for the layering test, which library owns
+# each source file of src/ and which libraries lie beneath each one.
+function(brix_check_layers)
+  get_property(layers GLOBAL PROPERTY BRIX_LAYER_TARGETS)
+  set(src ${PROJECT_SOURCE_DIR}/src)
+  set(table "")
+  foreach(target IN LISTS layers)
+    _brix_layer_walk(${target} ${target})
+    get_property(beneath GLOBAL PROPERTY _BRIX_BENEATH_${target})
+    list(JOIN beneath "," beneath_text)
+    string(APPEND table "beneath|${target}|${beneath_text}\n")
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(IS_PREFIX src ${path} NORMALIZE inside)
+      if(inside AND path MATCHES "\\.(cpp|h)$")
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${src})
+        string(APPEND table "owner|${path}|${target}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/brix_layers.txt "${table}")
+  if(BRIX_BUILD_TESTS)
+    add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${src}
+             -DTABLE=${CMAKE_BINARY_DIR}/brix_layers.txt -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+    set_tests_properties(layering PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
