@@ -1,5 +1,5 @@
 #include "sales/state/models/pos_json_readers.h"
-#include "../../printouts/pos_test_metatypes.h"
+#include "../sales_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
