@@ -9,7 +9,7 @@
 // cashier would, and must still be invoiced once.
 //
 // Bounded for CI (50 sales, 10 kills). A longer run:
-//   BRIX_SALE_CRASH_SALES=500 BRIX_SALE_CRASH_KILLS=65 test_feature_pos SaleCrashTest
+//   BRIX_SALE_CRASH_SALES=500 BRIX_SALE_CRASH_KILLS=65 test_sales SaleCrashTest
 
 #include "backoffice/fake_back_office.h"
 #include "core/account/session_providers.h"
