@@ -11,6 +11,7 @@
 #include "signed_in_owner_back_office.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
+#include "visible_dialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 using namespace brix;
+using brix::testing::visibleDialog;
 using brix::testing::FakeDataStore;
 using brix::testing::SignedInOwnerBackOffice;
 
@@ -34,15 +36,6 @@ template <class F>
 bool flowWaitFor(F done)
 {
     return QTest::qWaitFor([&] { return done(); }, 5000);
-}
-
-QDialog* visibleDialog(const QWidget* root, const char* name)
-{
-    for (QDialog* dialog : root->findChildren<QDialog*>(QString::fromLatin1(name))) {
-        if (dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 Json openOrderRow(const char* orderId, const char* tableId, const char* tableName, const char* code, Json amount)

@@ -19,6 +19,7 @@
 #include "printing/recording_tcp_printer.h"
 #include "test_registry.h"
 #include "../table_pos_screen_support.h"
+#include "visible_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 
 using namespace brix;
+using brix::testing::visibleDialog;
 using brix::testing::PaymentFixture;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
@@ -43,15 +45,6 @@ template <class F>
 bool roadWaitFor(F done)
 {
     return QTest::qWaitFor([&] { return done(); }, 15000);
-}
-
-QDialog* visibleDialog(const QWidget* root, const char* name)
-{
-    for (QDialog* dialog : root->findChildren<QDialog*>(QString::fromLatin1(name))) {
-        if (dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 UnifiedPaymentSheet* openPaymentSheet()
