@@ -276,7 +276,10 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString errorText = reply->errorString();
 
-    if (error == QNetworkReply::OperationCanceledError) {
+    // A body over the limit can finish arriving before the abort that it asked for runs:
+    // it is refused all the same.
+    const bool tooLarge = abortedAs == HttpErrorKind::ResponseTooLarge;
+    if (error == QNetworkReply::OperationCanceledError || tooLarge) {
         const HttpErrorKind kind = abortedAs.value_or(HttpErrorKind::Cancelled);
         QString message;
         switch (kind) {
