@@ -23,7 +23,12 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTabBar>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QFontMetricsF>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -440,6 +445,16 @@ private slots:
         QTest::qWait(200);
         settleSalesHistoryFrame();
         QVERIFY(w.window.grab().save(stem + QStringLiteral("report.png")));
+        // Every amount and hour on the chart's axes stays on one line.
+        auto* chart = w.window.findChild<QGraphicsView*>(QStringLiteral("invoiceReportChart"));
+        QVERIFY(chart);
+        for (QGraphicsItem* item : chart->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+                continue;
+            QVERIFY2(text->document()->size().height() < 2 * QFontMetricsF(text->font()).height(),
+                     qPrintable(text->toPlainText() + QStringLiteral(" wraps")));
+        }
         QVERIFY(openFirstInvoice(w));
         QTest::qWait(50);
         settleSalesHistoryFrame();

@@ -18,6 +18,9 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QValueAxis>
 
 namespace brix::sales_history {
@@ -229,6 +232,16 @@ void InvoiceReportTab::setData(bool loading, const std::optional<QString>& error
         points << QPointF(hour, m_figures.hourly[size_t(hour)]);
     m_series->replace(points);
     m_axisY->setRange(0, m_figures.scaleTop);
+    // The chart reuses its label items when the range changes, and a label could keep the
+    // line breaks of the narrower text it held before ("29900" over "0"). An amount or an
+    // hour is never broken.
+    for (QGraphicsItem* item : m_chartView->scene()->items()) {
+        if (auto* label = dynamic_cast<QGraphicsTextItem*>(item)) {
+            QTextOption option = label->document()->defaultTextOption();
+            option.setWrapMode(QTextOption::NoWrap);
+            label->document()->setDefaultTextOption(option);
+        }
+    }
 
     m_legend->setText(l10n(texts::hourlyRevenueChart));
     m_summaryLabels[0]->setText(l10n(texts::subtotal));
