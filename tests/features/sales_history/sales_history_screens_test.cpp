@@ -217,11 +217,22 @@ private slots:
         QTRY_VERIFY(!lookupState().isLoading);
         // The button is enabled again only once the page has drawn the finished search.
         QTRY_VERIFY(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh"))->isEnabled());
+        // The row the keyboard stands on.
+        auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        const int current = list->currentIndex().row();
+        QVERIFY(current >= 0);
         // The refresh keeps the submitted text.
         QTest::mouseClick(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh")), Qt::LeftButton);
         QTRY_COMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(),
                      searches + 2);
         QCOMPARE(office.server->lastRequest().jsonBody()["params"]["searchText"], Json("Hùng"));
+        // The same invoices came back: the list keeps its current row.
+        QTRY_VERIFY(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh"))->isEnabled());
+        settleSalesHistoryFrame();
+        QCOMPARE(list->currentIndex().row(), current);
     }
 
     // The invoice report says each kind of failed load with "Thử lại", never an empty day;

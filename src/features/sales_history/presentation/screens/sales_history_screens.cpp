@@ -361,9 +361,13 @@ bool InvoiceHubScreen::prepareRows(const QList<Invoice>& loaded)
     if (loaded.isSharedWith(m_rows.loaded))
         return true;
     if (loaded.size() < largeInvoiceHubLoad) {
-        async::releaseOffTheLoopIf(m_rows.loaded.size() >= largeInvoiceHubLoad,
-                                   std::exchange(m_rows, invoiceHubRows(loaded)));
         m_preparing.reset();
+        // A search that brought back the same invoices keeps the rows, and with them the
+        // list's current row.
+        if (loaded != m_rows.loaded) {
+            async::releaseOffTheLoopIf(m_rows.loaded.size() >= largeInvoiceHubLoad,
+                                       std::exchange(m_rows, invoiceHubRows(loaded)));
+        }
         return true;
     }
     if (m_preparing && loaded.isSharedWith(*m_preparing))

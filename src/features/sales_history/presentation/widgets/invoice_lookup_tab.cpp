@@ -52,14 +52,6 @@ std::pair<Glyph, QColor> invoiceLookupBadgeStyle(InvoicePaymentIconKind kind, co
 
 }  // namespace
 
-std::optional<QDate> InvoiceLookupListModel::invoiceDay(const Invoice& invoice)
-{
-    const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice);
-    if (!time)
-        return std::nullopt;
-    return time->toLocalTime().date();
-}
-
 QString InvoiceLookupListModel::dayTitle(const QLocale& locale, const QDate& day)
 {
     return locale.toString(day, QLocale::LongFormat);

@@ -39,8 +39,6 @@ public:
     // title is written in `locale`.
     void setRows(const InvoiceHubRows& rows, const QString& walkInName, const QLocale& locale);
     const InvoiceHubRows& rows() const { return m_rows; }
-    // The local day of an invoice, when it has a time.
-    static std::optional<QDate> invoiceDay(const Invoice& invoice);
     // How a day's title reads.
     static QString dayTitle(const QLocale& locale, const QDate& day);
 
