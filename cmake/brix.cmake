@@ -1,5 +1,13 @@
 # Shared settings for every target of the project.
 
+# AUTOMOC runs moc through a wrapper that leaves out the compiler's own include folders
+# (cmake/moc_wrapper.sh.in).
+get_target_property(BRIX_MOC_REAL Qt6::moc IMPORTED_LOCATION)
+set(BRIX_MOC_SKIPPED_INCLUDES "${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/moc_wrapper.sh.in ${CMAKE_BINARY_DIR}/moc_wrapper.sh
+               @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+               WORLD_READ WORLD_EXECUTE)
+
 # Every target links brix_deps, so all of them compile with the same Qt
 # definitions and can share one precompiled header.
 add_library(brix_deps INTERFACE)
@@ -13,9 +21,34 @@ target_compile_options(brix_deps INTERFACE -Wall -Wextra)
 add_library(brix_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(brix_pch PUBLIC brix_deps)
 target_precompile_headers(brix_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/brix_pch.h)
+set_target_properties(brix_pch PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc_wrapper.sh)
+cmake_language(DEFER CALL _brix_moc_unit_without_pch brix_pch)
 
 function(brix_use_pch target)
   target_precompile_headers(${target} REUSE_FROM brix_pch)
+  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc_wrapper.sh)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _brix_moc_unit_without_pch [[${target}]])")
+endfunction()
+
+# Loading the precompiled header costs a compiler about 11 s of CPU. A target whose headers
+# declare no Q_OBJECT (the test programs include their moc output in their sources) gets
+# an empty moc unit from AUTOMOC: it is compiled without the header. Run at the end of the
+# directory, once every source of the target is known.
+function(_brix_moc_unit_without_pch target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.h$")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+      file(STRINGS ${path} moc_macros REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+      if(moc_macros)
+        return()
+      endif()
+    endif()
+  endforeach()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # brix_add_library(name DIR dir | DIRS dir... [DEPS ...]): a static library of every
