@@ -27,6 +27,8 @@ cmake_language(DEFER CALL _brix_moc_unit_without_pch brix_pch)
 function(brix_use_pch target)
   target_precompile_headers(${target} REUSE_FROM brix_pch)
   set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc_wrapper.sh)
+  # Every compile waits for the precompiled header: moc runs after it, not in its way.
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS brix_pch)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _brix_moc_unit_without_pch [[${target}]])")
 endfunction()
 
