@@ -60,14 +60,14 @@ struct RouteDef {
     QString path{};
     PageBuilder builder{};
     RedirectFn redirect{};
-    std::vector<RouteNode> routes{};
+    std::vector<RouteNode> routes;
 };
 
 // Wraps its routes in one layout widget. Has no path of its own: its routes' paths are
 // read as if they stood directly under the shell's parent.
 struct ShellRouteDef {
     ShellBuilder builder{};
-    std::vector<RouteNode> routes{};
+    std::vector<RouteNode> routes;
 };
 
 struct RouteNode : std::variant<RouteDef, ShellRouteDef> {
