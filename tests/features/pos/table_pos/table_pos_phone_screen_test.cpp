@@ -779,8 +779,12 @@ private slots:
         QFETCH(QString, what);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        office.stop();
-        QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        // Short time-outs only where a time-out is the failure: on a busy machine they would
+        // fail the answers that should arrive.
+        if (failure == 4) {
+            office.stop();
+            QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        }
         AccountConfigUpdate values;
         values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
         values.locationId = SignedInOwnerBackOffice::kLocationId;

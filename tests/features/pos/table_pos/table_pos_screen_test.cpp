@@ -545,7 +545,10 @@ private slots:
         QFETCH(QString, what);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        restartWithShortTimeouts();
+        // Short time-outs only where a time-out is the failure: on a busy machine they would
+        // fail the answers that should arrive.
+        if (failure == 4)
+            restartWithShortTimeouts();
         const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         QString method = QStringLiteral("GET");
         QString path;
@@ -697,6 +700,7 @@ private slots:
     {
         openScreen({1366, 800});
         screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         chooseTable(QStringLiteral("Bàn 101"));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
@@ -714,7 +718,9 @@ private slots:
         }));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(screenWaitFor([&] { return !dialog || !dialog->isVisible(); }));
-        QVERIFY(screenWaitFor([&] { return QApplication::focusWidget() == screen.get(); }));
+        const bool screenHasFocus = screenWaitFor([&] { return QApplication::focusWidget() == screen.get(); });
+        QVERIFY2(screenHasFocus, qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                        : QStringLiteral("no focus")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         UnifiedPaymentSheet* sheet = nullptr;
         QVERIFY(screenWaitFor([&] {

@@ -451,9 +451,11 @@ QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
             persistCurrentTableDraft();
         }
     } catch (...) {
-        // The back office's own words when it refused, else the shop's words for the kind.
-        failure = posFailureSentence(QStringLiteral("Không lưu được đơn hàng lên hệ thống: "), std::current_exception(),
-                                     QStringLiteral("TablePosScreenController"));
+        // The back office's own words when it refused, else what failed in the shop's words.
+        const QString words = tablePosFailureWords(std::current_exception());
+        failure = refusalServerMessage(std::current_exception()).isEmpty()
+                      ? QStringLiteral("Không lưu được đơn hàng lên hệ thống: ") + words
+                      : words;
     }
     if (!guard)
         co_return false;
