@@ -765,8 +765,9 @@ private slots:
         QTest::addColumn<QString>("message");
         for (const char* what : {"open orders", "tables", "favourite menus"}) {
             for (int failure = 0; failure < brix::testing::kLoadFailureCaseCount; ++failure) {
-                // An unreadable 2xx answer to the open-orders search is read by the transport.
-                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3))
+                // An unreadable 2xx answer to the open-orders search is read by the transport;
+                // the order service reports a time-out as a lost connection.
+                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3 || failure == 4))
                     continue;
                 const QString name = QString::fromLatin1(what) + QStringLiteral(", ") + brix::testing::loadFailureCaseName(failure);
                 QTest::newRow(qPrintable(name)) << QString::fromLatin1(what) << failure
@@ -806,13 +807,21 @@ private slots:
         screen->show();
         QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
         TablePosPhoneTablesPane* pane = phone()->tablesPane();
+        // The shown one: a sheet's earlier content may still wait for its deletion.
         const auto label = [&](QWidget* root, const QString& name) {
-            auto* found = root->findChild<QLabel*>(name);
-            return found && found->isVisible() ? found->text() : QString();
+            for (QLabel* found : root->findChildren<QLabel*>(name)) {
+                if (found->isVisible())
+                    return found->text();
+            }
+            return QString();
         };
         const auto retry = [&](QWidget* root, const QString& name) {
-            auto* button = root->findChild<QAbstractButton*>(name);
-            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            QAbstractButton* button = nullptr;
+            for (QAbstractButton* found : root->findChildren<QAbstractButton*>(name)) {
+                if (found->isVisible())
+                    button = found;
+            }
+            QVERIFY2(button, qPrintable(name));
             office.server->clearFailures();
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         };
@@ -844,14 +853,15 @@ private slots:
             QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("1"))->isVisible(); }));
             return;
         }
+        QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
         chooseTable(QStringLiteral("Bàn 101"));
         QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
         QWidget* sheet = nullptr;
         QVERIFY(phoneWaitFor([&] {
             sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
-            return sheet && sheet->isVisible() && sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterSheetRetry"));
+            return sheet && sheet->isVisible() && !label(sheet, QStringLiteral("phoneFilterSheetMessage")).isEmpty();
         }));
-        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("phoneFilterSheetMessage"))->text(),
+        QCOMPARE(label(sheet, QStringLiteral("phoneFilterSheetMessage")),
                  QStringLiteral("Không tải được danh mục yêu thích.\n") + message);
         retry(sheet, QStringLiteral("phoneFilterSheetRetry"));
         QAbstractButton* first = nullptr;

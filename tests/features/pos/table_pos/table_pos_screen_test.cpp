@@ -531,8 +531,9 @@ private slots:
         QTest::addColumn<QString>("message");
         for (const char* what : {"open orders", "favourite menus", "discounts", "tables"}) {
             for (int failure = 0; failure < brix::testing::kLoadFailureCaseCount; ++failure) {
-                // An unreadable 2xx answer to the open-orders search is read by the transport.
-                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3))
+                // An unreadable 2xx answer to the open-orders search is read by the transport;
+                // the order service reports a time-out as a lost connection.
+                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3 || failure == 4))
                     continue;
                 const QString name = QString::fromLatin1(what) + QStringLiteral(", ") + brix::testing::loadFailureCaseName(failure);
                 QTest::newRow(qPrintable(name)) << QString::fromLatin1(what) << failure
@@ -718,9 +719,13 @@ private slots:
         }));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(screenWaitFor([&] { return !dialog || !dialog->isVisible(); }));
-        const bool screenHasFocus = screenWaitFor([&] { return QApplication::focusWidget() == screen.get(); });
-        QVERIFY2(screenHasFocus, qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                                        : QStringLiteral("no focus")));
+        // The window's focus is the screen's, also once the window is active again.
+        const bool screenHasFocus = screenWaitFor([&] { return screen->focusWidget() == screen.get(); });
+        QVERIFY2(screenHasFocus, qPrintable(screen->focusWidget() ? screen->focusWidget()->objectName()
+                                                                  : QStringLiteral("no focus")));
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(screenWaitFor([&] { return QApplication::focusWidget() == screen.get(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         UnifiedPaymentSheet* sheet = nullptr;
         QVERIFY(screenWaitFor([&] {
