@@ -99,4 +99,28 @@ LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& 
     return {kind, loadFailureMessage(kind)};
 }
 
+QString refusalServerMessage(const std::exception_ptr& error)
+{
+    if (!error || loadFailureKind(error) != LoadFailureKind::refused)
+        return {};
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException& e) {
+        message = e.message().trimmed();
+    } catch (...) {
+        return {};
+    }
+    // The client's own defaults and the bodies of error pages are no words of the shop.
+    static const char* const defaults[] = {"Server error", "Unauthorized access", "Request timeout",
+                                           "No internet connection", "Not found"};
+    for (const char* fallback : defaults) {
+        if (message.startsWith(QLatin1String(fallback)))
+            return {};
+    }
+    if (message.contains(QLatin1Char('<')) || message.size() > 300)
+        return {};
+    return message;
+}
+
 }  // namespace brix

@@ -32,6 +32,11 @@ QString loadFailureMessage(LoadFailureKind kind);
 // Maps a failure for the screen and writes its internals to the log under `tag`.
 LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& tag);
 
+// The back office's own words when it refused (a status or "success": false with a readable
+// "message"); empty for any other failure, and for a refusal that carries only a default,
+// a page or nothing a person can read.
+QString refusalServerMessage(const std::exception_ptr& error);
+
 // The title over a failure when a screen gives none: "Không tải được dữ liệu".
 inline constexpr TextPair kLoadFailedTitle{"Không tải được dữ liệu", "Could not load the data"};
 inline constexpr TextPair kLoadFailureRetry{"Thử lại", "Retry"};

@@ -33,19 +33,36 @@ struct LoadFailureCase {
     int times = FakeBackOffice::Always;  // drops need the client's own second try failing too
 };
 
+inline constexpr int kLoadFailureCaseCount = 6;
+
+// The row name of a case of loadFailureCase.
+inline QString loadFailureCaseName(int index)
+{
+    static const char* const names[] = {"status 500", "success false", "malformed body", "HTML page with 200",
+                                        "time-out", "connection dropped"};
+    return QString::fromLatin1(names[index]);
+}
+
+// The short text a screen shows for a case of loadFailureCase.
+inline QString loadFailureCaseMessage(int index)
+{
+    switch (index) {
+    case 0:
+    case 1: return QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+    case 2:
+    case 3: return QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+    case 4: return QStringLiteral("Máy chủ không trả lời kịp. Vui lòng thử lại.");
+    default: return QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.");
+    }
+}
+
 // Columns "failure" (index into loadFailureCase) and "message" (the text shown).
 inline void addLoadFailureRows()
 {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("message");
-    const QString refused = QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
-    const QString unreadable = QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
-    QTest::newRow("status 500") << 0 << refused;
-    QTest::newRow("success false") << 1 << refused;
-    QTest::newRow("malformed body") << 2 << unreadable;
-    QTest::newRow("HTML page with 200") << 3 << unreadable;
-    QTest::newRow("time-out") << 4 << QStringLiteral("Máy chủ không trả lời kịp. Vui lòng thử lại.");
-    QTest::newRow("connection dropped") << 5 << QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.");
+    for (int index = 0; index < kLoadFailureCaseCount; ++index)
+        QTest::newRow(qPrintable(loadFailureCaseName(index))) << index << loadFailureCaseMessage(index);
 }
 
 inline LoadFailureCase loadFailureCase(int index)

@@ -157,8 +157,8 @@ private slots:
         QVERIFY(office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending")).first().jsonBody()["accountId"] == Json("1"));
     }
 
-    // A failed load of the areas, tables or open tables is an error, not an empty answer;
-    // favourite menus and discounts stay empty lists.
+    // A failed load of the areas, tables, open tables, favourite menus or discounts is an
+    // error, not an empty answer.
     void transportFailuresOfTablesAreErrors()
     {
         signInSellingScope(*office, 1, 1001);
@@ -173,8 +173,10 @@ private slots:
         const auto pending = brix::testing::outcome<std::exception>(container().readFuture(posPendingTablesProvider));
         QVERIFY(!pending.succeeded());
         QCOMPARE(container().read(pendingOrdersStoreProvider), before);
-        QVERIFY(brix::testing::wait(container().readFuture(posFavouritesProvider)).isEmpty());
-        QVERIFY(brix::testing::wait(container().readFuture(posDiscountsProvider)).isEmpty());
+        QVERIFY(!brix::testing::outcome<std::exception>(container().readFuture(posFavouritesProvider)).succeeded());
+        QVERIFY(!brix::testing::outcome<std::exception>(container().readFuture(posFavouriteItemsProvider(QStringLiteral("1"))))
+                     .succeeded());
+        QVERIFY(!brix::testing::outcome<std::exception>(container().readFuture(posDiscountsProvider)).succeeded());
 
         // The next read retries once the server answers again; nothing else invalidates.
         office->server->clearFailures();
@@ -182,6 +184,8 @@ private slots:
         QVERIFY(!brix::testing::wait(readPosRetryingFailure(container(), posTablesProvider(QStringLiteral("1")))).isEmpty());
         QVERIFY(brix::testing::outcome<std::exception>(readPosRetryingFailure(container(), posPendingTablesProvider))
                     .succeeded());
+        QVERIFY(!brix::testing::wait(readPosRetryingFailure(container(), posFavouritesProvider)).isEmpty());
+        QVERIFY(!brix::testing::wait(readPosRetryingFailure(container(), posDiscountsProvider)).isEmpty());
         const int areaSearches = office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search")).size();
         brix::testing::wait(readPosRetryingFailure(container(), posAreasProvider));  // a value is kept
         QCOMPARE(office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search")).size(), areaSearches);

@@ -162,19 +162,21 @@ const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider{
 
 const FutureProvider<QList<PosFavourite>> posFavouritesProvider{
     QStringLiteral("posFavouritesProvider"), [](Ref& ref) {
-        return loadPosList<PosFavourite, true>(ref, QStringLiteral("/api/favourite"), false, PosListFailure::emptyList, {});
+        return loadPosList<PosFavourite, true>(ref, QStringLiteral("/api/favourite"), false, PosListFailure::heldError,
+                                               QStringLiteral("Failed to load favourite menus: "));
     }};
 
 const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider{
     QStringLiteral("posFavouriteItemsProvider"), [](Ref& ref, const QString& favouriteId) {
         return loadPosList<PosFavouriteItem, true>(
             ref, QStringLiteral("/api/favourite/") + encodePathSegment(favouriteId) + QStringLiteral("/items"), false,
-            PosListFailure::emptyList, {});
+            PosListFailure::heldError, QStringLiteral("Failed to load favourite menu items: "));
     }};
 
 const FutureProvider<QList<PosDiscount>> posDiscountsProvider{
     QStringLiteral("posDiscountsProvider"), [](Ref& ref) {
-        return loadPosList<PosDiscount, false>(ref, QStringLiteral("/api/discount/active"), false, PosListFailure::emptyList, {});
+        return loadPosList<PosDiscount, false>(ref, QStringLiteral("/api/discount/active"), false,
+                                               PosListFailure::heldError, QStringLiteral("Failed to load discounts: "));
     }};
 
 const FutureProvider<QSet<QString>> posPendingTablesProvider{

@@ -26,11 +26,12 @@ extern const FutureProvider<QList<PosArea>> posAreasProvider;
 extern const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider;
 // Every table of every area, by area position, then table position.
 extern const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider;
-// Favourite menus by position; a failed request gives the empty list.
+// Favourite menus by position; a failed request is an error (an empty list would read as a
+// store without menus).
 extern const FutureProvider<QList<PosFavourite>> posFavouritesProvider;
-// The items of one favourite menu (keyed by favourite id), by position; empty on failure.
+// The items of one favourite menu (keyed by favourite id), by position; a failure is an error.
 extern const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider;
-// Active discounts in the server's order; empty on failure.
+// Active discounts in the server's order; a failure is an error.
 extern const FutureProvider<QList<PosDiscount>> posDiscountsProvider;
 // Ids of the tables with an unpaid sales order. Also stores the whole search result in
 // PendingOrdersStore. A failed search is held as the error (free-looking tables would

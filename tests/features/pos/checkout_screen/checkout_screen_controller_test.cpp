@@ -185,7 +185,8 @@ private slots:
         QCOMPARE(f->invoicePosts(), 1);
         QCOMPARE(f->cart(), before);
         QCOMPARE(view->errors.size(), 1);
-        QVERIFY2(view->errors.first().contains(QStringLiteral("Lỗi cơ sở dữ liệu")), qPrintable(view->errors.first()));
+        // The back office's own words, never the exception's text.
+        QCOMPARE(view->errors.first(), QStringLiteral("Không lưu được hoá đơn: Lỗi cơ sở dữ liệu"));
         QVERIFY(view->successIds.isEmpty());
         QCOMPARE(view->focused, 0);
     }
@@ -272,6 +273,8 @@ private slots:
         f->server().fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"), Failure::status(500));
         testing::wait(controller->handleBarcodeScan(QStringLiteral("CF01")));
         QCOMPARE(view->errors.size(), 1);
+        QCOMPARE(view->errors.first(),
+                 QStringLiteral("Không tìm được sản phẩm theo mã: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QVERIFY(f->cart().items.isEmpty());
     }
 

@@ -1,3 +1,4 @@
+#include "core/exceptions/app_exception.h"
 #include "features/pos/presentation/table_pos/custom_price_dialog.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
@@ -37,13 +38,19 @@ public:
     }
 };
 
+// Discounts that fail to load until `failing` is cleared.
 class DetailFailingDiscounts final : public TablePosDiscountSource {
 public:
-    std::optional<QList<PosDiscount>> loaded() const override { return std::nullopt; }
+    bool failing = true;
+    QList<PosDiscount> list;
+    std::optional<QList<PosDiscount>> loadedList;
+    std::optional<QList<PosDiscount>> loaded() const override { return loadedList; }
     QCoro::Task<QList<PosDiscount>> load() override
     {
-        throw std::runtime_error("Không có kết nối mạng");
-        co_return {};
+        if (failing)
+            throw NetworkException(QStringLiteral("No internet connection"));
+        loadedList = list;
+        co_return list;
     }
 };
 
@@ -438,6 +445,14 @@ private slots:
         brix::testing::settle();
         QCOMPARE(part<QLabel>(QStringLiteral("productDetailDiscountStatus"))->text(),
                  QStringLiteral("Không tải được danh sách giảm giá."));
+        // What failed in the shop's words, and "Thử lại", which loads the list again.
+        QCOMPARE(part<QLabel>(QStringLiteral("productDetailDiscountFailure"))->text(),
+                 QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại."));
+        QCOMPARE(part<QAbstractButton>(QStringLiteral("productDetailDiscountRetry"))->text(), QStringLiteral("Thử lại"));
+        failing->failing = false;
+        failing->list = {detailDiscount(QStringLiteral("d10"), QStringLiteral("Giảm 10% khách quen"), 10, QStringLiteral("PERCENT"))};
+        click(QStringLiteral("productDetailDiscountRetry"));
+        QTRY_VERIFY(part<QAbstractButton>(QStringLiteral("productDetailDiscount_d10")));
         click(QStringLiteral("productDetailSave"));
         const auto result = brix::testing::wait(std::move(task));
         QVERIFY(result && result->item);

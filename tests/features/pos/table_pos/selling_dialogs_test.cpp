@@ -624,8 +624,10 @@ private slots:
         auto* dialog = sellingShownDialog<TablePosCustomerPickerDialog>(host.get(), QStringLiteral("tablePosCustomerPickerDialog"));
         auto* message = part<QLabel>(dialog, QStringLiteral("customerPickerMessage"));
         QVERIFY(sellingWaitFor([&] { return message->isVisible(); }));
-        // The failure is said as one, never as an empty directory.
-        QVERIFY(message->text().contains(QStringLiteral("Không có kết nối mạng")));
+        // The failure is said as one, in the shop's words for its kind, never as an empty
+        // directory.
+        QCOMPARE(message->text(), QStringLiteral("Không tải được danh sách khách hàng: "
+                                                 "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại."));
         QVERIFY(message->text() != QStringLiteral("Không có khách hàng"));
         QVERIFY(part(dialog, QStringLiteral("customerPickerRetry"))->isVisible());
         directory.failSearch = false;

@@ -28,6 +28,7 @@ public:
     QList<PosArea> transferAreas;
     QList<std::optional<QList<PosTable>>> transferTables;
     QString transferCurrent;
+    QString transferFailure;
     int deleteQuestions = 0;
 
     QCoro::Task<std::optional<bool>> confirmCancelOrder() override { co_return std::nullopt; }
@@ -47,11 +48,12 @@ public:
     }
     QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
                                                                     QList<std::optional<QList<PosTable>>> tables,
-                                                                    QString current) override
+                                                                    QString current, QString failure) override
     {
         transferAreas = areas;
         transferTables = tables;
         transferCurrent = current;
+        transferFailure = failure;
         co_return next(transfers);
     }
     QCoro::Task<std::optional<bool>> confirmDeleteEditedInvoice() override
@@ -183,11 +185,13 @@ private slots:
         QCOMPARE(dialogs.transferCurrent, QStringLiteral("101"));
         QCOMPARE(dialogs.transferAreas.size(), 2);
         QCOMPARE(dialogs.transferTables.at(1)->size(), 1);
+        QVERIFY(dialogs.transferFailure.isEmpty());
         QCOMPARE(controller->selectedTable()->tableId, QStringLiteral("201"));
         QCOMPARE(controller->areaName(), std::optional<QString>(QStringLiteral("Sân vườn")));
     }
 
-    // Areas that cannot be loaded still open the dialog, with nothing to choose but "Đóng".
+    // Areas or tables that cannot be loaded still open the dialog, which says what failed
+    // in the shop's words; with no area there is nothing to choose but "Đóng".
     void transferWhenTheAreasFail()
     {
         makeController(false);
@@ -198,7 +202,21 @@ private slots:
         QCOMPARE(dialogs.transferCurrent, QStringLiteral("101"));
         QVERIFY(dialogs.transferAreas.isEmpty());
         QVERIFY(dialogs.transferTables.isEmpty());
+        QCOMPARE(dialogs.transferFailure, QStringLiteral("Không tải được danh sách khu vực.\n"
+                                                         "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại."));
         QCOMPARE(controller->selectedTable()->tableId, QStringLiteral("101"));
+
+        scope->failAreas = false;
+        scope->areaList = {PosArea{QStringLiteral("1"), QStringLiteral("Tầng trệt"), 1},
+                           PosArea{QStringLiteral("2"), QStringLiteral("Sân vườn"), 2}};
+        scope->tablesByArea.insert(QStringLiteral("1"), {screenLevelTable(QStringLiteral("101")), screenLevelTable(QStringLiteral("102"))});
+        scope->failingTableAreas = {QStringLiteral("2")};
+        run(controller->showMobileTransferTableDialog());
+        QCOMPARE(dialogs.transferAreas.size(), 2);
+        QVERIFY(dialogs.transferTables.at(0).has_value());
+        QVERIFY(!dialogs.transferTables.at(1).has_value());
+        QCOMPARE(dialogs.transferFailure, QStringLiteral("Không tải được danh sách bàn của một số khu vực.\n"
+                                                         "Máy chủ không trả lời kịp. Vui lòng thử lại."));
     }
 
     void transferDialogLeavesTheCurrentTableOut()
@@ -211,12 +229,16 @@ private slots:
         const QList<std::optional<QList<PosTable>>> tables{
             QList<PosTable>{screenLevelTable(QStringLiteral("101"))},
             std::nullopt};  // still loading or failed
-        auto showing = showTablePosTransferTableDialog(&host, areas, tables, QStringLiteral("101"));
+        const QString failure = QStringLiteral("Không tải được danh sách bàn của một số khu vực.");
+        auto showing = showTablePosTransferTableDialog(&host, areas, tables, QStringLiteral("101"), failure);
         auto* dialog = host.findChild<QDialog*>(QStringLiteral("tablePosTransferTableDialog"));
         QVERIFY(dialog && dialog->isVisible());
         QVERIFY(!dialog->findChild<QAbstractButton*>(QStringLiteral("transferTable_101")));
-        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("transferTableNone_1")));
-        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("transferTableNone_2")));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("transferTableNone_1"))->text(), QStringLiteral("Không có bàn khác"));
+        // An area whose tables could not be read is not an area without tables.
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("transferTableNone_2"))->text(),
+                 QStringLiteral("Không tải được danh sách bàn."));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("transferTableFailure"))->text(), failure);
         brix::testing::saveTablePosGrab(dialog->grab(), QStringLiteral("selling_transfer_400x860"));
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("transferTableClose")), Qt::LeftButton);
         QVERIFY(!brix::testing::wait(std::move(showing)));

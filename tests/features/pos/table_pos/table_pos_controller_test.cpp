@@ -681,6 +681,42 @@ private slots:
         QVERIFY(pos().orderId().has_value());
     }
 
+    // While the back office's open orders could not be loaded, choosing a table without an
+    // order on this device warns that it may have one; a table with its own order does not.
+    void choosingATableWhileOpenOrdersAreUnknownWarns_data()
+    {
+        QTest::addColumn<bool>("unknown");
+        QTest::addColumn<bool>("ownOrder");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("open orders loaded") << false << false << false;
+        QTest::newRow("open orders unknown") << true << false << true;
+        QTest::newRow("unknown, the table's order on this device") << true << true << false;
+    }
+    void choosingATableWhileOpenOrdersAreUnknownWarns()
+    {
+        QFETCH(bool, unknown);
+        QFETCH(bool, ownOrder);
+        QFETCH(bool, warned);
+        if (ownOrder) {
+            selectTable(1);
+            run(pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000)));
+            selectTable(2);
+        }
+        scope->openOrdersFailed = unknown;
+        feedback.shown.clear();
+        selectTable(1);
+        const QString warning = QStringLiteral("Chưa tải được danh sách bàn đang có đơn: bàn này có thể đã có đơn. "
+                                               "Kiểm tra trước khi gọi món mới.");
+        bool found = false;
+        for (const auto& message : feedback.shown) {
+            if (message.text == warning) {
+                found = true;
+                QCOMPARE(message.kind, TablePosMessageKind::Warning);
+            }
+        }
+        QCOMPARE(found, warned);
+    }
+
     // A sale cut off by a stop is recorded; the selling screen says so once at start-up.
     void interruptedSalesAreToldOnce()
     {

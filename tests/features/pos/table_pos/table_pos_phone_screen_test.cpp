@@ -18,7 +18,9 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/time/fake_clock.h"
+#include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -751,6 +753,123 @@ private slots:
         QCOMPARE(first->text(), QStringLiteral("Món bán chạy"));
         QTest::mouseClick(first, Qt::LeftButton);
         QVERIFY(phoneWaitFor([&] { return screen->controller().mobileFavouriteFilterId() == std::optional<QString>(QStringLiteral("F1")); }));
+    }
+
+    // On phones too, the open orders, the tables and the favourite menus failing are said
+    // as failures with "Thử lại", never as "Không có bàn." or "Chưa có danh mục favourite.",
+    // and no table is shown free.
+    void failedLoadsAreSaidWithRetry_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        for (const char* what : {"open orders", "tables", "favourite menus"}) {
+            for (int failure = 0; failure < brix::testing::kLoadFailureCaseCount; ++failure) {
+                // An unreadable 2xx answer to the open-orders search is read by the transport;
+                // the order service reports a time-out as a lost connection.
+                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3 || failure == 4))
+                    continue;
+                const QString name = QString::fromLatin1(what) + QStringLiteral(", ") + brix::testing::loadFailureCaseName(failure);
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(what) << failure
+                                                << brix::testing::loadFailureCaseMessage(failure);
+            }
+        }
+    }
+    void failedLoadsAreSaidWithRetry()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        // Short time-outs only where a time-out is the failure: on a busy machine they would
+        // fail the answers that should arrive.
+        if (failure == 4) {
+            office.stop();
+            QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        }
+        AccountConfigUpdate values;
+        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.locationId = SignedInOwnerBackOffice::kLocationId;
+        values.userType = QStringLiteral("1");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        if (what == QStringLiteral("open orders"))
+            office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending"), failing.failure, failing.times);
+        else if (what == QStringLiteral("tables"))
+            office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"), failing.failure, failing.times);
+        else
+            office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite"), failing.failure, failing.times);
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(400, 860);
+        screen->show();
+        QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
+        TablePosPhoneTablesPane* pane = phone()->tablesPane();
+        // The shown one: a sheet's earlier content may still wait for its deletion.
+        const auto label = [&](QWidget* root, const QString& name) {
+            for (QLabel* found : root->findChildren<QLabel*>(name)) {
+                if (found->isVisible())
+                    return found->text();
+            }
+            return QString();
+        };
+        const auto retry = [&](QWidget* root, const QString& name) {
+            QAbstractButton* button = nullptr;
+            for (QAbstractButton* found : root->findChildren<QAbstractButton*>(name)) {
+                if (found->isVisible())
+                    button = found;
+            }
+            QVERIFY2(button, qPrintable(name));
+            office.server->clearFailures();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        };
+
+        if (what == QStringLiteral("open orders")) {
+            QVERIFY(phoneWaitFor([&] { return !label(pane, QStringLiteral("openOrdersFailureMessage")).isEmpty(); }));
+            QCOMPARE(label(pane, QStringLiteral("openOrdersFailureMessage")), message);
+            QCOMPARE(label(pane, QStringLiteral("openOrdersFailureTitle")),
+                     QStringLiteral("Không tải được danh sách bàn đang có đơn."));
+            QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
+            QAbstractItemModel* model = tableGrid(QStringLiteral("1"))->model();
+            QVERIFY(model->rowCount() > 0);
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                QVERIFY(index.data(TablePosTablesModel::OccupiedRole).toBool()
+                        || index.data(TablePosTablesModel::UnknownRole).toBool());
+            }
+            retry(pane, QStringLiteral("openOrdersFailureRetry"));
+            QVERIFY(phoneWaitFor([&] { return !pane->openOrdersFailure()->isVisible(); }));
+            QVERIFY(!tableGrid(QStringLiteral("1"))->model()->index(0, 0).data(TablePosTablesModel::UnknownRole).toBool());
+            return;
+        }
+        if (what == QStringLiteral("tables")) {
+            QVERIFY(phoneWaitFor([&] { return !label(pane, QStringLiteral("phoneTablesFailureMessage")).isEmpty(); }));
+            QCOMPARE(label(pane, QStringLiteral("phoneTablesFailureMessage")), message);
+            QCOMPARE(label(pane, QStringLiteral("phoneTablesFailureTitle")), QStringLiteral("Không tải được danh sách bàn."));
+            QVERIFY(!pane->messageLabel()->isVisible());
+            retry(pane, QStringLiteral("phoneTablesFailureRetry"));
+            QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("1"))->isVisible(); }));
+            return;
+        }
+        QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
+        chooseTable(QStringLiteral("Bàn 101"));
+        QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+            return sheet && sheet->isVisible() && !label(sheet, QStringLiteral("phoneFilterSheetMessage")).isEmpty();
+        }));
+        QCOMPARE(label(sheet, QStringLiteral("phoneFilterSheetMessage")),
+                 QStringLiteral("Không tải được danh mục yêu thích.\n") + message);
+        retry(sheet, QStringLiteral("phoneFilterSheetRetry"));
+        QAbstractButton* first = nullptr;
+        QVERIFY(phoneWaitFor([&] {
+            first = sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_1"));
+            return first && first->isVisible();
+        }));
+        QCOMPARE(first->text(), QStringLiteral("Món bán chạy"));
     }
 
     void filterSheetNarrowsTheTables()

@@ -352,6 +352,28 @@ private slots:
         QVERIFY(!search->isQueryPending());
     }
 
+    // A search that failed is said as a failure in the shop's words, never as "no match".
+    void enterWhenTheSearchFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << 500 << "Không tìm được sản phẩm.\nMáy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+        QTest::newRow("no connection") << 0 << "Không tìm được sản phẩm.\nKhông có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
+    }
+    void enterWhenTheSearchFails()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"),
+                            status ? brix::testing::Failure::status(status) : brix::testing::Failure::drop(),
+                            brix::testing::FakeBackOffice::Always);
+        search->onSearchChanged(QStringLiteral("Bạc xỉu"));
+        brix::testing::wait(search->handleSearchSubmit(QStringLiteral("Bạc xỉu")));
+        QVERIFY(added.isEmpty());
+        QVERIFY(infos.isEmpty());
+        QCOMPARE(warnings, QStringList{said});
+    }
+
     void enterWithoutTable()
     {
         search->setCanAddProducts(false);

@@ -11,6 +11,18 @@
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "features/pos/presentation/table_pos/product_detail_dialog.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
+#include "common_widgets/snack_bar.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/offline_providers.h"
+#include "core/offline/outbox_store.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_module.h"
+#include "core/sync/sync_providers.h"
+#include "core/utils/number_formatter.h"
+#include "platform/storage/app_paths.h"
 #include "platform/async/detach.h"
 #include "platform/time/fake_clock.h"
 #include "heartbeat.h"
@@ -26,6 +38,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brix;
@@ -506,6 +519,285 @@ private slots:
         QVERIFY(box->showsExpanded());
         box->setText(QString());
         QVERIFY(!box->showsExpanded());
+    }
+
+    // What the selling screen loads besides the areas, failing each way the back office
+    // fails: the failure is said with "Thử lại" (never as "nothing"), no table is shown
+    // free, and "Thử lại" loads it again once the back office answers.
+    void failedLoadsAreSaidWithRetry_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        for (const char* what : {"open orders", "favourite menus", "discounts", "tables"}) {
+            for (int failure = 0; failure < brix::testing::kLoadFailureCaseCount; ++failure) {
+                // An unreadable 2xx answer to the open-orders search is read by the transport;
+                // the order service reports a time-out as a lost connection.
+                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3 || failure == 4))
+                    continue;
+                const QString name = QString::fromLatin1(what) + QStringLiteral(", ") + brix::testing::loadFailureCaseName(failure);
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(what) << failure
+                                                << brix::testing::loadFailureCaseMessage(failure);
+            }
+        }
+    }
+    void failedLoadsAreSaidWithRetry()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        // Short time-outs only where a time-out is the failure: on a busy machine they would
+        // fail the answers that should arrive.
+        if (failure == 4)
+            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        QString method = QStringLiteral("GET");
+        QString path;
+        if (what == QStringLiteral("open orders")) {
+            method = QStringLiteral("POST");
+            path = QStringLiteral("/api/order/search-pending");
+        } else if (what == QStringLiteral("favourite menus")) {
+            path = QStringLiteral("/api/favourite");
+        } else if (what == QStringLiteral("discounts")) {
+            path = QStringLiteral("/api/discount/active");
+        } else {
+            path = QStringLiteral("/api/area/1/tables");
+        }
+        office.server->fail(method, path, failing.failure, failing.times);
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+        QVERIFY(view);
+        const auto label = [&](QWidget* root, const QString& name) {
+            auto* found = root->findChild<QLabel*>(name);
+            return found && found->isVisible() ? found->text() : QString();
+        };
+        const auto retry = [&](QWidget* root, const QString& name) {
+            auto* button = root->findChild<QAbstractButton*>(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            office.server->clearFailures();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        };
+        TablePosTablesModel* tables = view->tablesModel();
+        const auto noTableShownFree = [&] {
+            for (int row = 0; row < tables->rowCount(); ++row) {
+                const QModelIndex index = tables->index(row, 0);
+                if (!index.data(TablePosTablesModel::OccupiedRole).toBool()
+                    && !index.data(TablePosTablesModel::UnknownRole).toBool())
+                    return false;
+            }
+            return true;
+        };
+
+        if (what == QStringLiteral("open orders")) {
+            QVERIFY(screenWaitFor([&] { return !label(view, QStringLiteral("openOrdersFailureMessage")).isEmpty(); }));
+            QCOMPARE(label(view, QStringLiteral("openOrdersFailureTitle")),
+                     QStringLiteral("Không tải được danh sách bàn đang có đơn."));
+            QCOMPARE(label(view, QStringLiteral("openOrdersFailureMessage")), message);
+            QVERIFY(screenWaitFor([&] { return tables->rowCount() == 4; }));
+            QVERIFY(noTableShownFree());
+            QVERIFY(tables->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", Chưa rõ")));
+            // Picking a table until then warns before an order is started on it.
+            chooseTable(QStringLiteral("Bàn 102"));
+            QVERIFY(screenWaitFor([&] {
+                auto* bar = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
+                return bar && (bar->text().startsWith(QStringLiteral("Chưa tải được danh sách bàn đang có đơn"))
+                               || bar->text().startsWith(QStringLiteral("Không tải được đơn đang mở của bàn này")));
+            }));
+            QTest::mouseClick(screen->findChild<QTabBar*>(QStringLiteral("mainTabs")), Qt::LeftButton, {},
+                              screen->findChild<QTabBar*>(QStringLiteral("mainTabs"))->tabRect(0).center());
+            QVERIFY(screenWaitFor([&] { return view->isVisible(); }));
+            retry(view, QStringLiteral("openOrdersFailureRetry"));
+            QVERIFY(screenWaitFor([&] { return !view->openOrdersFailure()->isVisible(); }));
+            for (int row = 0; row < tables->rowCount(); ++row)
+                QVERIFY(!tables->index(row, 0).data(TablePosTablesModel::UnknownRole).toBool());
+            return;
+        }
+        if (what == QStringLiteral("tables")) {
+            QVERIFY(screenWaitFor([&] { return !label(view, QStringLiteral("areaTablesFailureMessage")).isEmpty(); }));
+            QCOMPARE(label(view, QStringLiteral("areaTablesFailureMessage")), message);
+            QVERIFY(!view->gridView()->isVisible());
+            retry(view, QStringLiteral("areaTablesFailureRetry"));
+            QVERIFY(screenWaitFor([&] { return view->gridView()->isVisible() && tables->rowCount() == 4; }));
+            return;
+        }
+        // The favourite menus and the discounts show on the products tab; every product
+        // stays for sale while they are missing.
+        auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
+        QTest::mouseClick(mainTabs, Qt::LeftButton, {}, mainTabs->tabRect(1).center());
+        TablePosProductsGrid* grid = screen->productsGrid();
+        QVERIFY(screenWaitFor([&] { return !label(grid, QStringLiteral("menusFailureMessage")).isEmpty(); }));
+        QCOMPARE(label(grid, QStringLiteral("menusFailureMessage")), message);
+        QCOMPARE(label(grid, QStringLiteral("menusFailureTitle")),
+                 what == QStringLiteral("discounts") ? QStringLiteral("Không tải được danh sách giảm giá.")
+                                                     : QStringLiteral("Không tải được danh mục yêu thích."));
+        QVERIFY(screenWaitFor([&] { return grid->tileModel()->rowCount() > 0; }));
+        auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
+        if (what == QStringLiteral("favourite menus"))
+            QCOMPARE(productTabs->count(), 1);
+        retry(grid, QStringLiteral("menusFailureRetry"));
+        QVERIFY(screenWaitFor([&] { return !grid->findChild<QWidget*>(QStringLiteral("menusFailure"))->isVisible(); }));
+        QVERIFY(screenWaitFor([&] { return productTabs->count() >= 2; }));
+    }
+
+    // A visit after a failed load of the areas shows the failure page first: the start-up
+    // steps run from it too (the offline database opens, an interrupted sale is announced,
+    // a handed-over invoice opens).
+    void startUpRunsFromTheAreasFailurePage()
+    {
+        QTemporaryDir root;
+        AppPaths::setOverrideRoot(root.path());
+        const QString key = SignedInOwnerBackOffice::kAccountKey;
+        const auto offline = office.container->read(offlineModuleProvider);
+        offline->openForAccount(key);
+        OutboxEvent sale;
+        sale.id = QStringLiteral("01JFSALEINTERRUPTED2");
+        sale.accountId = key;
+        sale.entity = QStringLiteral("invoice");
+        sale.entityId = sale.id;
+        sale.payload = Json{{"locationId", 1}, {"amount", 45000.0}};
+        sale.status = OutboxStatus::inflight;
+        sale.idempotencyKey = QStringLiteral("invoice|create|1|1|DH.261215.1.4822");
+        offline->outboxStore()->enqueue(sale);
+        offline->closeCurrent();
+
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), brix::testing::Failure::status(500),
+                            brix::testing::FakeBackOffice::Always);
+        auto keep = office.container->listen(posAreasProvider, [](const auto&, const auto&) {});
+        QVERIFY(!brix::testing::outcome<std::exception>(office.container->readFuture(posAreasProvider)).succeeded());
+        office.container->notifier(pendingEditInvoiceProvider)
+            ->set(PendingEditInvoice{QStringLiteral("1"), key, SignedInOwnerBackOffice::kLocationId});
+
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        QCOMPARE(screen->currentLayout(), TablePosLayout::AreasError);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(screenWaitFor([&] { return offline->isOpen() && offline->currentAccountId() == key; }));
+        // Announced once: nothing is left to announce.
+        QVERIFY(screenWaitFor([&] { return offline->takeInterruptedSales().empty(); }));
+        QVERIFY(screenWaitFor([&] {
+            return screen->controller().isEditingInvoice() && !screen->controller().orderItems().isEmpty()
+                && screen->currentLayout() == TablePosLayout::LargeProductsOnly;
+        }));
+        QVERIFY(!office.container->read(pendingEditInvoiceProvider));
+
+        screen.reset();
+        QTRY_VERIFY(!office.container->read(syncModuleProvider)->lock()->isHeld(key));
+        office.container->read(syncModuleProvider)->dispose();
+        offline->dispose();
+        AppPaths::clearOverrideRoot();
+    }
+
+    // Esc on the dialog of a product tile leaves the focus with the screen: Enter then opens
+    // the payment, not the product again.
+    void enterAfterAProductDialogWasDismissedOpensThePayment()
+    {
+        openScreen({1366, 800});
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("CF03"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        TablePosGridView* grid = screen->productsGrid()->gridView();
+        QVERIFY(screenWaitFor([&] { return grid->isVisible() && screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        clickTile(grid, 0);
+        ProductDetailDialog* dialog = nullptr;
+        QVERIFY(screenWaitFor([&] {
+            dialog = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"));
+            return dialog && dialog->isVisible();
+        }));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(screenWaitFor([&] { return !dialog || !dialog->isVisible(); }));
+        // The window's focus is the screen's, also once the window is active again.
+        const bool screenHasFocus = screenWaitFor([&] { return screen->focusWidget() == screen.get(); });
+        QVERIFY2(screenHasFocus, qPrintable(screen->focusWidget() ? screen->focusWidget()->objectName()
+                                                                  : QStringLiteral("no focus")));
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QVERIFY(screenWaitFor([&] { return QApplication::focusWidget() == screen.get(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        UnifiedPaymentSheet* sheet = nullptr;
+        QVERIFY(screenWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<UnifiedPaymentSheet*>(top); shown && shown->isVisible())
+                    sheet = shown;
+            }
+            return sheet != nullptr;
+        }));
+        QCOMPARE(screen->controller().orderItems().size(), 1);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(screenWaitFor([&] { return !sheet->isVisible(); }));
+    }
+
+    // An invoice discount, a surcharge and a note set on a table's order are still there
+    // after the cashier leaves the selling screen and comes back to the table.
+    void orderAdjustmentsSurviveLeavingTheScreen()
+    {
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("CF03"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        const QString orderId = *screen->controller().orderId();
+
+        auto* discountButton = screen->findChild<QAbstractButton*>(QStringLiteral("invoiceDiscountButton"));
+        QVERIFY(screenWaitFor([&] { return discountButton->isVisible() && discountButton->isEnabled(); }));
+        QTest::mouseClick(discountButton, Qt::LeftButton);
+        QDialog* dialog = nullptr;
+        QVERIFY(screenWaitFor([&] {
+            dialog = screen->findChild<QDialog*>(QStringLiteral("tablePosInvoiceDiscountDialog"));
+            return dialog && dialog->isVisible();
+        }));
+        auto* tenPercent = dialog->findChild<QAbstractButton*>(QStringLiteral("invoiceDiscountPercent_1"));
+        QCOMPARE(tenPercent->text(), QStringLiteral("10%"));
+        QTest::mouseClick(tenPercent, Qt::LeftButton);
+        TablePosScreenController& pos = screen->controller();
+        QVERIFY(screenWaitFor([&] { return pos.invoiceDiscountPercent() == 10.0; }));
+        const double discount = pos.activeInvoiceLevelDiscount();
+        QVERIFY(discount > 0);
+        pos.applyOrderSurcharge(5000, 0);
+        brix::testing::wait(pos.setOrderNote(QStringLiteral("Ít đá")));
+        // The back office holds all three before the cashier leaves.
+        const auto stored = [&]() -> Json {
+            for (const Json& order : office.server->store().collection("orders")) {
+                if (QString::number(order.value("order_id", Json(0)).get<qint64>()) == orderId)
+                    return order;
+            }
+            return Json();
+        };
+        QVERIFY(screenWaitFor([&] {
+            const Json order = stored();
+            return order.is_object() && order.value("reduction_amount", Json(0.0)).get<double>() == discount
+                && order.value("surcharge_amount", Json(0.0)).get<double>() == 5000.0;
+        }));
+        screen.reset();
+
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        TablePosScreenController& back = screen->controller();
+        QVERIFY(screenWaitFor([&] { return back.orderId() == std::optional<QString>(orderId) && back.orderItems().size() == 1; }));
+        QTest::qWait(200);  // the table's open order, loaded from the back office, has been applied
+        QCOMPARE(back.activeInvoiceLevelDiscount(), discount);
+        QCOMPARE(back.surchargeAmount(), 5000.0);
+        QCOMPARE(back.orderNote(), QStringLiteral("Ít đá"));
+        QVERIFY(screenWaitFor([&] {
+            auto* value = screen->findChild<QLabel*>(QStringLiteral("orderSummaryDiscountValue"));
+            return value && value->text() == QStringLiteral("-") + NumberFormatter::formatNumber(discount) + QStringLiteral("đ");
+        }));
     }
 
     void looksInBothThemes_data()

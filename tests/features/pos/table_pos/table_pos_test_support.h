@@ -4,11 +4,13 @@
 // a gate that holds awaited results until the test hands them out, and an order repository
 // that can hold the back office's answers back.
 
+#include "core/exceptions/app_exception.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <coroutine>
 #include <deque>
@@ -166,10 +168,16 @@ public:
     QCoro::Task<QList<PosArea>> areas() override
     {
         if (failAreas)
-            throw std::runtime_error("areas unavailable");
+            throw NetworkException(QStringLiteral("No internet connection"));
         co_return areaList;
     }
-    QCoro::Task<QList<PosTable>> tables(QString areaId) override { co_return tablesByArea.value(areaId); }
+    QCoro::Task<QList<PosTable>> tables(QString areaId) override
+    {
+        if (failingTableAreas.contains(areaId))
+            throw TimeoutException(QStringLiteral("Request timeout"));
+        co_return tablesByArea.value(areaId);
+    }
+    bool openOrdersUnknown() const override { return openOrdersFailed; }
     QCoro::Task<std::optional<PosProduct>> productById(QString productId) override
     {
         co_return products.contains(productId) ? std::optional<PosProduct>(products.value(productId)) : std::nullopt;
@@ -184,6 +192,8 @@ public:
     std::optional<PendingEditInvoice> editInvoice;
     QList<PosArea> areaList;
     bool failAreas = false;
+    QSet<QString> failingTableAreas;
+    bool openOrdersFailed = false;
     QMap<QString, QList<PosTable>> tablesByArea;
     std::optional<PendingOpenOrder> takePendingOpenOrder() override { return std::exchange(openOrder, std::nullopt); }
     std::optional<PendingEditInvoice> takePendingEditInvoice() override

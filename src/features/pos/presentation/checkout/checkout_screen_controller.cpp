@@ -6,6 +6,7 @@
 #include "core/offline/offline_providers.h"
 #include "core/utils/typed_number.h"
 #include "features/pos/presentation/checkout/checkout_receipt.h"
+#include "features/pos/presentation/pos_failure_words.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "features/pos/presentation/checkout/checkout_texts.h"
@@ -138,6 +139,12 @@ void CheckoutScreenController::tellInterruptedSales()
                        std::chrono::seconds(6));
 }
 
+void CheckoutScreenController::tellFailure(const QString& text, std::chrono::milliseconds duration)
+{
+    if (m_view.isMounted())
+        m_view.showSnackBar({text, ErrorHandlerService::snackBarColor(), duration});
+}
+
 void CheckoutScreenController::setPaying(bool paying)
 {
     if (m_paying == paying)
@@ -236,7 +243,8 @@ QCoro::Task<> CheckoutScreenController::handleBarcodeScan(QString code)
             co_return;
         logger().error(QStringLiteral("Barcode search failed"), kCheckoutTag, std::current_exception(),
                        Json{{"barcode", toStd(code)}});
-        errorHandler().handleError(&m_view, std::current_exception(), kCheckoutScanErrorDuration);
+        tellFailure(posFailureSentence(texts::tr(texts::scanFailed), std::current_exception(), kCheckoutTag),
+                    kCheckoutScanErrorDuration);
         co_return;
     }
     if (!product) {
@@ -301,7 +309,8 @@ QCoro::Task<> CheckoutScreenController::pay()
                        Json{{"cartItems", paying.items.size()},
                             {"grandTotal", paying.grandTotal},
                             {"paymentMethod", toStd(paymentMethodName(*method))}});
-        errorHandler().handleError(&m_view, std::current_exception(), kCheckoutPaymentErrorDuration);
+        tellFailure(posFailureSentence(texts::tr(texts::paymentFailed), std::current_exception(), kCheckoutTag),
+                    kCheckoutPaymentErrorDuration);
         co_return;
     }
     if (!self)
@@ -410,7 +419,8 @@ QCoro::Task<> CheckoutScreenController::printReceipt(Invoice invoice, Cart paidC
         if (self) {
             m_printing = false;
             emit changed();
-            errorHandler().handleError(&m_view, std::current_exception());
+            logger().error(QStringLiteral("Receipt print failed"), kCheckoutTag, std::current_exception());
+            tellFailure(texts::tr(texts::printFailed), ErrorHandlerService::defaultDuration);
         }
         co_return;
     }

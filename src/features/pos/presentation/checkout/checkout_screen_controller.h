@@ -107,6 +107,8 @@ private:
     std::shared_ptr<class CartController> cartController() const;
     void tellInterruptedSales();
     void setPaying(bool paying);
+    // A failure said in the shop's words (red), while the screen is shown.
+    void tellFailure(const QString& text, std::chrono::milliseconds duration);
     QCoro::Task<> loadDefaultCustomer(CheckoutScope scope);
     QCoro::Task<> loadActivePromotions(CheckoutScope scope);
 

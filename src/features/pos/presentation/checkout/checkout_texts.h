@@ -24,6 +24,10 @@ inline constexpr TextPair interruptedSalesAfter =
     TextPair::same(" đơn bán từ trước khi ứng dụng đóng đã được ghi nhận và sẽ được gửi lên hệ thống.");
 inline constexpr TextPair printInProgress = TextPair::same("Đang in hoá đơn, vui lòng đợi...");
 inline constexpr TextPair paidReceiptTitle = TextPair::same("HÓA ĐƠN THANH TOÁN");
+// Failures, each followed by the shop's words for what went wrong.
+inline constexpr TextPair scanFailed{"Không tìm được sản phẩm theo mã: ", "Could not look up the code: "};
+inline constexpr TextPair paymentFailed{"Không lưu được hoá đơn: ", "Could not save the invoice: "};
+inline constexpr TextPair printFailed{"Không thể in. Vui lòng kiểm tra máy in.", "Could not print. Please check the printer."};
 
 inline constexpr TextPair notFoundTitle = TextPair::same("Không tìm thấy sản phẩm");
 inline constexpr TextPair notFoundBefore = TextPair::same("Mã sản phẩm ");

@@ -12,8 +12,24 @@
 #include <QString>
 
 #include <optional>
+#include <stdexcept>
 
 namespace brix {
+
+// What a print had to say, in the shop's words. A notice is a print that did not happen for
+// a reason of the settings (no receipt printer chosen yet, printing turned off): a note
+// beside a sale, not a warning about it.
+class OrderPanelPrintMessage : public std::runtime_error {
+public:
+    OrderPanelPrintMessage(const QString& text, bool notice)
+        : std::runtime_error(text.toStdString()), m_notice(notice)
+    {
+    }
+    bool notice() const { return m_notice; }
+
+private:
+    bool m_notice;
+};
 
 // The receipt built for the preview before the paid order is reset.
 struct PendingPaidInvoicePreview {
@@ -35,7 +51,7 @@ public:
     virtual QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() = 0;
     // The paid receipt, when receipt printing and automatic printing are both on. What the
     // print has to say (no printer chosen, a failed send) comes back as its failure, for
-    // the payment's own message.
+    // the payment's own message, as an OrderPanelPrintMessage.
     virtual QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) = 0;
     // Shows the preview over the selling screen until it is closed.
     virtual QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) = 0;

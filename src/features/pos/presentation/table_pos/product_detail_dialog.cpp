@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/product_detail_dialog.h"
 
+#include "common_widgets/load_failure.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
@@ -833,7 +834,25 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         return;
     }
     if (loadFailed && !loaded) {
+        // A failed load is no "no discounts": what failed, in the shop's words, and a retry.
         statusLabel(l10n.text(kProductDetailDiscountLoadFailed));
+        auto* holder = new QWidget(ui.discountBox);
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* reason = new QLabel(describeLoadFailure(m_discountFailure, QStringLiteral("ProductDetailDialog")).message,
+                                  holder);
+        reason->setObjectName(QStringLiteral("productDetailDiscountFailure"));
+        reason->setWordWrap(true);
+        applyTextStyle(reason, theme.typo().bodySmall.withColor(c.textSecondary));
+        auto* retry = new QPushButton(l10n.text(kLoadFailureRetry), holder);
+        retry->setObjectName(QStringLiteral("productDetailDiscountRetry"));
+        retry->setProperty("variant", QStringLiteral("text"));
+        retry->setAutoDefault(false);
+        retry->setFocusPolicy(Qt::StrongFocus);
+        connect(retry, &QPushButton::clicked, this, [this] { buildDiscountSection(); });
+        row->addWidget(reason, 1);
+        row->addWidget(retry);
+        ui.discountLayout->addWidget(holder);
         return;
     }
     if (!loaded) {
@@ -870,14 +889,17 @@ QCoro::Task<> ProductDetailDialog::loadDiscounts()
     QPointer<ProductDetailDialog> guard(this);
     const auto source = m_discounts;
     bool failed = false;
+    std::exception_ptr failure;
     try {
         auto loading = source->load();
         co_await loading;
     } catch (const std::exception&) {
         failed = true;
+        failure = std::current_exception();
     }
     if (!guard)
         co_return;
+    m_discountFailure = failure;
     if (failed && !source->loaded()) {
         buildDiscountSection(true);
         co_return;

@@ -101,6 +101,7 @@ private:
     struct Ui;
     void buildBody();
     void buildDiscountSection(bool loadFailed = false);
+    std::exception_ptr m_discountFailure;  // the last failed load of the discounts
     void render();
     void placeCard();
     QCoro::Task<> loadDiscounts();

@@ -7,6 +7,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "sales/state/providers/pos_table_providers.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 
@@ -29,6 +30,12 @@ TablePosAreaTablesView::TablePosAreaTablesView(ProviderContainer& container, QSt
     setObjectName(QStringLiteral("areaTablesView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_openOrdersFailure = new TablePosFailureStrip(QStringLiteral("openOrdersFailure"), this);
+    m_openOrdersFailure->hide();
+    connect(m_openOrdersFailure, &TablePosFailureStrip::retryRequested, this,
+            [this] { m_container.invalidate(posPendingTablesProvider); });
+    column->addWidget(m_openOrdersFailure);
     m_stack = new QStackedWidget(this);
     column->addWidget(m_stack);
 
@@ -118,6 +125,13 @@ void TablePosAreaTablesView::render()
     const AsyncValue<QSet<QString>> pending = m_consumer.watch(posPendingTablesProvider);
     if (const auto* ids = pending.valueOrNull())
         occupied.unite(*ids);
+    // Without the open orders a table is never shown free: the failure, and "Chưa rõ" tiles.
+    const bool openOrdersFailed = pending.hasError();
+    if (openOrdersFailed)
+        m_openOrdersFailure->setFailure(pending.error(), QStringLiteral("TablePosAreaTablesView"),
+                                        AppLocalizations::of()(kTablePosOpenOrdersFailedTitle));
+    m_openOrdersFailure->setVisible(openOrdersFailed && tables.hasValue());
+    m_model->setOccupancyKnown(!openOrdersFailed);
     if (!tables.hasValue()) {
         if (tables.hasError()) {
             m_failure->setFailure(tables.error(), QStringLiteral("TablePosAreaTablesView"),

@@ -18,6 +18,7 @@ class QStackedWidget;
 namespace brix {
 
 class LoadFailureView;
+class TablePosFailureStrip;
 class TablePosGridView;
 class TablePosTableDelegate;
 class TablePosTablesModel;
@@ -35,6 +36,7 @@ public:
     void setDevice(PosDeviceType device);
     TablePosGridView* gridView() const { return m_grid; }
     TablePosTablesModel* tablesModel() const { return m_model; }
+    TablePosFailureStrip* openOrdersFailure() const { return m_openOrdersFailure; }
     void renderNow();
 
 protected:
@@ -53,6 +55,7 @@ private:
     QStackedWidget* m_stack;
     QLabel* m_message;
     LoadFailureView* m_failure;
+    TablePosFailureStrip* m_openOrdersFailure;
     TablePosGridView* m_grid;
     TablePosTablesModel* m_model;
     TablePosTableDelegate* m_delegate;

@@ -70,14 +70,16 @@ public:
     // The surcharge dialog of the phone order menus.
     virtual QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() { co_return std::nullopt; }
     // The phone transfer dialog: every area with its tables (none while they cannot be
-    // read), the current table left out.
+    // read), the current table left out; `failure` says, in the shop's words, what could not
+    // be loaded (empty when everything loaded).
     virtual QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
                                                                             QList<std::optional<QList<PosTable>>> tables,
-                                                                            QString currentTableId)
+                                                                            QString currentTableId, QString failure)
     {
         Q_UNUSED(areas);
         Q_UNUSED(tables);
         Q_UNUSED(currentTableId);
+        Q_UNUSED(failure);
         co_return std::nullopt;
     }
     // "Xóa hóa đơn": true on "Xóa", false on "Không", std::nullopt when dismissed.
@@ -108,6 +110,9 @@ public:
     virtual void removeDraft(const QString& key) = 0;
     // Tables with an open server order reload.
     virtual void invalidatePendingTables() = 0;
+    // The back office's tables with an open order failed to load: a table not marked on
+    // this device may still have one.
+    virtual bool openOrdersUnknown() const { return false; }
     virtual QCoro::Task<QList<PosArea>> areas() = 0;
     virtual QCoro::Task<QList<PosTable>> tables(QString areaId) = 0;
     // A product already loaded by the product grid, else asked of the server.

@@ -2,6 +2,7 @@
 
 #include "core/offline/text_folding.h"
 #include "core/utils/number_formatter.h"
+#include "localization/app_localizations.h"
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "platform/async/detach.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QString kEnterNeedsTableText = QStringLiteral("Vui lòng chọn bàn trước khi thêm sản phẩm.");
 const QString kNoMatchingProductText = QStringLiteral("Không tìm thấy sản phẩm phù hợp.");
+constexpr TextPair kProductSearchFailedText{"Không tìm được sản phẩm.", "The product search failed."};
 
 bool isPosCategoryFavouriteItem(const PosFavouriteItem& item)
 {
@@ -271,7 +273,16 @@ QCoro::Task<> TablePosProductSearch::handleSearchSubmit(QString text)
         handleAddToOrder(product->toDefaultOrderItem(query));
         co_return;
     }
-    if (candidates.isEmpty() && m_ports.inform)
+    if (!candidates.isEmpty())
+        co_return;
+    // A search that failed found nothing because nothing was asked: say it failed.
+    const std::optional<QString> failure = paging->state().error;
+    if (failure && !favouriteId) {
+        if (m_ports.warn)
+            m_ports.warn(AppLocalizations::of()(kProductSearchFailedText) + QLatin1Char('\n') + *failure);
+        co_return;
+    }
+    if (m_ports.inform)
         m_ports.inform(kNoMatchingProductText);
 }
 

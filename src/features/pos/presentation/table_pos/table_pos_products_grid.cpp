@@ -10,6 +10,7 @@
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
@@ -168,6 +169,16 @@ TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFa
     bannerRow->addWidget(bannerText, 1);
     bannerRow->addWidget(bannerButton);
     contentColumn->addWidget(m_banner);
+
+    m_menusFailure = new TablePosFailureStrip(QStringLiteral("menusFailure"), content);
+    m_menusFailure->hide();
+    connect(m_menusFailure, &TablePosFailureStrip::retryRequested, this, [this] {
+        if (m_container.read(posFavouritesProvider).hasError())
+            m_container.invalidate(posFavouritesProvider);
+        if (m_container.read(posDiscountsProvider).hasError())
+            m_container.invalidate(posDiscountsProvider);
+    });
+    contentColumn->addWidget(m_menusFailure);
 
     // Header: tabs, search, invoice discount, free entry.
     m_header = new QFrame(content);
@@ -502,19 +513,23 @@ void TablePosProductsGrid::applyLooks()
 
 void TablePosProductsGrid::render()
 {
-    // The favourite menus decide the tabs.
+    // The favourite menus decide the tabs. When they (or the discounts on them) fail, every
+    // product stays for sale and the strip says what is missing, with "Thử lại".
     const AsyncValue<QList<PosFavourite>> favourites = m_consumer.watch(posFavouritesProvider);
-    if (!favourites.hasValue()) {
-        if (favourites.hasError()) {
-            m_pageMessage->setText(QStringLiteral("Không tải được danh mục sản phẩm."));
-            m_page->setCurrentIndex(kGridPageMessage);
-        } else {
-            m_page->setCurrentIndex(kGridPageProgress);
-        }
+    if (!favourites.hasValue() && !favourites.hasError()) {
+        m_page->setCurrentIndex(kGridPageProgress);
         return;
     }
     m_page->setCurrentIndex(kGridPageContent);
-    renderTabs(*favourites.valueOrNull());
+    renderTabs(favourites.valueOr({}));
+    const AsyncValue<QList<PosDiscount>> activeDiscounts = m_consumer.watch(posDiscountsProvider);
+    if (favourites.hasError())
+        m_menusFailure->setFailure(favourites.error(), QStringLiteral("TablePosProductsGrid"),
+                                   AppLocalizations::of()(kTablePosFavouritesFailedTitle));
+    else if (activeDiscounts.hasError())
+        m_menusFailure->setFailure(activeDiscounts.error(), QStringLiteral("TablePosProductsGrid"),
+                                   AppLocalizations::of()(kTablePosDiscountsFailedTitle));
+    m_menusFailure->setVisible(favourites.hasError() || activeDiscounts.hasError());
 
     const PosProductsPagingState paging = m_consumer.watch(posProductsPagingProvider);
     const int tab = m_search->selectedTab();
@@ -546,7 +561,6 @@ void TablePosProductsGrid::render()
         return;
     }
     QMap<QString, PosDiscount> discountsById;
-    const AsyncValue<QList<PosDiscount>> activeDiscounts = m_consumer.watch(posDiscountsProvider);
     if (const auto* discounts = activeDiscounts.valueOrNull()) {
         for (const PosDiscount& discount : *discounts)
             discountsById.insert(discount.id, discount);

@@ -29,6 +29,7 @@ namespace brix {
 class CollapsibleSearchField;
 class LoadFailureView;
 class ProgressRing;
+class TablePosFailureStrip;
 class TablePosGridView;
 class TablePosProductSearch;
 class TablePosTileDelegate;
@@ -92,6 +93,7 @@ private:
 
     TablePosProductSearch* m_search;
     QFrame* m_banner;
+    TablePosFailureStrip* m_menusFailure;
     QFrame* m_header;
     QTabBar* m_tabs;
     QWidget* m_searchHolder;

@@ -73,6 +73,11 @@ void TablePosProviderScope::invalidatePendingTables()
     m_container.invalidate(posPendingTablesProvider);
 }
 
+bool TablePosProviderScope::openOrdersUnknown() const
+{
+    return m_container.read(posPendingTablesProvider).hasError();
+}
+
 QCoro::Task<QList<PosArea>> TablePosProviderScope::areas()
 {
     auto loading = readPosRetryingFailure(m_container, posAreasProvider);
@@ -121,7 +126,7 @@ std::optional<QList<PosDiscount>> TablePosProviderScope::loaded() const
 
 QCoro::Task<QList<PosDiscount>> TablePosProviderScope::load()
 {
-    auto loading = m_container.readFuture(posDiscountsProvider);
+    auto loading = readPosRetryingFailure(m_container, posDiscountsProvider);
     co_return co_await loading;
 }
 

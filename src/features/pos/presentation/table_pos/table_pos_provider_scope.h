@@ -22,6 +22,7 @@ public:
     void upsertDraft(const QString& key, const TablePosOrderState& draft) override;
     void removeDraft(const QString& key) override;
     void invalidatePendingTables() override;
+    bool openOrdersUnknown() const override;
     QCoro::Task<QList<PosArea>> areas() override;
     QCoro::Task<QList<PosTable>> tables(QString areaId) override;
     QCoro::Task<std::optional<PosProduct>> productById(QString productId) override;

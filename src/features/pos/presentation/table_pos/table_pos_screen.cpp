@@ -277,6 +277,10 @@ QCoro::Task<std::optional<PosOrderItem>> TablePosScreen::configureProduct(PosPro
     std::optional<PosOrderItem> line = co_await showing;
     if (!guard)
         co_return std::nullopt;
+    // Closed without a line, the focus would go back to the tile, where Enter opens the
+    // product again: the screen takes it, so Enter opens the payment.
+    if (!line)
+        restoreKeyboardFocus();
     co_return line;
 }
 
@@ -374,6 +378,9 @@ void TablePosScreen::render()
         // An outage is no store without areas: say what failed and offer to try again.
         m_areasFailure->setFailure(areas.error(), QStringLiteral("TablePosScreen"), tablePosLayoutText(layout));
         m_stack->setCurrentIndex(kScreenPageFailure);
+        // A visit after a failed load shows this page first: the start-up steps (offline
+        // database, interrupted sales, hand-overs) run from here too.
+        startAfterFirstFrame();
         return;
     case TablePosLayout::NoStorePage:
     case TablePosLayout::NoAreas:
@@ -700,10 +707,11 @@ QCoro::Task<std::optional<TablePosSurchargeSelection>> TablePosScreen::orderSurc
 }
 
 QCoro::Task<std::optional<TablePosTransferChoice>> TablePosScreen::transferTable(
-    QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId)
+    QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId, QString failure)
 {
     QPointer<TablePosScreen> guard(this);
-    auto showing = showTablePosTransferTableDialog(this, std::move(areas), std::move(tables), std::move(currentTableId));
+    auto showing = showTablePosTransferTableDialog(this, std::move(areas), std::move(tables), std::move(currentTableId),
+                                                   std::move(failure));
     std::optional<TablePosTransferChoice> choice = co_await showing;
     if (!guard)
         co_return std::nullopt;

@@ -89,7 +89,8 @@ public:
     QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double currentPercent) override;
     QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
                                                                     QList<std::optional<QList<PosTable>>> tables,
-                                                                    QString currentTableId) override;
+                                                                    QString currentTableId,
+                                                                    QString failure) override;
     QCoro::Task<std::optional<bool>> confirmDeleteEditedInvoice() override;
 
 protected:

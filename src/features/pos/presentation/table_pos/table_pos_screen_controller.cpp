@@ -5,7 +5,9 @@
 #include "core/offline/offline_providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/sync/offline_startup.h"
+#include "common_widgets/load_failure.h"
 #include "core/utils/number_formatter.h"
+#include "localization/app_localizations.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "printouts/label_print/pos_label_print_order_utils.h"
 #include "sales/providers/sales_data_providers.h"
@@ -13,6 +15,7 @@
 #include "sales/state/models/pos_json_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 #include "sales/state/loaders/pos_invoice_edit_load_result.h"
+#include "features/pos/presentation/pos_failure_words.h"
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 #include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
@@ -39,12 +42,26 @@ constexpr std::chrono::milliseconds kTablePosErrorDuration{4000};
 constexpr std::chrono::milliseconds kTablePosSnackDuration{2000};
 constexpr std::chrono::milliseconds kTablePosMergeProgressDuration{60000};
 
+constexpr TextPair kTransferAreasFailedText{"Không tải được danh sách khu vực.", "Could not load the areas."};
+constexpr TextPair kTransferTablesFailedText{"Không tải được danh sách bàn của một số khu vực.",
+                                             "Could not load the tables of some areas."};
+
+constexpr TextPair kTableMayHaveOrderText{
+    "Chưa tải được danh sách bàn đang có đơn: bàn này có thể đã có đơn. Kiểm tra trước khi gọi món mới.",
+    "The tables with open orders could not be loaded: this table may have an order. Check before starting a new one."};
+
 const QString kOpenOrderUnknownText =
     QStringLiteral("Không tải được đơn đang mở của bàn này. Đơn chưa được lưu lên hệ thống cho đến khi tải lại được.");
 
 QString tablePosErrorText(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
+}
+
+// What the cashier reads of a failure; its internals go to the log.
+QString tablePosFailureWords(const std::exception_ptr& error)
+{
+    return posFailureWords(error, QStringLiteral("TablePosScreenController"));
 }
 
 QString menuDiscountLabel(const PosInvoiceDiscount& discount)
@@ -311,15 +328,21 @@ void TablePosScreenController::setSelectedCustomer(std::optional<PosCustomer> cu
     m_order.selectedCustomer = std::move(customer);
     changed();
     persistCurrentTableDraft();
-    if (!m_order.orderItems.isEmpty())
-        brix::async::detach(
-            [](QPointer<TablePosScreenController> self) -> QCoro::Task<> {
-                if (!self)
-                    co_return;
-                auto saving = self->syncOrderWithServer(false);
-                co_await saving;
-            }(this),
-            QStringLiteral("TablePosScreen: save after customer choice"));
+    saveQuietlyInBackground(QStringLiteral("TablePosScreen: save after customer choice"));
+}
+
+void TablePosScreenController::saveQuietlyInBackground(const QString& what)
+{
+    if (m_order.orderItems.isEmpty())
+        return;
+    brix::async::detach(
+        [](QPointer<TablePosScreenController> self) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            auto saving = self->syncOrderWithServer(false);
+            co_await saving;
+        }(this),
+        what);
 }
 
 void TablePosScreenController::setInvoiceDiscount(double amount, double percent)
@@ -333,6 +356,10 @@ void TablePosScreenController::setInvoiceDiscount(double amount, double percent)
     }
     changed();
     persistCurrentTableDraft();
+    // The server order carries it at once: the table's order loaded again (another visit,
+    // another device) is the order with its discount.
+    if (!isEditingInvoice())
+        saveQuietlyInBackground(QStringLiteral("TablePosScreen: save after the invoice discount"));
 }
 
 void TablePosScreenController::setEditTaxPercent(double percent)
@@ -423,11 +450,12 @@ QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
                 co_return false;
             persistCurrentTableDraft();
         }
-    } catch (const AppException& error) {
-        failure = error.message().trimmed().isEmpty() ? QStringLiteral("Không lưu được đơn hàng lên hệ thống.")
-                                                      : error.message();
-    } catch (const std::exception& error) {
-        failure = QStringLiteral("Không lưu được đơn hàng: ") + tablePosErrorText(error);
+    } catch (...) {
+        // The back office's own words when it refused, else what failed in the shop's words.
+        const QString words = tablePosFailureWords(std::current_exception());
+        failure = refusalServerMessage(std::current_exception()).isEmpty()
+                      ? QStringLiteral("Không lưu được đơn hàng lên hệ thống: ") + words
+                      : words;
     }
     if (!guard)
         co_return false;
@@ -600,6 +628,13 @@ QCoro::Task<> TablePosScreenController::handleTableSelected(QString areaId, QStr
     changed();
     if (!phone && m_ports.navigation)
         m_ports.navigation->setMainTab(1);
+    // The floor plan could not say whether this table is busy: say so before a second
+    // order is started on it.
+    if (m_order.orderItems.isEmpty() && !m_order.orderId && m_deps.scope && m_deps.scope->openOrdersUnknown() && m_ports.feedback) {
+        m_ports.feedback->hideCurrentMessage();
+        m_ports.feedback->showMessage(TablePosMessageKind::Warning, AppLocalizations::of()(kTableMayHaveOrderText),
+                                      kTablePosErrorDuration);
+    }
 
     auto pending = std::make_shared<TablePosPendingResult>();
     m_pendingOrderLoad = pending;
@@ -744,10 +779,8 @@ QCoro::Task<> TablePosScreenController::consumePendingOpenOrder()
             m_ports.navigation->setMainTab(1);
         const QString serverOrderId = pos_json::readText(*order, {"order_id"});
         applyOrderDataFromServer(*order, record->orderCode, serverOrderId.isEmpty() ? record->orderId : serverOrderId);
-    } catch (const AppException& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        failure = tablePosErrorText(error);
+    } catch (...) {
+        failure = tablePosFailureWords(std::current_exception());
     }
     if (failure && guard)
         showError(QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n") + *failure);
@@ -796,10 +829,8 @@ QCoro::Task<> TablePosScreenController::consumePendingEditInvoice()
         if (m_ports.navigation && m_ports.navigation->isPhoneLayout())
             m_mobileBottomNavIndex = 0;
         changed();
-    } catch (const AppException& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        failure = tablePosErrorText(error);
+    } catch (...) {
+        failure = tablePosFailureWords(std::current_exception());
     }
     if (failure && guard)
         showError(QStringLiteral("Không thể mở hóa đơn để sửa. Vui lòng thử lại.\n") + *failure);
@@ -1070,8 +1101,8 @@ QCoro::Task<> TablePosScreenController::transferOrderToTable(QString areaId, QSt
             try {
                 auto loading = orders()->getPendingOrders(ids->accountKey, ids->locationId);
                 openOrders = co_await loading;
-            } catch (const AppException& error) {
-                failure = error.message();
+            } catch (const AppException&) {
+                failure = tablePosFailureWords(std::current_exception());
             }
             if (!guard)
                 co_return;
@@ -1116,6 +1147,8 @@ void TablePosScreenController::applyOrderSurcharge(double amount, double percent
     m_order.surchargePercent = std::max(0.0, percent);
     changed();
     persistCurrentTableDraft();
+    // Like the discount: the server order keeps the surcharge for the next load.
+    saveQuietlyInBackground(QStringLiteral("TablePosScreen: save after the surcharge"));
 }
 
 QCoro::Task<> TablePosScreenController::showOrderSurchargePicker()
@@ -1149,12 +1182,14 @@ QCoro::Task<> TablePosScreenController::showMobileTransferTableDialog()
         co_return;
     const QString currentTableId = m_table.table->tableId;
     QList<PosArea> areas;
+    QString failure;
     try {
         auto loadingAreas = m_deps.scope->areas();
         areas = co_await loadingAreas;
-    } catch (const std::exception& error) {
-        // The dialog still opens: with no area it offers only "Đóng".
-        qDebug() << "TablePosScreenController: areas for the transfer failed:" << error.what();
+    } catch (const std::exception&) {
+        // The dialog still opens, saying what failed; with no area it offers only "Đóng".
+        failure = AppLocalizations::of()(kTransferAreasFailedText) + QLatin1Char('\n')
+                  + describeLoadFailure(std::current_exception(), QStringLiteral("TablePosScreenController")).message;
         areas.clear();
     }
     if (!guard)
@@ -1166,13 +1201,17 @@ QCoro::Task<> TablePosScreenController::showMobileTransferTableDialog()
             auto loadingTables = m_deps.scope->tables(area.areaId);
             list = co_await loadingTables;
         } catch (const std::exception&) {
-            // Shown as an area without another table.
+            // The area says its tables could not be loaded.
+            if (failure.isEmpty())
+                failure = AppLocalizations::of()(kTransferTablesFailedText) + QLatin1Char('\n')
+                          + describeLoadFailure(std::current_exception(), QStringLiteral("TablePosScreenController"))
+                                .message;
         }
         if (!guard)
             co_return;
         tables.append(list);
     }
-    auto asking = m_ports.dialogs->transferTable(areas, tables, currentTableId);
+    auto asking = m_ports.dialogs->transferTable(areas, tables, currentTableId, failure);
     const std::optional<TablePosTransferChoice> choice = co_await asking;
     if (!guard || !choice)
         co_return;
@@ -1207,10 +1246,8 @@ QCoro::Task<bool> TablePosScreenController::deleteEditedInvoice()
         auto repository = m_deps.container->read(invoiceRepositoryProvider);
         auto deleting = repository->deleteInvoice(ids->accountKey, ids->locationId, invoiceId);
         co_await deleting;
-    } catch (const AppException& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        failure = tablePosErrorText(error);
+    } catch (...) {
+        failure = tablePosFailureWords(std::current_exception());
     }
     if (!guard)
         co_return false;
@@ -1355,10 +1392,8 @@ QCoro::Task<> TablePosScreenController::showMergeTablesDialog()
             m_ports.feedback->hideCurrentMessage();
             notice(QStringLiteral("Đã gộp %1 bàn vào ").arg(chosen->size()) + target.tableName + QStringLiteral("."));
         }
-    } catch (const AppException& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        failure = tablePosErrorText(error);
+    } catch (...) {
+        failure = tablePosFailureWords(std::current_exception());
     }
     if (failure && guard)
         showError(QStringLiteral("Không gộp được bàn: ") + *failure);

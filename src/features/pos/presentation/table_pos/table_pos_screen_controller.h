@@ -148,6 +148,8 @@ public:
 
     // ---- tables, drafts, reset
     std::optional<QString> currentDraftKey() const;
+    // A quiet save of the server order, not awaited; nothing without lines.
+    void saveQuietlyInBackground(const QString& what);
     void persistCurrentTableDraft();
     void applyDraftToState(const TablePosOrderState& draft);
     void restoreNoTableDraftIfNeeded();

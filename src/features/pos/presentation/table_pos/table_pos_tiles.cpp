@@ -4,6 +4,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/number_formatter.h"
+#include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 const QString kTileExpiredDiscountText = QStringLiteral("Không còn hiệu lực");
 const QString kTileTableInUseText = QStringLiteral("Đang dùng");
+constexpr TextPair kTileTableUnknownText{"Chưa rõ", "Unknown"};
 
 QColor tileMix(const QColor& base, const QColor& tint, double amount)
 {
@@ -244,9 +246,13 @@ QVariant TablePosTablesModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return table.tableName;
     case Qt::AccessibleTextRole:
+        if (isUnknown(index.row()))
+            return table.tableName + QStringLiteral(", ") + AppLocalizations::of()(kTileTableUnknownText);
         return isOccupied(index.row()) ? table.tableName + QStringLiteral(", ") + kTileTableInUseText : table.tableName;
     case OccupiedRole:
         return isOccupied(index.row());
+    case UnknownRole:
+        return isUnknown(index.row());
     case SelectedRole:
         return m_selectedTableId && *m_selectedTableId == table.tableId;
     default:
@@ -268,6 +274,15 @@ void TablePosTablesModel::setTables(const QList<PosTable>& tables, const QSet<QS
     m_tables = tables;
     m_occupied = occupied;
     endResetModel();
+}
+
+void TablePosTablesModel::setOccupancyKnown(bool known)
+{
+    if (known == m_occupancyKnown)
+        return;
+    m_occupancyKnown = known;
+    if (!m_tables.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_tables.size()) - 1));
 }
 
 void TablePosTablesModel::setSelectedTableId(const std::optional<QString>& tableId)
@@ -534,6 +549,10 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const AppColors colors = theme.colors();
     const AppTypography typo = theme.typo();
     const bool occupied = index.data(TablePosTablesModel::OccupiedRole).toBool();
+    // Not known to be free: no free look, a muted badge instead of "Đang dùng".
+    const bool unknown = index.data(TablePosTablesModel::UnknownRole).toBool();
+    const bool badged = occupied || unknown;
+    const QString badgeText = occupied ? kTileTableInUseText : AppLocalizations::of()(kTileTableUnknownText);
     const bool selected = index.data(TablePosTablesModel::SelectedRole).toBool();
     const bool hovered = option.state & QStyle::State_MouseOver;
     const bool desktop = m_device == PosDeviceType::desktop;
@@ -549,6 +568,9 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (occupied) {
         fill = tileMix(colors.surface, colors.warning, 0.22);
         iconBox = tileMix(colors.surface, colors.warning, 0.42);
+    } else if (unknown) {
+        fill = tileMix(colors.surfaceVariant, colors.textDisabled, 0.25);
+        iconBox = tileMix(colors.surface, colors.textDisabled, 0.2);
     } else if (selected) {
         fill = colors.primaryContainer;
     }
@@ -563,13 +585,13 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
     const QFont badgeFont = tileFont(typo.labelSmall, desktop ? 11 : 10, 700);
     const QFontMetricsF badgeMetrics(badgeFont);
-    const double badgeWidth = badgeMetrics.horizontalAdvance(kTileTableInUseText) + 14;
+    const double badgeWidth = badgeMetrics.horizontalAdvance(badgeText) + 14;
     const double badgeHeight = badgeMetrics.height() + 6;
     const QRectF badge(box.right() - badgeWidth - 8, box.top() + 8, badgeWidth, badgeHeight);
     const QFont nameFont = tileFont(typo.titleMedium, desktop ? 16 : 14, 700);
     const double nameHeight = QFontMetricsF(nameFont).lineSpacing();
     // On small tiles the badge would cover the icon: the icon shrinks below it.
-    const double reserved = occupied ? badgeHeight + 8 : 0;
+    const double reserved = badged ? badgeHeight + 8 : 0;
     const double room = box.height() - 2 * reserved - nameHeight - 16;
     const double iconBoxSide = std::clamp(room, 24.0, desktop ? 58.0 : (phone ? 48.0 : 50.0));
     const double iconSide = iconBoxSide * (desktop ? 30.0 / 58.0 : 26.0 / 50.0);
@@ -589,13 +611,13 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     p.drawText(nameRect, Qt::AlignCenter,
                QFontMetricsF(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                   nameRect.width()));
-    if (occupied) {
+    if (badged) {
         p.setPen(Qt::NoPen);
-        p.setBrush(colors.warning);
+        p.setBrush(occupied ? colors.warning : colors.textSecondary);
         p.drawRoundedRect(badge, badgeHeight / 2, badgeHeight / 2);
-        p.setPen(colors.onWarning);
+        p.setPen(occupied ? colors.onWarning : colors.surface);
         p.setFont(badgeFont);
-        p.drawText(badge, Qt::AlignCenter, kTileTableInUseText);
+        p.drawText(badge, Qt::AlignCenter, badgeText);
     }
     paintTileFocusRing(p, box, radius, option, colors);
     p.restore();

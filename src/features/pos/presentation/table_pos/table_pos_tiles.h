@@ -63,7 +63,9 @@ private:
 class TablePosTablesModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { OccupiedRole = Qt::UserRole + 1, SelectedRole };
+    // UnknownRole: the back office's open orders failed to load and this device has no
+    // order on the table, so whether it is free is not known.
+    enum Role { OccupiedRole = Qt::UserRole + 1, SelectedRole, UnknownRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -71,14 +73,19 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     void setTables(const QList<PosTable>& tables, const QSet<QString>& occupied);
+    // Whether the occupied set holds the back office's open orders (false after they failed
+    // to load: the tables not marked occupied are then not known to be free).
+    void setOccupancyKnown(bool known);
     // The current table's tile carries the selection border (phones only).
     void setSelectedTableId(const std::optional<QString>& tableId);
     const PosTable& table(int row) const { return m_tables.at(row); }
     bool isOccupied(int row) const { return m_occupied.contains(m_tables.at(row).tableId); }
+    bool isUnknown(int row) const { return !m_occupancyKnown && !isOccupied(row); }
 
 private:
     QList<PosTable> m_tables;
     QSet<QString> m_occupied;
+    bool m_occupancyKnown = true;
     std::optional<QString> m_selectedTableId;
 };
 

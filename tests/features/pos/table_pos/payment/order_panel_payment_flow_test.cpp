@@ -149,6 +149,39 @@ private slots:
         delete orderSheet.data();
     }
 
+    // A refused sale is said over the sheet in the back office's words and stays said
+    // while the cashier decides; paying again takes it away.
+    void refusalStaysOnTheSheetUntilTheCashierActs()
+    {
+        f.takeOrder();
+        const QString reference = *f.controller->orderCode();
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                              brix::testing::Failure::status(422, QStringLiteral("Thiếu mã cửa hàng")), 1);
+        showPanel(QSize(1366, 800));
+        QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPayButton")), Qt::LeftButton);
+        QTRY_VERIFY(openSheet());
+        UnifiedPaymentSheet* sheet = openSheet();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentQuickAmount_1")), Qt::LeftButton);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        const auto said = [&] {
+            QStringList texts;
+            for (SnackBar* bar : sheet->findChildren<SnackBar*>(QStringLiteral("paymentMessage")))
+                if (bar->isVisible())
+                    texts << bar->text();
+            return texts;
+        };
+        QTRY_COMPARE(said(), QStringList{QStringLiteral("Không lưu được hoá đơn: Thiếu mã cửa hàng")});
+        // Longer than a passing message stays.
+        QTest::qWait(int(SnackBar::displayDuration.count()) + 500);
+        QCOMPARE(said(), QStringList{QStringLiteral("Không lưu được hoá đơn: Thiếu mã cửa hàng")});
+        QVERIFY(openSheet());
+        QCOMPARE(f.storedWithReference(reference), 0);
+
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QTRY_VERIFY(!openSheet());
+        QCOMPARE(f.storedWithReference(reference), 1);
+    }
+
     void emptyOrderOpensNothing()
     {
         showPanel(QSize(1366, 800));

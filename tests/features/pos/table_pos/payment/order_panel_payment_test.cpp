@@ -263,14 +263,17 @@ private slots:
     }
 
     // Once the invoice is recorded a failing later step is a warning: the payment still
-    // succeeds, the order is reset, the other steps run and the sheet may close.
+    // succeeds, the order is reset, the other steps run and the sheet may close. The
+    // cashier reads the step and the printer's own words, never an exception's text.
     void afterTheInvoiceEachStepFailsAlone_data()
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("receipt preview") << "preview" << "Không chuẩn bị được bản xem hoá đơn: receipt settings unreadable";
-        QTest::newRow("labels") << "labels" << "Không in được tem: ";
-        QTest::newRow("automatic receipt") << "autoPrint" << "Không in được hoá đơn: paper out";
+        QTest::newRow("receipt preview") << "preview" << "Không chuẩn bị được bản xem hoá đơn.";
+        QTest::newRow("labels") << "labels" << "Không in được tem.";
+        QTest::newRow("automatic receipt") << "autoPrint" << "Không in được hoá đơn.";
+        QTest::newRow("automatic receipt, the printer's words")
+            << "autoPrintMessage" << "Không in được hoá đơn: Không in được. Kiểm tra IP máy in và mạng LAN.";
         QTest::newRow("order deletion") << "deletion" << "Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.";
     }
     void afterTheInvoiceEachStepFailsAlone()
@@ -282,6 +285,8 @@ private slots:
         f.hooks.failPreview = failing == QLatin1String("preview");
         f.hooks.failLabels = failing == QLatin1String("labels");
         f.hooks.failAutoPrint = failing == QLatin1String("autoPrint");
+        if (failing == QLatin1String("autoPrintMessage"))
+            f.hooks.autoPrintMessage.emplace(QStringLiteral("Không in được. Kiểm tra IP máy in và mạng LAN."), false);
         if (failing == QLatin1String("deletion"))
             f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
                                   Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")));
@@ -297,8 +302,37 @@ private slots:
         const QStringList lines = lastMessage().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("Thanh toán bằng thẻ thành công"));
-        QVERIFY2(lines[1].startsWith(warning), qPrintable(lines[1]));
+        QCOMPARE(lines[1], warning);
         QCOMPARE(messages->count(), 1);
+    }
+
+    // A fresh install has no receipt printer: the sale is a plain success with that note,
+    // so that the warning colour is left to what needs the cashier's eye.
+    void noPrinterChosenIsANoteOfASuccess_data()
+    {
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("invoice stored") << false << int(TablePosMessageKind::Info) << "Thanh toán bằng thẻ thành công";
+        QTest::newRow("invoice queued") << true << int(TablePosMessageKind::Warning)
+                                        << "Thanh toán bằng thẻ thành công (đang chờ đồng bộ)";
+    }
+    void noPrinterChosenIsANoteOfASuccess()
+    {
+        QFETCH(bool, queued);
+        QFETCH(int, kind);
+        QFETCH(QString, first);
+        f.takeOrder();
+        f.hooks.autoPrintMessage.emplace(QStringLiteral("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."), true);
+        if (queued)
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                                  Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")));
+        makePayment();
+        QVERIFY(pay(OrderPaymentMethod::card, 0));
+        QCOMPARE(int(lastKind()), kind);
+        QCOMPARE(lastMessage(), first + QStringLiteral("\nChọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
+        QCOMPARE(messages->count(), 1);
+        drain();
     }
 
     // A paid order the back office would not delete is deleted again in the background,
@@ -407,17 +441,29 @@ private slots:
         }
     }
 
-    // A refusal records nothing: the order stays, nothing is queued, the cashier is told.
+    // A refusal records nothing: the order stays, nothing is queued, the cashier is told in
+    // the back office's own words (or the shop's words for a refusal without any).
+    void refusedInvoiceKeepsTheOrder_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("serverMessage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("422 with the back office's words")
+            << 422 << "Thiếu mã cửa hàng" << "Không lưu được hoá đơn: Thiếu mã cửa hàng";
+        QTest::newRow("400 without words") << 400 << "Server error"
+                                           << "Không lưu được hoá đơn: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+    }
     void refusedInvoiceKeepsTheOrder()
     {
+        QFETCH(int, status);
+        QFETCH(QString, serverMessage);
+        QFETCH(QString, said);
         f.takeOrder();
         const QString orderId = *f.controller->orderId();
-        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
-                              Failure::status(422, QStringLiteral("Thiếu mã cửa hàng")));
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::status(status, serverMessage));
         makePayment();
         QVERIFY(!pay(OrderPaymentMethod::cash, 200000));
-        QVERIFY2(lastMessage().startsWith(QStringLiteral("Không lưu được hoá đơn: ")), qPrintable(lastMessage()));
-        QVERIFY(lastMessage().contains(QStringLiteral("Thiếu mã cửa hàng")));
+        QCOMPARE(lastMessage(), said);
         QCOMPARE(lastKind(), TablePosMessageKind::Error);
         QCOMPARE(f.controller->orderItems().size(), 2);
         QVERIFY(f.serverHasOrder(orderId));

@@ -37,6 +37,8 @@ public:
     bool failPreview = false;
     bool failLabels = false;
     bool failAutoPrint = false;
+    // What the automatic print hands the payment to say (a notice: no printer chosen yet).
+    std::optional<OrderPanelPrintMessage> autoPrintMessage;
     QStringList calls;
     QList<std::optional<Json>> invoicesSeen;
     QStringList referencesSeen;
@@ -71,6 +73,8 @@ public:
         referencesSeen << referenceCode;
         if (failAutoPrint)
             throw std::runtime_error("paper out");
+        if (autoPrintMessage)
+            throw *autoPrintMessage;
         co_return;
     }
     QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) override

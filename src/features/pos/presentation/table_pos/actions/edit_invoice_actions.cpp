@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 
+#include "features/pos/presentation/pos_failure_words.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
@@ -80,10 +81,9 @@ QCoro::Task<> EditInvoiceActions::saveEditedInvoice(OrderSummaryTotals totals)
         auto repository = container->read(invoiceRepositoryProvider);
         auto saving = repository->updateInvoice(accountKey, locationId, *invoiceId, body);
         co_await saving;
-    } catch (const AppException& error) {
-        failure = error.message();
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        // The back office's own words when it refused, else the shop's words for the kind.
+        failure = posFailureWords(std::current_exception(), QStringLiteral("EditInvoiceActions"));
     }
     if (!guard)
         co_return;

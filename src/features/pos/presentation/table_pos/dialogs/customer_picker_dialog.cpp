@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
 
+#include "features/pos/presentation/pos_failure_words.h"
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
@@ -54,17 +55,10 @@ CustomerDirectoryRow pickerRowFromCustomer(const Customer& customer)
     return row;
 }
 
+// The shop's words for a failed search; its internals go to the log.
 QString pickerErrorText(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppException& exception) {
-        return exception.message();
-    } catch (const std::exception& exception) {
-        return QString::fromUtf8(exception.what());
-    } catch (...) {
-    }
-    return QString();
+    return posFailureWords(error, QStringLiteral("CustomerPickerDialog"));
 }
 
 // The directory is the back office's: a failed search must show as a failure, never as

@@ -24,6 +24,7 @@ namespace {
 constexpr TextPair kTransferTitle = TextPair::same("Chuyển bàn");
 constexpr TextPair kTransferCaption = TextPair::same("Chọn bàn mới");
 constexpr TextPair kTransferNone = TextPair::same("Không có bàn khác");
+constexpr TextPair kTransferTablesFailed{"Không tải được danh sách bàn.", "Could not load the tables."};
 constexpr TextPair kTransferClose = TextPair::same("Đóng");
 constexpr TextPair kDeleteTitle = TextPair::same("Xóa hóa đơn");
 constexpr TextPair kDeleteText = TextPair::same("Bạn có chắc chắn muốn xóa hóa đơn này? Thao tác này không thể hoàn tác.");
@@ -38,7 +39,8 @@ constexpr TextPair kCancelYes = TextPair::same("Hủy đơn");
 
 TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& areas,
                                                          const QList<std::optional<QList<PosTable>>>& tables,
-                                                         const QString& currentTableId, QWidget* parent)
+                                                         const QString& currentTableId, QWidget* parent,
+                                                         const QString& failure)
     : SellingDialogFrame(parent)
 {
     setObjectName(QStringLiteral("tablePosTransferTableDialog"));
@@ -72,6 +74,14 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
     auto* caption = new QLabel(AppLocalizations::of().text(kTransferCaption), body);
     applyTextStyle(caption, theme.captionStyle());
     column->addWidget(caption);
+    if (!failure.isEmpty()) {
+        // Tables that could not be loaded are not "no other table".
+        auto* failed = new QLabel(failure, body);
+        failed->setObjectName(QStringLiteral("transferTableFailure"));
+        failed->setWordWrap(true);
+        applyTextStyle(failed, theme.bodyStyle().withColor(c.error));
+        column->addWidget(failed);
+    }
     const QString chipStyle = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
                                              "border-radius: 14px; padding: 6px 14px; }"
                                              "QPushButton:focus { border: 2px solid %4; }")
@@ -93,7 +103,8 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
             }
         }
         if (others.isEmpty()) {
-            auto* none = new QLabel(AppLocalizations::of().text(kTransferNone), body);
+            const bool unread = i >= tables.size() || !tables.at(i);
+            auto* none = new QLabel(AppLocalizations::of().text(unread ? kTransferTablesFailed : kTransferNone), body);
             none->setObjectName(QStringLiteral("transferTableNone_") + area.areaId);
             applyTextStyle(none, theme.captionStyle());
             column->addWidget(none);
@@ -133,9 +144,11 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
 }
 
 QCoro::Task<std::optional<TablePosTransferChoice>> showTablePosTransferTableDialog(
-    QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId)
+    QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId,
+    QString failure)
 {
-    QPointer<TablePosTransferTableDialog> dialog = new TablePosTransferTableDialog(areas, tables, currentTableId, parent);
+    QPointer<TablePosTransferTableDialog> dialog =
+        new TablePosTransferTableDialog(areas, tables, currentTableId, parent, failure);
     auto opening = openTablePosDialog(dialog);
     const bool accepted = co_await opening;
     std::optional<TablePosTransferChoice> choice;

@@ -22,9 +22,9 @@ class TablePosTransferTableDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     // `tables` holds each area's tables in the areas' order; none for an area whose tables
-    // could not be read.
+    // could not be read. `failure`, when set, says what could not be loaded.
     TablePosTransferTableDialog(const QList<PosArea>& areas, const QList<std::optional<QList<PosTable>>>& tables,
-                                const QString& currentTableId, QWidget* parent);
+                                const QString& currentTableId, QWidget* parent, const QString& failure = {});
 
     std::optional<TablePosTransferChoice> choice() const { return m_choice; }
 
@@ -33,7 +33,8 @@ private:
 };
 
 QCoro::Task<std::optional<TablePosTransferChoice>> showTablePosTransferTableDialog(
-    QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId);
+    QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId,
+    QString failure = {});
 
 struct TablePosConfirmText {
     QString dialogName;    // the alert's object name

@@ -5,6 +5,8 @@
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/providers/sales_data_providers.h"
+#include "features/pos/presentation/pos_failure_words.h"
+#include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
 #include "platform/state/state.h"
@@ -30,6 +32,20 @@ const QString kPaymentInvoiceFailedPrefix = QStringLiteral("Không lưu được
 QString paymentErrorText(const std::exception_ptr& error)
 {
     return exceptionText(error);
+}
+
+// A step after the sale that failed: `lead` with the print's own message when it has one,
+// else `lead` alone (its internals go to the log, never to the cashier).
+QString paymentStepFailure(const QString& lead, const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OrderPanelPrintMessage& message) {
+        return lead + QStringLiteral(": ") + QString::fromUtf8(message.what());
+    } catch (...) {
+    }
+    qDebug().noquote() << "OrderPanelPayment:" << lead << paymentErrorText(error);
+    return lead + QLatin1Char('.');
 }
 
 }  // namespace
@@ -213,8 +229,9 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         auto creating = service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode);
         outcome = co_await creating;
     } catch (...) {
-        const QString text = kPaymentInvoiceFailedPrefix + paymentErrorText(std::current_exception());
-        qDebug().noquote() << "OrderPanelPayment:" << text;
+        // The back office's own words when it refused, else the shop's words for the kind.
+        const QString text =
+            posFailureSentence(kPaymentInvoiceFailedPrefix, std::current_exception(), QStringLiteral("OrderPanelPayment"));
         if (guard)
             tell(TablePosMessageKind::Error, text);
         co_return false;
@@ -223,6 +240,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // From here on the sale is recorded: each later step fails alone, as a warning, and the
     // order is reset whatever happens.
     QStringList warnings;
+    QStringList notes;
     const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
     const std::optional<Json> invoice = queued ? std::nullopt : outcome.invoice;
     std::optional<PendingPaidInvoicePreview> preview;
@@ -231,7 +249,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, referenceCode);
             preview = co_await building;
         } catch (...) {
-            warnings << QStringLiteral("Không chuẩn bị được bản xem hoá đơn: ") + paymentErrorText(std::current_exception());
+            warnings << paymentStepFailure(QStringLiteral("Không chuẩn bị được bản xem hoá đơn"), std::current_exception());
         }
     }
     if (guard && m_printHooks) {
@@ -239,15 +257,21 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded();
             co_await labels;
         } catch (...) {
-            warnings << QStringLiteral("Không in được tem: ") + paymentErrorText(std::current_exception());
+            warnings << paymentStepFailure(QStringLiteral("Không in được tem"), std::current_exception());
         }
     }
     if (guard && m_printHooks) {
         try {
             auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, referenceCode);
             co_await printing;
+        } catch (const OrderPanelPrintMessage& message) {
+            // No receipt printer chosen yet is a note of a sale that went well.
+            if (message.notice())
+                notes << QString::fromUtf8(message.what());
+            else
+                warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
         } catch (...) {
-            warnings << QStringLiteral("Không in được hoá đơn: ") + paymentErrorText(std::current_exception());
+            warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
         }
     }
 
@@ -270,7 +294,11 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
                    + (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công"));
     for (const QString& warning : warnings)
         text += QLatin1Char('\n') + warning;
-    tell(warnings.isEmpty() ? TablePosMessageKind::Info : TablePosMessageKind::Warning, text, true);
+    for (const QString& note : notes)
+        text += QLatin1Char('\n') + note;
+    // The warning colour is kept for what needs the cashier's eye: a queued sale, a failed
+    // step; a note alone (no printer chosen yet) leaves a plain success.
+    tell(warnings.isEmpty() && !queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning, text, true);
     emit paymentCompleted();
     co_return true;
 }

@@ -978,6 +978,11 @@ void UnifiedPaymentSheet::runPay(OrderPaymentMethod method, double amount, std::
     if (m_isPaying)
         return;
     m_isPaying = true;
+    // The cashier acted: what the last attempt said goes.
+    for (SnackBar* bar : findChildren<SnackBar*>(QStringLiteral("paymentMessage"), Qt::FindDirectChildrenOnly)) {
+        bar->hide();
+        bar->deleteLater();
+    }
     render();
     async::detach(runPayTask(method, amount, breakdown), QStringLiteral("UnifiedPaymentSheet: pay"));
 }
@@ -1177,6 +1182,10 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
             bar->setObjectName(QStringLiteral("paymentMessage"));
             if (afterPayment && kind == TablePosMessageKind::Warning)
                 bar->setDuration(std::chrono::seconds(8));
+            // A refused sale stays said over the open sheet until the cashier pays again or
+            // closes it (the sheet drops it then).
+            if (!afterPayment && kind == TablePosMessageKind::Error && host == guard.data())
+                bar->setDuration(std::chrono::hours(12));
         });
     Q_UNUSED(connection);
     auto opening = openTablePosDialog(sheet);

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_filter_sheet.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
@@ -93,6 +94,29 @@ void TablePosPhoneFilterSheet::showContent()
         ring->setObjectName(QStringLiteral("phoneFilterSheetProgress"));
         m_body = ring;
         column->addWidget(ring, 0, Qt::AlignCenter);
+    } else if (!m_content.message.isEmpty() && m_content.retry) {
+        // A failed load: its words and "Thử lại", which loads the list again.
+        auto* holder = new QWidget(m_card);
+        auto* lines = new QVBoxLayout(holder);
+        lines->setContentsMargins(0, 0, 0, 0);
+        auto* message = new QLabel(m_content.message, holder);
+        message->setObjectName(QStringLiteral("phoneFilterSheetMessage"));
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        applyTextStyle(message, theme.bodyStyle().withColor(colors.textSecondary));
+        lines->addWidget(message);
+        auto* retry = new QPushButton(AppLocalizations::of()(kLoadFailureRetry), holder);
+        retry->setObjectName(QStringLiteral("phoneFilterSheetRetry"));
+        retry->setProperty("variant", QStringLiteral("text"));
+        retry->setAutoDefault(false);
+        connect(retry, &QPushButton::clicked, this, [this] {
+            if (m_content.retry)
+                m_content.retry();
+        });
+        lines->addWidget(retry, 0, Qt::AlignHCenter);
+        retry->setFocus();
+        m_body = holder;
+        column->addWidget(holder);
     } else if (!m_content.message.isEmpty()) {
         auto* message = new QLabel(m_content.message, m_card);
         message->setObjectName(QStringLiteral("phoneFilterSheetMessage"));

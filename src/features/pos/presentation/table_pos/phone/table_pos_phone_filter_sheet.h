@@ -27,6 +27,7 @@ struct TablePosPhoneFilterSheetContent {
     QList<TablePosPhoneFilterOption> options;
     QString message;       // shown instead of the options when set
     bool loading = false;  // a progress indicator instead of the options
+    std::function<void()> retry;  // set: the message is a failed load, with "Thử lại"
 };
 
 class TablePosPhoneFilterSheet : public QDialog {

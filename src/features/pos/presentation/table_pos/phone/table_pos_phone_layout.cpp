@@ -1,6 +1,7 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_layout.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
@@ -14,6 +15,7 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_orders_pane.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_products_pane.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_tables_pane.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
@@ -653,8 +655,10 @@ TablePosPhoneFilterSheetContent TablePosPhoneLayout::favouriteFilterContent() co
                 content.options.append(
                     {favourite.favouriteId, favourite.favouriteName, current && *current == favourite.favouriteId});
         }
-    } else if (favourites.hasError()) {
-        content.message = QStringLiteral("Không tải được danh mục favourite.");
+    } else if (favourites.hasError() && !favourites.isLoading()) {
+        content.message = AppLocalizations::of()(kTablePosFavouritesFailedTitle) + QLatin1Char('\n')
+                          + describeLoadFailure(favourites.error(), QStringLiteral("TablePosPhoneLayout")).message;
+        content.retry = [container = &m_container] { container->invalidate(posFavouritesProvider); };
     } else {
         content.loading = true;
     }
@@ -663,6 +667,9 @@ TablePosPhoneFilterSheetContent TablePosPhoneLayout::favouriteFilterContent() co
 
 void TablePosPhoneLayout::chooseFavouriteFilter()
 {
+    // Menus that failed to load are asked for again as the sheet opens.
+    if (m_container.read(posFavouritesProvider).hasError())
+        m_container.invalidate(posFavouritesProvider);
     // The menus may still be loading: the open sheet follows them.
     auto follow = [self = QPointer<TablePosPhoneLayout>(this)](TablePosPhoneFilterSheet* sheet) {
         auto* consumer = new ProviderConsumer(self->m_container, sheet, {});

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_products_pane.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
@@ -8,6 +9,7 @@
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 #include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
@@ -32,7 +34,8 @@ namespace brix {
 
 namespace {
 
-enum PhoneProductsPage { kPhoneProductsProgress = 0, kPhoneProductsMessage = 1, kPhoneProductsList = 2 };
+enum PhoneProductsPage { kPhoneProductsProgress = 0, kPhoneProductsMessage = 1, kPhoneProductsList = 2, kPhoneProductsFailure = 3 };
+constexpr TextPair kPhoneProductsFailedTitle{"Không tải được danh sách sản phẩm", "Could not load the products"};
 
 const QString kPhoneNeedsTableBanner = QStringLiteral("Vui lòng chọn bàn trước khi chọn hoặc thêm sản phẩm.");
 const QString kPhoneNeedsTableWarning = QStringLiteral("Vui lòng chọn bàn trước khi chọn sản phẩm.");
@@ -314,6 +317,16 @@ TablePosPhoneProductsPane::TablePosPhoneProductsPane(ProviderContainer& containe
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, nearEnd);
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, nearEnd);
     m_stack->addWidget(m_list);
+    m_failure = new LoadFailureView(QStringLiteral("phoneProductsFailure"), m_stack);
+    connect(m_failure, &LoadFailureView::retryRequested, this, [this] {
+        if (m_favouriteFilterId) {
+            m_container.invalidate(posFavouriteItemsProvider(*m_favouriteFilterId));
+            return;
+        }
+        auto paging = m_container.notifier(posProductsPagingProvider);
+        async::detach(paging->refresh(), QStringLiteral("TablePosPhoneProductsPane: retry"));
+    });
+    m_stack->addWidget(m_failure);
 
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyLooks(); });
     applyLooks();
@@ -378,8 +391,9 @@ void TablePosPhoneProductsPane::render()
         showPage(kPhoneProductsProgress);
         return;
     }
-    if (paging.error && paging.products.isEmpty()) {
-        showPage(kPhoneProductsMessage, *paging.error);
+    if (paging.error && paging.products.isEmpty() && !m_favouriteFilterId) {
+        m_failure->setMessage(*paging.error, AppLocalizations::of()(kPhoneProductsFailedTitle));
+        showPage(kPhoneProductsFailure);
         return;
     }
     if (!m_favouriteFilterId) {
@@ -400,6 +414,13 @@ void TablePosPhoneProductsPane::render()
     const PosProductsById productsById = buildPosProductsById(menu, paging.products);
     const AsyncValue<QList<PosFavouriteItem>> items = m_consumer.watch(posFavouriteItemsProvider(*m_favouriteFilterId));
     const bool loading = !items.hasValue() && !items.hasError();
+    // A favourite menu that failed to load is never "no products".
+    if (items.hasError() && !items.hasValue()) {
+        m_failure->setFailure(items.error(), QStringLiteral("TablePosPhoneProductsPane"),
+                              AppLocalizations::of()(kTablePosFavouritesFailedTitle));
+        showPage(kPhoneProductsFailure);
+        return;
+    }
     QList<PosProduct> products;
     if (const auto* list = items.valueOrNull())
         products = posProductsFromFavouriteItems(*list, productsById);

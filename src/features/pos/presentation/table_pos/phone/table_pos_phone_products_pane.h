@@ -25,6 +25,7 @@ class QStackedWidget;
 
 namespace brix {
 
+class LoadFailureView;
 class TablePosTilePictures;
 
 class TablePosPhoneProductsModel : public QAbstractListModel {
@@ -101,6 +102,7 @@ private:
     QPushButton* m_bannerButton;
     QStackedWidget* m_stack;
     QLabel* m_message;
+    LoadFailureView* m_failure;
     QListView* m_list;
     TablePosPhoneProductsModel* m_model;
     ProviderConsumer m_consumer;

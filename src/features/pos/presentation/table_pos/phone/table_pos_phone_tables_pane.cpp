@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_tables_pane.h"
 
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
@@ -7,6 +8,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 
 #include <QLabel>
@@ -20,7 +22,8 @@ namespace brix {
 
 namespace {
 
-enum PhoneTablesPage { kPhoneTablesProgress = 0, kPhoneTablesMessage = 1, kPhoneTablesList = 2 };
+enum PhoneTablesPage { kPhoneTablesProgress = 0, kPhoneTablesMessage = 1, kPhoneTablesList = 2, kPhoneTablesFailure = 3 };
+constexpr TextPair kPhoneTablesFailedTitle{"Không tải được danh sách bàn.", "Could not load the tables."};
 constexpr int kPhoneTablesGap = 10;
 constexpr int kPhoneTablesPadding = 12;
 
@@ -45,6 +48,16 @@ TablePosPhoneTablesPane::TablePosPhoneTablesPane(ProviderContainer& container, T
     setObjectName(QStringLiteral("phoneTablesPane"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_openOrdersFailure = new TablePosFailureStrip(QStringLiteral("openOrdersFailure"), this);
+    m_openOrdersFailure->hide();
+    connect(m_openOrdersFailure, &TablePosFailureStrip::retryRequested, this,
+            [this] { m_container.invalidate(posPendingTablesProvider); });
+    column->addWidget(m_openOrdersFailure);
+    m_tablesFailureStrip = new TablePosFailureStrip(QStringLiteral("phoneTablesFailureStrip"), this);
+    m_tablesFailureStrip->hide();
+    connect(m_tablesFailureStrip, &TablePosFailureStrip::retryRequested, this, [this] { retryFailedTables(); });
+    column->addWidget(m_tablesFailureStrip);
     m_stack = new QStackedWidget(this);
     column->addWidget(m_stack);
 
@@ -72,6 +85,9 @@ TablePosPhoneTablesPane::TablePosPhoneTablesPane(ProviderContainer& container, T
     m_sectionsLayout->addStretch(1);
     m_scroll->setWidget(m_content);
     m_stack->addWidget(m_scroll);
+    m_tablesFailure = new LoadFailureView(QStringLiteral("phoneTablesFailure"), m_stack);
+    connect(m_tablesFailure, &LoadFailureView::retryRequested, this, [this] { retryFailedTables(); });
+    m_stack->addWidget(m_tablesFailure);
 
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         applyLooks();
@@ -127,6 +143,14 @@ void TablePosPhoneTablesPane::setSelectedTableId(const std::optional<QString>& t
     m_consumer.renderNow();
 }
 
+void TablePosPhoneTablesPane::retryFailedTables()
+{
+    for (const PosArea& area : m_areas) {
+        if (m_container.read(posTablesProvider(area.areaId)).hasError())
+            m_container.invalidate(posTablesProvider(area.areaId));
+    }
+}
+
 void TablePosPhoneTablesPane::renderNow()
 {
     m_consumer.renderNow();
@@ -165,8 +189,15 @@ void TablePosPhoneTablesPane::render()
     const AsyncValue<QSet<QString>> pending = m_consumer.watch(posPendingTablesProvider);
     if (const auto* ids = pending.valueOrNull())
         occupied.unite(*ids);
+    // Without the open orders a table is never shown free: the failure, and "Chưa rõ" tiles.
+    const bool openOrdersFailed = pending.hasError();
+    if (openOrdersFailed)
+        m_openOrdersFailure->setFailure(pending.error(), QStringLiteral("TablePosPhoneTablesPane"),
+                                        AppLocalizations::of()(kTablePosOpenOrdersFailedTitle));
+    m_openOrdersFailure->setVisible(openOrdersFailed);
 
     QHash<QString, TablePosPhoneAreaTables> tablesByArea;
+    std::exception_ptr tablesError;
     for (const PosArea& area : m_areas) {
         if (m_areaFilterId && area.areaId != *m_areaFilterId)
             continue;
@@ -175,9 +206,24 @@ void TablePosPhoneTablesPane::render()
         entry.loading = !tables.hasValue() && !tables.hasError();
         if (const auto* list = tables.valueOrNull())
             entry.tables = *list;
+        else if (tables.hasError() && !tablesError)
+            tablesError = tables.error();
         tablesByArea.insert(area.areaId, entry);
     }
     const TablePosPhoneTablesView view = tablePosPhoneTables(m_areas, tablesByArea, m_areaFilterId, m_searchText);
+    // Tables that failed to load are never "no tables": a failure page, or a strip over the
+    // areas that did load.
+    const QString failedTitle = AppLocalizations::of()(kPhoneTablesFailedTitle);
+    m_tablesFailureStrip->setVisible(tablesError && !view.sections.isEmpty());
+    if (tablesError && !view.sections.isEmpty())
+        m_tablesFailureStrip->setFailure(tablesError, QStringLiteral("TablePosPhoneTablesPane"), failedTitle);
+    if (view.sections.isEmpty() && tablesError && !view.loading) {
+        if (m_tablesFailure->message().isEmpty() || m_shownTablesError != tablesError)
+            m_tablesFailure->setFailure(tablesError, QStringLiteral("TablePosPhoneTablesPane"), failedTitle);
+        m_shownTablesError = tablesError;
+        m_stack->setCurrentIndex(kPhoneTablesFailure);
+        return;
+    }
     if (view.sections.isEmpty()) {
         if (view.loading) {
             m_stack->setCurrentIndex(kPhoneTablesProgress);
@@ -233,6 +279,7 @@ void TablePosPhoneTablesPane::render()
         section->area = shown.area;
         section->title->setText(shown.area.areaName.toUpper());
         section->model->setTables(shown.tables, occupied);
+        section->model->setOccupancyKnown(!openOrdersFailed);
         section->model->setSelectedTableId(m_selectedTableId);
         m_sectionsLayout->removeWidget(section->holder);
         m_sectionsLayout->insertWidget(place++, section->holder);

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,8 @@ class QVBoxLayout;
 
 namespace brix {
 
+class LoadFailureView;
+class TablePosFailureStrip;
 class TablePosGridView;
 class TablePosTablesModel;
 
@@ -41,6 +44,7 @@ public:
     // The grid of an area's section, or none when the area shows no section.
     TablePosGridView* sectionGrid(const QString& areaId) const;
     QLabel* messageLabel() const { return m_message; }
+    TablePosFailureStrip* openOrdersFailure() const { return m_openOrdersFailure; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +54,8 @@ private:
     void render();
     void fitSections();
     void applyLooks();
+    // Loads again the areas' tables whose last load failed.
+    void retryFailedTables();
 
     ProviderContainer& m_container;
     TableSelected m_onTableSelected;
@@ -59,8 +65,12 @@ private:
     QSet<QString> m_localPending;
     std::optional<QString> m_selectedTableId;
 
+    TablePosFailureStrip* m_openOrdersFailure;
+    TablePosFailureStrip* m_tablesFailureStrip;
     QStackedWidget* m_stack;
     QLabel* m_message;
+    LoadFailureView* m_tablesFailure;
+    std::exception_ptr m_shownTablesError;
     QScrollArea* m_scroll;
     QWidget* m_content;
     QVBoxLayout* m_sectionsLayout;

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
 
+#include "features/pos/presentation/pos_failure_words.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
@@ -393,9 +394,11 @@ QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceDa
                 co_return;
             if (saved.orderCode && !saved.orderCode->trimmed().isEmpty())
                 orderCode = saved.orderCode;
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
             if (self)
-                showMessage(TablePosMessageKind::Warning, printText(kSaveBeforePrintFailed) + errorText(error));
+                showMessage(TablePosMessageKind::Warning,
+                            posFailureSentence(printText(kSaveBeforePrintFailed), std::current_exception(),
+                                               QStringLiteral("OrderPanelPrinting")));
             co_return;
         }
     }
@@ -437,9 +440,11 @@ QCoro::Task<> OrderPanelPrinting::dispatchReceipt(OrderPanelPrintableReceipt rec
     if (!self)
         co_return;
     if (const auto message = invoicePrintDispatchMessage(AppLocalizations::of(), status)) {
-        if (m_collectPrintMessage)
+        if (m_collectPrintMessage) {
             m_collectedPrintMessage = *message;
-        else
+            m_collectedPrintNotice = status == InvoicePrintDispatchStatus::noPrinterSelected
+                                     || status == InvoicePrintDispatchStatus::printingDisabled;
+        } else
             showMessage(TablePosMessageKind::Info, *message);
     }
 }
@@ -531,6 +536,7 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
     // printer chosen, a failed send): it is handed to the payment to say instead.
     m_collectPrintMessage = true;
     m_collectedPrintMessage.reset();
+    m_collectedPrintNotice = false;
     std::exception_ptr failure;
     try {
         auto printing = handlePrint(std::move(paid));
@@ -544,7 +550,7 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
     if (failure)
         std::rethrow_exception(failure);
     if (const std::optional<QString> message = std::exchange(m_collectedPrintMessage, std::nullopt))
-        throw std::runtime_error(message->toStdString());
+        throw OrderPanelPrintMessage(*message, m_collectedPrintNotice);
 }
 
 QCoro::Task<> OrderPanelPrinting::showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview)

@@ -156,6 +156,7 @@ private:
     // While the payment's automatic print runs: its outcome message is kept, not shown.
     bool m_collectPrintMessage = false;
     std::optional<QString> m_collectedPrintMessage;
+    bool m_collectedPrintNotice = false;  // the collected message is a settings note
     bool m_labelRunning = false;
     // The inputs last seen, for moving a table's label counts to its new order.
     std::optional<QString> m_lastOrderId;
