@@ -25,6 +25,7 @@ using brix::testing::paidCart;
 using brix::testing::checkoutPayment;
 using brix::testing::FakeBackOffice;
 using brix::testing::Failure;
+using brix::testing::FakeReply;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
 
@@ -229,7 +230,11 @@ private slots:
         QTest::newRow("429 before storing") << Failure::status(429, QStringLiteral("Too Many Requests")) << "queued" << 1;
         QTest::newRow("data not an object") << Failure::body(Json{{"success", true}, {"data", Json::array()}})
                                             << "recorded" << 0;
-        QTest::newRow("not an object") << Failure::text(QStringLiteral("OK")) << "recorded" << 0;
+        // Not the back office's answer (a proxy's text, a log-in page): no invoice was made
+        // that anyone knows of, so the sale is queued and sent again under its key.
+        QTest::newRow("not an object") << Failure::text(QStringLiteral("OK")) << "queued" << 1;
+        QTest::newRow("log-in page with 200")
+            << Failure{FakeReply::raw("<html><body>Đăng nhập Wi-Fi</body></html>", "text/html", 200)} << "queued" << 1;
         QTest::newRow("unreadable invoice") << Failure::body(Json{{"data", {{"invoice_id", Json::array()}}}})
                                             << "recorded" << 0;
     }
