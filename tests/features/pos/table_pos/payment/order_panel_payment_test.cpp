@@ -10,6 +10,8 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
+using brix::testing::FakeReply;
+using brix::testing::FakeDataStore;
 using brix::testing::PaymentFixture;
 using brix::testing::RecordedRequest;
 using brix::testing::wait;
@@ -17,7 +19,22 @@ using brix::testing::wait;
 
 namespace {
 
-enum class PaymentServerBehaviour { answersAtOnce, answers500, storesThenDrops, answersAfterTimeOut, downThenBack };
+enum class PaymentServerBehaviour {
+    answersAtOnce,
+    answers500,
+    storesThenDrops,
+    answersAfterTimeOut,
+    downThenBack,
+    // A 200 that is not the back office's answer: a café's log-in page (the sale never got
+    // through), an empty or malformed body, a proxy's page after the back office stored it.
+    portalPage,
+    empty200,
+    malformed200,
+    pageAfterStoring,
+};
+
+const QByteArray kPaymentPortalPage = "<!DOCTYPE html><html><head><title>Wi-Fi miễn phí</title></head>"
+                               "<body><form action=\"/login\"><button>Kết nối</button></form></body></html>";
 
 QString paymentFieldsOf(const Json& body)
 {
@@ -215,6 +232,14 @@ private slots:
             << PaymentServerBehaviour::answersAfterTimeOut << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("down, then back") << PaymentServerBehaviour::downThenBack
                                          << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("log-in page with 200") << PaymentServerBehaviour::portalPage
+                                              << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("empty 200") << PaymentServerBehaviour::empty200
+                                   << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("malformed 200") << PaymentServerBehaviour::malformed200
+                                       << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("stored, then a proxy page with 200") << PaymentServerBehaviour::pageAfterStoring
+                                                            << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
     }
     void saleRecordedOnce()
     {
@@ -241,7 +266,27 @@ private slots:
         case PaymentServerBehaviour::downThenBack:
             f.office.server->close();
             break;
+        case PaymentServerBehaviour::portalPage:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                                  Failure{FakeReply::raw(kPaymentPortalPage, "text/html; charset=utf-8", 200)});
+            break;
+        case PaymentServerBehaviour::empty200:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                                  Failure{FakeReply::raw(QByteArray(), "application/json", 200)});
+            break;
+        case PaymentServerBehaviour::malformed200:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::malformedJson());
+            break;
+        case PaymentServerBehaviour::pageAfterStoring: {
+            Failure page{FakeReply::raw(kPaymentPortalPage, "text/html; charset=utf-8", 200)};
+            page.handleBeforeReply = true;
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), page);
+            break;
         }
+        }
+        const bool unreadable = behaviour == PaymentServerBehaviour::portalPage ||
+                                behaviour == PaymentServerBehaviour::empty200 ||
+                                behaviour == PaymentServerBehaviour::malformed200;
 
         QVERIFY(pay(OrderPaymentMethod::cash, 200000));
         QVERIFY2(lastMessage().startsWith(said), qPrintable(lastMessage()));
@@ -254,6 +299,13 @@ private slots:
         }
         drain();
         QCOMPARE(f.storedWithReference(reference), 1);
+        if (unreadable || behaviour == PaymentServerBehaviour::pageAfterStoring) {
+            // Sent again under the one key it was first sent with.
+            const auto sends = f.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+            QVERIFY(sends.size() >= 2);
+            for (const RecordedRequest& send : sends)
+                QCOMPARE(send.header(QStringLiteral("Idempotency-Key")), sends.first().header(QStringLiteral("Idempotency-Key")));
+        }
         QVERIFY(f.unsentOnDisk().empty());
         // The paid order is gone from the back office, at once or by the background retry.
         f.clock->advance(std::chrono::minutes(5));
