@@ -360,6 +360,9 @@ private slots:
                                           {"price", 25000}, {"amount", 25000}});
         const auto again = wait(service->createInvoiceNowOrEnqueue(key, changed, kReference));
         QCOMPARE(again.result, InvoiceCreateDispatchResult::createdImmediately);
+        // The receipt shows the reference the sale went under.
+        QCOMPARE(again.referenceCode, kReference + QStringLiteral("-2"));
+        QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference)).referenceCode, kReference);
         QTRY_VERIFY(unsent().empty());
         waitForSyncs();
         QMap<QString, QList<Json>> sentByKey;
