@@ -182,7 +182,7 @@ private slots:
         QTest::newRow("search: empty list") << "searchByNameAndPhone" << 200 << QByteArray(R"({"success": true, "data": []})") << "list 0";
         QTest::newRow("search: nested list is not read") << "searchByNameAndPhone" << 200
                                                          << QByteArray(R"({"data": {"data": [{}]}})") << "list 0";
-        QTest::newRow("search: not JSON") << "searchByNameAndPhone" << 200 << QByteArray("busy") << "list 0";
+        QTest::newRow("search: not JSON") << "searchByNameAndPhone" << 200 << QByteArray("busy") << "ServerException: Invalid response format";
         QTest::newRow("search ignores success false") << "searchByNameAndPhone" << 200 << refused << "list 1";
         QTest::newRow("search: row not an object") << "searchByNameAndPhone" << 200 << QByteArray(R"({"data": [1]})")
                                                    << "ServerException: Failed to search customers: a customer row is not an object";
@@ -196,7 +196,7 @@ private slots:
                                                            << "customer A";
         QTest::newRow("default ignores success false") << "getDefaultCustomer" << 200 << refused << "customer KH7";
         QTest::newRow("default: empty list") << "getDefaultCustomer" << 200 << QByteArray(R"({"data": []})") << "none";
-        QTest::newRow("default: not JSON") << "getDefaultCustomer" << 200 << QByteArray("busy") << "none";
+        QTest::newRow("default: not JSON") << "getDefaultCustomer" << 200 << QByteArray("busy") << "ServerException: Invalid response format";
         QTest::newRow("default: unreadable row") << "getDefaultCustomer" << 200
                                                  << QByteArray(R"({"data": [{"customer_id": 7}]})") << "none";
         QTest::newRow("default: 404") << "getDefaultCustomer" << 404 << QByteArray("{}") << "none";

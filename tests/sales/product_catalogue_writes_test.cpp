@@ -194,7 +194,7 @@ private slots:
 
         struct Rule {
             const char* operation;
-            const char* notObject;  // what an answer that is not a JSON object gives
+            const char* notObject;  // what a JSON answer that is not an object (a list) gives
             const char* failureCode;
         };
         const Rule rules[] = {
@@ -215,8 +215,12 @@ private slots:
         };
         for (const Rule& rule : rules) {
             const QString op = QLatin1String(rule.operation);
-            QTest::addRow("%s: text answer", rule.operation) << op << 200 << QByteArray("OK") << rule.notObject;
-            QTest::addRow("%s: empty answer", rule.operation) << op << 200 << QByteArray() << rule.notObject;
+            QTest::addRow("%s: list answer", rule.operation) << op << 200 << QByteArray("[]") << rule.notObject;
+            // Not the back office's answer at all; only a deletion may be answered with nothing.
+            const QString unreadable = QStringLiteral("ServerException: Invalid response format");
+            QTest::addRow("%s: text answer", rule.operation) << op << 200 << QByteArray("OK") << unreadable;
+            QTest::addRow("%s: empty answer", rule.operation)
+                << op << 200 << QByteArray() << (op == QLatin1String("deleteProduct") ? QStringLiteral("ok") : unreadable);
             QTest::addRow("%s: success false", rule.operation)
                 << op << 200 << QByteArray(R"({"success": false})")
                 << QStringLiteral("ServerException: ") + QLatin1String(rule.failureCode);

@@ -60,7 +60,7 @@ private slots:
         QTest::newRow("nested without data") << 200 << QByteArray(R"({"data": {"items": []}})") << "list 0";
         QTest::newRow("data text") << 200 << QByteArray(R"({"data": "x"})") << "list 0";
         QTest::newRow("no data") << 200 << QByteArray(R"({"success": true})") << "list 0";
-        QTest::newRow("text body") << 200 << QByteArray("no promotions") << "list 0";
+        QTest::newRow("text body is unreadable") << 200 << QByteArray("no promotions") << "ServerException: Invalid response format";
         QTest::newRow("list body") << 200 << QByteArray(R"([{"a": 1}])") << "list 0";
         QTest::newRow("element not an object") << 200 << QByteArray(R"({"data": [1]})")
                                                << "ServerException: Failed to load active promotions: a promotion is not an object";

@@ -6,7 +6,8 @@ namespace brix {
 
 // The four verbs over BrixBaseApi. Each returns the reply for a 2xx status and throws the
 // HTTP client's HttpError otherwise; mapping errors to the AppException family is the
-// calling data source's work (see remote_error_mapper.h).
+// calling data source's work (see remote_error_mapper.h). A 2xx whose body is not the back
+// office's JSON (isBackOfficeReply) throws ServerException kUnreadableReplyMessage.
 class BrixApi : public BrixBaseApi {
 public:
     using BrixBaseApi::BrixBaseApi;

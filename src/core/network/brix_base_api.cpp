@@ -4,6 +4,7 @@
 #include "core/diagnostics/app_version.h"
 #include "core/diagnostics/client_platform.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/remote_error_mapper.h"
 
 #include <QDebug>
 
@@ -60,6 +61,15 @@ BrixBaseApi::BrixBaseApi(std::optional<AccountSession> session, QString env,
                                 QStringLiteral("Bearer ") + shared->session->token);
     };
     interceptor.onResponse = [shared](HttpResponse& response) {
+        // A proxy or captive portal answers 200 with its own page: that is no answer of the
+        // back office, and a write it "accepted" may never have reached the server. Thrown
+        // as an application error, so it reaches every caller as the same unreadable answer.
+        if (!isBackOfficeReply(response)) {
+            qDebug().noquote() << "BrixApi: unreadable answer on" << response.requestOptions.path << "-"
+                               << response.statusCode << response.headers.value(QStringLiteral("Content-Type"))
+                               << response.rawBody.size() << "bytes";
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        }
         if (!shared->session)
             return;
         if (!shouldHandleUnauthorizedPath(response.requestOptions.path))

@@ -132,10 +132,38 @@ void ensureReplySucceeded(const HttpResponse& response, const QString& fallbackM
     throw ServerException(jsonString(body, "message", jsonString(body, "error", fallbackMessage)));
 }
 
+bool isBackOfficeReply(const HttpResponse& response)
+{
+    if (response.data.is_object() || response.data.is_array())
+        return true;
+    if (response.statusCode == 204)
+        return true;
+    if (response.rawBody.trimmed().isEmpty())
+        return response.requestOptions.method == HttpMethod::Delete;
+    // Pictures and files asked for by their address are bytes, not JSON; a portal's page
+    // or a proxy's text never comes as one.
+    const QString type = response.headers.value(QStringLiteral("Content-Type")).trimmed().toLower();
+    return type.startsWith(QLatin1String("image/")) || type.startsWith(QLatin1String("application/octet-stream"))
+           || type.startsWith(QLatin1String("application/pdf"));
+}
+
+bool isUnreadableReply(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ServerException& e) {
+        return !e.code() && e.message() == QLatin1String(kUnreadableReplyMessage);
+    } catch (...) {
+    }
+    return false;
+}
+
 void ensureReadableReply(const HttpResponse& response)
 {
     if (!response.data.is_object() && !response.data.is_array())
-        throw ServerException(QStringLiteral("Invalid response format"));
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
     ensureReplySucceeded(response);
 }
 

@@ -56,6 +56,20 @@ QString textMessageOrServerError(const HttpResponse& response);
 void ensureReplySucceeded(const HttpResponse& response,
                           const QString& fallbackMessage = QStringLiteral("Server error"));
 
+// The message of the failure thrown for an answer that is not the back office's JSON; the
+// loading screens show it as an unreadable answer.
+inline constexpr const char* kUnreadableReplyMessage = "Invalid response format";
+
+// Whether a 2xx reply is the back office's answer: its body is a JSON object or list, or
+// the bytes of a picture or file (an image, octet-stream or PDF content type). A proxy's or
+// captive portal's HTML page, an empty body, malformed JSON or a bare text is not; a 204,
+// and an empty body to a DELETE, are (nothing was to be said).
+bool isBackOfficeReply(const HttpResponse& response);
+
+// Whether the failure is the unreadable answer above (a ServerException without a status
+// carrying kUnreadableReplyMessage): for a write, nobody knows whether it was stored.
+bool isUnreadableReply(const std::exception_ptr& error);
+
 // A reply a screen is about to read records from: a "success" other than true is a refusal
 // (as ensureReplySucceeded), and a body that is not a JSON object or list (a text, an HTML
 // page, nothing) throws ServerException "Invalid response format", so that an unreadable

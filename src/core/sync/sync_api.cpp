@@ -3,6 +3,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/brix_api.h"
+#include "core/network/remote_error_mapper.h"
 #include "platform/async/detach.h"
 #include "platform/network/http_error.h"
 #include "platform/time/timer_factory.h"
@@ -256,6 +257,14 @@ QCoro::Task<SyncApiResponse> BrixSyncApi::sendOutbox(OutboxEvent event)
             firstMemberText(replyBody(error), "code", "error_code").value_or(failureKindCode(error.kind())),
             errorMessageOf(error), error.statusCode());
     } catch (const std::exception& e) {
+        if (isUnreadableReply(std::current_exception())) {
+            // A proxy's or captive portal's page, or a body nobody can read: whether the
+            // write was stored is unknown, so it is answered without a status and stays
+            // queued, to be sent again under its key.
+            qDebug().noquote() << "BrixSyncApi: unreadable answer to" << opName << event.entity;
+            co_return SyncApiResponse::error(QStringLiteral("UNREADABLE_RESPONSE"),
+                                             QString::fromLatin1(kUnreadableReplyMessage), std::nullopt);
+        }
         qDebug().noquote() << "BrixSyncApi: Error -" << exceptionText(e);
         co_return SyncApiResponse::error(QStringLiteral("UNKNOWN_ERROR"), exceptionText(e), std::nullopt);
     }

@@ -18,7 +18,7 @@ using brix::testing::Failure;
 
 namespace {
 
-enum Outcome { Passes, RejectedAsInvalidSession, FailsWithStatus };
+enum Outcome { Passes, RejectedAsInvalidSession, FailsWithStatus, Unreadable };
 
 AccountSession sessionFor(const QString& key, const QString& token)
 {
@@ -139,10 +139,11 @@ private slots:
             << int(Passes) << false << "";
         QTest::newRow("list body passes") << catalogue << 200 << QByteArray(R"(["UNAUTHORIZED"])")
                                           << int(Passes) << false << "";
-        QTest::newRow("text body passes") << catalogue << 200 << QByteArray("unauthorized token")
-                                          << int(Passes) << false << "";
-        QTest::newRow("malformed JSON passes") << catalogue << 200 << QByteArray(R"({"code":)")
-                                               << int(Passes) << false << "";
+        // Not the back office's JSON: no session verdict can be read from it.
+        QTest::newRow("text body is unreadable") << catalogue << 200 << QByteArray("unauthorized token")
+                                                 << int(Unreadable) << false << kUnreadableReplyMessage;
+        QTest::newRow("malformed JSON is unreadable") << catalogue << 200 << QByteArray(R"({"code":)")
+                                                      << int(Unreadable) << false << kUnreadableReplyMessage;
         QTest::newRow("invalid-token body on login passes")
             << "/api/auth/login" << 200 << QByteArray(R"({"success":false,"code":"UNAUTHORIZED"})")
             << int(Passes) << false << "";
@@ -173,6 +174,11 @@ private slots:
             return;
         }
         QVERIFY(error);
+        if (outcome == Unreadable) {
+            QVERIFY(isUnreadableReply(error));
+            QVERIFY(mapRemoteError(error, {}) == error);
+            return;
+        }
         try {
             std::rethrow_exception(error);
         } catch (const HttpError& e) {
@@ -190,6 +196,109 @@ private slots:
             QCOMPARE(status, 500);
             QCOMPARE(e.message(), mappedMessage);
         }
+    }
+
+    // What a proxy, a hotel's or café's log-in page, or a broken server puts in a 2xx: not
+    // the back office's answer, so no caller may take it for one (a write "accepted" by a
+    // captive portal never reached the server).
+    void answersThatAreNotTheBackOfficesAreUnreadable_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("readable");
+
+        const QByteArray json = "application/json";
+        const QByteArray html = "text/html; charset=utf-8";
+        const QByteArray loginPage =
+            "<!DOCTYPE html><html><head><title>Đăng nhập Wi-Fi</title></head>"
+            "<body><form action=\"/login\"><input name=\"room\"></form></body></html>";
+        for (const QString method : {QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT")}) {
+            const QByteArray m = method.toLatin1();
+            QTest::addRow("%s log-in page 200", m.constData()) << method << 200 << html << loginPage << false;
+            QTest::addRow("%s empty 200", m.constData()) << method << 200 << json << QByteArray() << false;
+            QTest::addRow("%s malformed JSON 200", m.constData()) << method << 200 << json << QByteArray("{\"success\": true, \"data\": {") << false;
+            QTest::addRow("%s bare text 201", m.constData()) << method << 201 << QByteArray("text/plain") << QByteArray("Created") << false;
+            QTest::addRow("%s JSON text 200", m.constData()) << method << 200 << json << QByteArray("\"ok\"") << false;
+            QTest::addRow("%s JSON number 200", m.constData()) << method << 200 << json << QByteArray("1") << false;
+            QTest::addRow("%s object 200", m.constData()) << method << 200 << json << QByteArray("{\"success\": true, \"data\": null}") << true;
+            QTest::addRow("%s list 200", m.constData()) << method << 200 << json << QByteArray("[]") << true;
+            QTest::addRow("%s 204", m.constData()) << method << 204 << QByteArray() << QByteArray() << true;
+        }
+        // A picture asked for by its address is its bytes.
+        QTest::newRow("GET image 200") << "GET" << 200 << QByteArray("image/jpeg") << QByteArray("\xff\xd8\xff\xe0 JFIF") << true;
+        QTest::newRow("GET picture bytes served as a page 200") << "GET" << 200 << html << QByteArray("\xff\xd8\xff\xe0 JFIF") << false;
+        const QString del = QStringLiteral("DELETE");
+        QTest::newRow("DELETE empty 200") << del << 200 << json << QByteArray() << true;
+        QTest::newRow("DELETE blank 200") << del << 200 << json << QByteArray(" \r\n") << true;
+        QTest::newRow("DELETE 204") << del << 204 << QByteArray() << QByteArray() << true;
+        QTest::newRow("DELETE object 200") << del << 200 << json << QByteArray("{\"success\": true}") << true;
+        QTest::newRow("DELETE log-in page 200") << del << 200 << html << loginPage << false;
+        QTest::newRow("DELETE malformed JSON 200") << del << 200 << json << QByteArray("{\"succ") << false;
+    }
+    void answersThatAreNotTheBackOfficesAreUnreadable()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, readable);
+
+        const QString path = QStringLiteral("/api/invoice");
+        server->route(method, path, [&](const auto&, auto&) { return FakeReply::raw(body, contentType, status); },
+                      FakeBackOffice::Auth::None);
+        auto client = accountClient();
+        std::exception_ptr error;
+        if (method == QLatin1String("GET"))
+            error = brix::testing::outcome(client->get(path)).failure;
+        else if (method == QLatin1String("POST"))
+            error = brix::testing::outcome(client->post(path, Json{{"amount", 27000}})).failure;
+        else if (method == QLatin1String("PUT"))
+            error = brix::testing::outcome(client->put(path, Json{{"amount", 27000}})).failure;
+        else
+            error = brix::testing::outcome(client->deleteResource(path, Json{{"locationId", 5}})).failure;
+
+        QCOMPARE(server->requestCount(), 1);
+        QVERIFY(reported.isEmpty());
+        QCOMPARE(!error, readable);
+        if (readable)
+            return;
+        QVERIFY(isUnreadableReply(error));
+        // Every data source maps it to the same failure, whatever operation it names.
+        const std::exception_ptr mapped =
+            mapRemoteError(error, {QStringLiteral("Failed to create invoice: "), QString()});
+        try {
+            std::rethrow_exception(mapped);
+        } catch (const ServerException& e) {
+            QCOMPARE(e.message(), QString::fromLatin1(kUnreadableReplyMessage));
+            QVERIFY(!e.code());
+        } catch (...) {
+            QFAIL("not a ServerException");
+        }
+    }
+
+    void unreadableIsNoOtherFailure_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("unreadable answer")
+            << std::make_exception_ptr(ServerException(QString::fromLatin1(kUnreadableReplyMessage))) << true;
+        QTest::newRow("with a status it is a refusal")
+            << std::make_exception_ptr(ServerException(QString::fromLatin1(kUnreadableReplyMessage), 500)) << false;
+        QTest::newRow("another reader's wording")
+            << std::make_exception_ptr(ServerException(QStringLiteral("Invalid response format: expected Map, got List")))
+            << false;
+        QTest::newRow("refusal") << std::make_exception_ptr(ServerException(QStringLiteral("Hết hàng"))) << false;
+        QTest::newRow("no connection")
+            << std::make_exception_ptr(NetworkException(QString::fromLatin1(kUnreadableReplyMessage))) << false;
+        QTest::newRow("none") << std::exception_ptr() << false;
+    }
+    void unreadableIsNoOtherFailure()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(bool, unreadable);
+        QCOMPARE(isUnreadableReply(error), unreadable);
     }
 
     void sessionlessClientSendsNoTokenAndReportsNothing()

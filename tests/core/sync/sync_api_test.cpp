@@ -12,6 +12,7 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
+using brix::testing::FakeReply;
 using brix::testing::OpenOffline;
 using brix::testing::SignedInBackOffice;
 using brix::testing::wait;
@@ -123,6 +124,16 @@ private slots:
         QTest::newRow("422 with error_code")
             << Failure::body(Json{{"error_code", 7}, {"error", "bad"}}, 422) << "7" << "bad" << 422;
         QTest::newRow("500 plain text") << Failure::text(QStringLiteral("oops"), 500) << "BADRESPONSE" << QString() << 500;
+        // Not the back office's answer: no status, so the write stays queued.
+        const QString unreadable = QStringLiteral("Invalid response format");
+        QTest::newRow("log-in page with 200")
+            << Failure{FakeReply::raw("<html><body><form action=\"/portal\">Wi-Fi</form></body></html>", "text/html", 200)}
+            << "UNREADABLE_RESPONSE" << unreadable << -1;
+        QTest::newRow("empty 200") << Failure{FakeReply::raw(QByteArray(), "application/json", 200)}
+                                   << "UNREADABLE_RESPONSE" << unreadable << -1;
+        QTest::newRow("malformed 200") << Failure::malformedJson() << "UNREADABLE_RESPONSE" << unreadable << -1;
+        QTest::newRow("bare text 201") << Failure::text(QStringLiteral("Created"), 201) << "UNREADABLE_RESPONSE"
+                                       << unreadable << -1;
     }
     void failedSends()
     {

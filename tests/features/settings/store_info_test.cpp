@@ -1,6 +1,7 @@
 #include "backoffice/back_office_routes.h"
 #include "common_widgets/network_image_view.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/remote_error_mapper.h"
 #include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "sales/store/store_location_remote_data_source.h"
 #include "features/settings/presentation/store_info/store_info_controller.h"
@@ -223,10 +224,14 @@ private slots:
         QCOMPARE(request.jsonBody(), payload);
         QVERIFY(result.has_value());
         QCOMPARE(result->value("location_name", std::string()), std::string("Brix Coffee Nguyễn Huệ"));
-        // A 2xx reply that is not an object is no failure.
+        // A 2xx object without the store is no failure.
+        host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/location/1"),
+                                 testing::Failure::body(Json{{"success", true}}));
+        QVERIFY(!testing::wait(source->updateLocation(QStringLiteral("1"), 1, payload)).has_value());
+        // A 2xx that is not the back office's JSON (a proxy's text) is an unreadable answer.
         host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/location/1"),
                                  testing::Failure::text(QStringLiteral("OK")));
-        QVERIFY(!testing::wait(source->updateLocation(QStringLiteral("1"), 1, payload)).has_value());
+        QVERIFY(isUnreadableReply(testing::outcome(source->updateLocation(QStringLiteral("1"), 1, payload)).failure));
     }
 
     void logoGoesUpAsAFormFile()

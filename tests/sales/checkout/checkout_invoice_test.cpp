@@ -10,6 +10,7 @@
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/data/repositories/invoice_repository_impl.h"
 #include "platform/storage/app_paths.h"
+#include "platform/storage/preferences_store.h"
 #include "platform/time/fake_clock.h"
 #include "checkout_sale.h"
 #include "../remote_outcome.h"
@@ -25,6 +26,7 @@ using brix::testing::paidCart;
 using brix::testing::checkoutPayment;
 using brix::testing::FakeBackOffice;
 using brix::testing::Failure;
+using brix::testing::FakeReply;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
 
@@ -41,6 +43,7 @@ class CheckoutInvoiceCreationTest : public QObject {
     std::shared_ptr<BrixSyncApi> syncApi;
     std::shared_ptr<SyncModule> sync;
     std::shared_ptr<InvoiceRemoteDataSource> remote;
+    std::shared_ptr<InvoiceOutboxService> outbox;
     std::shared_ptr<InvoiceRepositoryWrapper> wrapper;
 
     QList<Payment> cash() const { return {checkoutPayment(PaymentMethod::cash, 80000)}; }
@@ -79,7 +82,7 @@ private slots:
         syncApi = std::make_shared<BrixSyncApi>(registry, *clock);
         syncApi->setAccountId(key);
         sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
-        auto outbox = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
+        outbox = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
         remote = std::make_shared<InvoiceRemoteDataSource>(registry, *clock);
         wrapper = std::make_shared<InvoiceRepositoryWrapper>(std::make_shared<OfflineInvoiceRepositoryImpl>(outbox, remote),
                                                              syncApi, *clock);
@@ -92,6 +95,7 @@ private slots:
     {
         QTRY_VERIFY(!sync->lock()->isHeld(key));
         wrapper.reset();
+        outbox.reset();
         remote.reset();
         sync->dispose();
         sync.reset();
@@ -158,6 +162,61 @@ private slots:
         QCOMPARE(referenceOf(posts[1]), referenceOf(posts[0]));
         QVERIFY(referenceOf(posts[2]) != referenceOf(posts[0]));
         QCOMPARE(storedInvoices(), before + 2);
+    }
+
+    // Stopped after the sale was written and sent, before it was marked recorded: after the
+    // restart the stopped cart counts as recorded, the same cart paid again is the same
+    // sale, and the next customer's cart selling the same thing is a sale of its own.
+    void referenceBelongsToItsCartAcrossAStop_data()
+    {
+        QTest::addColumn<QString>("nextCart");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("invoices");
+        QTest::newRow("the next customer buys the same") << "cart-B" << "created" << 2;
+        // Answered as recorded, without a second send.
+        QTest::newRow("the stopped cart paid again") << "cart-A" << "recorded" << 1;
+    }
+    void referenceBelongsToItsCartAcrossAStop()
+    {
+        QFETCH(QString, nextCart);
+        QFETCH(QString, answer);
+        QFETCH(int, invoices);
+        const size_t before = storedInvoices();
+        const auto preferences = std::make_shared<PreferencesStore>();
+        const auto till = [&] {
+            return std::make_shared<InvoiceRepositoryWrapper>(std::make_shared<OfflineInvoiceRepositoryImpl>(outbox, remote),
+                                                              syncApi, *clock, preferences);
+        };
+        const QString keptKey = QStringLiteral("pos.checkoutSaleInProgress.") + key;
+        std::optional<QString> keptAtSend;
+        connect(office.server.get(), &FakeBackOffice::requestReceived, this,
+                [&](const brix::testing::RecordedRequest& request) {
+                    if (request.method == QLatin1String("POST") && request.path == QLatin1String("/api/invoice") && !keptAtSend)
+                        keptAtSend = preferences->getString(keptKey);
+                });
+        Cart first = paidCart(false, 80000);
+        first.id = QStringLiteral("cart-A");
+        QVERIFY(!till()->saleRecorded(key, first.id));
+        QCOMPARE(outcome(till()->createInvoice(key, 1, first, cash())), QStringLiteral("created"));
+        disconnect(office.server.get(), nullptr, this, nullptr);
+        QVERIFY(keptAtSend);
+        QVERIFY(preferences->setString(keptKey, *keptAtSend));
+
+        const auto restarted = till();
+        QVERIFY(restarted->saleRecorded(key, QStringLiteral("cart-A")));
+        QVERIFY(!restarted->saleRecorded(key, QStringLiteral("cart-B")));
+        Cart next = paidCart(false, 80000);
+        next.id = nextCart;
+        clock->advance(std::chrono::seconds(40));
+        QCOMPARE(outcome(restarted->createInvoice(key, 1, next, cash())), answer);
+
+        const auto posts = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+        QCOMPARE(posts.size(), invoices);
+        if (invoices == 2)
+            QVERIFY(referenceOf(posts[1]) != referenceOf(posts[0]));
+        QCOMPARE(storedInvoices(), before + size_t(invoices));
+        // Recorded now: the cart's next sale is new.
+        QVERIFY(restarted->saleRecorded(key, nextCart));
     }
 
     void unreachableIsQueuedWithoutTrying()
@@ -229,7 +288,11 @@ private slots:
         QTest::newRow("429 before storing") << Failure::status(429, QStringLiteral("Too Many Requests")) << "queued" << 1;
         QTest::newRow("data not an object") << Failure::body(Json{{"success", true}, {"data", Json::array()}})
                                             << "recorded" << 0;
-        QTest::newRow("not an object") << Failure::text(QStringLiteral("OK")) << "recorded" << 0;
+        // Not the back office's answer (a proxy's text, a log-in page): no invoice was made
+        // that anyone knows of, so the sale is queued and sent again under its key.
+        QTest::newRow("not an object") << Failure::text(QStringLiteral("OK")) << "queued" << 1;
+        QTest::newRow("log-in page with 200")
+            << Failure{FakeReply::raw("<html><body>Đăng nhập Wi-Fi</body></html>", "text/html", 200)} << "queued" << 1;
         QTest::newRow("unreadable invoice") << Failure::body(Json{{"data", {{"invoice_id", Json::array()}}}})
                                             << "recorded" << 0;
     }

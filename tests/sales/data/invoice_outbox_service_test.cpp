@@ -236,6 +236,53 @@ private slots:
         QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 1);
     }
 
+    // A 2xx that is not the back office's answer (a proxy's or captive portal's page, an
+    // empty or malformed body) is no created invoice: the sale stays queued through the
+    // direct send and a push answered the same way, and reaches the back office once when
+    // it answers again, always under its one key.
+    void unreadableAnswersKeepTheSaleQueued_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        const QByteArray page = "<!DOCTYPE html><html><body><h1>Đăng nhập để dùng Wi-Fi</h1></body></html>";
+        QTest::newRow("log-in page with 200") << Failure{FakeReply::raw(page, "text/html; charset=utf-8", 200)};
+        QTest::newRow("empty 200") << Failure{FakeReply::raw(QByteArray(), "application/json", 200)};
+        QTest::newRow("malformed 200") << Failure::malformedJson();
+        QTest::newRow("bare text 201") << Failure::text(QStringLiteral("Created"), 201);
+        Failure stored{FakeReply::raw(page, "text/html; charset=utf-8", 200)};
+        stored.handleBeforeReply = true;
+        QTest::newRow("stored, then a proxy page") << stored;
+    }
+    void unreadableAnswersKeepTheSaleQueued()
+    {
+        QFETCH(Failure, failure);
+        openDatabase();
+        const int before = brix::testing::invoicesWithReference(office.server->store(), kReference);
+        QVERIFY(sync->lock()->tryAcquire(key));
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), failure, 2);
+
+        QCOMPARE(outcomeOfCreate(), QStringLiteral("queued"));
+        brix::testing::settle();
+        QCOMPARE(int(unsent().size()), 1);
+        const QString eventId = unsent().front().id;
+        sync->lock()->release(key);
+
+        // The push meets the same page: the sale is kept for a later try.
+        wait(sync->pushOnly(key));
+        QCOMPARE(invoiceCreations(), 2);
+        QVERIFY(offline->outboxStore()->find(eventId)->status != OutboxStatus::succeeded);
+        QCOMPARE(offline->outboxStore()->find(eventId)->lastErrorCode, std::optional<QString>(QStringLiteral("UNREADABLE_RESPONSE")));
+
+        // The back office answers again.
+        clock->advance(std::chrono::hours(1));
+        wait(sync->pushOnly(key));
+        QCOMPARE(offline->outboxStore()->find(eventId)->status, OutboxStatus::succeeded);
+        QCOMPARE(brix::testing::invoicesWithReference(office.server->store(), kReference), before + 1);
+        const auto sends = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+        QCOMPARE(sends.size(), 3);
+        for (const RecordedRequest& send : sends)
+            QCOMPARE(send.header(QStringLiteral("Idempotency-Key")), kSaleKey);
+    }
+
     void unreachableServerKeepsTheInvoice()
     {
         openDatabase();
@@ -313,6 +360,9 @@ private slots:
                                           {"price", 25000}, {"amount", 25000}});
         const auto again = wait(service->createInvoiceNowOrEnqueue(key, changed, kReference));
         QCOMPARE(again.result, InvoiceCreateDispatchResult::createdImmediately);
+        // The receipt shows the reference the sale went under.
+        QCOMPARE(again.referenceCode, kReference + QStringLiteral("-2"));
+        QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference)).referenceCode, kReference);
         QTRY_VERIFY(unsent().empty());
         waitForSyncs();
         QMap<QString, QList<Json>> sentByKey;

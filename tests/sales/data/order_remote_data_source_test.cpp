@@ -148,7 +148,7 @@ private slots:
         QTest::newRow("create without id") << "create" << 200 << QByteArray(R"({"success": true, "data": {"order_code": "X"}})") << "none";
         QTest::newRow("create data not object") << "create" << 200 << QByteArray(R"({"success": true, "data": "x"})") << "none";
         QTest::newRow("create list body") << "create" << 200 << QByteArray("[1]") << "none";
-        QTest::newRow("create text body") << "create" << 200 << QByteArray("created") << "none";
+        QTest::newRow("create text body") << "create" << 200 << QByteArray("created") << "ServerException: Invalid response format";
         QTest::newRow("create refused") << "create" << 200 << QByteArray(R"({"success": false, "message": "Bàn đã có đơn"})")
                                         << "ServerException: Bàn đã có đơn";
         QTest::newRow("create refused with data") << "create" << 200 << QByteArray(R"({"success": false, "data": "Thiếu bàn"})")
@@ -160,7 +160,7 @@ private slots:
         QTest::newRow("update refused") << "update" << 200 << QByteArray(R"({"success": false})")
                                         << "ServerException: Không cập nhật được đơn hàng";
         QTest::newRow("update without success") << "update" << 200 << QByteArray(R"({"message": "ok"})") << "ok";
-        QTest::newRow("update text body") << "update" << 200 << QByteArray("done") << "ok";
+        QTest::newRow("update text body") << "update" << 200 << QByteArray("done") << "ServerException: Invalid response format";
         QTest::newRow("get") << "get" << 200 << QByteArray(R"({"success": true, "data": {"order_id": 3}})") << "order";
         QTest::newRow("get success missing") << "get" << 200 << QByteArray(R"({"data": {"order_id": 3}})") << "none";
         QTest::newRow("get data list") << "get" << 200 << QByteArray(R"({"success": true, "data": []})") << "none";
@@ -169,7 +169,7 @@ private slots:
         QTest::newRow("merge refused") << "merge" << 200 << QByteArray(R"({"success": false})") << "ServerException: Không gộp được bàn";
         QTest::newRow("merge refused with message") << "merge" << 200 << QByteArray(R"({"success": false, "message": "Bàn trống"})")
                                                     << "ServerException: Bàn trống";
-        QTest::newRow("merge text body") << "merge" << 200 << QByteArray("ok") << "ServerException: Không gộp được bàn";
+        QTest::newRow("merge text body") << "merge" << 200 << QByteArray("ok") << "ServerException: Invalid response format";
         // Transport failures.
         QTest::newRow("status with message") << "delete" << 500 << QByteArray(R"({"message": "Lỗi máy chủ"})")
                                              << "ServerException: Lỗi máy chủ [500]";

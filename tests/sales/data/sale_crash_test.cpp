@@ -4,9 +4,11 @@
 // random points and started again; then it resynchronises its database over and over while
 // being killed; at last it drains its outbox. The back office must hold one invoice per sale.
 //
-// Then sales of the "/pos" checkout go through its invoice repository the same way; a sale cut
-// off by a kill is rung up again after the restart (a new cart with the same lines), as a
-// cashier would, and must still be invoiced once.
+// Then sales of the "/pos" checkout go through its invoice repository the same way, every
+// cart selling the same thing: one kill is placed while a sale is being sent (written to the
+// outbox, not yet answered), others fall at random. After a restart a sale whose cart is
+// recorded is not rung up again; one that is not is rung up on a new cart. Each sale must be
+// one invoice: a new cart never takes the reference of an earlier one.
 //
 // Bounded for CI (50 sales, 10 kills). A longer run:
 //   BRIX_SALE_CRASH_SALES=500 BRIX_SALE_CRASH_KILLS=65 test_sales SaleCrashTest
@@ -48,6 +50,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace brix;
@@ -89,26 +92,25 @@ Json crashSalePayload(int sale, const QString& reference)
                                               {"amount", amount}}})}};
 }
 
-// The checkout's sales are numbered from here; their note rides on their one line.
+// The checkout's sales are numbered from here; they all sell the same, noted on their one line.
 constexpr int kFirstCheckoutSale = 1001;
+const QString kCheckoutSaleNote = QStringLiteral("Bán tại quầy");
 
-Cart crashCheckoutCart(int sale)
+Cart crashCheckoutCart()
 {
-    const double amount = 15000 + 1000 * (sale % 9);
     CartItem line;
     line.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     line.product.id = QStringLiteral("101");
     line.product.name = QStringLiteral("Cà phê sữa đá");
     line.quantity = 1;
-    line.unitPrice = amount;
-    line.lineTotal = amount;
-    line.note = crashSaleNote(sale);
+    line.unitPrice = 29000;
+    line.lineTotal = 29000;
+    line.note = kCheckoutSaleNote;
     Cart cart;
-    // Rung up again after a restart: a cart of its own.
     cart.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     cart.items = {line};
-    cart.subtotal = amount;
-    cart.grandTotal = amount;
+    cart.subtotal = 29000;
+    cart.grandTotal = 29000;
     return cart;
 }
 
@@ -244,15 +246,22 @@ class SaleCrashChild : public QObject {
         ledger.append(QStringLiteral("done %1").arg(sale));
     }
 
-    // The checkout's sale: after a stop it is simply rung up again, on a new cart.
+    // The checkout's sale: after a stop, a cart whose sale is recorded is done; one that is
+    // not sold nothing and is rung up again on a new cart.
     void sellAtCheckout(SaleCrashLedger& ledger, int sale)
     {
         if (ledger.done[sale])
             return;
-        ledger.append(QStringLiteral("start %1 checkout").arg(sale));
+        QStringList& carts = ledger.started[sale];
+        if (!carts.isEmpty() && checkoutInvoices->saleRecorded(kCrashAccount, carts.last())) {
+            ledger.append(QStringLiteral("done %1").arg(sale));
+            return;
+        }
+        const Cart cart = crashCheckoutCart();
+        carts.append(cart.id);
+        ledger.append(QStringLiteral("start %1 %2").arg(sale).arg(cart.id));
         for (;;) {
             try {
-                const Cart cart = crashCheckoutCart(sale);
                 wait(checkoutInvoices->createInvoice(kCrashAccount, kCrashStore, cart,
                                                      {Payment{QString(), PaymentMethod::cash, cart.grandTotal, {}, {}, {}}}));
                 break;
@@ -325,7 +334,9 @@ class SaleCrashTest : public QObject {
 
     // Starts the child for a phase; kills it after a random time while kills remain for
     // the phase, else lets it finish. True when it finished by itself, successfully.
-    bool runChild(const QString& phase, int first, int last, int& killsLeft, int resyncs = 0)
+    // `killWhen` set: the kill waits for it instead of a random moment.
+    bool runChild(const QString& phase, int first, int last, int& killsLeft, int resyncs = 0,
+                  const std::function<bool()>& killWhen = {})
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -352,7 +363,8 @@ class SaleCrashTest : public QObject {
         QElapsedTimer elapsed;
         elapsed.start();
         while (child.state() != QProcess::NotRunning) {
-            if (kill && (elapsed.elapsed() >= killAfterMs || ledgerLines() >= killAfterLines)) {
+            const bool due = killWhen ? killWhen() : elapsed.elapsed() >= killAfterMs || ledgerLines() >= killAfterLines;
+            if (kill && due) {
                 child.kill();
                 child.waitForFinished(10000);
                 --killsLeft;
@@ -424,9 +436,22 @@ private slots:
         while (!runChild(QStringLiteral("sell"), 1, firstQueued - 1, sellKills))
             QVERIFY2(++attempts < totalKills + 20, "the selling child never finishes");
 
-        // The checkout's sales through the same misbehaving server and kills.
+        // The checkout's sales: first one stopped while it is being sent (the back office
+        // holds its answer), then the same misbehaving server and kills.
         const int checkoutSales = std::max(5, sales / 5);
         const int lastCheckoutSale = kFirstCheckoutSale + checkoutSales - 1;
+        failures.stop();
+        server->clearFailures();
+        const QString post = QStringLiteral("POST");
+        const QString invoicePath = QStringLiteral("/api/invoice");
+        const qsizetype sentBefore = server->requests(post, invoicePath).size();
+        server->fail(post, invoicePath, Failure::delay(20000));
+        int placedKill = 1;
+        QVERIFY(!runChild(QStringLiteral("checkout"), kFirstCheckoutSale, lastCheckoutSale, placedKill, 0,
+                          [&] { return server->requests(post, invoicePath).size() > sentBefore; }));
+        QCOMPARE(placedKill, 0);
+        server->clearFailures();
+        failures.start(100);
         int checkoutKills = std::max(2, totalKills / 3);
         attempts = 0;
         while (!runChild(QStringLiteral("checkout"), kFirstCheckoutSale, lastCheckoutSale, checkoutKills))
@@ -456,13 +481,13 @@ private slots:
         QList<int> all;
         for (int sale = 1; sale <= sales; ++sale)
             all << sale;
-        for (int sale = kFirstCheckoutSale; sale <= lastCheckoutSale; ++sale)
-            all << sale;
         for (const int sale : all) {
             const int count = perSale[crashSaleNote(sale)];
             if (count != 1)
                 wrong << QStringLiteral("sale %1: %2 invoices").arg(sale).arg(count);
         }
+        if (perSale[kCheckoutSaleNote] != checkoutSales)
+            wrong << QStringLiteral("checkout: %1 invoices for %2 sales").arg(perSale[kCheckoutSaleNote]).arg(checkoutSales);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
         QCOMPARE(invoices.size() - invoicesBefore, size_t(sales + checkoutSales));
         QVERIFY2(kills >= totalKills / 2, "the child was hardly ever killed");

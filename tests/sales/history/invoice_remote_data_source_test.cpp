@@ -169,7 +169,8 @@ private slots:
         QTest::newRow("update row unreadable") << "update" << 200 << QByteArray(R"({"data": {"invoice_id": [2]}})")
                                                << "ServerException: Failed to update invoice: \"invoice_id\" must be a text or null, got array";
         QTest::newRow("delete done") << "delete" << 200 << QByteArray(R"({"success": true, "data": null})") << "ok";
-        QTest::newRow("delete answered with text") << "delete" << 200 << QByteArray("OK") << "ok";
+        QTest::newRow("delete answered with nothing") << "delete" << 200 << QByteArray() << "ok";
+        QTest::newRow("delete answered with text") << "delete" << 200 << QByteArray("OK") << "ServerException: Invalid response format";
         QTest::newRow("delete refused") << "delete" << 200 << QByteArray(R"({"success": false, "message": "Không thể xoá hoá đơn đã chốt ca"})")
                                         << "ServerException: Không thể xoá hoá đơn đã chốt ca";
         QTest::newRow("delete refused without message") << "delete" << 200 << QByteArray(R"({"success": false})")

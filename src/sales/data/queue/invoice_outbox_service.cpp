@@ -169,6 +169,15 @@ std::optional<OutboxEvent> InvoiceOutboxService::recordedSale(const QString& acc
     return offline->outboxStore()->findByKey(accountKey, idempotencyKeyFor(accountKey, payload, referenceCode));
 }
 
+bool InvoiceOutboxService::saleStored(const QString& accountKey, const QString& eventId) const
+{
+    const auto& offline = m_parts.offline;
+    if (!offline->isOpen() || offline->currentAccountId() != accountKey)
+        return false;
+    const auto event = offline->outboxStore()->find(eventId);
+    return !event || event->status == OutboxStatus::succeeded;
+}
+
 std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const Parts& parts,
                                                                           const QString& accountKey, Json& payload,
                                                                           QString& referenceCode)
@@ -230,11 +239,12 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     const Clock& clock = m_clock;
     ensureOfflineReady(parts, accountKey);
     bindSyncApiAccountIfSupported(parts, accountKey);
-    const auto recorded = alreadyRecorded(parts, accountKey, payload, referenceCode);
+    auto recorded = alreadyRecorded(parts, accountKey, payload, referenceCode);
     const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
     if (recorded) {
         if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
             startPushOnlyKick(parts, accountKey);
+        recorded->referenceCode = referenceCode;
         co_return *recorded;
     }
     // Written ahead of the send: a crash from here on neither loses the sale nor lets it be
@@ -249,13 +259,15 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     if (response.success && !refused) {
         outboxOf(parts, accountKey)->ackSuccess(event.id);
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
-                                       extractInvoiceFromApiResponse(response.data.value_or(Json())), event.id};
+                                       extractInvoiceFromApiResponse(response.data.value_or(Json())), event.id,
+                                       referenceCode};
     }
     if (!refused && mayHaveBeenStored(response)) {
         outboxOf(parts, accountKey)
             ->failRetry(event.id, response.errorCode, response.errorMessage, clock.epochSeconds());
         startPushOnlyKick(parts, accountKey);
-        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id};
+        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id,
+                                       referenceCode};
     }
     // A refusal: the server stored nothing, and the cashier is told the payment failed.
     outboxOf(parts, accountKey)->remove(event.id);

@@ -27,6 +27,9 @@ struct InvoiceCreateOutcome {
     InvoiceCreateDispatchResult result = InvoiceCreateDispatchResult::createdImmediately;
     std::optional<Json> invoice;
     QString eventId;  // the sale's outbox event
+    // The reference the sale went under: the caller's, or it with a suffix ("-2") when
+    // another sale already held it. Receipts show this one.
+    QString referenceCode;
 
     bool operator==(const InvoiceCreateOutcome&) const = default;
 };
@@ -78,6 +81,10 @@ public:
     // "location_id") and its reference.
     static QString idempotencyKeyFor(const QString& accountKey, const Json& payload, const QString& referenceCode);
     static QString idempotencyKeyFor(const QString& accountKey, qint64 locationId, const QString& referenceCode);
+    // Whether the back office has stored the sale of this outbox event: it was answered, or
+    // is no longer in the outbox of the account (a rebuilt database keeps only unsent
+    // sales). False while it waits or was refused, or when that outbox is not the open one.
+    bool saleStored(const QString& accountKey, const QString& eventId) const;
     // The sale recorded under the reference in the open outbox of the account, whatever
     // its status; none when the account's database is not the open one.
     std::optional<OutboxEvent> recordedSale(const QString& accountKey, const Json& payload,

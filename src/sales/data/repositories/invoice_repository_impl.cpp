@@ -122,7 +122,16 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoiceNowOrQueue(QStri
             qDebug().noquote() << "InvoiceRepositoryWrapper: unreadable created invoice -" << e.what();
         }
     }
-    co_return paidSale(outcome.eventId, locationId, std::move(cart), std::move(payments), reference);
+    InvoiceReference sent = reference;
+    if (!outcome.referenceCode.isEmpty())
+        sent.code = outcome.referenceCode;
+    co_return paidSale(outcome.eventId, locationId, std::move(cart), std::move(payments), sent);
+}
+
+bool OfflineInvoiceRepositoryImpl::holdsSale(const QString& accountKey, qint64 locationId, const QString& code) const
+{
+    const auto recorded = m_outbox->recordedSale(accountKey, Json{{"locationId", locationId}}, code);
+    return recorded && recorded->status != OutboxStatus::dead;
 }
 
 // --- Choice --------------------------------------------------------------------------------
@@ -146,57 +155,64 @@ QString saleInProgressKey(const QString& accountKey)
 
 }  // namespace
 
-Json InvoiceRepositoryWrapper::saleOf(const Cart& cart)
-{
-    Json lines = Json::array();
-    for (const CartItem& item : cart.items) {
-        lines.push_back(Json{{"productId", item.product.id.toStdString()},
-                             {"unitId", record_json::toJson(item.unitId)},
-                             {"quantity", item.quantity},
-                             {"unitPrice", item.unitPrice},
-                             {"discountAmount", item.discountAmount},
-                             {"note", record_json::toJson(item.note)}});
-    }
-    return Json{{"lines", std::move(lines)},
-                {"grandTotal", cart.grandTotal},
-                {"customerId", cart.customer ? Json(cart.customer->id.toStdString()) : Json(nullptr)}};
-}
-
-InvoiceReference InvoiceRepositoryWrapper::referenceFor(const QString& accountKey, const Cart& cart) const
+InvoiceReference InvoiceRepositoryWrapper::referenceFor(const QString& accountKey, qint64 locationId,
+                                                        const Cart& cart) const
 {
     const QString key = saleInProgressKey(accountKey);
-    const Json sale = saleOf(cart);
     if (const auto kept = m_preferences->getString(key)) {
         const Json record = Json::parse(kept->toStdString(), nullptr, false);
-        if (record.is_object() && record.value("code", std::string()).size() > 0) {
-            const QString cartId = QString::fromStdString(record.value("cartId", std::string()));
-            if ((!cart.id.isEmpty() && cartId == cart.id) || record.value("sale", Json()) == sale) {
-                return InvoiceReference{QString::fromStdString(record["code"].get<std::string>()),
-                                        QDateTime::fromString(QString::fromStdString(record.value("madeAt", std::string())),
-                                                              Qt::ISODateWithMs)};
-            }
+        if (record.is_object() && record.value("code", std::string()).size() > 0 && !cart.id.isEmpty()
+            && QString::fromStdString(record.value("cartId", std::string())) == cart.id
+            && !record.value("recorded", false)) {
+            return InvoiceReference{QString::fromStdString(record["code"].get<std::string>()),
+                                    QDateTime::fromString(QString::fromStdString(record.value("madeAt", std::string())),
+                                                          Qt::ISODateWithMs)};
         }
     }
     const InvoiceReference made = InvoiceReference::make(accountKey, m_clock);
     const Json record{{"cartId", cart.id.toStdString()},
-                      {"sale", sale},
+                      {"locationId", locationId},
                       {"code", made.code.toStdString()},
-                      {"madeAt", made.madeAt.toString(Qt::ISODateWithMs).toStdString()}};
+                      {"madeAt", made.madeAt.toString(Qt::ISODateWithMs).toStdString()},
+                      {"recorded", false}};
     // Written before the first send: a kill from here on finds it again after the restart.
     if (!m_preferences->setString(key, QString::fromStdString(record.dump())))
         qDebug() << "InvoiceRepositoryWrapper: the sale's reference could not be written";
     return made;
 }
 
-void InvoiceRepositoryWrapper::forgetSale(const QString& accountKey, const QString& code) const
+void InvoiceRepositoryWrapper::markRecorded(const QString& accountKey, const QString& code) const
 {
     const QString key = saleInProgressKey(accountKey);
     const auto kept = m_preferences->getString(key);
     if (!kept)
         return;
-    const Json record = Json::parse(kept->toStdString(), nullptr, false);
-    if (!record.is_object() || QString::fromStdString(record.value("code", std::string())) == code)
+    Json record = Json::parse(kept->toStdString(), nullptr, false);
+    if (!record.is_object()) {
         m_preferences->remove(key);
+        return;
+    }
+    if (QString::fromStdString(record.value("code", std::string())) != code)
+        return;
+    record["recorded"] = true;
+    if (!m_preferences->setString(key, QString::fromStdString(record.dump())))
+        qDebug() << "InvoiceRepositoryWrapper: the recorded sale could not be written";
+}
+
+bool InvoiceRepositoryWrapper::saleRecorded(const QString& accountKey, const QString& cartId) const
+{
+    const auto kept = m_preferences->getString(saleInProgressKey(accountKey));
+    if (!kept || cartId.isEmpty())
+        return false;
+    const Json record = Json::parse(kept->toStdString(), nullptr, false);
+    if (!record.is_object() || QString::fromStdString(record.value("cartId", std::string())) != cartId)
+        return false;
+    if (record.value("recorded", false))
+        return true;
+    const Json location = record.value("locationId", Json());
+    return location.is_number_integer()
+           && m_offline->holdsSale(accountKey, location.get<qint64>(),
+                                   QString::fromStdString(record.value("code", std::string())));
 }
 
 QCoro::Task<Invoice> InvoiceRepositoryWrapper::createInvoice(QString accountKey, qint64 locationId, Cart cart,
@@ -204,7 +220,7 @@ QCoro::Task<Invoice> InvoiceRepositoryWrapper::createInvoice(QString accountKey,
 {
     const auto offline = m_offline;
     const auto preferences = m_preferences;
-    const InvoiceReference reference = referenceFor(accountKey, cart);
+    const InvoiceReference reference = referenceFor(accountKey, locationId, cart);
 
     auto probe = m_syncApi->isOnline();
     const bool reachable = co_await probe;
@@ -218,7 +234,7 @@ QCoro::Task<Invoice> InvoiceRepositoryWrapper::createInvoice(QString accountKey,
         invoice = co_await queue;
     }
     // Recorded: a new sale gets a new reference.
-    forgetSale(accountKey, reference.code);
+    markRecorded(accountKey, reference.code);
     co_return invoice;
 }
 

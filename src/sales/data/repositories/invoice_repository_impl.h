@@ -55,12 +55,15 @@ public:
     // one, else the sale as paid, numbered with its reference. Throws for a refusal only.
     QCoro::Task<Invoice> createInvoiceNowOrQueue(QString accountKey, qint64 locationId, Cart cart,
                                                  QList<Payment> payments, InvoiceReference reference);
+    // Whether the outbox holds the sale made under this reference (unsent or sent, not refused).
+    bool holdsSale(const QString& accountKey, qint64 locationId, const QString& code) const;
 
 private:
     Json invoiceBody(qint64 locationId, const Cart& cart, const QList<Payment>& payments,
                      const InvoiceReference& reference) const;
     static Invoice paidSale(const QString& eventId, qint64 locationId, Cart cart, QList<Payment> payments,
                             const InvoiceReference& reference);
+
 
     std::shared_ptr<InvoiceOutboxService> m_outbox;
     std::shared_ptr<InvoiceRemoteDataSource> m_remote;
@@ -70,11 +73,12 @@ private:
 // the outbox, then sent at once, and counts as done (queued) when the answer is lost or
 // ambiguous; unreachable, it is queued without trying. Only a refusal reaches the caller.
 //
-// The reference belongs to the sale: made when its cart is first paid and written to the
-// preferences with what the cart sells, before anything is sent, until the sale is
-// recorded. Every attempt goes under the one idempotency key: a second press, a retry
-// after a refusal, and the same sale rung again after the application was killed while
-// paying it (a new cart with the same lines, amount and customer).
+// The reference belongs to the cart it was made for: made when the cart is first paid and
+// written to the preferences with the cart's id, before anything is sent. Every attempt to
+// pay that cart goes under the one idempotency key (a second press, a retry after a
+// refusal); another cart never takes it, even one selling the same lines, so two equal
+// sales are two invoices. Once the sale is recorded the next sale of the cart gets a new
+// reference.
 class InvoiceRepositoryWrapper : public InvoiceRepository {
 public:
     // `preferences` null: the sale in progress is kept in memory only.
@@ -85,14 +89,17 @@ public:
     QCoro::Task<Invoice> createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                        QList<Payment> payments) override;
 
-    // What identifies a sale rung again: its lines, grand total and customer.
-    static Json saleOf(const Cart& cart);
+    // Whether the last cart paid (a payment cut off by a stop, say) has its sale recorded:
+    // in the outbox, or answered by the back office. A cart that is not recorded sold
+    // nothing yet.
+    bool saleRecorded(const QString& accountKey, const QString& cartId) const;
 
 private:
     // The reference of the account's sale in progress for this cart, made and written
     // when there is none.
-    InvoiceReference referenceFor(const QString& accountKey, const Cart& cart) const;
-    void forgetSale(const QString& accountKey, const QString& code) const;
+    InvoiceReference referenceFor(const QString& accountKey, qint64 locationId, const Cart& cart) const;
+    // The kept sale is recorded: its cart's next sale gets a new reference.
+    void markRecorded(const QString& accountKey, const QString& code) const;
 
     std::shared_ptr<OfflineInvoiceRepositoryImpl> m_offline;
     std::shared_ptr<SyncApi> m_syncApi;

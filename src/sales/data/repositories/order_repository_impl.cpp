@@ -44,16 +44,25 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getOrderWithDetails(QStrin
 
 QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getPendingOrderWithDetailsForTable(QString accountKey,
                                                                                          qint64 locationId,
-                                                                                         QString tableId)
+                                                                                         QString tableId,
+                                                                                         QStringList passOver)
 {
     auto search = m_remote->searchPendingOrders(accountKey, locationId, tableId);
     const QList<Json> rows = co_await search;
-    if (rows.isEmpty())
+    // A paid order the back office still holds sits beside the table's new order.
+    QString orderId;
+    for (const Json& row : rows) {
+        const Json& id = record_json::member(row, "order_id");
+        if (id.is_null())
+            co_return std::nullopt;
+        const QString text = record_json::valueText(id);
+        if (!passOver.contains(text)) {
+            orderId = text;
+            break;
+        }
+    }
+    if (orderId.isEmpty())
         co_return std::nullopt;
-    const Json& id = record_json::member(rows.first(), "order_id");
-    if (id.is_null())
-        co_return std::nullopt;
-    const QString orderId = record_json::valueText(id);
     auto get = m_remote->getOrder(std::move(accountKey), locationId, orderId);
     std::optional<Json> order = co_await get;
     if (!order)

@@ -17,7 +17,8 @@ public:
     QCoro::Task<std::optional<Json>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                          QString orderId) override;
     QCoro::Task<std::optional<Json>> getPendingOrderWithDetailsForTable(QString accountKey, qint64 locationId,
-                                                                        QString tableId) override;
+                                                                        QString tableId,
+                                                                        QStringList passOver = {}) override;
     QCoro::Task<QList<Json>> getPendingOrders(QString accountKey, qint64 locationId) override;
     QCoro::Task<> deleteOrder(QString accountKey, qint64 locationId, QString orderId) override;
     QCoro::Task<Json> mergeTableOrders(QString accountKey, qint64 locationId, QStringList sourceOrderIds,

@@ -23,10 +23,12 @@ public:
     // The order with "order_id" set to the id asked for; nothing when the server has none.
     virtual QCoro::Task<std::optional<Json>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                  QString orderId) = 0;
-    // The first open order of the table, in full; nothing when the table has none.
+    // The first open order of the table, in full, passing over the orders named in
+    // `passOver` (paid here, not deleted on the server yet); nothing when none is left.
     virtual QCoro::Task<std::optional<Json>> getPendingOrderWithDetailsForTable(QString accountKey,
                                                                                 qint64 locationId,
-                                                                                QString tableId) = 0;
+                                                                                QString tableId,
+                                                                                QStringList passOver = {}) = 0;
     // Every open order row of the store.
     virtual QCoro::Task<QList<Json>> getPendingOrders(QString accountKey, qint64 locationId) = 0;
     virtual QCoro::Task<> deleteOrder(QString accountKey, qint64 locationId, QString orderId) = 0;

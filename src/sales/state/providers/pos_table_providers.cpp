@@ -4,7 +4,9 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
+#include "core/storage/storage_providers.h"
 #include "sales/providers/sales_data_providers.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "platform/network/http_error.h"
@@ -97,6 +99,14 @@ QCoro::Task<QSet<QString>> loadPendingTables(Ref& ref)
     PendingOrdersSearchResult result = co_await search;
     if (!ref.mounted())
         co_return QSet<QString>();
+    // An order paid here whose deletion the back office has not confirmed yet leaves its
+    // table free.
+    const PaidOrderLedger paid(ref.read(sharedPreferencesProvider));
+    const qsizetype removed = result.orders.removeIf([&](const Json& order) {
+        const Json& id = record_json::member(order, "order_id");
+        return !id.is_null() && paid.contains(scope->accountKey, record_json::valueText(id));
+    });
+    result.count = std::max(0, result.count - int(removed));
     const QSet<QString> tableIds = posPendingTableIds(result.orders);
     ref.notifier(pendingOrdersStoreProvider)->setState(std::move(result));
     co_return tableIds;

@@ -240,10 +240,10 @@ public:
         auto loading = m_inner->getOrderWithDetails(key, location, id);
         co_return co_await loading;
     }
-    QCoro::Task<std::optional<Json>> getPendingOrderWithDetailsForTable(QString key, qint64 location,
-                                                                        QString tableId) override
+    QCoro::Task<std::optional<Json>> getPendingOrderWithDetailsForTable(QString key, qint64 location, QString tableId,
+                                                                        QStringList passOver = {}) override
     {
-        auto loading = m_inner->getPendingOrderWithDetailsForTable(key, location, tableId);
+        auto loading = m_inner->getPendingOrderWithDetailsForTable(key, location, tableId, passOver);
         auto result = co_await loading;
         if (holdTableLoads) {
             heldTableIds.append(tableId);

@@ -8,6 +8,7 @@
 #include "common_widgets/load_failure.h"
 #include "core/utils/number_formatter.h"
 #include "localization/app_localizations.h"
+#include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "printouts/label_print/pos_label_print_order_utils.h"
 #include "sales/providers/sales_data_providers.h"
@@ -89,6 +90,16 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
         }
     }
     m_paidOrders = new PaidOrderDeletions(std::move(preferences), this);
+    if (ProviderContainer* container = m_deps.container) {
+        m_paidOrders->setSaleStoredCheck([container](const QString& accountKey, const QString& eventId) {
+            try {
+                return container->read(invoiceOutboxServiceProvider)->saleStored(accountKey, eventId);
+            } catch (const std::exception& error) {
+                qDebug().noquote() << "TablePosScreen: sale not checked:" << exceptionText(error);
+            }
+            return false;
+        });
+    }
     connect(m_paidOrders, &PaidOrderDeletions::orderDeleted, this, [this] { invalidatePendingTables(); });
 }
 
@@ -190,6 +201,10 @@ void TablePosScreenController::startUp()
 {
     if (m_deps.openOfflineModule)
         ensureOfflineModuleOpen();
+    // Deletions of paid orders still owed from before the restart, whatever table is
+    // opened next.
+    if (const auto ids = sessionIds())
+        m_paidOrders->retryAllInBackground(orders(), ids->accountKey);
     if (!tableManagementEnabled()) {
         m_mobileBottomNavIndex = 0;
         changed();
@@ -616,7 +631,16 @@ void TablePosScreenController::clearOrderState()
 QCoro::Task<> TablePosScreenController::handleTableSelected(QString areaId, QString areaName, PosTable table)
 {
     persistCurrentTableDraft();
-    const auto draft = m_deps.scope->draft(table.tableId);
+    auto draft = m_deps.scope->draft(table.tableId);
+    // The kept draft of an order paid meanwhile (its screen closed while the receipt was
+    // printing) is no open order any more.
+    if (draft && draft->orderId) {
+        const auto ids = sessionIds();
+        if (ids && m_paidOrders->isAwaitingDeletion(ids->accountKey, *draft->orderId)) {
+            m_deps.scope->removeDraft(table.tableId);
+            draft.reset();
+        }
+    }
     m_table = TablePosTableContext{areaId, areaName, table};
     if (draft)
         applyDraftToState(*draft);
@@ -665,7 +689,8 @@ QCoro::Task<> TablePosScreenController::loadPendingOrderForTableImpl(QString tab
     std::optional<Json> order;
     bool failed = false;
     try {
-        auto loading = orders()->getPendingOrderWithDetailsForTable(ids->accountKey, ids->locationId, tableId);
+        auto loading = orders()->getPendingOrderWithDetailsForTable(ids->accountKey, ids->locationId, tableId,
+                                                                    m_paidOrders->awaitingDeletion(ids->accountKey));
         order = co_await loading;
     } catch (const AppException&) {
         failed = true;
@@ -679,14 +704,13 @@ QCoro::Task<> TablePosScreenController::loadPendingOrderForTableImpl(QString tab
         co_return;
     }
     m_unknownOpenOrderTables.remove(tableId);
-    // A paid order the back office still holds is no open order: its deletion is tried
-    // again, and the table starts a new one.
+    // Paid orders the back office still holds were passed over (the table's next open
+    // order, if any, is the one shown); their deletions are tried again.
+    m_paidOrders->retryAllInBackground(orders(), ids->accountKey);
     if (order) {
         const QString found = pos_json::readText(*order, {"order_id"});
-        if (!found.isEmpty() && m_paidOrders->isAwaitingDeletion(ids->accountKey, found)) {
-            m_paidOrders->retryInBackground(orders(), ids->accountKey, ids->locationId, found);
+        if (!found.isEmpty() && m_paidOrders->isAwaitingDeletion(ids->accountKey, found))
             order.reset();
-        }
     }
     if (!order) {
         if (m_order.orderItems.isEmpty() && !m_order.orderId)

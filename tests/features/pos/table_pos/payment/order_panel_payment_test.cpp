@@ -1,4 +1,5 @@
 #include "core/storage/storage_providers.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "payment_test_support.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
@@ -10,6 +11,8 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
+using brix::testing::FakeReply;
+using brix::testing::FakeDataStore;
 using brix::testing::PaymentFixture;
 using brix::testing::RecordedRequest;
 using brix::testing::wait;
@@ -17,7 +20,22 @@ using brix::testing::wait;
 
 namespace {
 
-enum class PaymentServerBehaviour { answersAtOnce, answers500, storesThenDrops, answersAfterTimeOut, downThenBack };
+enum class PaymentServerBehaviour {
+    answersAtOnce,
+    answers500,
+    storesThenDrops,
+    answersAfterTimeOut,
+    downThenBack,
+    // A 200 that is not the back office's answer: a café's log-in page (the sale never got
+    // through), an empty or malformed body, a proxy's page after the back office stored it.
+    portalPage,
+    empty200,
+    malformed200,
+    pageAfterStoring,
+};
+
+const QByteArray kPaymentPortalPage = "<!DOCTYPE html><html><head><title>Wi-Fi miễn phí</title></head>"
+                               "<body><form action=\"/login\"><button>Kết nối</button></form></body></html>";
 
 QString paymentFieldsOf(const Json& body)
 {
@@ -215,6 +233,14 @@ private slots:
             << PaymentServerBehaviour::answersAfterTimeOut << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("down, then back") << PaymentServerBehaviour::downThenBack
                                          << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("log-in page with 200") << PaymentServerBehaviour::portalPage
+                                              << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("empty 200") << PaymentServerBehaviour::empty200
+                                   << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("malformed 200") << PaymentServerBehaviour::malformed200
+                                       << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("stored, then a proxy page with 200") << PaymentServerBehaviour::pageAfterStoring
+                                                            << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
     }
     void saleRecordedOnce()
     {
@@ -241,7 +267,27 @@ private slots:
         case PaymentServerBehaviour::downThenBack:
             f.office.server->close();
             break;
+        case PaymentServerBehaviour::portalPage:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                                  Failure{FakeReply::raw(kPaymentPortalPage, "text/html; charset=utf-8", 200)});
+            break;
+        case PaymentServerBehaviour::empty200:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                                  Failure{FakeReply::raw(QByteArray(), "application/json", 200)});
+            break;
+        case PaymentServerBehaviour::malformed200:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::malformedJson());
+            break;
+        case PaymentServerBehaviour::pageAfterStoring: {
+            Failure page{FakeReply::raw(kPaymentPortalPage, "text/html; charset=utf-8", 200)};
+            page.handleBeforeReply = true;
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), page);
+            break;
         }
+        }
+        const bool unreadable = behaviour == PaymentServerBehaviour::portalPage ||
+                                behaviour == PaymentServerBehaviour::empty200 ||
+                                behaviour == PaymentServerBehaviour::malformed200;
 
         QVERIFY(pay(OrderPaymentMethod::cash, 200000));
         QVERIFY2(lastMessage().startsWith(said), qPrintable(lastMessage()));
@@ -254,6 +300,13 @@ private slots:
         }
         drain();
         QCOMPARE(f.storedWithReference(reference), 1);
+        if (unreadable || behaviour == PaymentServerBehaviour::pageAfterStoring) {
+            // Sent again under the one key it was first sent with.
+            const auto sends = f.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+            QVERIFY(sends.size() >= 2);
+            for (const RecordedRequest& send : sends)
+                QCOMPARE(send.header(QStringLiteral("Idempotency-Key")), sends.first().header(QStringLiteral("Idempotency-Key")));
+        }
         QVERIFY(f.unsentOnDisk().empty());
         // The paid order is gone from the back office, at once or by the background retry.
         f.clock->advance(std::chrono::minutes(5));
@@ -585,6 +638,216 @@ private slots:
         QTRY_VERIFY(!f.serverHasOrder(orderId));
         QVERIFY(f.controller->orderItems().isEmpty());
         QVERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+    }
+
+    // While its invoice waits in the outbox the paid order stays on the back office, so that
+    // it holds the order or the invoice, never neither; this device shows its table free
+    // meanwhile. Once the invoice is stored the order goes.
+    void paidOrderStaysUntilItsInvoiceIsStored()
+    {
+        f.takeOrder();
+        const QString orderId = *f.controller->orderId();
+        const QString reference = *f.controller->orderCode();
+        const quint16 port = f.office.server->port();
+        makePayment();
+        const auto pendingTables = [&] {
+            f.office.container->invalidate(posPendingTablesProvider);
+            return wait(f.office.container->readFuture(posPendingTablesProvider));
+        };
+        QVERIFY(pendingTables().contains(QStringLiteral("1")));
+        f.office.server->close();
+
+        QVERIFY(pay(OrderPaymentMethod::cash, 200000));
+        QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
+        QCOMPARE(lastKind(), TablePosMessageKind::Info);
+        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        for (int i = 0; i < 3; ++i) {
+            f.clock->advance(std::chrono::minutes(1));
+            brix::testing::settle();
+        }
+        QCOMPARE(f.office.server->listen(port), port);
+        QVERIFY(f.serverHasOrder(orderId));
+        QCOMPARE(f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 0);
+        QVERIFY(!pendingTables().contains(QStringLiteral("1")));
+
+        drain();
+        QCOMPARE(f.storedWithReference(reference), 1);
+        f.clock->advance(std::chrono::minutes(1));
+        QTRY_VERIFY(!f.serverHasOrder(orderId));
+        QTRY_COMPARE(payment->pendingDeletionRetries(), 0);
+        QVERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        // The deletion came after the invoice was stored.
+        const QList<RecordedRequest> all = f.office.server->requests();
+        qsizetype stored = -1;
+        qsizetype deleted = -1;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i].method == QLatin1String("POST") && all[i].path == QLatin1String("/api/invoice") && stored < 0)
+                stored = i;
+            if (all[i].method == QLatin1String("DELETE") && all[i].path == QLatin1String("/api/order/") + orderId)
+                deleted = i;
+        }
+        QVERIFY(stored >= 0);
+        QVERIFY(deleted > stored);
+    }
+
+    // Deletions still owed when the application stopped are tried again by the next start,
+    // before any table is opened, until the order is gone: deleted then, or found gone.
+    void owedDeletionsAreRetriedAtStartUp_data()
+    {
+        QTest::addColumn<bool>("goneMeanwhile");
+        QTest::newRow("deleted by the retry") << false;
+        QTest::newRow("already gone from the back office") << true;
+    }
+    void owedDeletionsAreRetriedAtStartUp()
+    {
+        QFETCH(bool, goneMeanwhile);
+        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.takeOrder();
+        const QString paidId = *f.controller->orderId();
+        makePayment();
+        QVERIFY(pay(OrderPaymentMethod::cash, 167500));
+        QVERIFY(f.serverHasOrder(paidId));
+        payment.reset();
+
+        f.office.server->clearFailures();
+        if (goneMeanwhile)
+            QCOMPARE(f.office.server->store().remove("orders", "order_id", Json(paidId.toStdString())), 1);
+        const auto deletes = [&] {
+            return f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + paidId).size();
+        };
+        const qsizetype before = deletes();
+        f.scope->drafts.clear();
+        f.makeController();
+        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, paidId));
+        f.controller->startUp();
+        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, paidId));
+        QVERIFY(!f.serverHasOrder(paidId));
+        QCOMPARE(deletes(), before + 1);
+        // Nothing more is owed: the next start asks nothing.
+        f.makeController();
+        f.controller->startUp();
+        brix::testing::settle();
+        QCOMPARE(deletes(), before + 1);
+    }
+
+    // The paid order the back office would not delete sits beside the table's next order:
+    // after a restart the table loads that next order, and its next line joins it.
+    void tableTakesItsNextOrderBesideAnUndeletedPaidOne()
+    {
+        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.takeOrder();
+        const QString paidId = *f.controller->orderId();
+        makePayment();
+        QVERIFY(pay(OrderPaymentMethod::cash, 167500));
+        QVERIFY(f.serverHasOrder(paidId));
+        wait(f.controller->handleProductAdded(brix::testing::paymentLine(QStringLiteral("103"), QStringLiteral("Bánh mì"), 25000)));
+        brix::testing::settle();
+        QVERIFY(f.controller->orderId());
+        const QString nextId = *f.controller->orderId();
+        QVERIFY(nextId != paidId);
+        const auto ordersOfTable = [&] {
+            int count = 0;
+            for (const Json& order : f.office.server->store().collection("orders"))
+                count += FakeDataStore::keyText(order.value("table_id", Json())) == "1" ? 1 : 0;
+            return count;
+        };
+        const int before = ordersOfTable();
+
+        // A restart: nothing kept in memory.
+        payment.reset();
+        f.scope->drafts.clear();
+        f.makeController();
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1}));
+        brix::testing::settle();
+        QCOMPARE(f.controller->orderId(), std::optional<QString>(nextId));
+        QCOMPARE(f.controller->orderItems().size(), 1);
+        QCOMPARE(f.controller->orderItems().first().productName, QStringLiteral("Bánh mì"));
+
+        wait(f.controller->handleProductAdded(brix::testing::paymentLine(QStringLiteral("104"), QStringLiteral("Trà đá"), 5000)));
+        brix::testing::settle();
+        QCOMPARE(f.controller->orderId(), std::optional<QString>(nextId));
+        QCOMPARE(ordersOfTable(), before);
+        const auto saved = f.office.server->store().find("orders", "order_id", Json(nextId.toStdString()));
+        QVERIFY(saved);
+        QCOMPARE((*saved)["details"].size(), size_t(2));
+    }
+
+    // Stopped (killed, or the screen closed) while a printer holds the payment, after the
+    // sale was recorded: after the restart the paid order is not the table's open order,
+    // cannot be paid again, and leaves the back office.
+    void stopBetweenTheSaleAndThePrinting()
+    {
+        f.takeOrder();
+        const QString orderId = *f.controller->orderId();
+        const QString reference = *f.controller->orderCode();
+        f.hooks.holdLabels = std::make_shared<bool>(true);
+        makePayment();
+        auto paying = payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt);
+        QTRY_VERIFY(f.hooks.calls.contains(QStringLiteral("labels")));
+        QCOMPARE(f.storedWithReference(reference), 1);
+
+        // Nothing of the panel or the controller runs again: the payment never ends.
+        payment.reset();
+        messages.reset();
+        completed.reset();
+        f.makeController();
+        // The floor plan shows the table free.
+        f.office.container->invalidate(posPendingTablesProvider);
+        QVERIFY(!wait(f.office.container->readFuture(posPendingTablesProvider)).contains(QStringLiteral("1")));
+
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1}));
+        brix::testing::settle();
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QVERIFY(f.controller->orderId() != std::optional<QString>(orderId));
+        makePayment();
+        QVERIFY(!pay(OrderPaymentMethod::cash, 200000));
+        QCOMPARE(f.invoicePosts().size(), 1);
+        // The table frees itself on the back office.
+        QTRY_VERIFY(!f.serverHasOrder(orderId));
+        QCOMPARE(f.storedWithReference(reference), 1);
+
+        *f.hooks.holdLabels = false;
+        QVERIFY(wait(std::move(paying)));
+    }
+
+    // When another sale already went under the order's code, this one goes under the code
+    // with a suffix, and its receipt and preview say so, also while it is queued.
+    void receiptShowsTheReferenceTheSaleWentUnder_data()
+    {
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("created at once") << false;
+        QTest::newRow("queued") << true;
+    }
+    void receiptShowsTheReferenceTheSaleWentUnder()
+    {
+        QFETCH(bool, queued);
+        f.takeOrder();
+        const QString reference = *f.controller->orderCode();
+        // Another sale of this order's code (paid on this device with other lines).
+        Json other{{"locationId", 1},
+                   {"refTransactionCode", reference.toStdString()},
+                   {"amount", 25000.0},
+                   {"details", Json::array({Json{{"productName", "Bánh mì"}, {"amount", 25000.0}}})}};
+        QVERIFY(f.sync->lock()->tryAcquire(PaymentFixture::kKey));
+        wait(f.service->enqueueInvoiceCreate(PaymentFixture::kKey, other, reference));
+        if (queued)
+            f.office.server->close();
+        makePayment();
+
+        QVERIFY(pay(OrderPaymentMethod::cash, 200000));
+        const QString sent = reference + QStringLiteral("-2");
+        QCOMPARE(f.hooks.referencesSeen, QStringList({sent, sent}));
+        QVERIFY(payment->hasPendingPreview());
+        wait(payment->showPendingPaidInvoicePreviewIfNeeded());
+        QCOMPARE(f.hooks.shown.size(), 1);
+        const Json shown = f.hooks.shown.first().paidInvoiceData.value_or(Json());
+        const char* field = queued ? "ref_transaction_code" : "refTransactionCode";
+        QCOMPARE(shown.value(field, Json()), Json(sent.toStdString()));
+        f.sync->lock()->release(PaymentFixture::kKey);
     }
 
     // An order without a server code gets one reference for all its payment attempts.

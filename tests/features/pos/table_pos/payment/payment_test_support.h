@@ -20,6 +20,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/storage/app_paths.h"
 #include "platform/time/fake_clock.h"
+#include "platform/time/timer_factory.h"
 #include "signed_in_owner_back_office.h"
 #include "../table_pos_test_support.h"
 
@@ -59,9 +60,16 @@ public:
             {"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}});
         co_return preview;
     }
+    // Set: the label step waits (a label printer that does not answer) until it is cleared.
+    std::shared_ptr<bool> holdLabels;
+
     QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override
     {
         calls << QStringLiteral("labels");
+        for (const std::shared_ptr<bool> hold = holdLabels; hold && *hold;) {
+            auto pause = QtTimerFactory::instance().sleep(std::chrono::milliseconds(10));
+            co_await pause;
+        }
         if (failLabels)
             throw NetworkException(QStringLiteral("Label printer unreachable"));
         co_return;
@@ -150,6 +158,14 @@ public:
         sync->ensureEngineInitialized();
 
         scope = std::make_shared<InMemoryTablePosScope>();
+        makeController();
+        return true;
+    }
+
+    // A new selling controller, as after a restart: it reads what the last one kept on disk.
+    void makeController()
+    {
+        controller.reset();
         TablePosScreenDependencies deps;
         deps.container = office.container.get();
         deps.scope = scope;
@@ -159,7 +175,6 @@ public:
         deps.openOfflineModule = false;
         controller = std::make_unique<TablePosScreenController>(
             deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
-        return true;
     }
 
     void stop()

@@ -218,12 +218,14 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // order sheet may close meanwhile).
     const auto repository = orders();
     TimerFactory* const retryTimers = m_deps.retryTimers;
+    const std::shared_ptr<PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
 
     // Until the outbox service answers nothing is recorded: a failure leaves the order as
     // it is and the sheet open.
     InvoiceCreateOutcome outcome;
+    std::shared_ptr<InvoiceOutboxService> service;
     try {
-        const auto service = outbox();
+        service = outbox();
         if (!service)
             throw StateError(QStringLiteral("Invoice outbox service is not available"));
         auto creating = service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode);
@@ -238,15 +240,20 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
 
     // From here on the sale is recorded: each later step fails alone, as a warning, and the
-    // order is reset whatever happens.
+    // order is reset whatever happens. The order is paid from this moment, before any
+    // printer is waited on: a stop or a closed screen from here on must not let it be paid
+    // again.
+    const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
+    paidLedger->remember(accountKey, locationId, *orderId, queued ? outcome.eventId : QString());
     QStringList warnings;
     QStringList notes;
-    const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
     const std::optional<Json> invoice = queued ? std::nullopt : outcome.invoice;
+    // A second sale of the order's code went under the code with a suffix.
+    const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
     std::optional<PendingPaidInvoicePreview> preview;
     if (guard && m_printHooks) {
         try {
-            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, referenceCode);
+            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
             preview = co_await building;
         } catch (...) {
             warnings << paymentStepFailure(QStringLiteral("Không chuẩn bị được bản xem hoá đơn"), std::current_exception());
@@ -262,7 +269,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
     if (guard && m_printHooks) {
         try {
-            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, referenceCode);
+            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, sentReference);
             co_await printing;
         } catch (const OrderPanelPrintMessage& message) {
             // No receipt printer chosen yet is a note of a sale that went well.
@@ -277,12 +284,20 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
 
     if (!controller)
         co_return true;
-    auto deleting = controller->paidOrders().deletePaidOrder(repository, retryTimers, accountKey, locationId, *orderId);
-    const bool deleted = co_await deleting;
-    if (!controller)
-        co_return true;
-    if (!deleted)
-        warnings << QStringLiteral("Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.");
+    if (queued) {
+        // Deleted only once the back office holds the invoice: until then the order is the
+        // sale's only trace there.
+        controller->paidOrders().deleteAfterSale(
+            repository, retryTimers, accountKey, locationId, *orderId, outcome.eventId,
+            [service](const QString& account, const QString& event) { return service && service->saleStored(account, event); });
+    } else {
+        auto deleting = controller->paidOrders().deletePaidOrder(repository, retryTimers, accountKey, locationId, *orderId);
+        const bool deleted = co_await deleting;
+        if (!controller)
+            co_return true;
+        if (!deleted)
+            warnings << QStringLiteral("Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.");
+    }
 
     controller->invalidatePendingTables();
     auto clearing = controller->clearOrderAfterPayment();

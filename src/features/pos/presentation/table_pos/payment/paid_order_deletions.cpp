@@ -11,63 +11,15 @@
 
 namespace brix {
 
-namespace {
-
-const QString kPaidOrdersKey = QStringLiteral("pos.paidOrdersAwaitingDeletion");
-// Far more than a store ever leaves undeleted; the oldest go first.
-constexpr int kMaxKept = 500;
-
-}  // namespace
-
 PaidOrderDeletions::PaidOrderDeletions(std::shared_ptr<PreferencesStore> preferences, QObject* parent)
-    : QObject(parent), m_preferences(std::move(preferences))
+    : QObject(parent), m_ledger(std::make_shared<PaidOrderLedger>(std::move(preferences)))
 {
     setObjectName(QStringLiteral("paidOrderDeletions"));
-    if (m_preferences)
-        m_entries = m_preferences->getStringList(kPaidOrdersKey).value_or(QStringList());
-}
-
-QString PaidOrderDeletions::entry(const QString& accountKey, qint64 locationId, const QString& orderId)
-{
-    return accountKey + QLatin1Char('|') + QString::number(locationId) + QLatin1Char('|') + orderId;
 }
 
 bool PaidOrderDeletions::isAwaitingDeletion(const QString& accountKey, const QString& orderId) const
 {
-    for (const QString& kept : m_entries) {
-        const QStringList parts = kept.split(QLatin1Char('|'));
-        if (parts.size() == 3 && parts[0] == accountKey && parts[2] == orderId)
-            return true;
-    }
-    return false;
-}
-
-void PaidOrderDeletions::remember(const QString& accountKey, qint64 locationId, const QString& orderId)
-{
-    const QString kept = entry(accountKey, locationId, orderId);
-    if (m_entries.contains(kept))
-        return;
-    m_entries.append(kept);
-    while (m_entries.size() > kMaxKept)
-        m_entries.removeFirst();
-    save();
-}
-
-void PaidOrderDeletions::forget(const QString& accountKey, const QString& orderId)
-{
-    const qsizetype before = m_entries.size();
-    m_entries.removeIf([&](const QString& kept) {
-        const QStringList parts = kept.split(QLatin1Char('|'));
-        return parts.size() == 3 && parts[0] == accountKey && parts[2] == orderId;
-    });
-    if (m_entries.size() != before)
-        save();
-}
-
-void PaidOrderDeletions::save() const
-{
-    if (m_preferences && !m_preferences->setStringList(kPaidOrdersKey, m_entries))
-        qDebug() << "PaidOrderDeletions: the paid orders could not be written";
+    return m_ledger->contains(accountKey, orderId);
 }
 
 QCoro::Task<bool> PaidOrderDeletions::attempt(std::shared_ptr<OrderRepository> repository, QString accountKey,
@@ -80,6 +32,10 @@ QCoro::Task<bool> PaidOrderDeletions::attempt(std::shared_ptr<OrderRepository> r
     } catch (const NotFoundException&) {
         // Gone already (an earlier attempt whose answer was lost).
         co_return true;
+    } catch (const ServerException& error) {
+        if (error.code() == std::optional<QString>(QStringLiteral("404")))
+            co_return true;
+        qDebug().noquote() << "PaidOrderDeletions: paid order" << orderId << "not deleted:" << exceptionText(error);
     } catch (const std::exception& error) {
         qDebug().noquote() << "PaidOrderDeletions: paid order" << orderId << "not deleted:" << exceptionText(error);
     }
@@ -91,8 +47,9 @@ QCoro::Task<bool> PaidOrderDeletions::deletePaidOrder(std::shared_ptr<OrderRepos
                                                       QString orderId)
 {
     QPointer<PaidOrderDeletions> guard(this);
-    // Written before the request: a crash meanwhile must not bring the paid order back.
-    remember(accountKey, locationId, orderId);
+    // Written before the request (if the payment has not done so already): a crash
+    // meanwhile must not bring the paid order back.
+    m_ledger->remember(accountKey, locationId, orderId);
     bool deleted = false;
     if (repository) {
         auto attempting = attempt(repository, accountKey, locationId, orderId);
@@ -101,7 +58,7 @@ QCoro::Task<bool> PaidOrderDeletions::deletePaidOrder(std::shared_ptr<OrderRepos
     if (!guard)
         co_return deleted;
     if (deleted) {
-        forget(accountKey, orderId);
+        m_ledger->forget(accountKey, orderId);
         co_return true;
     }
     startRetries(repository, timers, accountKey, locationId, orderId, kRetryDelays);
@@ -112,6 +69,69 @@ void PaidOrderDeletions::retryInBackground(std::shared_ptr<OrderRepository> repo
                                            qint64 locationId, QString orderId)
 {
     startRetries(std::move(repository), nullptr, accountKey, locationId, orderId, {std::chrono::milliseconds(0)});
+}
+
+void PaidOrderDeletions::retryAllInBackground(const std::shared_ptr<OrderRepository>& repository,
+                                              const QString& accountKey)
+{
+    for (const auto& [locationId, orderId] : m_ledger->ordersOf(accountKey)) {
+        const QString sale = m_ledger->pendingSale(accountKey, orderId);
+        if (sale.isEmpty())
+            retryInBackground(repository, accountKey, locationId, orderId);
+        else if (m_saleStored)
+            deleteAfterSale(repository, nullptr, accountKey, locationId, orderId, sale, m_saleStored);
+    }
+}
+
+void PaidOrderDeletions::deleteAfterSale(std::shared_ptr<OrderRepository> repository, TimerFactory* timers,
+                                         QString accountKey, qint64 locationId, QString orderId,
+                                         QString saleEventId, SaleStored stored)
+{
+    if (!repository || !stored || m_inRetry.contains(orderId))
+        return;
+    m_ledger->remember(accountKey, locationId, orderId, saleEventId);
+    async::detach(waitForSale(std::move(repository), timers, accountKey, locationId, orderId, saleEventId,
+                              std::move(stored)),
+                  QStringLiteral("PaidOrderDeletions: paid order deletion after its sale"));
+}
+
+QCoro::Task<> PaidOrderDeletions::waitForSale(std::shared_ptr<OrderRepository> repository, TimerFactory* timers,
+                                              QString accountKey, qint64 locationId, QString orderId,
+                                              QString saleEventId, SaleStored stored)
+{
+    QPointer<PaidOrderDeletions> guard(this);
+    TimerFactory& clock = timers ? *timers : QtTimerFactory::instance();
+    m_inRetry.insert(orderId);
+    ++m_retrying;
+    // The back office holds the order or its invoice, never neither.
+    while (!stored(accountKey, saleEventId)) {
+        auto sleeping = clock.sleep(kSaleCheckInterval);
+        co_await sleeping;
+        if (!guard)
+            co_return;
+    }
+    m_inRetry.remove(orderId);
+    --m_retrying;
+    m_ledger->remember(accountKey, locationId, orderId);
+    auto attempting = attempt(repository, accountKey, locationId, orderId);
+    const bool deleted = co_await attempting;
+    if (!guard)
+        co_return;
+    if (!deleted) {
+        startRetries(repository, timers, accountKey, locationId, orderId, kRetryDelays);
+        co_return;
+    }
+    m_ledger->forget(accountKey, orderId);
+    emit orderDeleted(orderId);
+    emit retryFinished(true);
+}
+
+QStringList PaidOrderDeletions::awaitingDeletion(const QString& accountKey) const
+{
+    QStringList ids;
+    for (const auto& order : m_ledger->ordersOf(accountKey))
+        ids.append(order.second);
+    return ids;
 }
 
 void PaidOrderDeletions::startRetries(std::shared_ptr<OrderRepository> repository, TimerFactory* timers,
@@ -148,7 +168,7 @@ QCoro::Task<> PaidOrderDeletions::retry(std::shared_ptr<OrderRepository> reposit
     m_inRetry.remove(orderId);
     --m_retrying;
     if (deleted) {
-        forget(accountKey, orderId);
+        m_ledger->forget(accountKey, orderId);
         emit orderDeleted(orderId);
     }
     emit retryFinished(deleted);

@@ -1,0 +1,108 @@
+#include "sales/state/providers/paid_order_ledger.h"
+
+#include "platform/storage/preferences_store.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace brix {
+
+namespace {
+
+const QString kPaidOrdersKey = QStringLiteral("pos.paidOrdersAwaitingDeletion");
+// Far more than a store ever leaves undeleted; the oldest go first.
+constexpr int kMaxPaidOrdersKept = 500;
+
+QString paidOrderEntry(const QString& accountKey, qint64 locationId, const QString& orderId, const QString& saleEventId)
+{
+    QString entry = accountKey + QLatin1Char('|') + QString::number(locationId) + QLatin1Char('|') + orderId;
+    if (!saleEventId.isEmpty())
+        entry += QLatin1Char('|') + saleEventId;
+    return entry;
+}
+
+bool isPaidOrderEntry(const QString& kept, const QString& accountKey, const QString& orderId)
+{
+    const QStringList parts = kept.split(QLatin1Char('|'));
+    return (parts.size() == 3 || parts.size() == 4) && parts[0] == accountKey && parts[2] == orderId;
+}
+
+}  // namespace
+
+PaidOrderLedger::PaidOrderLedger(std::shared_ptr<PreferencesStore> preferences)
+    : m_preferences(std::move(preferences))
+{
+}
+
+QStringList PaidOrderLedger::entries() const
+{
+    if (!m_preferences)
+        return m_memory;
+    return m_preferences->getStringList(kPaidOrdersKey).value_or(QStringList());
+}
+
+void PaidOrderLedger::save(const QStringList& entries)
+{
+    if (!m_preferences) {
+        m_memory = entries;
+        return;
+    }
+    if (!m_preferences->setStringList(kPaidOrdersKey, entries))
+        qDebug() << "PaidOrderLedger: the paid orders could not be written";
+}
+
+bool PaidOrderLedger::contains(const QString& accountKey, const QString& orderId) const
+{
+    const QStringList kept = entries();
+    return std::any_of(kept.cbegin(), kept.cend(),
+                       [&](const QString& entry) { return isPaidOrderEntry(entry, accountKey, orderId); });
+}
+
+QList<QPair<qint64, QString>> PaidOrderLedger::ordersOf(const QString& accountKey) const
+{
+    QList<QPair<qint64, QString>> orders;
+    for (const QString& kept : entries()) {
+        const QStringList parts = kept.split(QLatin1Char('|'));
+        if ((parts.size() == 3 || parts.size() == 4) && parts[0] == accountKey)
+            orders.append({parts[1].toLongLong(), parts[2]});
+    }
+    return orders;
+}
+
+void PaidOrderLedger::remember(const QString& accountKey, qint64 locationId, const QString& orderId,
+                               const QString& saleEventId)
+{
+    QStringList kept = entries();
+    const QString entry = paidOrderEntry(accountKey, locationId, orderId, saleEventId);
+    if (kept.contains(entry))
+        return;
+    // One entry per order: a sale stored since replaces the one that waited.
+    kept.removeIf([&](const QString& other) { return isPaidOrderEntry(other, accountKey, orderId); });
+    kept.append(entry);
+    while (kept.size() > kMaxPaidOrdersKept)
+        kept.removeFirst();
+    save(kept);
+}
+
+QString PaidOrderLedger::pendingSale(const QString& accountKey, const QString& orderId) const
+{
+    for (const QString& kept : entries()) {
+        if (!isPaidOrderEntry(kept, accountKey, orderId))
+            continue;
+        const QStringList parts = kept.split(QLatin1Char('|'));
+        return parts.size() == 4 ? parts[3] : QString();
+    }
+    return QString();
+}
+
+void PaidOrderLedger::forget(const QString& accountKey, const QString& orderId)
+{
+    QStringList kept = entries();
+    const qsizetype before = kept.size();
+    kept.removeIf([&](const QString& entry) { return isPaidOrderEntry(entry, accountKey, orderId); });
+    if (kept.size() != before)
+        save(kept);
+}
+
+}  // namespace brix
