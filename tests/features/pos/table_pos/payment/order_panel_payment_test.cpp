@@ -17,7 +17,8 @@ using brix::testing::wait;
 
 namespace {
 
-enum class PaymentServerBehaviour { answersAtOnce, answers500, storesThenDrops, answersAfterTimeOut, downThenBack };
+enum class PaymentServerBehaviour { answersAtOnce, answers500, storesThenDrops, answersAfterTimeOut, storesThenTrickles,
+                                    downThenBack };
 
 QString paymentFieldsOf(const Json& body)
 {
@@ -213,6 +214,8 @@ private slots:
             << PaymentServerBehaviour::storesThenDrops << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("answers after the client's time-out")
             << PaymentServerBehaviour::answersAfterTimeOut << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("stores, then the answer trickles past its deadline")
+            << PaymentServerBehaviour::storesThenTrickles << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("down, then back") << PaymentServerBehaviour::downThenBack
                                          << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
     }
@@ -237,6 +240,9 @@ private slots:
             break;
         case PaymentServerBehaviour::answersAfterTimeOut:
             brix::testing::answerInvoiceCreateSlowly(*f.office.server, 1500);
+            break;
+        case PaymentServerBehaviour::storesThenTrickles:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::trickle(100));
             break;
         case PaymentServerBehaviour::downThenBack:
             f.office.server->close();
