@@ -10,6 +10,7 @@
 #include "platform/network/http_error.h"
 
 #include <algorithm>
+#include <QDebug>
 
 namespace brix {
 
@@ -78,7 +79,10 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
     auto areasLoad = ref.watchFuture(posAreasProvider);
     const QList<PosArea> areas = co_await areasLoad;
     QList<std::pair<PosArea, QList<PosTable>>> tablesByArea;
-    for (const PosArea& area : areas) {
+    if (areas.size() > posAllTablesAreaLimit)
+        qDebug().noquote() << "posAllTablesFlatProvider: tables of the first" << posAllTablesAreaLimit << "of"
+                           << areas.size() << "areas";
+    for (const PosArea& area : areas.first(std::min(areas.size(), posAllTablesAreaLimit))) {
         auto tablesLoad = ref.readFuture(posTablesProvider(area.areaId));
         QList<PosTable> tables = co_await tablesLoad;
         tablesByArea.append({area, std::move(tables)});

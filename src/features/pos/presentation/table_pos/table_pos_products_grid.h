@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace brix {
 
+class BoundedTabBar;
+
 class CollapsibleSearchField;
 class LoadFailureView;
 class ProgressRing;
@@ -93,7 +95,8 @@ private:
     TablePosProductSearch* m_search;
     QFrame* m_banner;
     QFrame* m_header;
-    QTabBar* m_tabs;
+    BoundedTabBar* m_tabStrip;
+    QTabBar* m_tabs;  // the strip's tabs
     QWidget* m_searchHolder;
     QLineEdit* m_searchEdit = nullptr;              // desktop
     CollapsibleSearchField* m_searchField = nullptr;  // tablet

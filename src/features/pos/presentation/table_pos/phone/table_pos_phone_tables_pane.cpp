@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_tables_pane.h"
 
+#include "common_widgets/bounded_tab_bar.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
@@ -23,6 +24,8 @@ namespace {
 enum PhoneTablesPage { kPhoneTablesProgress = 0, kPhoneTablesMessage = 1, kPhoneTablesList = 2 };
 constexpr int kPhoneTablesGap = 10;
 constexpr int kPhoneTablesPadding = 12;
+// Sections shown without an area filter: a phone screen holds a few areas' tables.
+constexpr qsizetype kPhoneAreaSectionLimit = 12;
 
 }  // namespace
 
@@ -166,10 +169,15 @@ void TablePosPhoneTablesPane::render()
     if (const auto* ids = pending.valueOrNull())
         occupied.unite(*ids);
 
-    QHash<QString, TablePosPhoneAreaTables> tablesByArea;
+    // A section (and a request) per area only for the first areas; the area filter
+    // reaches any of them.
+    QList<PosArea> areas;
     for (const PosArea& area : m_areas) {
-        if (m_areaFilterId && area.areaId != *m_areaFilterId)
-            continue;
+        if (m_areaFilterId ? area.areaId == *m_areaFilterId : areas.size() < kPhoneAreaSectionLimit)
+            areas.append(area);
+    }
+    QHash<QString, TablePosPhoneAreaTables> tablesByArea;
+    for (const PosArea& area : areas) {
         const AsyncValue<QList<PosTable>> tables = m_consumer.watch(posTablesProvider(area.areaId));
         TablePosPhoneAreaTables entry;
         entry.loading = !tables.hasValue() && !tables.hasError();
@@ -177,7 +185,7 @@ void TablePosPhoneTablesPane::render()
             entry.tables = *list;
         tablesByArea.insert(area.areaId, entry);
     }
-    const TablePosPhoneTablesView view = tablePosPhoneTables(m_areas, tablesByArea, m_areaFilterId, m_searchText);
+    const TablePosPhoneTablesView view = tablePosPhoneTables(areas, tablesByArea, m_areaFilterId, m_searchText);
     if (view.sections.isEmpty()) {
         if (view.loading) {
             m_stack->setCurrentIndex(kPhoneTablesProgress);
@@ -231,7 +239,7 @@ void TablePosPhoneTablesPane::render()
             applyLooks();
         }
         section->area = shown.area;
-        section->title->setText(shown.area.areaName.toUpper());
+        section->title->setText(BoundedTabBar::shownText(shown.area.areaName).toUpper());
         section->model->setTables(shown.tables, occupied);
         section->model->setSelectedTableId(m_selectedTableId);
         m_sectionsLayout->removeWidget(section->holder);
