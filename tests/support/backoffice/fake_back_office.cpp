@@ -930,7 +930,7 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
     const std::optional<Failure> failure = d->takeScript(request);
     const int delayMs = failure ? failure->delayMs : 0;
     const bool drop = failure && failure->dropConnection;
-    const Trickle trickle = failure ? Trickle{failure->trickleIntervalMs, failure->trickleChunkBytes} : Trickle{};
+    const ReplyTrickle trickle = failure ? ReplyTrickle{failure->trickleIntervalMs, failure->trickleChunkBytes} : ReplyTrickle{};
 
     FakeReply reply;
     if (drop && !failure->handleBeforeDrop) {
@@ -985,7 +985,7 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
 // Sends the answer (or drops the connection), now or delayMs later; requests behind it on
 // the same connection wait for it.
 void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QString& path, const FakeReply& reply,
-                            bool drop, bool closeAfter, int delayMs, Trickle trickle)
+                            bool drop, bool closeAfter, int delayMs, ReplyTrickle trickle)
 {
     if (delayMs <= 0) {
         if (drop) {
@@ -1013,7 +1013,7 @@ void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QSt
     });
 }
 
-void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter, Trickle trickle)
+void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter, ReplyTrickle trickle)
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
@@ -1040,7 +1040,7 @@ void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool cl
         restartIdleTimer(socket);
 }
 
-void FakeBackOffice::sendTrickle(QTcpSocket* socket, QByteArray rest, bool closeAfter, Trickle trickle)
+void FakeBackOffice::sendTrickle(QTcpSocket* socket, QByteArray rest, bool closeAfter, ReplyTrickle trickle)
 {
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(trickle.intervalMs, this, [this, guard, rest = std::move(rest), closeAfter, trickle] {

@@ -154,6 +154,12 @@ struct Failure {
     static Failure htmlPage(int status = 200);
 };
 
+// How an answer trickles out: chunkBytes every intervalMs (0: all at once).
+struct ReplyTrickle {
+    int intervalMs = 0;
+    qsizetype chunkBytes = 1;
+};
+
 class FakeBackOffice : public QObject {
     Q_OBJECT
 public:
@@ -223,14 +229,10 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void processBuffer(QTcpSocket* socket);
     void handleRequest(QTcpSocket* socket, RecordedRequest request, bool closeAfter);
-    struct Trickle {
-        int intervalMs = 0;
-        qsizetype chunkBytes = 1;
-    };
     void answer(QTcpSocket* socket, const QString& method, const QString& path, const FakeReply& reply, bool drop,
-                bool closeAfter, int delayMs, Trickle trickle = {});
-    void sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter, Trickle trickle = {});
-    void sendTrickle(QTcpSocket* socket, QByteArray rest, bool closeAfter, Trickle trickle);
+                bool closeAfter, int delayMs, ReplyTrickle trickle = {});
+    void sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter, ReplyTrickle trickle = {});
+    void sendTrickle(QTcpSocket* socket, QByteArray rest, bool closeAfter, ReplyTrickle trickle);
     void restartIdleTimer(QTcpSocket* socket);
     void refuse(QTcpSocket* socket, int status, const QString& message);
 

@@ -227,6 +227,7 @@ void TablePosScreen::buildLargeLayout()
     areaRow->addWidget(m_areaStrip, 1);
     tablesColumn->addWidget(areaBar);
     m_areaPages = new QStackedWidget(m_tablesPage);
+    m_areaPages->setObjectName(QStringLiteral("areaPages"));
     tablesColumn->addWidget(m_areaPages, 1);
     connect(m_areaStrip, &BoundedTabBar::currentItemChanged, this, &TablePosScreen::showArea);
     m_leftPages->addWidget(m_tablesPage);
