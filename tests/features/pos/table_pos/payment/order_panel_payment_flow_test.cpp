@@ -148,7 +148,7 @@ private slots:
 
         QTRY_VERIFY(!f.sync->lock()->isHeld(PaymentFixture::kKey));
         f.clock->advance(std::chrono::minutes(10));
-        wait(f.sync->pushOnly(PaymentFixture::kKey));
+        brix::testing::wait(f.sync->pushOnly(PaymentFixture::kKey));
         QTRY_VERIFY(!f.sync->lock()->isHeld(PaymentFixture::kKey));
         QVERIFY(f.unsentOnDisk().empty());
         QCOMPARE(f.storedWithReference(reference), 1);
