@@ -43,7 +43,14 @@ BoundedTabBar::BoundedTabBar(const QString& name, int tabLimit, QWidget* parent)
         if (item >= 0)
             emit currentItemChanged(item);
     });
-    connect(m_more, &QComboBox::activated, this, [this](int entry) { setCurrentItem(m_limit - 1 + entry); });
+    // Picked again after another tab (activated) or moved by the keys (index changed); the
+    // bar's own changes are made with the signals blocked.
+    const auto picked = [this](int entry) {
+        if (entry >= 0)
+            setCurrentItem(m_limit - 1 + entry);
+    };
+    connect(m_more, &QComboBox::activated, this, picked);
+    connect(m_more, &QComboBox::currentIndexChanged, this, picked);
 }
 
 QString BoundedTabBar::shownText(const QString& text)

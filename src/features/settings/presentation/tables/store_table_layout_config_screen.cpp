@@ -320,10 +320,12 @@ StoreTableLayoutConfigScreen::StoreTableLayoutConfigScreen(ProviderContainer& co
     m_moreAreasModel = new QStringListModel(m_moreAreas);
     m_moreAreas->setModel(m_moreAreasModel);
     m_moreAreas->hide();
-    connect(m_moreAreas, &QComboBox::activated, this, [this](int index) {
+    const auto pickArea = [this](int index) {
         if (index >= 0 && index < m_shownAreas.size())
             m_controller->selectArea(m_shownAreas.at(index).areaId);
-    });
+    };
+    connect(m_moreAreas, &QComboBox::activated, this, pickArea);
+    connect(m_moreAreas, &QComboBox::currentIndexChanged, this, pickArea);
     barLayout->addWidget(m_tabScroll, 1);
     barLayout->addWidget(m_moreAreas);
     barLayout->addWidget(m_addArea);
@@ -534,6 +536,7 @@ void StoreTableLayoutConfigScreen::render()
                 for (const PosArea& area : areas)
                     names.append(BoundedTabBar::shownText(area.areaName));
             }
+            const QSignalBlocker blocker(m_moreAreas);
             m_moreAreasModel->setStringList(names);
             m_moreAreas->setVisible(areas.size() > kLayoutAreaTabLimit);
         }
