@@ -652,7 +652,7 @@ private slots:
         HttpClientConfig cfg = config(10s);
         cfg.totalTimeout = 400ms;
         HttpClient client(cfg);
-        std::vector<QCoro::Task<HttpResponse>> held;
+        std::vector<QCoro::Task<brix::HttpResponse>> held;
         for (int i = 0; i < 6; ++i)
             held.push_back(client.get(QStringLiteral("/echo/slow")));
         HttpCallOptions patient;
