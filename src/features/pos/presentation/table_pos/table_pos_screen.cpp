@@ -485,7 +485,8 @@ void TablePosScreen::showArea(int item)
         m_areaPages->removeWidget(old);
         old->deleteLater();
         m_areaViews[tab] = view;
-        QWidget::setTabOrder(tab > 0 ? m_areaViews.at(tab - 1)->gridView() : m_areaStrip->moreBox(), view->gridView());
+        QWidget* before = tab > 0 ? static_cast<QWidget*>(m_areaViews.at(tab - 1)->gridView()) : m_areaStrip->moreBox();
+        QWidget::setTabOrder(before, view->gridView());
         renderOrderBits();
     }
     m_areaPages->setCurrentIndex(tab);
