@@ -661,7 +661,9 @@ private slots:
         for (auto& task : held) {
             const auto outcome = awaitOutcome(std::move(task));
             QVERIFY(outcome.error);
-            QCOMPARE(outcome.error->kind(), HttpErrorKind::ReceiveTimeout);
+            // A byte every 50 ms: even the headers are not whole by the deadline.
+            QCOMPARE(outcome.error->kind(), HttpErrorKind::ConnectTimeout);
+            QVERIFY(outcome.error->message().startsWith(QLatin1String("Deadline timeout")));
         }
         const auto outcome = awaitOutcome(std::move(behind));
         QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
