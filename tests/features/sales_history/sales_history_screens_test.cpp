@@ -5,6 +5,7 @@
 #include "core/utils/number_formatter.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "sales/history/data/datasources/invoice_remote_data_source.h"
+#include "sales/history/providers/invoice_providers.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screens.h"
@@ -285,14 +286,16 @@ private slots:
     {
         configure(QStringLiteral("1"));
         const Json sample = office.server->store().collection("invoices").at(0);
-        const int invoices = int(InvoiceRemoteDataSource::kSearchPageSize) + 3;
+        // Pages as the back office's, made short so that the fake answers at once.
+        office.container->read(invoiceRemoteDataSourceProvider)->setSearchPageSize(50);
+        const int invoices = 53;
         Json all = Json::array();
         const QDateTime first(QDate(2026, 12, 8), QTime(7, 0));
         for (int i = 0; i < invoices; ++i) {
             Json invoice = sample;
             invoice["invoice_id"] = 700000 + i;
             invoice["invoice_code"] = QStringLiteral("HD%1").arg(700000 + i).toStdString();
-            invoice["invoice_date"] = first.addSecs(i * 29).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+            invoice["invoice_date"] = first.addSecs(i * 3000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
             all.push_back(std::move(invoice));
         }
         office.server->store().setCollection("invoices", std::move(all));
@@ -309,7 +312,7 @@ private slots:
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
         QTRY_VERIFY_WITH_TIMEOUT(w.visible<QLabel>(QStringLiteral("salesHistorySubtitle"))
                                      ->text()
-                                     .contains(QStringLiteral("Đang tải 20.000 / 20.003 hoá đơn…")),
+                                     .contains(QStringLiteral("Đang tải 50 / 53 hoá đơn…")),
                                  30000);
         QTRY_VERIFY_WITH_TIMEOUT(!lookupState().isLoading && lookupState().invoices.size() == invoices, 60000);
         settleSalesHistoryFrame();

@@ -207,7 +207,9 @@ private slots:
     {
         const Json sample = office.server->store().collection("invoices").at(0);
         Json all = Json::array();
-        const int invoices = int(InvoiceRemoteDataSource::kSearchPageSize) + 5;
+        constexpr qint64 kPage = 50;
+        office.container->read(invoiceRemoteDataSourceProvider)->setSearchPageSize(kPage);
+        const int invoices = int(kPage) + 5;
         for (int i = 0; i < invoices; ++i) {
             Json invoice = sample;
             invoice["invoice_id"] = 500000 + i;
@@ -220,7 +222,8 @@ private slots:
                 seen.append({next.loadedInvoices, next.expectedInvoices});
         });
         wait(controller()->searchInvoices());
-        QCOMPARE(seen.first(), qMakePair(InvoiceRemoteDataSource::kSearchPageSize, qint64(invoices)));
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), qMakePair(kPage, qint64(invoices)));
         QCOMPARE(lookupState().invoices.size(), invoices);
         QCOMPARE(lookupState().loadedInvoices, 0);
         QCOMPARE(lookupState().expectedInvoices, 0);

@@ -302,14 +302,17 @@ private slots:
     {
         QTest::addColumn<int>("invoices");
         QTest::addColumn<int>("pages");
-        QTest::newRow("fewer than a page") << 300 << 1;
-        QTest::newRow("exactly a page") << int(InvoiceRemoteDataSource::kSearchPageSize) << 1;
-        QTest::newRow("two pages and one more invoice") << int(2 * InvoiceRemoteDataSource::kSearchPageSize + 1) << 3;
+        QTest::newRow("fewer than a page") << 30 << 1;
+        QTest::newRow("exactly a page") << 50 << 1;
+        QTest::newRow("two pages and one more invoice") << 101 << 3;
     }
     void aLongRangeComesInPages()
     {
         QFETCH(int, invoices);
         QFETCH(int, pages);
+        // Pages as the back office's, made short so that the fake answers at once.
+        constexpr qint64 kPage = 50;
+        source->setSearchPageSize(kPage);
         const Json sample = office.server->store().collection("invoices").at(0);
         Json all = Json::array();
         double expectedTotal = 0;
@@ -319,7 +322,7 @@ private slots:
             invoice["invoice_id"] = 100000 + i;
             invoice["invoice_code"] = QStringLiteral("HD%1").arg(100000 + i).toStdString();
             invoice["invoice_date"] =
-                first.addSecs(qint64(i) * 280).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+                first.addSecs(qint64(i) * 86400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
             const int amount = 15000 + (i % 37) * 1000;
             invoice["amount"] = QString::number(amount).toStdString();
             expectedTotal += amount;
@@ -343,13 +346,13 @@ private slots:
         QCOMPARE(requests.size(), pages);
         for (int page = 0; page < pages; ++page) {
             const Json& params = requests[page].jsonBody()["params"];
-            QCOMPARE(params["paging"], Json({{"pageNumber", page + 1}, {"pageSize", InvoiceRemoteDataSource::kSearchPageSize}}));
+            QCOMPARE(params["paging"], Json({{"pageNumber", page + 1}, {"pageSize", kPage}}));
             QCOMPARE(params["filter"], requests[0].jsonBody()["params"]["filter"]);
         }
         QCOMPARE(progress.size(), pages);
         QCOMPARE(progress.last(), qMakePair(qint64(invoices), qint64(invoices)));
         for (int page = 0; page + 1 < pages; ++page)
-            QCOMPARE(progress[page], qMakePair(qint64(page + 1) * InvoiceRemoteDataSource::kSearchPageSize, qint64(invoices)));
+            QCOMPARE(progress[page], qMakePair(qint64(page + 1) * kPage, qint64(invoices)));
     }
 
     // More invoices in the range than one search holds: refused as a whole at the first

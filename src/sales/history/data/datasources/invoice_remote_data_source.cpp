@@ -156,11 +156,12 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
         QList<sales_history::InvoiceDto> invoices;
         QSet<QString> seen;
         qint64 total = -1;
+        const qint64 pageSize = m_searchPageSize;
         for (qint64 page = 1;; ++page) {
             // A year of a busy store is over the reply limit in one answer: the same search,
             // a page at a time.
             auto request = client->post(QStringLiteral("/api/invoice/search"),
-                                        HttpBody{searchBody(fromDate, toDate, query, page, kSearchPageSize)},
+                                        HttpBody{searchBody(fromDate, toDate, query, page, pageSize)},
                                         Json{{"locationId", locationId}});
             HttpResponse reply = co_await request;
             const Json& checked = requireObjectReply(reply);
@@ -195,7 +196,7 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
                 throw InvoiceRangeTooLargeException(std::max<qint64>(total, invoices.size()));
             if (progress)
                 progress(invoices.size(), std::max<qint64>(total, invoices.size()));
-            if (received < kSearchPageSize || (total >= 0 && invoices.size() >= total))
+            if (received < pageSize || (total >= 0 && invoices.size() >= total))
                 break;
         }
         co_return invoices;

@@ -51,10 +51,14 @@ public:
     // Told after each page: the invoices loaded so far and the range's whole count.
     using SearchProgress = std::function<void(qint64 loaded, qint64 total)>;
 
+    // Invoices per page of a search: kSearchPageSize, fewer where a test pages a short list.
+    void setSearchPageSize(qint64 invoices) { m_searchPageSize = invoices > 0 ? invoices : kSearchPageSize; }
+    qint64 searchPageSize() const { return m_searchPageSize; }
+
     // POST "/api/invoice/search?locationId=<store>" with {"params": {"searchText" (a
     // non-empty query, untrimmed), "filter": {"invoice_date" (from the start of the from day
     // and / or to the end of the to day, when given), "disp_status" {"notEqual": "3"}},
-    // "paging": page n of kSearchPageSize}}, page after page until a page comes back short or
+    // "paging": page n of searchPageSize()}}, page after page until a page comes back short or
     // the reply's "count" is reached, each decoded off the loop. An invoice met twice (the
     // pages moved while they were read) is kept once. The rows under "data" (or
     // "data"."data"); "success" is not read. ServerException "Invalid response format" for a
@@ -92,6 +96,7 @@ public:
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;
+    qint64 m_searchPageSize = kSearchPageSize;
 };
 
 }  // namespace brix
