@@ -7,6 +7,8 @@
 #include "sales/providers/sales_data_providers.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
+#include "platform/async/off_the_loop.h"
+#include "platform/network/http_client.h"
 #include "platform/network/http_error.h"
 
 #include <algorithm>
@@ -45,21 +47,24 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
         co_return QList<Record>();
     const std::shared_ptr<BrixApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
     Json body;
+    bool large = false;
     try {
         if (post) {
             Json request = scope->identifiers();
             request["params"] = Json{{"filter", {{"disp_status", {{"equal", "1"}}}}}, {"sort", {{"position", "asc"}}}};
             auto reply = client->post(path, HttpBody{std::move(request)});
-            const HttpResponse answer = co_await reply;
+            HttpResponse answer = co_await reply;
             if (onFailure == PosListFailure::heldError)
                 ensureReadableReply(answer);
-            body = answer.data;
+            large = answer.rawBody.size() >= offThreadDecodeBytes;
+            body = std::move(answer.data);
         } else {
             auto reply = client->get(path, scope->identifiers());
-            const HttpResponse answer = co_await reply;
+            HttpResponse answer = co_await reply;
             if (onFailure == PosListFailure::heldError)
                 ensureReadableReply(answer);
-            body = answer.data;
+            large = answer.rawBody.size() >= offThreadDecodeBytes;
+            body = std::move(answer.data);
         }
     } catch (const HttpError&) {
         if (onFailure == PosListFailure::emptyList)
@@ -68,9 +73,14 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
         options.operation = operation;
         throwRemoteError(std::current_exception(), options);
     }
-    QList<Record> records = posRecordsOf<Record>(body);
-    if constexpr (sorted)
-        sortPosRecordsByPosition(records);
+    // Thousands of areas or tables are read off the loop, so that the window keeps answering.
+    auto building = async::runOffTheLoopIf(large, [body = std::move(body)] {
+        QList<Record> records = posRecordsOf<Record>(body);
+        if constexpr (sorted)
+            sortPosRecordsByPosition(records);
+        return records;
+    });
+    QList<Record> records = co_await building;
     co_return records;
 }
 
