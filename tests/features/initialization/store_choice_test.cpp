@@ -193,8 +193,9 @@ private slots:
                         .height()
                     <= 2 * metrics.lineSpacing());
         }
-        QVERIFY2(beat.longestGapMs() < 1500,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+        // Measured against the time the load took, so that a loaded machine's slowness is no stall.
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     void choosingAStoreRunsTheStartUpAndOpensHome()

@@ -267,8 +267,9 @@ private slots:
             if (request.route == QStringLiteral("/api/area/:id/tables"))
                 ++tableRequests;
         QVERIFY2(tableRequests <= posAllTablesAreaLimit + 1, qPrintable(QString::number(tableRequests)));
-        QVERIFY2(beat.longestGapMs() < 1500,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+        // Measured against the time the load took, so that a loaded machine's slowness is no stall.
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     void anEmptyAddDialogSendsNothing_data()

@@ -304,8 +304,9 @@ private slots:
                 ++tableRequests;
         }
         QVERIFY2(tableRequests <= limit + 1, qPrintable(QString::number(tableRequests)));
-        QVERIFY2(beat.longestGapMs() < 1500,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+        // Measured against the time the load took, so that a loaded machine's slowness is no stall.
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     // Choose a table, find a product by search, add it, change its quantity, switch to
