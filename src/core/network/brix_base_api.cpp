@@ -32,6 +32,7 @@ HttpClientConfig makeConfig(const std::optional<AccountSession>& session, const 
     config.baseUrl = ApiConstants::getBaseUrl(session ? session->config.env : env);
     config.connectTimeout = timeouts.connect;
     config.receiveTimeout = timeouts.receive;
+    config.totalTimeout = timeouts.total;
     config.maxResponseBytes = ApiConstants::maxResponseBytes;
     config.maxTextBytes = ApiConstants::maxReplyTextBytes;
     // The bearer token goes to the session's server only.

@@ -20,6 +20,10 @@ using SessionExpiredCallback = std::function<void(const QString& accountKey)>;
 struct BrixApiTimeouts {
     std::chrono::milliseconds connect{std::chrono::seconds(30)};
     std::chrono::milliseconds receive{std::chrono::seconds(30)};
+    // The whole request, however its reply trickles in: the connect and receive limits
+    // back to back. Large lists come in pages well inside it; a payment that reaches it
+    // counts as an answer lost on the way, so no cashier waits longer.
+    std::chrono::milliseconds total{std::chrono::seconds(60)};
 };
 
 // The back-office transport of one account (or of the sign-in, without a session): base

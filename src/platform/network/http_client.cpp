@@ -215,14 +215,24 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
 
     QTimer connectTimer;
     QTimer receiveTimer;
+    QTimer deadlineTimer;
     connectTimer.setSingleShot(true);
     receiveTimer.setSingleShot(true);
+    deadlineTimer.setSingleShot(true);
     QObject::connect(&connectTimer, &QTimer::timeout,
                      [&abortAs] { abortAs(HttpErrorKind::ConnectTimeout); });
     QObject::connect(&receiveTimer, &QTimer::timeout,
                      [&abortAs] { abortAs(HttpErrorKind::ReceiveTimeout); });
 
     bool receiving = false;
+    bool pastDeadline = false;
+    // Callers map time-outs alone; the deadline is one, told apart in its message only.
+    QObject::connect(&deadlineTimer, &QTimer::timeout, [&] {
+        if (abortedAs)
+            return;
+        pastDeadline = true;
+        abortAs(receiving ? HttpErrorKind::ReceiveTimeout : HttpErrorKind::ConnectTimeout);
+    });
     const auto onData = [&] {
         if (!receiving) {
             receiving = true;
@@ -262,6 +272,8 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     });
     if (options.connectTimeout.count() > 0)
         connectTimer.start(options.connectTimeout);
+    if (options.totalTimeout.count() > 0)
+        deadlineTimer.start(options.totalTimeout);
 
     const int cancelId = options.cancelToken.subscribe(
         [&abortAs] { abortAs(HttpErrorKind::Cancelled); });
@@ -271,6 +283,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     options.cancelToken.unsubscribe(cancelId);
     connectTimer.stop();
     receiveTimer.stop();
+    deadlineTimer.stop();
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -301,6 +314,8 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
                 message += QStringLiteral(": ") + options.cancelToken.reason();
             break;
         }
+        if (pastDeadline)
+            message = QStringLiteral("Deadline timeout: no whole reply within %1 ms").arg(options.totalTimeout.count());
         qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "failed:"
                                   << message;
         throw HttpError(kind, std::move(options), message);
@@ -482,6 +497,7 @@ QCoro::Task<HttpResponse> HttpClient::request(HttpMethod method, QString path, H
     options.body = std::move(body);
     options.connectTimeout = call.connectTimeout.value_or(config.connectTimeout);
     options.receiveTimeout = call.receiveTimeout.value_or(config.receiveTimeout);
+    options.totalTimeout = call.totalTimeout.value_or(config.totalTimeout);
     options.maxResponseBytes = config.maxResponseBytes;
     options.maxTextBytes = config.maxTextBytes;
     if (call.cancelToken)

@@ -26,6 +26,10 @@ struct HttpClientConfig {
     std::chrono::milliseconds connectTimeout{std::chrono::seconds(30)};
     // Longest silence while the reply body arrives.
     std::chrono::milliseconds receiveTimeout{std::chrono::seconds(30)};
+    // Longest a whole request may take, from sending it to the last byte of the reply. A
+    // reply that trickles in restarts the receive time-out with every chunk; this ends it
+    // (as a receive time-out, or a connect time-out before the headers). 0: no limit.
+    std::chrono::milliseconds totalTimeout{0};
     // Sent with every request; a call's own headers are set over them.
     HttpHeaders headers;
     // For clients that carry credentials: a request whose URL (after the request hooks) is
@@ -45,6 +49,7 @@ struct HttpCallOptions {
     HttpHeaders headers;
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    std::optional<std::chrono::milliseconds> totalTimeout;
     std::optional<CancelToken> cancelToken;
 };
 

@@ -29,6 +29,7 @@ struct HttpRequestOptions {
     HttpBody body;
     std::chrono::milliseconds connectTimeout{0};  // 0: no limit
     std::chrono::milliseconds receiveTimeout{0};  // 0: no limit
+    std::chrono::milliseconds totalTimeout{0};    // 0: no limit; see HttpClientConfig
     CancelToken cancelToken;
     qint64 maxResponseBytes = 0;  // 0: no limit; see HttpClientConfig
     qsizetype maxTextBytes = 0;   // 0: no limit; see HttpClientConfig

@@ -16,6 +16,8 @@ QCoro::Task<std::optional<QImage>> loadInvoiceLogo(QString url, std::optional<QS
     HttpClientConfig config;
     config.connectTimeout = timeouts.send;
     config.receiveTimeout = timeouts.receive;
+    // A logo that trickles in must not hold the receipt.
+    config.totalTimeout = timeouts.send + timeouts.receive;
     HttpClient client(config);
     HttpCallOptions options;
     const QString bearer = token.value_or(QString()).trimmed();

@@ -393,6 +393,7 @@ private slots:
         QCOMPARE(client.http().config().baseUrl, server->baseUrl());
         QCOMPARE(client.http().config().connectTimeout, std::chrono::milliseconds(30000));
         QCOMPARE(client.http().config().receiveTimeout, std::chrono::milliseconds(30000));
+        QCOMPARE(client.http().config().totalTimeout, std::chrono::milliseconds(60000));
         QCOMPARE(client.env(), QStringLiteral("production"));
         QCOMPARE(client.session()->token, QStringLiteral("t"));
     }

@@ -1,10 +1,12 @@
 #include "common_widgets/snack_bar.h"
 #include "core/exceptions/app_exception.h"
+#include "core/utils/bounded_text.h"
 #include "core/sync/sync_providers.h"
 #include "features/initialization/domain/services/location_initialization_service.h"
 #include "features/initialization/presentation/providers/locations_provider.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "platform/routing/router.h"
+#include "heartbeat.h"
 #include "sign_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -156,6 +158,44 @@ private slots:
         QTest::mouseClick(host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_1")));
+    }
+
+    // Store names of megabytes from the back office: each tile shows at most two lines of
+    // a name cut before layout, at desktop and phone widths, and the window keeps answering.
+    void hugeNamesAreCutBeforeLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("desktop") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(390, 844);
+    }
+    void hugeNamesAreCutBeforeLayout()
+    {
+        QFETCH(QSize, size);
+        SignInBackOffice office;
+        signInOwnerWithoutStore(office);
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/auth/my-locations"),
+                            testing::Failure::longStrings(), testing::FakeBackOffice::Always);
+        brix::testing::Heartbeat beat;
+        beat.start();
+        ScreenHost host(*office.container);
+        host.router.widget()->resize(size);
+        QVERIFY(QTest::qWaitFor([&] { return host.screen()->findChild<QLabel*>(QStringLiteral("storeTile_0Name")); },
+                                60000));
+        testing::settle();
+        QTest::qWait(200);
+        beat.stop();
+        for (QLabel* name : host.screen()->findChildren<QLabel*>()) {
+            if (!name->objectName().endsWith(QLatin1String("Name")))
+                continue;
+            QVERIFY2(name->text().size() <= maxShownTextLength + 1, qPrintable(name->objectName()));
+            const QFontMetrics metrics(name->font());
+            QVERIFY(metrics.boundingRect(QRect(0, 0, std::max(40, name->width()), 100000), Qt::TextWordWrap, name->text())
+                        .height()
+                    <= 2 * metrics.lineSpacing());
+        }
+        // Measured against the time the load took, so that a loaded machine's slowness is no stall.
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     void choosingAStoreRunsTheStartUpAndOpensHome()

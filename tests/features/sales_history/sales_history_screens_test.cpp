@@ -2,7 +2,10 @@
 #include "core/constants/api_constants.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
+#include "core/utils/number_formatter.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
+#include "sales/history/data/datasources/invoice_remote_data_source.h"
+#include "sales/history/providers/invoice_providers.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screens.h"
@@ -275,6 +278,69 @@ private slots:
         QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportErrorMessage"))->text(),
                  QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
         QVERIFY(w.visible<QToolButton>(QStringLiteral("salesHistoryRefresh"))->isEnabled());
+    }
+
+    // A range over a page of invoices: the screen says how far the pages got while they
+    // come, then shows the whole range with its total.
+    void aLongRangeLoadsInPagesWithProgress()
+    {
+        configure(QStringLiteral("1"));
+        const Json sample = office.server->store().collection("invoices").at(0);
+        // Pages as the back office's, made short so that the fake answers at once.
+        office.container->read(invoiceRemoteDataSourceProvider)->setSearchPageSize(50);
+        const int invoices = 53;
+        Json all = Json::array();
+        const QDateTime first(QDate(2026, 12, 8), QTime(7, 0));
+        for (int i = 0; i < invoices; ++i) {
+            Json invoice = sample;
+            invoice["invoice_id"] = 700000 + i;
+            invoice["invoice_code"] = QStringLiteral("HD%1").arg(700000 + i).toStdString();
+            invoice["invoice_date"] = first.addSecs(i * 3000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+            all.push_back(std::move(invoice));
+        }
+        office.server->store().setCollection("invoices", std::move(all));
+        // The second page waits, so that the progress can be read.
+        bool firstPage = true;
+        connect(office.server.get(), &brix::testing::FakeBackOffice::requestReceived, this,
+                [&](const brix::testing::RecordedRequest& request) {
+            if (request.path == QStringLiteral("/api/invoice/search") && firstPage) {
+                firstPage = false;
+                office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
+                                    brix::testing::Failure::delay(1500));
+            }
+        });
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible<QLabel>(QStringLiteral("salesHistorySubtitle"))
+                                     ->text()
+                                     .contains(QStringLiteral("Đang tải 50 / 53 hoá đơn…")),
+                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!lookupState().isLoading && lookupState().invoices.size() == invoices, 60000);
+        settleSalesHistoryFrame();
+        QVERIFY(!w.visible<QLabel>(QStringLiteral("salesHistorySubtitle"))->text().contains(QStringLiteral("Đang tải")));
+        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        QCOMPARE(visible.size(), invoices);
+        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
+        // Every copy sells 25.000đ: the total of the pages is that of one reply, to the đồng.
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportRevenue"))->text(),
+                 NumberFormatter::formatNumber(25000.0 * invoices));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 2);
+    }
+
+    // More invoices in the range than the screen holds: it says so, in the shop's words.
+    void aRangeTooLargeSaysSo()
+    {
+        configure(QStringLiteral("1"));
+        const Json sample = office.server->store().collection("invoices").at(0);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
+                            brix::testing::Failure::body(Json{{"success", true},
+                                                              {"data", Json::array({sample})},
+                                                              {"count", 180000}}));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(lookupState().error.has_value());
+        settleSalesHistoryFrame();
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportErrorMessage"))->text(),
+                 QStringLiteral("Khoảng ngày này có 180.000 hoá đơn, nhiều hơn 150.000 hoá đơn có thể hiện cùng lúc. "
+                                "Vui lòng chọn khoảng ngày ngắn hơn."));
     }
 
     void detailShowsTheReceiptAndPrintsFromIt()

@@ -2,6 +2,8 @@
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
 #include "settings_area_fixture.h"
+#include "core/utils/bounded_text.h"
+#include "heartbeat.h"
 #include "test_registry.h"
 #include "typing.h"
 
@@ -193,6 +195,81 @@ private slots:
         QCOMPARE(host.router->location(), kAreasPage + QStringLiteral("/2"));
         QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editAreaName")) != nullptr; }));
         QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editAreaName"))->text(), QStringLiteral("Sân vườn"));
+    }
+
+    // A hostile back office: a hundred thousand areas, or names of megabytes. Every page
+    // shows them as lists over models (or a few tabs and a list beside them), names cut
+    // before layout, only a bounded number of areas asked for their tables, and the window
+    // answering throughout.
+    void hostileAreasKeepThePagesAnswering_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("many");
+        QTest::newRow("areas, 100,000") << kAreasPage << true;
+        QTest::newRow("areas, 10 MB names") << kAreasPage << false;
+        QTest::newRow("all tables, 100,000 areas") << kTablesPage << true;
+        QTest::newRow("all tables, 10 MB names") << kTablesPage << false;
+        QTest::newRow("layout, 100,000 areas") << kLayoutPage << true;
+        QTest::newRow("layout, 10 MB names") << kLayoutPage << false;
+    }
+    void hostileAreasKeepThePagesAnswering()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, many);
+        constexpr int kAreas = 100000;
+        SettingsAreaHost host;
+        const testing::Failure failure = many ? testing::Failure::hugeList(kAreas) : testing::Failure::longStrings();
+        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), failure,
+                                 testing::FakeBackOffice::Always);
+        if (!many)
+            host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"), failure,
+                                     testing::FakeBackOffice::Always);
+        brix::testing::Heartbeat beat;
+        beat.start();
+        host.open(page);
+        QStringList shown;
+        if (page == kLayoutPage) {
+            QVERIFY(QTest::qWaitFor([&] { return !selectedTab(host).isEmpty() && !firstTableName(host).isEmpty(); },
+                                    120000));
+            for (auto* tab : host.top()->findChildren<TableLayoutAreaTab*>())
+                if (tab->isVisible())
+                    shown << tab->text();
+            auto* more = host.top()->findChild<QComboBox*>(QStringLiteral("tableLayoutMoreAreas"));
+            QVERIFY(more);
+            QCOMPARE(more->isVisible(), many);
+            if (many) {
+                QCOMPARE(shown.size(), 12);
+                QCOMPARE(more->count(), kAreas);
+                // The keyboard reaches the last area: it gets a tab and its tables load.
+                more->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(more, Qt::Key_End);
+                QVERIFY(settleUntil([&] { return host.top()->findChildren<TableLayoutAreaTab*>(
+                                                     QStringLiteral("tableLayoutAreaTab_%1").arg(kAreas - 1)).size() == 1; }));
+                QVERIFY(settleUntil([&] { return selectedTab(host) == more->itemText(kAreas - 1); }));
+            }
+        } else {
+            const QString list = page == kAreasPage ? QStringLiteral("areasList") : QStringLiteral("allTablesList");
+            QVERIFY(QTest::qWaitFor([&] { return !listTitles(host, list).isEmpty(); }, 120000));
+            settle();
+            shown = listTitles(host, list);
+            if (many && page == kAreasPage)
+                QCOMPARE(shown.size(), kAreas);
+            auto* view = host.visible<QListView>(list);
+            for (int i = 0; i < view->model()->rowCount() && i < 50; ++i)
+                shown << view->model()->index(i, 0).data(AreaTableListModel::TrailingRole).toString();
+        }
+        QTest::qWait(200);
+        beat.stop();
+        for (const QString& text : shown)
+            QVERIFY2(text.size() <= maxShownTextLength + 1, qPrintable(QString::number(text.size())));
+        int tableRequests = 0;
+        for (const auto& request : host.office.server->requests())
+            if (request.route == QStringLiteral("/api/area/:id/tables"))
+                ++tableRequests;
+        QVERIFY2(tableRequests <= posAllTablesAreaLimit + 1, qPrintable(QString::number(tableRequests)));
+        // Measured against the time the load took, so that a loaded machine's slowness is no stall.
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     void anEmptyAddDialogSendsNothing_data()

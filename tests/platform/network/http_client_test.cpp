@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using brix::CancelToken;
@@ -588,6 +589,86 @@ private slots:
         const auto outcome = awaitOutcome(client.get(QStringLiteral("/slow")));
         QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
         QCOMPARE(outcome.value->data, Json::parse("[1,2,3,4,5]"));
+    }
+
+    // However it trickles in, no request outlives its deadline; a reply whole within it is
+    // read as usual.
+    void deadlineEndsWhatNeverFinishes_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("chunks");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<HttpErrorKind>("kind");
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n";
+        QTest::newRow("body one byte at a time") << head << 200 << 300 << true << HttpErrorKind::ReceiveTimeout;
+        QTest::newRow("headers never come") << QByteArray() << 0 << 300 << true << HttpErrorKind::ConnectTimeout;
+        QTest::newRow("whole within the deadline")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4\r\n\r\n") << 4
+            << 5000 << false << HttpErrorKind::Unknown;
+        QTest::newRow("no deadline set")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4\r\n\r\n") << 4
+            << 0 << false << HttpErrorKind::Unknown;
+    }
+    void deadlineEndsWhatNeverFinishes()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, chunks);
+        QFETCH(int, deadlineMs);
+        QFETCH(bool, fails);
+        QFETCH(HttpErrorKind, kind);
+        TricklingServer trickling;
+        trickling.head = head;
+        const QByteArray body = chunks == 4 ? QByteArray("[12]") : QByteArray(chunks, ' ');
+        for (const char c : body)
+            trickling.chunks << QByteArray(1, c);
+        trickling.intervalMs = 40;
+        trickling.listen();
+        HttpClientConfig cfg;
+        cfg.baseUrl = trickling.baseUrl();
+        // Each chunk comes well inside these: only the deadline can end it.
+        cfg.connectTimeout = 10s;
+        cfg.receiveTimeout = 10s;
+        cfg.totalTimeout = std::chrono::milliseconds(deadlineMs);
+        HttpClient client(cfg);
+        const auto outcome = awaitOutcome(client.get(QStringLiteral("/trickle")));
+        if (!fails) {
+            QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
+            QCOMPARE(outcome.value->data, Json::parse("[12]"));
+            return;
+        }
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), kind);
+        QVERIFY2(outcome.error->message().startsWith(QLatin1String("Deadline timeout")),
+                 qPrintable(outcome.error->message()));
+        QCOMPARE(outcome.error->requestOptions().totalTimeout, std::chrono::milliseconds(deadlineMs));
+    }
+
+    // Replies held on every connection the client may open to a host end at their deadline,
+    // and the request queued behind them then gets through.
+    void trickledRepliesFreeTheirConnections()
+    {
+        m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo/slow"), Failure::trickle(50), 6);
+        HttpClientConfig cfg = config(10s);
+        cfg.totalTimeout = 400ms;
+        HttpClient client(cfg);
+        std::vector<QCoro::Task<brix::HttpResponse>> held;
+        for (int i = 0; i < 6; ++i)
+            held.push_back(client.get(QStringLiteral("/echo/slow")));
+        HttpCallOptions patient;
+        patient.totalTimeout = 20s;
+        auto behind = client.get(QStringLiteral("/echo/next"), Json::object(), patient);
+        for (auto& task : held) {
+            const auto outcome = awaitOutcome(std::move(task));
+            QVERIFY(outcome.error);
+            // A byte every 50 ms: even the headers are not whole by the deadline.
+            QCOMPARE(outcome.error->kind(), HttpErrorKind::ConnectTimeout);
+            QVERIFY(outcome.error->message().startsWith(QLatin1String("Deadline timeout")));
+        }
+        const auto outcome = awaitOutcome(std::move(behind));
+        QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
+        QCOMPARE(outcome.value->data["data"]["echo"], Json(true));
+        QCOMPARE(m_office->requests(QStringLiteral("GET"), QStringLiteral("/echo/slow")).size(), 6);
     }
 
     void perCallTimeoutOverridesClient()

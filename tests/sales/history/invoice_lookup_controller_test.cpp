@@ -1,5 +1,6 @@
 #include "core/exceptions/app_exception.h"
 #include "sales/history/controllers/invoice_lookup_controller.h"
+#include "sales/history/data/datasources/invoice_remote_data_source.h"
 #include "sales/history/providers/invoice_providers.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
@@ -180,6 +181,9 @@ private slots:
         // The person reads the kind of failure, never the exception's English internals.
         QTest::newRow("application failure") << 1 << "Máy chủ không trả lời kịp. Vui lòng thử lại.";
         QTest::newRow("other failure") << 2 << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("range too large")
+            << 3 << "Khoảng ngày này có 200.000 hoá đơn, nhiều hơn 150.000 hoá đơn có thể hiện cùng lúc. "
+                    "Vui lòng chọn khoảng ngày ngắn hơn.";
     }
     void errorMessages()
     {
@@ -190,9 +194,39 @@ private slots:
             failure = std::make_exception_ptr(UnauthorizedException(QStringLiteral("Token hết hạn")));
         else if (kind == 1)
             failure = std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout")));
+        else if (kind == 3)
+            failure = std::make_exception_ptr(InvoiceRangeTooLargeException(200000));
         else
             failure = std::make_exception_ptr(std::runtime_error("bad_alloc-like"));
         QCOMPARE(invoiceLookupErrorMessage(failure), message);
+    }
+
+    // While a long range comes page by page the state says how far it got; once loaded
+    // the count is cleared.
+    void pagesReportTheirProgress()
+    {
+        const Json sample = office.server->store().collection("invoices").at(0);
+        Json all = Json::array();
+        constexpr qint64 kPage = 50;
+        office.container->read(invoiceRemoteDataSourceProvider)->setSearchPageSize(kPage);
+        const int invoices = int(kPage) + 5;
+        for (int i = 0; i < invoices; ++i) {
+            Json invoice = sample;
+            invoice["invoice_id"] = 500000 + i;
+            all.push_back(std::move(invoice));
+        }
+        office.server->store().setCollection("invoices", std::move(all));
+        QList<QPair<qint64, qint64>> seen;
+        auto subscription = office.container->listen(lookupProvider(), [&](const auto&, const InvoiceLookupState& next) {
+            if (next.isLoading && next.expectedInvoices > 0)
+                seen.append({next.loadedInvoices, next.expectedInvoices});
+        });
+        wait(controller()->searchInvoices());
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), qMakePair(kPage, qint64(invoices)));
+        QCOMPARE(lookupState().invoices.size(), invoices);
+        QCOMPARE(lookupState().loadedInvoices, 0);
+        QCOMPARE(lookupState().expectedInvoices, 0);
     }
 
     // A search started later wins even when the earlier one answers last.

@@ -5,6 +5,7 @@
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QTest>
 
@@ -240,7 +241,7 @@ private slots:
         QTest::addColumn<QByteArray>("params");
         const QDateTime morning(QDate(2026, 12, 8), QTime(9, 30));
         const QDateTime evening(QDate(2026, 12, 14), QTime(20, 15));
-        const QByteArray paging = R"("paging": {"pageNumber": 1, "pageSize": 999999})";
+        const QByteArray paging = R"("paging": {"pageNumber": 1, "pageSize": 20000})";
         QTest::newRow("no dates, no query") << QDateTime() << QDateTime() << "<none>"
                                             << R"({"filter": {"disp_status": {"notEqual": "3"}}, )" + paging + "}";
         QTest::newRow("from only, empty query") << morning << QDateTime() << ""
@@ -293,6 +294,80 @@ private slots:
         QCOMPARE(invoiceOutcomeOf(source->searchInvoices(key, 1, from.startOfDay(), to.startOfDay(),
                                                          query.isEmpty() ? std::nullopt : std::optional<QString>(query))),
                  ids);
+    }
+
+    // A long range of a busy store comes page after page of the same search, each well
+    // inside the reply limit; the whole range arrives once, with the same total as one
+    // reply would give, and the progress follows the pages.
+    void aLongRangeComesInPages_data()
+    {
+        QTest::addColumn<int>("invoices");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("fewer than a page") << 30 << 1;
+        QTest::newRow("exactly a page") << 50 << 1;
+        QTest::newRow("two pages and one more invoice") << 101 << 3;
+    }
+    void aLongRangeComesInPages()
+    {
+        QFETCH(int, invoices);
+        QFETCH(int, pages);
+        // Pages as the back office's, made short so that the fake answers at once.
+        constexpr qint64 kPage = 50;
+        source->setSearchPageSize(kPage);
+        const Json sample = office.server->store().collection("invoices").at(0);
+        Json all = Json::array();
+        double expectedTotal = 0;
+        const QDateTime first(QDate(2026, 1, 1), QTime(7, 0));
+        for (int i = 0; i < invoices; ++i) {
+            Json invoice = sample;
+            invoice["invoice_id"] = 100000 + i;
+            invoice["invoice_code"] = QStringLiteral("HD%1").arg(100000 + i).toStdString();
+            invoice["invoice_date"] =
+                first.addSecs(qint64(i) * 86400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+            const int amount = 15000 + (i % 37) * 1000;
+            invoice["amount"] = QString::number(amount).toStdString();
+            expectedTotal += amount;
+            all.push_back(std::move(invoice));
+        }
+        office.server->store().setCollection("invoices", std::move(all));
+        QList<QPair<qint64, qint64>> progress;
+        const auto rows = wait(source->searchInvoices(key, 1, QDate(2026, 1, 1).startOfDay(),
+                                                      QDate(2026, 12, 31).startOfDay(), std::nullopt,
+                                                      [&](qint64 loaded, qint64 total) { progress.append({loaded, total}); }));
+        QCOMPARE(rows.size(), invoices);
+        QSet<QString> ids;
+        double total = 0;
+        for (const auto& row : rows) {
+            ids.insert(row.id.value_or(QString()));
+            total += row.amount;
+        }
+        QCOMPARE(ids.size(), invoices);
+        QCOMPARE(total, expectedTotal);
+        const auto requests = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"));
+        QCOMPARE(requests.size(), pages);
+        for (int page = 0; page < pages; ++page) {
+            const Json& params = requests[page].jsonBody()["params"];
+            QCOMPARE(params["paging"], Json({{"pageNumber", page + 1}, {"pageSize", kPage}}));
+            QCOMPARE(params["filter"], requests[0].jsonBody()["params"]["filter"]);
+        }
+        QCOMPARE(progress.size(), pages);
+        QCOMPARE(progress.last(), qMakePair(qint64(invoices), qint64(invoices)));
+        for (int page = 0; page + 1 < pages; ++page)
+            QCOMPARE(progress[page], qMakePair(qint64(page + 1) * kPage, qint64(invoices)));
+    }
+
+    // More invoices in the range than one search holds: refused as a whole at the first
+    // page, in the shop's words, never as an unreadable answer.
+    void aRangeTooLargeIsRefusedAtOnce()
+    {
+        const Json sample = office.server->store().collection("invoices").at(0);
+        office.server->fail(Failure::body(Json{{"success", true},
+                                               {"message", "Success"},
+                                               {"data", Json::array({sample})},
+                                               {"count", InvoiceRemoteDataSource::kMaxSearchInvoices + 1}}));
+        QCOMPARE(invoiceOutcomeOf(source->searchInvoices(key, 1, std::nullopt, std::nullopt, std::nullopt)),
+                 QStringLiteral("InvoiceRangeTooLargeException: Too many invoices in the range: 150001 [RANGE_TOO_LARGE]"));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 1);
     }
 
     void searchRowsAreNormalised()

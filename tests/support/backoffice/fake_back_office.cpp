@@ -265,6 +265,14 @@ Failure Failure::successFalse(const QString& message, int status)
     return Failure{FakeReply::envelope(nullptr, false, message, 0, status)};
 }
 
+Failure Failure::trickle(int intervalMs, qsizetype chunkBytes)
+{
+    Failure failure;
+    failure.trickleIntervalMs = std::max(intervalMs, 1);
+    failure.trickleChunkBytes = std::max<qsizetype>(chunkBytes, 1);
+    return failure;
+}
+
 Failure Failure::withDelay(int ms) const
 {
     Failure copy = *this;
@@ -922,6 +930,7 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
     const std::optional<Failure> failure = d->takeScript(request);
     const int delayMs = failure ? failure->delayMs : 0;
     const bool drop = failure && failure->dropConnection;
+    const ReplyTrickle trickle = failure ? ReplyTrickle{failure->trickleIntervalMs, failure->trickleChunkBytes} : ReplyTrickle{};
 
     FakeReply reply;
     if (drop && !failure->handleBeforeDrop) {
@@ -949,13 +958,14 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
         QPointer<QTcpSocket> guard(socket);
         auto* reshaping = new QFutureWatcher<QByteArray>(this);
         connect(reshaping, &QFutureWatcherBase::finished, this,
-                [this, reshaping, guard, reply, delayMs, closeAfter, method = request.method, path = request.path]() mutable {
+                [this, reshaping, guard, reply, delayMs, closeAfter, trickle, method = request.method,
+                 path = request.path]() mutable {
                     reshaping->deleteLater();
                     reply.body = reshaping->result();
                     if (!guard || !d->connections.contains(guard.data()))
                         return;
                     d->connections[guard.data()].waiting = false;
-                    answer(guard.data(), method, path, reply, false, closeAfter, delayMs);
+                    answer(guard.data(), method, path, reply, false, closeAfter, delayMs, trickle);
                     // Requests that came in behind it (a held-back answer waits on its own).
                     if (guard && d->connections.contains(guard.data()))
                         processBuffer(guard.data());
@@ -969,26 +979,26 @@ void FakeBackOffice::handleRequest(QTcpSocket* socket, RecordedRequest request, 
         }));
         return;
     }
-    answer(socket, request.method, request.path, reply, drop, closeAfter, delayMs);
+    answer(socket, request.method, request.path, reply, drop, closeAfter, delayMs, trickle);
 }
 
 // Sends the answer (or drops the connection), now or delayMs later; requests behind it on
 // the same connection wait for it.
 void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QString& path, const FakeReply& reply,
-                            bool drop, bool closeAfter, int delayMs)
+                            bool drop, bool closeAfter, int delayMs, ReplyTrickle trickle)
 {
     if (delayMs <= 0) {
         if (drop) {
             socket->abort();
         } else {
-            sendRaw(socket, reply, closeAfter);
+            sendRaw(socket, reply, closeAfter, trickle);
             emit answerSent(method, path, reply.body.size());
         }
         return;
     }
     d->connections[socket].waiting = true;
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(delayMs, this, [this, guard, reply, drop, closeAfter, method, path] {
+    QTimer::singleShot(delayMs, this, [this, guard, reply, drop, closeAfter, method, path, trickle] {
         if (!guard || !d->connections.contains(guard.data()))
             return;
         d->connections[guard.data()].waiting = false;
@@ -996,14 +1006,14 @@ void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QSt
             guard->abort();
             return;
         }
-        sendRaw(guard.data(), reply, closeAfter);
+        sendRaw(guard.data(), reply, closeAfter, trickle);
         emit answerSent(method, path, reply.body.size());
         if (guard && d->connections.contains(guard.data()))
             processBuffer(guard.data());
     });
 }
 
-void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter)
+void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter, ReplyTrickle trickle)
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
@@ -1017,11 +1027,38 @@ void FakeBackOffice::sendRaw(QTcpSocket* socket, const FakeReply& reply, bool cl
     out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     out += "\r\n";
     out += reply.body;
+    if (trickle.intervalMs > 0) {
+        // Requests behind it on the connection wait until the last chunk is out.
+        d->connections[socket].waiting = true;
+        sendTrickle(socket, out, closeAfter, trickle);
+        return;
+    }
     socket->write(out);
     if (closeAfter)
         socket->disconnectFromHost();
     else
         restartIdleTimer(socket);
+}
+
+void FakeBackOffice::sendTrickle(QTcpSocket* socket, QByteArray rest, bool closeAfter, ReplyTrickle trickle)
+{
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(trickle.intervalMs, this, [this, guard, rest = std::move(rest), closeAfter, trickle] {
+        if (!guard || !d->connections.contains(guard.data()) || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        guard->write(rest.left(trickle.chunkBytes));
+        if (rest.size() > trickle.chunkBytes) {
+            sendTrickle(guard.data(), rest.mid(trickle.chunkBytes), closeAfter, trickle);
+            return;
+        }
+        d->connections[guard.data()].waiting = false;
+        if (closeAfter) {
+            guard->disconnectFromHost();
+            return;
+        }
+        restartIdleTimer(guard.data());
+        processBuffer(guard.data());
+    });
 }
 
 }  // namespace brix::testing

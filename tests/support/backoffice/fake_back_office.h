@@ -105,6 +105,10 @@ struct Failure {
     // sent (a body that is not JSON is sent as it is). It runs on a worker thread: it may
     // touch nothing but the body and what it holds.
     std::function<void(Json&)> reshape = {};
+    // Set: the answer (the route's own, stored first, or `reply`) goes out
+    // trickleChunkBytes at a time, one chunk every trickleIntervalMs.
+    int trickleIntervalMs = 0;
+    qsizetype trickleChunkBytes = 1;
 
     // The status with an error envelope as the body.
     static Failure status(int status, const QString& message = QStringLiteral("Server error"));
@@ -131,6 +135,10 @@ struct Failure {
     static Failure successFalse(const QString& message = QStringLiteral("Operation failed"),
                                 int status = 200);
     Failure withDelay(int ms) const;
+    // The route handles the request (what it stores stays stored) and its answer trickles
+    // in: `chunkBytes` every `intervalMs`, each chunk soon enough for any receive time-out
+    // but the whole taking minutes, as over a failing mobile link.
+    static Failure trickle(int intervalMs = 100, qsizetype chunkBytes = 1);
 
     // A valid JSON envelope padded to `bytes` bytes, for the client's size limit.
     static Failure oversizedBody(qint64 bytes, int status = 200);
@@ -144,6 +152,12 @@ struct Failure {
     static Failure longStrings(qsizetype length = 10 * 1024 * 1024, int maxTexts = 4);
     // An HTML error page from a proxy in front of the back office, with this status.
     static Failure htmlPage(int status = 200);
+};
+
+// How an answer trickles out: chunkBytes every intervalMs (0: all at once).
+struct ReplyTrickle {
+    int intervalMs = 0;
+    qsizetype chunkBytes = 1;
 };
 
 class FakeBackOffice : public QObject {
@@ -216,8 +230,9 @@ private:
     void processBuffer(QTcpSocket* socket);
     void handleRequest(QTcpSocket* socket, RecordedRequest request, bool closeAfter);
     void answer(QTcpSocket* socket, const QString& method, const QString& path, const FakeReply& reply, bool drop,
-                bool closeAfter, int delayMs);
-    void sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter);
+                bool closeAfter, int delayMs, ReplyTrickle trickle = {});
+    void sendRaw(QTcpSocket* socket, const FakeReply& reply, bool closeAfter, ReplyTrickle trickle = {});
+    void sendTrickle(QTcpSocket* socket, QByteArray rest, bool closeAfter, ReplyTrickle trickle);
     void restartIdleTimer(QTcpSocket* socket);
     void refuse(QTcpSocket* socket, int status, const QString& message);
 

@@ -22,6 +22,7 @@ inline constexpr TextPair hourlyRevenueChart{"Biểu đồ doanh số theo giờ
 inline constexpr TextPair subtotal{"Tổng", "Subtotal"};
 inline constexpr TextPair tax{"Thuế", "Tax"};
 inline constexpr TextPair total{"Tổng tiền", "Total"};
+inline constexpr TextPair loadingInvoices{"Đang tải %1 / %2 hoá đơn…", "Loading %1 / %2 invoices…"};
 inline constexpr TextPair printingWait{"Đang in hoá đơn, vui lòng đợi...", "Printing the invoice, please wait..."};
 
 }  // namespace brix::sales_history_texts

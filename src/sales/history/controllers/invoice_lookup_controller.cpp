@@ -1,6 +1,9 @@
 #include "sales/history/controllers/invoice_lookup_controller.h"
 
 #include "common_widgets/load_failure.h"
+#include "core/utils/number_formatter.h"
+#include "localization/app_localizations.h"
+#include "sales/history/data/datasources/invoice_remote_data_source.h"
 #include "sales/history/providers/invoice_providers.h"
 
 #include <algorithm>
@@ -41,12 +44,24 @@ InvoiceLookupState InvoiceLookupState::withoutError() const
     return next;
 }
 
+namespace {
+
+constexpr TextPair kInvoiceRangeTooLargeText{
+    "Khoảng ngày này có %1 hoá đơn, nhiều hơn %2 hoá đơn có thể hiện cùng lúc. Vui lòng chọn khoảng ngày ngắn hơn.",
+    "This range holds %1 invoices, more than the %2 that can be shown at once. Please choose a shorter range."};
+
+}  // namespace
+
 QString invoiceLookupErrorMessage(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const UnauthorizedException&) {
         return QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.");
+    } catch (const InvoiceRangeTooLargeException& tooLarge) {
+        return AppLocalizations::of()(kInvoiceRangeTooLargeText)
+            .arg(NumberFormatter::formatNumber(double(tooLarge.invoices())),
+                 NumberFormatter::formatNumber(double(InvoiceRemoteDataSource::kMaxSearchInvoices)));
     } catch (...) {
     }
     // The kind of failure for the person; the internals go to the log.
@@ -68,20 +83,32 @@ QCoro::Task<> InvoiceLookupController::searchInvoices()
     const auto ticket = m_searches.take();
     InvoiceLookupState loading = state().withoutError();
     loading.isLoading = true;
+    loading.loadedInvoices = 0;
+    loading.expectedInvoices = 0;
     setState(loading);
+    // The coroutine holds `self` while the pages come, so `this` outlives every call.
+    auto onProgress = [this, ticket](qint64 loaded, qint64 expected) {
+        if (!mounted() || !ticket.isCurrent())
+            return;
+        InvoiceLookupState next = state();
+        next.loadedInvoices = loaded;
+        next.expectedInvoices = expected;
+        setState(std::move(next));
+    };
 
     const std::optional<QString> text =
         loading.searchQuery.isEmpty() ? std::nullopt : std::optional<QString>(loading.searchQuery);
     std::exception_ptr failure;
     try {
         auto search = m_repository->searchInvoices(m_params.accountKey, m_params.locationId, loading.fromDate,
-                                                   loading.toDate, text);
+                                                   loading.toDate, text, onProgress);
         QList<Invoice> invoices = co_await search;
         if (!mounted() || !ticket.isCurrent())
             co_return;
         InvoiceLookupState loaded = state().withoutError();
         loaded.invoices = std::move(invoices);
         loaded.isLoading = false;
+        loaded.loadedInvoices = loaded.expectedInvoices = 0;
         setState(std::move(loaded));
         co_return;
     } catch (...) {
@@ -91,6 +118,7 @@ QCoro::Task<> InvoiceLookupController::searchInvoices()
         co_return;
     InvoiceLookupState failed = state();
     failed.isLoading = false;
+    failed.loadedInvoices = failed.expectedInvoices = 0;
     failed.error = invoiceLookupErrorMessage(failure);
     failed.errorException = nullptr;
     try {

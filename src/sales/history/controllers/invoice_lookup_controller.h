@@ -35,6 +35,10 @@ QDebug operator<<(QDebug debug, const InvoiceLookupParams& params);
 struct InvoiceLookupState {
     QList<Invoice> invoices;
     bool isLoading = false;
+    // While a long range loads page by page: the invoices so far and the range's count
+    // (0 and 0 until the first page is in).
+    qint64 loadedInvoices = 0;
+    qint64 expectedInvoices = 0;
     std::optional<QString> error;  // shown in place of the results
     // The failure behind `error` when it was an AppException; null otherwise.
     std::exception_ptr errorException;
@@ -51,8 +55,9 @@ struct InvoiceLookupState {
     bool operator==(const InvoiceLookupState&) const = default;
 };
 
-// "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại." for an expired session, else the
-// short text of the failure's kind (its internals go to the log).
+// "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại." for an expired session, a request for
+// a shorter range when the range holds more invoices than a search loads, else the short
+// text of the failure's kind (its internals go to the log).
 QString invoiceLookupErrorMessage(const std::exception_ptr& failure);
 
 // The lookup of one account and store: the hub sets the range and text, then searches; the

@@ -9,9 +9,12 @@
 #include "sales/state/providers/paid_order_ledger.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
+#include "platform/async/off_the_loop.h"
+#include "platform/network/http_client.h"
 #include "platform/network/http_error.h"
 
 #include <algorithm>
+#include <QDebug>
 
 namespace brix {
 
@@ -46,21 +49,24 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
         co_return QList<Record>();
     const std::shared_ptr<BrixApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
     Json body;
+    bool large = false;
     try {
         if (post) {
             Json request = scope->identifiers();
             request["params"] = Json{{"filter", {{"disp_status", {{"equal", "1"}}}}}, {"sort", {{"position", "asc"}}}};
             auto reply = client->post(path, HttpBody{std::move(request)});
-            const HttpResponse answer = co_await reply;
+            HttpResponse answer = co_await reply;
             if (onFailure == PosListFailure::heldError)
                 ensureReadableReply(answer);
-            body = answer.data;
+            large = answer.rawBody.size() >= offThreadDecodeBytes;
+            body = std::move(answer.data);
         } else {
             auto reply = client->get(path, scope->identifiers());
-            const HttpResponse answer = co_await reply;
+            HttpResponse answer = co_await reply;
             if (onFailure == PosListFailure::heldError)
                 ensureReadableReply(answer);
-            body = answer.data;
+            large = answer.rawBody.size() >= offThreadDecodeBytes;
+            body = std::move(answer.data);
         }
     } catch (const HttpError&) {
         if (onFailure == PosListFailure::emptyList)
@@ -69,9 +75,14 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
         options.operation = operation;
         throwRemoteError(std::current_exception(), options);
     }
-    QList<Record> records = posRecordsOf<Record>(body);
-    if constexpr (sorted)
-        sortPosRecordsByPosition(records);
+    // Thousands of areas or tables are read off the loop, so that the window keeps answering.
+    auto building = async::runOffTheLoopIf(large, [body = std::move(body)] {
+        QList<Record> records = posRecordsOf<Record>(body);
+        if constexpr (sorted)
+            sortPosRecordsByPosition(records);
+        return records;
+    });
+    QList<Record> records = co_await building;
     co_return records;
 }
 
@@ -80,7 +91,10 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
     auto areasLoad = ref.watchFuture(posAreasProvider);
     const QList<PosArea> areas = co_await areasLoad;
     QList<std::pair<PosArea, QList<PosTable>>> tablesByArea;
-    for (const PosArea& area : areas) {
+    if (areas.size() > posAllTablesAreaLimit)
+        qDebug().noquote() << "posAllTablesFlatProvider: tables of the first" << posAllTablesAreaLimit << "of"
+                           << areas.size() << "areas";
+    for (const PosArea& area : areas.first(std::min(areas.size(), posAllTablesAreaLimit))) {
         auto tablesLoad = ref.readFuture(posTablesProvider(area.areaId));
         QList<PosTable> tables = co_await tablesLoad;
         tablesByArea.append({area, std::move(tables)});

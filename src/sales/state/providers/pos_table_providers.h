@@ -24,8 +24,13 @@ namespace brix {
 extern const FutureProvider<QList<PosArea>> posAreasProvider;
 // The tables of one area (keyed by area id), by position; a failed request is an error.
 extern const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider;
-// Every table of every area, by area position, then table position.
+// Every table of every area, by area position, then table position; only the first
+// posAllTablesAreaLimit areas are asked for their tables.
 extern const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider;
+// A floor has a handful of areas, each asked for its tables one request at a time: a list
+// of thousands of areas (a broken or hostile back office) would mean as many requests and
+// as many cached lists before anything shows.
+inline constexpr qsizetype posAllTablesAreaLimit = 200;
 // Favourite menus by position; a failed request is an error (an empty list would read as a
 // store without menus).
 extern const FutureProvider<QList<PosFavourite>> posFavouritesProvider;

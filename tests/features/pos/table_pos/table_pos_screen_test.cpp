@@ -1,3 +1,4 @@
+#include "common_widgets/bounded_tab_bar.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_recipe.h"
 #include "core/theme/theme_registry.h"
@@ -33,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,6 +269,57 @@ private slots:
         // Sanitizer build: a reply read on the event loop holds it for seconds here.
         QVERIFY2(beat.longestGapMs() < 1500,
                  qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+    }
+
+    // A hundred thousand areas: a few tabs, and a grid (with its request for tables) only
+    // per tab; every other area is reached from the list beside the tabs by keyboard, and
+    // the window keeps answering throughout.
+    void aHundredThousandAreasMakeAFewTabs()
+    {
+        constexpr int kAreas = 100000;
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"),
+                            brix::testing::Failure::hugeList(kAreas), brix::testing::FakeBackOffice::Always);
+        brix::testing::Heartbeat beat;
+        beat.start();
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("areaTabs"));
+        QVERIFY(tabs);
+        QVERIFY(QTest::qWaitFor([&] { return tabs->count() > 0 && tableGrid(QStringLiteral("1")); }, 120000));
+        const int limit = BoundedTabBar::kDefaultTabLimit;
+        QCOMPARE(tabs->count(), limit);
+        QCOMPARE(screen->findChildren<TablePosAreaTablesView*>().size(), limit);
+        auto* more = screen->findChild<QComboBox*>(QStringLiteral("areaTabsMore"));
+        QVERIFY(more);
+        QVERIFY(screenWaitFor([&] { return more->isVisible(); }));
+        QCOMPARE(more->count(), kAreas - (limit - 1));
+
+        // The keyboard reaches the last area: its tab shows it, and its tables are asked for.
+        more->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(more, Qt::Key_End);
+        QVERIFY(screenWaitFor([&] { return tabs->currentIndex() == limit - 1; }));
+        QCOMPARE(tabs->tabText(limit - 1), more->itemText(more->count() - 1));
+        QVERIFY(screenWaitFor([&] {
+            auto* view = qobject_cast<TablePosAreaTablesView*>(
+                screen->findChild<QStackedWidget*>(QStringLiteral("areaPages"))->currentWidget());
+            return view && view->isVisible() && view->areaId() != QStringLiteral("1");
+        }));
+        QTest::qWait(200);
+        beat.stop();
+        QCOMPARE(screen->findChildren<TablePosAreaTablesView*>().size(), limit);
+        int tableRequests = 0;
+        for (const auto& request : office.server->requests()) {
+            if (request.route == QStringLiteral("/api/area/:id/tables"))
+                ++tableRequests;
+        }
+        QVERIFY2(tableRequests <= limit + 1, qPrintable(QString::number(tableRequests)));
+        // Measured against the time the load took, so that a loaded machine's slowness is no stall.
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     // Choose a table, find a product by search, add it, change its quantity, switch to

@@ -5,6 +5,7 @@
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/themed_text.h"
+#include "core/utils/bounded_text.h"
 #include "core/account/session_providers.h"
 #include "core/error_handling/error_handler_service.h"
 #include "core/exceptions/app_exception.h"
@@ -57,7 +58,8 @@ public:
         m_name->setObjectName(objectName() + QStringLiteral("Name"));
         m_name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_name->setWordWrap(true);
-        m_fullName = location.locationName;
+        // A name of megabytes would be measured over and over while it is cut to two lines.
+        m_fullName = boundedText(location.locationName);
         layout->addWidget(m_name, 1);
         if (location.isDefault) {
             auto* badge = new QLabel(QString::fromUtf8("Mặc định"), this);
@@ -125,12 +127,23 @@ private:
         if (metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, m_fullName).height()
             <= 2 * metrics.lineSpacing())
             return m_fullName;
-        QString text = m_fullName;
-        while (!text.isEmpty()
-               && metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text + QStringLiteral("…")).height()
-                      > 2 * metrics.lineSpacing())
-            text.chop(1);
-        return text.trimmed() + QStringLiteral("…");
+        // The longest start that fits with the ellipsis, found by halving.
+        const auto fits = [&](qsizetype length) {
+            return metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
+                                        boundedText(m_fullName, length) + QStringLiteral("…"))
+                       .height()
+                   <= 2 * metrics.lineSpacing();
+        };
+        qsizetype low = 0;
+        qsizetype high = m_fullName.size();
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (fits(middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return boundedText(m_fullName, low).trimmed() + QStringLiteral("…");
     }
 
     int m_index;

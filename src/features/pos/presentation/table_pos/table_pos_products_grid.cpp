@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/table_pos_products_grid.h"
 
+#include "common_widgets/bounded_tab_bar.h"
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
@@ -186,21 +187,22 @@ TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFa
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(16, 8, 16, 8);
     headerRow->setSpacing(0);
-    m_tabs = new QTabBar(m_header);
-    m_tabs->setObjectName(QStringLiteral("productTabs"));
+    // A tab per menu only for the first menus; the rest are picked beside.
+    m_tabStrip = new BoundedTabBar(QStringLiteral("productTabs"), BoundedTabBar::kDefaultTabLimit, m_header);
+    m_tabs = m_tabStrip->tabBar();
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(false);
     m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setFocusPolicy(Qt::StrongFocus);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (index < 0)
+    connect(m_tabStrip, &BoundedTabBar::currentItemChanged, this, [this](int item) {
+        if (item < 0)
             return;
-        m_search->setSelectedTab(index);
+        m_search->setSelectedTab(item);
         m_grid->scrollToTop();
         m_consumer.renderNow();
     });
-    headerRow->addWidget(m_tabs, 1);
+    headerRow->addWidget(m_tabStrip, 1);
     headerRow->addSpacing(device == PosDeviceType::desktop ? 18 : 10);
     m_searchHolder = new QWidget(m_header);
     auto* searchRow = new QHBoxLayout(m_searchHolder);
@@ -429,15 +431,14 @@ void TablePosProductsGrid::renderTabs(const QList<PosFavourite>& favourites)
 {
     if (m_tabsBuilt && favourites == m_tabFavourites)
         return;
-    const QSignalBlocker blocker(m_tabs);
-    const int current = m_tabs->currentIndex();
-    while (m_tabs->count() > 0)
-        m_tabs->removeTab(0);
-    m_tabs->addTab(QStringLiteral("Tất cả sản phẩm"));
+    const int current = m_tabStrip->currentItem();
+    QStringList names;
+    names.reserve(favourites.size() + 1);
+    names.append(QStringLiteral("Tất cả sản phẩm"));
     for (const PosFavourite& favourite : favourites)
-        m_tabs->addTab(favourite.favouriteName);
-    const int keep = (current >= 0 && current < m_tabs->count()) ? current : 0;
-    m_tabs->setCurrentIndex(keep);
+        names.append(favourite.favouriteName);
+    const int keep = (current >= 0 && current < names.size()) ? current : 0;
+    m_tabStrip->setItems(names, keep);
     m_search->setSelectedTab(keep);
     m_tabFavourites = favourites;
     m_tabsBuilt = true;

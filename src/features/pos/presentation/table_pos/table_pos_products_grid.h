@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace brix {
 
+class BoundedTabBar;
+
 class CollapsibleSearchField;
 class LoadFailureView;
 class ProgressRing;
@@ -95,7 +97,8 @@ private:
     QFrame* m_banner;
     TablePosFailureStrip* m_menusFailure;
     QFrame* m_header;
-    QTabBar* m_tabs;
+    BoundedTabBar* m_tabStrip;
+    QTabBar* m_tabs;  // the strip's tabs
     QWidget* m_searchHolder;
     QLineEdit* m_searchEdit = nullptr;              // desktop
     CollapsibleSearchField* m_searchField = nullptr;  // tablet

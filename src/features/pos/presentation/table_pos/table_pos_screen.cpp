@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 
+#include "common_widgets/bounded_tab_bar.h"
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
@@ -215,18 +216,20 @@ void TablePosScreen::buildLargeLayout()
     areaBar->setObjectName(QStringLiteral("areaTabBar"));
     auto* areaRow = new QHBoxLayout(areaBar);
     areaRow->setContentsMargins(24, 8, 24, 0);
-    m_areaTabs = new QTabBar(areaBar);
-    m_areaTabs->setObjectName(QStringLiteral("areaTabs"));
+    // A tab (and a grid) per area only for the first areas; the rest are picked beside.
+    m_areaStrip = new BoundedTabBar(QStringLiteral("areaTabs"), BoundedTabBar::kDefaultTabLimit, areaBar);
+    m_areaTabs = m_areaStrip->tabBar();
     m_areaTabs->setExpanding(false);
     m_areaTabs->setUsesScrollButtons(true);
     m_areaTabs->setDrawBase(false);
     m_areaTabs->setFocusPolicy(Qt::StrongFocus);
     m_areaTabs->setMinimumHeight(36);
-    areaRow->addWidget(m_areaTabs, 1);
+    areaRow->addWidget(m_areaStrip, 1);
     tablesColumn->addWidget(areaBar);
     m_areaPages = new QStackedWidget(m_tablesPage);
+    m_areaPages->setObjectName(QStringLiteral("areaPages"));
     tablesColumn->addWidget(m_areaPages, 1);
-    connect(m_areaTabs, &QTabBar::currentChanged, m_areaPages, &QStackedWidget::setCurrentIndex);
+    connect(m_areaStrip, &BoundedTabBar::currentItemChanged, this, &TablePosScreen::showArea);
     m_leftPages->addWidget(m_tablesPage);
 
     TablePosProductsGridActions actions;
@@ -435,36 +438,65 @@ void TablePosScreen::renderTables(const QList<PosArea>& areas)
 {
     if (areas == m_shownAreas && !m_areaViews.isEmpty())
         return;
-    const QSignalBlocker blocker(m_areaTabs);
-    while (m_areaTabs->count() > 0)
-        m_areaTabs->removeTab(0);
     for (TablePosAreaTablesView* view : m_areaViews) {
         m_areaPages->removeWidget(view);
         view->deleteLater();
     }
     m_areaViews.clear();
-    for (const PosArea& area : areas) {
-        m_areaTabs->addTab(area.areaName);
-        auto* view = new TablePosAreaTablesView(
-            m_container, area.areaId, area.areaName, m_device,
-            [this](QString areaId, QString areaName, PosTable table) {
-                async::detach(m_controller->handleTableSelected(std::move(areaId), std::move(areaName), std::move(table)),
-                              QStringLiteral("TablePosScreen: choose a table"));
-            },
-            m_areaPages);
-        view->setObjectName(QStringLiteral("areaTablesView_") + area.areaId);
+    m_shownAreas = areas;
+    QStringList names;
+    names.reserve(areas.size());
+    for (const PosArea& area : areas)
+        names.append(area.areaName);
+    m_areaStrip->setItems(names, 0);
+    // Only the areas with a tab get a grid (and ask for their tables).
+    for (int tab = 0; tab < m_areaStrip->tabCount(); ++tab) {
+        TablePosAreaTablesView* view = makeAreaView(areas.at(m_areaStrip->itemAt(tab)));
         m_areaPages->addWidget(view);
         m_areaViews.append(view);
     }
     // Views made after the order panel would come after it for Tab: put them under their tabs.
-    QWidget* previous = m_areaTabs;
+    QWidget* previous = m_areaStrip->hasOverflow() ? static_cast<QWidget*>(m_areaStrip->moreBox()) : m_areaTabs;
+    if (m_areaStrip->hasOverflow())
+        QWidget::setTabOrder(m_areaTabs, previous);
     for (TablePosAreaTablesView* view : m_areaViews) {
         QWidget::setTabOrder(previous, view->gridView());
         previous = view->gridView();
     }
-    m_areaTabs->setCurrentIndex(0);
     m_areaPages->setCurrentIndex(0);
-    m_shownAreas = areas;
+}
+
+TablePosAreaTablesView* TablePosScreen::makeAreaView(const PosArea& area)
+{
+    auto* view = new TablePosAreaTablesView(
+        m_container, area.areaId, area.areaName, m_device,
+        [this](QString areaId, QString areaName, PosTable table) {
+            async::detach(m_controller->handleTableSelected(std::move(areaId), std::move(areaName), std::move(table)),
+                          QStringLiteral("TablePosScreen: choose a table"));
+        },
+        m_areaPages);
+    view->setObjectName(QStringLiteral("areaTablesView_") + area.areaId);
+    return view;
+}
+
+void TablePosScreen::showArea(int item)
+{
+    const int tab = m_areaStrip->tabOf(item);
+    if (tab < 0 || tab >= m_areaViews.size() || item >= m_shownAreas.size())
+        return;
+    const PosArea& area = m_shownAreas.at(item);
+    if (m_areaViews.at(tab)->areaId() != area.areaId) {
+        TablePosAreaTablesView* old = m_areaViews.at(tab);
+        TablePosAreaTablesView* view = makeAreaView(area);
+        m_areaPages->insertWidget(tab, view);
+        m_areaPages->removeWidget(old);
+        old->deleteLater();
+        m_areaViews[tab] = view;
+        QWidget* before = tab > 0 ? static_cast<QWidget*>(m_areaViews.at(tab - 1)->gridView()) : m_areaStrip->moreBox();
+        QWidget::setTabOrder(before, view->gridView());
+        renderOrderBits();
+    }
+    m_areaPages->setCurrentIndex(tab);
 }
 
 void TablePosScreen::renderOrderBits()

@@ -26,6 +26,8 @@ class QTabBar;
 
 namespace brix {
 
+class BoundedTabBar;
+
 class Clock;
 class LoadFailureView;
 class OrderRepository;
@@ -107,6 +109,9 @@ private:
 
     void render();
     void renderTables(const QList<PosArea>& areas);
+    TablePosAreaTablesView* makeAreaView(const PosArea& area);
+    // The area (an index into m_shownAreas) in its tab; the picked tab gets its view anew.
+    void showArea(int item);
     void renderOrderBits();
     void applyLooks();
     void buildLargeLayout();
@@ -137,7 +142,8 @@ private:
     QTabBar* m_mainTabs = nullptr;
     QStackedWidget* m_leftPages = nullptr;
     QWidget* m_tablesPage = nullptr;
-    QTabBar* m_areaTabs = nullptr;
+    BoundedTabBar* m_areaStrip = nullptr;
+    QTabBar* m_areaTabs = nullptr;  // the strip's tabs
     QStackedWidget* m_areaPages = nullptr;
     QList<TablePosAreaTablesView*> m_areaViews;
     QList<PosArea> m_shownAreas;

@@ -9,6 +9,7 @@
 #include "core/utils/number_formatter.h"
 #include "localization/app_localizations.h"
 #include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "printouts/label_print/pos_label_print_order_utils.h"
 #include "sales/providers/sales_data_providers.h"
@@ -1218,6 +1219,9 @@ QCoro::Task<> TablePosScreenController::showMobileTransferTableDialog()
     }
     if (!guard)
         co_return;
+    // Each area's tables are one request: a floor of thousands of areas offers the first ones.
+    if (areas.size() > posAllTablesAreaLimit)
+        areas = areas.first(posAllTablesAreaLimit);
     QList<std::optional<QList<PosTable>>> tables;
     for (const PosArea& area : areas) {
         std::optional<QList<PosTable>> list;

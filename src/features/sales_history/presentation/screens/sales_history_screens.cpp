@@ -3,6 +3,7 @@
 #include "common_widgets/decorated_box.h"
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/themed_text.h"
+#include "core/utils/number_formatter.h"
 #include "core/account/session_providers.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
@@ -351,6 +352,12 @@ void InvoiceHubScreen::render()
 
     const InvoiceLookupState state = m_consumer.watch(invoiceLookupControllerProvider(m_controller->params()));
     m_refresh->setEnabled(!state.isLoading);
+    // A long range loads page by page: say how far it got.
+    if (state.isLoading && state.expectedInvoices > state.loadedInvoices)
+        m_subtitle->setText(salesHistorySubtitle(m_controller->from(), m_controller->to()) + QStringLiteral(" · ")
+                            + t(texts::loadingInvoices)
+                                  .arg(NumberFormatter::formatNumber(double(state.loadedInvoices)),
+                                       NumberFormatter::formatNumber(double(state.expectedInvoices))));
     const bool preparing = !state.error && !prepareRows(state.invoices);
     m_reportTab->setData(state.isLoading || preparing, state.error, m_rows.figures, m_controller->from(), t, *m_device);
     m_lookupTab->setData(state.isLoading || preparing, state.error, m_rows, m_controller->from(), t);

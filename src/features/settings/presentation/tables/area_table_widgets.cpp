@@ -4,6 +4,7 @@
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
+#include "core/utils/bounded_text.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
@@ -365,9 +366,17 @@ void AreaTableRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
                 lines << fm.elidedText(rest, Qt::ElideRight, trailingWidth);
                 break;
             }
-            int cut = rest.size();
-            while (cut > 1 && fm.horizontalAdvance(rest.left(cut)) > trailingWidth)
-                --cut;
+            // The longest start that fits, found by halving.
+            int low = 1;
+            int high = int(rest.size());
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (fm.horizontalAdvance(rest.left(middle)) <= trailingWidth)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            int cut = low;
             const int space = rest.left(cut).lastIndexOf(QLatin1Char(' '));
             if (space > 0)
                 cut = space;
@@ -410,6 +419,11 @@ AreaTableListShell::AreaTableListShell(const QString& prefix, const QString& lis
     list->setFrameShape(QFrame::NoFrame);
     list->setMouseTracking(true);
     list->setUniformItemSizes(chevrons);
+    // Rows of two heights are measured a batch at a time, so a long list never holds the window.
+    if (!chevrons) {
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(200);
+    }
     list->viewport()->setAutoFillBackground(false);
     m_body = new AreaTableBodyStack(prefix, list, this);
     connect(m_body, &AreaTableBodyStack::retryRequested, this, &AreaTableListShell::retryRequested);
@@ -447,6 +461,11 @@ void AreaTableListShell::setAdding(bool adding)
 
 void AreaTableListShell::show(const AreaTableBody& body, QList<AreaTableListModel::Row> rows)
 {
+    // Names of megabytes would be measured at every paint: cut before they reach the list.
+    for (AreaTableListModel::Row& row : rows) {
+        row.title = boundedText(row.title);
+        row.trailing = boundedText(row.trailing);
+    }
     m_model->setRows(std::move(rows));
     m_body->show(body);
 }

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
 
+#include "common_widgets/bounded_tab_bar.h"
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
@@ -17,7 +18,11 @@
 #include "localization/localization_extension.h"
 #include "platform/async/detach.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QListView>
+#include <QSignalBlocker>
+#include <QStringListModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -31,6 +36,14 @@
 #include <cmath>
 
 namespace brix {
+
+namespace {
+
+// Area tabs shown before the rest are left to the area list beside them.
+constexpr int kLayoutAreaTabLimit = 12;
+
+}  // namespace
+
 
 namespace floorTexts = area_table_texts;
 
@@ -296,7 +309,25 @@ StoreTableLayoutConfigScreen::StoreTableLayoutConfigScreen(ProviderContainer& co
     m_addArea->setIconSize(QSize(28, 28));
     m_addArea->setIcon(QIcon(areaTableIconPixmap(AreaTableIcon::addCircle, colors.primary, 28)));
     m_addArea->setCursor(Qt::PointingHandCursor);
+    // Thousands of areas make no tab each: the first ones are tabs, all are in the list.
+    m_moreAreas = new QComboBox(m_areaBar);
+    m_moreAreas->setObjectName(QStringLiteral("tableLayoutMoreAreas"));
+    m_moreAreas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_moreAreas->setMinimumContentsLength(14);
+    auto* moreView = new QListView(m_moreAreas);
+    moreView->setUniformItemSizes(true);
+    m_moreAreas->setView(moreView);
+    m_moreAreasModel = new QStringListModel(m_moreAreas);
+    m_moreAreas->setModel(m_moreAreasModel);
+    m_moreAreas->hide();
+    const auto pickArea = [this](int index) {
+        if (index >= 0 && index < m_shownAreas.size())
+            m_controller->selectArea(m_shownAreas.at(index).areaId);
+    };
+    connect(m_moreAreas, &QComboBox::activated, this, pickArea);
+    connect(m_moreAreas, &QComboBox::currentIndexChanged, this, pickArea);
     barLayout->addWidget(m_tabScroll, 1);
+    barLayout->addWidget(m_moreAreas);
     barLayout->addWidget(m_addArea);
 
     // Grid, or its progress ring, or the load error.
@@ -459,28 +490,65 @@ void StoreTableLayoutConfigScreen::render()
     const std::optional<QString> selected = m_controller->settleSelection(areas);
     m_areasProgress->setVisible(areasValue.isLoading() && !areasValue.hasValue());
 
-    if (areas != m_shownAreas) {
+    // The first areas have tabs; one past them gets a tab while it is the selected one.
+    std::optional<QString> extra;
+    int selectedIndex = -1;
+    if (selected) {
+        for (int i = 0; i < areas.size(); ++i) {
+            if (areas[i].areaId == *selected) {
+                selectedIndex = i;
+                break;
+            }
+        }
+        if (selectedIndex >= kLayoutAreaTabLimit)
+            extra = selected;
+    }
+    if (areas != m_shownAreas || extra != m_extraTabAreaId) {
         for (TableLayoutAreaTab* tab : m_tabButtons) {
             tab->hide();
             tab->deleteLater();
         }
         m_tabButtons.clear();
-        for (int i = 0; i < areas.size(); ++i) {
+        m_tabAreaIndexes.clear();
+        QList<int> tabbed;
+        for (int i = 0; i < std::min<int>(int(areas.size()), kLayoutAreaTabLimit); ++i)
+            tabbed.append(i);
+        if (extra)
+            tabbed.append(selectedIndex);
+        for (int place = 0; place < tabbed.size(); ++place) {
+            const int i = tabbed[place];
             auto* tab = new TableLayoutAreaTab(m_tabs);
             tab->setObjectName(QStringLiteral("tableLayoutAreaTab_%1").arg(i));
-            tab->setText(areas[i].areaName);
+            tab->setText(BoundedTabBar::shownText(areas[i].areaName));
             const PosArea area = areas[i];
             connect(tab, &TableLayoutAreaTab::clicked, this, [this, area] { m_controller->selectArea(area.areaId); });
             connect(tab, &TableLayoutAreaTab::editRequested, this, [this, area] {
                 async::detach(m_controller->editArea(area), QStringLiteral("table layout: edit area"));
             });
-            m_tabLayout->insertWidget(1 + i, tab);
+            m_tabLayout->insertWidget(1 + place, tab);
             m_tabButtons.append(tab);
+            m_tabAreaIndexes.append(i);
+        }
+        if (areas != m_shownAreas) {
+            QStringList names;
+            if (areas.size() > kLayoutAreaTabLimit) {
+                names.reserve(areas.size());
+                for (const PosArea& area : areas)
+                    names.append(BoundedTabBar::shownText(area.areaName));
+            }
+            const QSignalBlocker blocker(m_moreAreas);
+            m_moreAreasModel->setStringList(names);
+            m_moreAreas->setVisible(areas.size() > kLayoutAreaTabLimit);
         }
         m_shownAreas = areas;
+        m_extraTabAreaId = extra;
+    }
+    if (m_moreAreas->isVisible() && selectedIndex >= 0) {
+        const QSignalBlocker blocker(m_moreAreas);
+        m_moreAreas->setCurrentIndex(selectedIndex);
     }
     for (int i = 0; i < m_tabButtons.size(); ++i)
-        m_tabButtons[i]->setSelected(selected && areas[i].areaId == *selected);
+        m_tabButtons[i]->setSelected(selected && areas[m_tabAreaIndexes[i]].areaId == *selected);
 
     if (!selected && areasValue.hasError() && !areasValue.isLoading() && !areasValue.hasValue()) {
         // An outage is no floor without areas.

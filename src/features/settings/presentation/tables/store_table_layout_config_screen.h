@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "features/settings/presentation/tables/area_table_controllers.h"
 #include "platform/routing/router.h"
 #include "platform/state/state.h"
@@ -13,6 +15,9 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
+
+class QComboBox;
+class QStringListModel;
 
 namespace brix {
 
@@ -112,7 +117,11 @@ private:
     QWidget* m_tabs;
     QHBoxLayout* m_tabLayout;
     QList<TableLayoutAreaTab*> m_tabButtons;
+    QList<int> m_tabAreaIndexes;       // the area each tab stands for
     QList<PosArea> m_shownAreas;
+    std::optional<QString> m_extraTabAreaId;  // a picked area past the first ones, in a tab of its own
+    QComboBox* m_moreAreas;            // every area, when there are more than the tabs show
+    QStringListModel* m_moreAreasModel;
     ProgressRing* m_areasProgress;
     QToolButton* m_addArea;
     QStackedWidget* m_gridStack;

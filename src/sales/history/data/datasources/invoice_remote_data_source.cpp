@@ -10,6 +10,7 @@
 #include "core/utils/date_formatter.h"
 #include "platform/async/off_the_loop.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace brix {
@@ -148,22 +149,56 @@ QCoro::Task<sales_history::InvoiceDto> InvoiceRemoteDataSource::updateInvoice(QS
 
 QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(
     QString accountKey, qint64 locationId, std::optional<QDateTime> fromDate, std::optional<QDateTime> toDate,
-    std::optional<QString> query)
+    std::optional<QString> query, SearchProgress progress)
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
-        auto request = client->post(QStringLiteral("/api/invoice/search"),
-                                    HttpBody{searchBody(fromDate, toDate, query)},
-                                    Json{{"locationId", locationId}});
-        HttpResponse reply = co_await request;
-        const Json& checked = requireObjectReply(reply);
-        // A refusal that carries no invoices is a failure, not a day without sales.
-        if (member(checked, "data").is_null())
-            ensureReplySucceeded(reply);
-        // A range of a busy store holds tens of thousands of invoices: built off the loop.
-        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
-        auto building = async::runOffTheLoopIf(large, [body = std::move(reply.data)] { return invoicesOfSearchReply(body); });
-        QList<sales_history::InvoiceDto> invoices = co_await building;
+        QList<sales_history::InvoiceDto> invoices;
+        QSet<QString> seen;
+        qint64 total = -1;
+        const qint64 pageSize = m_searchPageSize;
+        for (qint64 page = 1;; ++page) {
+            // A year of a busy store is over the reply limit in one answer: the same search,
+            // a page at a time.
+            auto request = client->post(QStringLiteral("/api/invoice/search"),
+                                        HttpBody{searchBody(fromDate, toDate, query, page, pageSize)},
+                                        Json{{"locationId", locationId}});
+            HttpResponse reply = co_await request;
+            const Json& checked = requireObjectReply(reply);
+            if (member(checked, "data").is_null()) {
+                // A refusal that carries no invoices is a failure, not a day without sales.
+                if (page == 1)
+                    ensureReplySucceeded(reply);
+                break;
+            }
+            if (page == 1) {
+                const Json& count = member(checked, "count");
+                if (count.is_number_integer() || count.is_number_unsigned())
+                    total = count.get<qint64>();
+                if (total > kMaxSearchInvoices)
+                    throw InvoiceRangeTooLargeException(total);
+            }
+            // A range of a busy store holds tens of thousands of invoices: built off the loop.
+            const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+            auto building =
+                async::runOffTheLoopIf(large, [body = std::move(reply.data)] { return invoicesOfSearchReply(body); });
+            QList<sales_history::InvoiceDto> rows = co_await building;
+            const qsizetype received = rows.size();
+            for (sales_history::InvoiceDto& row : rows) {
+                if (row.id) {
+                    if (seen.contains(*row.id))
+                        continue;
+                    seen.insert(*row.id);
+                }
+                invoices.append(std::move(row));
+            }
+            if (invoices.size() > kMaxSearchInvoices)
+                throw InvoiceRangeTooLargeException(std::max<qint64>(total, invoices.size()));
+            if (progress)
+                progress(invoices.size(), std::max<qint64>(total, invoices.size()));
+            if (received < pageSize || (total >= 0 && invoices.size() >= total))
+                break;
+        }
         co_return invoices;
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to search invoices: ")));
@@ -183,8 +218,15 @@ QCoro::Task<> InvoiceRemoteDataSource::deleteInvoice(QString accountKey, qint64 
     }
 }
 
+InvoiceRangeTooLargeException::InvoiceRangeTooLargeException(qint64 invoices)
+    : AppException(QStringLiteral("Too many invoices in the range: %1").arg(invoices), QStringLiteral("RANGE_TOO_LARGE")),
+      m_invoices(invoices)
+{
+}
+
 Json InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime>& fromDate,
-                                         const std::optional<QDateTime>& toDate, const std::optional<QString>& query)
+                                         const std::optional<QDateTime>& toDate, const std::optional<QString>& query,
+                                         qint64 pageNumber, qint64 pageSize)
 {
     Json params = Json::object();
     if (query && !query->isEmpty())
@@ -200,7 +242,7 @@ Json InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime>& fromDat
     }
     filter["disp_status"] = Json{{"notEqual", "3"}};
     params["filter"] = std::move(filter);
-    params["paging"] = Json{{"pageNumber", 1}, {"pageSize", 999999}};
+    params["paging"] = Json{{"pageNumber", pageNumber}, {"pageSize", pageSize}};
     return Json{{"params", std::move(params)}};
 }
 

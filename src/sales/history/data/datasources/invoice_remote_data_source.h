@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exceptions/app_exception.h"
 #include "sales/history/data/models/invoice_dto.h"
 #include "platform/json/json.h"
 
@@ -8,12 +9,26 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace brix {
 
 class ApiClientRegistry;
+
+// A search whose range holds more invoices than one search loads
+// (InvoiceRemoteDataSource::kMaxSearchInvoices); nothing of it is shown. Code
+// "RANGE_TOO_LARGE".
+class InvoiceRangeTooLargeException : public AppException {
+public:
+    explicit InvoiceRangeTooLargeException(qint64 invoices);
+    const char* className() const noexcept override { return "InvoiceRangeTooLargeException"; }
+    qint64 invoices() const { return m_invoices; }
+
+private:
+    qint64 m_invoices;
+};
 
 // The back office's invoices as the sales history and the selling screen read and save
 // them. Failures: time-outs TimeoutException, no connection or a cancelled request
@@ -24,15 +39,35 @@ class InvoiceRemoteDataSource {
 public:
     explicit InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
+    // Invoices asked for in one page of a search. The back office writes an invoice in about
+    // 1.1 KB, so a page is some 22 MB: a third of the reply limit, and read well inside the
+    // request deadline on a slow line.
+    static constexpr qint64 kSearchPageSize = 20000;
+    // Most invoices one search loads. A café selling 300 invoices a day makes 110,000 in a
+    // year; this holds that with room, while the decoded list (a few KB an invoice) stays
+    // well under a gigabyte. A larger range is refused as a whole rather than shown in part,
+    // so that no total is ever short.
+    static constexpr qint64 kMaxSearchInvoices = 150000;
+    // Told after each page: the invoices loaded so far and the range's whole count.
+    using SearchProgress = std::function<void(qint64 loaded, qint64 total)>;
+
+    // Invoices per page of a search: kSearchPageSize, fewer where a test pages a short list.
+    void setSearchPageSize(qint64 invoices) { m_searchPageSize = invoices > 0 ? invoices : kSearchPageSize; }
+    qint64 searchPageSize() const { return m_searchPageSize; }
+
     // POST "/api/invoice/search?locationId=<store>" with {"params": {"searchText" (a
     // non-empty query, untrimmed), "filter": {"invoice_date" (from the start of the from day
     // and / or to the end of the to day, when given), "disp_status" {"notEqual": "3"}},
-    // "paging": page 1 of 999999}}. The rows under "data" (or "data"."data"); "success" is
-    // not read. ServerException "Invalid response format" for a reply that is not an object.
+    // "paging": page n of searchPageSize()}}, page after page until a page comes back short or
+    // the reply's "count" is reached, each decoded off the loop. An invoice met twice (the
+    // pages moved while they were read) is kept once. The rows under "data" (or
+    // "data"."data"); "success" is not read. ServerException "Invalid response format" for a
+    // reply that is not an object; InvoiceRangeTooLargeException past kMaxSearchInvoices.
     QCoro::Task<QList<sales_history::InvoiceDto>> searchInvoices(QString accountKey, qint64 locationId,
                                                                  std::optional<QDateTime> fromDate,
                                                                  std::optional<QDateTime> toDate,
-                                                                 std::optional<QString> query);
+                                                                 std::optional<QString> query,
+                                                                 SearchProgress progress = {});
     // GET "/api/invoice/<id>" (the store id is not sent): the reply's "data" object,
     // normalised. ServerException "Invalid response format" for a reply that is not an
     // object, "Invoice not found" when "data" is not an object.
@@ -54,12 +89,14 @@ public:
     static QString textForm(const Json& value);
     // The search request's body.
     static Json searchBody(const std::optional<QDateTime>& fromDate, const std::optional<QDateTime>& toDate,
-                           const std::optional<QString>& query);
+                           const std::optional<QString>& query, qint64 pageNumber = 1,
+                           qint64 pageSize = kSearchPageSize);
     // The invoices of a search reply's object body: normalised and read, in order.
     static QList<sales_history::InvoiceDto> invoicesOfSearchReply(const Json& body);
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;
+    qint64 m_searchPageSize = kSearchPageSize;
 };
 
 }  // namespace brix

@@ -18,10 +18,11 @@ InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<InvoiceRemoteDataSo
 QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accountKey, qint64 locationId,
                                                                   std::optional<QDateTime> fromDate,
                                                                   std::optional<QDateTime> toDate,
-                                                                  std::optional<QString> query)
+                                                                  std::optional<QString> query,
+                                                                  std::function<void(qint64, qint64)> progress)
 {
     auto search = m_dataSource->searchInvoices(std::move(accountKey), locationId, std::move(fromDate),
-                                               std::move(toDate), std::move(query));
+                                               std::move(toDate), std::move(query), std::move(progress));
     QList<InvoiceDto> rows = co_await search;
     const bool large = rows.size() >= largeInvoiceList;
     auto converting = async::runOffTheLoopIf(large, [rows = std::move(rows)] {

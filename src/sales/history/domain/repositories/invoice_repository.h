@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace brix::sales_history {
@@ -18,11 +19,14 @@ class InvoiceRepository {
 public:
     virtual ~InvoiceRepository() = default;
 
-    // The invoices of the range (either end optional) matching the query, in the server's order.
+    // The invoices of the range (either end optional) matching the query, in the server's
+    // order. A long range comes in pages: `progress` hears the invoices loaded so far and the
+    // range's whole count after each.
     virtual QCoro::Task<QList<Invoice>> searchInvoices(QString accountKey, qint64 locationId,
                                                        std::optional<QDateTime> fromDate = std::nullopt,
                                                        std::optional<QDateTime> toDate = std::nullopt,
-                                                       std::optional<QString> query = std::nullopt) = 0;
+                                                       std::optional<QString> query = std::nullopt,
+                                                       std::function<void(qint64, qint64)> progress = {}) = 0;
     virtual QCoro::Task<> deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId) = 0;
     // The saved invoice as the server answered it.
     virtual QCoro::Task<Invoice> updateInvoice(QString accountKey, qint64 locationId, QString invoiceId,

@@ -118,6 +118,46 @@ private slots:
         QCOMPARE(f.invoicePosts().first().jsonBody()["cashAmount"], Json(PaymentFixture::kGrandTotal));
     }
 
+    // The invoice's answer trickles in: the cashier leaves the sheet with Esc at once, and
+    // at the request's deadline the sale counts as an answer lost on the way: queued, told
+    // over the selling screen, the table freed, and sent again under its key, so that the
+    // back office holds it once.
+    void leaveWhileTheAnswerTrickles()
+    {
+        f.takeOrder();
+        const QString reference = *f.controller->orderCode();
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                              brix::testing::Failure::trickle(100));
+        showPanel(QSize(1366, 800));
+        QSignalSpy completed(panel, &OrderSummaryPanel::paymentCompleted);
+        panel->openPayment();
+        QTRY_VERIFY(openSheet());
+        UnifiedPaymentSheet* sheet = openSheet();
+        QTRY_VERIFY(sheet->findChild<QLineEdit*>(QStringLiteral("paymentCashField"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(f.invoicePosts().size(), 1);
+        QVERIFY(sheet->isPayInFlight());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!openSheet());
+        QCOMPARE(completed.count(), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 10000);
+        QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công (đang chờ đồng bộ)"}));
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QTRY_COMPARE(f.hooks.shown.size(), 1);
+
+        QTRY_VERIFY(!f.sync->lock()->isHeld(PaymentFixture::kKey));
+        f.clock->advance(std::chrono::minutes(10));
+        brix::testing::wait(f.sync->pushOnly(PaymentFixture::kKey));
+        QTRY_VERIFY(!f.sync->lock()->isHeld(PaymentFixture::kKey));
+        QVERIFY(f.unsentOnDisk().empty());
+        QCOMPARE(f.storedWithReference(reference), 1);
+        const auto posts = f.invoicePosts();
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.last().header(QStringLiteral("Idempotency-Key")),
+                 posts.first().header(QStringLiteral("Idempotency-Key")));
+    }
+
     // On a phone the order panel sits in the order sheet: the payment sheet is the bottom
     // sheet, and a payment closes the order sheet once the receipt preview was shown.
     void phonePaysFromTheOrderSheet()

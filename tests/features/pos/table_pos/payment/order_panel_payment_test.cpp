@@ -25,6 +25,7 @@ enum class PaymentServerBehaviour {
     answers500,
     storesThenDrops,
     answersAfterTimeOut,
+    storesThenTrickles,
     downThenBack,
     // A 200 that is not the back office's answer: a café's log-in page (the sale never got
     // through), an empty or malformed body, a proxy's page after the back office stored it.
@@ -231,6 +232,8 @@ private slots:
             << PaymentServerBehaviour::storesThenDrops << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("answers after the client's time-out")
             << PaymentServerBehaviour::answersAfterTimeOut << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+        QTest::newRow("stores, then the answer trickles past its deadline")
+            << PaymentServerBehaviour::storesThenTrickles << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("down, then back") << PaymentServerBehaviour::downThenBack
                                          << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
         QTest::newRow("log-in page with 200") << PaymentServerBehaviour::portalPage
@@ -263,6 +266,9 @@ private slots:
             break;
         case PaymentServerBehaviour::answersAfterTimeOut:
             brix::testing::answerInvoiceCreateSlowly(*f.office.server, 1500);
+            break;
+        case PaymentServerBehaviour::storesThenTrickles:
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::trickle(100));
             break;
         case PaymentServerBehaviour::downThenBack:
             f.office.server->close();

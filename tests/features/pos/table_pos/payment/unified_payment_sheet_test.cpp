@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace brix;
@@ -322,7 +323,6 @@ private slots:
         click("paymentVoucherTile");
         click("paymentCashPay");
         QTest::keyClick(sheet, Qt::Key_Return);
-        QTest::keyClick(sheet, Qt::Key_Escape);
         sheet->payCash();
         QCOMPARE(calls.size(), 1);
         QVERIFY(sheet->isVisible());
@@ -338,6 +338,43 @@ private slots:
         QCOMPARE(calls.size(), 2);
         answers.complete(1, true);
         QTRY_VERIFY(!sheet->isVisible());
+    }
+
+    // Esc, or a tap outside, leaves the sheet while the payment runs: nothing is sent again,
+    // and the payment's answer is still heard, recorded or not.
+    void leftWhilePaying_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("Esc, then recorded") << "esc" << true;
+        QTest::newRow("Esc, then refused") << "esc" << false;
+        QTest::newRow("a tap outside, then recorded") << "outside" << true;
+    }
+    void leftWhilePaying()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, paid);
+        holdAnswers = true;
+        open(120000);
+        QSignalSpy ended(sheet.data(), &UnifiedPaymentSheet::payEnded);
+        enter();
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(sheet->isPayInFlight());
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(sheet->result(), int(QDialog::Rejected));
+        QVERIFY(sheet->isPayInFlight());
+        QCOMPARE(calls.size(), 1);
+
+        answers.complete(0, paid);
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toBool(), paid);
+        QVERIFY(!sheet->isPayInFlight());
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(calls.size(), 1);
     }
 
     // The tiles pay the whole total whatever the cash field or split form hold.

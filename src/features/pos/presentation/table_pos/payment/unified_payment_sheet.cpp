@@ -14,6 +14,7 @@
 #include "platform/async/detach.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -983,6 +984,7 @@ void UnifiedPaymentSheet::runPay(OrderPaymentMethod method, double amount, std::
         bar->hide();
         bar->deleteLater();
     }
+    m_payInFlight = true;
     render();
     async::detach(runPayTask(method, amount, breakdown), QStringLiteral("UnifiedPaymentSheet: pay"));
 }
@@ -1002,19 +1004,23 @@ QCoro::Task<> UnifiedPaymentSheet::runPayTask(OrderPaymentMethod method, double 
     }
     if (!guard)
         co_return;
+    m_payInFlight = false;
     if (paid) {
-        accept();
+        // Left while paying: it is closed already.
+        if (isVisible())
+            accept();
+        emit payEnded(true);
         co_return;
     }
     m_isPaying = false;
     render();
+    emit payEnded(false);
 }
 
 void UnifiedPaymentSheet::reject()
 {
-    // A payment on its way finishes first: its outcome decides whether the sheet closes.
-    if (m_isPaying)
-        return;
+    // Leaving never cancels a payment on its way: it goes on, and its outcome is told over
+    // the selling screen. The cashier is never held by an answer that does not come.
     QDialog::reject();
 }
 
@@ -1165,7 +1171,8 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
     const auto connection = QObject::connect(
         &payment, &OrderPanelPayment::messageShown, sheet,
         [guard, screenGuard](TablePosMessageKind kind, const QString& text, bool afterPayment) {
-            QWidget* host = afterPayment || !guard ? screenGuard.data() : static_cast<QWidget*>(guard.data());
+            const bool overSheet = !afterPayment && guard && guard->isVisible();
+            QWidget* host = overSheet ? static_cast<QWidget*>(guard.data()) : screenGuard.data();
             if (!host)
                 return;
             const AppColors c = AppThemeData::current().colors();
@@ -1190,6 +1197,12 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
     Q_UNUSED(connection);
     auto opening = openTablePosDialog(sheet);
     co_await opening;
+    // Left while paying: the sheet (and the way of its messages) stays until the payment
+    // ends, and the receipt preview follows it as usual.
+    if (guard && guard->isPayInFlight()) {
+        auto ending = qCoro(guard.data(), &UnifiedPaymentSheet::payEnded);
+        co_await ending;
+    }
     if (guard)
         guard->deleteLater();
     if (!paymentGuard)

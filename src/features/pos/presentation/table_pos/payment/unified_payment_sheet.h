@@ -4,6 +4,8 @@
 // payment split between two methods, and, always, full payment by card or by voucher. It
 // only collects the cashier's choice; the pay callback checks and records it. It covers its
 // window (the dimmed rest closes it): a centred dialog, or a bottom sheet on phones.
+// Esc (or a tap outside) leaves it even while a payment runs: the payment goes on and its
+// outcome is told over the selling screen.
 //
 // Children by object name: paymentSheetCard, paymentSheetClose, paymentSheetTitle,
 // paymentSheetTotal, paymentSplitSwitch, paymentCashField, paymentCashPay,
@@ -78,6 +80,8 @@ public:
     double total() const { return m_total; }
     bool isPhoneSheet() const { return m_spec.isPhone; }
     bool isPaying() const { return m_isPaying; }
+    // The pay callback has not answered yet.
+    bool isPayInFlight() const { return m_payInFlight; }
     bool isSplitMode() const { return m_isSplitMode; }
     OrderPaymentMethod splitPrimaryMethod() const { return m_splitPrimary; }
     OrderPaymentMethod splitSecondaryMethod() const { return m_splitSecondary; }
@@ -92,6 +96,10 @@ public:
     void payCash();
     void paySplit();
     void runPay(OrderPaymentMethod method, double amount, std::optional<PaymentBreakdown> breakdown = std::nullopt);
+
+signals:
+    // The pay callback answered (true: recorded), whether or not the sheet is still shown.
+    void payEnded(bool paid);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +133,7 @@ private:
     OrderPaymentMethod m_splitSecondary = OrderPaymentMethod::card;
     bool m_isSplitMode = false;
     bool m_isPaying = false;
+    bool m_payInFlight = false;
     QWidget* m_card = nullptr;
     std::optional<QPoint> m_swipeFrom;  // where a press on a phone sheet began
     Ui* m_ui = nullptr;

@@ -6,11 +6,14 @@
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "core/utils/bounded_text.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QAbstractListModel>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -21,6 +24,48 @@
 #include <algorithm>
 
 namespace brix {
+
+namespace {
+
+// The options of a long filter list, the chosen one ticked.
+class PhoneFilterOptionsModel : public QAbstractListModel {
+public:
+    PhoneFilterOptionsModel(const QList<TablePosPhoneFilterOption>& options, QObject* parent)
+        : QAbstractListModel(parent)
+    {
+        const AppColors colors = AppThemeData::current().colors();
+        m_checked = GlyphIcon::icon(Glyph::radioChecked, colors.primary, 22);
+        m_unchecked = GlyphIcon::icon(Glyph::radioUnchecked, colors.textSecondary, 22);
+        m_labels.reserve(options.size());
+        for (const TablePosPhoneFilterOption& option : options) {
+            m_labels.append(boundedText(option.label));
+            m_selected.append(option.selected);
+        }
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_labels.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_labels.size())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return m_labels.at(index.row());
+        case Qt::DecorationRole:
+            return m_selected.at(index.row()) ? m_checked : m_unchecked;
+        default:
+            return {};
+        }
+    }
+
+private:
+    QStringList m_labels;
+    QList<bool> m_selected;
+    QIcon m_checked;
+    QIcon m_unchecked;
+};
+
+}  // namespace
 
 TablePosPhoneFilterSheet::TablePosPhoneFilterSheet(TablePosPhoneFilterSheetContent content, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_content(std::move(content))
@@ -125,6 +170,30 @@ void TablePosPhoneFilterSheet::showContent()
         applyTextStyle(message, theme.bodyStyle().withColor(colors.textSecondary));
         m_body = message;
         column->addWidget(message);
+    } else if (m_content.options.size() > kMaxOptionButtons) {
+        auto* list = new QListView(m_card);
+        list->setObjectName(QStringLiteral("phoneFilterSheetList"));
+        list->setFrameShape(QFrame::NoFrame);
+        list->setUniformItemSizes(true);
+        list->setIconSize(QSize(22, 22));
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideRight);
+        list->setStyleSheet(QStringLiteral("QListView { background: transparent; color: %1; }"
+                                           "QListView::item { min-height: 44px; padding: 0 12px; border-radius: 10px; }"
+                                           "QListView::item:hover { background: %2; }"
+                                           "QListView::item:selected { background: %2; color: %3; }")
+                                .arg(QtThemeStyle::css(colors.textPrimary), QtThemeStyle::css(colors.surfaceVariant),
+                                     QtThemeStyle::css(colors.primary)));
+        list->setModel(new PhoneFilterOptionsModel(m_content.options, list));
+        connect(list, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
+        connect(list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+        const auto selected = std::find_if(m_content.options.cbegin(), m_content.options.cend(),
+                                           [](const TablePosPhoneFilterOption& option) { return option.selected; });
+        const int current = selected == m_content.options.cend() ? 0 : int(selected - m_content.options.cbegin());
+        list->setCurrentIndex(list->model()->index(current, 0));
+        list->setFocus();
+        m_body = list;
+        column->addWidget(list, 1);
     } else {
         auto* scroll = new QScrollArea(m_card);
         scroll->setFrameShape(QFrame::NoFrame);

@@ -38,6 +38,9 @@ public:
     // The option tapped; set when the sheet was accepted.
     const std::optional<TablePosPhoneFilterOption>& chosen() const { return m_chosen; }
     void choose(int optionIndex);
+    // Up to this many options are buttons; a longer list is one list view over the options
+    // (phoneFilterSheetList), so that thousands of areas make no widget each.
+    static constexpr int kMaxOptionButtons = 40;
     // Shows other options (the list finished loading while the sheet was open).
     void setContent(TablePosPhoneFilterSheetContent content);
     QWidget* card() const { return m_card; }

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_tables_pane.h"
 
 #include "common_widgets/load_failure_view.h"
+#include "common_widgets/bounded_tab_bar.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/active_theme.h"
@@ -26,6 +27,8 @@ enum PhoneTablesPage { kPhoneTablesProgress = 0, kPhoneTablesMessage = 1, kPhone
 constexpr TextPair kPhoneTablesFailedTitle{"Không tải được danh sách bàn.", "Could not load the tables."};
 constexpr int kPhoneTablesGap = 10;
 constexpr int kPhoneTablesPadding = 12;
+// Sections shown without an area filter: a phone screen holds a few areas' tables.
+constexpr qsizetype kPhoneAreaSectionLimit = 12;
 
 }  // namespace
 
@@ -196,11 +199,16 @@ void TablePosPhoneTablesPane::render()
                                         AppLocalizations::of()(kTablePosOpenOrdersFailedTitle));
     m_openOrdersFailure->setVisible(openOrdersFailed);
 
-    QHash<QString, TablePosPhoneAreaTables> tablesByArea;
     std::exception_ptr tablesError;
+    // A section (and a request) per area only for the first areas; the area filter
+    // reaches any of them.
+    QList<PosArea> areas;
     for (const PosArea& area : m_areas) {
-        if (m_areaFilterId && area.areaId != *m_areaFilterId)
-            continue;
+        if (m_areaFilterId ? area.areaId == *m_areaFilterId : areas.size() < kPhoneAreaSectionLimit)
+            areas.append(area);
+    }
+    QHash<QString, TablePosPhoneAreaTables> tablesByArea;
+    for (const PosArea& area : areas) {
         const AsyncValue<QList<PosTable>> tables = m_consumer.watch(posTablesProvider(area.areaId));
         TablePosPhoneAreaTables entry;
         entry.loading = !tables.hasValue() && !tables.hasError();
@@ -210,7 +218,7 @@ void TablePosPhoneTablesPane::render()
             tablesError = tables.error();
         tablesByArea.insert(area.areaId, entry);
     }
-    const TablePosPhoneTablesView view = tablePosPhoneTables(m_areas, tablesByArea, m_areaFilterId, m_searchText);
+    const TablePosPhoneTablesView view = tablePosPhoneTables(areas, tablesByArea, m_areaFilterId, m_searchText);
     // Tables that failed to load are never "no tables": a failure page, or a strip over the
     // areas that did load.
     const QString failedTitle = AppLocalizations::of()(kPhoneTablesFailedTitle);
@@ -277,7 +285,7 @@ void TablePosPhoneTablesPane::render()
             applyLooks();
         }
         section->area = shown.area;
-        section->title->setText(shown.area.areaName.toUpper());
+        section->title->setText(BoundedTabBar::shownText(shown.area.areaName).toUpper());
         section->model->setTables(shown.tables, occupied);
         section->model->setOccupancyKnown(!openOrdersFailed);
         section->model->setSelectedTableId(m_selectedTableId);
