@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-Q_DECLARE_METATYPE(brix::testing::Failure)
 
 using namespace brix;
 using brix::testing::Failure;
