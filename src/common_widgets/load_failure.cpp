@@ -18,6 +18,8 @@ constexpr TextPair kLoadFailureRefused{"Máy chủ từ chối yêu cầu. Vui l
                             "The server refused the request. Please try again later."};
 constexpr TextPair kLoadFailureUnreadable{"Không đọc được dữ liệu máy chủ trả về.",
                                "The server's answer could not be read."};
+constexpr TextPair kLoadFailureSessionEnded{"Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.",
+                                 "The sign-in has expired. Please sign in again."};
 
 // A ServerException without a status is either a refusal the back office worded itself
 // ("success": false) or a reply the data source could not read; the latter carry the
@@ -34,7 +36,57 @@ bool loadFailureReadsAsUnreadable(const QString& message)
     return false;
 }
 
+// The client's own fallbacks and anything that reads like a developer's text are not a
+// reason a person can act on.
+bool readsAsShopWords(const QString& message)
+{
+    const QString text = message.trimmed();
+    if (text.isEmpty() || !text.contains(QLatin1Char(' ')) || loadFailureReadsAsUnreadable(text))
+        return false;
+    static const char* const developerWords[] = {"Exception", "Error", "error", "Code:", "Bad state", "timeout",
+                                                 "Timeout", "Connection", "Unauthorized", "status", "null"};
+    for (const char* word : developerWords) {
+        if (text.contains(QLatin1String(word)))
+            return false;
+    }
+    return text.size() <= 300;
+}
+
 }  // namespace
+
+std::optional<QString> backOfficeReason(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const UnauthorizedException&) {
+        return std::nullopt;
+    } catch (const ValidationException& e) {
+        if (readsAsShopWords(e.message()))
+            return e.message().trimmed();
+    } catch (const ServerException& e) {
+        const int status = e.code() ? e.code()->toInt() : 0;
+        const bool refusal = !e.code() || (status >= 400 && status < 500);
+        if (refusal && readsAsShopWords(e.message()))
+            return e.message().trimmed();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+QString describeActionFailure(const std::exception_ptr& error, const QString& tag)
+{
+    const LoadFailureKind kind = loadFailureKind(error);
+    const QString internals = exceptionText(error);
+    logger().warning(QStringLiteral("Action failed: ") + internals, tag, error);
+    qDebug().noquote() << tag + QStringLiteral(": action failed:") << internals.left(500);
+    if (kind == LoadFailureKind::refused) {
+        if (std::optional<QString> reason = backOfficeReason(error))
+            return *reason;
+    }
+    return loadFailureMessage(kind);
+}
 
 LoadFailureKind loadFailureKind(const std::exception_ptr& error)
 {
@@ -47,7 +99,7 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
     } catch (const NetworkException&) {
         return LoadFailureKind::noConnection;
     } catch (const UnauthorizedException&) {
-        return LoadFailureKind::refused;
+        return LoadFailureKind::sessionEnded;
     } catch (const NotFoundException&) {
         return LoadFailureKind::refused;
     } catch (const ValidationException&) {
@@ -65,6 +117,8 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
         case HttpErrorKind::Cancelled:
             return LoadFailureKind::noConnection;
         case HttpErrorKind::BadResponse:
+            if (e.response() && e.response()->statusCode == 401)
+                return LoadFailureKind::sessionEnded;
             return LoadFailureKind::refused;
         case HttpErrorKind::Unknown:
             return e.response() ? LoadFailureKind::unreadable : LoadFailureKind::noConnection;
@@ -85,6 +139,7 @@ QString loadFailureMessage(LoadFailureKind kind)
     case LoadFailureKind::noConnection: return l(kLoadFailureNoConnection);
     case LoadFailureKind::timeout: return l(kLoadFailureTimeout);
     case LoadFailureKind::refused: return l(kLoadFailureRefused);
+    case LoadFailureKind::sessionEnded: return l(kLoadFailureSessionEnded);
     case LoadFailureKind::unreadable: break;
     }
     return l(kLoadFailureUnreadable);
