@@ -62,4 +62,9 @@ void ensureReplySucceeded(const HttpResponse& response,
 // answer is never read as an empty list.
 void ensureReadableReply(const HttpResponse& response);
 
+// The records' list of a list reply: its "data", or "data"."data" of a paged reply. A body
+// without one (an object where the list belongs, the list missing) throws ServerException
+// "Invalid response format": an answer of the wrong shape is never an empty list.
+const Json& recordListOf(const Json& body);
+
 }  // namespace brix

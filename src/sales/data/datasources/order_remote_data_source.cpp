@@ -1,5 +1,7 @@
 #include "sales/data/datasources/order_remote_data_source.h"
 
+#include "core/network/remote_error_mapper.h"
+
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
@@ -55,11 +57,8 @@ double lenientAmount(const Json& value)
 // The object elements of "data", or of "data"."data"; other elements are dropped.
 QList<Json> orderRows(const Json& body)
 {
-    const Json& data = member(body, "data");
-    const Json& list = data.is_object() ? member(data, "data") : data;
+    const Json& list = recordListOf(body);
     QList<Json> rows;
-    if (!list.is_array())
-        return rows;
     for (const Json& row : list) {
         if (row.is_object())
             rows.append(row);
