@@ -70,6 +70,18 @@ std::optional<QString> backOfficeReason(const std::exception_ptr& error)
         const bool refusal = !e.code() || (status >= 400 && status < 500);
         if (refusal && readsAsShopWords(e.message()))
             return e.message().trimmed();
+    } catch (const HttpError& e) {
+        // A refusal the client did not map: the reply's own "message".
+        const std::optional<HttpResponse>& reply = e.response();
+        if (e.kind() == HttpErrorKind::BadResponse && reply && reply->statusCode != 401 && reply->statusCode < 500
+            && reply->data.is_object()) {
+            const auto message = reply->data.find("message");
+            if (message != reply->data.end() && message->is_string()) {
+                const QString text = QString::fromStdString(message->get<std::string>());
+                if (readsAsShopWords(text))
+                    return text.trimmed();
+            }
+        }
     } catch (...) {
     }
     return std::nullopt;
