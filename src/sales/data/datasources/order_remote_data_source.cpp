@@ -79,6 +79,16 @@ std::exception_ptr OrderRemoteDataSource::handleDioError(std::exception_ptr erro
         std::rethrow_exception(error);
     } catch (const HttpError& httpError) {
         if (!httpError.response()) {
+            // A late answer or one too large to read is no missing connection.
+            switch (httpError.kind()) {
+            case HttpErrorKind::ConnectTimeout:
+            case HttpErrorKind::ReceiveTimeout:
+                return std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout")));
+            case HttpErrorKind::ResponseTooLarge:
+                return std::make_exception_ptr(ServerException(QStringLiteral("Response too large")));
+            default:
+                break;
+            }
             return std::make_exception_ptr(NetworkException(
                 httpError.message().isEmpty() ? QStringLiteral("Network error") : httpError.message()));
         }
@@ -259,8 +269,9 @@ QCoro::Task<Json> OrderRemoteDataSource::mergeTableOrders(QString accountKey, qi
 PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersResponse(const Json& body)
 {
     PendingOrdersSearchResult result;
+    // Not the back office's object: an unreadable answer, never a store without open orders.
     if (!body.is_object())
-        return result;
+        throw ServerException(QStringLiteral("Invalid response format"));
     const Json& success = member(body, "success");
     if (success.is_boolean() && !success.get<bool>())
         throw ServerException(firstText(body, {"message"}).value_or(QStringLiteral("search-pending failed")));
