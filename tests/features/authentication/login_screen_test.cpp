@@ -81,16 +81,19 @@ class LoginScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void failuresShowTheGenericSentenceAndStoreNothing_data()
+    // Each failure says its kind, never one sentence for all, and nothing is stored.
+    void failuresSayTheirKindAndStoreNothing_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("wrong password") << "password";
-        QTest::newRow("server down") << "down";
-        QTest::newRow("time-out") << "timeout";
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("wrong password") << "password" << "Chưa xác thực. Vui lòng đăng nhập lại.";
+        QTest::newRow("server down") << "down" << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
+        QTest::newRow("time-out") << "timeout" << "Máy chủ không trả lời kịp. Vui lòng thử lại.";
     }
-    void failuresShowTheGenericSentenceAndStoreNothing()
+    void failuresSayTheirKindAndStoreNothing()
     {
         QFETCH(QString, failure);
+        QFETCH(QString, sentence);
         // Short time-outs, so the time-out case ends quickly.
         SignInBackOffice office({authServiceProvider.overrideWith([](Ref& ref) {
             auto dataSourceFor = [](const QString& env) {
@@ -115,7 +118,7 @@ private slots:
         QVERIFY(host.loading());
         QVERIFY(!host.find<QPushButton>(QStringLiteral("loginSubmitButton"))->isEnabled());
         QTRY_VERIFY(!host.loading());
-        QCOMPARE(host.snackText(), QStringLiteral("Đã xảy ra lỗi. Vui lòng thử lại."));
+        QCOMPARE(host.snackText(), sentence);
         QCOMPARE(host.router.location(), QStringLiteral("/login"));
         QCOMPARE(office.storedAccounts().size(), std::size_t(0));
         QCOMPARE(testing::wait(office.container->read(accountStorageProvider)->getRememberedLoginCredentials()),
