@@ -146,7 +146,11 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
 
 QString loadFailureMessage(LoadFailureKind kind)
 {
-    const AppLocalizations& l = AppLocalizations::of();
+    return loadFailureMessage(kind, AppLocalizations::of());
+}
+
+QString loadFailureMessage(LoadFailureKind kind, const AppLocalizations& l)
+{
     switch (kind) {
     case LoadFailureKind::noConnection: return l(kLoadFailureNoConnection);
     case LoadFailureKind::timeout: return l(kLoadFailureTimeout);

@@ -28,8 +28,9 @@ struct LoadFailure {
 // error by its kind, anything else (parse errors, bad states) as an unreadable answer.
 LoadFailureKind loadFailureKind(const std::exception_ptr& error);
 
-// The short text of a kind in the active language.
+// The short text of a kind in the active language, or in the one given.
 QString loadFailureMessage(LoadFailureKind kind);
+QString loadFailureMessage(LoadFailureKind kind, const AppLocalizations& l);
 
 // Maps a failure for the screen and writes its internals to the log under `tag`.
 LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& tag);

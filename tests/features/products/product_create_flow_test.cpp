@@ -126,7 +126,8 @@ private slots:
     {
         ProductCreateRig rig(std::nullopt, false);
         rig.load();
-        QCOMPARE(rig.form->metaError(), std::optional<QString>(QStringLiteral("session")));
+        QCOMPARE(rig.form->metaError(),
+                 std::optional<QString>(QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.")));
         QVERIFY(rig.form->canSave());
         QVERIFY(rig.form->toppings().isEmpty());
         rig.fill(QStringLiteral("Trà"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("1")}});
@@ -141,7 +142,8 @@ private slots:
         rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/catalog/product-category/search"),
                                 Failure::status(500, QStringLiteral("Lỗi máy chủ")));
         rig.load();
-        QCOMPARE(rig.form->metaError(), std::optional<QString>(QStringLiteral("AppException: Lỗi máy chủ (Code: 500)")));
+        // The kind in the shop's words, never the exception's text form.
+        QCOMPARE(rig.form->metaError(), std::optional<QString>(QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
         QVERIFY(rig.form->units().isEmpty());
         QVERIFY(rig.form->menus().isEmpty());
         rig.fill(QStringLiteral("Trà"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("1")}});

@@ -1,5 +1,7 @@
 #include "features/products/presentation/product_forms/product_create_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
@@ -14,6 +16,10 @@
 #include <map>
 
 namespace brix {
+
+namespace {
+constexpr TextPair kNoProductUnits{"Cửa hàng chưa có đơn vị sản phẩm.", "The store has no product units yet."};
+}  // namespace
 
 namespace form_texts = product_form_texts;
 using product_forms::SwitchItem;
@@ -100,7 +106,7 @@ QCoro::Task<> ProductCreateController::loadMeta()
     const std::optional<CreateSession> session = createSession(m_container);
     if (!session) {
         m_loadingMeta = false;
-        m_metaError = QStringLiteral("session");
+        m_metaError = loadFailureMessage(LoadFailureKind::sessionEnded);
         emit changed();
         co_return;
     }
@@ -131,10 +137,10 @@ QCoro::Task<> ProductCreateController::loadMeta()
         applyStoreDefaults();
         m_loadingMeta = false;
         if (m_units.isEmpty())
-            m_metaError = QStringLiteral("no_units");
+            m_metaError = AppLocalizations::of()(kNoProductUnits);
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ProductCreateController")).message;
         if (!self)
             co_return;
         m_loadingMeta = false;
@@ -180,7 +186,7 @@ QCoro::Task<> ProductCreateController::loadExtraData()
         m_loadingToppings = false;
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ProductCreateController")).message;
         if (!self)
             co_return;
         m_loadingToppings = false;
