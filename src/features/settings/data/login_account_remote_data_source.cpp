@@ -98,7 +98,7 @@ QCoro::Task<> LoginAccountRemoteDataSource::updatePassword(QString accountKey, Q
     const HttpResponse response = co_await request;
     const Json& reply = response.data;
     if (!reply.is_object())
-        throw StateError(QStringLiteral("update_password_failed"));
+        throw StateError(QStringLiteral("update_password_invalid_response"));
     if (!replyFlagTrue(record_json::member(reply, "success")))
         throw StateError(replyMessageOr(reply, "update_password_failed"));
 }
