@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace brix {
 
 namespace {
@@ -62,6 +64,13 @@ std::optional<QString> backOfficeReason(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const UnauthorizedException&) {
         return std::nullopt;
+    } catch (const StateError& e) {
+        // Some sources carry a refusal's reason in a state error; their own codes and
+        // developer texts are not reasons, and neither is anything in plain ASCII.
+        const QString text = e.message();
+        const bool written = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+        if (written && readsAsShopWords(text))
+            return text.trimmed();
     } catch (const ValidationException& e) {
         if (readsAsShopWords(e.message()))
             return e.message().trimmed();
@@ -93,10 +102,8 @@ QString describeActionFailure(const std::exception_ptr& error, const QString& ta
     const QString internals = exceptionText(error);
     logger().warning(QStringLiteral("Action failed: ") + internals, tag, error);
     qDebug().noquote() << tag + QStringLiteral(": action failed:") << internals.left(500);
-    if (kind == LoadFailureKind::refused) {
-        if (std::optional<QString> reason = backOfficeReason(error))
-            return *reason;
-    }
+    if (std::optional<QString> reason = backOfficeReason(error))
+        return *reason;
     return loadFailureMessage(kind);
 }
 
@@ -120,6 +127,11 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
         if (e.code())
             return LoadFailureKind::refused;
         return loadFailureReadsAsUnreadable(e.message()) ? LoadFailureKind::unreadable : LoadFailureKind::refused;
+    } catch (const StateError& e) {
+        // The client registry without a session for the account.
+        if (e.message().startsWith(QLatin1String("No active session")))
+            return LoadFailureKind::sessionEnded;
+        return LoadFailureKind::unreadable;
     } catch (const HttpError& e) {
         switch (e.kind()) {
         case HttpErrorKind::ConnectTimeout:

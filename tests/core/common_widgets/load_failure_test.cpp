@@ -141,6 +141,12 @@ private slots:
             kLoadFailureSessionEndedVi);
         row("bad state", std::make_exception_ptr(StateError(QStringLiteral("Invalid user response"))), kLoadFailureUnreadableVi);
         row("too large", std::make_exception_ptr(ServerException(QStringLiteral("Response too large"))), kLoadFailureUnreadableVi);
+        row("reason in a state error", std::make_exception_ptr(StateError(QStringLiteral("Số điện thoại đã được dùng"))),
+            "Số điện thoại đã được dùng");
+        row("code in a state error", std::make_exception_ptr(StateError(QStringLiteral("update_user_failed"))),
+            kLoadFailureUnreadableVi);
+        row("no session for the account", std::make_exception_ptr(StateError(QStringLiteral("No active session for account 9"))),
+            kLoadFailureSessionEndedVi);
     }
     void actionFailures()
     {

@@ -341,7 +341,8 @@ private slots:
         screen.resize(kStaffPhone);
         screen.show();
         QVERIFY(staffSettleUntil([&] { return screen.controller().error().has_value(); }));
-        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("staffListErrorText"))->text(), QStringLiteral("No session"));
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("staffListErrorText"))->text(),
+                 QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
         QCOMPARE(office.server->requestCount(), 0);
     }
 

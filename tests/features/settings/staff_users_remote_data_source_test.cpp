@@ -246,15 +246,20 @@ private slots:
         QVERIFY(!request.queryItems.contains(QStringLiteral("x")));
     }
 
+    // What the staff pages show is the back office's own reason for a refusal, else the kind:
+    // never a piece of the reply or the transport's text.
     void failureTexts_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("text");
-        QTest::newRow("reply message") << 500 << R"({"success":false,"message":"Máy chủ bận"})" << "Máy chủ bận";
-        QTest::newRow("numeric message") << 400 << R"({"message":42})" << "42";
-        QTest::newRow("null message") << 404 << R"({"message":null})" << "";
-        QTest::newRow("no object") << 502 << "Bad Gateway" << "";
+        const QString refused = QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        QTest::newRow("refused with a reason") << 400 << R"({"success":false,"message":"Nhân viên đang có ca làm"})"
+                                               << "Nhân viên đang có ca làm";
+        QTest::newRow("server error with a message") << 500 << R"({"success":false,"message":"Máy chủ bận"})" << refused;
+        QTest::newRow("numeric message") << 400 << R"({"message":42})" << refused;
+        QTest::newRow("null message") << 404 << R"({"message":null})" << refused;
+        QTest::newRow("no object") << 502 << "Bad Gateway" << refused;
     }
     void failureTexts()
     {
@@ -271,29 +276,17 @@ private slots:
             error = std::current_exception();
         }
         QVERIFY(error);
-        const QString shown = staffFailureText(error);
-        if (!text.isEmpty()) {
-            QCOMPARE(shown, text);
-        } else {
-            // The request error's own message.
-            try {
-                std::rethrow_exception(error);
-            } catch (const HttpError& failure) {
-                QCOMPARE(shown, failure.message().isEmpty() ? QString::fromUtf8(failure.what()) : failure.message());
-            }
-        }
-        QVERIFY(!shown.isEmpty());
+        QCOMPARE(staffFailureText(error), text);
     }
 
     void otherFailureTexts()
     {
         QCOMPARE(staffFailureText(std::make_exception_ptr(StateError(QStringLiteral("Invalid user data")))),
-                 QStringLiteral("Invalid user data"));
-        const auto server = std::make_exception_ptr(ServerException(QStringLiteral("Hỏng")));
-        QCOMPARE(staffFailureText(server), exceptionText(server));
-        // Without a session for the key the registry's state error is shown as it is.
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QCOMPARE(staffFailureText(std::make_exception_ptr(ServerException(QStringLiteral("Hỏng")))), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        // Without a session for the key the sign-in has ended.
         const QString text = failureOf([&] { testing::wait(source()->deleteUser(QStringLiteral("9"), {}, 1)); });
-        QCOMPARE(text, QStringLiteral("No active session for account 9"));
+        QCOMPARE(text, QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
     }
 
     void wholeNumbers_data()
