@@ -175,6 +175,20 @@ private slots:
         QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
     }
 
+    // When the products cannot be loaded the picker does not open over an empty list: the
+    // failure is said and nothing is sent.
+    void aFailedPickerListOpensNoPicker()
+    {
+        const QString path = QStringLiteral("/api/product/search-for-pos");
+        MenuPage page;
+        page.host.office.server->fail(QStringLiteral("*"), path, Failure::status(500), testing::FakeBackOffice::Always);
+        page.clickSlot(12);
+        QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
+        QCOMPARE(page.lastMessage(), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QVERIFY(!shownMenuDialog(QStringLiteral("menuItemPicker")));
+        QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
+    }
+
     // Picking a product for an empty slot saves the whole list with the new item.
     void pickerFillsAnEmptySlot()
     {
@@ -271,7 +285,8 @@ private slots:
         page.grid()->setFocus();
         QTest::keyClick(page.grid(), Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
-        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ bận"));
+        // A server error is said by its kind, not by the words of its reply.
+        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0)["item_id"].get<std::string>(),
                  std::string("101"));
     }
@@ -282,9 +297,11 @@ private slots:
     {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận")) << "Lỗi: Máy chủ bận";
+        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận")) << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("refused with success false")
-            << Failure::successFalse(QStringLiteral("Không có quyền xem menu")) << "Lỗi: Không có quyền xem menu";
+            << Failure::successFalse(QStringLiteral("Không có quyền xem menu")) << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+        QTest::newRow("no connection") << Failure::drop()
+                                       << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
     }
     void failedItemsShowTheFailureAndTakeNoEdits()
     {
