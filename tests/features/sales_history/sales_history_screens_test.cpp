@@ -196,6 +196,39 @@ private slots:
         }
     }
 
+    // A week of a busy store: the report and the lookup list show every invoice while the
+    // window keeps answering, from the moment the reply is sent until the rows are shown.
+    void aHugeInvoiceListKeepsTheWindowAnswering()
+    {
+        configure(QStringLiteral("1"));
+        const int rows = 20000;
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"), brix::testing::Failure::hugeList(rows));
+        brix::testing::Heartbeat beat;
+        QObject::connect(office.server.get(), &brix::testing::FakeBackOffice::answerSent, &beat,
+                         [&beat](const QString&, const QString& path) {
+                             if (path == QStringLiteral("/api/invoice/search"))
+                                 beat.mark();
+                         });
+        beat.start();
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY_WITH_TIMEOUT(!lookupState().isLoading && lookupState().invoices.size() == rows, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("invoiceReportCount")) != nullptr, 10000);
+        for (int i = 0; i < 20; ++i)
+            QTest::qWait(20);
+        beat.stop();
+        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
+
+        // The lookup is a view over the same rows.
+        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        settleSalesHistoryFrame();
+        auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), visible.size());
+    }
+
     void submittedSearchReachesTheBackOffice()
     {
         configure(QStringLiteral("1"));
