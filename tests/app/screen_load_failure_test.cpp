@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
@@ -303,11 +304,13 @@ private slots:
         QFETCH(QString, message);
         const TourScreen& tour = kTourScreens[screen];
         const QString location = QString::fromLatin1(tour.location);
-        QSet<QPair<QString, QString>> loads;
-        {
+        // The loads of a screen are found once, by opening it against a back office that answers.
+        static QHash<QString, QSet<QPair<QString, QString>>> found;
+        if (!found.contains(location)) {
             FailureTour clean;
-            loads = clean.loadsOf(location);
+            found.insert(location, clean.loadsOf(location));
         }
+        const QSet<QPair<QString, QString>> loads = found.value(location);
         const testing::Failure way = failure == 6 ? testing::Failure{testing::FakeReply::raw(QByteArray(), "application/json", 200)}
                                                   : testing::loadFailureCase(failure).failure;
         QVERIFY2(!loads.isEmpty(), qPrintable(location + QStringLiteral(" loads nothing: it belongs with the quiet screens")));
