@@ -6,9 +6,11 @@
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
+#include "core/model/record_json.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
+#include "features/products/presentation/product_forms/product_edit_rows.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
 #include "platform/async/detach.h"
@@ -441,10 +443,49 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
                 }
                 answeredWithoutId = !productId;
             } else if (body != sentBody) {
-                // Saved again after a failed step: the edits made since go as an update.
-                auto updating = source->updateProduct(session->accountKey, session->accountId, body,
+                // Saved again after a failed step: the edits made since go the way the product
+                // editor sends them, the product's own fields, then each size by its own request.
+                Json fields = body;
+                fields.erase("extra_product_unit_products");
+                fields.erase("default_price_row_unit_name");
+                auto updating = source->updateProduct(session->accountKey, session->accountId, fields,
                                                       session->locationId, *productId);
                 co_await updating;
+                auto reading = source->getProductUnitProducts(session->accountKey, session->locationId, *productId);
+                const QList<Json> stored = co_await reading;
+                const QString defaultUnit = QString::number(defaultUnitId);
+                product_edit::EditRow primaryRow{primary.text, true, false, defaultUnit, std::nullopt};
+                auto writingDefault = source->updateProductUnitProducts(
+                    session->accountKey, session->accountId, session->locationId,
+                    product_edit::defaultRowObject(primaryRow, *price, defaultUnit,
+                                                   product_edit::defaultOrigin(stored, defaultUnit)),
+                    *productId);
+                co_await writingDefault;
+                for (const Json& extra : body["extra_product_unit_products"]) {
+                    const QString unitId = record_json::valueText(record_json::member(extra, "product_unit_id"));
+                    std::optional<Json> origin;
+                    for (const Json& row : stored) {
+                        if (record_json::valueText(record_json::member(row, "product_unit_id")) == unitId
+                            && record_json::valueText(record_json::member(row, "default_unit")) != QStringLiteral("1"))
+                            origin = row;
+                    }
+                    product_forms::PriceRowText text{
+                        record_json::valueText(record_json::member(extra, "unit_name")),
+                        record_json::valueText(record_json::member(extra, "barcode")),
+                        record_json::valueText(record_json::member(extra, "price"))};
+                    const product_edit::EditRow row{text, false, !origin, unitId, origin};
+                    if (origin) {
+                        auto writing = source->updateProductUnitProducts(session->accountKey, session->accountId,
+                                                                         session->locationId,
+                                                                         product_edit::sizeRowObject(row), *productId);
+                        co_await writing;
+                    } else {
+                        auto creating = source->createProductUnitProducts(session->accountKey, session->accountId,
+                                                                          session->locationId,
+                                                                          product_edit::sizeRowObject(row), *productId);
+                        co_await creating;
+                    }
+                }
                 if (self)
                     m_sentBody = body;
             }
