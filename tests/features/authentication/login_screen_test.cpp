@@ -8,6 +8,7 @@
 #include "sign_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,12 +61,11 @@ struct LoginHost {
     {
         return screen()->findChild<W*>(name);
     }
+    // Types as a person does: a click into each field through the window, then the keys.
     void fill(const QString& user, const QString& password)
     {
-        find<QLineEdit>(QStringLiteral("loginUserNameField"))->clear();
-        find<QLineEdit>(QStringLiteral("loginPasswordField"))->clear();
-        QTest::keyClicks(find<QLineEdit>(QStringLiteral("loginUserNameField")), user);
-        QTest::keyClicks(find<QLineEdit>(QStringLiteral("loginPasswordField")), password);
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>(QStringLiteral("loginUserNameField")), user));
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>(QStringLiteral("loginPasswordField")), password));
     }
     QString snackText() const
     {
@@ -144,12 +144,11 @@ private slots:
         SignInBackOffice office;
         LoginHost host(*office.container);
         auto* user = host.find<QLineEdit>(QStringLiteral("loginUserNameField"));
-        user->setFocus();
-        QTest::keyClicks(user, SignInBackOffice::kOwner);
-        QTest::keyClick(user, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(user, SignInBackOffice::kOwner));
+        brix::testing::typeKey(Qt::Key_Return);
         auto* password = host.find<QLineEdit>(QStringLiteral("loginPasswordField"));
         QCOMPARE(host.screen()->focusWidget(), password);
-        QTest::keyClicks(password, SignInBackOffice::kDemoPassword);
+        brix::testing::typeText(SignInBackOffice::kDemoPassword);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         QTest::mouseClick(host.find<QToolButton>(QStringLiteral("loginPasswordVisibilityButton")), Qt::LeftButton);
         QCOMPARE(password->echoMode(), QLineEdit::Normal);

@@ -16,6 +16,7 @@
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QDir>
 #include <QLabel>
@@ -238,8 +239,7 @@ private slots:
         settleSalesHistoryFrame();
         auto* search = w.visible<QLineEdit>(QStringLiteral("invoiceLookupSearch"));
         const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size();
-        search->setFocus();
-        search->setText(QStringLiteral("Hùng"));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("Hùng")));
         settleSalesHistoryFrame();
         // Typing alone searches nothing.
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), searches);
