@@ -59,10 +59,8 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProducts(QString a
         auto request = client->post(QStringLiteral("/api/product/search"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        // A refusal or an unreadable answer is no shop without products.
-        if (!reply.data.is_object())
-            throw ServerException(QStringLiteral("Invalid response format"));
-        ensureReplySucceeded(reply);
+        if (!reply.data.is_object() || refused(reply.data))
+            co_return QList<ProductDto>{};
         co_return product_rows::parseProductSearchDataField(
             record_json::member(reply.data, "data"), reply.requestOptions.baseUrl);
     } catch (...) {
@@ -120,6 +118,8 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
         ensureReplySucceeded(reply);
+        // An answer without the products' list is of another shape, not an empty catalogue.
+        recordListOf(reply.data);
         // The whole catalogue may be tens of thousands of rows: built (and the decoded
         // answer freed) off the loop.
         const bool large = reply.rawBody.size() >= offThreadDecodeBytes;

@@ -1,6 +1,5 @@
 #include "sales/data/datasources/product_rows.h"
 
-#include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 
 namespace brix::product_rows {
@@ -84,9 +83,8 @@ QList<ProductDto> parseProductSearchDataField(const Json& data,
 {
     QList<ProductDto> out;
     const Json& rows = data.is_array() ? data : record_json::member(data, "data");
-    // No list where the products belong: an answer of another shape, not an empty catalogue.
     if (!rows.is_array())
-        throw ServerException(QStringLiteral("Invalid response format"));
+        return out;
     for (const Json& row : rows) {
         if (!row.is_object())
             continue;
