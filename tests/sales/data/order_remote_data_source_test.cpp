@@ -214,9 +214,13 @@ private slots:
         const HttpError silent(HttpErrorKind::Unknown, HttpRequestOptions{}, QString());
         QCOMPARE(describeFailure(OrderRemoteDataSource::handleDioError(std::make_exception_ptr(silent))),
                  QStringLiteral("NetworkException: Network error"));
+        // A late answer or one too large to read is no missing connection.
         const HttpError timeout(HttpErrorKind::ReceiveTimeout, HttpRequestOptions{}, QStringLiteral("Receive timeout"));
         QCOMPARE(describeFailure(OrderRemoteDataSource::handleDioError(std::make_exception_ptr(timeout))),
-                 QStringLiteral("NetworkException: Receive timeout"));
+                 QStringLiteral("TimeoutException: Request timeout [TIMEOUT]"));
+        const HttpError tooLarge(HttpErrorKind::ResponseTooLarge, HttpRequestOptions{}, QStringLiteral("Response too large"));
+        QCOMPARE(describeFailure(OrderRemoteDataSource::handleDioError(std::make_exception_ptr(tooLarge))),
+                 QStringLiteral("ServerException: Response too large"));
 
         // A dropped connection (the network layer resends once).
         office.server->fail(Failure::drop(), 2);
