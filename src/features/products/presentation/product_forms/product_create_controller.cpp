@@ -453,7 +453,11 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
                 co_await updating;
                 auto reading = source->getProductUnitProducts(session->accountKey, session->locationId, *productId);
                 const QList<Json> stored = co_await reading;
-                const QString defaultUnit = QString::number(defaultUnitId);
+                // The sizes are known by the ids the back office gave them.
+                const std::optional<Json> storedDefault = product_edit::findDefaultUnitProduct(stored);
+                const QString defaultUnit =
+                    storedDefault ? record_json::valueText(record_json::member(*storedDefault, "product_unit_id"))
+                                  : QString::number(defaultUnitId);
                 product_edit::EditRow primaryRow{primary.text, true, false, defaultUnit, std::nullopt};
                 auto writingDefault = source->updateProductUnitProducts(
                     session->accountKey, session->accountId, session->locationId,
@@ -462,13 +466,17 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
                     *productId);
                 co_await writingDefault;
                 for (const Json& extra : body["extra_product_unit_products"]) {
-                    const QString unitId = record_json::valueText(record_json::member(extra, "product_unit_id"));
+                    const QString sizeName = record_json::valueText(record_json::member(extra, "unit_name")).trimmed();
                     std::optional<Json> origin;
                     for (const Json& row : stored) {
-                        if (record_json::valueText(record_json::member(row, "product_unit_id")) == unitId
+                        if (record_json::valueText(record_json::member(row, "unit_name")).trimmed().compare(
+                                sizeName, Qt::CaseInsensitive) == 0
                             && record_json::valueText(record_json::member(row, "default_unit")) != QStringLiteral("1"))
                             origin = row;
                     }
+                    const QString unitId =
+                        origin ? record_json::valueText(record_json::member(*origin, "product_unit_id"))
+                               : record_json::valueText(record_json::member(extra, "product_unit_id"));
                     product_forms::PriceRowText text{
                         record_json::valueText(record_json::member(extra, "unit_name")),
                         record_json::valueText(record_json::member(extra, "barcode")),
