@@ -548,7 +548,8 @@ private slots:
         host.click(QStringLiteral("staffEditSaveButton"));
         QVERIFY(staffSettleUntil([&] { return staffShown(host, QStringLiteral("staffEditErrorText")); }));
         QCOMPARE(host.snackText(), QStringLiteral("Đã lưu nhân viên"));
-        QCOMPARE(host.find<QLabel>(QStringLiteral("staffEditErrorText"))->text(), QStringLiteral("Lỗi máy chủ"));
+        QCOMPARE(host.find<QLabel>(QStringLiteral("staffEditErrorText"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
     }
 
     void aRefusedSaveKeepsTheInput()

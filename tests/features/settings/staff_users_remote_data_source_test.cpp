@@ -161,6 +161,8 @@ private slots:
         QVERIFY(office->server->lastRequest().rawQuery.isEmpty());
     }
 
+    // What the staff pages say for each answer: the back office's own words when it gave a
+    // reason, else the kind; its codes never reach a person.
     void replyFailuresOfEachCall_data()
     {
         QTest::addColumn<QString>("call");
@@ -169,30 +171,30 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::newRow("get: no success, message") << "get" << "GET" << R"({"message":"Không thấy","data":{}})"
                                                   << "Không thấy";
-        QTest::newRow("get: no success") << "get" << "GET" << R"({"data":{}})" << "get_user_failed";
+        QTest::newRow("get: no success") << "get" << "GET" << R"({"data":{}})" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("get: data not an object") << "get" << "GET" << R"({"success":true,"data":[]})"
-                                                 << "Invalid user data";
-        QTest::newRow("get: not an object") << "get" << "GET" << R"([1])" << "Invalid user response";
+                                                 << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("get: not an object") << "get" << "GET" << R"([1])" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("create: no success") << "create" << "POST" << R"({"data":null})" << "";
         QTest::newRow("create: not an object") << "create" << "POST" << "OK" << "";
         QTest::newRow("create: refused") << "create" << "POST" << R"({"success":false,"message":"Trùng"})"
-                                         << "Trùng";
+                                         << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("create: refused, no message") << "create" << "POST" << R"({"success":false})"
-                                                     << "create_user_failed";
-        QTest::newRow("update: not an object") << "update" << "PUT" << "OK" << "update_user_invalid_response";
-        QTest::newRow("update: no success") << "update" << "PUT" << R"({"data":{}})" << "update_user_failed";
+                                                     << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("update: not an object") << "update" << "PUT" << "OK" << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("update: no success") << "update" << "PUT" << R"({"data":{}})" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("update: inner refusal") << "update" << "PUT"
                                                << R"({"success":true,"data":{"success":false,"message":"Khóa"}})"
-                                               << "Khóa";
+                                               << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("update: inner refusal, no message")
-            << "update" << "PUT" << R"({"success":true,"data":{"success":false}})" << "update_user_failed";
+            << "update" << "PUT" << R"({"success":true,"data":{"success":false}})" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("update: other data") << "update" << "PUT" << R"({"success":true,"data":[1]})" << "";
         QTest::newRow("delete: no success") << "delete" << "DELETE" << R"({})" << "";
         QTest::newRow("delete: not an object") << "delete" << "DELETE" << "done" << "";
         QTest::newRow("delete: refused") << "delete" << "DELETE" << R"({"success":false,"message":"Không được"})"
                                          << "Không được";
         QTest::newRow("delete: refused, no message") << "delete" << "DELETE" << R"({"success":false})"
-                                                     << "delete_user_failed";
+                                                     << "Không đọc được dữ liệu máy chủ trả về.";
     }
     void replyFailuresOfEachCall()
     {

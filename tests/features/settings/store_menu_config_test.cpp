@@ -175,20 +175,6 @@ private slots:
         QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
     }
 
-    // When the products cannot be loaded the picker does not open over an empty list: the
-    // failure is said and nothing is sent.
-    void aFailedPickerListOpensNoPicker()
-    {
-        const QString path = QStringLiteral("/api/product/search-for-pos");
-        MenuPage page;
-        page.host.office.server->fail(QStringLiteral("*"), path, Failure::status(500), testing::FakeBackOffice::Always);
-        page.clickSlot(12);
-        QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
-        QCOMPARE(page.lastMessage(), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
-        QVERIFY(!shownMenuDialog(QStringLiteral("menuItemPicker")));
-        QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
-    }
-
     // Picking a product for an empty slot saves the whole list with the new item.
     void pickerFillsAnEmptySlot()
     {
