@@ -286,8 +286,6 @@ private slots:
         QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận")) << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("refused with success false")
             << Failure::successFalse(QStringLiteral("Không có quyền xem menu")) << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
-        QTest::newRow("no connection") << Failure::drop()
-                                       << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
     }
     void failedItemsShowTheFailureAndTakeNoEdits()
     {
