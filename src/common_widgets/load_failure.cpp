@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace brix {
 
 namespace {
@@ -18,6 +20,8 @@ constexpr TextPair kLoadFailureRefused{"Máy chủ từ chối yêu cầu. Vui l
                             "The server refused the request. Please try again later."};
 constexpr TextPair kLoadFailureUnreadable{"Không đọc được dữ liệu máy chủ trả về.",
                                "The server's answer could not be read."};
+constexpr TextPair kLoadFailureSessionEnded{"Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.",
+                                 "The sign-in has expired. Please sign in again."};
 
 // A ServerException without a status is either a refusal the back office worded itself
 // ("success": false) or a reply the data source could not read; the latter carry the
@@ -34,7 +38,74 @@ bool loadFailureReadsAsUnreadable(const QString& message)
     return false;
 }
 
+// The client's own fallbacks and anything that reads like a developer's text are not a
+// reason a person can act on.
+bool readsAsShopWords(const QString& message)
+{
+    const QString text = message.trimmed();
+    if (text.isEmpty() || !text.contains(QLatin1Char(' ')) || loadFailureReadsAsUnreadable(text))
+        return false;
+    static const char* const developerWords[] = {"Exception", "Error", "error", "Code:", "Bad state", "timeout",
+                                                 "Timeout", "Connection", "Unauthorized", "status", "null"};
+    for (const char* word : developerWords) {
+        if (text.contains(QLatin1String(word)))
+            return false;
+    }
+    return text.size() <= 300;
+}
+
 }  // namespace
+
+std::optional<QString> backOfficeReason(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const UnauthorizedException&) {
+        return std::nullopt;
+    } catch (const StateError& e) {
+        // Some sources carry a refusal's reason in a state error; their own codes and
+        // developer texts are not reasons, and neither is anything in plain ASCII.
+        const QString text = e.message();
+        const bool written = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+        if (written && readsAsShopWords(text))
+            return text.trimmed();
+    } catch (const ValidationException& e) {
+        if (readsAsShopWords(e.message()))
+            return e.message().trimmed();
+    } catch (const ServerException& e) {
+        const int status = e.code() ? e.code()->toInt() : 0;
+        const bool refusal = !e.code() || (status >= 400 && status < 500);
+        if (refusal && readsAsShopWords(e.message()))
+            return e.message().trimmed();
+    } catch (const HttpError& e) {
+        // A refusal the client did not map: the reply's own "message".
+        const std::optional<HttpResponse>& reply = e.response();
+        if (e.kind() == HttpErrorKind::BadResponse && reply && reply->statusCode != 401 && reply->statusCode < 500
+            && reply->data.is_object()) {
+            const auto message = reply->data.find("message");
+            if (message != reply->data.end() && message->is_string()) {
+                const QString text = QString::fromStdString(message->get<std::string>());
+                if (readsAsShopWords(text))
+                    return text.trimmed();
+            }
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+QString describeActionFailure(const std::exception_ptr& error, const QString& tag)
+{
+    const LoadFailureKind kind = loadFailureKind(error);
+    const QString internals = exceptionText(error);
+    logger().warning(QStringLiteral("Action failed: ") + internals, tag, error);
+    qDebug().noquote() << tag + QStringLiteral(": action failed:") << internals.left(500);
+    if (std::optional<QString> reason = backOfficeReason(error))
+        return *reason;
+    return loadFailureMessage(kind);
+}
 
 LoadFailureKind loadFailureKind(const std::exception_ptr& error)
 {
@@ -47,7 +118,7 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
     } catch (const NetworkException&) {
         return LoadFailureKind::noConnection;
     } catch (const UnauthorizedException&) {
-        return LoadFailureKind::refused;
+        return LoadFailureKind::sessionEnded;
     } catch (const NotFoundException&) {
         return LoadFailureKind::refused;
     } catch (const ValidationException&) {
@@ -56,6 +127,11 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
         if (e.code())
             return LoadFailureKind::refused;
         return loadFailureReadsAsUnreadable(e.message()) ? LoadFailureKind::unreadable : LoadFailureKind::refused;
+    } catch (const StateError& e) {
+        // The client registry without a session for the account.
+        if (e.message().startsWith(QLatin1String("No active session")))
+            return LoadFailureKind::sessionEnded;
+        return LoadFailureKind::unreadable;
     } catch (const HttpError& e) {
         switch (e.kind()) {
         case HttpErrorKind::ConnectTimeout:
@@ -65,6 +141,8 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
         case HttpErrorKind::Cancelled:
             return LoadFailureKind::noConnection;
         case HttpErrorKind::BadResponse:
+            if (e.response() && e.response()->statusCode == 401)
+                return LoadFailureKind::sessionEnded;
             return LoadFailureKind::refused;
         case HttpErrorKind::Unknown:
             return e.response() ? LoadFailureKind::unreadable : LoadFailureKind::noConnection;
@@ -80,11 +158,16 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
 
 QString loadFailureMessage(LoadFailureKind kind)
 {
-    const AppLocalizations& l = AppLocalizations::of();
+    return loadFailureMessage(kind, AppLocalizations::of());
+}
+
+QString loadFailureMessage(LoadFailureKind kind, const AppLocalizations& l)
+{
     switch (kind) {
     case LoadFailureKind::noConnection: return l(kLoadFailureNoConnection);
     case LoadFailureKind::timeout: return l(kLoadFailureTimeout);
     case LoadFailureKind::refused: return l(kLoadFailureRefused);
+    case LoadFailureKind::sessionEnded: return l(kLoadFailureSessionEnded);
     case LoadFailureKind::unreadable: break;
     }
     return l(kLoadFailureUnreadable);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace brix {
 
@@ -14,6 +15,7 @@ enum class LoadFailureKind {
     timeout,       // the back office did not answer in time
     refused,       // the back office answered with a refusal (a status, "success": false)
     unreadable,    // an answer came but could not be read
+    sessionEnded,  // the back office no longer takes the account's sign-in
 };
 
 struct LoadFailure {
@@ -26,8 +28,9 @@ struct LoadFailure {
 // error by its kind, anything else (parse errors, bad states) as an unreadable answer.
 LoadFailureKind loadFailureKind(const std::exception_ptr& error);
 
-// The short text of a kind in the active language.
+// The short text of a kind in the active language, or in the one given.
 QString loadFailureMessage(LoadFailureKind kind);
+QString loadFailureMessage(LoadFailureKind kind, const AppLocalizations& l);
 
 // Maps a failure for the screen and writes its internals to the log under `tag`.
 LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& tag);
@@ -36,6 +39,15 @@ LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& 
 // "message"); empty for any other failure, and for a refusal that carries only a default,
 // a page or nothing a person can read.
 QString refusalServerMessage(const std::exception_ptr& error);
+
+// The words of a refusal when the back office gave its own reason (a "success": false or
+// a 4xx with a message meant for people), else nothing.
+std::optional<QString> backOfficeReason(const std::exception_ptr& error);
+
+// The one mapping of a failed action (a save, a delete, a sign-in) to the shop's words: the
+// back office's own reason for a refusal when it gave one, else the short text of the kind.
+// The internals go to the log under `tag`.
+QString describeActionFailure(const std::exception_ptr& error, const QString& tag);
 
 // The title over a failure when a screen gives none: "Không tải được dữ liệu".
 inline constexpr TextPair kLoadFailedTitle{"Không tải được dữ liệu", "Could not load the data"};

@@ -12,6 +12,7 @@
 #include "sign_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -63,10 +64,10 @@ struct RunningApp {
     {
         QTRY_VERIFY(visible<QLineEdit>(QStringLiteral("loginUserNameField")));
         auto* name = visible<QLineEdit>(QStringLiteral("loginUserNameField"));
-        QTest::keyClicks(name, user);
-        QTest::keyClick(name, Qt::Key_Return);
-        auto* password = visible<QLineEdit>(QStringLiteral("loginPasswordField"));
-        QTest::keyClicks(password, SignInBackOffice::kDemoPassword);
+        QVERIFY(brix::testing::clickAndType(name, user));
+        brix::testing::typeKey(Qt::Key_Return);
+        QVERIFY(visible<QLineEdit>(QStringLiteral("loginPasswordField"))->hasFocus());
+        brix::testing::typeText(SignInBackOffice::kDemoPassword);
         QTest::mouseClick(visible<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
     }
 };

@@ -182,8 +182,10 @@ private slots:
                                 "searchCatalogProductUnits"};
         for (const QString& op : lists) {
             const QString empty = op.startsWith("getProduct") && op.endsWith("Ids") ? "ids " : "list 0";
-            // The catalogue list is shown as it is: a refusal or an unreadable answer is a failure.
-            const bool catalogue = op == QLatin1String("searchProductsCatalog");
+            // The lists the forms and the catalogue show: a refusal or an unreadable answer is
+            // a failure, never an empty catalogue or a product without sizes.
+            const bool catalogue = op == QLatin1String("searchProductsCatalog") || op == QLatin1String("getProductUnitProducts")
+                                   || op.startsWith(QLatin1String("searchCatalog"));
             QTest::addRow("%s: success false", qPrintable(op))
                 << op << 200 << refused << (catalogue ? QStringLiteral("ServerException: Không có quyền") : empty);
             QTest::addRow("%s: not JSON", qPrintable(op))

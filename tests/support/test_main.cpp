@@ -47,5 +47,10 @@ int main(int argc, char* argv[])
         std::unique_ptr<QObject> testObject(factory());
         failures += QTest::qExec(testObject.get(), qtestArgs);
     }
+    // What the tests left to deferred deletion (replies, clients and their network
+    // managers) goes while the application still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return failures == 0 ? 0 : 1;
 }

@@ -167,4 +167,21 @@ void ensureReadableReply(const HttpResponse& response)
     ensureReplySucceeded(response);
 }
 
+const Json& recordListOf(const Json& body)
+{
+    if (body.is_object()) {
+        const auto data = body.find("data");
+        if (data != body.end()) {
+            if (data->is_array())
+                return *data;
+            if (data->is_object()) {
+                const auto inner = data->find("data");
+                if (inner != data->end() && inner->is_array())
+                    return *inner;
+            }
+        }
+    }
+    throw ServerException(QStringLiteral("Invalid response format"));
+}
+
 }  // namespace brix

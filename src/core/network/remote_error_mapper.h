@@ -76,4 +76,9 @@ bool isUnreadableReply(const std::exception_ptr& error);
 // answer is never read as an empty list.
 void ensureReadableReply(const HttpResponse& response);
 
+// The records' list of a list reply: its "data", or "data"."data" of a paged reply. A body
+// without one (an object where the list belongs, the list missing) throws ServerException
+// "Invalid response format": an answer of the wrong shape is never an empty list.
+const Json& recordListOf(const Json& body);
+
 }  // namespace brix

@@ -30,7 +30,13 @@ std::shared_ptr<QNetworkAccessManager> sharedNetworkAccessManager()
     thread_local std::weak_ptr<QNetworkAccessManager> shared;
     if (auto manager = shared.lock())
         return manager;
-    auto manager = std::make_shared<QNetworkAccessManager>();
+    // A manager deleted after the application object touches the application from its
+    // worker threads; a holder that outlives it (a client in a static, a frame left
+    // suspended) leaves the manager to the ending process instead.
+    auto manager = std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager, [](QNetworkAccessManager* m) {
+        if (QCoreApplication::instance())
+            delete m;
+    });
     shared = manager;
     // Kept between clients in the application's thread; released with the application
     // object, before static destruction would find no event loop.

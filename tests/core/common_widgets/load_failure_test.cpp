@@ -49,6 +49,7 @@ constexpr const char* kLoadFailureNoConnectionVi = "Không có kết nối tới
 constexpr const char* kLoadFailureTimeoutVi = "Máy chủ không trả lời kịp. Vui lòng thử lại.";
 constexpr const char* kLoadFailureRefusedVi = "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
 constexpr const char* kLoadFailureUnreadableVi = "Không đọc được dữ liệu máy chủ trả về.";
+constexpr const char* kLoadFailureSessionEndedVi = "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.";
 
 }  // namespace
 
@@ -74,8 +75,9 @@ private slots:
         row("status 500", std::make_exception_ptr(ServerException(QStringLiteral("Server error"), 500)), K::refused, kLoadFailureRefusedVi);
         row("success false", std::make_exception_ptr(ServerException(QStringLiteral("Operation failed"))), K::refused,
             kLoadFailureRefusedVi);
-        row("401", std::make_exception_ptr(UnauthorizedException(QStringLiteral("Unauthorized access"))), K::refused,
-            kLoadFailureRefusedVi);
+        row("401", std::make_exception_ptr(UnauthorizedException(QStringLiteral("Unauthorized access"))), K::sessionEnded,
+            kLoadFailureSessionEndedVi);
+        row("raw 401", loadFailureHttpError(HttpErrorKind::BadResponse, 401), K::sessionEnded, kLoadFailureSessionEndedVi);
         row("invalid format", std::make_exception_ptr(ServerException(QStringLiteral("Invalid response format"))),
             K::unreadable, kLoadFailureUnreadableVi);
         row("wrapped parse error",
@@ -108,6 +110,51 @@ private slots:
         QVERIFY(!failure.message.contains(QStringLiteral("Exception")));
     }
 
+    // A failed action says the back office's own reason for a refusal when it gave one a
+    // person can read, else the kind; codes, fallbacks and developer texts never show.
+    void actionFailures_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, std::exception_ptr error, const char* text) {
+            QTest::newRow(name) << error << QString::fromUtf8(text);
+        };
+        row("success false with a reason", std::make_exception_ptr(ServerException(QStringLiteral("Mã sản phẩm đã tồn tại"))),
+            "Mã sản phẩm đã tồn tại");
+        row("409 with a reason", std::make_exception_ptr(ServerException(QStringLiteral("Tên nhóm đã được dùng"), 409)),
+            "Tên nhóm đã được dùng");
+        row("validation with a reason", std::make_exception_ptr(ValidationException(QStringLiteral("Số điện thoại không hợp lệ"))),
+            "Số điện thoại không hợp lệ");
+        row("500 with its English text", std::make_exception_ptr(ServerException(QStringLiteral("Internal Server Error"), 500)),
+            kLoadFailureRefusedVi);
+        row("500 with a Vietnamese text", std::make_exception_ptr(ServerException(QStringLiteral("Lỗi máy chủ"), 500)),
+            kLoadFailureRefusedVi);
+        row("client fallback", std::make_exception_ptr(ServerException(QStringLiteral("Server error"))), kLoadFailureRefusedVi);
+        row("raw code", std::make_exception_ptr(ServerException(QStringLiteral("no_units"))), kLoadFailureRefusedVi);
+        row("not found code", std::make_exception_ptr(NotFoundException(QStringLiteral("not_found"))), kLoadFailureRefusedVi);
+        row("unreadable", std::make_exception_ptr(ServerException(QStringLiteral("Invalid response format"))),
+            kLoadFailureUnreadableVi);
+        row("no connection", std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection"))),
+            kLoadFailureNoConnectionVi);
+        row("time-out", std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))), kLoadFailureTimeoutVi);
+        row("session ended", std::make_exception_ptr(UnauthorizedException(QStringLiteral("Token không hợp lệ"))),
+            kLoadFailureSessionEndedVi);
+        row("bad state", std::make_exception_ptr(StateError(QStringLiteral("Invalid user response"))), kLoadFailureUnreadableVi);
+        row("too large", std::make_exception_ptr(ServerException(QStringLiteral("Response too large"))), kLoadFailureUnreadableVi);
+        row("reason in a state error", std::make_exception_ptr(StateError(QStringLiteral("Số điện thoại đã được dùng"))),
+            "Số điện thoại đã được dùng");
+        row("code in a state error", std::make_exception_ptr(StateError(QStringLiteral("update_user_failed"))),
+            kLoadFailureUnreadableVi);
+        row("no session for the account", std::make_exception_ptr(StateError(QStringLiteral("No active session for account 9"))),
+            kLoadFailureSessionEndedVi);
+    }
+    void actionFailures()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        QCOMPARE(describeActionFailure(error, QStringLiteral("LoadFailureTest")), text);
+    }
+
     void englishTexts()
     {
         AppLocalizations::activate(Locale{QStringLiteral("en"), {}});
@@ -116,6 +163,10 @@ private slots:
                  QStringLiteral("No connection to the server. Check the network and try again."));
         QCOMPARE(loadFailureMessage(LoadFailureKind::refused), QStringLiteral("The server refused the request. Please try again later."));
         QCOMPARE(loadFailureMessage(LoadFailureKind::unreadable), QStringLiteral("The server's answer could not be read."));
+        QCOMPARE(loadFailureMessage(LoadFailureKind::sessionEnded), QStringLiteral("The sign-in has expired. Please sign in again."));
+        QCOMPARE(describeActionFailure(std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))),
+                                       QStringLiteral("LoadFailureTest")),
+                 QStringLiteral("The server did not answer in time. Please try again."));
         LoadFailureView view(QStringLiteral("probe"));
         QCOMPARE(view.retryButton()->text(), QStringLiteral("Retry"));
     }

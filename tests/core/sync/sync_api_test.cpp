@@ -17,7 +17,6 @@ using brix::testing::OpenOffline;
 using brix::testing::SignedInBackOffice;
 using brix::testing::wait;
 
-Q_DECLARE_METATYPE(brix::testing::Failure)
 
 namespace {
 

@@ -159,27 +159,39 @@ private slots:
         QCOMPARE(p ? QString::fromUtf8(p->vi) : QString(), passwordMessage);
     }
 
+    // A failed sign-in says its kind in the active language, or the back office's reason.
     void failureSentences_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("sentence");
-        QTest::newRow("unauthorized message") << 0 << "Unauthorized. Please login again.";
-        QTest::newRow("network error") << 1 << "Network error. Please check your connection.";
-        QTest::newRow("time-out has none of the words") << 2 << "An error occurred. Please try again.";
-        QTest::newRow("no connection") << 3 << "An error occurred. Please try again.";
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("vi");
+        QTest::addColumn<QString>("en");
+        QTest::newRow("unauthorized") << std::make_exception_ptr(UnauthorizedException(QStringLiteral("Unauthorized access")))
+                                      << "Chưa xác thực. Vui lòng đăng nhập lại." << "Unauthorized. Please login again.";
+        QTest::newRow("no connection") << std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection")))
+                                       << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại."
+                                       << "No connection to the server. Check the network and try again.";
+        QTest::newRow("time-out") << std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout")))
+                                  << "Máy chủ không trả lời kịp. Vui lòng thử lại."
+                                  << "The server did not answer in time. Please try again.";
+        QTest::newRow("500") << std::make_exception_ptr(ServerException(QStringLiteral("Internal Server Error"), 500))
+                             << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."
+                             << "The server refused the request. Please try again later.";
+        QTest::newRow("refused with a reason")
+            << std::make_exception_ptr(ServerException(QStringLiteral("Tài khoản đã bị khoá"))) << "Tài khoản đã bị khoá"
+            << "Tài khoản đã bị khoá";
+        QTest::newRow("unreadable") << std::make_exception_ptr(StateError(QStringLiteral("Invalid user response")))
+                                    << "Không đọc được dữ liệu máy chủ trả về." << "The server's answer could not be read.";
     }
     void failureSentences()
     {
-        QFETCH(int, kind);
-        QFETCH(QString, sentence);
-        std::exception_ptr error;
-        switch (kind) {
-        case 0: error = std::make_exception_ptr(UnauthorizedException(QStringLiteral("Unauthorized access"))); break;
-        case 1: error = std::make_exception_ptr(NetworkException(QStringLiteral("Network error occurred"))); break;
-        case 2: error = std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))); break;
-        default: error = std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection"))); break;
-        }
-        QCOMPARE(QString::fromUtf8(loginFailureText(error).en), sentence);
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, vi);
+        QFETCH(QString, en);
+        QCOMPARE(loginFailureText(error), vi);
+        AppLocalizations::activate(Locale{QStringLiteral("en"), {}});
+        const QString english = loginFailureText(error);
+        AppLocalizations::activate(Locale{QStringLiteral("vi"), {}});
+        QCOMPARE(english, en);
     }
 
     void deviceClasses()

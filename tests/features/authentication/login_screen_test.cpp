@@ -8,6 +8,7 @@
 #include "sign_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,12 +61,11 @@ struct LoginHost {
     {
         return screen()->findChild<W*>(name);
     }
+    // Types as a person does: a click into each field through the window, then the keys.
     void fill(const QString& user, const QString& password)
     {
-        find<QLineEdit>(QStringLiteral("loginUserNameField"))->clear();
-        find<QLineEdit>(QStringLiteral("loginPasswordField"))->clear();
-        QTest::keyClicks(find<QLineEdit>(QStringLiteral("loginUserNameField")), user);
-        QTest::keyClicks(find<QLineEdit>(QStringLiteral("loginPasswordField")), password);
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>(QStringLiteral("loginUserNameField")), user));
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>(QStringLiteral("loginPasswordField")), password));
     }
     QString snackText() const
     {
@@ -81,16 +81,19 @@ class LoginScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void failuresShowTheGenericSentenceAndStoreNothing_data()
+    // Each failure says its kind, never one sentence for all, and nothing is stored.
+    void failuresSayTheirKindAndStoreNothing_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::newRow("wrong password") << "password";
-        QTest::newRow("server down") << "down";
-        QTest::newRow("time-out") << "timeout";
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("wrong password") << "password" << "Chưa xác thực. Vui lòng đăng nhập lại.";
+        QTest::newRow("server down") << "down" << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
+        QTest::newRow("time-out") << "timeout" << "Máy chủ không trả lời kịp. Vui lòng thử lại.";
     }
-    void failuresShowTheGenericSentenceAndStoreNothing()
+    void failuresSayTheirKindAndStoreNothing()
     {
         QFETCH(QString, failure);
+        QFETCH(QString, sentence);
         // Short time-outs, so the time-out case ends quickly.
         SignInBackOffice office({authServiceProvider.overrideWith([](Ref& ref) {
             auto dataSourceFor = [](const QString& env) {
@@ -115,7 +118,7 @@ private slots:
         QVERIFY(host.loading());
         QVERIFY(!host.find<QPushButton>(QStringLiteral("loginSubmitButton"))->isEnabled());
         QTRY_VERIFY(!host.loading());
-        QCOMPARE(host.snackText(), QStringLiteral("Đã xảy ra lỗi. Vui lòng thử lại."));
+        QCOMPARE(host.snackText(), sentence);
         QCOMPARE(host.router.location(), QStringLiteral("/login"));
         QCOMPARE(office.storedAccounts().size(), std::size_t(0));
         QCOMPARE(testing::wait(office.container->read(accountStorageProvider)->getRememberedLoginCredentials()),
@@ -141,12 +144,11 @@ private slots:
         SignInBackOffice office;
         LoginHost host(*office.container);
         auto* user = host.find<QLineEdit>(QStringLiteral("loginUserNameField"));
-        user->setFocus();
-        QTest::keyClicks(user, SignInBackOffice::kOwner);
-        QTest::keyClick(user, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(user, SignInBackOffice::kOwner));
+        brix::testing::typeKey(Qt::Key_Return);
         auto* password = host.find<QLineEdit>(QStringLiteral("loginPasswordField"));
         QCOMPARE(host.screen()->focusWidget(), password);
-        QTest::keyClicks(password, SignInBackOffice::kDemoPassword);
+        brix::testing::typeText(SignInBackOffice::kDemoPassword);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         QTest::mouseClick(host.find<QToolButton>(QStringLiteral("loginPasswordVisibilityButton")), Qt::LeftButton);
         QCOMPARE(password->echoMode(), QLineEdit::Normal);

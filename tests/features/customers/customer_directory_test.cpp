@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(w.shownNames(), (QStringList{"Đỗ Quang Huy", "Khách lẻ", "Lê Văn An", "Phạm Thị Bình"}));
         office.server->clearRequests();
         auto* search = w.find<QLineEdit>(QStringLiteral("catalogueSearchField"));
-        QTest::keyClicks(search, QStringLiteral(" 000001 "));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral(" 000001 ")));
         w.clock.advance(std::chrono::milliseconds(349));
         settleCustomerDirectory();
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer/search")).size(), 0);
@@ -264,12 +264,12 @@ private slots:
         CustomerListWindow w(*office.container);
         QTRY_VERIFY(w.find(QStringLiteral("customerDirectoryList")));
         auto* search = w.find<QLineEdit>(QStringLiteral("catalogueSearchField"));
-        QTest::keyClicks(search, QStringLiteral("nobody"));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("nobody")));
         w.clock.advance(std::chrono::milliseconds(350));
         settleCustomerDirectory();
         QTRY_VERIFY(w.find<QLabel>(QStringLiteral("customerDirectoryMessage")));
         QCOMPARE(w.find<QLabel>(QStringLiteral("customerDirectoryMessage"))->text(), QStringLiteral("Không có khách hàng"));
-        search->setText(QStringLiteral("   "));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("   ")));
         w.clock.advance(std::chrono::milliseconds(350));
         settleCustomerDirectory();
         QTRY_COMPARE(w.shownNames().size(), 4);
@@ -366,13 +366,26 @@ private slots:
         auto* screen = new CustomerCreateScreen(&window, *office.container, [] {});
         screen->open();
         settleCustomerDirectory();
-        QTRY_VERIFY(screen->findChild<QLabel*>(QStringLiteral("customerCreateGroupMessage"))->isVisible());
-        QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("customerCreateGroupMessage"))->text(),
-                 failed ? QStringLiteral("Không tải được nhóm khách hàng") : QStringLiteral("Không có nhóm khách hàng"));
+        if (failed) {
+            // The failure's kind under the section's title, with "Thử lại": never "no groups".
+            QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("customerCreateGroupFailure"))->isVisible());
+            QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("customerCreateGroupFailureTitle"))->text(),
+                     QStringLiteral("Không tải được nhóm khách hàng"));
+            QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("customerCreateGroupFailureMessage"))->text(),
+                     QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+            QVERIFY(screen->findChild<QAbstractButton*>(QStringLiteral("customerCreateGroupFailureRetry"))->isVisible());
+            QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("customerCreateGroupMessage"))->isVisible());
+        } else {
+            QTRY_VERIFY(screen->findChild<QLabel*>(QStringLiteral("customerCreateGroupMessage"))->isVisible());
+            QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("customerCreateGroupMessage"))->text(),
+                     QStringLiteral("Không có nhóm khách hàng"));
+        }
         auto* save = screen->findChild<QAbstractButton*>(QStringLiteral("customerCreateSave"));
         QVERIFY(save->isEnabled());
-        screen->findChild<QLineEdit*>(QStringLiteral("customerCreateName"))->setText(QStringLiteral("An"));
-        screen->findChild<QLineEdit*>(QStringLiteral("customerCreatePhone"))->setText(QStringLiteral("0901"));
+        QVERIFY(brix::testing::clickAndType(screen->findChild<QLineEdit*>(QStringLiteral("customerCreateName")),
+                                            QStringLiteral("An")));
+        QVERIFY(brix::testing::clickAndType(screen->findChild<QLineEdit*>(QStringLiteral("customerCreatePhone")),
+                                            QStringLiteral("0901")));
         office.server->clearRequests();
         brix::testing::wait(screen->save());
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer")).size(), 0);

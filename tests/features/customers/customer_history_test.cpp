@@ -249,6 +249,25 @@ private slots:
                  qint64(count));
     }
 
+    // A count that could not be loaded is a failure the detail says, never zero purchases.
+    void aFailedCountIsAFailure_data()
+    {
+        QTest::addColumn<brix::testing::Failure>("failure");
+        QTest::newRow("500") << brix::testing::Failure::status(500);
+        QTest::newRow("success false") << brix::testing::Failure::successFalse(QStringLiteral("Không có quyền"));
+        QTest::newRow("not an object") << brix::testing::Failure::body(parseJson("[1]"));
+    }
+    void aFailedCountIsAFailure()
+    {
+        QFETCH(brix::testing::Failure, failure);
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(failure);
+        const auto outcome =
+            brix::testing::outcome(office.container->readFuture(customerInvoiceCountProvider(QStringLiteral("KH001"))));
+        QVERIFY(!outcome.succeeded());
+    }
+
     void rowsThatAreNoObjectsAreAnError()
     {
         SignedInBackOffice office;

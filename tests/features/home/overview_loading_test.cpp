@@ -1,3 +1,4 @@
+#include "features/home/presentation/dashboard/overview_dashboard_rows.h"
 #include "core/exceptions/app_exception.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/home/presentation/providers/overview_date_presets.h"
@@ -130,7 +131,9 @@ private slots:
         QCOMPARE(office.server->requestCount(), 0);
     }
 
-    void secondaryFailuresCountAsNothing_data()
+    // A failed order search leaves the sales figures and says the orders could not be loaded
+    // (never 0 đ); a failed report falls back to the invoice lines.
+    void secondaryFailures_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("drop");
@@ -139,7 +142,7 @@ private slots:
         QTest::newRow("report 500") << kReportPath << false;
         QTest::newRow("report without answer") << kReportPath << true;
     }
-    void secondaryFailuresCountAsNothing()
+    void secondaryFailures()
     {
         QFETCH(QString, path);
         QFETCH(bool, drop);
@@ -153,10 +156,16 @@ private slots:
         QCOMPARE(snapshot.invoiceCount, 10);
         QCOMPARE(snapshot.revenueTotal, 885500.0);
         if (path == kOrderSearchPath) {
-            QCOMPARE(snapshot.orderCount, 0);
-            QCOMPARE(snapshot.unpaidTotal, 0.0);
+            QCOMPARE(snapshot.ordersFailure,
+                     std::optional<QString>(drop ? QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.")
+                                                 : QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
+            const QList<OverviewMetricCard> cards = buildOverviewMetricCards(snapshot);
+            QCOMPARE(cards[1].value, QStringLiteral("Không tải được số liệu"));
+            QCOMPARE(cards[1].caption, *snapshot.ordersFailure);
+            QCOMPARE(cards[0].value, QStringLiteral("885.500đ"));
             QCOMPARE(snapshot.topProducts.size(), 5);
         } else {
+            QVERIFY(!snapshot.ordersFailure);
             QCOMPARE(snapshot.orderCount, 1);
             // From the invoice lines: the same five, found without the report.
             QCOMPARE(overviewTopFive(snapshot), QStringLiteral("Trà sữa trân châu 6 260000; Bánh mì thịt 6 150000; "

@@ -46,7 +46,9 @@ private slots:
         const QString genericVi = QStringLiteral("Không thể thêm sản phẩm. Vui lòng thử lại.");
         const QString genericEn = QStringLiteral("Could not add the product. Please try again.");
         QTest::newRow("server code") << "server:error_product_code_exists" << "Mã sản phẩm đã tồn tại" << "Product code already exists";
-        QTest::newRow("network sentence") << "network:No internet connection" << "No internet connection" << "No internet connection";
+        QTest::newRow("no connection says its kind")
+            << "network:No internet connection" << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại."
+            << "No connection to the server. Check the network and try again.";
         QTest::newRow("unknown single word") << "server:invalid_request" << genericVi << genericEn;
         QTest::newRow("empty message") << "server:" << genericVi << genericEn;
         QTest::newRow("code is not trimmed") << "server: error_product_not_found" << genericVi << genericEn;

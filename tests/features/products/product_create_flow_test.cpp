@@ -126,7 +126,8 @@ private slots:
     {
         ProductCreateRig rig(std::nullopt, false);
         rig.load();
-        QCOMPARE(rig.form->metaError(), std::optional<QString>(QStringLiteral("session")));
+        QCOMPARE(rig.form->metaError(),
+                 std::optional<QString>(QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.")));
         QVERIFY(rig.form->canSave());
         QVERIFY(rig.form->toppings().isEmpty());
         rig.fill(QStringLiteral("Trà"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("1")}});
@@ -141,7 +142,8 @@ private slots:
         rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/catalog/product-category/search"),
                                 Failure::status(500, QStringLiteral("Lỗi máy chủ")));
         rig.load();
-        QCOMPARE(rig.form->metaError(), std::optional<QString>(QStringLiteral("AppException: Lỗi máy chủ (Code: 500)")));
+        // The kind in the shop's words, never the exception's text form.
+        QCOMPARE(rig.form->metaError(), std::optional<QString>(QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
         QVERIFY(rig.form->units().isEmpty());
         QVERIFY(rig.form->menus().isEmpty());
         rig.fill(QStringLiteral("Trà"), {{QStringLiteral("Nhỏ"), QString(), QStringLiteral("1")}});
@@ -350,9 +352,21 @@ private slots:
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates.first().jsonBody()["product_name"], Json("Trà chanh giã tay"));
         QCOMPARE(updates.first().jsonBody()["price"].get<double>(), 18000.0);
+        // The product's own fields; its sizes go through their own requests, as the editor sends them.
+        QVERIFY(!updates.first().jsonBody().contains("extra_product_unit_products"));
+        const auto sizeWrites =
+            rig.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/product/%1/units").arg(nextId));
+        QCOMPARE(sizeWrites.size(), 1);
         const Json* stored = rig.office.server->store().find("products", "product_id", nextId.toStdString());
         QVERIFY(stored);
         QCOMPARE((*stored)["product_name"], Json("Trà chanh giã tay"));
+        bool defaultSizeRepriced = false;
+        for (const Json& size : (*stored)["product_unit_products"]) {
+            const Json& price = size["price"];
+            if (size.value("default_unit", Json()) == Json("1") && price.is_number())
+                defaultSizeRepriced = price.get<double>() == 18000.0;
+        }
+        QVERIFY(defaultSizeRepriced);
         QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), picture).size(), picturePosts);
         QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), toppings).size(), toppingPosts);
         QCOMPARE(rig.office.server->requests(QStringLiteral("POST"), menus).size(), menuPosts);

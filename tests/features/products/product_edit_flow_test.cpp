@@ -15,7 +15,6 @@ using brix::testing::Failure;
 using brix::testing::RecordingProductFormHost;
 using brix::testing::SignedInBackOffice;
 
-Q_DECLARE_METATYPE(brix::testing::Failure)
 
 namespace {
 

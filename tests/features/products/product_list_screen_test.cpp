@@ -6,6 +6,7 @@
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -127,8 +128,9 @@ struct ProductListFixture {
 
     void type(const QString& text)
     {
+        // As a person does: a click into the search field through the window, then the keys.
         auto* field = screen->findChild<QLineEdit*>(QStringLiteral("catalogueSearchField"));
-        field->setText(text);
+        QVERIFY(brix::testing::clickAndType(field, text));
     }
 };
 

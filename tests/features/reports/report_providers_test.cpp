@@ -156,6 +156,34 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/report/revenue/report2-product-data")).size(), 0);
     }
 
+    // An answer of another shape than the report's rows is a failure, never a report of zeros.
+    void aReplyOfAnotherShapeIsAFailure_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("payment: an object where the rows belong")
+            << "payment-methods" << "/api/report/revenue/report2-payment" << QByteArray(R"({"success": true, "data": {"cash": 1}})");
+        QTest::newRow("payment: no rows") << "payment-methods" << "/api/report/revenue/report2-payment"
+                                          << QByteArray(R"({"success": true, "sub_totals": {"amount": 5}})");
+        QTest::newRow("tax: a list where the answer belongs")
+            << "tax" << "/api/report/revenue/report2-tax" << QByteArray(R"([{"amount": 1}])");
+    }
+    void aReplyOfAnotherShapeIsAFailure()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        office.server->fail(QStringLiteral("POST"), path, Failure::body(Json::parse(body.toStdString())));
+        bool failed = false;
+        try {
+            wait(office.container->readFuture(reportInvoicesProvider(reportsParams(report))));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+    }
+
     void unsupportedIdsFailBeforeAnyRequest_data()
     {
         QTest::addColumn<bool>("lookup");

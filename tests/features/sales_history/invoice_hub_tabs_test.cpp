@@ -77,6 +77,15 @@ private slots:
         // Without invoices the band shows the range's start.
         tab.setData(false, std::nullopt, InvoiceHubRows{}, QDate(2026, 12, 14), vi);
         QCOMPARE(tab.findChild<QLabel*>(QStringLiteral("invoiceLookupDate"))->text(), hubTabsDayTitle(14));
+        QVERIFY(tab.findChild<QLabel*>(QStringLiteral("invoiceLookupDate"))->isVisible());
+
+        // A failed search keeps no day header above its failure; the next load brings it back.
+        tab.setData(false, QStringLiteral("Máy chủ không trả lời kịp. Vui lòng thử lại."), invoiceHubRows(invoices),
+                    QDate(2026, 12, 14), vi);
+        QVERIFY(!tab.findChild<QLabel*>(QStringLiteral("invoiceLookupDate"))->isVisible());
+        QVERIFY(tab.findChild<QWidget*>(QStringLiteral("invoiceLookupFailure"))->isVisible());
+        tab.setData(true, std::nullopt, InvoiceHubRows{}, QDate(2026, 12, 14), vi);
+        QVERIFY(tab.findChild<QLabel*>(QStringLiteral("invoiceLookupDate"))->isVisible());
     }
 
     // The amount axis writes whole đồng of any size: no 32-bit wrap, no cut fractions.

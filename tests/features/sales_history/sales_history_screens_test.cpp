@@ -19,6 +19,7 @@
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QDir>
 #include <QLabel>
@@ -199,6 +200,39 @@ private slots:
         }
     }
 
+    // A week of a busy store: the report and the lookup list show every invoice while the
+    // window keeps answering, from the moment the reply is sent until the rows are shown.
+    void aHugeInvoiceListKeepsTheWindowAnswering()
+    {
+        configure(QStringLiteral("1"));
+        const int rows = 20000;
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"), brix::testing::Failure::hugeList(rows));
+        brix::testing::Heartbeat beat;
+        QObject::connect(office.server.get(), &brix::testing::FakeBackOffice::answerSent, &beat,
+                         [&beat](const QString&, const QString& path) {
+                             if (path == QStringLiteral("/api/invoice/search"))
+                                 beat.mark();
+                         });
+        beat.start();
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY_WITH_TIMEOUT(!lookupState().isLoading && lookupState().invoices.size() == rows, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("invoiceReportCount")) != nullptr, 10000);
+        for (int i = 0; i < 20; ++i)
+            QTest::qWait(20);
+        beat.stop();
+        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
+
+        // The lookup is a view over the same rows.
+        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        settleSalesHistoryFrame();
+        auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), visible.size());
+    }
+
     void submittedSearchReachesTheBackOffice()
     {
         configure(QStringLiteral("1"));
@@ -208,8 +242,7 @@ private slots:
         settleSalesHistoryFrame();
         auto* search = w.visible<QLineEdit>(QStringLiteral("invoiceLookupSearch"));
         const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size();
-        search->setFocus();
-        search->setText(QStringLiteral("Hùng"));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("Hùng")));
         settleSalesHistoryFrame();
         // Typing alone searches nothing.
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), searches);

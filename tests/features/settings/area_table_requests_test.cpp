@@ -165,17 +165,22 @@ private slots:
                  QStringLiteral("/home/settings/table-management/areas/a%20b%2Fc"));
     }
 
+    // A failed write says the back office's own reason, else the kind: never a piece of the
+    // reply or the transport's text.
     void failureMessage_data()
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("body");  // "" for no reply
         QTest::addColumn<QString>("expected");
+        const QString refused = QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
         QTest::newRow("reply message") << "Bad request" << R"({"success":false,"message":"Tên khu vực đã tồn tại"})"
                                        << "Tên khu vực đã tồn tại";
-        QTest::newRow("message as a number") << "Bad request" << R"({"message":42})" << "42";
-        QTest::newRow("null message: the error's") << "Bad request" << R"({"message":null})" << "Bad request";
-        QTest::newRow("list body") << "Bad request" << R"(["x"])" << "Bad request";
-        QTest::newRow("no reply") << "Receive timeout" << "" << "Receive timeout";
+        QTest::newRow("message as a number") << "Bad request" << R"({"message":42})" << refused;
+        QTest::newRow("null message") << "Bad request" << R"({"message":null})" << refused;
+        QTest::newRow("English message") << "Bad request" << R"({"message":"Validation Error: area_name"})" << refused;
+        QTest::newRow("list body") << "Bad request" << R"(["x"])" << refused;
+        QTest::newRow("no reply") << "Receive timeout" << ""
+                                  << "Máy chủ không trả lời kịp. Vui lòng thử lại.";
     }
     void failureMessage()
     {
@@ -187,9 +192,6 @@ private slots:
             json = Json::parse(body.toStdString());
         const HttpError error = areaTableHttpError(message, json);
         QCOMPARE(areaTableFailureMessage(std::make_exception_ptr(error)), expected);
-        // Without a message of its own the error's text form.
-        const HttpError bare = areaTableHttpError(QString(), std::nullopt);
-        QCOMPARE(areaTableFailureMessage(std::make_exception_ptr(bare)), QString::fromUtf8(bare.what()));
     }
 
     void refusalText_data()

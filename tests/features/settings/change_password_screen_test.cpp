@@ -86,16 +86,16 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("snack");
         QTest::newRow("wrong current password")
-            << "sai-mat-khau" << "" << 200 << "Không đổi được mật khẩu: Bad state: Mật khẩu hiện tại không đúng";
+            << "sai-mat-khau" << "" << 200 << "Không đổi được mật khẩu: Mật khẩu hiện tại không đúng";
         QTest::newRow("refused without message")
-            << "demo123" << "{\"success\":false}" << 200 << "Không đổi được mật khẩu: Bad state: update_password_failed";
+            << "demo123" << "{\"success\":false}" << 200 << "Không đổi được mật khẩu: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("status with message") << "demo123" << "{\"message\":\"Quá nhiều lần thử\"}" << 429
                                              << "Không đổi được mật khẩu: Quá nhiều lần thử";
         // A proxy's page is no confirmation.
         QTest::newRow("not JSON") << "demo123" << "html" << 200
-                                  << "Không đổi được mật khẩu: Bad state: update_password_failed";
+                                  << "Không đổi được mật khẩu: Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("object without success")
-            << "demo123" << "{\"data\":null}" << 200 << "Không đổi được mật khẩu: Bad state: update_password_failed";
+            << "demo123" << "{\"data\":null}" << 200 << "Không đổi được mật khẩu: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
     }
     void failuresKeepThePageAndTheTexts()
     {

@@ -131,11 +131,12 @@ private slots:
         QTest::addColumn<QString>("snack");
         QTest::newRow("refused inside data")
             << "{\"success\":true,\"data\":{\"success\":false,\"message\":\"Số điện thoại đã được dùng\"}}" << 200
-            << "Không lưu được: Bad state: Số điện thoại đã được dùng";
-        QTest::newRow("refused") << "{\"success\":false}" << 200 << "Không lưu được: Bad state: update_user_failed";
+            << "Không lưu được: Số điện thoại đã được dùng";
+        QTest::newRow("refused") << "{\"success\":false}" << 200
+                                 << "Không lưu được: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("status with message") << "{\"success\":false,\"message\":\"Email không hợp lệ\"}" << 422
                                              << "Không lưu được: Email không hợp lệ";
-        QTest::newRow("not an object") << "[1]" << 200 << "Không lưu được: Bad state: update_user_invalid_response";
+        QTest::newRow("not an object") << "[1]" << 200 << "Không lưu được: Không đọc được dữ liệu máy chủ trả về.";
     }
     void saveFailuresKeepTheTypedFields()
     {
@@ -161,11 +162,11 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("me without an id") << "/api/auth/me" << "{\"success\":true,\"data\":{\"name\":\"x\"}}" << 200
-                                          << "Bad state: missing_user_id";
+                                          << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("user refused") << "/api/user/1" << "{\"success\":false,\"message\":\"Không có quyền\"}" << 200
-                                      << "Bad state: Không có quyền";
+                                      << "Không có quyền";
         QTest::newRow("server error") << "/api/user/1" << "{\"success\":false,\"message\":\"Lỗi máy chủ\"}" << 500
-                                      << "Lỗi máy chủ";
+                                      << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
     }
     void loadFailuresShowTheErrorAndRetry()
     {

@@ -341,7 +341,8 @@ private slots:
         screen.resize(kStaffPhone);
         screen.show();
         QVERIFY(staffSettleUntil([&] { return screen.controller().error().has_value(); }));
-        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("staffListErrorText"))->text(), QStringLiteral("No session"));
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("staffListErrorText"))->text(),
+                 QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
         QCOMPARE(office.server->requestCount(), 0);
     }
 
@@ -547,7 +548,8 @@ private slots:
         host.click(QStringLiteral("staffEditSaveButton"));
         QVERIFY(staffSettleUntil([&] { return staffShown(host, QStringLiteral("staffEditErrorText")); }));
         QCOMPARE(host.snackText(), QStringLiteral("Đã lưu nhân viên"));
-        QCOMPARE(host.find<QLabel>(QStringLiteral("staffEditErrorText"))->text(), QStringLiteral("Lỗi máy chủ"));
+        QCOMPARE(host.find<QLabel>(QStringLiteral("staffEditErrorText"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
     }
 
     void aRefusedSaveKeepsTheInput()

@@ -180,18 +180,22 @@ private slots:
         testing::storeGrab(host, QStringLiteral("store_data_all"));
     }
 
-    void aFailingCountLeavesNoRows()
+    // A failing count leaves no rows and says so with "Thử lại", which loads the counts again.
+    void aFailingCountSaysSoWithRetry()
     {
         SettingsAreaHost host;
         host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
                                  testing::Failure::status(500));
         host.open(QStringLiteral("/home/settings/store-data/all"));
-        QVERIFY(testing::storeSettleUntil([&] {
-            return testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/invoice/search")) == 1;
-        }));
-        testing::settle();
+        QVERIFY(testing::storeSettleUntil([&] { return host.visible(QStringLiteral("storeDataAllCountsFailure")) != nullptr; }));
         QVERIFY(storeDataRows(host, QStringLiteral("storeDataAll")).isEmpty());
-        QVERIFY(host.snackText().isEmpty());
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("storeDataAllCountsFailureTitle"))->text(),
+                 QStringLiteral("Không tải được số liệu cửa hàng"));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("storeDataAllCountsFailureMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        host.click(QStringLiteral("storeDataAllCountsFailureRetry"));
+        QVERIFY(testing::storeSettleUntil([&] { return !storeDataRows(host, QStringLiteral("storeDataAll")).isEmpty(); }));
+        QVERIFY(!host.visible(QStringLiteral("storeDataAllCountsFailure")));
     }
 
     void deletingProductsAsksFirst()

@@ -506,7 +506,8 @@ private slots:
         testing::wait(host.office.manager()->removeAccount(SettingsAreaHost::kOwnerKey));
         host.open(kStoreInfoRoute);
         QVERIFY(testing::storeSettleUntil([&] { return host.visible(QStringLiteral("storeInfoError")) != nullptr; }));
-        QCOMPARE(host.visible<QLabel>(QStringLiteral("storeInfoErrorText"))->text(), QStringLiteral("No session"));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("storeInfoErrorText"))->text(),
+                 QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
         QCOMPARE(host.office.server->requestCount(), 0);
     }
 

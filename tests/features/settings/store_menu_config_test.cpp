@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-Q_DECLARE_METATYPE(brix::testing::Failure)
 
 using namespace brix;
 using brix::testing::Failure;
@@ -272,7 +271,8 @@ private slots:
         page.grid()->setFocus();
         QTest::keyClick(page.grid(), Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
-        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ bận"));
+        // A server error is said by its kind, not by the words of its reply.
+        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0)["item_id"].get<std::string>(),
                  std::string("101"));
     }
@@ -283,9 +283,9 @@ private slots:
     {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận")) << "Lỗi: Máy chủ bận";
+        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận")) << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("refused with success false")
-            << Failure::successFalse(QStringLiteral("Không có quyền xem menu")) << "Lỗi: Không có quyền xem menu";
+            << Failure::successFalse(QStringLiteral("Không có quyền xem menu")) << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
     }
     void failedItemsShowTheFailureAndTakeNoEdits()
     {

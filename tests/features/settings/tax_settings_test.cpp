@@ -195,16 +195,23 @@ private slots:
         testing::storeGrab(host, QStringLiteral("tax_desktop"));
     }
 
-    void aFailingReadFallsBackToTheSession()
+    // A failed read says so with "Thử lại" instead of a copy of unknown age; "Thử lại"
+    // reads the store's values again.
+    void aFailingReadSaysSoWithRetry()
     {
         SettingsAreaHost host(taxParse(R"({"SP_SELL_VAT_OPTION": "0"})"));
         host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/config"),
                                  testing::Failure::status(500), testing::FakeBackOffice::Always);
         host.open(kTaxRoute);
+        QVERIFY(testing::storeSettleUntil([&] { return host.visible(QStringLiteral("taxManagementFailure")) != nullptr; }));
+        QVERIFY(!host.visible(QStringLiteral("taxManagementFormPage")));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("taxManagementFailureTitle"))->text(), QStringLiteral("Quản lý thuế"));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("taxManagementFailureMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        host.office.server->clearFailures();
+        host.click(QStringLiteral("taxManagementFailureRetry"));
         QVERIFY(taxLoaded(host));
-        QVERIFY(!host.visible<ToggleSwitch>(QStringLiteral("taxManagementSwitch"))->isChecked());
-        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("taxManagementRateField"))->text(), QString());
-        QVERIFY(host.snackText().isEmpty());
+        QVERIFY(!host.visible(QStringLiteral("taxManagementFailure")));
     }
 
     void savingAConfirmedRateWritesAndReadsBack()
@@ -294,8 +301,8 @@ private slots:
         host.click(QStringLiteral("taxManagementSaveButton"));
         QVERIFY(testing::storeAnswerDialog(QStringLiteral("taxConfirmDialog"), QStringLiteral("ConfirmButton")));
         QVERIFY(testing::storeSettleUntil([&] { return !host.snackText().isEmpty(); }));
-        QVERIFY2(host.snackText().startsWith(QStringLiteral("Không lưu được: ")), qPrintable(host.snackText()));
-        QVERIFY(host.snackText().contains(QStringLiteral("Không có quyền")));
+        // The back office's reason, never the reply or the exception around it.
+        QCOMPARE(host.snackText(), QStringLiteral("Không lưu được: Không có quyền"));
         QVERIFY(testing::storeSettleUntil([&] {
             auto* save = host.visible<QPushButton>(QStringLiteral("taxManagementSaveButton"));
             return save && save->isEnabled();

@@ -13,7 +13,6 @@
 #include <QMap>
 #include <QTest>
 
-Q_DECLARE_METATYPE(brix::testing::Failure)
 
 using namespace brix;
 using brix::testing::describeFailure;

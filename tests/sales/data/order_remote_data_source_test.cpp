@@ -94,7 +94,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("not an object") << QByteArray(R"([{"order_id": 1}])") << "rows 0 count 0 amount 0 tax 0";
+        // An answer of another shape is unreadable, never a store without open orders.
+        QTest::newRow("not an object") << QByteArray(R"([{"order_id": 1}])")
+                                       << "ServerException: Invalid response format";
         QTest::newRow("rows from data, others dropped")
             << QByteArray(R"({"success": true, "data": [{"amount": 1000, "tax_amount": 80}, 7, {"amount": "2500.5", "tax_amount": "x"}]})")
             << "rows 2 count 2 amount 3500.5 tax 80";
@@ -112,7 +114,9 @@ private slots:
         QTest::newRow("lenient amounts")
             << QByteArray(R"({"data": [{"amount": true, "tax_amount": null}, {"amount": " 12.5 "}, {"amount": "12,5"}]})")
             << "rows 3 count 3 amount 12.5 tax 0";
-        QTest::newRow("data neither list nor nested list") << QByteArray(R"({"data": {"rows": []}})") << "rows 0 count 0 amount 0 tax 0";
+        QTest::newRow("data neither list nor nested list") << QByteArray(R"({"data": {"rows": []}})")
+                                                           << "ServerException: Invalid response format";
+        QTest::newRow("no data") << QByteArray(R"({"success": true, "count": 0})") << "ServerException: Invalid response format";
         QTest::newRow("success false") << QByteArray(R"({"success": false, "message": "Hết hạn dùng thử"})")
                                        << "ServerException: Hết hạn dùng thử";
         QTest::newRow("success false without message") << QByteArray(R"({"success": false})")
@@ -210,9 +214,13 @@ private slots:
         const HttpError silent(HttpErrorKind::Unknown, HttpRequestOptions{}, QString());
         QCOMPARE(describeFailure(OrderRemoteDataSource::handleDioError(std::make_exception_ptr(silent))),
                  QStringLiteral("NetworkException: Network error"));
+        // A late answer or one too large to read is no missing connection.
         const HttpError timeout(HttpErrorKind::ReceiveTimeout, HttpRequestOptions{}, QStringLiteral("Receive timeout"));
         QCOMPARE(describeFailure(OrderRemoteDataSource::handleDioError(std::make_exception_ptr(timeout))),
-                 QStringLiteral("NetworkException: Receive timeout"));
+                 QStringLiteral("TimeoutException: Request timeout [TIMEOUT]"));
+        const HttpError tooLarge(HttpErrorKind::ResponseTooLarge, HttpRequestOptions{}, QStringLiteral("Response too large"));
+        QCOMPARE(describeFailure(OrderRemoteDataSource::handleDioError(std::make_exception_ptr(tooLarge))),
+                 QStringLiteral("ServerException: Response too large"));
 
         // A dropped connection (the network layer resends once).
         office.server->fail(Failure::drop(), 2);

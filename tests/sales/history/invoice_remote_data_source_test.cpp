@@ -182,9 +182,12 @@ private slots:
                                             << "ok [5,6]";
         QTest::newRow("search empty rows") << "search" << 200 << QByteArray(R"({"data": []})") << "ok []";
         QTest::newRow("search nested single invoice") << "search" << 200 << QByteArray(R"({"data": {"data": {"invoice_id": "5"}}})") << "ok [5]";
-        QTest::newRow("search invoice directly under data") << "search" << 200 << QByteArray(R"({"data": {"invoice_id": "5"}})") << "ok []";
-        QTest::newRow("search without data") << "search" << 200 << QByteArray(R"({"success": true, "data": null})") << "ok []";
-        QTest::newRow("search data of another kind") << "search" << 200 << QByteArray(R"({"data": 5})") << "ok []";
+        // No list where the invoices belong: an answer of another shape, never a day without sales.
+        QTest::newRow("search invoice directly under data") << "search" << 200 << QByteArray(R"({"data": {"invoice_id": "5"}})")
+                                                            << "ServerException: Invalid response format";
+        QTest::newRow("search without data") << "search" << 200 << QByteArray(R"({"success": true, "data": null})")
+                                             << "ServerException: Invalid response format";
+        QTest::newRow("search data of another kind") << "search" << 200 << QByteArray(R"({"data": 5})") << "ServerException: Invalid response format";
         QTest::newRow("search refused without invoices") << "search" << 200
             << QByteArray(R"({"success": false, "message": "Không có quyền", "data": null})") << "ServerException: Không có quyền";
         QTest::newRow("search refused still read") << "search" << 200 << QByteArray(R"({"success": false, "data": [{"invoice_id": "5"}]})") << "ok [5]";

@@ -247,3 +247,6 @@ inline constexpr int maxQueryDepth = 20;
 Json decodeBracketedQuery(const QByteArray& rawQuery, QMap<QString, QString>* flat = nullptr);
 
 }  // namespace brix::testing
+
+// Scripted failures are rows of data-driven tests in many files of one unity batch.
+Q_DECLARE_METATYPE(brix::testing::Failure)

@@ -40,6 +40,7 @@ inline constexpr TextPair chooseGroup = TextPair::same("Vui lòng chọn nhóm k
 inline constexpr TextPair mobileSameAsPhone{"Số di động không được trùng số điện thoại chính",
                                             "Mobile must differ from main phone"};
 inline constexpr TextPair customerSaved{"Đã lưu thông tin khách hàng", "Customer saved"};
+inline constexpr TextPair couldNotLoadGroup{"Không tải được nhóm khách hàng", "Could not load the customer group"};
 inline constexpr TextPair couldNotLoadCustomer{"Không tải được thông tin khách hàng.", "Could not load customer."};
 
 // Detail.

@@ -1,5 +1,7 @@
 #include "features/settings/data/login_account_remote_data_source.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/path_segment.h"
@@ -96,7 +98,7 @@ QCoro::Task<> LoginAccountRemoteDataSource::updatePassword(QString accountKey, Q
     const HttpResponse response = co_await request;
     const Json& reply = response.data;
     if (!reply.is_object())
-        throw StateError(QStringLiteral("update_password_failed"));
+        throw StateError(QStringLiteral("update_password_invalid_response"));
     if (!replyFlagTrue(record_json::member(reply, "success")))
         throw StateError(replyMessageOr(reply, "update_password_failed"));
 }
@@ -108,20 +110,20 @@ const Provider<std::shared_ptr<LoginAccountRemoteDataSource>> loginAccountRemote
 
 QString loginAccountFailureMessage(const std::exception_ptr& error)
 {
+    // A refusal carries the back office's reason (or only a code) in a state error.
     try {
         std::rethrow_exception(error);
-    } catch (const HttpError& httpError) {
-        if (httpError.response()) {
-            const Json& message = record_json::member(httpError.response()->data, "message");
-            if (httpError.response()->data.is_object() && !message.is_null())
-                return record_json::valueText(message);
-        }
-        return httpError.message().isEmpty() ? QString::fromUtf8(httpError.what()) : httpError.message();
-    } catch (const std::exception& e) {
-        return exceptionText(e);
+    } catch (const StateError& refusal) {
+        if (const std::optional<QString> reason =
+                backOfficeReason(std::make_exception_ptr(ServerException(refusal.message()))))
+            return *reason;
+        // A code of our own for an answer of the wrong shape, else a refusal without words.
+        const QString code = refusal.message().toLower();
+        const bool unreadable = code.contains(QLatin1String("invalid")) || code.contains(QLatin1String("missing"));
+        return loadFailureMessage(unreadable ? LoadFailureKind::unreadable : LoadFailureKind::refused);
     } catch (...) {
-        return exceptionText(std::current_exception());
     }
+    return describeActionFailure(error, QStringLiteral("LoginAccount"));
 }
 
 Json roleIdsOf(const Json& roles)

@@ -1,5 +1,7 @@
 #include "features/settings/data/staff_users_remote_data_source.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/path_segment.h"
@@ -142,20 +144,7 @@ std::optional<qint64> staffCoerceInt(const Json& value)
 
 QString staffFailureText(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError& failure) {
-        if (const auto& reply = failure.response(); reply && reply->data.is_object()) {
-            const Json& message = record_json::member(reply->data, "message");
-            if (!message.is_null())
-                return record_json::valueText(message);
-        }
-        return failure.message().isEmpty() ? QString::fromUtf8(failure.what()) : failure.message();
-    } catch (const StateError& failure) {
-        return failure.message();
-    } catch (...) {
-        return exceptionText(error);
-    }
+    return describeActionFailure(error, QStringLiteral("StaffUsers"));
 }
 
 }  // namespace brix

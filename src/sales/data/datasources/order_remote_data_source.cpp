@@ -1,5 +1,7 @@
 #include "sales/data/datasources/order_remote_data_source.h"
 
+#include "core/network/remote_error_mapper.h"
+
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
@@ -55,11 +57,8 @@ double lenientAmount(const Json& value)
 // The object elements of "data", or of "data"."data"; other elements are dropped.
 QList<Json> orderRows(const Json& body)
 {
-    const Json& data = member(body, "data");
-    const Json& list = data.is_object() ? member(data, "data") : data;
+    const Json& list = recordListOf(body);
     QList<Json> rows;
-    if (!list.is_array())
-        return rows;
     for (const Json& row : list) {
         if (row.is_object())
             rows.append(row);
@@ -80,6 +79,16 @@ std::exception_ptr OrderRemoteDataSource::handleDioError(std::exception_ptr erro
         std::rethrow_exception(error);
     } catch (const HttpError& httpError) {
         if (!httpError.response()) {
+            // A late answer or one too large to read is no missing connection.
+            switch (httpError.kind()) {
+            case HttpErrorKind::ConnectTimeout:
+            case HttpErrorKind::ReceiveTimeout:
+                return std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout")));
+            case HttpErrorKind::ResponseTooLarge:
+                return std::make_exception_ptr(ServerException(QStringLiteral("Response too large")));
+            default:
+                break;
+            }
             return std::make_exception_ptr(NetworkException(
                 httpError.message().isEmpty() ? QStringLiteral("Network error") : httpError.message()));
         }
@@ -260,8 +269,9 @@ QCoro::Task<Json> OrderRemoteDataSource::mergeTableOrders(QString accountKey, qi
 PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersResponse(const Json& body)
 {
     PendingOrdersSearchResult result;
+    // Not the back office's object: an unreadable answer, never a store without open orders.
     if (!body.is_object())
-        return result;
+        throw ServerException(QStringLiteral("Invalid response format"));
     const Json& success = member(body, "success");
     if (success.is_boolean() && !success.get<bool>())
         throw ServerException(firstText(body, {"message"}).value_or(QStringLiteral("search-pending failed")));

@@ -118,6 +118,8 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
         ensureReplySucceeded(reply);
+        // An answer without the products' list is of another shape, not an empty catalogue.
+        recordListOf(reply.data);
         // The whole catalogue may be tens of thousands of rows: built (and the decoded
         // answer freed) off the loop.
         const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
@@ -159,12 +161,14 @@ QCoro::Task<QList<Json>> ProductRemoteDataSource::getProductUnitProducts(QString
         auto request = client->get(productPath(productId, QStringLiteral("/units")),
                                    locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        QList<Json> rows;
-        if (!reply.data.is_object() || refused(reply.data))
-            co_return rows;
+        // A refusal or an answer without the list is a failed load, never a product without sizes.
+        if (!reply.data.is_object())
+            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureReplySucceeded(reply);
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_array())
-            co_return rows;
+            throw ServerException(QStringLiteral("Invalid response format"));
+        QList<Json> rows;
         for (const Json& row : data) {
             if (row.is_object())
                 rows.append(product_rows::normalizeProductUnitProductRow(row));
@@ -287,8 +291,11 @@ QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::catalogPost(
         body["locationId"] = locationId;
         auto request = client->post(path, std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object() || refused(reply.data))
-            co_return QList<CatalogPickerItem>{};
+        // A refusal or an answer without the list is a failed load, never an empty catalogue.
+        if (!reply.data.is_object())
+            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureReplySucceeded(reply);
+        recordListOf(reply.data);
         co_return product_rows::catalogRows(record_json::member(reply.data, "data"), idKey, nameKey);
     } catch (...) {
         fail(QStringLiteral("Catalog search failed"));

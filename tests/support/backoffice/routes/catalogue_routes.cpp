@@ -310,9 +310,6 @@ FakeReply updateProduct(const RecordedRequest& request, FakeDataStore& store)
                 (*product)[key] = value;
         }
         idsAsText(*product);
-        // A body in the creation form's shape brings its sizes again.
-        if (changes.contains("extra_product_unit_products") && changes.contains("default_price_row_unit_name"))
-            (*product)["product_unit_products"] = sizesOfCreatedProduct(*product, productIdOf(request));
         // "avatar" null removes the picture.
         if (changes.contains("avatar") && changes["avatar"].is_null()) {
             (*product)["image_url"] = nullptr;

@@ -1,5 +1,7 @@
 #include "features/authentication/presentation/controllers/login_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_providers.h"
 #include "core/diagnostics/crash_log.h"
 #include "core/error_handling/error_handler_service.h"
@@ -60,16 +62,13 @@ std::optional<TextPair> validateLoginPassword(const QString& password)
     return std::nullopt;
 }
 
-TextPair loginFailureText(const std::exception_ptr& error)
+QString loginFailureText(const std::exception_ptr& error)
 {
-    const QString text = exceptionText(error);
-    if (text.contains(QStringLiteral("Unauthorized")))
-        return {"Chưa xác thực. Vui lòng đăng nhập lại.", "Unauthorized. Please login again."};
-    if (text.contains(QStringLiteral("Network")))
-        return {"Lỗi mạng. Vui lòng kiểm tra kết nối.", "Network error. Please check your connection."};
-    if (text.contains(QStringLiteral("Timeout")))
-        return TextPair::same("Request timeout. Please try again.");
-    return {"Đã xảy ra lỗi. Vui lòng thử lại.", "An error occurred. Please try again."};
+    // A refused sign-in is about the credentials, not an ended session.
+    if (loadFailureKind(error) == LoadFailureKind::sessionEnded) {
+        return AppLocalizations::of()(TextPair{"Chưa xác thực. Vui lòng đăng nhập lại.", "Unauthorized. Please login again."});
+    }
+    return describeActionFailure(error, QStringLiteral("LoginController"));
 }
 
 LoginController::LoginController(ProviderContainer& container, std::optional<QString> mode, LoginView& view,
@@ -161,7 +160,7 @@ QCoro::Task<> LoginController::signIn(QString userNameInput, QString password)
         const std::exception_ptr error = std::current_exception();
         qDebug().noquote() << "Error details:" << exceptionText(error);
         if (self)
-            m_view.showSnackBar(AppLocalizations::of()(loginFailureText(error)), ErrorHandlerService::snackBarColor());
+            m_view.showSnackBar(loginFailureText(error), ErrorHandlerService::snackBarColor());
     }
     if (self) {
         m_loading = false;

@@ -33,8 +33,9 @@ ParsedAccount parseAccountAndEnvironment(const QString& input);
 std::optional<TextPair> validateLoginUserName(const QString& input);
 std::optional<TextPair> validateLoginPassword(const QString& password);
 
-// The sentence shown for a failed sign-in, chosen from the failure's text form.
-TextPair loginFailureText(const std::exception_ptr& error);
+// The sentence shown for a failed sign-in in the active language: a refused sign-in asks
+// to sign in again, any other failure says its kind (or the back office's own reason).
+QString loginFailureText(const std::exception_ptr& error);
 
 // What the controller asks of its page.
 class LoginView {

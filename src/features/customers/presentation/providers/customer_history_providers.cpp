@@ -99,7 +99,8 @@ QCoro::Task<qint64> loadCustomerInvoiceCount(Ref& ref, QString customerId)
 {
     if (customerId.isEmpty())
         co_return 0;
-    auto posting = postCustomerHistory(ref, customerId, QStringLiteral("/invoices"), 1, 1);
+    // A count that could not be read is a failure, never zero purchases.
+    auto posting = postCustomerHistory(ref, customerId, QStringLiteral("/invoices"), 1, 1, HistoryFailure::held);
     const std::optional<Json> body = co_await posting;
     co_return body ? customerHistoryTotal(*body) : 0;
 }

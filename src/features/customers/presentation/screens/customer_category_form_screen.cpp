@@ -1,5 +1,6 @@
 #include "features/customers/presentation/screens/customer_category_form_screen.h"
 
+#include "common_widgets/load_failure.h"
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
@@ -137,10 +138,13 @@ CustomerCategoryFormScreen::CustomerCategoryFormScreen(ProviderContainer& contai
     m_errorBack = customerFormBackButton(QStringLiteral("customerCategoryFormErrorBack"), t(texts::back), errorPage);
     connect(m_errorBack, &QToolButton::clicked, this, &CustomerCategoryFormScreen::goBack);
     errorColumn->addWidget(m_errorBack, 0, Qt::AlignLeft);
-    m_error = new QLabel(errorPage);
-    m_error->setObjectName(QStringLiteral("customerCategoryFormError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
+    m_error = new LoadFailureView(QStringLiteral("customerCategoryFormError"), errorPage);
+    connect(m_error, &LoadFailureView::retryRequested, this, [this] {
+        // The group and every group of the store, both asked for again.
+        m_container.invalidate(customerCategoryPickListProvider);
+        if (m_loadError)
+            async::detach(bootstrap(), QStringLiteral("CustomerCategoryFormScreen: load"));
+    });
     errorColumn->addStretch(1);
     errorColumn->addWidget(m_error);
     errorColumn->addStretch(2);
@@ -228,20 +232,21 @@ QCoro::Task<> CustomerCategoryFormScreen::bootstrap()
     const auto session = m_container.read(sessionManagerProvider)->currentSession();
     if (!session || session->config.id.isEmpty() || !session->config.locationId) {
         m_loading = false;
-        m_loadError = QStringLiteral("session");
+        m_loadError = LoadFailure{LoadFailureKind::sessionEnded, loadFailureMessage(LoadFailureKind::sessionEnded)};
         m_consumer.scheduleRender();
         co_return;
     }
     m_loading = true;
     m_loadError.reset();
+    m_consumer.scheduleRender();
     std::optional<Json> group;
-    std::optional<QString> failure;
+    std::optional<LoadFailure> failure;
     try {
         auto loading = m_container.read(customerCategoryRemoteDataSourceProvider)
                            ->getById(session->config.id, m_categoryId, *session->config.locationId);
         group = co_await loading;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = describeLoadFailure(std::current_exception(), QStringLiteral("CustomerCategoryFormScreen"));
     }
     if (!guard)
         co_return;
@@ -281,9 +286,6 @@ void CustomerCategoryFormScreen::render()
     const AppColors colors = theme.colors();
     const QColor ink = catalogueInkOn(kCataloguePageBackground, colors);
     m_spinner->setColor(colors.primary);
-    m_error->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
-    m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(QtThemeStyle::css(catalogueSecondaryInkOn(kCataloguePageBackground, colors))));
     m_title->setText(t(isEdit() ? texts::editGroupTitle : texts::newGroupTitle));
     m_title->setFont(QtThemeStyle::font(theme.typo().titleLarge.withWeight(700)));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QtThemeStyle::css(ink)));
@@ -312,8 +314,15 @@ void CustomerCategoryFormScreen::render()
     if (m_loading)
         m_stack->setCurrentIndex(0);
     else if (m_loadError) {
-        m_error->setText(*m_loadError);
+        m_error->setFailure(*m_loadError, t(texts::couldNotLoadGroup));
         m_stack->setCurrentIndex(1);
+    } else if (groups.hasError() && !groups.hasValue()) {
+        // Without the store's groups no parent can be chosen: said, never an empty choice.
+        m_error->setFailure(describeLoadFailure(groups.error(), QStringLiteral("CustomerCategoryFormScreen")),
+                            t(texts::couldNotLoadGroup));
+        m_stack->setCurrentIndex(1);
+    } else if (groups.isLoading() && !groups.hasValue()) {
+        m_stack->setCurrentIndex(0);
     } else {
         m_stack->setCurrentIndex(2);
     }
@@ -366,8 +375,8 @@ QCoro::Task<> CustomerCategoryFormScreen::save()
             auto creating = source->create(config.id, std::move(body), *config.locationId);
             co_await creating;
         }
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = describeActionFailure(std::current_exception(), QStringLiteral("CustomerCategoryFormScreen"));
     }
     if (!guard)
         co_return;

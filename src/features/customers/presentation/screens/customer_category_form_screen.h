@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_widgets/load_failure_view.h"
 #include "features/customers/data/datasources/customer_category_remote_data_source.h"
 #include "platform/state/state.h"
 
@@ -66,11 +67,11 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     bool m_started = false;
-    std::optional<QString> m_loadError;
+    std::optional<LoadFailure> m_loadError;
     QStackedWidget* m_stack = nullptr;
     ProgressRing* m_spinner = nullptr;
     QToolButton* m_errorBack = nullptr;
-    QLabel* m_error = nullptr;
+    LoadFailureView* m_error = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_parentCaption = nullptr;

@@ -1,5 +1,8 @@
 #include "features/customers/presentation/screens/customer_create_screen.h"
 
+#include "common_widgets/load_failure.h"
+#include "common_widgets/load_failure_view.h"
+
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
@@ -147,6 +150,11 @@ CustomerCreateScreen::CustomerCreateScreen(QWidget* window, ProviderContainer& c
     m_groupMessage = customerFormCaption(QString(), form);
     m_groupMessage->setObjectName(QStringLiteral("customerCreateGroupMessage"));
     formColumn->addWidget(m_groupMessage);
+    m_groupFailure = new LoadFailureView(QStringLiteral("customerCreateGroupFailure"), form);
+    m_groupFailure->hide();
+    connect(m_groupFailure, &LoadFailureView::retryRequested, this,
+            [this] { m_container.invalidate(customerCategoryPickListProvider); });
+    formColumn->addWidget(m_groupFailure);
     m_group = new QComboBox(form);
     m_group->setObjectName(QStringLiteral("customerCreateGroup"));
     m_group->setMinimumHeight(40);
@@ -218,9 +226,10 @@ void CustomerCreateScreen::render()
     m_group->hide();
     m_groupMessage->hide();
     m_groupCaption->setVisible(false);
+    m_groupFailure->setVisible(failed);
     if (failed) {
-        m_groupMessage->setText(t(texts::groupsFailed));
-        m_groupMessage->show();
+        m_groupFailure->setFailure(describeLoadFailure(groups.error(), QStringLiteral("CustomerCreateScreen")),
+                                   t(texts::groupsFailed));
     } else if (!loading) {
         const QList<CustomerCategoryFlatRow> rows = customerCategoryRowsForPick(groups.value());
         if (rows.isEmpty()) {
@@ -321,8 +330,8 @@ QCoro::Task<> CustomerCreateScreen::save()
         auto creating = m_container.read(customerRemoteDataSourceProvider)
                             ->createCustomer(session->config.id, body, *session->config.locationId);
         co_await creating;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = describeActionFailure(std::current_exception(), QStringLiteral("CustomerCreateScreen"));
     }
     if (!guard)
         co_return;

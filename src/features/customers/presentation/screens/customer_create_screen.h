@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace brix {
 
+class LoadFailureView;
+
 struct AccountConfig;
 struct CustomerCategoryListResult;
 
@@ -75,6 +77,7 @@ private:
     QComboBox* m_group = nullptr;
     QProgressBar* m_groupLoading = nullptr;
     QLabel* m_groupMessage = nullptr;
+    LoadFailureView* m_groupFailure = nullptr;
     QPlainTextEdit* m_address = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     QPushButton* m_cancel = nullptr;

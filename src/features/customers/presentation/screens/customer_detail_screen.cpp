@@ -583,6 +583,10 @@ void CustomerDetailScreen::renderDescription(const Json& customer)
     }
 }
 
+namespace {
+constexpr TextPair kPurchaseCountNotLoaded{"Không tải được số lần mua", "Could not load the purchase count"};
+}  // namespace
+
 void CustomerDetailScreen::renderStats(const Json& customer)
 {
     const AppLocalizations& t = AppLocalizations::of();
@@ -604,8 +608,11 @@ void CustomerDetailScreen::renderStats(const Json& customer)
     const QString dash = QStringLiteral("—");
     const QStringList values{
         stats.total ? customerDetailMoney(*stats.total) : dash,
-        stats.purchaseCount ? QString::number(*stats.purchaseCount) : dash,
-        stats.average ? customerDetailMoney(*stats.average) : dash,
+        count.hasError() && !count.hasValue() ? t(kPurchaseCountNotLoaded)
+        : stats.purchaseCount                 ? QString::number(*stats.purchaseCount)
+                                              : dash,
+        // The average needs the count: none rather than one worked out from a page.
+        count.hasError() && !count.hasValue() ? dash : stats.average ? customerDetailMoney(*stats.average) : dash,
         stats.lastPurchase ? customerDetailDateTime(*stats.lastPurchase, true) : dash,
         stats.mostBought ? *stats.mostBought : dash,
     };

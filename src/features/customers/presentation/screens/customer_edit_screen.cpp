@@ -1,6 +1,7 @@
 #include "features/customers/presentation/screens/customer_edit_screen.h"
 
 #include "common_widgets/load_failure.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
@@ -168,10 +169,9 @@ CustomerEditScreen::CustomerEditScreen(ProviderContainer& container, Router* rou
     loadingColumn->addWidget(m_loading, 0, Qt::AlignCenter);
     m_stack->addWidget(loadingPage);
 
-    m_message = new QLabel(m_stack);
-    m_message->setObjectName(QStringLiteral("customerEditMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
+    m_message = new LoadFailureView(QStringLiteral("customerEditFailure"), m_stack);
+    connect(m_message, &LoadFailureView::retryRequested, this,
+            [this] { m_container.invalidate(customerDetailRawProvider(m_customerId)); });
     m_stack->addWidget(m_message);
 
     auto* formPage = new QWidget(m_stack);
@@ -267,9 +267,6 @@ void CustomerEditScreen::render()
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
     m_loading->setColor(colors.primary);
-    m_message->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
-    m_message->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                                 .arg(QtThemeStyle::css(catalogueSecondaryInkOn(kCataloguePageBackground, colors))));
     m_title->setText(t(texts::editTitle));
     m_title->setFont(QtThemeStyle::font(theme.typo().titleLarge.withWeight(700)));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
@@ -288,14 +285,14 @@ void CustomerEditScreen::render()
         return;
     }
     if (record.hasError() && !record.hasValue()) {
-        m_message->setText(t(texts::couldNotLoadCustomer) + QLatin1Char('\n')
-                           + describeLoadFailure(record.error(), QStringLiteral("CustomerEditScreen")).message);
+        m_message->setFailure(describeLoadFailure(record.error(), QStringLiteral("CustomerEditScreen")),
+                              t(texts::couldNotLoadCustomer));
         m_stack->setCurrentIndex(1);
         return;
     }
     const std::optional<Json> customer = record.value();
     if (!customer) {
-        m_message->setText(t(texts::couldNotLoadCustomer));
+        m_message->setMessage(loadFailureMessage(LoadFailureKind::unreadable), t(texts::couldNotLoadCustomer));
         m_stack->setCurrentIndex(1);
         return;
     }
@@ -366,8 +363,8 @@ QCoro::Task<> CustomerEditScreen::save()
                             ->updateCustomer(session->config.id, body, customerId, *session->config.locationId);
         co_await updating;
         refreshOfflineCustomer(*container.read(offlineModuleProvider), customerId, body);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = describeActionFailure(std::current_exception(), QStringLiteral("CustomerEditScreen"));
     }
     if (!guard)
         co_return;

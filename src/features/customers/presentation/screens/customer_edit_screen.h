@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace brix {
 
+class LoadFailureView;
+
 class OfflineModule;
 class ProgressRing;
 class Router;
@@ -68,7 +70,7 @@ private:
     bool m_saving = false;
     QStackedWidget* m_stack = nullptr;
     ProgressRing* m_loading = nullptr;
-    QLabel* m_message = nullptr;
+    LoadFailureView* m_message = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;
     QLineEdit* m_name = nullptr;

@@ -61,6 +61,9 @@ struct OverviewSnapshot {
     QList<OverviewHourlyRevenuePoint> hourlyRevenue;  // hours ascending, only hours with invoices
     QList<OverviewRecentInvoice> recentInvoices;      // newest first, at most 5
     QList<OverviewTopProduct> topProducts;            // best sellers, at most 5
+    // Set when the open orders could not be loaded: the short text of the failure's kind,
+    // shown instead of the orders' figures.
+    std::optional<QString> ordersFailure;
 
     bool operator==(const OverviewSnapshot&) const = default;
 };

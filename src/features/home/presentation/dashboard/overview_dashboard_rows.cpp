@@ -13,6 +13,17 @@ QString overviewMoneyText(double amount)
 
 QList<OverviewMetricCard> buildOverviewMetricCards(const OverviewSnapshot& snapshot)
 {
+    if (snapshot.ordersFailure) {
+        // A figure that could not be loaded is never shown as zero.
+        const AppLocalizations& l = AppLocalizations::of();
+        return {
+            {OverviewMetricKind::sales, {"DOANH SỐ", "SALES"}, overviewMoneyText(snapshot.revenueTotal),
+             QString::number(snapshot.invoiceCount) + QStringLiteral(" hoá đơn")},
+            {OverviewMetricKind::orders, {"ĐƠN HÀNG", "ORDERS"}, l(kOverviewFigureNotLoaded), *snapshot.ordersFailure},
+            {OverviewMetricKind::cash, {"TIỀN MẶT", "CASH"}, overviewMoneyText(snapshot.cashTotal),
+             QString::number(snapshot.cashCount) + QStringLiteral(" phiếu")},
+        };
+    }
     return {
         {OverviewMetricKind::sales, {"DOANH SỐ", "SALES"}, overviewMoneyText(snapshot.revenueTotal),
          QString::number(snapshot.invoiceCount) + QStringLiteral(" hoá đơn")},

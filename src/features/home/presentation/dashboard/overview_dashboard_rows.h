@@ -26,7 +26,9 @@ struct OverviewMetricCard {
     QString caption;  // "12 hoá đơn"
 };
 
-// Sales, open orders, cash.
+inline constexpr TextPair kOverviewFigureNotLoaded{"Không tải được số liệu", "Could not load the figure"};
+
+// Sales, open orders, cash; the orders' card says when their figure could not be loaded.
 QList<OverviewMetricCard> buildOverviewMetricCards(const OverviewSnapshot& snapshot);
 
 struct OverviewActivity {

@@ -438,7 +438,9 @@ void OverviewDesktopDashboard::rebuild()
         inner->addWidget(label);
         inner->addWidget(dashboardText(card.value, theme.typo().headlineSmall.withColor(colors.textPrimary).withWeight(700), box,
                                        name + QStringLiteral("Value")));
-        inner->addWidget(dashboardText(card.caption, theme.captionStyle(), box, name + QStringLiteral("Caption")));
+        auto* caption = dashboardText(card.caption, theme.captionStyle(), box, name + QStringLiteral("Caption"));
+        caption->setWordWrap(true);  // a failure's text is longer than a count
+        inner->addWidget(caption);
         for (QLabel* child : box->findChildren<QLabel*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (card.kind == OverviewMetricKind::sales)

@@ -1,5 +1,6 @@
 #include "features/home/presentation/providers/overview_controller_provider.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/logging/logger_service.h"
 #include "core/network/api_client_registry.h"
@@ -62,12 +63,17 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shar
     // All three are in flight together; the invoice search is awaited last so that a
     // failure of it still lets the other two finish first.
     auto invoiceSearch = invoices->searchInvoices(accountKey, locationId, range.from, range.to, std::nullopt);
-    auto orderSearch = overviewRowsOrNone(orders->searchOrders(accountKey, locationId, range.from, range.to),
-                                          QStringLiteral("Overview: order search failed: "));
+    auto orderSearch = orders->searchOrders(accountKey, locationId, range.from, range.to);
     auto reportRows = overviewRowsOrNone(
         reports->getRevenueByProductDetailData(accountKey, locationId, range.from, range.to),
         QStringLiteral("Overview: product detail report failed: "));
-    const QList<Json> openOrders = co_await orderSearch;
+    std::optional<QString> ordersFailure;
+    QList<Json> openOrders;
+    try {
+        openOrders = co_await orderSearch;
+    } catch (...) {
+        ordersFailure = describeLoadFailure(std::current_exception(), kOverviewTag).message;
+    }
     const QList<Json> rows = co_await reportRows;
     QList<sales_history::InvoiceDto> found = co_await invoiceSearch;
 
@@ -90,6 +96,7 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shar
         return OverviewAggregator::fromDtos(found, int(openOrders.size()), reportProducts, unpaidTotal);
     });
     OverviewSnapshot snapshot = co_await summing;
+    snapshot.ordersFailure = ordersFailure;
     co_return snapshot;
 }
 

@@ -535,7 +535,7 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
         if (posSessionScopeKey(container.read(sessionManagerProvider)->currentSession())
             != container.read(posSessionScopeProvider))
             invalidatePosSessionCache(container);
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeActionFailure(std::current_exception(), QStringLiteral("InitializationScreen"));
         if (self) {
             closeProgress();
             SnackBar::show(this, QStringLiteral("Lỗi: ") + text, ErrorHandlerService::snackBarColor(), Qt::white);

@@ -1,5 +1,7 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "sales/data/datasources/product_remote_data_source.h"
@@ -61,6 +63,10 @@ int MenuImageImportController::validRowCount() const
     return int(std::count_if(m_rows.begin(), m_rows.end(), [](const MenuImageImportRow& row) { return row.hasValidName(); }));
 }
 
+namespace {
+constexpr TextPair kUnitsNotLoaded{"Không tải được đơn vị sản phẩm.", "Could not load the product units."};
+}  // namespace
+
 QCoro::Task<> MenuImageImportController::loadUnits()
 {
     QPointer<MenuImageImportController> self(this);
@@ -77,10 +83,14 @@ QCoro::Task<> MenuImageImportController::loadUnits()
         if (!self)
             co_return;
         m_units = std::move(units);
+        m_unitsError.reset();
     } catch (...) {
-        // Not reported: the import then works without units.
+        // Said at once: without the units every row would be refused later.
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("MenuImageImportController")).message;
         if (!self)
             co_return;
+        m_unitsError = text;
+        m_host.showMessage(AppLocalizations::of()(kUnitsNotLoaded) + QStringLiteral(" ") + text);
     }
     m_loadingUnits = false;
     emit changed();
@@ -292,6 +302,13 @@ QCoro::Task<> MenuImageImportController::confirmImport()
     const std::optional<Session> current = session();
     if (!current)
         co_return;
+    if (m_unitsError) {
+        // The units are asked for again; rows are never sent without them.
+        auto reloading = loadUnits();
+        co_await reloading;
+        if (!self || m_unitsError)
+            co_return;
+    }
     m_importing = true;
     m_importProgress = 0;
     emit changed();

@@ -54,6 +54,8 @@ public:
     const QList<MenuImageImportRow>& rows() const { return m_rows; }
     const QList<CatalogPickerItem>& units() const { return m_units; }
     bool loadingUnits() const { return m_loadingUnits; }
+    // The failure of the units load in the shop's words; the import asks for them again.
+    const std::optional<QString>& unitsError() const { return m_unitsError; }
     bool analyzing() const { return m_analyzing; }
     bool importing() const { return m_importing; }
     int importProgress() const { return m_importProgress; }
@@ -108,6 +110,7 @@ private:
     QList<MenuImageImportRow> m_rows;
     QList<CatalogPickerItem> m_units;
     bool m_loadingUnits = true;
+    std::optional<QString> m_unitsError;
     bool m_analyzing = false;
     bool m_importing = false;
     int m_importProgress = 0;

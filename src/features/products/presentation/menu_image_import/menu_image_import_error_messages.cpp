@@ -1,5 +1,8 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 
+#include "common_widgets/load_failure.h"
+#include "platform/network/http_error.h"
+
 #include "core/exceptions/app_exception.h"
 
 #include <QRegularExpression>
@@ -114,17 +117,24 @@ bool MenuImageImportErrorMessages::looksUserReadable(const QString& text)
 
 QString MenuImageImportErrorMessages::humanize(const AppLocalizations& l10n, const std::exception_ptr& failure)
 {
+    if (!failure)
+        return l10n(kGenericMenuError);
+    // No connection, a time-out, an ended session or an unreadable answer say their kind,
+    // never the transport's own (English) words.
+    const LoadFailureKind kind = loadFailureKind(failure);
     try {
-        if (failure)
-            std::rethrow_exception(failure);
+        std::rethrow_exception(failure);
     } catch (const AppException& e) {
         if (std::optional<QString> known = messageForCode(l10n, e.message()))
             return *known;
+        if (kind != LoadFailureKind::refused && kind != LoadFailureKind::unreadable)
+            return loadFailureMessage(kind, l10n);
         return looksUserReadable(e.message()) ? e.message() : l10n(kGenericMenuError);
+    } catch (const HttpError&) {
+        return loadFailureMessage(kind, l10n);
     } catch (...) {
         return humanize(l10n, exceptionText(failure));
     }
-    return l10n(kGenericMenuError);
 }
 
 QString MenuImageImportErrorMessages::humanize(const AppLocalizations& l10n, const QString& failureText)

@@ -1,12 +1,16 @@
 #include "features/products/presentation/product_forms/product_create_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
+#include "core/model/record_json.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
+#include "features/products/presentation/product_forms/product_edit_rows.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
 #include "platform/async/detach.h"
@@ -14,6 +18,10 @@
 #include <map>
 
 namespace brix {
+
+namespace {
+constexpr TextPair kNoProductUnits{"Cửa hàng chưa có đơn vị sản phẩm.", "The store has no product units yet."};
+}  // namespace
 
 namespace form_texts = product_form_texts;
 using product_forms::SwitchItem;
@@ -100,7 +108,7 @@ QCoro::Task<> ProductCreateController::loadMeta()
     const std::optional<CreateSession> session = createSession(m_container);
     if (!session) {
         m_loadingMeta = false;
-        m_metaError = QStringLiteral("session");
+        m_metaError = loadFailureMessage(LoadFailureKind::sessionEnded);
         emit changed();
         co_return;
     }
@@ -131,10 +139,10 @@ QCoro::Task<> ProductCreateController::loadMeta()
         applyStoreDefaults();
         m_loadingMeta = false;
         if (m_units.isEmpty())
-            m_metaError = QStringLiteral("no_units");
+            m_metaError = AppLocalizations::of()(kNoProductUnits);
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ProductCreateController")).message;
         if (!self)
             co_return;
         m_loadingMeta = false;
@@ -180,7 +188,7 @@ QCoro::Task<> ProductCreateController::loadExtraData()
         m_loadingToppings = false;
         emit changed();
     } catch (...) {
-        const QString text = exceptionText(std::current_exception());
+        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ProductCreateController")).message;
         if (!self)
             co_return;
         m_loadingToppings = false;
@@ -435,10 +443,57 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
                 }
                 answeredWithoutId = !productId;
             } else if (body != sentBody) {
-                // Saved again after a failed step: the edits made since go as an update.
-                auto updating = source->updateProduct(session->accountKey, session->accountId, body,
+                // Saved again after a failed step: the edits made since go the way the product
+                // editor sends them, the product's own fields, then each size by its own request.
+                Json fields = body;
+                fields.erase("extra_product_unit_products");
+                fields.erase("default_price_row_unit_name");
+                auto updating = source->updateProduct(session->accountKey, session->accountId, fields,
                                                       session->locationId, *productId);
                 co_await updating;
+                auto reading = source->getProductUnitProducts(session->accountKey, session->locationId, *productId);
+                const QList<Json> stored = co_await reading;
+                // The sizes are known by the ids the back office gave them.
+                const std::optional<Json> storedDefault = product_edit::findDefaultUnitProduct(stored);
+                const QString defaultUnit =
+                    storedDefault ? record_json::valueText(record_json::member(*storedDefault, "product_unit_id"))
+                                  : QString::number(defaultUnitId);
+                product_edit::EditRow primaryRow{primary.text, true, false, defaultUnit, std::nullopt};
+                auto writingDefault = source->updateProductUnitProducts(
+                    session->accountKey, session->accountId, session->locationId,
+                    product_edit::defaultRowObject(primaryRow, *price, defaultUnit,
+                                                   product_edit::defaultOrigin(stored, defaultUnit)),
+                    *productId);
+                co_await writingDefault;
+                for (const Json& extra : body["extra_product_unit_products"]) {
+                    const QString sizeName = record_json::valueText(record_json::member(extra, "unit_name")).trimmed();
+                    std::optional<Json> origin;
+                    for (const Json& row : stored) {
+                        if (record_json::valueText(record_json::member(row, "unit_name")).trimmed().compare(
+                                sizeName, Qt::CaseInsensitive) == 0
+                            && record_json::valueText(record_json::member(row, "default_unit")) != QStringLiteral("1"))
+                            origin = row;
+                    }
+                    const QString unitId =
+                        origin ? record_json::valueText(record_json::member(*origin, "product_unit_id"))
+                               : record_json::valueText(record_json::member(extra, "product_unit_id"));
+                    product_forms::PriceRowText text{
+                        record_json::valueText(record_json::member(extra, "unit_name")),
+                        record_json::valueText(record_json::member(extra, "barcode")),
+                        record_json::valueText(record_json::member(extra, "price"))};
+                    const product_edit::EditRow row{text, false, !origin, unitId, origin};
+                    if (origin) {
+                        auto writing = source->updateProductUnitProducts(session->accountKey, session->accountId,
+                                                                         session->locationId,
+                                                                         product_edit::sizeRowObject(row), *productId);
+                        co_await writing;
+                    } else {
+                        auto creating = source->createProductUnitProducts(session->accountKey, session->accountId,
+                                                                          session->locationId,
+                                                                          product_edit::sizeRowObject(row), *productId);
+                        co_await creating;
+                    }
+                }
                 if (self)
                     m_sentBody = body;
             }

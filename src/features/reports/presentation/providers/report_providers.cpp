@@ -94,6 +94,7 @@ QCoro::Task<ReportApiResult> loadReport(Ref& ref, ReportScreenParams params)
             const HttpResponse reply = co_await request;
             // A refusal or an unreadable answer is no day without sales.
             ensureReadableReply(reply);
+            recordListOf(reply.data);
             co_return normalizeReportReply(reply.data);
         } catch (const HttpError& error) {
             // Older back offices serve the report under another name; only a 404 tries it.
@@ -119,6 +120,7 @@ QCoro::Task<ReportLookupResult> loadReportLookup(Ref& ref, ReportLookupRequest r
                                                                           params.to, request.extraFilter)});
     const HttpResponse reply = co_await posting;
     ensureReadableReply(reply);
+    recordListOf(reply.data);
     co_return normalizeReportLookupReply(params.reportId, reply.data);
 }
 

@@ -301,11 +301,13 @@ void InvoiceLookupTab::setData(bool loading, const std::optional<QString>& error
     m_search->setPlaceholderText(l10n(texts::searchHint));
     const QLocale locale = l10n.locale().toQLocale();
     m_date->setText(InvoiceLookupListModel::dayTitle(locale, rangeStart));
+    m_band->setVisible(!error || loading);
     if (loading) {
         m_stack->setCurrentIndex(0);
         return;
     }
     if (error) {
+        // No day header above a failure: it would read as a day without sales.
         m_failure->setMessage(*error, l10n(kLookupLoadFailed));
         m_stack->setCurrentWidget(m_failure);
         return;

@@ -27,6 +27,25 @@ QString accountFailureText()
     return describeLoadFailure(std::current_exception(), QStringLiteral("AccountManagementController")).message;
 }
 
+// A finished sync keeps only the text of its failure: its kind in the shop's words.
+QString syncFailureText(const std::optional<QString>& errorMessage)
+{
+    const QString text = errorMessage.value_or(QString());
+    qDebug().noquote() << "AccountManagementController: sync failed:" << text.left(500);
+    const QString lower = text.toLower();
+    if (lower.contains(QLatin1String("timeout")) || lower.contains(QLatin1String("timed out")))
+        return loadFailureMessage(LoadFailureKind::timeout);
+    if (lower.contains(QLatin1String("internet")) || lower.contains(QLatin1String("connection"))
+        || lower.contains(QLatin1String("network")) || lower.contains(QLatin1String("unreachable")))
+        return loadFailureMessage(LoadFailureKind::noConnection);
+    if (lower.contains(QLatin1String("unauthorized")) || lower.contains(QLatin1String("session")))
+        return loadFailureMessage(LoadFailureKind::sessionEnded);
+    if (lower.contains(QLatin1String("invalid")) || lower.contains(QLatin1String("parse"))
+        || lower.contains(QLatin1String("format")))
+        return loadFailureMessage(LoadFailureKind::unreadable);
+    return loadFailureMessage(LoadFailureKind::refused);
+}
+
 using namespace std::chrono_literals;
 
 const QString kDatabaseClosed = QStringLiteral("Offline database chưa được mở. Vui lòng chọn cửa hàng trước.");
@@ -218,7 +237,7 @@ QCoro::Task<> AccountManagementController::syncNow()
                 m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
                                      AccountSnack::Leading::error, 3s});
             } else {
-                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + result.context.errorMessage.value_or(QString()),
+                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + syncFailureText(result.context.errorMessage),
                                      failureColor(), AccountSnack::Leading::error, {}});
             }
         }
@@ -273,7 +292,7 @@ QCoro::Task<> AccountManagementController::fullResync()
                                      AccountSnack::Leading::check, 3s});
             else
                 m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ")
-                                         + result.context.errorMessage.value_or(QString()),
+                                         + syncFailureText(result.context.errorMessage),
                                      failureColor(), AccountSnack::Leading::error, {}});
         }
     } catch (const StateError& e) {

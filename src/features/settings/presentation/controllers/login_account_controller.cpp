@@ -1,5 +1,7 @@
 #include "features/settings/presentation/controllers/login_account_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
@@ -51,7 +53,7 @@ QCoro::Task<> LoginAccountController::load()
     const auto session = m_container.read(sessionManagerProvider)->currentSession();
     if (!session) {
         m_loading = false;
-        m_error = QStringLiteral("No session");
+        m_error = loadFailureMessage(LoadFailureKind::sessionEnded);
         emit changed();
         co_return;
     }

@@ -1,5 +1,7 @@
 #include "features/settings/presentation/menu_config/store_menu_config_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
@@ -195,7 +197,8 @@ void StoreMenuConfigController::setSaving(bool on)
 
 void StoreMenuConfigController::fail(const std::exception_ptr& error)
 {
-    m_view.showMessage(AppLocalizations::of()(kError) + QStringLiteral(": ") + areaTableFailureMessage(error));
+    m_view.showMessage(AppLocalizations::of()(kError) + QStringLiteral(": ")
+                       + describeActionFailure(error, QStringLiteral("StoreMenuConfigController")));
 }
 
 void StoreMenuConfigController::invalidatePosMenuProviders()
@@ -240,8 +243,8 @@ QCoro::Task<> StoreMenuConfigController::loadMenus()
     }
     QPointer<StoreMenuConfigController> self(this);
     m_loadingMenus = true;
+    m_menusError.reset();
     emit changed();
-    std::exception_ptr unexpected;
     try {
         auto fetching = fetchList(*scope, QStringLiteral("/api/favourite"));
         QList<Json> menus = co_await fetching;
@@ -269,18 +272,19 @@ QCoro::Task<> StoreMenuConfigController::loadMenus()
             auto loading = loadItems(*selected);
             co_await loading;
         }
-    } catch (const HttpError&) {
-        if (self)
-            fail(std::current_exception());
     } catch (...) {
-        unexpected = std::current_exception();
+        // Said in place of the menus and their slots, never an empty set-up.
+        if (self) {
+            m_menus.clear();
+            m_items.clear();
+            m_itemsAreSelectedMenus = false;
+            m_menusError = describeLoadFailure(std::current_exception(), QStringLiteral("StoreMenuConfigController")).message;
+        }
     }
     if (self) {
         m_loadingMenus = false;
         emit changed();
     }
-    if (unexpected)
-        std::rethrow_exception(unexpected);
 }
 
 QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
@@ -293,7 +297,6 @@ QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
     if (m_selectedMenuId == menuId)
         m_itemsError.reset();
     emit changed();
-    std::exception_ptr unexpected;
     try {
         auto fetching = fetchList(*scope, menuPath(menuId) + QStringLiteral("/items"));
         QList<Json> items = co_await fetching;
@@ -304,23 +307,18 @@ QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
             m_itemsAreSelectedMenus = true;
             m_itemsError.reset();
         }
-    } catch (const HttpError&) {
+    } catch (...) {
         // The grid shows the failure in place of slots that are not the menu's own.
         if (self && m_selectedMenuId == menuId) {
             m_itemsAreSelectedMenus = false;
             m_items.clear();
-            m_itemsError = AppLocalizations::of()(kError) + QStringLiteral(": ")
-                           + areaTableFailureMessage(std::current_exception());
+            m_itemsError = describeLoadFailure(std::current_exception(), QStringLiteral("StoreMenuConfigController")).message;
         }
-    } catch (...) {
-        unexpected = std::current_exception();
     }
     if (self) {
         m_loadingItems = false;
         emit changed();
     }
-    if (unexpected)
-        std::rethrow_exception(unexpected);
 }
 
 QCoro::Task<> StoreMenuConfigController::retryItems()
@@ -520,22 +518,24 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
     QList<PosProduct> products;
     QList<PosDiscount> discounts;
     m_container.invalidate(posProductsProvider);
+    // The picker opens only with both lists: an empty one would read as a shop without them.
+    std::optional<QString> failure;
     try {
         auto loading = m_container.readFuture(posProductsProvider);
         products = co_await loading;
+        if (!self)
+            co_return;
+        auto loadingDiscounts = m_container.readFuture(posDiscountsProvider);
+        discounts = co_await loadingDiscounts;
     } catch (...) {
-        products.clear();
+        failure = describeLoadFailure(std::current_exception(), QStringLiteral("StoreMenuConfigController")).message;
     }
     if (!self)
         co_return;
-    try {
-        auto loading = m_container.readFuture(posDiscountsProvider);
-        discounts = co_await loading;
-    } catch (...) {
-        discounts.clear();
-    }
-    if (!self)
+    if (failure) {
+        m_view.showMessage(*failure);
         co_return;
+    }
     auto picking = m_view.pickItem(products, discounts, slot, slotHasItem);
     const std::optional<Json> picked = co_await picking;
     if (!self || !picked)

@@ -71,7 +71,9 @@ public:
     bool loadingMenus() const { return m_loadingMenus; }
     bool loadingItems() const { return m_loadingItems; }
     bool saving() const { return m_saving; }
-    // The failure of the selected menu's items list ("Lỗi: …"); no slot takes an edit then.
+    // The failure of the menus list in the shop's words; no menu or slot is shown then.
+    const std::optional<QString>& menusError() const { return m_menusError; }
+    // The failure of the selected menu's items list; no slot takes an edit then.
     const std::optional<QString>& itemsError() const { return m_itemsError; }
     // Whether the slots shown are the selected menu's own, so that edits may be sent.
     bool itemsEditable() const { return m_itemsAreSelectedMenus && !m_itemsError; }
@@ -110,6 +112,7 @@ private:
     // False after a failed items request: the list shown is then not the menu's own.
     bool m_itemsAreSelectedMenus = false;
     std::optional<QString> m_itemsError;
+    std::optional<QString> m_menusError;
     bool m_loadingMenus = true;
     bool m_loadingItems = false;
     bool m_saving = false;

@@ -1031,7 +1031,12 @@ StoreMenuConfigScreen::StoreMenuConfigScreen(ProviderContainer& container, Route
     connect(m_add, &QToolButton::clicked, this,
             [this] { async::detach(m_controller->createMenu(), QStringLiteral("menu configuration: add a menu")); });
     connect(m_itemsRetry, &QPushButton::clicked, this,
-            [this] { async::detach(m_controller->retryItems(), QStringLiteral("menu configuration: load the items again")); });
+            [this] {
+                if (m_controller->menusError())
+                    async::detach(m_controller->loadMenus(), QStringLiteral("menu configuration: load the menus again"));
+                else
+                    async::detach(m_controller->retryItems(), QStringLiteral("menu configuration: load the items again"));
+            });
     connect(m_grid, &StoreMenuSlotGrid::slotActivated, this, [this](int slot) {
         async::detach(m_controller->upsertItemAtSlot(slot), QStringLiteral("menu configuration: fill a slot"));
     });
@@ -1119,11 +1124,14 @@ void StoreMenuConfigScreen::render()
     m_grid->setSlots(storeMenuSlots(c.items()));
     m_grid->setTapsEnabled(c.selectedMenuId().has_value() && !c.saving() && c.itemsEditable());
     m_grid->setDropsEnabled(!c.saving() && c.itemsEditable());
-    const bool failed = !c.loadingItems() && c.itemsError().has_value();
+    const bool menusFailed = !c.loadingMenus() && c.menusError().has_value();
+    const bool failed = menusFailed || (!c.loadingItems() && c.itemsError().has_value());
+    m_chips->setVisible(!c.loadingMenus() && !menusFailed);
+    m_add->setVisible(!menusFailed);
     m_grid->setVisible(!c.loadingItems() && !failed);
-    m_itemsLoading->setVisible(c.loadingItems());
+    m_itemsLoading->setVisible(c.loadingItems() && !menusFailed);
     m_itemsFailure->setVisible(failed);
-    m_itemsError->setText(c.itemsError().value_or(QString()));
+    m_itemsError->setText(menusFailed ? c.menusError().value_or(QString()) : c.itemsError().value_or(QString()));
     m_itemsRetry->setText(t(kRetry));
     const bool wide = isWideWindow(this);
     m_help->setVisible(wide);

@@ -1,5 +1,7 @@
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "common_widgets/account_avatar.h"
 #include "common_widgets/decorated_box.h"
 #include "common_widgets/glyph_icon.h"
@@ -466,7 +468,8 @@ QWidget* AccountManagementSettingsScreen::accountsSection(QWidget* parent)
     if (accounts.hasError() && !accounts.isLoading()) {
         auto* row = new QHBoxLayout();
         row->addWidget(manageIconLabel(AccountIcon::error, kManageRed, 24, section));
-        row->addWidget(manageLabel(AppLocalizations::of()(accountTexts::errorPrefix) + exceptionText(accounts.error()),
+        row->addWidget(manageLabel(AppLocalizations::of()(accountTexts::errorPrefix)
+                                       + describeLoadFailure(accounts.error(), QStringLiteral("AccountManagement")).message,
                                    QStringLiteral("accountsError"), section, 0, false, kManageRed),
                        1);
         layout->addLayout(row);

@@ -21,8 +21,6 @@ namespace staffTexts = staff_texts;
 
 namespace {
 
-const QString kStaffNoSession = QStringLiteral("No session");
-
 std::optional<AccountSession> staffCurrentSession(ProviderContainer& container)
 {
     return container.read(sessionManagerProvider)->currentSession();
@@ -100,7 +98,7 @@ QCoro::Task<> StaffListController::bootstrap()
     const std::optional<AccountSession> session = staffCurrentSession(m_container);
     if (!session) {
         m_loading = false;
-        m_error = kStaffNoSession;
+        m_error = loadFailureMessage(LoadFailureKind::sessionEnded);
         emit changed();
         co_return;
     }
@@ -129,7 +127,7 @@ QCoro::Task<> StaffListController::load()
     if (!session || !session->config.accountId || !session->config.locationId) {
         m_loads.invalidate();
         m_loading = false;
-        m_error = kStaffNoSession;
+        m_error = loadFailureMessage(LoadFailureKind::sessionEnded);
         emit changed();
         co_return;
     }
@@ -344,7 +342,7 @@ QCoro::Task<> StaffEditController::load()
     const std::optional<AccountSession> session = staffCurrentSession(m_container);
     if (!session) {
         m_loading = false;
-        m_error = kStaffNoSession;
+        m_error = loadFailureMessage(LoadFailureKind::sessionEnded);
         emit changed();
         co_return;
     }

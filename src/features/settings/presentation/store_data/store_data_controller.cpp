@@ -1,11 +1,11 @@
 #include "features/settings/presentation/store_data/store_data_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "features/settings/data/store_data_remote_data_source.h"
 #include "features/settings/presentation/store_data/store_data_texts.h"
 #include "localization/app_localizations.h"
-#include "platform/network/http_error.h"
 
 #include <QPointer>
 
@@ -68,10 +68,8 @@ QString storeDataFailureText(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const StateError& state) {
         return state.message();
-    } catch (const HttpError& http) {
-        return QString::fromUtf8(http.what());
     } catch (...) {
-        return exceptionText(std::current_exception());
+        return describeActionFailure(std::current_exception(), QStringLiteral("StoreDataActionController"));
     }
 }
 
@@ -86,16 +84,22 @@ QCoro::Task<> StoreDataActionController::loadCounts()
 {
     QPointer<StoreDataActionController> self(this);
     QList<StoreDataCountRow> rows;
+    std::optional<LoadFailure> failure;
+    m_loadFailure.reset();
+    m_loading = true;
+    emit changed();
     try {
         auto loading = loadStoreDataCounts(m_container, m_kinds);
         rows = co_await loading;
     } catch (...) {
-        // A failed load shows no rows and no message.
-        rows.clear();
+        // Said, never an empty list of counts.
+        failure = describeLoadFailure(std::current_exception(), QStringLiteral("StoreDataActionController"));
     }
     if (!self)
         co_return;
+    m_loading = false;
     m_rows = rows;
+    m_loadFailure = failure;
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_widgets/load_failure.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>
@@ -33,8 +34,8 @@ enum class StoreDataAction { deleteProducts, deleteCustomers, deleteTransactions
 // or store id. Any failing request fails the whole list.
 QCoro::Task<QList<StoreDataCountRow>> loadStoreDataCounts(ProviderContainer& container, StoreDataCountKinds kinds);
 
-// The text a store data page shows for a failure: a state error's message, the HTTP
-// client's text form of its failure, else the exception's text form.
+// The text a store data page shows for a failed action: the page's own message of a state
+// error, else the failure in the shop's words.
 QString storeDataFailureText(const std::exception_ptr& error);
 
 class StoreDataView {
@@ -56,7 +57,11 @@ public:
     const QList<StoreDataCountRow>& rows() const { return m_rows; }
     StoreDataAction action() const { return m_action; }
 
-    // Replaces the rows; no rows while loading or after a failure.
+    // The kind of the last failed load of the counts; none while loading or after a success.
+    const std::optional<LoadFailure>& loadFailure() const { return m_loadFailure; }
+    bool isLoading() const { return m_loading; }
+
+    // Replaces the rows; no rows while loading or after a failure, which loadFailure() says.
     QCoro::Task<> loadCounts();
     // Runs the action after a confirmation when it deletes; shows the outcome. The counts
     // stay as they were loaded.
@@ -71,6 +76,8 @@ private:
     StoreDataCountKinds m_kinds;
     StoreDataAction m_action;
     QList<StoreDataCountRow> m_rows;
+    std::optional<LoadFailure> m_loadFailure;
+    bool m_loading = false;
     bool m_running = false;
 };
 

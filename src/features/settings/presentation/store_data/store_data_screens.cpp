@@ -1,5 +1,7 @@
 #include "features/settings/presentation/store_data/store_data_screens.h"
 
+#include "common_widgets/load_failure_view.h"
+
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "core/navigation/pop_or_go.h"
@@ -105,6 +107,10 @@ void StoreDataScreen::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), SettingsColors::current().page);
 }
 
+namespace {
+constexpr TextPair kStoreDataCountsFailed{"Không tải được số liệu cửa hàng", "Could not load the store's figures"};
+}  // namespace
+
 StoreDataActionPage::StoreDataActionPage(ProviderContainer& container, Router* router, Content content,
                                          QWidget* parent)
     : QWidget(parent),
@@ -135,6 +141,12 @@ StoreDataActionPage::StoreDataActionPage(ProviderContainer& container, Router* r
     m_countsLayout->setContentsMargins(0, 0, 0, 0);
     m_countsLayout->setSpacing(m_content.transactionLayout ? 0 : 1);
     listLayout->addWidget(m_counts);
+    m_countsFailure = new LoadFailureView(prefix + QStringLiteral("CountsFailure"), list);
+    m_countsFailure->hide();
+    connect(m_countsFailure, &LoadFailureView::retryRequested, this, [this] {
+        async::detach(m_controller->loadCounts(), QStringLiteral("store data: counts"));
+    });
+    listLayout->addWidget(m_countsFailure);
     m_emailHeader = new QLabel(list);
     m_emailHeader->setObjectName(prefix + QStringLiteral("EmailHeader"));
     m_email = new QLabel(list);
@@ -187,6 +199,10 @@ void StoreDataActionPage::rebuildCounts()
     const SettingsColors colors = SettingsColors::current();
     const QFont font = QtThemeStyle::font(AppThemeData::current().typo().bodyLarge, this->font());
     const auto& rows = m_controller->rows();
+    const std::optional<LoadFailure>& failure = m_controller->loadFailure();
+    if (failure)
+        m_countsFailure->setFailure(*failure, AppLocalizations::of()(kStoreDataCountsFailed));
+    m_countsFailure->setVisible(failure.has_value());
     for (int i = 0; i < rows.size(); ++i) {
         auto* row = new QWidget(m_counts);
         row->setObjectName(m_content.prefix + QStringLiteral("CountRow_%1").arg(i));

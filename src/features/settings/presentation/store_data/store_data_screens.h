@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace brix {
 
+class LoadFailureView;
+
 class SettingsLinkRow;
 class SettingsPageHeader;
 
@@ -69,6 +71,7 @@ private:
     StoreDataActionController* m_controller;
     SettingsPageHeader* m_header;
     QWidget* m_counts;
+    LoadFailureView* m_countsFailure = nullptr;
     QVBoxLayout* m_countsLayout;
     QLabel* m_emailHeader;
     QLabel* m_email;

@@ -1,5 +1,7 @@
 #include "features/settings/presentation/store_info/store_info_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"
@@ -184,20 +186,26 @@ QString StoreInfoController::localizedApiMessage(const QString& text, const AppL
 
 QString StoreInfoController::messageFromError(const std::exception_ptr& error, const AppLocalizations& t)
 {
+    // The back office's codes have texts of their own; anything else is said in the shop's words.
+    std::optional<QString> code;
     try {
         std::rethrow_exception(error);
     } catch (const HttpError& http) {
         if (http.response() && http.response()->data.is_object()) {
             const Json& message = record_json::member(http.response()->data, "message");
-            if (!message.is_null())
-                return localizedApiMessage(record_json::valueText(message), t);
+            if (message.is_string())
+                code = record_json::valueText(message);
         }
-        return http.message().isEmpty() ? QString::fromUtf8(http.what()) : http.message();
     } catch (const StateError& state) {
-        return localizedApiMessage(state.message(), t);
+        code = state.message();
     } catch (...) {
-        return exceptionText(std::current_exception());
     }
+    if (code) {
+        const QString localized = localizedApiMessage(*code, t);
+        if (localized != *code)
+            return localized;
+    }
+    return describeActionFailure(error, QStringLiteral("StoreInfoController"));
 }
 
 QCoro::Task<> StoreInfoController::load()
@@ -206,7 +214,7 @@ QCoro::Task<> StoreInfoController::load()
     const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
     if (!session || !session->config.locationId) {
         m_loading = false;
-        m_error = session ? QStringLiteral("No location") : QStringLiteral("No session");
+        m_error = loadFailureMessage(LoadFailureKind::sessionEnded);
         emit changed();
         co_return;
     }

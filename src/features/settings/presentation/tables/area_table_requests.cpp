@@ -1,5 +1,7 @@
 #include "features/settings/presentation/tables/area_table_requests.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
@@ -77,24 +79,7 @@ std::optional<PosScopeSession> areaTableRequestContext(ProviderContainer& contai
 
 QString areaTableFailureMessage(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError& failure) {
-        if (const auto& reply = failure.response(); reply && reply->data.is_object()) {
-            const Json& message = record_json::member(reply->data, "message");
-            if (!message.is_null())
-                return record_json::valueText(message);
-        }
-        if (!failure.message().isEmpty())
-            return failure.message();
-        return QString::fromUtf8(failure.what());
-    } catch (const AppException& failure) {
-        if (!failure.message().isEmpty())
-            return failure.message();
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return exceptionMessage(error);
-    }
+    return describeActionFailure(error, QStringLiteral("AreaTables"));
 }
 
 std::optional<QString> areaTableRefusalText(const Json& body)

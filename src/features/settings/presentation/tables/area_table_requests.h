@@ -52,8 +52,8 @@ AreaTableHttpRequest areaTableHttpRequest(const AreaTableWrite& write, const Pos
 // store.
 std::optional<PosScopeSession> areaTableRequestContext(ProviderContainer& container);
 
-// The message of a failed request: the reply's object body's non-null "message" (its text
-// form), else the error's own message, else its text form.
+// The message of a failed request in the shop's words: the back office's own reason for a
+// refusal, else the kind of the failure.
 QString areaTableFailureMessage(const std::exception_ptr& error);
 
 // A 2xx reply whose body is a JSON object with "success" exactly false is a refusal: the

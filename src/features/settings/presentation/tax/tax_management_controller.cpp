@@ -1,5 +1,7 @@
 #include "features/settings/presentation/tax/tax_management_controller.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
@@ -57,6 +59,10 @@ QCoro::Task<> TaxManagementController::load()
     }
     const QString accountKey = session->config.id;
     std::optional<SystemParameters> parameters;
+    std::optional<LoadFailure> failure;
+    m_loading = true;
+    m_loadFailure.reset();
+    emit changed();
     try {
         auto source = m_container.read(initializationRemoteDataSourceProvider);
         auto reading = source->getConfig(accountKey, *session->config.locationId);
@@ -67,11 +73,17 @@ QCoro::Task<> TaxManagementController::load()
         co_await storing;
         parameters = std::move(fresh);
     } catch (...) {
-        // The session's copy stands in, without a message.
-        parameters = session->config.systemParameters;
+        // A copy of unknown age is no stand-in for the store's settings: the failure is said.
+        failure = describeLoadFailure(std::current_exception(), QStringLiteral("TaxManagementController"));
     }
     if (!self)
         co_return;
+    if (failure) {
+        m_loadFailure = failure;
+        m_loading = false;
+        emit changed();
+        co_return;
+    }
     m_parameters = parameters;
     applyFormValues(TaxSettingsStorage::loadFromApiMap(parameters));
     m_loading = false;
@@ -138,7 +150,7 @@ QCoro::Task<> TaxManagementController::save()
         if (m_view.isPhone())
             m_view.closePage();
     } catch (...) {
-        failure = exceptionText(std::current_exception());
+        failure = describeActionFailure(std::current_exception(), QStringLiteral("TaxManagementController"));
     }
     if (!self)
         co_return;

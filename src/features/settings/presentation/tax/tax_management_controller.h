@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_widgets/load_failure.h"
 #include "features/settings/data/tax_settings_storage.h"
 #include "platform/state/state.h"
 
@@ -30,6 +31,8 @@ public:
     TaxManagementController(ProviderContainer& container, TaxManagementView& view, QObject* parent = nullptr);
 
     bool isLoading() const { return m_loading; }
+    // Set when the store's settings could not be loaded: the page shows it, not a form.
+    const std::optional<LoadFailure>& loadFailure() const { return m_loadFailure; }
     bool isSaving() const { return m_saving; }
     bool vatEnabled() const { return m_vatEnabled; }
     TaxCalculationMethod method() const { return m_method; }
@@ -60,6 +63,7 @@ private:
     ProviderContainer& m_container;
     TaxManagementView& m_view;
     bool m_loading = true;
+    std::optional<LoadFailure> m_loadFailure;
     bool m_saving = false;
     bool m_vatEnabled = true;
     TaxCalculationMethod m_method = TaxCalculationMethod::exclusive;

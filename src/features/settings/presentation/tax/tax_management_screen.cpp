@@ -1,5 +1,7 @@
 #include "features/settings/presentation/tax/tax_management_screen.h"
 
+#include "common_widgets/load_failure_view.h"
+
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/toggle_switch.h"
@@ -65,6 +67,10 @@ TaxManagementScreen::TaxManagementScreen(ProviderContainer& container, Router* r
     m_rateRow = new StoreConfigFormRow(QStringLiteral("taxManagementRateRow"), rateBox);
     m_form->addRow(m_rateRow);
     m_stack->addWidget(m_form);
+    m_failure = new LoadFailureView(QStringLiteral("taxManagementFailure"), m_stack);
+    connect(m_failure, &LoadFailureView::retryRequested, this,
+            [this] { async::detach(m_controller->load(), QStringLiteral("tax settings: load")); });
+    m_stack->addWidget(m_failure);
 
     connect(m_form, &StoreConfigFormPage::backClicked, this, [this] { closePage(); });
     connect(m_form, &StoreConfigFormPage::switchToggled, this, [this](bool on) { m_controller->setVatEnabled(on); });
@@ -100,6 +106,11 @@ void TaxManagementScreen::render()
     m_rate->setFont(QtThemeStyle::font(AppThemeData::current().typo().bodyLarge, font()));
     m_percent->setFont(m_rate->font());
     m_percent->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary)));
+    if (const std::optional<LoadFailure>& failure = m_controller->loadFailure()) {
+        m_failure->setFailure(*failure, t(tax_texts::title));
+        m_stack->setCurrentWidget(m_failure);
+        return;
+    }
     m_stack->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
 }
 

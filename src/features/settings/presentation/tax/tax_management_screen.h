@@ -13,6 +13,7 @@ class QStackedWidget;
 
 namespace brix {
 
+class LoadFailureView;
 class StoreConfigFormPage;
 class StoreConfigFormRow;
 
@@ -37,6 +38,7 @@ private:
     QPointer<Router> m_router;
     TaxManagementController* m_controller;
     QStackedWidget* m_stack;
+    LoadFailureView* m_failure = nullptr;
     StoreConfigFormPage* m_form = nullptr;
     StoreConfigFormRow* m_rateRow = nullptr;
     QLineEdit* m_rate = nullptr;

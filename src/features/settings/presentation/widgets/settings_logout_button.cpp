@@ -1,5 +1,7 @@
 #include "features/settings/presentation/widgets/settings_logout_button.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
@@ -63,10 +65,8 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
         if (navigator)
             navigator->go(QStringLiteral("/login"));
         co_return;
-    } catch (const std::exception& e) {
-        failure = exceptionText(e);
     } catch (...) {
-        failure = exceptionText(std::current_exception());
+        failure = describeActionFailure(std::current_exception(), QStringLiteral("SettingsLogoutButton"));
     }
     if (page)
         SnackBar::show(page->window(), t(accountTexts::error) + QStringLiteral(": ") + failure, kLogoutRed, Qt::white, timers);

@@ -260,6 +260,9 @@ QList<sales_history::InvoiceDto> InvoiceRemoteDataSource::invoicesOfSearchReply(
         }
     } else if (data->is_object()) {
         invoices.append(sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(*data)));
+    } else {
+        // No list where the invoices belong: an answer of another shape, not a day without sales.
+        throw ServerException(QStringLiteral("Invalid response format"));
     }
     return invoices;
 }
