@@ -188,8 +188,9 @@ private slots:
                                    || op.startsWith(QLatin1String("searchCatalog"));
             QTest::addRow("%s: success false", qPrintable(op))
                 << op << 200 << refused << (catalogue ? QStringLiteral("ServerException: Không có quyền") : empty);
+            // A body that is not the back office's JSON is unreadable for every list.
             QTest::addRow("%s: not JSON", qPrintable(op))
-                << op << 200 << notJson << (catalogue ? QStringLiteral("ServerException: Invalid response format") : empty);
+                << op << 200 << notJson << QStringLiteral("ServerException: Invalid response format");
             QTest::addRow("%s: 404", qPrintable(op)) << op << 404 << QByteArray(R"({"message": "no route"})")
                                                      << "NotFoundException: Product not found [NOT_FOUND]";
         }
@@ -200,7 +201,8 @@ private slots:
                                                           << QByteArray(R"({"data": []})") << "none";
         QTest::newRow("searchProductByCode: object data") << "searchProductByCode" << 200
                                                            << QByteArray(R"({"data": {"product_id": "1"}})") << "none";
-        QTest::newRow("searchProductByCode: not JSON") << "searchProductByCode" << 200 << notJson << "none";
+        QTest::newRow("searchProductByCode: not JSON") << "searchProductByCode" << 200 << notJson
+                                                       << "ServerException: Invalid response format";
         QTest::newRow("searchProductByCode: first row not an object")
             << "searchProductByCode" << 200 << QByteArray(R"({"data": ["101"]})")
             << "ServerException: Failed to search product: the first product row is not an object";

@@ -153,7 +153,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("get refused without message") << "get" << R"({"success": false})" << 200
                                                      << "AppException: not_found ";
-        QTest::newRow("get not an object") << "get" << R"("x")" << 200 << "AppException: invalid_response ";
+        QTest::newRow("get not an object") << "get" << R"("x")" << 200 << "AppException: Invalid response format ";
         QTest::newRow("get data not an object") << "get" << R"({"data": [1]})" << 200 << "AppException: not_found ";
         QTest::newRow("create refused with message") << "create" << R"({"success": false, "message": "Trùng tên"})"
                                                      << 200 << "AppException: Trùng tên ";

@@ -234,7 +234,7 @@ private slots:
         })});
         // No session: the automatic choice fails and is not tried again.
         ScreenHost host(*office.container);
-        QTRY_COMPARE(host.snackText(), QStringLiteral("Lỗi: Exception: No active session"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Lỗi: Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
         QVERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_0DefaultBadge")));
         office.container->invalidate(locationsProvider);
         testing::settle();

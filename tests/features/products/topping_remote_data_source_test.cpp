@@ -165,7 +165,7 @@ private slots:
         row("get: the fake", "get", "", "detail Thêm topping (-) [TO1:Trân châu đen=5000,TO2:Thạch cà phê=7000,TO3:Kem cheese=10000]");
         row("get: prices and ids", "get", R"({"success": true, "data": {"topping_name": "Size", "description": "", "options": [{"topping_option_id": "", "topping_option_name": "L", "price": "12,500"}, {"topping_option_id": 4, "price": "abc"}, {"topping_option_name": "M"}, {"price": 12.5}]}})", "detail Size (-) [-:L=12500,4:=0,-:M=0,-:=12.5]");
         row("get: options not a list", "get", R"({"data": {"topping_name": "Size", "description": "Cỡ ly", "options": {}}})", "detail Size (Cỡ ly) []");
-        row("get: not an object", "get", R"("plain")", "ServerException: Invalid topping response");
+        row("get: not an object", "get", R"("plain")", "ServerException: Invalid response format");
         row("get: refused with message", "get", R"({"success": false, "message": "Đã xóa"})", "ServerException: Đã xóa");
         row("get: refused without message", "get", R"({"success": false})", "ServerException: Topping not found");
         row("get: data not an object", "get", R"({"success": true, "data": []})", "ServerException: Topping not found");
@@ -179,13 +179,13 @@ private slots:
         row("create: no id", "create", R"({"success": true})", "none");
         row("create: refused", "create", R"({"success": false})", "StateError: create_topping_failed");
         row("create: refused with message", "create", R"({"success": false, "message": "Trùng tên"})", "StateError: Trùng tên");
-        row("create: plain text", "create", R"("ok")", "StateError: create_topping_invalid_response");
+        row("create: plain text", "create", R"("ok")", "ServerException: Invalid response format");
         row("update: the fake", "update", "", "ok");
-        row("update: plain text", "update", R"("ok")", "StateError: update_topping_invalid_response");
+        row("update: plain text", "update", R"("ok")", "ServerException: Invalid response format");
         row("update: refused", "update", R"({"success": false})", "StateError: update_topping_failed");
         row("update: success missing", "update", R"({"data": null})", "ok");
         row("delete: the fake", "delete", "", "ok");
-        row("delete: plain text", "delete", R"("deleted")", "ok");
+        row("delete: plain text", "delete", R"("deleted")", "ServerException: Invalid response format");
         row("delete: refused", "delete", R"({"success": false, "message": 42})", "StateError: 42");
     }
     void replyShapes()

@@ -176,7 +176,7 @@ private slots:
                                                  << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("get: not an object") << "get" << "GET" << R"([1])" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("create: no success") << "create" << "POST" << R"({"data":null})" << "";
-        QTest::newRow("create: not an object") << "create" << "POST" << "OK" << "";
+        QTest::newRow("create: not an object") << "create" << "POST" << "OK" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("create: refused") << "create" << "POST" << R"({"success":false,"message":"Trùng"})"
                                          << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("create: refused, no message") << "create" << "POST" << R"({"success":false})"
@@ -190,7 +190,7 @@ private slots:
             << "update" << "PUT" << R"({"success":true,"data":{"success":false}})" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("update: other data") << "update" << "PUT" << R"({"success":true,"data":[1]})" << "";
         QTest::newRow("delete: no success") << "delete" << "DELETE" << R"({})" << "";
-        QTest::newRow("delete: not an object") << "delete" << "DELETE" << "done" << "";
+        QTest::newRow("delete: not an object") << "delete" << "DELETE" << "done" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("delete: refused") << "delete" << "DELETE" << R"({"success":false,"message":"Không được"})"
                                          << "Không được";
         QTest::newRow("delete: refused, no message") << "delete" << "DELETE" << R"({"success":false})"

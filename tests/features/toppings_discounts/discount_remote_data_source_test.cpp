@@ -133,19 +133,19 @@ private slots:
         row("search: refused", "search", R"({"success": false, "count": 9})", "ServerException: Server error");
         row("search: a list body", "search", R"([1])", "ServerException: Invalid response format");
         row("get: the fake", "get", "", "detail Giảm 10% giờ vàng=10 PERCENT");
-        row("get: not an object", "get", R"("x")", "ServerException: Invalid discount response");
+        row("get: not an object", "get", R"("x")", "ServerException: Invalid response format");
         row("get: refused with message", "get", R"({"success": false, "message": "Đã xóa"})", "ServerException: Đã xóa");
         row("get: refused", "get", R"({"success": false})", "ServerException: Discount not found");
         row("get: data a list", "get", R"({"data": []})", "ServerException: Discount not found");
         row("create: the fake", "create", "", "ok");
         row("create: refused with message", "create", R"({"success": false, "message": "Trùng tên"})", "StateError: Trùng tên");
         row("create: refused", "create", R"({"success": false})", "StateError: create_discount_failed");
-        row("create: plain text", "create", R"("ok")", "StateError: create_discount_invalid_response");
+        row("create: plain text", "create", R"("ok")", "ServerException: Invalid response format");
         row("update: the fake", "update", "", "ok");
-        row("update: plain text", "update", R"("ok")", "StateError: update_discount_invalid_response");
+        row("update: plain text", "update", R"("ok")", "ServerException: Invalid response format");
         row("update: refused", "update", R"({"success": false})", "StateError: update_discount_failed");
         row("delete: the fake", "delete", "", "ok");
-        row("delete: plain text", "delete", R"("deleted")", "ok");
+        row("delete: plain text", "delete", R"("deleted")", "ServerException: Invalid response format");
         row("delete: refused", "delete", R"({"success": false})", "StateError: delete_discount_failed");
     }
     void replyShapes()

@@ -513,7 +513,7 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
     try {
         const auto session = container.read(sessionManagerProvider)->currentSession();
         if (!session)
-            throw PlainException(QStringLiteral("No active session"));
+            throw StateError(QStringLiteral("No active session"));
         const AsyncValue<std::vector<Location>> loaded = container.read(locationsProvider);
         std::vector<Location> locations = loaded.valueOr({});
         if (locations.empty())

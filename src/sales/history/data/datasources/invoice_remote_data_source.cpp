@@ -166,9 +166,12 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
             HttpResponse reply = co_await request;
             const Json& checked = requireObjectReply(reply);
             if (member(checked, "data").is_null()) {
-                // A refusal that carries no invoices is a failure, not a day without sales.
-                if (page == 1)
+                // A refusal that carries no invoices is a failure, not a day without sales; so
+                // is a first page without its list.
+                if (page == 1) {
                     ensureReplySucceeded(reply);
+                    throw ServerException(QStringLiteral("Invalid response format"));
+                }
                 break;
             }
             if (page == 1) {

@@ -665,7 +665,8 @@ private slots:
 
         QVERIFY(pay(OrderPaymentMethod::cash, 200000));
         QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
-        QCOMPARE(lastKind(), TablePosMessageKind::Info);
+        // A queued sale is a success that still waits: said in the warning colour.
+        QCOMPARE(lastKind(), TablePosMessageKind::Warning);
         QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         for (int i = 0; i < 3; ++i) {
             f.clock->advance(std::chrono::minutes(1));
