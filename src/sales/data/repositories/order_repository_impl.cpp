@@ -47,7 +47,10 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getPendingOrderWithDetails
                                                                                          QString tableId,
                                                                                          QStringList passOver)
 {
-    auto search = m_remote->searchPendingOrders(accountKey, locationId, tableId);
+    // The repository can go (a store switch, a sign-out) while the search is out: what the
+    // second step needs is held here, never read through `this` after a suspension.
+    const std::shared_ptr<OrderRemoteDataSource> remote = m_remote;
+    auto search = remote->searchPendingOrders(accountKey, locationId, tableId);
     const QList<Json> rows = co_await search;
     // A paid order the back office still holds sits beside the table's new order.
     QString orderId;
@@ -63,7 +66,7 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getPendingOrderWithDetails
     }
     if (orderId.isEmpty())
         co_return std::nullopt;
-    auto get = m_remote->getOrder(std::move(accountKey), locationId, orderId);
+    auto get = remote->getOrder(std::move(accountKey), locationId, orderId);
     std::optional<Json> order = co_await get;
     if (!order)
         co_return std::nullopt;

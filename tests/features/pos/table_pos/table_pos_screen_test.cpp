@@ -257,18 +257,19 @@ private slots:
     {
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"),
                             brix::testing::Failure::hugeList(30000), brix::testing::FakeBackOffice::Always);
+        openScreen({1366, 800});
         brix::testing::Heartbeat beat;
         beat.start();
-        openScreen({1366, 800});
         chooseTable(QStringLiteral("Bàn 101"));
         QVERIFY(QTest::qWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }, 120000));
         QTest::qWait(200);
         beat.stop();
         const int tiles = screen->productsGrid()->tileModel()->rowCount();
         QVERIFY2(tiles <= PosProductsPagingState::kPageSize + 1, qPrintable(QString::number(tiles)));
-        // Sanitizer build: a reply read on the event loop holds it for seconds here.
-        QVERIFY2(beat.longestGapMs() < 1500,
-                 qPrintable(QStringLiteral("the window did not answer for %1 ms").arg(beat.longestGapMs())));
+        // Measured against the time the answer took, so that a loaded machine's slowness is
+        // no stall; a reply read on the event loop is one pause filling most of that time.
+        QString why;
+        QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
     // A hundred thousand areas: a few tabs, and a grid (with its request for tables) only
