@@ -39,7 +39,9 @@ double cartReal(const Json& json, const char* key)
 std::optional<QDateTime> cartDateTime(const Json& json, const char* key)
 {
     const std::optional<QString> text = record_json::optionalText(json, key);
-    return text ? parseSaleDateTime(*text) : std::nullopt;
+    if (!text)
+        return std::nullopt;
+    return parseSaleDateTime(*text);
 }
 
 }  // namespace

@@ -252,10 +252,11 @@ private slots:
     {
         open();
         controller->afterFrame();
+        QTRY_VERIFY(f->cart().customer.has_value());
+        QTRY_VERIFY(!f->cartController()->activePromotions().isEmpty());
         addTwoProducts();
         f->cartController()->updateItemQuantity(f->cart().items.first().id, 3);
         const Cart before = f->cart();
-        QVERIFY(before.customer);
         f->server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
                          Failure::status(422, QStringLiteral("Lỗi cơ sở dữ liệu")));
         testing::wait(controller->pay());
@@ -277,12 +278,14 @@ private slots:
             QCOMPARE(restored.items[i].unitPrice, before.items[i].unitPrice);
         }
         QCOMPARE(restored.customer, before.customer);
-        QCOMPARE(restored.grandTotal, before.grandTotal);
+        QTRY_VERIFY(!f->cartController()->activePromotions().isEmpty());
+        QCOMPARE(f->cart().grandTotal, before.grandTotal);
         QVERIFY(view->messages.isEmpty());
 
         testing::wait(controller->pay());
         QCOMPARE(invoiceRequests().size(), 2);
         QCOMPARE(referenceOf(invoiceRequests().last()), firstReference);
+        QCOMPARE(invoiceRequests().last().jsonBody()["amount"], invoiceRequests().first().jsonBody()["amount"]);
         QCOMPARE(invoicesWithReference(firstReference), 1);
         QVERIFY(f->cart().items.isEmpty());
         QVERIFY(f->cart().id != before.id);
