@@ -215,6 +215,9 @@ private slots:
         // Deleted at last: the ledger forgets it, and a refresh lists what the back office holds.
         PaidOrderLedger(office.container->read(sharedPreferencesProvider))
             .forget(SignedInOwnerBackOffice::kAccountKey, QStringLiteral("2"));
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Left);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidHubRefreshButton")), Qt::LeftButton);
         QTRY_COMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("2"));
     }

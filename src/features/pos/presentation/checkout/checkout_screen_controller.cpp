@@ -175,10 +175,12 @@ void CheckoutScreenController::tellInterruptedSales()
     const std::shared_ptr<OfflineModule> offline = m_container.read(offlineModuleProvider);
     if (!offline || !offline->isOpen())
         return;
-    m_interruptedSalesTold = true;
+    // Looked for at every frame until some are told: the account's database may open only
+    // after the first frame.
     const auto sales = offline->takeInterruptedSales();
     if (sales.empty())
         return;
+    m_interruptedSalesTold = true;
     m_view.showMessage(texts::tr(texts::interruptedSalesBefore) + QString::number(sales.size())
                            + texts::tr(texts::interruptedSalesAfter),
                        std::chrono::seconds(6));

@@ -777,12 +777,15 @@ private slots:
         QVERIFY(f.controller->selectedTable());
         QCOMPARE(f.controller->selectedTable()->tableId, QStringLiteral("1"));
         QCOMPARE(f.controller->orderId(), std::optional<QString>(otherId));
-        QVERIFY(!lastMessage().contains(QStringLiteral("đang có đơn")));
+        QVERIFY(!f.feedback.texts().join(QLatin1Char('\n')).contains(QStringLiteral("đang có đơn")));
 
         // Handed over by a list loaded before the payment: it says so and opens nothing.
         f.scope->openOrder = PendingOpenOrder{paidId, QStringLiteral("1"), QStringLiteral("1"), paidCode, std::nullopt};
         wait(f.controller->consumePendingOpenOrder());
-        QCOMPARE(lastMessage(), QStringLiteral("Đơn hàng này đã được thanh toán trên máy này và đang chờ xoá khỏi hệ thống."));
+        QVERIFY(!f.feedback.shown.isEmpty());
+        QCOMPARE(f.feedback.shown.last().text,
+                 QStringLiteral("Đơn hàng này đã được thanh toán trên máy này và đang chờ xoá khỏi hệ thống."));
+        QCOMPARE(f.feedback.shown.last().kind, TablePosMessageKind::Info);
         QCOMPARE(f.controller->orderId(), std::optional<QString>(otherId));
         QCOMPARE(f.controller->orderItems().size(), 1);
         QCOMPARE(f.controller->orderItems().first().productName, QStringLiteral("Bánh mì"));
