@@ -259,7 +259,7 @@ private slots:
         rig.module->lock()->release(rig.offline.accountId);
     }
 
-    // The application closes (dispose) while a full resync pulls: it ends without
+    // The application closes (dispose) while a full resync pulls: it ends, stopped, without
     // starting a scheduler that is gone.
     void disposeDuringAFullResyncPull()
     {
@@ -275,7 +275,10 @@ private slots:
         for (int i = 0; i < 30 && !result; ++i)
             rig.advance(1);
         QVERIFY(result);
-        QCOMPARE(result->context.success, true);
+        // Stopped where it was: the database and the clock go right after a dispose.
+        QCOMPARE(result->context.success, std::optional<bool>(false));
+        QCOMPARE(result->context.errorMessage, std::optional<QString>(SyncEngine::stoppedMessage));
+        QVERIFY(!result->context.stats.contains("pull"));
         const int runs = rig.syncRuns();
         rig.advance(600);
         QCOMPARE(rig.syncRuns(), runs);
