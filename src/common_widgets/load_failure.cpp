@@ -38,20 +38,29 @@ bool loadFailureReadsAsUnreadable(const QString& message)
     return false;
 }
 
-// The client's own fallbacks and anything that reads like a developer's text are not a
-// reason a person can act on.
+// The client's own fallbacks, the bodies of error pages and anything that reads like a
+// developer's text are not a reason a person can act on.
 bool readsAsShopWords(const QString& message)
 {
     const QString text = message.trimmed();
-    if (text.isEmpty() || !text.contains(QLatin1Char(' ')) || loadFailureReadsAsUnreadable(text))
+    if (text.isEmpty() || !text.contains(QLatin1Char(' ')) || text.size() > 300 || text.contains(QLatin1Char('<'))
+        || loadFailureReadsAsUnreadable(text))
         return false;
+    static const char* const fallbacks[] = {"Server error",  "Unauthorized access", "Request timeout",
+                                            "No internet connection", "Request cancelled", "Network error",
+                                            "Not found",     "Failed to",           "Operation failed"};
+    for (const char* fallback : fallbacks) {
+        if (text.startsWith(QLatin1String(fallback), Qt::CaseInsensitive))
+            return false;
+    }
     static const char* const developerWords[] = {"Exception", "Error", "error", "Code:", "Bad state", "timeout",
-                                                 "Timeout", "Connection", "Unauthorized", "status", "null"};
+                                                 "Timeout", "Connection", "Unauthorized", "status", "null",
+                                                 "not found"};
     for (const char* word : developerWords) {
         if (text.contains(QLatin1String(word)))
             return false;
     }
-    return text.size() <= 300;
+    return true;
 }
 
 }  // namespace
@@ -72,6 +81,10 @@ std::optional<QString> backOfficeReason(const std::exception_ptr& error)
         if (written && readsAsShopWords(text))
             return text.trimmed();
     } catch (const ValidationException& e) {
+        if (readsAsShopWords(e.message()))
+            return e.message().trimmed();
+    } catch (const NotFoundException& e) {
+        // A 404 that says what is gone, in the back office's words.
         if (readsAsShopWords(e.message()))
             return e.message().trimmed();
     } catch (const ServerException& e) {
@@ -180,30 +193,6 @@ LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& 
     logger().warning(QStringLiteral("Load failed: ") + internals, tag, error);
     qDebug().noquote() << tag + QStringLiteral(": load failed:") << internals.left(500);
     return {kind, loadFailureMessage(kind)};
-}
-
-QString refusalServerMessage(const std::exception_ptr& error)
-{
-    if (!error || loadFailureKind(error) != LoadFailureKind::refused)
-        return {};
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppException& e) {
-        message = e.message().trimmed();
-    } catch (...) {
-        return {};
-    }
-    // The client's own defaults and the bodies of error pages are no words of the shop.
-    static const char* const defaults[] = {"Server error", "Unauthorized access", "Request timeout",
-                                           "No internet connection", "Not found"};
-    for (const char* fallback : defaults) {
-        if (message.startsWith(QLatin1String(fallback)))
-            return {};
-    }
-    if (message.contains(QLatin1Char('<')) || message.size() > 300)
-        return {};
-    return message;
 }
 
 }  // namespace brix

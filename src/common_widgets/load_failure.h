@@ -35,13 +35,9 @@ QString loadFailureMessage(LoadFailureKind kind, const AppLocalizations& l);
 // Maps a failure for the screen and writes its internals to the log under `tag`.
 LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& tag);
 
-// The back office's own words when it refused (a status or "success": false with a readable
-// "message"); empty for any other failure, and for a refusal that carries only a default,
-// a page or nothing a person can read.
-QString refusalServerMessage(const std::exception_ptr& error);
-
-// The words of a refusal when the back office gave its own reason (a "success": false or
-// a 4xx with a message meant for people), else nothing.
+// The back office's own reason when it refused (a "success": false, a 4xx, a 404 or a
+// validation with words meant for people), else nothing: the client's fallbacks, codes,
+// developer texts, error pages and server failures (5xx) are no reason a person can act on.
 std::optional<QString> backOfficeReason(const std::exception_ptr& error);
 
 // The one mapping of a failed action (a save, a delete, a sign-in) to the shop's words: the

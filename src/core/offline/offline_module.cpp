@@ -6,8 +6,15 @@
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
 #include "platform/storage/document_database.h"
+#include "platform/storage/record_store.h"
 
 namespace brix {
+
+namespace {
+
+const QString kKeptStore = QStringLiteral("kept");
+
+}  // namespace
 
 OfflineModule::OfflineModule(const Clock& clock) : m_clock(clock) {}
 
@@ -25,6 +32,7 @@ void OfflineModule::openForAccount(const QString& accountId)
     m_outboxStore = std::make_shared<OutboxStore>(m_database, m_clock);
     m_syncStateStore = std::make_shared<SyncStateStore>(m_database);
     m_indexStore = std::make_shared<IndexStore>(m_database);
+    m_keptStore = std::make_shared<RecordStore>(m_database, kKeptStore);
     // Events of a push or a sale cut off (the application stopped while sending) are sent
     // again, under their own idempotency key.
     for (auto& event : m_outboxStore->resetInflight(accountId)) {
@@ -68,6 +76,12 @@ std::shared_ptr<IndexStore> OfflineModule::indexStore() const
     return m_indexStore;
 }
 
+std::shared_ptr<RecordStore> OfflineModule::keptStore() const
+{
+    ensureOpen();
+    return m_keptStore;
+}
+
 void OfflineModule::closeCurrent()
 {
     if (!m_currentAccountId)
@@ -78,6 +92,7 @@ void OfflineModule::closeCurrent()
     m_outboxStore.reset();
     m_syncStateStore.reset();
     m_indexStore.reset();
+    m_keptStore.reset();
     m_provider.closeDatabase(accountId);
 }
 
@@ -91,6 +106,9 @@ void OfflineModule::deleteDatabase(const QString& accountId)
 void OfflineModule::replaceDatabase(const QString& accountId, const std::vector<OutboxEvent>& keep)
 {
     const qint64 now = m_clock.epochSeconds();
+    std::vector<DocumentRecord> kept;
+    if (m_currentAccountId == accountId && m_keptStore)
+        kept = m_keptStore->find();
     // The old database stays open (and this module on it) until the new file is complete.
     m_provider.replaceDatabase(accountId, [&](const std::shared_ptr<DocumentDatabase>& database) {
         OutboxStore outbox(database, m_clock);
@@ -99,6 +117,8 @@ void OfflineModule::replaceDatabase(const QString& accountId, const std::vector<
             for (const auto& event : keep)
                 outbox.enqueue(event.status == OutboxStatus::inflight ? event.withStatus(OutboxStatus::pending, now)
                                                                       : event);
+            if (!kept.empty())
+                RecordStore(database, kKeptStore).putMany(kept);
         });
     });
     if (m_currentAccountId == accountId)

@@ -16,6 +16,7 @@ class DocumentDatabase;
 class DocumentStore;
 class IndexStore;
 class OutboxStore;
+class RecordStore;
 class SyncStateStore;
 
 // The one owner of the open offline database: one account at a time, with the document,
@@ -49,6 +50,9 @@ public:
     std::shared_ptr<OutboxStore> outboxStore() const;
     std::shared_ptr<SyncStateStore> syncStateStore() const;
     std::shared_ptr<IndexStore> indexStore() const;
+    // What the selling screens keep across a stop or a crash of the application (the
+    // checkout's cart), by key; carried into the new file when the database is rebuilt.
+    std::shared_ptr<RecordStore> keptStore() const;
 
     // Closes the open database and forgets it and its stores; nothing when closed.
     void closeCurrent();
@@ -75,6 +79,7 @@ private:
     std::shared_ptr<OutboxStore> m_outboxStore;
     std::shared_ptr<SyncStateStore> m_syncStateStore;
     std::shared_ptr<IndexStore> m_indexStore;
+    std::shared_ptr<RecordStore> m_keptStore;
     std::vector<OutboxEvent> m_interruptedSales;
 };
 

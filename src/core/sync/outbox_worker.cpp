@@ -25,7 +25,7 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId)
 {
     auto check = m_api->isOnline();
     const bool online = co_await check;
-    if (!online)
+    if (!online || m_stopped)
         co_return OutboxProcessResult{};
     const auto events = m_outbox->claimBatch(accountId);
     if (events.empty())
@@ -33,11 +33,17 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId)
 
     OutboxProcessResult result;
     for (const auto& event : events) {
+        if (m_stopped)
+            co_return result;
         EventResult outcome = EventResult::failed;
         try {
             auto processing = processEvent(event);
             outcome = co_await processing;
+            if (m_stopped)
+                co_return result;
         } catch (const std::exception& e) {
+            if (m_stopped)
+                co_return result;
             try {
                 handleRetryableError(event, QStringLiteral("UNEXPECTED_ERROR"), exceptionText(e));
             } catch (const std::exception& again) {
@@ -62,8 +68,12 @@ QCoro::Task<OutboxWorker::EventResult> OutboxWorker::processEvent(OutboxEvent ev
     try {
         auto sending = m_api->sendOutbox(event);
         const SyncApiResponse response = co_await sending;
+        if (m_stopped)
+            co_return EventResult::failed;
         co_return response.success ? handleSuccess(event, response) : handleError(event, response);
     } catch (const std::exception& e) {
+        if (m_stopped)
+            co_return EventResult::failed;
         handleRetryableError(event, QStringLiteral("NETWORK_ERROR"), exceptionText(e));
         co_return EventResult::failed;
     }

@@ -44,6 +44,10 @@ public:
     // One round: nothing when the server does not answer; else claims up to 50 due events
     // and sends each in turn.
     QCoro::Task<OutboxProcessResult> runOnce(QString accountId);
+    // A round under way ends at its next step and records nothing more: the stores and the
+    // clock may be gone by then. An event it sent meanwhile stays in flight, to be sent again
+    // under its key when its database next opens.
+    void stop() { m_stopped = true; }
 
 private:
     enum class EventResult { success, failed, dead, conflict };
@@ -62,6 +66,7 @@ private:
     RetryPolicy m_policy;
     const Clock& m_clock;
     UnitRandom m_random;
+    bool m_stopped = false;
 };
 
 }  // namespace brix

@@ -16,6 +16,12 @@
 
 namespace brix {
 
+namespace {
+
+const QString kPullStopped = QStringLiteral("Sync stopped");
+
+}  // namespace
+
 Json PullResult::toJson() const
 {
     return Json{{"success", success},
@@ -44,6 +50,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
     try {
         auto check = m_api->isOnline();
         const bool online = co_await check;
+        if (m_stopped)
+            co_return PullResult::error(kPullStopped);
         if (!online)
             co_return PullResult::error(QStringLiteral("Offline"));
 
@@ -55,6 +63,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
         for (int page = 1;; ++page) {
             auto fetch = m_api->pullUpdatedSince(spec.entity, since, page, spec.pageSize);
             PullPageResponse response = co_await fetch;
+            if (m_stopped)
+                co_return PullResult::error(kPullStopped);
             if (!response.success)
                 co_return PullResult::error(response.errorMessage.value_or(QStringLiteral("Pull failed")));
 
@@ -69,6 +79,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
                 if (first > 0) {
                     auto turn = async::nextTurn();
                     co_await turn;
+                    if (m_stopped)
+                        co_return PullResult::error(kPullStopped);
                 }
                 const size_t last = std::min(response.records.size(), first + slice);
                 std::exception_ptr failure;

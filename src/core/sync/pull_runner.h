@@ -45,6 +45,8 @@ public:
     // that fails half-way keeps the previous cursor, because the server gives pages in no
     // particular order and a later page may hold older changes.
     QCoro::Task<PullResult> pullEntity(QString accountId, bool skipUpdatedSinceFilter, SyncSpec spec);
+    // A pull under way ends at its next step, its cursor unmoved, and writes nothing more.
+    void stop() { m_stopped = true; }
 
 private:
     std::shared_ptr<SyncStateStore> m_cursors;
@@ -52,6 +54,7 @@ private:
     std::shared_ptr<SyncApi> m_api;
     PullMerger m_merger;
     const Clock& m_clock;
+    bool m_stopped = false;
 };
 
 }  // namespace brix

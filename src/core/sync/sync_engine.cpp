@@ -26,6 +26,20 @@ SyncEngine::SyncEngine(SyncStores stores, std::shared_ptr<SyncApi> api, SyncRegi
 {
 }
 
+void SyncEngine::stop()
+{
+    m_stopped = true;
+    m_outboxWorker.stop();
+    m_pullRunner.stop();
+}
+
+SyncResult SyncEngine::stoppedRun(SyncContext context)
+{
+    const QDateTime startedAt = context.startedAt;
+    context.complete(startedAt, false, stoppedMessage);
+    return SyncResult{std::move(context)};
+}
+
 SyncContext SyncEngine::newContext(const QString& accountId, SyncOperation operation) const
 {
     SyncContext context;
@@ -58,6 +72,8 @@ QCoro::Task<SyncResult> SyncEngine::pushHoldingLock(QString accountId)
 QCoro::Task<SyncResult> SyncEngine::locked(SyncContext context, bool skipUpdatedSinceFilter)
 {
     const auto keepAlive = shared_from_this();
+    if (m_stopped)
+        co_return stoppedRun(std::move(context));
     // Taken before the first wait, so a timed run and a manual one started right after it
     // cannot both pass.
     if (!m_lock->tryAcquire(context.accountId)) {
@@ -78,18 +94,26 @@ QCoro::Task<SyncResult> SyncEngine::run(SyncContext context, bool skipUpdatedSin
         if (context.operation == SyncOperation::full) {
             auto check = m_api->isOnline();
             const bool online = co_await check;
+            if (m_stopped)
+                co_return stoppedRun(std::move(context));
             if (!online) {
                 context.complete(m_clock.now(), false, QStringLiteral("Offline"));
                 co_return SyncResult{std::move(context)};
             }
         }
+        if (m_stopped)
+            co_return stoppedRun(std::move(context));
         m_stores.outbox->resetInflight(accountId);
         auto push = pushPhase(accountId);
         Json pushStats = co_await push;
+        if (m_stopped)
+            co_return stoppedRun(std::move(context));
         context.addStat("push", std::move(pushStats));
         if (context.operation == SyncOperation::full) {
             auto pull = pullPhase(accountId, skipUpdatedSinceFilter);
             Json pullStats = co_await pull;
+            if (m_stopped)
+                co_return stoppedRun(std::move(context));
             context.addStat("pull", std::move(pullStats));
         }
         // A run whose requests failed is a failed run, even though each phase carried on.
@@ -101,6 +125,8 @@ QCoro::Task<SyncResult> SyncEngine::run(SyncContext context, bool skipUpdatedSin
             context.complete(m_clock.now(), true);
         }
     } catch (const std::exception& e) {
+        if (m_stopped)
+            co_return stoppedRun(std::move(context));
         qDebug().noquote() << "SyncEngine: run of" << accountId << "failed -" << exceptionText(e);
         context.complete(m_clock.now(), false, exceptionText(e));
     }
@@ -165,6 +191,8 @@ QCoro::Task<Json> SyncEngine::pushPhase(QString accountId)
     while (rounds < maxPushRounds) {
         auto round = m_outboxWorker.runOnce(accountId);
         const OutboxProcessResult result = co_await round;
+        if (m_stopped)
+            break;
         ++rounds;
         totals.successCount += result.successCount;
         totals.failedCount += result.failedCount;
@@ -188,6 +216,8 @@ QCoro::Task<Json> SyncEngine::pullPhase(QString accountId, bool skipUpdatedSince
     for (const SyncSpec& spec : m_registry.pullableSpecs()) {
         auto pulling = m_pullRunner.pullEntity(accountId, skipUpdatedSinceFilter, spec);
         const PullResult result = co_await pulling;
+        if (m_stopped)
+            break;
         stats[toStd(spec.entity)] = result.toJson();
         if (result.success) {
             records += result.recordCount;

@@ -53,6 +53,13 @@ public:
     QCoro::Task<SyncResult> syncHoldingLock(QString accountId, bool skipUpdatedSinceFilter);
     QCoro::Task<SyncResult> pushHoldingLock(QString accountId);
 
+    // Ends every run at its next step, before it touches the stores or the clock again (the
+    // application closing frees them while a run still waits on the network); later runs
+    // end at once. An event sent meanwhile is sent again under its key after the restart.
+    void stop();
+    bool isStopped() const { return m_stopped; }
+    static inline const QString stoppedMessage = QStringLiteral("Sync stopped");
+
     // What a run's statistics say failed, for a person: changes that could not be sent and
     // entities that could not be fetched; none when every request went through.
     static std::optional<QString> failedRequestsMessage(const Json& stats);
@@ -63,6 +70,8 @@ private:
     QCoro::Task<Json> pushPhase(QString accountId);
     QCoro::Task<Json> pullPhase(QString accountId, bool skipUpdatedSinceFilter);
     SyncContext newContext(const QString& accountId, SyncOperation operation) const;
+    // The run as it ended when the engine stopped, dated by its start: the clock may be gone.
+    static SyncResult stoppedRun(SyncContext context);
 
     SyncStores m_stores;
     std::shared_ptr<SyncApi> m_api;
@@ -71,6 +80,7 @@ private:
     const Clock& m_clock;
     OutboxWorker m_outboxWorker;
     PullRunner m_pullRunner;
+    bool m_stopped = false;
 };
 
 }  // namespace brix

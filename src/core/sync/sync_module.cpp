@@ -120,6 +120,10 @@ std::shared_ptr<SyncScheduler> SyncModule::scheduler()
 
 void SyncModule::dispose()
 {
+    // A run still waiting on the network ends without touching the database or the clock,
+    // which their owners free next.
+    if (m_engine)
+        m_engine->stop();
     if (m_scheduler)
         m_scheduler->stop();
     m_scheduler.reset();
@@ -140,7 +144,10 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
     ensureEngineInitialized(false);
     auto oldEngine = m_engine;
     auto push = oldEngine->pushHoldingLock(accountId);
-    co_await push;
+    SyncResult pushed = co_await push;
+    // Disposed meanwhile (the application closing): the database stays as it is.
+    if (oldEngine->isStopped())
+        co_return pushed;
     // Another account opened during the push: its outbox is not this account's to carry,
     // nor its file ours to replace.
     requireOpenFor(accountId);

@@ -134,6 +134,12 @@ void CartController::clearCart()
     replaceCart(newCart());
 }
 
+void CartController::restoreCart(Cart cart)
+{
+    replaceCart(std::move(cart));
+    recalculate();
+}
+
 void CartController::setActivePromotions(QList<Json> promotions)
 {
     m_activePromotions = std::move(promotions);

@@ -38,6 +38,9 @@ public:
     void setCustomer(const std::optional<Customer>& customer);
     // A new empty cart with a new id; the active promotions and parameters stay.
     void clearCart();
+    // The cart kept from before a stop, with its own id and lines; its totals are worked
+    // out again with the active promotions and parameters.
+    void restoreCart(Cart cart);
     void setActivePromotions(QList<Json> promotions);
     void updateSystemParameters(std::optional<SystemParameters> parameters);
 

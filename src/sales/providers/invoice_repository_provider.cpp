@@ -8,12 +8,17 @@
 
 namespace brix::checkout {
 
-const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider{
-    QStringLiteral("invoiceRepositoryProvider"), [](Ref& ref) -> std::shared_ptr<InvoiceRepository> {
+const Provider<std::shared_ptr<InvoiceRepositoryWrapper>> checkoutInvoiceRepositoryProvider{
+    QStringLiteral("checkoutInvoiceRepositoryProvider"), [](Ref& ref) {
         auto remote = std::make_shared<InvoiceRemoteDataSource>(ref.watch(apiClientRegistryProvider));
         return std::make_shared<InvoiceRepositoryWrapper>(
             std::make_shared<OfflineInvoiceRepositoryImpl>(ref.watch(invoiceOutboxServiceProvider), remote),
             ref.watch(syncApiProvider), SystemClock::instance(), ref.watch(sharedPreferencesProvider));
+    }};
+
+const Provider<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider{
+    QStringLiteral("invoiceRepositoryProvider"), [](Ref& ref) -> std::shared_ptr<InvoiceRepository> {
+        return ref.watch(checkoutInvoiceRepositoryProvider);
     }};
 
 }  // namespace brix::checkout

@@ -132,6 +132,16 @@ private slots:
         row("client fallback", std::make_exception_ptr(ServerException(QStringLiteral("Server error"))), kLoadFailureRefusedVi);
         row("raw code", std::make_exception_ptr(ServerException(QStringLiteral("no_units"))), kLoadFailureRefusedVi);
         row("not found code", std::make_exception_ptr(NotFoundException(QStringLiteral("not_found"))), kLoadFailureRefusedVi);
+        row("404 with a reason", std::make_exception_ptr(NotFoundException(QStringLiteral("Đơn hàng không còn trên hệ thống"))),
+            "Đơn hàng không còn trên hệ thống");
+        row("404 fallback", std::make_exception_ptr(NotFoundException(QStringLiteral("Invoice not found"))), kLoadFailureRefusedVi);
+        row("error page in a 4xx",
+            std::make_exception_ptr(ServerException(QStringLiteral("<html><body>Bad request from proxy</body></html>"), 400)),
+            kLoadFailureRefusedVi);
+        row("client fallback of a write", std::make_exception_ptr(ServerException(QStringLiteral("Failed to create invoice"))),
+            kLoadFailureRefusedVi);
+        row("a reason too long to be one",
+            std::make_exception_ptr(ServerException(QStringLiteral("Thiếu dữ liệu ").repeated(30), 422)), kLoadFailureRefusedVi);
         row("unreadable", std::make_exception_ptr(ServerException(QStringLiteral("Invalid response format"))),
             kLoadFailureUnreadableVi);
         row("no connection", std::make_exception_ptr(NetworkException(QStringLiteral("No internet connection"))),

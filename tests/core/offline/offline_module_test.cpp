@@ -5,6 +5,7 @@
 #include "core/offline/offline_providers.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
+#include "platform/storage/record_store.h"
 #include "offline_test_support.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -278,11 +279,15 @@ private slots:
         ModuleFixture f;
         f.module.openForAccount("42");
         f.module.documentStore()->upsert(makeDocument("product", "1"));
+        // What the selling screens keep across a stop goes along with the queued events.
+        const Json cart{{"id", "cart-1"}, {"items", Json::array()}};
+        f.module.keptStore()->put("checkout.cart", cart);
         auto claimed = makeEvent("sale1", f.clock.epochSeconds());
         claimed.status = OutboxStatus::inflight;
         f.module.replaceDatabase("42", {claimed, makeEvent("sale2", f.clock.epochSeconds())});
         QCOMPARE(f.module.currentAccountId(), std::optional<QString>("42"));
         QVERIFY(!f.module.documentStore()->get("product", "1"));
+        QCOMPARE(f.module.keptStore()->get("checkout.cart"), std::optional<Json>(cart));
         const auto kept = f.module.outboxStore()->unsent("42");
         QCOMPARE(kept.size(), size_t(2));
         QCOMPARE(kept[0].status, OutboxStatus::pending);

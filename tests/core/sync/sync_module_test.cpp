@@ -259,7 +259,7 @@ private slots:
         rig.module->lock()->release(rig.offline.accountId);
     }
 
-    // The application closes (dispose) while a full resync pulls: it ends without
+    // The application closes (dispose) while a full resync pulls: it ends, stopped, without
     // starting a scheduler that is gone.
     void disposeDuringAFullResyncPull()
     {
@@ -275,10 +275,71 @@ private slots:
         for (int i = 0; i < 30 && !result; ++i)
             rig.advance(1);
         QVERIFY(result);
-        QCOMPARE(result->context.success, true);
+        // Stopped where it was: the database and the clock go right after a dispose.
+        QCOMPARE(result->context.success, std::optional<bool>(false));
+        QCOMPARE(result->context.errorMessage, std::optional<QString>(SyncEngine::stoppedMessage));
+        QVERIFY(!result->context.stats.contains("pull"));
         const int runs = rig.syncRuns();
         rig.advance(600);
         QCOMPARE(rig.syncRuns(), runs);
+    }
+
+    // The application closing frees the clock and the database right after the module is
+    // disposed, while a push (a kick after a queued sale) still waits on the back office:
+    // the run ends without touching either, and the sale stays queued for the next start.
+    void disposeEndsARunWaitingOnTheNetwork()
+    {
+        const QString account = QStringLiteral("sync-dispose");
+        auto clock = std::make_unique<FakeClock>();
+        auto offline = std::make_shared<OfflineModule>(*clock);
+        offline->deleteDatabase(account);
+        offline->openForAccount(account);
+        OutboxEvent sale;
+        sale.id = QStringLiteral("sale-1");
+        sale.accountId = account;
+        sale.entity = QStringLiteral("invoice");
+        sale.entityId = sale.id;
+        sale.op = OutboxOp::create;
+        sale.payload = Json{{"location_id", 1}, {"total_amount", 45000}};
+        sale.createdAt = clock->epochSeconds();
+        sale.updatedAt = sale.createdAt;
+        sale.nextRetryAt = sale.createdAt;
+        sale.idempotencyKey = QStringLiteral("invoice|create|sale-1");
+        offline->outboxStore()->enqueue(sale);
+
+        auto api = std::make_shared<ScriptedSyncApi>();
+        api->holdOnline = true;
+        auto module = std::make_shared<SyncModule>(api, offline, *clock, *clock);
+        std::optional<SyncResult> result;
+        auto pushing = [](std::shared_ptr<SyncModule> m, QString id, std::optional<SyncResult>& out) -> QCoro::Task<> {
+            auto push = m->pushOnly(id);
+            out = co_await push;
+        };
+        auto running = pushing(module, account, result);
+        QCOMPARE(api->heldOnline(), 1);
+
+        module->dispose();
+        offline->dispose();
+        clock.reset();
+        api->releaseOnline();
+        wait(std::move(running));
+        QVERIFY(result);
+        QCOMPARE(result->context.success, std::optional<bool>(false));
+        QCOMPARE(result->context.errorMessage, std::optional<QString>(SyncEngine::stoppedMessage));
+        QVERIFY(api->sent.empty());
+
+        // A run asked of the stopped engine ends at once.
+        FakeClock later;
+        const auto stoppedEngine = std::make_shared<SyncEngine>(SyncStores{}, api, SyncRegistry{}, std::make_shared<SyncLock>(), later);
+        stoppedEngine->stop();
+        const SyncResult again = wait(stoppedEngine->pushOnly(account));
+        QCOMPARE(again.context.errorMessage, std::optional<QString>(SyncEngine::stoppedMessage));
+
+        OfflineModule reopened(later);
+        reopened.openForAccount(account);
+        QCOMPARE(reopened.outboxStore()->countUnsent(account, QStringLiteral("invoice")), 1);
+        reopened.closeCurrent();
+        reopened.deleteDatabase(account);
     }
 
     void disposeStopsTheTicker()

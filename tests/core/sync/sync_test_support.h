@@ -13,6 +13,8 @@
 
 #include <QCoroTask>
 
+#include <coroutine>
+
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -32,6 +34,16 @@ public:
     std::function<PullPageResponse(const QString& entity, qint64 since, int page)> onPull =
         [](const QString&, qint64, int) { return PullPageResponse::ok(false, {}); };
 
+    // Set: isOnline waits until releaseOnline(), as a back office that has not answered yet.
+    bool holdOnline = false;
+    void releaseOnline()
+    {
+        holdOnline = false;
+        for (std::coroutine_handle<> held : std::exchange(m_heldOnline, {}))
+            held.resume();
+    }
+    int heldOnline() const { return int(m_heldOnline.size()); }
+
     std::vector<OutboxEvent> sent;
     std::vector<std::tuple<QString, qint64, int>> pulls;
     int onlineChecks = 0;
@@ -49,12 +61,24 @@ public:
     QCoro::Task<bool> isOnline() override
     {
         ++onlineChecks;
+        if (holdOnline) {
+            struct Held {
+                ScriptedSyncApi& api;
+                bool await_ready() const noexcept { return !api.holdOnline; }
+                void await_suspend(std::coroutine_handle<> handle) { api.m_heldOnline.push_back(handle); }
+                void await_resume() const noexcept {}
+            };
+            co_await Held{*this};
+        }
         if (timers && onlineDelay.count() > 0) {
             auto pause = timers->sleep(onlineDelay);
             co_await pause;
         }
         co_return online;
     }
+
+private:
+    std::vector<std::coroutine_handle<>> m_heldOnline;
 };
 
 // An offline database of its own, opened for `accountId`, on a fake clock.

@@ -2,6 +2,8 @@
 #include "core/exceptions/app_exception.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/home/presentation/providers/overview_date_presets.h"
+#include "core/storage/storage_providers.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
@@ -122,6 +124,21 @@ private slots:
         const OverviewSnapshot snapshot = loaded();
         QCOMPARE(snapshot.orderCount, 2);
         QCOMPARE(snapshot.unpaidTotal, 139000.0);
+        QCOMPARE(snapshot.invoiceCount, 2);
+    }
+
+    // An order paid on this device that the back office has not deleted yet is no open
+    // order: its invoice counts already.
+    void anOrderPaidHereIsNotUnpaid()
+    {
+        chooseStore();
+        PaidOrderLedger(office.container->read(sharedPreferencesProvider))
+            .remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId, QStringLiteral("2"));
+        const QDateTime monday = QDate(2026, 12, 14).startOfDay();
+        office.container->notifier(overviewDateRangeProvider)->set({monday, monday});
+        const OverviewSnapshot snapshot = loaded();
+        QCOMPARE(snapshot.orderCount, 1);
+        QCOMPARE(snapshot.unpaidTotal, 65000.0);
         QCOMPARE(snapshot.invoiceCount, 2);
     }
 

@@ -1,3 +1,5 @@
+#include "core/storage/storage_providers.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
@@ -133,6 +135,32 @@ private slots:
         w.router->pop();
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
         QCOMPARE(searches(), 1);
+    }
+
+    // An order paid on this device, still held by the back office, is not in the report: not
+    // in its figures, its areas or its lookup.
+    void anOrderPaidHereIsNotListed()
+    {
+        chooseStore();
+        PaidOrderLedger(office.container->read(sharedPreferencesProvider))
+            .remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId, QStringLiteral("1"));
+        UnpaidReportWindow w(*office.container, QSize(1366, 800));
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+        // DH000002 alone: "74000", tax "5481.48".
+        QCOMPARE(w.text(QStringLiteral("unpaidReportFinalValue")), QStringLiteral("74.000"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("1"));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportTaxLine")), QStringLiteral("5.481"));
+        auto* view = w.visible<QListView>(QStringLiteral("unpaidReportHierarchyView"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Sân vườn"));
+        QCOMPARE(view->model()->rowCount(), 3);
+        auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"));
+        tabs->setCurrentIndex(1);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLookupList")));
+        auto* list = w.visible<QListView>(QStringLiteral("unpaidReportLookupList"));
+        QCOMPARE(list->model()->rowCount(), 1);
+        QTest::keyClicks(w.visible<QLineEdit>(QStringLiteral("unpaidReportLookupSearch")), QStringLiteral("DH000001"));
+        QCOMPARE(list->model()->rowCount(), 0);
     }
 
     void lookupTabKeepsItsQuery()

@@ -1,4 +1,6 @@
 #include "core/theme/active_theme.h"
+#include "core/storage/storage_providers.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "sales/state/providers/pos_table_providers.h"
@@ -172,6 +174,52 @@ private slots:
         QCOMPARE(pending->orderId, QStringLiteral("1"));
         QCOMPARE(pending->tableName, std::optional(QStringLiteral("Bàn 102")));
         QCOMPARE(pending->areaId, QStringLiteral("1"));
+    }
+
+    // An order paid on this device that the back office has not deleted yet (its deletion
+    // failed, or waits for its invoice) is no unpaid order: neither tab offers it, and the
+    // figures go without it.
+    void anOrderPaidHereIsNotOffered()
+    {
+        chooseStore();
+        PaidOrderLedger(office.container->read(sharedPreferencesProvider))
+            .remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId, QStringLiteral("2"));
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
+        // DH000001 alone: 65000, tax 4815.
+        QCOMPARE(w.text(QStringLiteral("unpaidHubSubtotalValue")), QStringLiteral("65.000"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("1"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubAverageValue")), QStringLiteral("65.000"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubTotalValue")), QStringLiteral("60.185"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubTaxValue")), QStringLiteral("4.815"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubGrandTotalValue")), QStringLiteral("65.000"));
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubHierarchyView")));
+        auto* view = w.visible<QListView>(QStringLiteral("unpaidHubHierarchyView"));
+        QCOMPARE(unpaidHubRows(view), (QStringList{"Tầng trệt", "Bàn 102", "65.000"}));
+        // The store the selling screen reads holds no paid order either.
+        const std::optional<PendingOrdersSearchResult> stored = office.container->read(pendingOrdersStoreProvider);
+        QVERIFY(stored);
+        QCOMPARE(stored->orders.size(), 1);
+        QCOMPARE(stored->count, 1);
+
+        auto* tabs = w.visible<QTabBar>(QStringLiteral("unpaidHubTabs"));
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Right);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubLookupTab")));
+        auto* list = w.visible<QListView>(QStringLiteral("unpaidHubLookupList"));
+        QCOMPARE(unpaidHubRows(list), QStringList{"65.000"});
+        auto* search = w.visible<QLineEdit>(QStringLiteral("unpaidHubLookupSearch"));
+        QTest::keyClicks(search, QStringLiteral("DH000002"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubLookupEmpty")), QStringLiteral("Không tìm thấy kết quả"));
+
+        // Deleted at last: the ledger forgets it, and a refresh lists what the back office holds.
+        PaidOrderLedger(office.container->read(sharedPreferencesProvider))
+            .forget(SignedInOwnerBackOffice::kAccountKey, QStringLiteral("2"));
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Left);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidHubRefreshButton")), Qt::LeftButton);
+        QTRY_COMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("2"));
     }
 
     void refreshReloadsAndEmptiesTheStore()

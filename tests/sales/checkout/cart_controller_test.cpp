@@ -280,6 +280,54 @@ private slots:
         QVERIFY(controller()->systemParameters().has_value());
     }
 
+    // The cart kept across a stop is read back as it was written, and comes back with its
+    // own id; its totals are worked out again with the promotions active now.
+    void aKeptCartComesBackWithItsId()
+    {
+        controller()->updateSystemParameters(Json{{"SP_SELL_VAT_OPTION", "1"}, {"SP_SELL_VAT_VALUE", "10"}});
+        controller()->setActivePromotions({Json{{"promotion_program_id", "KM01"}, {"discount_percent", 10}}});
+        ProductUnit large{QStringLiteral("U1"), QStringLiteral("Ly lớn"), QStringLiteral("L"), 1, 35000};
+        controller()->addProduct(menuProduct(QStringLiteral("1"), 30000, {large}));
+        controller()->addProduct(menuProduct(QStringLiteral("2"), 12500));
+        controller()->updateItemQuantity(cart().items[1].id, 1.5);
+        controller()->updateItemNote(cart().items[0].id, QStringLiteral("ít đá, không đường"));
+        controller()->setCustomer(listedCustomer(QStringLiteral("KH1")));
+        const Cart kept = cart();
+        QCOMPARE(kept.appliedPromotions.size(), 1);
+        QCOMPARE(Cart::fromJson(kept.toJson()), kept);
+        QCOMPARE(Cart::fromJson(Json::parse(kept.toJson().dump())), kept);
+
+        controller()->clearCart();
+        controller()->restoreCart(Cart::fromJson(kept.toJson()));
+        QCOMPARE(cart(), kept);
+
+        // Without promotions now, the same lines cost their full price.
+        controller()->setActivePromotions({});
+        controller()->clearCart();
+        Cart stale = kept;
+        stale.appliedPromotions.clear();
+        controller()->restoreCart(stale);
+        QCOMPARE(controller()->activePromotions().size(), 0);
+        QCOMPARE(cart().id, kept.id);
+        QCOMPARE(cart().totalDiscount, 0.0);
+        QVERIFY(cart().grandTotal > kept.grandTotal);
+    }
+
+    void unreadableKeptCartsAreRefused_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::newRow("not an object") << "[1, 2]";
+        QTest::newRow("no id") << R"({"items": []})";
+        QTest::newRow("a line without its product") << R"({"id": "c", "items": [{"id": "l", "quantity": 1}]})";
+        QTest::newRow("a quantity as text")
+            << R"({"id": "c", "items": [{"id": "l", "product": {"id": "1", "name": "Cà phê"}, "quantity": "1"}]})";
+    }
+    void unreadableKeptCartsAreRefused()
+    {
+        QFETCH(QString, json);
+        QVERIFY_THROWS_EXCEPTION(std::exception, Cart::fromJson(Json::parse(json.toStdString())));
+    }
+
     void stackedPromotionsNeverMakeTheTotalNegative()
     {
         controller()->setActivePromotions({Json{{"discount_percent", 60}}, Json{{"discount_percent", 60}}});

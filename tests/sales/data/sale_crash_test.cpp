@@ -7,8 +7,9 @@
 // Then sales of the "/pos" checkout go through its invoice repository the same way, every
 // cart selling the same thing: one kill is placed while a sale is being sent (written to the
 // outbox, not yet answered), others fall at random. After a restart a sale whose cart is
-// recorded is not rung up again; one that is not is rung up on a new cart. Each sale must be
-// one invoice: a new cart never takes the reference of an earlier one.
+// recorded is not rung up again; one that is not is paid again as it was kept on disk, with
+// its own id. Each sale must be one invoice: a new cart never takes the reference of an
+// earlier one. The sanitizers' reports of any child, killed or not, fail the test.
 //
 // Bounded for CI (50 sales, 10 kills). A longer run:
 //   BRIX_SALE_CRASH_SALES=500 BRIX_SALE_CRASH_KILLS=65 test_sales SaleCrashTest
@@ -24,6 +25,7 @@
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_module.h"
+#include "sales/controllers/checkout_cart_store.h"
 #include "sales/data/datasources/invoice_remote_data_source.h"
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/data/repositories/invoice_repository_impl.h"
@@ -179,7 +181,20 @@ class SaleCrashChild : public QObject {
     std::shared_ptr<SyncModule> sync;
     std::shared_ptr<InvoiceOutboxService> service;
     std::shared_ptr<checkout::InvoiceRepositoryWrapper> checkoutInvoices;
+    std::shared_ptr<CheckoutCartStore> keptCarts;
 
+public:
+    // A push still waiting on the back office (a kick after a queued sale) outlives this
+    // object: its engine stops before the clock it reads goes.
+    ~SaleCrashChild() override
+    {
+        if (sync)
+            sync->dispose();
+        if (offline)
+            offline->dispose();
+    }
+
+private:
     void signIn(const QString& root)
     {
         Environment::setValuesForTesting(
@@ -211,6 +226,7 @@ class SaleCrashChild : public QObject {
             std::make_shared<checkout::OfflineInvoiceRepositoryImpl>(
                 service, std::make_shared<checkout::InvoiceRemoteDataSource>(registry, clock)),
             syncApi, clock, container->read(sharedPreferencesProvider));
+        keptCarts = std::make_shared<CheckoutCartStore>(offline);
         offline->openForAccount(kCrashAccount);
         syncApi->setAccountId(kCrashAccount);
         sync->ensureEngineInitialized();
@@ -247,7 +263,8 @@ class SaleCrashChild : public QObject {
     }
 
     // The checkout's sale: after a stop, a cart whose sale is recorded is done; one that is
-    // not sold nothing and is rung up again on a new cart.
+    // not sold nothing and is paid again as it was kept on disk, under its own id (and so
+    // its reference).
     void sellAtCheckout(SaleCrashLedger& ledger, int sale)
     {
         if (ledger.done[sale])
@@ -257,9 +274,16 @@ class SaleCrashChild : public QObject {
             ledger.append(QStringLiteral("done %1").arg(sale));
             return;
         }
-        const Cart cart = crashCheckoutCart();
-        carts.append(cart.id);
-        ledger.append(QStringLiteral("start %1 %2").arg(sale).arg(cart.id));
+        const std::optional<Cart> kept = keptCarts->cart(kCrashAccount);
+        Cart cart;
+        if (!carts.isEmpty() && kept && kept->id == carts.last()) {
+            cart = *kept;
+        } else {
+            cart = crashCheckoutCart();
+            keptCarts->keep(kCrashAccount, cart);
+            carts.append(cart.id);
+            ledger.append(QStringLiteral("start %1 %2").arg(sale).arg(cart.id));
+        }
         for (;;) {
             try {
                 wait(checkoutInvoices->createInvoice(kCrashAccount, kCrashStore, cart,
@@ -331,6 +355,22 @@ class SaleCrashTest : public QObject {
     QTemporaryDir root;
     QRandomGenerator random{quint32(QDateTime::currentMSecsSinceEpoch())};
     int kills = 0;
+    // What the sanitizers said in any child, killed or not: a report is a fault even when
+    // the child was started again after it.
+    QStringList sanitizerReports;
+
+    void collectSanitizerReports(QProcess& child)
+    {
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        for (const QString& marker : {QStringLiteral("ERROR: AddressSanitizer"), QStringLiteral("runtime error:"),
+                                      QStringLiteral("ERROR: LeakSanitizer")}) {
+            const qsizetype at = output.indexOf(marker);
+            if (at >= 0) {
+                sanitizerReports << output.mid(std::max<qsizetype>(0, at - 200), 3000);
+                return;
+            }
+        }
+    }
 
     // Starts the child for a phase; kills it after a random time while kills remain for
     // the phase, else lets it finish. True when it finished by itself, successfully.
@@ -367,6 +407,7 @@ class SaleCrashTest : public QObject {
             if (kill && due) {
                 child.kill();
                 child.waitForFinished(10000);
+                collectSanitizerReports(child);
                 --killsLeft;
                 ++kills;
                 return false;
@@ -374,14 +415,17 @@ class SaleCrashTest : public QObject {
             if (elapsed.elapsed() > 120000) {
                 child.kill();
                 child.waitForFinished(10000);
-                qWarning("SaleCrashTest: the child hangs:\n%s", child.readAll().constData());
+                qWarning("SaleCrashTest: the child hangs");
+                collectSanitizerReports(child);
                 return false;
             }
             QTest::qWait(10);
         }
         const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        const QByteArray output = child.peek(child.bytesAvailable());
         if (!ok)
-            qWarning("SaleCrashTest: the child failed:\n%s", child.readAll().constData());
+            qWarning("SaleCrashTest: the child failed:\n%s", output.constData());
+        collectSanitizerReports(child);
         return ok;
     }
 
@@ -491,6 +535,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
         QCOMPARE(invoices.size() - invoicesBefore, size_t(sales + checkoutSales));
         QVERIFY2(kills >= totalKills / 2, "the child was hardly ever killed");
+        QVERIFY2(sanitizerReports.isEmpty(), qPrintable(sanitizerReports.value(0)));
         qInfo("SaleCrashTest: %d sales, %d kills, each sale invoiced once", sales, kills);
     }
 };

@@ -6,9 +6,7 @@ namespace brix {
 
 QString posFailureWords(const std::exception_ptr& error, const QString& tag)
 {
-    const LoadFailure failure = describeLoadFailure(error, tag);
-    const QString serverWords = refusalServerMessage(error);
-    return serverWords.isEmpty() ? failure.message : serverWords;
+    return describeActionFailure(error, tag);
 }
 
 QString posFailureSentence(const QString& lead, const std::exception_ptr& error, const QString& tag)

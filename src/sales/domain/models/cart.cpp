@@ -1,6 +1,7 @@
 #include "sales/domain/models/cart.h"
 
 #include "core/model/record_json.h"
+#include "sales/domain/models/record_fields.h"
 #include "sales/domain/models/sale_date_time.h"
 
 #include <QHash>
@@ -21,7 +22,96 @@ Json cartListJson(const QList<T>& values)
     return list;
 }
 
+template <class T>
+QList<T> cartListFromJson(const Json& json, const char* key)
+{
+    QList<T> values;
+    for (const Json& value : record_fields::objectList(json, key))
+        values.append(T::fromJson(value));
+    return values;
+}
+
+double cartReal(const Json& json, const char* key)
+{
+    return record_fields::optionalReal(json, key).value_or(0);
+}
+
+std::optional<QDateTime> cartDateTime(const Json& json, const char* key)
+{
+    const std::optional<QString> text = record_json::optionalText(json, key);
+    if (!text)
+        return std::nullopt;
+    return parseSaleDateTime(*text);
+}
+
 }  // namespace
+
+TaxBreakdown TaxBreakdown::fromJson(const Json& json)
+{
+    TaxBreakdown row;
+    row.taxCategoryId = record_json::optionalText(json, "taxCategoryId").value_or(QString());
+    row.taxCategoryName = record_json::optionalText(json, "taxCategoryName").value_or(QString());
+    row.taxRate = cartReal(json, "taxRate");
+    row.taxAmount = cartReal(json, "taxAmount");
+    row.taxableAmount = cartReal(json, "taxableAmount");
+    return row;
+}
+
+AppliedPromotion AppliedPromotion::fromJson(const Json& json)
+{
+    AppliedPromotion promotion;
+    promotion.id = record_json::optionalText(json, "id").value_or(QString());
+    promotion.name = record_json::optionalText(json, "name").value_or(QString());
+    promotion.type = record_json::optionalText(json, "type").value_or(QString());
+    promotion.discountAmount = cartReal(json, "discountAmount");
+    promotion.description = record_json::optionalText(json, "description");
+    promotion.reason = record_json::optionalText(json, "reason").value_or(QString());
+    return promotion;
+}
+
+CartItem CartItem::fromJson(const Json& json)
+{
+    CartItem line;
+    line.id = record_json::requireText(json, "id");
+    const std::optional<Json> product = record_fields::optionalObject(json, "product");
+    if (!product)
+        throw std::invalid_argument("a cart line without its product");
+    line.product = Product::fromJson(*product);
+    line.quantity = cartReal(json, "quantity");
+    line.unitPrice = cartReal(json, "unitPrice");
+    line.discountAmount = cartReal(json, "discountAmount");
+    line.taxAmount = cartReal(json, "taxAmount");
+    line.lineTotal = cartReal(json, "lineTotal");
+    line.note = record_json::optionalText(json, "note");
+    line.unitId = record_json::optionalText(json, "unitId");
+    line.unitName = record_json::optionalText(json, "unitName");
+    line.overridePrice = record_fields::optionalReal(json, "overridePrice");
+    return line;
+}
+
+Cart Cart::fromJson(const Json& json)
+{
+    if (!json.is_object())
+        throw std::invalid_argument("a cart is a JSON object");
+    Cart cart;
+    cart.id = record_json::requireText(json, "id");
+    cart.items = cartListFromJson<CartItem>(json, "items");
+    if (const std::optional<Json> customer = record_fields::optionalObject(json, "customer"))
+        cart.customer = Customer::fromJson(*customer);
+    cart.subtotal = cartReal(json, "subtotal");
+    cart.totalDiscount = cartReal(json, "totalDiscount");
+    cart.totalTax = cartReal(json, "totalTax");
+    cart.grandTotal = cartReal(json, "grandTotal");
+    cart.rounding = cartReal(json, "rounding");
+    cart.couponCode = record_json::optionalText(json, "couponCode");
+    cart.appliedPromotions = cartListFromJson<AppliedPromotion>(json, "appliedPromotions");
+    cart.taxBreakdown = cartListFromJson<TaxBreakdown>(json, "taxBreakdown");
+    cart.loyaltyPointsToRedeem = record_json::optionalInt(json, "loyaltyPointsToRedeem").value_or(0);
+    cart.loyaltyDiscount = cartReal(json, "loyaltyDiscount");
+    cart.createdAt = cartDateTime(json, "createdAt");
+    cart.updatedAt = cartDateTime(json, "updatedAt");
+    return cart;
+}
 
 Json TaxBreakdown::toJson() const
 {

@@ -21,6 +21,7 @@ struct TaxBreakdown {
     double taxAmount = 0;
     double taxableAmount = 0;
 
+    static TaxBreakdown fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const TaxBreakdown&) const = default;
 };
@@ -34,6 +35,7 @@ struct AppliedPromotion {
     std::optional<QString> description;
     QString reason;
 
+    static AppliedPromotion fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const AppliedPromotion&) const = default;
 };
@@ -54,11 +56,14 @@ struct CartItem {
 
     double amount() const { return unitPrice * quantity; }
 
+    static CartItem fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const CartItem&) const = default;
 };
 
-// The checkout's sale, held in memory only. Money in đồng.
+// The checkout's sale. Money in đồng. Its JSON form is how the checkout keeps it across a
+// stop of the application (the checkout's kept cart); fromJson reads what toJson wrote and
+// throws for anything else.
 struct Cart {
     QString id;
     QList<CartItem> items;
@@ -76,6 +81,7 @@ struct Cart {
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;
 
+    static Cart fromJson(const Json& json);
     Json toJson() const;
     bool operator==(const Cart&) const = default;
 

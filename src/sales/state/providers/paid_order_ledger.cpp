@@ -1,8 +1,11 @@
 #include "sales/state/providers/paid_order_ledger.h"
 
+#include "core/model/lenient_number.h"
+#include "core/model/record_json.h"
 #include "platform/storage/preferences_store.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 
@@ -94,6 +97,37 @@ QString PaidOrderLedger::pendingSale(const QString& accountKey, const QString& o
         return parts.size() == 4 ? parts[3] : QString();
     }
     return QString();
+}
+
+void PaidOrderLedger::passOver(const QString& accountKey, PendingOrdersSearchResult& result) const
+{
+    const QList<QPair<qint64, QString>> paid = ordersOf(accountKey);
+    if (paid.isEmpty())
+        return;
+    QSet<QString> paidIds;
+    for (const auto& order : paid)
+        paidIds.insert(order.second);
+    const qsizetype removed = result.orders.removeIf([&](const Json& order) {
+        const Json& id = record_json::member(order, "order_id");
+        if (id.is_null() || !paidIds.contains(record_json::valueText(id)))
+            return false;
+        result.subTotalAmount -= lenientDoubleFromJson(record_json::member(order, "amount"));
+        result.subTotalTaxAmount -= lenientDoubleFromJson(record_json::member(order, "tax_amount"));
+        return true;
+    });
+    if (removed == 0)
+        return;
+    result.count = std::max(0, result.count - int(removed));
+    result.subTotalAmount = std::max(0.0, result.subTotalAmount);
+    result.subTotalTaxAmount = std::max(0.0, result.subTotalTaxAmount);
+}
+
+QList<Json> PaidOrderLedger::withoutPaid(const QString& accountKey, QList<Json> orders) const
+{
+    PendingOrdersSearchResult result;
+    result.orders = std::move(orders);
+    passOver(accountKey, result);
+    return std::move(result.orders);
 }
 
 void PaidOrderLedger::forget(const QString& accountKey, const QString& orderId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/domain/models/sales_order_results.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -31,6 +33,13 @@ public:
     // The outbox event the order's deletion still waits for; empty when none.
     QString pendingSale(const QString& accountKey, const QString& orderId) const;
     void forget(const QString& accountKey, const QString& orderId);
+
+    // The store's open orders as this device knows them, for every road that lists or opens
+    // one (the floor plan, the unpaid-orders hub and report, merging and moving tables): the
+    // orders paid here that the back office still holds are left out, and the count and the
+    // totals go without them.
+    void passOver(const QString& accountKey, PendingOrdersSearchResult& result) const;
+    QList<Json> withoutPaid(const QString& accountKey, QList<Json> orders) const;
 
 private:
     QStringList entries() const;  // "account|store|order", then "|sale event" while it waits

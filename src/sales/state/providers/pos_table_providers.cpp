@@ -115,12 +115,7 @@ QCoro::Task<QSet<QString>> loadPendingTables(Ref& ref)
         co_return QSet<QString>();
     // An order paid here whose deletion the back office has not confirmed yet leaves its
     // table free.
-    const PaidOrderLedger paid(ref.read(sharedPreferencesProvider));
-    const qsizetype removed = result.orders.removeIf([&](const Json& order) {
-        const Json& id = record_json::member(order, "order_id");
-        return !id.is_null() && paid.contains(scope->accountKey, record_json::valueText(id));
-    });
-    result.count = std::max(0, result.count - int(removed));
+    PaidOrderLedger(ref.read(sharedPreferencesProvider)).passOver(scope->accountKey, result);
     const QSet<QString> tableIds = posPendingTableIds(result.orders);
     ref.notifier(pendingOrdersStoreProvider)->setState(std::move(result));
     co_return tableIds;

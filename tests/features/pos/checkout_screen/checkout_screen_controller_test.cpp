@@ -2,6 +2,7 @@
 #include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "features/pos/presentation/checkout/checkout_screen_controller.h"
 #include "printouts/settings/invoice_print_settings_storage.h"
+#include "backoffice/back_office_routes.h"
 #include "checkout_screen_fixture.h"
 #include "printing/recording_tcp_printer.h"
 #include "test_registry.h"
@@ -79,6 +80,27 @@ class CheckoutScreenControllerTest : public QObject {
         f = std::make_unique<CheckoutOffice>(withStore);
         view = std::make_unique<ScriptedCheckoutView>();
         controller = std::make_unique<CheckoutScreenController>(f->container(), *view);
+    }
+    // The screen closed and opened again, after a restart of the application when `restart`.
+    void reopen(bool restart)
+    {
+        controller.reset();
+        if (restart)
+            f->restart();
+        view = std::make_unique<ScriptedCheckoutView>();
+        controller = std::make_unique<CheckoutScreenController>(f->container(), *view);
+    }
+    QList<testing::RecordedRequest> invoiceRequests()
+    {
+        return f->server().requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+    }
+    static QString referenceOf(const testing::RecordedRequest& request)
+    {
+        return QString::fromStdString(request.jsonBody().value("refTransactionCode", std::string()));
+    }
+    int invoicesWithReference(const QString& reference)
+    {
+        return testing::invoicesWithReference(f->server().store(), reference);
     }
     void addTwoProducts()
     {
@@ -221,6 +243,91 @@ private slots:
         const Json& stored = f->server().store().collection("invoices").back();
         QCOMPARE(view->successIds, QStringList{QString::number(stored["invoice_id"].get<qint64>())});
         QCOMPARE(view->focused, 1);
+    }
+
+    // The cart is kept on disk with its id at every change: after a stop it comes back, and
+    // its payment, refused once before the stop, goes again under the first try's reference
+    // (so its idempotency key): one sale, one invoice. A paid cart never comes back.
+    void aStoppedCartComesBackWithItsReference()
+    {
+        open();
+        controller->afterFrame();
+        QTRY_VERIFY(f->cart().customer.has_value());
+        QTRY_VERIFY(!f->cartController()->activePromotions().isEmpty());
+        addTwoProducts();
+        f->cartController()->updateItemQuantity(f->cart().items.first().id, 3);
+        const Cart before = f->cart();
+        f->server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                         Failure::status(422, QStringLiteral("Lỗi cơ sở dữ liệu")));
+        testing::wait(controller->pay());
+        QCOMPARE(invoiceRequests().size(), 1);
+        QCOMPARE(view->errors.size(), 1);
+        const QString firstReference = referenceOf(invoiceRequests().first());
+        QVERIFY(!firstReference.isEmpty());
+
+        reopen(true);
+        QVERIFY(f->cart().items.isEmpty());
+        controller->afterFrame();
+        const Cart restored = f->cart();
+        QCOMPARE(restored.id, before.id);
+        QCOMPARE(restored.items.size(), before.items.size());
+        for (qsizetype i = 0; i < restored.items.size(); ++i) {
+            QCOMPARE(restored.items[i].id, before.items[i].id);
+            QCOMPARE(restored.items[i].product.id, before.items[i].product.id);
+            QCOMPARE(restored.items[i].quantity, before.items[i].quantity);
+            QCOMPARE(restored.items[i].unitPrice, before.items[i].unitPrice);
+        }
+        QCOMPARE(restored.customer, before.customer);
+        QTRY_VERIFY(!f->cartController()->activePromotions().isEmpty());
+        QCOMPARE(f->cart().grandTotal, before.grandTotal);
+        QVERIFY(view->messages.isEmpty());
+
+        testing::wait(controller->pay());
+        QCOMPARE(invoiceRequests().size(), 2);
+        QCOMPARE(referenceOf(invoiceRequests().last()), firstReference);
+        QCOMPARE(invoiceRequests().last().jsonBody()["amount"], invoiceRequests().first().jsonBody()["amount"]);
+        QCOMPARE(invoicesWithReference(firstReference), 1);
+        QVERIFY(f->cart().items.isEmpty());
+        QVERIFY(f->cart().id != before.id);
+
+        reopen(true);
+        controller->afterFrame();
+        QVERIFY(f->cart().items.isEmpty());
+        QVERIFY(view->messages.isEmpty());
+        QCOMPARE(invoiceRequests().size(), 2);
+    }
+
+    // The screen went away while its sale was being recorded, so its cart was not emptied:
+    // opened again (in the same run, or after a restart) the cart is not sold a second time.
+    void aCartWhoseSaleWasRecordedIsNotSoldAgain_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("screen opened again") << false;
+        QTest::newRow("after a restart") << true;
+    }
+    void aCartWhoseSaleWasRecordedIsNotSoldAgain()
+    {
+        QFETCH(bool, restart);
+        open();
+        controller->afterFrame();
+        addTwoProducts();
+        const Cart paid = f->cart();
+        f->server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(300));
+        auto paying = controller->pay();
+        QTRY_COMPARE(invoiceRequests().size(), 1);
+        controller.reset();
+        testing::wait(std::move(paying));
+        QCOMPARE(f->cart().id, paid.id);
+
+        reopen(restart);
+        controller->afterFrame();
+        QVERIFY(f->cart().items.isEmpty());
+        QVERIFY(f->cart().id != paid.id);
+        QCOMPARE(view->messages, QStringList{QStringLiteral(
+                                     "Đơn bán đang thanh toán khi ứng dụng đóng đã được ghi nhận. Giỏ hàng mới đã sẵn sàng.")});
+        testing::wait(controller->pay());
+        QCOMPARE(invoiceRequests().size(), 1);
+        QCOMPARE(invoicesWithReference(referenceOf(invoiceRequests().first())), 1);
     }
 
     void scanning_data()

@@ -3,8 +3,10 @@
 // The "/pos" checkout against the in-process fake back office: the demo owner signed in to
 // store 1 (or to no store), the checkout's reads sent to the back office rather than the
 // offline database, and the sync API bound to the account for the invoice's online check.
+// The offline database (outbox, kept cart) lives in the fixture's own folder.
 
 #include "core/storage/account_storage.h"
+#include "platform/storage/app_paths.h"
 #include "core/sync/sync_providers.h"
 #include "sales/controllers/cart_controller.h"
 #include "sales/providers/repository_providers.h"
@@ -20,10 +22,30 @@ struct CheckoutOffice {
 
     explicit CheckoutOffice(bool withStore = true)
     {
+        AppPaths::setOverrideRoot(office.dir.path());
         office.preferences->setBool(QString::fromLatin1(AccountStorage::useOfflineDataKey), false);
         if (withStore)
             office.signIn(1);
         office.container->read(syncApiProvider)->setAccountId(QStringLiteral("1"));
+    }
+
+    ~CheckoutOffice()
+    {
+        office.container.reset();
+        AppPaths::clearOverrideRoot();
+    }
+
+    // As after a restart of the application: a new container over the same disk and back
+    // office, signed in again; nothing held in memory survives.
+    void restart()
+    {
+        settle();
+        office.container.reset();
+        office.container = std::make_unique<ProviderContainer>(
+            std::vector<Override>{sharedPreferencesProvider.overrideWithValue(office.preferences),
+                                  secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStore>())});
+        office.signIn(1);
+        container().read(syncApiProvider)->setAccountId(QStringLiteral("1"));
     }
 
     ProviderContainer& container() { return *office.container; }

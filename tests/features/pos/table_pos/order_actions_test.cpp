@@ -455,7 +455,12 @@ private slots:
         QVERIFY(controller->isEditingInvoice());
         QCOMPARE(controller->orderItems(), before);
         QVERIFY(feedback.texts().last().startsWith(QStringLiteral("Không lưu được hóa đơn: ")));
-        QVERIFY(feedback.texts().last().contains(refused ? QStringLiteral("Hóa đơn đã khóa sổ") : QStringLiteral("Lỗi máy chủ")));
+        // A refusal in the back office's words; a server failure (5xx) in the shop's words, as
+        // every screen says it, whatever its body holds.
+        QCOMPARE(feedback.texts().last(),
+                 QStringLiteral("Không lưu được hóa đơn: ")
+                     + (refused ? QStringLiteral("Hóa đơn đã khóa sổ")
+                                : QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
         QVERIFY(find("orderSummaryEditSaveButton")->isEnabled());
         QVERIFY(!find("orderSummaryEditSaveProgress")->isVisible());
     }

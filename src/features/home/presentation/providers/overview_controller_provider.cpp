@@ -3,9 +3,12 @@
 #include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/logging/logger_service.h"
+#include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
+#include "core/storage/storage_providers.h"
 #include "features/home/domain/services/overview_aggregator.h"
 #include "sales/providers/sales_data_providers.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "platform/async/off_the_loop.h"
 
 namespace brix {
@@ -13,6 +16,15 @@ namespace brix {
 namespace {
 
 const QString kOverviewTag = QStringLiteral("OverviewController");
+
+// The orders paid on this device that the back office has not deleted yet.
+QSet<QString> overviewPaidHere(std::shared_ptr<PreferencesStore> preferences, const QString& accountKey)
+{
+    QSet<QString> ids;
+    for (const auto& order : PaidOrderLedger(std::move(preferences)).ordersOf(accountKey))
+        ids.insert(order.second);
+    return ids;
+}
 
 // The rows of a secondary request, or none when it failed (logged).
 QCoro::Task<QList<Json>> overviewRowsOrNone(QCoro::Task<QList<Json>> request, QString failureText)
@@ -58,7 +70,8 @@ const Provider<std::shared_ptr<RevenueReportRemoteDataSource>> revenueReportRemo
 QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shared_ptr<InvoiceRemoteDataSource> invoices,
                                                    qint64 locationId, std::shared_ptr<OrderRemoteDataSource> orders,
                                                    OverviewDateRange range,
-                                                   std::shared_ptr<RevenueReportRemoteDataSource> reports)
+                                                   std::shared_ptr<RevenueReportRemoteDataSource> reports,
+                                                   QSet<QString> paidHere)
 {
     // All three are in flight together; the invoice search is awaited last so that a
     // failure of it still lets the other two finish first.
@@ -71,6 +84,10 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shar
     QList<Json> openOrders;
     try {
         openOrders = co_await orderSearch;
+        openOrders.removeIf([&paidHere](const Json& order) {
+            const Json& id = record_json::member(order, "order_id");
+            return !id.is_null() && paidHere.contains(record_json::valueText(id));
+        });
     } catch (...) {
         ordersFailure = describeLoadFailure(std::current_exception(), kOverviewTag).message;
     }
@@ -109,7 +126,8 @@ QCoro::Task<OverviewSnapshot> OverviewController::build(Ref& ref)
         co_return OverviewSnapshot{};
     auto load = loadOverviewSnapshot(scope->accountKey, ref.watch(overviewInvoiceRemoteDataSourceProvider),
                                      scope->locationId, ref.watch(orderRemoteDataSourceProvider), range,
-                                     ref.watch(revenueReportRemoteDataSourceProvider));
+                                     ref.watch(revenueReportRemoteDataSourceProvider),
+                                     overviewPaidHere(ref.read(sharedPreferencesProvider), scope->accountKey));
     co_return co_await load;
 }
 
@@ -121,7 +139,8 @@ QCoro::Task<OverviewSnapshot> OverviewController::fetch()
         co_return OverviewSnapshot{};
     auto load = loadOverviewSnapshot(scope->accountKey, ref().read(overviewInvoiceRemoteDataSourceProvider),
                                      scope->locationId, ref().read(orderRemoteDataSourceProvider), range,
-                                     ref().read(revenueReportRemoteDataSourceProvider));
+                                     ref().read(revenueReportRemoteDataSourceProvider),
+                                     overviewPaidHere(ref().read(sharedPreferencesProvider), scope->accountKey));
     co_return co_await load;
 }
 

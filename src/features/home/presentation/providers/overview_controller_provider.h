@@ -8,6 +8,8 @@
 #include "platform/async/latest_only.h"
 #include "platform/state/state.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace brix {
@@ -18,11 +20,13 @@ extern const Provider<std::shared_ptr<RevenueReportRemoteDataSource>> revenueRep
 
 // The figures of one store and period: the invoices, the open orders and the best-seller
 // report, asked together. Only a failed invoice search fails the load; the other two are
-// logged and count as nothing.
+// logged and count as nothing. The orders named in `paidHere` (paid on this device, not
+// deleted by the back office yet) are no open orders: their invoices count already.
 QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shared_ptr<InvoiceRemoteDataSource> invoices,
                                                    qint64 locationId, std::shared_ptr<OrderRemoteDataSource> orders,
                                                    OverviewDateRange range,
-                                                   std::shared_ptr<RevenueReportRemoteDataSource> reports);
+                                                   std::shared_ptr<RevenueReportRemoteDataSource> reports,
+                                                   QSet<QString> paidHere = {});
 
 // The dashboard's figures for the current account's store and period. Empty (no request)
 // without a current session or without a chosen store. Loads again when the active account,

@@ -11,6 +11,8 @@
 #include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "features/pos/presentation/checkout/checkout_texts.h"
 #include "sales/controllers/cart_controller.h"
+#include "sales/controllers/checkout_cart_store.h"
+#include "sales/data/repositories/invoice_repository_impl.h"
 #include "sales/providers/invoice_repository_provider.h"
 #include "sales/providers/repository_providers.h"
 #include "sales/store/store_location_remote_data_source.h"
@@ -108,6 +110,7 @@ void CheckoutScreenController::afterFrame()
     const std::optional<CheckoutScope> current = scope();
     if (!current)
         return;
+    restoreKeptCart(*current);
     if (!m_parametersHandedOver || m_lastParameters != current->systemParameters) {
         m_parametersHandedOver = true;
         m_lastParameters = current->systemParameters;
@@ -120,6 +123,48 @@ void CheckoutScreenController::afterFrame()
     tellInterruptedSales();
 }
 
+void CheckoutScreenController::restoreKeptCart(const CheckoutScope& scope)
+{
+    if (m_keptCartChecked)
+        return;
+    m_keptCartChecked = true;
+    const std::shared_ptr<CheckoutCartStore> store = m_container.read(checkoutCartStoreProvider);
+    const Cart shown = cart();
+    std::optional<Cart> kept = shown.items.isEmpty() ? store->cart(scope.accountKey) : std::nullopt;
+    if (kept && kept->items.isEmpty())
+        kept.reset();
+    const Cart& candidate = kept ? *kept : shown;
+    bool recorded = false;
+    if (!candidate.items.isEmpty()) {
+        try {
+            recorded = m_container.read(checkout::checkoutInvoiceRepositoryProvider)
+                           ->saleRecorded(scope.accountKey, candidate.id);
+        } catch (...) {
+            logger().error(QStringLiteral("Kept sale check failed"), kCheckoutTag, std::current_exception());
+        }
+    }
+    if (recorded) {
+        // Its payment was cut off after the sale was recorded: it is sold, never rung up again.
+        logger().info(QStringLiteral("Cart of a recorded sale cleared"), kCheckoutTag,
+                      Json{{"cartId", toStd(candidate.id)}});
+        cartController()->clearCart();
+        keepCart(cart());
+        m_view.showMessage(texts::tr(texts::keptSaleRecorded), std::chrono::seconds(6));
+    } else if (kept && kept->id != shown.id) {
+        logger().info(QStringLiteral("Cart kept from before a stop restored"), kCheckoutTag,
+                      Json{{"cartId", toStd(kept->id)}, {"cartItems", kept->items.size()}});
+        cartController()->restoreCart(*kept);
+    }
+    m_cartKeeping = m_container.listen(cartControllerProvider,
+                                       [this](const std::optional<CartState>&, const CartState& next) { keepCart(next.cart); });
+}
+
+void CheckoutScreenController::keepCart(const Cart& kept)
+{
+    if (const std::optional<CheckoutScope> current = scope())
+        m_container.read(checkoutCartStoreProvider)->keep(current->accountKey, kept);
+}
+
 // Sales cut off by a stop of the application were recorded and go out with the next sync:
 // the cashier hears so once (whichever selling screen opens first), instead of ringing
 // them up again.
@@ -130,10 +175,12 @@ void CheckoutScreenController::tellInterruptedSales()
     const std::shared_ptr<OfflineModule> offline = m_container.read(offlineModuleProvider);
     if (!offline || !offline->isOpen())
         return;
-    m_interruptedSalesTold = true;
+    // Looked for at every frame until some are told: the account's database may open only
+    // after the first frame.
     const auto sales = offline->takeInterruptedSales();
     if (sales.empty())
         return;
+    m_interruptedSalesTold = true;
     m_view.showMessage(texts::tr(texts::interruptedSalesBefore) + QString::number(sales.size())
                            + texts::tr(texts::interruptedSalesAfter),
                        std::chrono::seconds(6));

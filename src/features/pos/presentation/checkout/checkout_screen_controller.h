@@ -105,6 +105,11 @@ signals:
 
 private:
     std::shared_ptr<class CartController> cartController() const;
+    // Once per opening, before anything else changes the cart: the cart kept from before a
+    // stop comes back with its id (and so its sale's reference), unless its sale was
+    // recorded meanwhile; from then on every change of the cart is kept.
+    void restoreKeptCart(const CheckoutScope& scope);
+    void keepCart(const Cart& cart);
     void tellInterruptedSales();
     void setPaying(bool paying);
     // A failure said in the shop's words (red), while the screen is shown.
@@ -124,6 +129,8 @@ private:
     bool m_printing = false;
     bool m_paying = false;
     bool m_interruptedSalesTold = false;
+    bool m_keptCartChecked = false;
+    ProviderSubscription m_cartKeeping;
 };
 
 }  // namespace brix

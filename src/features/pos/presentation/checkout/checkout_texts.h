@@ -22,6 +22,10 @@ inline constexpr TextPair parked = TextPair::same("Tạm giữ hóa đơn");
 inline constexpr TextPair interruptedSalesBefore = TextPair::same("");
 inline constexpr TextPair interruptedSalesAfter =
     TextPair::same(" đơn bán từ trước khi ứng dụng đóng đã được ghi nhận và sẽ được gửi lên hệ thống.");
+// Said when the cart kept from before a stop was paid then: it is not rung up again.
+inline constexpr TextPair keptSaleRecorded{
+    "Đơn bán đang thanh toán khi ứng dụng đóng đã được ghi nhận. Giỏ hàng mới đã sẵn sàng.",
+    "The sale being paid when the application closed was recorded. A new cart is ready."};
 inline constexpr TextPair printInProgress = TextPair::same("Đang in hoá đơn, vui lòng đợi...");
 inline constexpr TextPair paidReceiptTitle = TextPair::same("HÓA ĐƠN THANH TOÁN");
 // Failures, each followed by the shop's words for what went wrong.

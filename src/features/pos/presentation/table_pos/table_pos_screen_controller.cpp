@@ -21,6 +21,7 @@
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 #include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "sales/history/controllers/invoice_lookup_controller.h"
 #include "sales/history/providers/invoice_providers.h"
 #include "sales/store/table_management_enabled_provider.h"
@@ -51,6 +52,10 @@ constexpr TextPair kTransferTablesFailedText{"Không tải được danh sách b
 constexpr TextPair kTableMayHaveOrderText{
     "Chưa tải được danh sách bàn đang có đơn: bàn này có thể đã có đơn. Kiểm tra trước khi gọi món mới.",
     "The tables with open orders could not be loaded: this table may have an order. Check before starting a new one."};
+
+constexpr TextPair kPaidOrderOpenedText{
+    "Đơn hàng này đã được thanh toán trên máy này và đang chờ xoá khỏi hệ thống.",
+    "This order was paid on this device and is waiting to be removed from the system."};
 
 const QString kOpenOrderUnknownText =
     QStringLiteral("Không tải được đơn đang mở của bàn này. Đơn chưa được lưu lên hệ thống cho đến khi tải lại được.");
@@ -469,7 +474,7 @@ QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
     } catch (...) {
         // The back office's own words when it refused, else what failed in the shop's words.
         const QString words = tablePosFailureWords(std::current_exception());
-        failure = refusalServerMessage(std::current_exception()).isEmpty()
+        failure = !backOfficeReason(std::current_exception())
                       ? QStringLiteral("Không lưu được đơn hàng lên hệ thống: ") + words
                       : words;
     }
@@ -742,6 +747,13 @@ QCoro::Task<> TablePosScreenController::consumePendingOpenOrder()
     const auto ids = sessionIds();
     if (!ids)
         co_return;
+    // Opened from a list loaded before its payment: it is paid, never payable again.
+    if (m_paidOrders->isAwaitingDeletion(ids->accountKey, record->orderId)) {
+        if (m_ports.feedback)
+            m_ports.feedback->showMessage(TablePosMessageKind::Info, AppLocalizations::of()(kPaidOrderOpenedText),
+                                          kTablePosErrorDuration);
+        co_return;
+    }
     std::optional<QString> failure;
     try {
         auto loadingAreas = m_deps.scope->areas();
@@ -1126,6 +1138,8 @@ QCoro::Task<> TablePosScreenController::transferOrderToTable(QString areaId, QSt
             try {
                 auto loading = orders()->getPendingOrders(ids->accountKey, ids->locationId);
                 openOrders = co_await loading;
+                // A paid order the back office still holds leaves its table free.
+                openOrders = m_paidOrders->ledger()->withoutPaid(ids->accountKey, std::move(openOrders));
             } catch (const AppException&) {
                 failure = tablePosFailureWords(std::current_exception());
             }
@@ -1378,7 +1392,9 @@ QCoro::Task<> TablePosScreenController::showMergeTablesDialog()
         const QList<Json> openOrders = co_await loading;
         if (!guard)
             co_return;
-        const QList<Json> candidates = mergeTableCandidates(openOrders, targetOrderId, target.tableId);
+        // A paid order is never merged into another: its lines would be sold twice.
+        const QList<Json> candidates = mergeTableCandidates(
+            m_paidOrders->ledger()->withoutPaid(ids->accountKey, openOrders), targetOrderId, target.tableId);
         if (candidates.isEmpty()) {
             notice(QStringLiteral("Không có bàn đang mở khác để gộp."));
             finish();

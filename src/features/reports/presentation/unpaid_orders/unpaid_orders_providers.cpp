@@ -2,7 +2,9 @@
 
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
+#include "core/storage/storage_providers.h"
 #include "sales/providers/sales_data_providers.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
 
 namespace brix {
@@ -10,8 +12,12 @@ namespace brix {
 QCoro::Task<PendingOrdersSearchResult> loadPendingOrdersFromApi(Ref& ref, QString accountKey, qint64 locationId)
 {
     const std::shared_ptr<OrderRemoteDataSource> orders = ref.read(orderRemoteDataSourceProvider);
+    const PaidOrderLedger paid(ref.read(sharedPreferencesProvider));
     auto search = orders->searchPendingOrdersFull(accountKey, locationId);
     PendingOrdersSearchResult result = co_await search;
+    // An order paid on this device is no longer unpaid, even while the back office still
+    // holds it: it is neither listed, counted nor offered for payment.
+    paid.passOver(accountKey, result);
     // A load that outlived its screen still answers, but no longer writes the shared store.
     if (ref.mounted())
         ref.notifier(pendingOrdersStoreProvider)->setState(result);

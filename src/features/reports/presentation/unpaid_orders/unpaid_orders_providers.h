@@ -25,7 +25,8 @@ inline size_t qHash(const UnpaidOrdersLocationParams& params, size_t seed = 0)
     return qHashMulti(seed, params.accountKey, params.locationId);
 }
 
-// Every open order of the store on the back office (no table filter). A successful search
+// Every open order of the store on the back office (no table filter), but those paid on
+// this device that the back office has not deleted yet (PaidOrderLedger). A successful search
 // becomes the content of the shared pending-orders store; a failed one propagates and
 // leaves the store as it was.
 QCoro::Task<PendingOrdersSearchResult> loadPendingOrdersFromApi(Ref& ref, QString accountKey, qint64 locationId);

@@ -1,5 +1,6 @@
 #include "core/storage/storage_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
+#include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 #include "payment_test_support.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
@@ -736,6 +737,59 @@ private slots:
         f.controller->startUp();
         brix::testing::settle();
         QCOMPARE(deletes(), before + 1);
+    }
+
+    // A paid order the back office still holds is paid on every road of the selling screen,
+    // not only its table: a hand-over from a list loaded before the payment does not open
+    // it, merging never offers it, and its table takes an order moved to it.
+    void undeletedPaidOrderIsPaidOnEveryRoad()
+    {
+        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.takeOrder();
+        const QString paidId = *f.controller->orderId();
+        const QString paidCode = *f.controller->orderCode();
+        makePayment();
+        QVERIFY(pay(OrderPaymentMethod::cash, 167500));
+        QVERIFY(f.serverHasOrder(paidId));
+        payment.reset();
+
+        // An order on table 4, which has none.
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("4"), QStringLiteral("Bàn 4"), 4}));
+        wait(f.controller->handleProductAdded(brix::testing::paymentLine(QStringLiteral("103"), QStringLiteral("Bánh mì"), 25000)));
+        brix::testing::settle();
+        QVERIFY(f.controller->orderId());
+        const QString otherId = *f.controller->orderId();
+
+        wait(f.controller->showMergeTablesDialog());
+        QCOMPARE(f.dialogs.mergeCandidatesSeen.size(), 1);
+        QStringList offered;
+        for (const Json& row : f.dialogs.mergeCandidatesSeen.first())
+            offered << MergeTablesDialogState::rowOrderId(row);
+        QVERIFY(!offered.isEmpty());
+        QVERIFY2(!offered.contains(paidId), qPrintable(offered.join(QLatin1Char(','))));
+
+        // Its table is free: the order moves there.
+        wait(f.controller->transferOrderToTable(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                                PosTable{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1}));
+        brix::testing::settle();
+        QVERIFY(f.controller->selectedTable());
+        QCOMPARE(f.controller->selectedTable()->tableId, QStringLiteral("1"));
+        QCOMPARE(f.controller->orderId(), std::optional<QString>(otherId));
+        QVERIFY(!f.feedback.texts().join(QLatin1Char('\n')).contains(QStringLiteral("đang có đơn")));
+
+        // Handed over by a list loaded before the payment: it says so and opens nothing.
+        f.scope->openOrder = PendingOpenOrder{paidId, QStringLiteral("1"), QStringLiteral("1"), paidCode, std::nullopt};
+        wait(f.controller->consumePendingOpenOrder());
+        QVERIFY(!f.feedback.shown.isEmpty());
+        QCOMPARE(f.feedback.shown.last().text,
+                 QStringLiteral("Đơn hàng này đã được thanh toán trên máy này và đang chờ xoá khỏi hệ thống."));
+        QCOMPARE(f.feedback.shown.last().kind, TablePosMessageKind::Info);
+        QCOMPARE(f.controller->orderId(), std::optional<QString>(otherId));
+        QCOMPARE(f.controller->orderItems().size(), 1);
+        QCOMPARE(f.controller->orderItems().first().productName, QStringLiteral("Bánh mì"));
+        QCOMPARE(f.invoicePosts().size(), 1);
     }
 
     // The paid order the back office would not delete sits beside the table's next order:

@@ -1,3 +1,4 @@
+#include "common_widgets/snack_bar.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
@@ -404,6 +405,47 @@ private slots:
         const QString secondReference = QString::fromStdString(second["refTransactionCode"].get<std::string>());
         QVERIFY(roadWaitFor([&] { return f.storedWithReference(secondReference) == 1; }));
         QVERIFY(!storedInvoiceId(secondReference).isEmpty());
+    }
+
+    // The unpaid-orders hub loaded before the payment still lists the paid order the back
+    // office would not delete; opened from there, the selling screen says it is paid and
+    // opens nothing to pay.
+    void paidOrderHandedOverFromAListIsNotOpened()
+    {
+        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        const QString paidId = *screen->controller().orderId();
+        const QString paidCode = *screen->controller().orderCode();
+        const QString tableId = screen->controller().selectedTable()->tableId;
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY(f.serverHasOrder(paidId));
+        closeScreen();
+
+        auto opening = openUnpaidOrderInPos(*f.office.container, nullptr, nullptr, QStringLiteral("1"), paidCode, paidId,
+                                            tableId);
+        brix::testing::wait(std::move(opening));
+        openScreen();
+        const QString paidText = QStringLiteral("Đơn hàng này đã được thanh toán trên máy này và đang chờ xoá khỏi hệ thống.");
+        QVERIFY(roadWaitFor([&] {
+            auto* bar = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
+            return bar && bar->isVisible() && bar->text() == paidText;
+        }));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(screen->controller().orderId() != std::optional<QString>(paidId));
+        QTest::keyClick(screen.get(), Qt::Key_Return);
+        brix::testing::settle();
+        QVERIFY(openPaymentSheet() == nullptr);
+        QCOMPARE(f.invoicePosts().size(), 1);
     }
 
     // An invoice discount larger than what is left after a line goes is capped, and the
