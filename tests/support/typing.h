@@ -8,7 +8,9 @@
 //   brix::testing::typeText(QStringLiteral("abc"));     keys to the focused widget
 //   QVERIFY(brix::testing::clickAndType(field, text));  click, select what is there, type
 //   QVERIFY(brix::testing::tabInto(widget));              Tab from the focused widget until it has it
-//   QVERIFY(brix::testing::chooseInCombo(box, text));     open the list by a click, click the entry
+//   QVERIFY(brix::testing::chooseInCombo(box, text));     open the list by a click, arrows and Enter
+//   QVERIFY(brix::testing::clickTab(bar, index));         click the tab through the window
+//   QVERIFY(brix::testing::arrowTo(view, row));           arrows in the focused list until row is current
 //
 // The functions return false (and say why with qWarning) when the click did not give the
 // field the focus, so a form that cannot be typed into fails its test.
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QScrollArea>
 #include <QString>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -193,6 +196,51 @@ inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
         return false;
     }
     return true;
+}
+
+// Clicks the tab at `index` through the bar's window. True when it is the current tab then.
+[[nodiscard]] inline bool clickTab(QTabBar* bar, int index)
+{
+    if (!bar || !typing_detail::activateWindowOf(bar))
+        return false;
+    if (index < 0 || index >= bar->count() || !bar->isTabVisible(index) || !bar->isTabEnabled(index)) {
+        qWarning("clickTab: %s has no tab %d to click", qPrintable(typing_detail::describe(bar)), index);
+        return false;
+    }
+    QWidget* top = bar->window();
+    const QPoint at = bar->mapTo(top, bar->tabRect(index).center());
+    QWidget* hit = top->childAt(at);
+    if (hit != bar && !bar->isAncestorOf(hit)) {
+        qWarning("clickTab: tab %d of %s is covered by %s", index, qPrintable(typing_detail::describe(bar)),
+                 qPrintable(typing_detail::describe(hit)));
+        return false;
+    }
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    if (bar->currentIndex() != index) {
+        qWarning("clickTab: a click on tab %d of %s left tab %d current", index,
+                 qPrintable(typing_detail::describe(bar)), bar->currentIndex());
+        return false;
+    }
+    return true;
+}
+
+// Presses Down or Up in the focused list `view` until `row` (of its top level) is current.
+// False when the view does not have the focus or the arrows do not get there.
+[[nodiscard]] inline bool arrowTo(QAbstractItemView* view, int row)
+{
+    if (!view || !typing_detail::ownsFocus(view, QApplication::focusWidget())) {
+        qWarning("arrowTo: %s does not have the focus", qPrintable(typing_detail::describe(view)));
+        return false;
+    }
+    for (int guard = view->model()->rowCount(view->rootIndex()) + 1; guard > 0; --guard) {
+        const QModelIndex current = view->currentIndex();
+        if (current.isValid() && current.row() == row)
+            return true;
+        QTest::keyClick(view, current.isValid() && current.row() > row ? Qt::Key_Up : Qt::Key_Down);
+    }
+    qWarning("arrowTo: the arrows do not reach row %d of %s", row, qPrintable(typing_detail::describe(view)));
+    return false;
 }
 
 // Clicks into `field`, selects what it holds (Ctrl+A) and types `text` over it (an empty
