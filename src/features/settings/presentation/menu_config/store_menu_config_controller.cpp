@@ -531,6 +531,9 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
         products = (co_await loading).products;
         if (!self)
             co_return;
+        // A failed discounts load stays held by its provider: asked again, not said again.
+        if (m_container.read(posDiscountsProvider).hasError())
+            m_container.invalidate(posDiscountsProvider);
         auto loadingDiscounts = m_container.readFuture(posDiscountsProvider);
         discounts = co_await loadingDiscounts;
     } catch (...) {
