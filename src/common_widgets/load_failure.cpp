@@ -203,6 +203,9 @@ QString refusalServerMessage(const std::exception_ptr& error)
     }
     if (message.contains(QLatin1Char('<')) || message.size() > 300)
         return {};
+    // Nor are a reader's fallback ("Unknown error") or a server's own developer text.
+    if (!readsAsShopWords(message))
+        return {};
     return message;
 }
 

@@ -274,7 +274,9 @@ private slots:
         QVERIFY(f.unsentOnDisk().empty());
         QCOMPARE(f.controller->orderItems().size(), 2);
         QVERIFY(f.serverHasOrder(orderId));
-        QVERIFY(screenMessages().isEmpty());
+        // Said over the sheet only, never as an outcome over the selling screen.
+        for (SnackBar* bar : window->findChildren<SnackBar*>(QStringLiteral("paymentMessage")))
+            QCOMPARE(bar->window(), sheet);
 
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
         QTRY_VERIFY(!openSheet());
