@@ -196,7 +196,7 @@ QString refusalServerMessage(const std::exception_ptr& error)
     }
     // The client's own defaults and the bodies of error pages are no words of the shop.
     static const char* const defaults[] = {"Server error", "Unauthorized access", "Request timeout",
-                                           "No internet connection", "Not found"};
+                                           "No internet connection", "Not found", "Failed to "};
     for (const char* fallback : defaults) {
         if (message.startsWith(QLatin1String(fallback)))
             return {};
