@@ -455,8 +455,11 @@ private slots:
         brix::testing::settle();
         QVERIFY(controller->isEditingInvoice());
         QCOMPARE(controller->orderItems(), before);
-        QVERIFY(feedback.texts().last().startsWith(QStringLiteral("Không lưu được hóa đơn: ")));
-        QVERIFY(feedback.texts().last().contains(refused ? QStringLiteral("Hóa đơn đã khóa sổ") : QStringLiteral("Lỗi máy chủ")));
+        // The back office's own words for a refusal; a server failure by its kind, never the
+        // reply's text.
+        QCOMPARE(feedback.texts().last(),
+                 refused ? QStringLiteral("Không lưu được hóa đơn: Hóa đơn đã khóa sổ")
+                         : QStringLiteral("Không lưu được hóa đơn: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QVERIFY(find("orderSummaryEditSaveButton")->isEnabled());
         QVERIFY(!find("orderSummaryEditSaveProgress")->isVisible());
     }
