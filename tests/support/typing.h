@@ -7,14 +7,21 @@
 //   QVERIFY(brix::testing::clickInto(field));            click; true when the field took focus
 //   brix::testing::typeText(QStringLiteral("abc"));     keys to the focused widget
 //   QVERIFY(brix::testing::clickAndType(field, text));  click, select what is there, type
+//   QVERIFY(brix::testing::tabInto(widget));              Tab from the focused widget until it has it
+//   QVERIFY(brix::testing::chooseInCombo(box, text));     open the list by a click, arrows and Enter
+//   QVERIFY(brix::testing::clickTab(bar, index));         click the tab through the window
+//   QVERIFY(brix::testing::arrowTo(view, row));           arrows in the focused list until row is current
 //
 // The functions return false (and say why with qWarning) when the click did not give the
 // field the focus, so a form that cannot be typed into fails its test.
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollArea>
 #include <QString>
+#include <QTabBar>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -51,6 +58,24 @@ inline void scrollIntoView(QWidget* field)
         if (auto* area = qobject_cast<QScrollArea*>(w))
             area->ensureWidgetVisible(field);
     }
+}
+
+// Makes the window of `field` the active one, as a person's click or Alt+Tab would.
+inline bool activateWindowOf(QWidget* field)
+{
+    QWidget* top = field->window();
+    if (!field->isVisible() || !top->windowHandle()) {
+        qWarning("%s is not on screen", qPrintable(describe(field)));
+        return false;
+    }
+    if (!top->isActiveWindow()) {
+        top->activateWindow();
+        if (!QTest::qWaitForWindowActive(top)) {
+            qWarning("the window of %s does not become active", qPrintable(describe(field)));
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace typing_detail
@@ -119,6 +144,103 @@ inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
         QTest::keyClick(focused, key, modifiers);
     else
         qWarning("typeKey: no widget has the focus");
+}
+
+// Presses Tab, as a keyboard-only person does, until `widget` (or its focus proxy) has the
+// focus; starts from the widget that has it, else from the window. False (said with
+// qWarning) when `presses` Tabs do not reach it: the widget is out of the keyboard's reach.
+[[nodiscard]] inline bool tabInto(QWidget* widget, int presses = 60)
+{
+    if (!widget || !typing_detail::activateWindowOf(widget))
+        return false;
+    for (int i = 0; i <= presses; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (typing_detail::ownsFocus(widget, focused))
+            return true;
+        if (i == presses)
+            break;
+        QTest::keyClick(focused ? focused : widget->window(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    qWarning("tabInto: %d Tabs do not reach %s (the focus is on %s)", presses,
+             qPrintable(typing_detail::describe(widget)), qPrintable(typing_detail::describe(QApplication::focusWidget())));
+    return false;
+}
+
+// Opens the combo box's list with a click through its window, then moves to the entry that
+// reads `text` with the arrow keys and takes it with Enter. True when the box shows that
+// entry afterwards.
+[[nodiscard]] inline bool chooseInCombo(QComboBox* box, const QString& text)
+{
+    if (!box || !typing_detail::activateWindowOf(box))
+        return false;
+    const int row = box->findText(text);
+    if (row < 0) {
+        qWarning("chooseInCombo: %s offers no \"%s\"", qPrintable(typing_detail::describe(box)), qPrintable(text));
+        return false;
+    }
+    QWidget* top = box->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, box->mapTo(top, box->rect().center()));
+    QAbstractItemView* list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible() && QApplication::focusWidget() == list; }, 2000)) {
+        qWarning("chooseInCombo: a click on %s opens no list", qPrintable(typing_detail::describe(box)));
+        return false;
+    }
+    for (int guard = box->count(); guard > 0 && list->currentIndex().row() != row; --guard)
+        QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (box->currentText() != text) {
+        qWarning("chooseInCombo: %s shows \"%s\" after choosing \"%s\"", qPrintable(typing_detail::describe(box)),
+                 qPrintable(box->currentText()), qPrintable(text));
+        return false;
+    }
+    return true;
+}
+
+// Clicks the tab at `index` through the bar's window. True when it is the current tab then.
+[[nodiscard]] inline bool clickTab(QTabBar* bar, int index)
+{
+    if (!bar || !typing_detail::activateWindowOf(bar))
+        return false;
+    if (index < 0 || index >= bar->count() || !bar->isTabVisible(index) || !bar->isTabEnabled(index)) {
+        qWarning("clickTab: %s has no tab %d to click", qPrintable(typing_detail::describe(bar)), index);
+        return false;
+    }
+    QWidget* top = bar->window();
+    const QPoint at = bar->mapTo(top, bar->tabRect(index).center());
+    QWidget* hit = top->childAt(at);
+    if (hit != bar && !bar->isAncestorOf(hit)) {
+        qWarning("clickTab: tab %d of %s is covered by %s", index, qPrintable(typing_detail::describe(bar)),
+                 qPrintable(typing_detail::describe(hit)));
+        return false;
+    }
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    if (bar->currentIndex() != index) {
+        qWarning("clickTab: a click on tab %d of %s left tab %d current", index,
+                 qPrintable(typing_detail::describe(bar)), bar->currentIndex());
+        return false;
+    }
+    return true;
+}
+
+// Presses Down or Up in the focused list `view` until `row` (of its top level) is current.
+// False when the view does not have the focus or the arrows do not get there.
+[[nodiscard]] inline bool arrowTo(QAbstractItemView* view, int row)
+{
+    if (!view || !typing_detail::ownsFocus(view, QApplication::focusWidget())) {
+        qWarning("arrowTo: %s does not have the focus", qPrintable(typing_detail::describe(view)));
+        return false;
+    }
+    for (int guard = view->model()->rowCount(view->rootIndex()) + 1; guard > 0; --guard) {
+        const QModelIndex current = view->currentIndex();
+        if (current.isValid() && current.row() == row)
+            return true;
+        QTest::keyClick(view, current.isValid() && current.row() > row ? Qt::Key_Up : Qt::Key_Down);
+    }
+    qWarning("arrowTo: the arrows do not reach row %d of %s", row, qPrintable(typing_detail::describe(view)));
+    return false;
 }
 
 // Clicks into `field`, selects what it holds (Ctrl+A) and types `text` over it (an empty

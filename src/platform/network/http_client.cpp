@@ -25,6 +25,24 @@ struct HttpClient::State {
     std::shared_ptr<QNetworkAccessManager> manager;
 };
 
+namespace {
+
+// The application thread's manager, kept between its clients until the application ends.
+std::shared_ptr<QNetworkAccessManager>& applicationThreadManager()
+{
+    static std::shared_ptr<QNetworkAccessManager> kept;
+    return kept;
+}
+
+// Runs inside the application object's destructor while the application still exists (its
+// children, and anything released with them, go only after it is gone).
+void releaseApplicationThreadManager()
+{
+    applicationThreadManager().reset();
+}
+
+}  // namespace
+
 std::shared_ptr<QNetworkAccessManager> sharedNetworkAccessManager()
 {
     thread_local std::weak_ptr<QNetworkAccessManager> shared;
@@ -38,13 +56,10 @@ std::shared_ptr<QNetworkAccessManager> sharedNetworkAccessManager()
             delete m;
     });
     shared = manager;
-    // Kept between clients in the application's thread; released with the application
-    // object, before static destruction would find no event loop.
     if (auto* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread()) {
-        auto* keeper = new QObject(app);
-        QObject::connect(keeper, &QObject::destroyed, [keep = std::make_shared<std::shared_ptr<QNetworkAccessManager>>(manager)] {
-            keep->reset();
-        });
+        if (!applicationThreadManager())
+            qAddPostRoutine(releaseApplicationThreadManager);
+        applicationThreadManager() = manager;
     }
     return manager;
 }

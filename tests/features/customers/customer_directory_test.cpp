@@ -226,8 +226,9 @@ private slots:
         QCOMPARE(searches[0].jsonBody()["params"]["searchText"], Json("000001"));
 
         auto* list = w.find<QListView>(QStringLiteral("customerDirectoryList"));
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(list));
+        QVERIFY(brix::testing::arrowTo(list, 0));
+        brix::testing::typeKey(Qt::Key_Return);
         settleCustomerDirectory();
         QTRY_VERIFY(w.find<QLabel>(QStringLiteral("detailPage")));
         QCOMPARE(w.router->location(), QStringLiteral("/customers/all/KH001"));
@@ -324,7 +325,7 @@ private slots:
         typeText(QStringLiteral("1"));
         QCOMPARE(code->text(), QStringLiteral("KH-VMK"));
         auto* type = w.find<QComboBox>(QStringLiteral("customerCreateType"));
-        type->setCurrentIndex(1);
+        QVERIFY(brix::testing::chooseInCombo(type, type->itemText(1)));
         // The default group is chosen once the groups arrive.
         QCOMPARE(screen->chosenGroupId().value_or(QString()), QStringLiteral("1"));
         office.server->clearRequests();

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatTotal"))->text(), QStringLiteral("235.000"));
         QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatLast"))->text(), QStringLiteral("14/12/2026 08:05:00"));
 
-        w.visible<QTabBar>(QStringLiteral("customerDetailTabs"))->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("customerDetailTabs")), 1));
         settleCustomersFrame();
         QTRY_VERIFY(w.visible(QStringLiteral("customerInvoicesTable")));
         auto* rows = w.visible<QListView>(QStringLiteral("customerInvoicesTableRows"));
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(rows->model()->index(0, 0).data().toString().startsWith(QStringLiteral("1 14/12/2026 08:05 HD000002")));
         QVERIFY(!w.visible(QStringLiteral("customerInvoicesPagination")));
 
-        w.visible<QTabBar>(QStringLiteral("customerDetailTabs"))->setCurrentIndex(2);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("customerDetailTabs")), 2));
         settleCustomersFrame();
         QTRY_VERIFY(w.visible(QStringLiteral("customerProductsTable")));
 
@@ -361,8 +361,7 @@ private slots:
         QVERIFY(clickAndType(w.visible<QLineEdit>(QStringLiteral("customerCategoryFormName")), QStringLiteral("Thành viên Kim cương")));
         auto* parent = w.visible<QComboBox>(QStringLiteral("customerCategoryFormParent"));
         QTRY_VERIFY(parent->findData(QStringLiteral("4")) > 0);
-        parent->setCurrentIndex(parent->findData(QStringLiteral("4")));
-        emit parent->activated(parent->currentIndex());
+        QVERIFY(brix::testing::chooseInCombo(parent, parent->itemText(parent->findData(QStringLiteral("4")))));
         office.server->clearRequests();
         QTest::mouseClick(save, Qt::LeftButton);
         settleCustomersFrame();
@@ -391,7 +390,7 @@ private slots:
             auto* list = screen.findChild<QListView*>(QStringLiteral("customerGroupsList"));
             QTRY_COMPARE(list->model()->rowCount(), 5);
             office.server->clearRequests();
-            QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("catalogueSearchField")), QStringLiteral("kha"));
+            QVERIFY(clickAndType(screen.findChild<QLineEdit*>(QStringLiteral("catalogueSearchField")), QStringLiteral("kha")));
             clock.advance(std::chrono::milliseconds(350));
             settleCustomersFrame();
             QTRY_COMPARE(list->model()->rowCount(), 3);

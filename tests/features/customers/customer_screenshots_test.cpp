@@ -2,6 +2,7 @@
 #include "core/theme/theme_registry.h"
 #include "signed_in_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include "customers_router_window.h"
 
@@ -67,7 +68,7 @@ private slots:
             const QString clipped = noClippedLabels(w.window);
             QVERIFY2(clipped.isEmpty(), qPrintable(name + QStringLiteral(" ") + clipped));
             if (name == QStringLiteral("detail")) {
-                w.visible<QTabBar>(QStringLiteral("customerDetailTabs"))->setCurrentIndex(1);
+                QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("customerDetailTabs")), 1));
                 QTest::qWait(300);
                 settleCustomersFrame();
                 QVERIFY(w.window.grab().save(stem + QStringLiteral("detail_invoices.png")));

@@ -156,7 +156,7 @@ private slots:
         shell.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&shell));
         settleCatalogueFrame();
-        shell.searchField()->setFocus();
+        QVERIFY(brix::testing::clickInto(shell.searchField()));
         QVERIFY(shell.searchField()->hasFocus());
         QTest::mouseClick(body, Qt::LeftButton);
         QVERIFY(!shell.searchField()->hasFocus());

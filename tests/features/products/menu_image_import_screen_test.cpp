@@ -445,8 +445,8 @@ private slots:
     {
         MenuImportRig rig({menuImportPhoto(QStringLiteral("menu.png"))});
         auto* thumb = menuImportShown(rig.window, QStringLiteral("menuImportThumb_0"));
-        thumb->setFocus();
-        QTest::keyClick(thumb, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(thumb));
+        brix::testing::typeKey(Qt::Key_Return);
         menuImportSettle();
         auto* preview = rig.window.findChild<MenuImagePreviewPage*>(QStringLiteral("menuImagePreview"));
         QVERIFY(preview && preview->isVisible());

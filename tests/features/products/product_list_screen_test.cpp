@@ -404,9 +404,9 @@ private slots:
             nav.picture = PickedMenuImage{QStringLiteral("/tmp/menu.jpg"), QStringLiteral("menu.jpg"), std::nullopt, "jpg"};
         if (action == QLatin1String("row")) {
             auto* list = f.screen->findChild<QListView*>(QStringLiteral("productList"));
-            list->setFocus();
-            list->setCurrentIndex(list->model()->index(0, 0));
-            QTest::keyClick(list, Qt::Key_Return);
+            QVERIFY(brix::testing::tabInto(list));
+            QVERIFY(brix::testing::arrowTo(list, 0));
+            brix::testing::typeKey(Qt::Key_Return);
         } else {
             if (action == QLatin1String("create"))
                 nav.option = ProductAddOption::create;
@@ -458,8 +458,8 @@ private slots:
             QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(10, 10));
         else if (press == QLatin1String("enter")) {
             auto* photo = sheet->findChild<QAbstractButton*>(QStringLiteral("productAddOptionGallery"));
-            photo->setFocus();
-            QTest::keyClick(photo, Qt::Key_Return);
+            QVERIFY(brix::testing::tabInto(photo));
+            brix::testing::typeKey(Qt::Key_Return);
         }
         else
             QTest::mouseClick(sheet->findChild<QAbstractButton*>(press), Qt::LeftButton);

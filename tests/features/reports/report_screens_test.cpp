@@ -11,6 +11,7 @@
 #include "signed_in_owner_back_office.h"
 #include "legibility.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -181,7 +182,7 @@ private slots:
         QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
         auto* table = w.visible<QTableView>(QStringLiteral("reportTable"));
         QCOMPARE(table->model()->rowCount(), 3);
-        w.visible<QTabBar>(QStringLiteral("reportTabs"))->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("reportTabs")), 1));
         QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")));
         auto* tab = static_cast<ReportGroupedLookupTab*>(w.visible(QStringLiteral("reportLookupTab")));
         tab->setFilterId(QStringLiteral("1"));
@@ -197,7 +198,7 @@ private slots:
         auto* list = w.visible<QListView>(QStringLiteral("reportLookupList"));
         const int all = list->model()->rowCount();
         QVERIFY(all > 1);
-        QTest::keyClicks(w.visible<QLineEdit>(QStringLiteral("reportLookupSearch")), QStringLiteral("zzz"));
+        QVERIFY(brix::testing::clickAndType(w.visible<QLineEdit>(QStringLiteral("reportLookupSearch")), QStringLiteral("zzz")));
         QTRY_VERIFY(w.visible(QStringLiteral("reportLookupEmpty")));
         tab->setFilterId(QString());
         QTRY_VERIFY(w.visible<QLabel>(QStringLiteral("reportLookupFilterLine")) == nullptr);
@@ -275,7 +276,7 @@ private slots:
                 QVERIFY2(texts.contains(QString::fromUtf8(entry)), qPrintable(texts.join(QLatin1String(" | "))));
         }
         if (auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"))) {
-            tabs->setCurrentIndex(1);
+            QVERIFY(brix::testing::clickTab(tabs, 1));
             QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")) || w.visible(QStringLiteral("reportLookupEmpty")));
             QTest::qWait(50);
             QVERIFY(w.window.grab().save(stem + QStringLiteral("_lookup.png")));

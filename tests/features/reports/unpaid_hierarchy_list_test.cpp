@@ -1,5 +1,6 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_order_hierarchy_list.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QTest>
@@ -140,13 +141,13 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 4);
         QVERIFY(view->height() < fullHeight);
         // Enter on an order opens it.
-        view->setFocus();
-        view->setCurrentIndex(list->model()->index(3, 0));
-        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(view));
+        QVERIFY(brix::testing::arrowTo(view, 3));
+        brix::testing::typeKey(Qt::Key_Return);
         QCOMPARE(opened, QList<QString>{QStringLiteral("13")});
         // Space on the area expands it again.
-        view->setCurrentIndex(list->model()->index(0, 0));
-        QTest::keyClick(view, Qt::Key_Space);
+        QVERIFY(brix::testing::arrowTo(view, 0));
+        brix::testing::typeKey(Qt::Key_Space);
         QCOMPARE(list->model()->rowCount(), 7);
     }
 };

@@ -2,6 +2,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_lookup_list.h"
 #include "json_text.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QListView>
@@ -75,12 +76,11 @@ private slots:
     void searchFiltersAtEveryKeystroke()
     {
         UnpaidLookupWindow w;
-        QTest::keyClicks(w.search, QStringLiteral("MAI"));
+        QVERIFY(brix::testing::clickAndType(w.search, QStringLiteral("MAI")));
         QCOMPARE(w.titles(), QStringList{"DH000002"});
-        w.search->clear();
-        QTest::keyClicks(w.search, QStringLiteral("   "));
+        QVERIFY(brix::testing::clickAndType(w.search, QStringLiteral("   ")));
         QCOMPARE(w.titles().size(), 4);
-        w.search->setText(QStringLiteral("ban"));
+        QVERIFY(brix::testing::clickAndType(w.search, QStringLiteral("ban")));
         QVERIFY(w.titles().isEmpty());
         auto* empty = w.window.findChild<QLabel*>(QStringLiteral("unpaidReportLookupEmpty"));
         QVERIFY(empty->isVisible());
@@ -109,9 +109,9 @@ private slots:
         // Without an order id nothing happens.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(w.tab->model()->index(2, 0)).center());
         QCOMPARE(w.opened.size(), 1);
-        list->setFocus();
-        list->setCurrentIndex(w.tab->model()->index(3, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(list));
+        QVERIFY(brix::testing::arrowTo(list, 3));
+        brix::testing::typeKey(Qt::Key_Return);
         QCOMPARE(w.opened.size(), 2);
         QCOMPARE(w.opened.last()["order_id"], Json(9));
     }

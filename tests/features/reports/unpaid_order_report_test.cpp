@@ -6,6 +6,7 @@
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -169,10 +170,10 @@ private slots:
         UnpaidReportWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
         auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"));
-        tabs->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(tabs, 1));
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLookupList")));
         auto* search = w.visible<QLineEdit>(QStringLiteral("unpaidReportLookupSearch"));
-        QTest::keyClicks(search, QStringLiteral("DH000001"));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("DH000001")));
         auto* list = w.visible<QListView>(QStringLiteral("unpaidReportLookupList"));
         QCOMPARE(list->model()->rowCount(), 1);
         // The filter button reloads; the query stays.

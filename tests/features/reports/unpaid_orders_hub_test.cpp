@@ -12,6 +12,7 @@
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -148,26 +149,26 @@ private slots:
         auto* tabs = w.visible<QTabBar>(QStringLiteral("unpaidHubTabs"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Báo cáo"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Tra cứu"));
-        tabs->setFocus();
-        QTest::keyClick(tabs, Qt::Key_Right);
+        QVERIFY(brix::testing::tabInto(tabs));
+        brix::testing::typeKey(Qt::Key_Right);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubLookupTab")));
         auto* list = w.visible<QListView>(QStringLiteral("unpaidHubLookupList"));
         QCOMPARE(unpaidHubRows(list), (QStringList{"74.000", "65.000"}));
         QCOMPARE(list->model()->index(0, 0).data(UnpaidLookupModel::SubtitleRole).toString(), QStringLiteral("DH000002\nBàn 201"));
         auto* search = w.visible<QLineEdit>(QStringLiteral("unpaidHubLookupSearch"));
         QCOMPARE(search->placeholderText(), QStringLiteral("Tìm kiếm"));
-        QTest::keyClicks(search, QStringLiteral("zzz"));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("zzz")));
         QCOMPARE(w.text(QStringLiteral("unpaidHubLookupEmpty")), QStringLiteral("Không tìm thấy kết quả"));
-        search->clear();
-        QTest::keyClicks(search, QStringLiteral("KH"));  // "Khách lẻ"
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("KH")));  // "Khách lẻ"
         QCOMPARE(unpaidHubRows(list), QStringList{"65.000"});
         // The query survives a switch of tabs.
-        QTest::keyClick(tabs, Qt::Key_Left);
-        QTest::keyClick(tabs, Qt::Key_Right);
+        QVERIFY(brix::testing::tabInto(tabs));
+        brix::testing::typeKey(Qt::Key_Left);
+        brix::testing::typeKey(Qt::Key_Right);
         QCOMPARE(search->text(), QStringLiteral("KH"));
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(list));
+        QVERIFY(brix::testing::arrowTo(list, 0));
+        brix::testing::typeKey(Qt::Key_Return);
         QTRY_COMPARE(w.router->location(), QStringLiteral("/table-pos"));
         const std::optional<PendingOpenOrder> pending = office.container->read(pendingOpenOrderProvider);
         QVERIFY(pending);

@@ -6,6 +6,7 @@
 #include "signed_in_owner_back_office.h"
 #include "legibility.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -83,7 +84,7 @@ private slots:
         auto* tabs = qobject_cast<QTabBar*>(shown(hub ? QStringLiteral("unpaidHubTabs") : QStringLiteral("reportTabs")));
         QVERIFY(tabs);
         for (int tab = 0; tab < 2; ++tab) {
-            tabs->setCurrentIndex(tab);
+            QVERIFY(brix::testing::clickTab(tabs, tab));
             const QString listName = prefix + (tab == 0 ? QStringLiteral("HierarchyView") : QStringLiteral("LookupList"));
             QTRY_VERIFY(shown(listName));
             auto* list = qobject_cast<QAbstractItemView*>(shown(listName));

@@ -136,14 +136,13 @@ class SalesHistoryScreensTest : public QObject {
     // Opens the first listed invoice and waits for its receipt.
     InvoiceDetailScreen* openFirstInvoice(SalesHistoryRouterWindow& w)
     {
-        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        if (!brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("salesHistoryTabs")), 1))
+            return nullptr;
         settleSalesHistoryFrame();
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
-        if (!list)
+        if (!list || !brix::testing::tabInto(list) || !brix::testing::arrowTo(list, 0))
             return nullptr;
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        brix::testing::typeKey(Qt::Key_Return);
         settleSalesHistoryFrame();
         auto* detail = w.window.findChild<InvoiceDetailScreen*>();
         if (!detail)
@@ -184,7 +183,7 @@ private slots:
                  Json({{"greaterEqual", "2026-12-08 00:00:00"}, {"lessEqual", "2026-12-14 23:59:59"}}));
 
         // The lookup lists them newest first, walk-in sales as "Khách lẻ".
-        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("salesHistoryTabs")), 1));
         settleSalesHistoryFrame();
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         QVERIFY(list);
@@ -226,7 +225,7 @@ private slots:
         QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
 
         // The lookup is a view over the same rows.
-        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("salesHistoryTabs")), 1));
         settleSalesHistoryFrame();
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         QVERIFY(list);
@@ -238,7 +237,7 @@ private slots:
         configure(QStringLiteral("1"));
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
         QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
-        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("salesHistoryTabs")), 1));
         settleSalesHistoryFrame();
         auto* search = w.visible<QLineEdit>(QStringLiteral("invoiceLookupSearch"));
         const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size();
@@ -256,8 +255,8 @@ private slots:
         // The row the keyboard stands on.
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         QTRY_VERIFY(list->model()->rowCount() > 0);
-        list->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(brix::testing::tabInto(list));
+        brix::testing::typeKey(Qt::Key_Down);
         const int current = list->currentIndex().row();
         QVERIFY(current >= 0);
         // The refresh keeps the submitted text.
@@ -458,7 +457,7 @@ private slots:
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id"), brix::testing::Failure::status(500), 1);
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
         QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
-        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("salesHistoryTabs")), 1));
         settleSalesHistoryFrame();
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
@@ -484,7 +483,7 @@ private slots:
                             brix::testing::Failure::delay(300));
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/") + rows.at(1).id,
                             brix::testing::Failure::delay(1500));
-        w.visible<QTabBar>(QStringLiteral("salesHistoryTabs"))->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("salesHistoryTabs")), 1));
         settleSalesHistoryFrame();
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         const auto openRow = [&](int row) {

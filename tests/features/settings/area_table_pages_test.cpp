@@ -61,7 +61,8 @@ bool answerDialog(const QString& name, const QString& button, const std::optiona
     }
     if (!area.isEmpty()) {
         auto* choice = dialog->findChild<QComboBox*>(name + QStringLiteral("Area"));
-        choice->setCurrentIndex(choice->findText(area));
+        if (!choice || !brix::testing::chooseInCombo(choice, area))
+            return false;
     }
     auto* target = dialog->findChild<QAbstractButton*>(name + button);
     if (!target)
@@ -241,8 +242,8 @@ private slots:
                 QCOMPARE(shown.size(), 12);
                 QCOMPARE(more->count(), kAreas);
                 // The keyboard reaches the last area: it gets a tab and its tables load.
-                more->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(more, Qt::Key_End);
+                QVERIFY(brix::testing::tabInto(more));
+                brix::testing::typeKey(Qt::Key_End);
                 QVERIFY(settleUntil([&] { return host.top()->findChildren<TableLayoutAreaTab*>(
                                                      QStringLiteral("tableLayoutAreaTab_%1").arg(kAreas - 1)).size() == 1; }));
                 QVERIFY(settleUntil([&] { return selectedTab(host) == more->itemText(kAreas - 1); }));
@@ -416,7 +417,7 @@ private slots:
         QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editTableName"))->text(), QStringLiteral("Bàn BC1"));
         auto* area = host.visible<QComboBox>(QStringLiteral("editTableArea"));
         QCOMPARE(area->currentText(), QStringLiteral("Ban công"));
-        area->setCurrentIndex(area->findText(QStringLiteral("Sân vườn")));
+        QVERIFY(brix::testing::chooseInCombo(area, QStringLiteral("Sân vườn")));
         typeInto(host, QStringLiteral("editTableName"), QStringLiteral("Bàn 205"));
         host.click(QStringLiteral("editTableSaveButton"));
         QVERIFY(settleUntil([&] { return host.router->location() == kTablesPage; }));

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/printers/label_print_product_picker.h"
 #include "label_printer_fixture.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -116,12 +117,16 @@ private slots:
         bench.clickRow(QStringLiteral("101"));
         bench.clickRow(QStringLiteral("103"));
         QCOMPARE(bench.controller().selectedIds(), (QStringList{QStringLiteral("105"), QStringLiteral("103")}));
-        // Enter on the current row ticks it too.
-        bench.list()->setCurrentIndex(bench.list()->model()->index(bench.rowOf(QStringLiteral("101")), 0));
-        QTest::keyClick(bench.list(), Qt::Key_Return);
+        // Enter on the current row ticks it too: the arrows move to it from the last click.
+        QVERIFY(bench.list()->hasFocus());
+        const int wanted = bench.rowOf(QStringLiteral("101"));
+        for (int guard = bench.list()->model()->rowCount(); guard > 0 && bench.list()->currentIndex().row() != wanted; --guard)
+            testing::typeKey(bench.list()->currentIndex().row() < wanted ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(bench.list()->currentIndex().row(), wanted);
+        testing::typeKey(Qt::Key_Return);
         QCOMPARE(bench.controller().selectedIds().last(), QStringLiteral("101"));
-        bench.window.findChild<QWidget*>(QStringLiteral("labelProductPickerBack"))->setFocus();
-        QTest::mouseClick(bench.window.findChild<QWidget*>(QStringLiteral("labelProductPickerBack")), Qt::LeftButton);
+        auto* back = bench.window.findChild<QWidget*>(QStringLiteral("labelProductPickerBack"));
+        QTest::mouseClick(bench.window.windowHandle(), Qt::LeftButton, {}, back->mapTo(&bench.window, back->rect().center()));
         bench.settleFew();
         QCOMPARE(*bench.answer,
                  std::optional(QStringList{QStringLiteral("105"), QStringLiteral("103"), QStringLiteral("101")}));
@@ -132,7 +137,7 @@ private slots:
         LabelPickerBench bench;
         bench.open({QStringLiteral("888"), QStringLiteral("101")});
         auto* search = bench.window.findChild<QLineEdit*>(QStringLiteral("labelProductPickerSearch"));
-        search->setText(QStringLiteral("cà phê"));
+        QVERIFY(testing::clickAndType(search, QStringLiteral("cà phê")));
         bench.advance(350);
         QCOMPARE(bench.list()->model()->rowCount(), 2);
         auto* selectAll = bench.window.findChild<QPushButton*>(QStringLiteral("labelProductPickerSelectAll"));
@@ -149,16 +154,16 @@ private slots:
         LabelPickerBench bench;
         bench.open({});
         auto* search = bench.window.findChild<QLineEdit*>(QStringLiteral("labelProductPickerSearch"));
-        QTest::keyClicks(search, QStringLiteral("tr"));
+        QVERIFY(testing::clickAndType(search, QStringLiteral("tr")));
         bench.advance(200);
-        QTest::keyClicks(search, QStringLiteral("a"));
+        testing::typeText(QStringLiteral("a"));
         bench.advance(349);
         QCOMPARE(bench.searches(), 1);
         bench.advance(1);
         QCOMPARE(bench.searches(), 2);
         auto requests = bench.host.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/search"));
         QCOMPARE(requests.last().jsonBody()["params"]["searchText"], Json("tra"));
-        search->clear();
+        QVERIFY(testing::clickAndType(search, QString()));
         bench.advance(350);
         requests = bench.host.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/search"));
         QCOMPARE(requests.size(), 3);
@@ -170,7 +175,7 @@ private slots:
         LabelPickerBench bench;
         bench.open({});
         auto* search = bench.window.findChild<QLineEdit*>(QStringLiteral("labelProductPickerSearch"));
-        search->setText(QStringLiteral("kem dừa"));
+        QVERIFY(testing::clickAndType(search, QStringLiteral("kem dừa")));
         bench.advance(350);
         QCOMPARE(bench.searches(), 2);
         auto* empty = bench.window.findChild<QLabel*>(QStringLiteral("labelProductPickerEmpty"));

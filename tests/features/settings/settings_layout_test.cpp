@@ -5,6 +5,7 @@
 #include "features/settings/presentation/widgets/settings_page_header.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 
@@ -245,8 +246,8 @@ private slots:
         QVERIFY(!host.router->canPop());
         // From the keyboard.
         auto* tile = host.visible<SettingsMenuTile>(QStringLiteral("settingsMenuTile_loginAccount"));
-        tile->setFocus();
-        QTest::keyClick(tile, Qt::Key_Return);
+        QVERIFY(testing::tabInto(tile));
+        testing::typeKey(Qt::Key_Return);
         testing::settle();
         QCOMPARE(host.router->location(), QStringLiteral("/home/settings/login-account"));
         QVERIFY(host.visible(QStringLiteral("loginAccountScreen")));

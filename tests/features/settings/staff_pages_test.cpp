@@ -294,8 +294,8 @@ private slots:
         auto rows = [screen] { return screen->controller().rows().size(); };
         QVERIFY(staffSettleUntil([&] { return rows() == 6 && !screen->controller().isLoading(); }));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("staffListSearch"));
-        QTest::keyClicks(search, QStringLiteral(" nhu"));
-        QTest::keyClicks(search, QStringLiteral("ng "));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral(" nhu")));
+        brix::testing::typeText(QStringLiteral("ng "));
         clock.advance(std::chrono::milliseconds(349));
         for (int i = 0; i < 5; ++i)
             settle();

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/staff/staff_role_check_list.h"
 #include "json_text.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -85,8 +86,8 @@ private slots:
         QCOMPARE(toggled.count(), 1);
         QCOMPARE(toggled.at(0).at(0).toLongLong(), qint64(5));
         QCOMPARE(toggled.at(0).at(1).toBool(), true);
-        list.box(8)->setFocus();
-        QTest::keyClick(list.box(8), Qt::Key_Space);
+        QVERIFY(brix::testing::tabInto(list.box(8)));
+        brix::testing::typeKey(Qt::Key_Space);
         QCOMPARE(toggled.count(), 2);
         QCOMPARE(toggled.at(1).at(0).toLongLong(), qint64(8));
         QCOMPARE(toggled.at(1).at(1).toBool(), false);

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/menu_config/store_menu_config_controller.h"
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "common_widgets/snack_bar.h"
+#include "load_failure_cases.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -62,7 +63,8 @@ struct MenuPage {
     SettingsAreaHost host;
     StoreMenuConfigScreen* screen = nullptr;
 
-    explicit MenuPage(QSize size = {1366, 800})
+    explicit MenuPage(QSize size = {1366, 800}, std::vector<Override> extra = {})
+        : host(Json::object(), std::move(extra))
     {
         host.open(kPage, size);
         screen = host.find<StoreMenuConfigScreen>(QStringLiteral("storeMenuConfigScreen"));
@@ -97,10 +99,13 @@ struct MenuPage {
         return value.is_string() ? value.get<std::string>() : value.dump();
     }
 
+    // A click on the slot delivered through the page's window, as a person's.
     void clickSlot(int slot)
     {
         StoreMenuSlotGrid* view = grid();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->slotRect(slot).center());
+        QWidget* top = view->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                          view->viewport()->mapTo(top, view->slotRect(slot).center()));
         settle();
     }
 
@@ -175,6 +180,54 @@ private slots:
         QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
     }
 
+    // The picker opens only over both of its lists: when the products or the discounts
+    // cannot be loaded, a click on a slot says the kind of failure and opens nothing, sends
+    // nothing; once the back office answers again the same click opens the picker.
+    void aFailedPickerListOpensNoPicker_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        const QStringList paths{QStringLiteral("/api/product/search-for-pos"), QStringLiteral("/api/discount/active")};
+        for (const QString& path : paths) {
+            const QString list = path.contains(QLatin1String("product")) ? QStringLiteral("products")
+                                                                         : QStringLiteral("discounts");
+            for (int index = 0; index < brix::testing::kLoadFailureCaseCount; ++index)
+                QTest::addRow("%s, %s", qPrintable(list), qPrintable(brix::testing::loadFailureCaseName(index)))
+                    << path << index << brix::testing::loadFailureCaseMessage(index);
+        }
+        QTest::newRow("products, empty 200")
+            << QStringLiteral("/api/product/search-for-pos") << -1
+            << QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+    }
+    void aFailedPickerListOpensNoPicker()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        MenuPage page({1366, 800}, {brix::testing::shortTimeoutApiClients()});
+        const brix::testing::LoadFailureCase scripted =
+            failure < 0 ? brix::testing::LoadFailureCase{Failure{brix::testing::FakeReply::raw({}, "application/json")}} : brix::testing::loadFailureCase(failure);
+        page.host.office.server->fail(QStringLiteral("*"), path, scripted.failure, scripted.times);
+        page.clickSlot(12);
+        QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
+        QCOMPARE(page.lastMessage(), message);
+        QVERIFY(!shownMenuDialog(QStringLiteral("menuItemPicker")));
+        QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
+        QCOMPARE(page.controller().items().size(), 3);
+
+        page.host.office.server->clearFailures();
+        page.clickSlot(12);
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("menuItemPicker")) != nullptr; }));
+        auto* picker = shownMenuDialog(QStringLiteral("menuItemPicker"));
+        QVERIFY(picker->findChild<QListView*>(QStringLiteral("menuItemPickerList"))->model()->rowCount() > 0);
+        QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("menuItemPickerDiscounts")), Qt::LeftButton);
+        QVERIFY(picker->findChild<QListView*>(QStringLiteral("menuItemPickerList"))->model()->rowCount() > 0);
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("menuItemPicker")) == nullptr; }));
+        QVERIFY(page.writes(QStringLiteral("PUT")).isEmpty());
+    }
+
     // Picking a product for an empty slot saves the whole list with the new item.
     void pickerFillsAnEmptySlot()
     {
@@ -185,11 +238,11 @@ private slots:
         QVERIFY(!picker->findChild<QPushButton*>(QStringLiteral("menuItemPickerClear")));
         auto* search = picker->findChild<QLineEdit*>(QStringLiteral("menuItemPickerSearch"));
         QVERIFY(search->hasFocus());
-        QTest::keyClicks(search, QStringLiteral("tra dao"));
+        brix::testing::typeText(QStringLiteral("tra dao"));
         auto* list = picker->findChild<QListView*>(QStringLiteral("menuItemPickerList"));
         QVERIFY(list->model()->rowCount() >= 1);
         const QString chosen = list->model()->index(0, 0).data().toString();
-        QTest::keyClick(search, Qt::Key_Return);
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1; }));
         const Json body = page.writes(QStringLiteral("PUT")).first().jsonBody();
         QCOMPARE(page.writes(QStringLiteral("PUT")).first().path, QStringLiteral("/api/favourite/F1"));
@@ -220,8 +273,8 @@ private slots:
     {
         MenuPage page;
         StoreMenuSlotGrid* grid = page.grid();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(brix::testing::tabInto(grid));
+        brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1; }));
         QCOMPARE(MenuPage::slotsOf(page.writes(QStringLiteral("PUT")).last().jsonBody()["items"]),
                  (QStringList{"101@1", "103@0", "107@2"}));
@@ -268,8 +321,8 @@ private slots:
         MenuPage page;
         page.host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/favourite/F1"),
                                       Failure::status(500, QStringLiteral("Máy chủ bận")));
-        page.grid()->setFocus();
-        QTest::keyClick(page.grid(), Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(brix::testing::tabInto(page.grid()));
+        brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
         // A server error is said by its kind, not by the words of its reply.
         QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
@@ -321,8 +374,8 @@ private slots:
         MenuPage page;
         const int count = int(page.controller().menus().size());
         StoreMenuChipBar* chips = page.chips();
-        chips->setFocus();
-        QTest::keyClick(chips, Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(brix::testing::tabInto(chips));
+        brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == count && !page.controller().saving(); }));
         QCOMPARE(storeMenuName(page.controller().menus().at(1)), QStringLiteral("Món bán chạy"));
         QCOMPARE(page.writes(QStringLiteral("PUT")).first().jsonBody()["position"].get<int>(), 0);

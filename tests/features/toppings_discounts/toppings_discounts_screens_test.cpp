@@ -228,9 +228,9 @@ private slots:
         QCOMPARE(list->model()->index(1, 0).data(CatalogueCardModel::TrailingRole).toString(), QStringLiteral("10%"));
         QCOMPARE(list->model()->index(1, 0).data(CatalogueCardModel::ChipRole).toString(), QStringLiteral("%"));
         // Enter on a row opens it too.
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(list));
+        QVERIFY(brix::testing::arrowTo(list, 0));
+        brix::testing::typeKey(Qt::Key_Return);
         QTRY_VERIFY(w.visible<QLineEdit>(QStringLiteral("discountEditValue")));
         QTRY_COMPARE(w.visibleText(QStringLiteral("discountEditValue")), QStringLiteral("5.000"));
         auto* type = w.visible<ToggleSwitch>(QStringLiteral("discountEditType"));

@@ -3,6 +3,7 @@
 #include "../../../printouts/pos_test_metatypes.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -113,9 +114,8 @@ private slots:
         auto* field = line.find<QLineEdit>(QStringLiteral("cartItem0QuantityField"));
         QVERIFY(field->isVisible());
         QCOMPARE(field->text(), QStringLiteral("1"));
-        field->selectAll();
-        QTest::keyClicks(field, typed);
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(testing::clickAndType(field, typed));
+        testing::typeKey(Qt::Key_Return);
         QCOMPARE(line.quantities, QList<double>{told});
         QVERIFY(!field->isVisible());
     }
@@ -125,8 +125,8 @@ private slots:
         OneLine line(panelLine(2));
         line.find<QToolButton>(QStringLiteral("cartItem0Quantity"))->click();
         auto* field = line.find<QLineEdit>(QStringLiteral("cartItem0QuantityField"));
-        QTest::keyClicks(field, QStringLiteral("9"));
-        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(testing::clickAndType(field, QStringLiteral("9")));
+        testing::typeKey(Qt::Key_Escape);
         QVERIFY(line.quantities.isEmpty());
         QVERIFY(!field->isVisible());
     }
@@ -180,7 +180,7 @@ private slots:
         auto* field = line.find<QPlainTextEdit>(QStringLiteral("noteDialogField"));
         QVERIFY(field);
         QCOMPARE(field->toPlainText(), QStringLiteral("cũ"));
-        field->setPlainText(typed);
+        QVERIFY(testing::clickAndType(field, typed));
         line.find<QPushButton>(QStringLiteral("noteDialogSave"))->click();
         testing::settle();
         QCOMPARE(line.notes, QList<std::optional<QString>>{told});

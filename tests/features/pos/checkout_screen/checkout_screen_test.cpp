@@ -11,6 +11,7 @@
 #include "core/offline/offline_providers.h"
 #include "core/offline/outbox_store.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,8 +116,8 @@ private slots:
         QVERIFY(!c.find(QStringLiteral("customerPointsToEarn")));
         QVERIFY(!c.find<QPushButton>(QStringLiteral("payButton"))->isEnabled());
         // The points to earn once the sale reaches 1000 đ.
-        QTest::keyClicks(c.find<QLineEdit>(QStringLiteral("barcodeField")), QStringLiteral("CF01"));
-        QTest::keyClick(c.find<QLineEdit>(QStringLiteral("barcodeField")), Qt::Key_Return);
+        QVERIFY(testing::clickAndType(c.find<QLineEdit>(QStringLiteral("barcodeField")), QStringLiteral("CF01")));
+        testing::typeKey(Qt::Key_Return);
         QTRY_COMPARE(c.text(QStringLiteral("customerPointsToEarn")), QStringLiteral("20 điểm"));
         QVERIFY(c.find<QPushButton>(QStringLiteral("payButton"))->isEnabled());
     }
@@ -125,8 +126,8 @@ private slots:
     {
         OpenCheckout c;
         auto* field = c.find<QLineEdit>(QStringLiteral("barcodeField"));
-        QTest::keyClicks(field, QStringLiteral("KHONGCO"));
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(testing::clickAndType(field, QStringLiteral("KHONGCO")));
+        testing::typeKey(Qt::Key_Return);
         QCOMPARE(field->text(), QString());  // cleared at once
         QVERIFY(c.wait(QStringLiteral("productNotFoundDialog")));
         QCOMPARE(c.text(QStringLiteral("productNotFoundDialogText")), QStringLiteral("Mã sản phẩm \"KHONGCO\" không tồn tại."));
@@ -158,8 +159,8 @@ private slots:
         // The second by its barcode, twice.
         auto* field = c.find<QLineEdit>(QStringLiteral("barcodeField"));
         for (int i = 0; i < 2; ++i) {
-            QTest::keyClicks(field, QStringLiteral("8930000000105"));
-            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY(testing::clickAndType(field, QStringLiteral("8930000000105")));
+            testing::typeKey(Qt::Key_Return);
             QTRY_COMPARE(c.f.cart().items.size(), 2);
         }
         QTRY_COMPARE(c.f.cart().items.at(1).quantity, 2.0);
@@ -200,13 +201,13 @@ private slots:
     {
         OpenCheckout c;
         auto* field = c.find<QLineEdit>(QStringLiteral("barcodeField"));
-        QTest::keyClicks(field, QStringLiteral("NS01"));
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(testing::clickAndType(field, QStringLiteral("NS01")));
+        testing::typeKey(Qt::Key_Return);
         QTRY_COMPARE(c.f.cart().items.size(), 1);
         auto* pay = c.find<QPushButton>(QStringLiteral("payButton"));
         QTRY_VERIFY(pay->isEnabled());
-        pay->setFocus();
-        QTest::keyClick(pay, Qt::Key_Return);
+        QVERIFY(testing::tabInto(pay));
+        testing::typeKey(Qt::Key_Return);
         auto* cash = c.wait<QPushButton>(QStringLiteral("paymentMethodCash"));
         QVERIFY(cash);
         QCOMPARE(cash->window()->focusWidget(), cash);

@@ -11,6 +11,7 @@
 #include "signed_in_owner_back_office.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
+#include "typing.h"
 #include "visible_dialog.h"
 
 #include <QAbstractButton>
@@ -83,7 +84,7 @@ class OrderActionsScreenTest : public QObject {
         auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
         QVERIFY(view);
         TablePosGridView* grid = view->gridView();
-        screen->findChild<QTabBar*>(QStringLiteral("mainTabs"))->setCurrentIndex(0);
+        QVERIFY(brix::testing::clickTab(screen->findChild<QTabBar*>(QStringLiteral("mainTabs")), 0));
         QVERIFY(flowWaitFor([&] { return grid->isVisible(); }));
         int row = -1;
         for (int i = 0; i < grid->model()->rowCount(); ++i) {
@@ -107,9 +108,8 @@ class OrderActionsScreenTest : public QObject {
         QVERIFY(search);
         QVERIFY(flowWaitFor([&] { return search->isVisible(); }));
         const int before = int(screen->controller().orderItems().size());
-        search->setFocus();
-        QTest::keyClicks(search, code);
-        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(search, code));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(flowWaitFor([&] { return screen->controller().orderItems().size() == before + 1; }));
         QVERIFY(flowWaitFor([&] { return screen->controller().orderId().has_value(); }));
     }
@@ -242,9 +242,9 @@ private slots:
         QVERIFY(!confirm->isEnabled());
         // A tap on a row, then Space on the focused row.
         clickListRow(list, 2);
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(brix::testing::tabInto(list));
+        QVERIFY(brix::testing::arrowTo(list, 0));
+        brix::testing::typeKey(Qt::Key_Space);
         clickListRow(list, 1);
         QCOMPARE(confirm->text(), QStringLiteral("Gộp 3 bàn"));
         QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));

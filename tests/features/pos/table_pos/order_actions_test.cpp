@@ -17,6 +17,7 @@
 #include "table_pos_screen_support.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -290,8 +291,8 @@ private slots:
                                             PosTable{QStringLiteral("1"), QStringLiteral("Bàn 101"), 1}));
         brix::testing::settle();
         auto* button = find<QToolButton>("orderSummaryActionsButton");
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(brix::testing::tabInto(button));
+        brix::testing::typeKey(Qt::Key_Space);
         QMenu* menu = nullptr;
         QVERIFY(actionsWaitFor([&] {
             menu = panel->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"));
@@ -602,8 +603,8 @@ private slots:
         QVERIFY(row->width() >= panel->width() - 2 * 14 - 2);
         QCOMPARE(row->height(), PhoneCustomerSelector::kHeight);
 
-        row->setFocus();
-        QTest::keyClick(row, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(row));
+        brix::testing::typeKey(Qt::Key_Return);
         TablePosCustomerPickerDialog* picker = nullptr;
         QVERIFY(actionsWaitFor([&] {
             picker = qobject_cast<TablePosCustomerPickerDialog*>(shownDialog(panel, "tablePosCustomerPickerDialog"));

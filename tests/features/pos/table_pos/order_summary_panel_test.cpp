@@ -9,6 +9,7 @@
 #include "table_pos_screen_support.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
@@ -309,11 +310,12 @@ private slots:
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, only.topLeft() + QPoint(30, 12));
         QVERIFY(panelSpinUntil([&] { return dialogs.lineDialogs == 1; }));
         // The keyboard: Space edits, Delete removes.
-        lines->setFocus();
-        lines->setCurrentIndex(lines->model()->index(0, 0));
-        QTest::keyClick(lines, Qt::Key_Space);
+        QVERIFY(brix::testing::tabInto(lines));
+        QVERIFY(brix::testing::arrowTo(lines, 0));
+        brix::testing::typeKey(Qt::Key_Space);
         QVERIFY(panelSpinUntil([&] { return dialogs.lineDialogs == 2; }));
-        QTest::keyClick(lines, Qt::Key_Delete);
+        QVERIFY(lines->hasFocus());
+        brix::testing::typeKey(Qt::Key_Delete);
         QVERIFY(panelSpinUntil([&] { return controller->orderItems().isEmpty(); }));
         brix::testing::settle();
         QVERIFY(find("orderSummaryEmptyState")->isVisible());

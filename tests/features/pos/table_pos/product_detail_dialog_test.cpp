@@ -293,7 +293,7 @@ private slots:
         click(QStringLiteral("productDetailDiscount_d10"));
         // (30.000 + 3 × 5.000) × 2 = 90.000, less 10 %.
         QCOMPARE(part<QAbstractButton>(QStringLiteral("productDetailSave"))->text(), QStringLiteral("Thêm vào đơn 81.000đ"));
-        part<QPlainTextEdit>(QStringLiteral("productDetailNote"))->setPlainText(QStringLiteral("  ít đá  "));
+        QVERIFY(brix::testing::clickAndType(part<QPlainTextEdit>(QStringLiteral("productDetailNote")), QStringLiteral("  ít đá  ")));
         click(QStringLiteral("productDetailSave"));
 
         const std::optional<PosOrderItem> line = brix::testing::wait(std::move(task));

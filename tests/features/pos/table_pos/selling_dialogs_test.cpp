@@ -607,9 +607,9 @@ private slots:
         for (int row = 0; row < list->model()->rowCount(); ++row)
             titles << list->model()->index(row, 0).data().toString();
         QCOMPARE(titles, (QStringList{QStringLiteral("Nguyễn Văn Anh"), QStringLiteral("Trần Thị Bích Ngọc"), QStringLiteral("Khách lẻ")}));
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(2, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(brix::testing::tabInto(list));
+        QVERIFY(brix::testing::arrowTo(list, 2));
+        brix::testing::typeKey(Qt::Key_Return);
         QCOMPARE(brix::testing::wait(std::move(showing)),
                  std::optional(PosCustomer{QStringLiteral("KH3"), QString(), QStringLiteral("0987000111")}));
     }

@@ -257,8 +257,7 @@ private slots:
         openScreen({400, 860});
         QVERIFY(phoneWaitFor([&] { return !office.container->notifier(posProductsPagingProvider)->state().isInitialLoading; }));
         auto* field = phone()->searchField()->lineEdit();
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("101"));
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("101")));
         QCOMPARE(tableGrid(QStringLiteral("1"))->model()->rowCount(), 1);
         QVERIFY(!tableGrid(QStringLiteral("2")));
         QTest::keyClick(field, Qt::Key_Return);
@@ -270,7 +269,7 @@ private slots:
         QVERIFY(phoneWaitFor([&] { return pagingQuery() == QStringLiteral("101"); }));
         QCOMPARE(field->text(), QStringLiteral("101"));
         // A tap outside the box takes the focus away; the text stays.
-        field->setFocus();
+        QVERIFY(brix::testing::clickInto(field));
         QVERIFY(phoneWaitFor([&] { return field->hasFocus(); }));
         QTest::mouseClick(part(QStringLiteral("phoneOrderTitle")), Qt::LeftButton);
         QVERIFY(phoneWaitFor([&] { return !field->hasFocus(); }));
@@ -288,8 +287,7 @@ private slots:
         QVERIFY(part<QLabel>(QStringLiteral("phoneOrderTitle"))->text().startsWith(QStringLiteral("Bàn 101 — ")));
 
         auto* field = phone()->searchField()->lineEdit();
-        field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("bac"));
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("bac")));
         QVERIFY(phone()->isSearchPending());
         clock->advance(std::chrono::milliseconds(350));
         QVERIFY(phoneWaitFor([&] { return pagingQuery() == QStringLiteral("bac"); }));
@@ -302,8 +300,8 @@ private slots:
         QCOMPARE(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text(), QStringLiteral("THANH TOÁN 29.000"));
 
         // Enter adds the product the text names.
-        QTest::keyClicks(field, QStringLiteral("CF03"));
-        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("CF03")));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 2.0; }));
         QVERIFY(phoneWaitFor([&] { return field->text().isEmpty(); }));
 
@@ -334,8 +332,7 @@ private slots:
         QCOMPARE(screen->controller().orderItems().size(), 1);
 
         // Search text typed on the orders tab is the shared one; widen, then narrow again.
-        orders->searchField()->setFocus();
-        QTest::keyClicks(orders->searchField(), QStringLiteral("xiu"));
+        QVERIFY(brix::testing::clickAndType(orders->searchField(), QStringLiteral("xiu")));
         QCOMPARE(phone()->searchText(), QStringLiteral("xiu"));
         screen->resize(1366, 800);
         QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
@@ -360,8 +357,7 @@ private slots:
         QCOMPARE(part<TablePosCalculatorPane>(QStringLiteral("tablePosCalculatorPane")), pane);
         auto* name = part<QLineEdit>(QStringLiteral("calculatorName"));
         auto* amount = part<QLineEdit>(QStringLiteral("calculatorAmount"));
-        QTest::mouseClick(name, Qt::LeftButton);
-        QTest::keyClicks(name, QStringLiteral("Khan lanh"));
+        QVERIFY(brix::testing::clickAndType(name, QStringLiteral("Khan lanh")));
         for (const QString key : {QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("000")})
             QTest::mouseClick(part(QStringLiteral("calculatorKey_") + key), Qt::LeftButton);
         QCOMPARE(amount->text(), QStringLiteral("25000"));
@@ -391,7 +387,7 @@ private slots:
         QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
 
         // A new theme builds the pad again in its colours; what was typed stays.
-        QTest::keyClicks(name, QStringLiteral("Da"));
+        QVERIFY(brix::testing::clickAndType(name, QStringLiteral("Da")));
         brix::testing::applyTablePosTheme(QStringLiteral("dark"));
         QVERIFY(phone()->calculatorPane() != pane);
         QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
@@ -490,8 +486,7 @@ private slots:
         QDialog* tax = choose(QStringLiteral("Thuế"), QStringLiteral("tablePosTaxDialog"));
         QVERIFY(tax);
         auto* field = tax->findChild<QLineEdit*>(QStringLiteral("taxDialogField"));
-        field->selectAll();
-        QTest::keyClicks(field, QStringLiteral("10"));
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("10")));
         QTest::mouseClick(tax->findChild<QAbstractButton*>(QStringLiteral("taxDialogSave")), Qt::LeftButton);
         QVERIFY(phoneWaitFor([&] { return screen->controller().editTaxPercent() == 10.0; }));
 
@@ -644,7 +639,7 @@ private slots:
         QVERIFY(chooseSheetAction(sheet, QStringLiteral("note")));
         QDialog* note = nullptr;
         QVERIFY(phoneWaitFor([&] { return (note = part<QDialog>(QStringLiteral("tablePosOrderNoteDialog"))) && note->isVisible(); }));
-        QTest::keyClicks(note->findChild<QWidget*>(QStringLiteral("orderNoteField")), QStringLiteral("It da"));
+        QVERIFY(brix::testing::clickAndType(note->findChild<QWidget*>(QStringLiteral("orderNoteField")), QStringLiteral("It da")));
         QTest::mouseClick(note->findChild<QAbstractButton*>(QStringLiteral("orderNoteSave")), Qt::LeftButton);
         auto* noteLabel = sheet->findChild<QLabel*>(QStringLiteral("orderSummaryNote"));
         QVERIFY(phoneWaitFor([&] { return noteLabel->isVisible() && noteLabel->text().endsWith(QStringLiteral("It da")); }));
@@ -920,7 +915,7 @@ private slots:
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
         QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible() && navSlideDone(); }));
-        part<QLineEdit>(QStringLiteral("calculatorName"))->setText(QStringLiteral("Khăn lạnh"));
+        QVERIFY(brix::testing::clickAndType(part<QLineEdit>(QStringLiteral("calculatorName")), QStringLiteral("Khăn lạnh")));
         QTest::mouseClick(part(QStringLiteral("calculatorKey_5")), Qt::LeftButton);
         QTest::mouseClick(part(QStringLiteral("calculatorKey_000")), Qt::LeftButton);
         QTest::qWait(50);

@@ -28,6 +28,7 @@
 #include "platform/time/fake_clock.h"
 #include "heartbeat.h"
 #include "load_failure_cases.h"
+#include "typing.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
@@ -114,7 +115,7 @@ class TablePosScreenTest : public QObject {
         auto* grid = tableGrid(QStringLiteral("1"));
         QVERIFY(grid);
         auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
-        tabs->setCurrentIndex(0);
+        QVERIFY(brix::testing::clickTab(tabs, 0));
         QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
         const int row = rowNamed(grid->model(), name);
         QVERIFY(row >= 0);
@@ -207,7 +208,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(grid->visualRect(grid->model()->index(3, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
         // Without a table the products tab asks for one first.
-        mainTabs->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(mainTabs, 1));
         auto* banner = screen->findChild<QWidget*>(QStringLiteral("selectTableBanner"));
         QVERIFY(screenWaitFor([&] { return banner->isVisible(); }));
         QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("selectTableButton")), Qt::LeftButton);
@@ -221,8 +222,8 @@ private slots:
         openScreen({1366, 800});
         screen->activateWindow();
         auto* areaTabs = screen->findChild<QTabBar*>(QStringLiteral("areaTabs"));
-        areaTabs->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(areaTabs, Qt::Key_Tab);
+        QVERIFY(brix::testing::tabInto(areaTabs));
+        brix::testing::typeKey(Qt::Key_Tab);
         auto* grid = tableGrid(QStringLiteral("1"));
         QVERIFY(grid->hasFocus());
         QTest::keyClick(grid, Qt::Key_Right);
@@ -300,8 +301,8 @@ private slots:
         QCOMPARE(more->count(), kAreas - (limit - 1));
 
         // The keyboard reaches the last area: its tab shows it, and its tables are asked for.
-        more->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(more, Qt::Key_End);
+        QVERIFY(brix::testing::tabInto(more));
+        brix::testing::typeKey(Qt::Key_End);
         QVERIFY(screenWaitFor([&] { return tabs->currentIndex() == limit - 1; }));
         QCOMPARE(tabs->tabText(limit - 1), more->itemText(more->count() - 1));
         QVERIFY(screenWaitFor([&] {
@@ -339,9 +340,8 @@ private slots:
         QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
         grab(QStringLiteral("desktop-light-products"));
 
-        search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("CF03"));
-        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Bạc xỉu"));
         QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
@@ -389,9 +389,8 @@ private slots:
             auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
             QVERIFY(search);
             QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-            search->setFocus();
-            QTest::keyClicks(search, QStringLiteral("CF03"));
-            QTest::keyClick(search, Qt::Key_Return);
+            QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
+            brix::testing::typeKey(Qt::Key_Return);
             QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
             QVERIFY(!screen->controller().orderId());
         }
@@ -469,9 +468,8 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("CF03"));
-        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
         auto* grid = tableGrid(QStringLiteral("1"));
         const auto occupied = [&](const QString& name) {
@@ -542,12 +540,11 @@ private slots:
     {
         openScreen({1366, 800});
         auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
-        mainTabs->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(mainTabs, 1));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("CF03"));
-        QTest::keyClick(search, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
+        brix::testing::typeKey(Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(screenWaitFor([&] { return mainTabs->currentIndex() == 0; }));
         auto* message = screen->findChild<QWidget*>(QStringLiteral("tablePosMessage"));
         QVERIFY(message);
@@ -759,9 +756,8 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("CF03"));
-        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
         TablePosGridView* grid = screen->productsGrid()->gridView();
         QVERIFY(screenWaitFor([&] { return grid->isVisible() && screen->productsGrid()->tileModel()->rowCount() > 0; }));
@@ -802,9 +798,8 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("CF03"));
-        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
         const QString orderId = *screen->controller().orderId();
 
@@ -878,7 +873,7 @@ private slots:
         grab(prefix + QStringLiteral("products"));
         auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
         QVERIFY(productTabs->count() >= 2);
-        productTabs->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(productTabs, 1));
         QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() >= 25; }));
         // The demo menu's slots are numbered from 0: its first product fills the first cell.
         QCOMPARE(screen->productsGrid()->tileModel()->index(0).data(TablePosTileModel::KindRole).toInt(),

@@ -26,6 +26,8 @@ namespace {
 
 constexpr TextPair kError{"Lỗi", "Error"};
 constexpr int kMinimumSlots = 25;
+// The picker offers the whole menu the selling screens know: the first 500 products by name.
+constexpr int kPickerProductsPageSize = 500;
 
 QString menuPath(const QString& id)
 {
@@ -517,14 +519,21 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
     const bool slotHasItem = storeMenuSlots(m_items).items.contains(slot);
     QList<PosProduct> products;
     QList<PosDiscount> discounts;
-    m_container.invalidate(posProductsProvider);
     // The picker opens only with both lists: an empty one would read as a shop without them.
+    // The whole menu is asked for here and not through the selling screens' provider, which
+    // reads a failed request as no products.
     std::optional<QString> failure;
     try {
-        auto loading = m_container.readFuture(posProductsProvider);
-        products = co_await loading;
+        const PosScopeSession scope = *session();
+        auto loading = fetchPosProductsPage(m_container.read(apiClientRegistryProvider)->clientFor(scope.accountKey),
+                                            scope.accountIdText(), QString::number(scope.locationId), scope.env, 1,
+                                            kPickerProductsPageSize);
+        products = (co_await loading).products;
         if (!self)
             co_return;
+        // A failed discounts load stays held by its provider: asked again, not said again.
+        if (m_container.read(posDiscountsProvider).hasError())
+            m_container.invalidate(posDiscountsProvider);
         auto loadingDiscounts = m_container.readFuture(posDiscountsProvider);
         discounts = co_await loadingDiscounts;
     } catch (...) {

@@ -19,6 +19,7 @@
 #include "printing/recording_printing_service.h"
 #include "printing/recording_tcp_printer.h"
 #include "test_registry.h"
+#include "typing.h"
 #include "../table_pos_screen_support.h"
 #include "visible_dialog.h"
 
@@ -142,7 +143,7 @@ class OrderPanelWholeRoadTest : public QObject {
             return view && view->tablesModel()->rowCount() > 0;
         }));
         TablePosGridView* grid = part<TablePosAreaTablesView>("areaTablesView_1")->gridView();
-        part<QTabBar>("mainTabs")->setCurrentIndex(0);
+        QVERIFY(brix::testing::clickTab(part<QTabBar>("mainTabs"), 0));
         QVERIFY(roadWaitFor([&] { return grid->isVisible(); }));
         int row = -1;
         for (int i = 0; i < grid->model()->rowCount(); ++i) {
@@ -174,9 +175,8 @@ class OrderPanelWholeRoadTest : public QObject {
         QVERIFY(search);
         QVERIFY(roadWaitFor([&] { return search->isVisible(); }));
         const double before = units();
-        search->setFocus();
-        QTest::keyClicks(search, code);
-        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(brix::testing::clickAndType(search, code));
+        brix::testing::typeKey(Qt::Key_Return);
         QVERIFY2(roadWaitFor([&] { return units() == before + 1; }), qPrintable(code));
     }
 

@@ -264,12 +264,12 @@ private slots:
     {
         open(186400);
         auto* splitSwitch = find<ToggleSwitch>("paymentSplitSwitch");
-        splitSwitch->setFocus();
-        QTest::keyClick(splitSwitch, Qt::Key_Space);
+        QVERIFY(brix::testing::tabInto(splitSwitch));
+        brix::testing::typeKey(Qt::Key_Space);
         QVERIFY(sheet->isSplitMode());
         auto* method1 = find<QComboBox>("paymentSplitMethod1");
-        method1->setFocus();
-        QTest::keyClick(method1, Qt::Key_Down);  // card; the second method was card
+        QVERIFY(brix::testing::tabInto(method1));
+        brix::testing::typeKey(Qt::Key_Down);  // card; the second method was card
         QCOMPARE(sheet->splitPrimaryMethod(), OrderPaymentMethod::card);
         QCOMPARE(sheet->splitSecondaryMethod(), OrderPaymentMethod::cash);
         auto* method2 = find<QComboBox>("paymentSplitMethod2");
@@ -392,8 +392,8 @@ private slots:
         open(120000);
         QVERIFY(brix::testing::clickAndType(find<QLineEdit>("paymentCashField"), QStringLiteral("5")));
         auto* button = find<QPushButton>(qPrintable(tile));
-        button->setFocus();
-        QTest::keyClick(button, Qt::Key_Return);  // Enter on a focused tile presses it
+        QVERIFY(brix::testing::tabInto(button));
+        brix::testing::typeKey(Qt::Key_Return);  // Enter on a focused tile presses it
         QTRY_COMPARE(calls.size(), 1);
         QCOMPARE(calls[0].method, method);
         QCOMPARE(calls[0].amount, 120000.0);
