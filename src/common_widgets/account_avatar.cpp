@@ -3,6 +3,7 @@
 #include "core/theme/app_theme_data.h"
 #include "platform/async/detach.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -12,10 +13,47 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <stdexcept>
 
 namespace brix {
+
+namespace {
+
+QNetworkAccessManager*& pictureNetworkSlot()
+{
+    static QNetworkAccessManager* manager = nullptr;
+    return manager;
+}
+
+// Runs inside the application object's destructor, while the application still exists: a
+// manager that outlived it would touch a gone application from its worker threads.
+void releasePictureNetwork()
+{
+    delete pictureNetworkSlot();
+    pictureNetworkSlot() = nullptr;
+}
+
+}  // namespace
+
+// Its own manager: the disk cache is for pictures only, never the API's replies.
+QNetworkAccessManager* AccountAvatar::pictureNetwork()
+{
+    QNetworkAccessManager*& manager = pictureNetworkSlot();
+    if (!manager) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || app->thread() != QThread::currentThread())
+            throw std::runtime_error("pictures load in the application's thread only");
+        manager = new QNetworkAccessManager;
+        auto* cache = new QNetworkDiskCache(manager);
+        cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                 + QStringLiteral("/images"));
+        manager->setCache(cache);
+        qAddPostRoutine(releasePictureNetwork);
+    }
+    return manager;
+}
 
 AccountAvatar::AccountAvatar(UserAccount account, int size, bool selected, QWidget* parent, ImageLoader loader)
     : QWidget(parent), m_account(std::move(account)), m_size(size), m_selected(selected),
@@ -49,20 +87,15 @@ QCoro::Task<> AccountAvatar::load(QUrl url)
 
 QCoro::Task<QImage> AccountAvatar::loadCachedImage(QUrl url)
 {
-    static QNetworkAccessManager* network = [] {
-        auto* manager = new QNetworkAccessManager;  // lives as long as the process
-        auto* cache = new QNetworkDiskCache(manager);
-        cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                                 + QStringLiteral("/images"));
-        manager->setCache(cache);
-        return manager;
-    }();
+    QNetworkAccessManager* network = pictureNetwork();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(30000);
-    QNetworkReply* reply = network->get(request);
-    auto finished = qCoro(reply).waitForFinished();
+    QPointer<QNetworkReply> reply = network->get(request);
+    auto finished = qCoro(reply.get()).waitForFinished();
     co_await finished;
+    if (!reply)
+        throw std::runtime_error("the application ended before the picture came");
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
+
 namespace brix {
 
 // The round picture of a signed-in account: its avatar picture, or its initials on the
@@ -27,6 +29,9 @@ public:
 
     // Pictures by URL through a disk cache under the application's cache folder.
     static QCoro::Task<QImage> loadCachedImage(QUrl url);
+    // The pictures' network manager, made on first use in the application's thread and
+    // deleted while the application object ends (never after it). Throws elsewhere.
+    static QNetworkAccessManager* pictureNetwork();
 
     QSize sizeHint() const override { return {m_size, m_size}; }
 

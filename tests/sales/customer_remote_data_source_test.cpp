@@ -184,6 +184,9 @@ private slots:
                                                          << QByteArray(R"({"data": {"data": [{}]}})") << "list 0";
         QTest::newRow("search: not JSON") << "searchByNameAndPhone" << 200 << QByteArray("busy") << "ServerException: Invalid response format";
         QTest::newRow("search ignores success false") << "searchByNameAndPhone" << 200 << refused << "list 1";
+        // Refused with no list: a failure, never "no customer found".
+        QTest::newRow("search: refused without a list") << "searchByNameAndPhone" << 200
+            << QByteArray(R"({"success": false, "message": "Không có quyền"})") << "ServerException: Không có quyền";
         QTest::newRow("search: row not an object") << "searchByNameAndPhone" << 200 << QByteArray(R"({"data": [1]})")
                                                    << "ServerException: Failed to search customers: a customer row is not an object";
         QTest::newRow("search: unreadable row") << "searchByNameAndPhone" << 200

@@ -184,7 +184,8 @@ private slots:
             const QString empty = op.startsWith("getProduct") && op.endsWith("Ids") ? "ids " : "list 0";
             // The lists the forms and the catalogue show: a refusal or an unreadable answer is
             // a failure, never an empty catalogue or a product without sizes.
-            const bool catalogue = op == QLatin1String("searchProductsCatalog") || op == QLatin1String("getProductUnitProducts")
+            const bool catalogue = op == QLatin1String("searchProductsCatalog") || op == QLatin1String("searchProducts")
+                                   || op == QLatin1String("getProductUnitProducts")
                                    || op.startsWith(QLatin1String("searchCatalog"));
             QTest::addRow("%s: success false", qPrintable(op))
                 << op << 200 << refused << (catalogue ? QStringLiteral("ServerException: Không có quyền") : empty);

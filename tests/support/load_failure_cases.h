@@ -65,6 +65,42 @@ inline void addLoadFailureRows()
         QTest::newRow(qPrintable(loadFailureCaseName(index))) << index << loadFailureCaseMessage(index);
 }
 
+// The text of a failed action (a search, a save) for a case of loadFailureCase: the back
+// office's own reason when it refused with one, else what a load shows.
+inline QString actionFailureCaseMessage(int index)
+{
+    return index == 1 ? QStringLiteral("Cửa hàng không tồn tại") : loadFailureCaseMessage(index);
+}
+
+// Columns "failure" and "message" as addLoadFailureRows, with the texts of a failed action.
+inline void addActionFailureRows(const QString& prefix = {})
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    for (int index = 0; index < kLoadFailureCaseCount; ++index)
+        QTest::newRow(qPrintable(prefix + loadFailureCaseName(index))) << index << actionFailureCaseMessage(index);
+}
+
+// The first developer's word in a text shown to a person (an exception's class, a status, the
+// transport's or a reader's English), or "" when it has none. `vietnamese`: English words of
+// a failure ("timeout", "Error") count too.
+inline QString developerWordIn(const QString& shown, bool vietnamese = true)
+{
+    static const char* const always[] = {"Exception", "Code:", "Bad state", "Connection error", "Invalid",
+                                         "HttpError", "json.exception", "<html", "<!DOCTYPE", "status code",
+                                         "Internal Server Error"};
+    for (const char* word : always) {
+        if (shown.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return QString::fromLatin1(word);
+    }
+    static const char* const english[] = {"Error", "timeout", "timed out", "Server error", "Network"};
+    for (const char* word : english) {
+        if (vietnamese && shown.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return QString::fromLatin1(word);
+    }
+    return {};
+}
+
 inline LoadFailureCase loadFailureCase(int index)
 {
     switch (index) {

@@ -7,6 +7,7 @@
 //   QVERIFY(brix::testing::clickInto(field));            click; true when the field took focus
 //   brix::testing::typeText(QStringLiteral("abc"));     keys to the focused widget
 //   QVERIFY(brix::testing::clickAndType(field, text));  click, select what is there, type
+//   brix::testing::pasteText(QStringLiteral("abc"));    the clipboard's text, by Ctrl+V
 //   QVERIFY(brix::testing::tabInto(widget));              Tab from the focused widget until it has it
 //   QVERIFY(brix::testing::chooseInCombo(box, text));     open the list by a click, arrows and Enter
 //   QVERIFY(brix::testing::clickTab(bar, index));         click the tab through the window
@@ -18,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QString>
@@ -144,6 +146,14 @@ inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
         QTest::keyClick(focused, key, modifiers);
     else
         qWarning("typeKey: no widget has the focus");
+}
+
+// Pastes `text` into the widget that has the focus, as Ctrl+V after copying it elsewhere:
+// one change of the field, through the field's own paste (and its validator).
+inline void pasteText(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    typeKey(Qt::Key_V, Qt::ControlModifier);
 }
 
 // Presses Tab, as a keyboard-only person does, until `widget` (or its focus proxy) has the

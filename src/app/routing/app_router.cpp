@@ -14,6 +14,9 @@
 #include "features/settings/presentation/shared/settings_routes.h"
 #include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
 
+#include "localization/app_localizations.h"
+
+#include <QDebug>
 #include <QLabel>
 
 #include <stdexcept>
@@ -164,7 +167,10 @@ RouterOptions appRouterOptions(std::optional<UserAccount> activeAccount, std::sh
 
 QWidget* buildRouterErrorPage(const RouterState& state)
 {
-    auto* label = new QLabel(QStringLiteral("Error: ") + state.error);
+    // The router's own text is for the log; the person reads that the page does not exist.
+    qDebug().noquote() << "AppRouter: error page:" << state.error;
+    static constexpr TextPair kPageNotFound{"Không tìm thấy trang này.", "This page does not exist."};
+    auto* label = new QLabel(AppLocalizations::of()(kPageNotFound));
     label->setObjectName(QStringLiteral("routerErrorPage"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

@@ -28,7 +28,8 @@ std::vector<RouteNode> appRoutes(ProviderContainer& container);
 // account and the manager's current session, at most 5 redirects, the error page.
 RouterOptions appRouterOptions(std::optional<UserAccount> activeAccount, std::shared_ptr<SessionManager> manager);
 
-// "Error: " and the router's error text, centred.
+// That the page does not exist, centred, in the active language; the router's error text
+// goes to the log.
 QWidget* buildRouterErrorPage(const RouterState& state);
 
 }  // namespace brix

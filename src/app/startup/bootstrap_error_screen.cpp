@@ -1,7 +1,5 @@
 #include "app/startup/bootstrap_error_screen.h"
 
-#include "core/exceptions/app_exception.h"
-
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -44,7 +42,10 @@ BootstrapErrorScreen::BootstrapErrorScreen(const std::exception_ptr& error, cons
              QString::fromUtf8("Dữ liệu cục bộ của ứng dụng có thể bị hỏng. Vui lòng đóng ứng dụng, mở lại; nếu vẫn "
                                "lỗi hãy liên hệ hỗ trợ và gửi kèm thông tin bên dưới."),
              false);
-    addLabel(layout, QStringLiteral("bootstrapErrorText"), QStringLiteral("Lỗi: ") + exceptionText(error), true);
+    // The failure itself is in the crash log ("bootstrap failed"), never on the screen.
+    Q_UNUSED(error);
+    addLabel(layout, QStringLiteral("bootstrapErrorText"),
+             QString::fromUtf8("Lỗi: Không mở được dữ liệu của ứng dụng trên máy này."), true);
     if (logDirectory)
         addLabel(layout, QStringLiteral("bootstrapErrorLogDirectory"),
                  QString::fromUtf8("Thư mục log: ") + *logDirectory, true);

@@ -1,5 +1,7 @@
 #include "core/error_handling/error_handler_service.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/exceptions/app_exception.h"
 #include "core/logging/logger_service.h"
 
@@ -94,7 +96,8 @@ void ErrorHandlerService::handleErrorWithSnackBar(SnackBarHost* context,
                                                   std::chrono::milliseconds duration)
 {
     logError(error);
-    show(context, getErrorMessage(error), duration);
+    // The shop's words, never the failure's own text (that went to the log).
+    show(context, describeActionFailure(error, kTag), duration);
 }
 
 void ErrorHandlerService::handleErrorWithSnackBar(SnackBarHost* context,

@@ -30,7 +30,8 @@ public:
     // Standard material red.
     static QColor snackBarColor() { return QColor::fromRgba(0xFFF44336u); }
 
-    // Logs, then shows the message unless the host is null or no longer mounted.
+    // Logs, then shows the message unless the host is null or no longer mounted: for a
+    // caught failure its words for the shop (describeActionFailure), for a text that text.
     void handleError(SnackBarHost* context, const std::exception_ptr& error,
                      std::chrono::milliseconds duration = defaultDuration);
     void handleError(SnackBarHost* context, const QString& errorText,
@@ -40,7 +41,7 @@ public:
     void handleErrorWithSnackBar(SnackBarHost* context, const QString& errorText,
                                  std::chrono::milliseconds duration = defaultDuration);
 
-    // The text shown: the family's message alone; another exception's text form;
+    // The text logged: the family's message alone; another exception's text form;
     // "Đã xảy ra lỗi: " and the text form of anything else (errors, plain texts).
     static QString getErrorMessage(const std::exception_ptr& error);
     static QString getErrorMessage(const QString& errorText);

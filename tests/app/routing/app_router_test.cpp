@@ -106,7 +106,7 @@ private slots:
         f.go(location);
         auto* error = f.visible<QLabel>(QStringLiteral("routerErrorPage"));
         QVERIFY(error);
-        QVERIFY(error->text().startsWith(QStringLiteral("Error: ")));
+        QCOMPARE(error->text(), QStringLiteral("Không tìm thấy trang này."));
         QVERIFY(!f.visible(QStringLiteral("mainLayout")));
     }
 

@@ -148,7 +148,8 @@ private slots:
             testing::wait(bootstrap.bootstrap());
             auto* text = launcher.window()->findChild<QLabel*>(QStringLiteral("bootstrapErrorText"));
             QVERIFY(text);
-            QCOMPARE(text->text(), QStringLiteral("Lỗi: preferences unreadable"));
+            // The failure's own text goes to the crash log, not on the screen.
+            QCOMPARE(text->text(), QStringLiteral("Lỗi: Không mở được dữ liệu của ứng dụng trên máy này."));
             QCOMPARE(launcher.window()->findChild<QLabel*>(QStringLiteral("bootstrapErrorLogDirectory"))->text(),
                      QStringLiteral("Thư mục log: /var/log/brix"));
             QCOMPARE(launcher.window()->findChild<QLabel*>(QStringLiteral("bootstrapErrorTitle"))->text(),

@@ -1,10 +1,12 @@
 #include "common_widgets/bounded_tab_bar.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace brix;
 
@@ -60,15 +62,17 @@ private slots:
     {
         QWidget window;
         auto* bar = new BoundedTabBar(QStringLiteral("areas"), 4, &window);
+        (new QVBoxLayout(&window))->addWidget(bar);
+        window.resize(900, 120);
         window.show();
         bar->setItems(numberedItems(10));
         QSignalSpy changed(bar, &BoundedTabBar::currentItemChanged);
 
-        bar->tabBar()->setCurrentIndex(2);
+        QVERIFY(brix::testing::clickTab(bar->tabBar(), 2));
         QCOMPARE(changed.takeLast().first().toInt(), 2);
 
-        bar->moreBox()->setFocus();
-        QTest::keyClick(bar->moreBox(), Qt::Key_End);
+        QVERIFY(brix::testing::tabInto(bar->moreBox()));
+        brix::testing::typeKey(Qt::Key_End);
         QCOMPARE(changed.takeLast().first().toInt(), 9);
         QCOMPARE(bar->tabBar()->currentIndex(), 3);
         QCOMPARE(bar->tabBar()->tabText(3), QStringLiteral("Khu 9"));
@@ -77,7 +81,7 @@ private slots:
         QCOMPARE(bar->tabOf(5), -1);
 
         // Another pick while the last tab is current still says which item it shows.
-        QTest::keyClick(bar->moreBox(), Qt::Key_Up);
+        brix::testing::typeKey(Qt::Key_Up);
         QCOMPARE(changed.takeLast().first().toInt(), 8);
         QCOMPARE(bar->currentItem(), 8);
 

@@ -7,6 +7,7 @@
 #include "core/theme/theme_registry.h"
 #include "platform/network/http_error.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -199,13 +200,14 @@ private slots:
         QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
         QCOMPARE(retry->focusPolicy(), Qt::StrongFocus);
         QSignalSpy retried(&view, &LoadFailureView::retryRequested);
-        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
-        QCOMPARE(retried.size(), 1);
-        view.setFocus();
+        // Reached by the keyboard alone, then pressed by Space, Enter and a click.
+        QVERIFY(brix::testing::tabInto(retry));
         QCOMPARE(QApplication::focusWidget(), retry);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        brix::testing::typeKey(Qt::Key_Space);
+        QCOMPARE(retried.size(), 1);
+        brix::testing::typeKey(Qt::Key_Return);
         QCOMPARE(retried.size(), 2);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, retry->mapTo(&view, retry->rect().center()));
         QCOMPARE(retried.size(), 3);
 
         view.setFailure(std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))), QStringLiteral("LoadFailureTest"));

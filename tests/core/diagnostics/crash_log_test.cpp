@@ -4,6 +4,7 @@
 #include "recording_crash_log_channel.h"
 #include "core/exceptions/app_exception.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,9 +259,9 @@ private slots:
 
         CrashLog::installGlobalHandlers();
         m_channel->breadcrumbs.clear();
-        button->setFocus();
-        edit->setFocus();
-        readOnly->setFocus();
+        QVERIFY(brix::testing::clickInto(button));
+        QVERIFY(brix::testing::clickInto(edit));
+        QVERIFY(brix::testing::clickInto(readOnly));
         QApplication::focusWidget()->clearFocus();
         QCOMPARE(m_channel->breadcrumbs,
                  (QStringList{"focus: QPushButton", "focus: QLineEdit (text field)",

@@ -56,13 +56,39 @@ private slots:
                  QStringLiteral("Đã xảy ra lỗi: hỏng"));
     }
 
+    // A caught failure shows the shop's words; the back office's own reason for a refusal.
+    void snackBarsSayFailuresInTheShopsWords_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("time-out") << std::make_exception_ptr(TimeoutException("Request timeout"))
+                                  << "Máy chủ không trả lời kịp. Vui lòng thử lại.";
+        QTest::newRow("server failure") << std::make_exception_ptr(ServerException("Server error", 500))
+                                        << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+        QTest::newRow("bad state") << std::make_exception_ptr(StateError("closed"))
+                                   << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("thrown non-exception") << std::make_exception_ptr(7) << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("refusal with a reason")
+            << std::make_exception_ptr(ValidationException("Chỉ chủ cửa hàng mới có quyền sửa hóa đơn."))
+            << "Chỉ chủ cửa hàng mới có quyền sửa hóa đơn.";
+    }
+    void snackBarsSayFailuresInTheShopsWords()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, expected);
+        FakeHost host;
+        errorHandler().handleError(&host, error);
+        QCOMPARE(host.shown.size(), size_t(1));
+        QCOMPARE(host.shown[0].message, expected);
+    }
+
     void showsRedSnackBarForMountedScreen()
     {
         FakeHost host;
         errorHandler().handleError(&host, std::make_exception_ptr(TimeoutException("Request timeout")),
                                    5s);
         QCOMPARE(host.shown.size(), size_t(1));
-        QCOMPARE(host.shown[0].message, QStringLiteral("Request timeout"));
+        QCOMPARE(host.shown[0].message, QStringLiteral("Máy chủ không trả lời kịp. Vui lòng thử lại."));
         QCOMPARE(host.shown[0].background, QColor(0xF4, 0x43, 0x36));
         QCOMPARE(host.shown[0].duration, std::chrono::milliseconds(5000));
 

@@ -18,7 +18,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -238,16 +240,24 @@ private slots:
         const QRect buttonRect(button->mapTo(&w.window, QPoint()), button->size());
         QScrollBar* bar = dashboard->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
-        for (int value = 0; value <= bar->maximum(); value += 20) {
-            bar->setValue(value);
+        // Scrolled down by the mouse wheel, a notch at a time, to the end.
+        QWidget* viewport = dashboard->viewport();
+        const QPoint centre = viewport->rect().center();
+        for (int notches = 0; notches < 200; ++notches) {
             // What the dashboard shows is what lies inside its viewport.
-            const QRect shown(dashboard->viewport()->mapTo(&w.window, QPoint()), dashboard->viewport()->size());
-            QVERIFY2(!shown.intersects(buttonRect), qPrintable(QStringLiteral("scrolled to %1").arg(value)));
+            const QRect shown(viewport->mapTo(&w.window, QPoint()), viewport->size());
+            QVERIFY2(!shown.intersects(buttonRect), qPrintable(QStringLiteral("scrolled to %1").arg(bar->value())));
+            if (bar->value() == bar->maximum())
+                break;
+            QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -40), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
         }
-        bar->setValue(bar->maximum());
+        QCOMPARE(bar->value(), bar->maximum());
         const QRect link(viewAll->mapTo(&w.window, QPoint()), viewAll->size());
-        QVERIFY(QRect(dashboard->viewport()->mapTo(&w.window, QPoint()), dashboard->viewport()->size()).contains(link));
-        QTest::mouseClick(viewAll, Qt::LeftButton);  // reachable and pressed
+        QVERIFY(QRect(viewport->mapTo(&w.window, QPoint()), viewport->size()).contains(link));
+        // Reachable and pressed through the window.
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, link.center());
     }
 
     // The hourly chart takes the width its panel has, as the window narrows and widens.

@@ -10,6 +10,7 @@
 #include "sign_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -142,7 +143,7 @@ private slots:
         QTRY_COMPARE(screen->selectedIndex(), std::optional<int>(0));
         QCOMPARE(screen->focusWidget(), screen->findChild<QWidget*>(QStringLiteral("storeTile_0")));
         // Enter with no selection does nothing; arrows never change the page.
-        QTest::keyClick(screen, Qt::Key_Right);
+        testing::typeKey(Qt::Key_Right);
         QCOMPARE(screen->currentPage(), 2);
     }
 
@@ -205,11 +206,12 @@ private slots:
         ScreenHost host(*office.container);
         InitializationScreen* screen = host.screen();
         QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("storeTile_1")));
-        screen->setFocus();
-        QTest::keyClick(screen, Qt::Key_Right);
-        QTest::keyClick(screen->focusWidget(), Qt::Key_Right);
+        // By the keyboard alone: Tab into the stores, arrows, Enter.
+        QVERIFY(testing::tabInto(screen->findChild<QWidget*>(QStringLiteral("storeTile_0"))));
+        testing::typeKey(Qt::Key_Right);
+        testing::typeKey(Qt::Key_Right);
         QCOMPARE(screen->selectedIndex(), std::optional<int>(1));
-        QTest::keyClick(screen->focusWidget(), Qt::Key_Return);
+        testing::typeKey(Qt::Key_Return);
         QTRY_COMPARE(host.router.location(), QStringLiteral("/home"));
 
         const auto session = office.manager()->getSession(QStringLiteral("1"));

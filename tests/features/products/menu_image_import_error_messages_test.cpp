@@ -20,6 +20,8 @@ QString humanizeMenuErrorRow(const AppLocalizations& l10n, const QString& input)
     std::exception_ptr failure;
     if (kind == QLatin1String("server"))
         failure = std::make_exception_ptr(ServerException(value));
+    else if (kind == QLatin1String("status500"))
+        failure = std::make_exception_ptr(ServerException(value, 500));
     else if (kind == QLatin1String("network"))
         failure = std::make_exception_ptr(NetworkException(value));
     else if (kind == QLatin1String("validation"))
@@ -69,7 +71,12 @@ private slots:
         QTest::newRow("unknown whole code") << "text:error_foo" << genericVi << genericEn;
         QTest::newRow("one Vietnamese word") << "text:LỖI" << "LỖI" << "LỖI";
         QTest::newRow("exception prefix") << "text:Exception: broken" << genericVi << genericEn;
-        QTest::newRow("outside the family, readable") << "std:disk is full" << "disk is full" << "disk is full";
+        // An exception's own text never reaches the screen, readable or not.
+        QTest::newRow("outside the family, readable") << "std:disk is full" << genericVi << genericEn;
+        QTest::newRow("outside the family, a code") << "std:error_product_name_exists" << "Tên sản phẩm đã tồn tại"
+                                                    << "Product name already exists";
+        QTest::newRow("server failure's own text") << "status500:Internal Server Error" << genericVi << genericEn;
+        QTest::newRow("reader's own text") << "server:Invalid response format" << genericVi << genericEn;
         QTest::newRow("outside the family, a word") << "std:oops" << genericVi << genericEn;
         QTest::newRow("blank text") << "text:   " << genericVi << genericEn;
         QTest::newRow("stored line, sentence") << "line:Cà phê đen: Tên đã có trong thực đơn"

@@ -156,11 +156,12 @@ private slots:
         QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Sân vườn"));
         QCOMPARE(view->model()->rowCount(), 3);
         auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"));
-        tabs->setCurrentIndex(1);
+        QVERIFY(brix::testing::clickTab(tabs, 1));
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLookupList")));
         auto* list = w.visible<QListView>(QStringLiteral("unpaidReportLookupList"));
         QCOMPARE(list->model()->rowCount(), 1);
-        QTest::keyClicks(w.visible<QLineEdit>(QStringLiteral("unpaidReportLookupSearch")), QStringLiteral("DH000001"));
+        QVERIFY(brix::testing::clickInto(w.visible<QLineEdit>(QStringLiteral("unpaidReportLookupSearch"))));
+        brix::testing::typeText(QStringLiteral("DH000001"));
         QCOMPARE(list->model()->rowCount(), 0);
     }
 

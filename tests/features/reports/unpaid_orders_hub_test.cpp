@@ -204,20 +204,21 @@ private slots:
         QCOMPARE(stored->count, 1);
 
         auto* tabs = w.visible<QTabBar>(QStringLiteral("unpaidHubTabs"));
-        tabs->setFocus();
-        QTest::keyClick(tabs, Qt::Key_Right);
+        QVERIFY(brix::testing::tabInto(tabs));
+        brix::testing::typeKey(Qt::Key_Right);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubLookupTab")));
         auto* list = w.visible<QListView>(QStringLiteral("unpaidHubLookupList"));
         QCOMPARE(unpaidHubRows(list), QStringList{"65.000"});
         auto* search = w.visible<QLineEdit>(QStringLiteral("unpaidHubLookupSearch"));
-        QTest::keyClicks(search, QStringLiteral("DH000002"));
+        QVERIFY(brix::testing::clickInto(search));
+        brix::testing::typeText(QStringLiteral("DH000002"));
         QCOMPARE(w.text(QStringLiteral("unpaidHubLookupEmpty")), QStringLiteral("Không tìm thấy kết quả"));
 
         // Deleted at last: the ledger forgets it, and a refresh lists what the back office holds.
         PaidOrderLedger(office.container->read(sharedPreferencesProvider))
             .forget(SignedInOwnerBackOffice::kAccountKey, QStringLiteral("2"));
-        tabs->setFocus();
-        QTest::keyClick(tabs, Qt::Key_Left);
+        QVERIFY(brix::testing::tabInto(tabs));
+        brix::testing::typeKey(Qt::Key_Left);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidHubRefreshButton")), Qt::LeftButton);
         QTRY_COMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("2"));

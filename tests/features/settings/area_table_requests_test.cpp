@@ -200,6 +200,13 @@ private slots:
         QTest::addColumn<QString>("expected");  // "-" for no refusal
         QTest::newRow("refused with message") << R"({"success":false,"message":"Khu vực đang có bàn"})"
                                               << "Lỗi: Khu vực đang có bàn";
+        QTest::newRow("refused with a code") << R"({"success":false,"message":"error_area_has_tables"})"
+                                             << "Đã xảy ra lỗi. Vui lòng thử lại.";
+        QTest::newRow("refused with a developer's text")
+            << R"({"success":false,"message":"NullPointerException: area is null"})" << "Đã xảy ra lỗi. Vui lòng thử lại.";
+        QTest::newRow("refused with an error page")
+            << R"({"success":false,"message":"<html><body>Bad Gateway</body></html>"})"
+            << "Đã xảy ra lỗi. Vui lòng thử lại.";
         QTest::newRow("refused without message") << R"({"success":false})" << "Đã xảy ra lỗi. Vui lòng thử lại.";
         QTest::newRow("refused, null message") << R"({"success":false,"message":null})"
                                                << "Đã xảy ra lỗi. Vui lòng thử lại.";

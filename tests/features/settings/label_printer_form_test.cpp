@@ -236,7 +236,8 @@ private slots:
         host.click(QStringLiteral("addLabelPrinterTest"));
         QCOMPARE(host.snackText(), QStringLiteral("Nhập địa chỉ IP hợp lệ để in thử."));
         auto* ip = host.visible<QLineEdit>(QStringLiteral("addLabelPrinterIp"));
-        ip->insert(QStringLiteral("máy 10.0.0.5"));
+        QVERIFY(brix::testing::clickInto(ip));
+        brix::testing::pasteText(QStringLiteral("máy 10.0.0.5"));
         QCOMPARE(ip->text(), QString());
         QVERIFY(brix::testing::clickAndType(ip, QStringLiteral("10.0.0.5")));
         QVERIFY(brix::testing::clickAndType(host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName")), QStringLiteral("Tem mới")));
@@ -276,7 +277,8 @@ private slots:
             for (const QSize size : {QSize(1366, 800), QSize(400, 860)}) {
                 LabelPrinterHost host;
                 host.open(QStringLiteral("/home/settings/print-label/add-printer"), size);
-                host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName"))->insert(QStringLiteral("Máy in tem quầy pha chế"));
+                QVERIFY(brix::testing::clickAndType(host.visible<QLineEdit>(QStringLiteral("addLabelPrinterName")),
+                                                    QStringLiteral("Máy in tem quầy pha chế")));
                 testing::settle();
                 QVERIFY(host.top()->grab().save(QStringLiteral("%1/add_label_%2_%3.png").arg(dir, theme).arg(size.width())));
             }

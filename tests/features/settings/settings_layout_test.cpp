@@ -8,6 +8,7 @@
 #include "typing.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 using namespace brix;
 using brix::testing::SettingsAreaHost;
@@ -43,6 +44,9 @@ class SettingsLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A page left while its providers still load must not use their container after it went.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("assertion failed"))); }
+
     void deviceClassBySize_data()
     {
         QTest::addColumn<QSize>("size");

@@ -2,6 +2,7 @@
 #include "features/settings/presentation/store_data/store_data_controller.h"
 #include "store_settings_test_support.h"
 #include "legibility.h"
+#include "load_failure_cases.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
@@ -111,6 +112,8 @@ private slots:
         QTest::newRow("success false, 2xx") << false;
         QTest::newRow("status 500") << true;
     }
+    // Refused by a status or by "success": false, the check fails the deletion and nothing
+    // is deleted.
     void aRefusedCheckStopsTheDeletion()
     {
         QFETCH(bool, refusedWithStatus);
@@ -120,9 +123,9 @@ private slots:
                                                    : testing::Failure::successFalse(QStringLiteral("Không hợp lệ")));
         auto source = host.office.container->read(storeDataRemoteDataSourceProvider);
         const auto outcome = testing::outcome(source->deleteAllCustomers(QStringLiteral("1"), 1001, 1));
-        QCOMPARE(!outcome.failure, !refusedWithStatus);
-        QCOMPARE(testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all")),
-                 refusedWithStatus ? 0 : 1);
+        QVERIFY(outcome.failure);
+        QCOMPARE(testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all")), 0);
+        QCOMPARE(storeDataAccountCustomers(host), qint64(4));
     }
 };
 
@@ -222,18 +225,26 @@ private slots:
         QCOMPARE(storeDataRows(host, QStringLiteral("storeDataProducts")), QStringList{"Số sản phẩm=10"});
     }
 
+    // A failed deletion is said in the shop's words, never the failure's internals.
+    void aFailedDeletionShowsTheClientFailure_data() { testing::addActionFailureRows(); }
     void aFailedDeletionShowsTheClientFailure()
     {
-        SettingsAreaHost host;
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        SettingsAreaHost host(Json::object(), {testing::shortTimeoutApiClients()});
         host.open(kStoreDataCustomersRoute);
         QVERIFY(storeDataRowsShown(host, QStringLiteral("storeDataCustomers"), 1));
-        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all"),
-                                 testing::Failure::status(500));
+        const testing::LoadFailureCase failing = testing::loadFailureCase(failure);
+        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all"), failing.failure,
+                                 failing.times);
         host.click(QStringLiteral("storeDataCustomersDeleteButton"));
         QVERIFY(testing::storeAnswerDialog(QStringLiteral("storeDataConfirmDialog"), QStringLiteral("ConfirmButton")));
         QVERIFY(testing::storeSettleUntil([&] { return !host.snackText().isEmpty(); }));
-        QVERIFY(host.snackText() != QStringLiteral("Thao tác thành công"));
-        QCOMPARE(storeDataAccountCustomers(host), qint64(4));
+        QCOMPARE(host.snackText(), message);
+        QVERIFY2(testing::developerWordIn(host.snackText()).isEmpty(), qPrintable(host.snackText()));
+        // An answer held back past the time-out comes from a back office that did delete.
+        const bool timedOut = testing::loadFailureCaseName(failure) == QLatin1String("time-out");
+        QCOMPARE(storeDataAccountCustomers(host), qint64(timedOut ? 1 : 4));
     }
 
     void pagesWithoutABackOfficeOperationSayIt_data()

@@ -1,6 +1,7 @@
 #include "features/settings/data/store_data_remote_data_source.h"
 
 #include "core/model/record_json.h"
+#include "core/network/remote_error_mapper.h"
 
 #include <cmath>
 #include <optional>
@@ -23,6 +24,15 @@ std::optional<qint64> storeDataCountValue(const Json& value)
         return ok ? number : 0;
     }
     return std::nullopt;
+}
+
+// A deletion, or the check before one, that the back office refused ("success" other than
+// true) is a failure: never said as done, and never followed by the deletion.
+void requireDeletionAccepted(Json body)
+{
+    HttpResponse reply;
+    reply.data = std::move(body);
+    ensureReplySucceeded(reply);
 }
 
 Json storeDataPaging(int pageSize)
@@ -118,7 +128,7 @@ QCoro::Task<> StoreDataRemoteDataSource::deleteAllProducts(QString accountKey, q
     params["filter"] = Json{{"product_type", {{"equal", "1"}}}};
     params["searchText"] = "";
     auto request = send(accountKey, accountId, storeId, QStringLiteral("/api/product/delete-all"), std::move(params));
-    co_await request;
+    requireDeletionAccepted(co_await request);
 }
 
 QCoro::Task<> StoreDataRemoteDataSource::deleteAllCustomers(QString accountKey, qint64 accountId, qint64 storeId)
@@ -129,12 +139,12 @@ QCoro::Task<> StoreDataRemoteDataSource::deleteAllCustomers(QString accountKey, 
     check["locationId"] = storeId;
     auto checking = send(accountKey, accountId, storeId, QStringLiteral("/api/customer/delete-all-check-valid"),
                          std::move(check));
-    co_await checking;
+    requireDeletionAccepted(co_await checking);
     Json params = Json::object();
     params["filter"] = Json::object();
     params["searchText"] = "";
     auto deleting = send(accountKey, accountId, storeId, QStringLiteral("/api/customer/delete-all"), std::move(params));
-    co_await deleting;
+    requireDeletionAccepted(co_await deleting);
 }
 
 const Provider<std::shared_ptr<StoreDataRemoteDataSource>> storeDataRemoteDataSourceProvider{

@@ -4,6 +4,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"
+#include "core/network/remote_error_mapper.h"
 #include "sales/data/datasources/remote_reply.h"
 #include "platform/network/http_error.h"
 
@@ -36,8 +37,11 @@ QCoro::Task<QList<CustomerDto>> CustomerRemoteDataSource::searchByNameAndPhone(Q
         const HttpResponse reply = co_await request;
         QList<CustomerDto> customers;
         const Json& data = record_json::member(reply.data, "data");
-        if (!data.is_array())
+        if (!data.is_array()) {
+            // A refusal without a list is a failure to say, never "no customer found".
+            ensureReplySucceeded(reply);
             co_return customers;
+        }
         for (const Json& row : data) {
             if (!row.is_object())
                 throw std::invalid_argument("a customer row is not an object");

@@ -59,8 +59,11 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProducts(QString a
         auto request = client->post(QStringLiteral("/api/product/search"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object() || refused(reply.data))
+        // The checkout's search dialog shows what this returns: a refusal is a failure to
+        // say, never "no product found".
+        if (!reply.data.is_object())
             co_return QList<ProductDto>{};
+        ensureReplySucceeded(reply);
         co_return product_rows::parseProductSearchDataField(
             record_json::member(reply.data, "data"), reply.requestOptions.baseUrl);
     } catch (...) {

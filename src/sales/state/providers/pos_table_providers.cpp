@@ -90,6 +90,9 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
 {
     auto areasLoad = ref.watchFuture(posAreasProvider);
     const QList<PosArea> areas = co_await areasLoad;
+    // The container may have gone (or this build been replaced) while the areas came.
+    if (!ref.mounted())
+        co_return {};
     QList<std::pair<PosArea, QList<PosTable>>> tablesByArea;
     if (areas.size() > posAllTablesAreaLimit)
         qDebug().noquote() << "posAllTablesFlatProvider: tables of the first" << posAllTablesAreaLimit << "of"
@@ -97,6 +100,8 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
     for (const PosArea& area : areas.first(std::min(areas.size(), posAllTablesAreaLimit))) {
         auto tablesLoad = ref.readFuture(posTablesProvider(area.areaId));
         QList<PosTable> tables = co_await tablesLoad;
+        if (!ref.mounted())
+            co_return {};
         tablesByArea.append({area, std::move(tables)});
     }
     co_return posFlattenTables(tablesByArea);

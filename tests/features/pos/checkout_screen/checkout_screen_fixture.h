@@ -20,7 +20,8 @@ namespace brix::testing {
 struct CheckoutOffice {
     SignedInBackOffice office;
 
-    explicit CheckoutOffice(bool withStore = true)
+    // `extra` replaces further providers (a client registry with short time-outs).
+    explicit CheckoutOffice(bool withStore = true, std::vector<Override> extra = {}) : office(std::move(extra))
     {
         AppPaths::setOverrideRoot(office.dir.path());
         office.preferences->setBool(QString::fromLatin1(AccountStorage::useOfflineDataKey), false);

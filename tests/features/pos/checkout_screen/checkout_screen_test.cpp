@@ -148,8 +148,8 @@ private slots:
         c.click(QStringLiteral("productSearchButton"));
         auto* search = c.wait<QLineEdit>(QStringLiteral("productSearchDialogField"));
         QVERIFY(search);
-        for (QChar ch : QStringLiteral("cà phê sữa"))
-            search->insert(QString(ch));
+        QVERIFY(testing::clickInto(search));
+        testing::typeText(QStringLiteral("cà phê sữa"));
         auto* list = c.find<QListView>(QStringLiteral("productSearchDialogList"));
         QTRY_VERIFY(list->isVisible() && list->model()->rowCount() == 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());

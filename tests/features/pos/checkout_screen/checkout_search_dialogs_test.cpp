@@ -2,7 +2,9 @@
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/checkout/checkout_search_dialogs.h"
 #include "checkout_screen_fixture.h"
+#include "load_failure_cases.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +33,7 @@ struct OpenSearchDialog {
     std::optional<Product> product;
     std::optional<Customer> customer;
 
-    explicit OpenSearchDialog(const QString& name)
+    explicit OpenSearchDialog(const QString& name, std::vector<Override> extra = {}) : f(true, std::move(extra))
     {
         host.resize(900, 700);
         host.show();
@@ -51,11 +53,11 @@ struct OpenSearchDialog {
         return label && label->isVisible() ? label->text() : QString();
     }
     int rows() { return dialog->list()->isVisible() ? dialog->list()->model()->rowCount() : 0; }
-    // One change of the field per character, as typing gives (key clicks take ASCII only).
+    // Clicks the field and types: one change of the field per character.
     void type(const QString& text)
     {
-        for (QChar ch : text)
-            dialog->field()->insert(QString(ch));
+        QVERIFY(testing::clickInto(dialog->field()));
+        testing::typeText(text);
     }
 };
 
@@ -100,7 +102,7 @@ private slots:
         QTRY_COMPARE(d.searches(path), 3);
         QTRY_VERIFY(d.rows() > 0);
         // Emptying the field empties the list and asks nothing more.
-        d.dialog->field()->clear();
+        QVERIFY(testing::clickAndType(d.dialog->field(), QString()));
         testing::settle();
         QCOMPARE(d.searches(path), 3);
         QCOMPARE(d.rows(), 0);
@@ -123,21 +125,37 @@ private slots:
         QTRY_COMPARE(d.message(), message);
     }
 
-    void aFailureKeepsTheResults_data() { cases(); }
+    // A failed search is said in the shop's words, never the failure's internals, and the
+    // results found before stay.
+    void aFailureKeepsTheResults_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        for (const SearchDialogCase& dialog : {kProducts, kCustomers}) {
+            for (int index = 0; index < testing::kLoadFailureCaseCount; ++index)
+                QTest::newRow(qPrintable(dialog.name + QStringLiteral(": ") + testing::loadFailureCaseName(index)))
+                    << dialog.name << dialog.path << index << testing::actionFailureCaseMessage(index);
+        }
+    }
     void aFailureKeepsTheResults()
     {
         QFETCH(QString, name);
         QFETCH(QString, path);
-        OpenSearchDialog d(name);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        OpenSearchDialog d(name, {testing::shortTimeoutApiClients()});
         d.type(name == kProducts.name ? QStringLiteral("c") : QStringLiteral("0"));
         QTRY_VERIFY(d.rows() > 0);
         const int before = d.rows();
-        d.f.server().fail(QStringLiteral("POST"), path, Failure::status(500, QStringLiteral("Máy chủ bận")));
+        const testing::LoadFailureCase failing = testing::loadFailureCase(failure);
+        d.f.server().fail(QStringLiteral("POST"), path, failing.failure, failing.times);
         d.type(QStringLiteral("x"));
         SnackBar* bar = nullptr;
-        QTRY_VERIFY((bar = d.dialog->findChild<SnackBar*>()) != nullptr);
-        QVERIFY2(bar->text().startsWith(QStringLiteral("Lỗi tìm kiếm: ")), qPrintable(bar->text()));
-        QVERIFY2(bar->text().contains(QStringLiteral("Máy chủ bận")), qPrintable(bar->text()));
+        QTRY_VERIFY_WITH_TIMEOUT((bar = d.dialog->findChild<SnackBar*>()) != nullptr, 10000);
+        QCOMPARE(bar->text(), QStringLiteral("Lỗi tìm kiếm: ") + message);
+        QVERIFY2(testing::developerWordIn(bar->text()).isEmpty(), qPrintable(bar->text()));
         QCOMPARE(d.rows(), before);
     }
 

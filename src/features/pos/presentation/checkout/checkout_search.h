@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/exceptions/app_exception.h"
 #include "platform/async/latest_only.h"
 
 #include <QCoroTask>
@@ -14,13 +13,14 @@ namespace brix {
 
 // The search of the checkout's product and customer dialogs: every change of the text
 // searches at once; an empty text empties the results without a request. The newest search
-// wins; a failure keeps the previous results and is reported as the error's text form.
+// wins; a failure keeps the previous results and is handed on as caught, for the screen to
+// say in the shop's words.
 template <class T>
 class CheckoutSearch {
 public:
     using Fetch = std::function<QCoro::Task<QList<T>>(QString)>;
 
-    CheckoutSearch(Fetch fetch, std::function<void()> changed, std::function<void(QString)> failed)
+    CheckoutSearch(Fetch fetch, std::function<void()> changed, std::function<void(std::exception_ptr)> failed)
         : m_fetch(std::move(fetch)), m_changed(std::move(changed)), m_failed(std::move(failed))
     {
     }
@@ -51,7 +51,7 @@ public:
                 co_return;
             m_searching = false;
             m_changed();
-            m_failed(exceptionText(std::current_exception()));
+            m_failed(std::current_exception());
             co_return;
         }
         if (!ticket.isCurrent())
@@ -64,7 +64,7 @@ public:
 private:
     Fetch m_fetch;
     std::function<void()> m_changed;
-    std::function<void(QString)> m_failed;
+    std::function<void(std::exception_ptr)> m_failed;
     QString m_text;
     QList<T> m_results;
     bool m_searching = false;

@@ -7,6 +7,7 @@
 #include "features/pos/presentation/checkout/checkout_icons.h"
 #include "features/pos/presentation/checkout/checkout_style.h"
 #include "features/pos/presentation/checkout/checkout_texts.h"
+#include "features/pos/presentation/pos_failure_words.h"
 #include "sales/providers/repository_providers.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
@@ -253,9 +254,10 @@ void CheckoutSearchDialogBase::showState(bool searching, const QString& text, QL
     }
 }
 
-void CheckoutSearchDialogBase::showFailure(const QString& errorText)
+void CheckoutSearchDialogBase::showFailure(const std::exception_ptr& error)
 {
-    SnackBar::show(this, texts::tr(texts::searchFailed) + errorText, checkoutColors().error, checkoutColors().onError);
+    SnackBar::show(this, posFailureSentence(texts::tr(texts::searchFailed), error, objectName()),
+                   checkoutColors().error, checkoutColors().onError);
 }
 
 bool CheckoutSearchDialogBase::eventFilter(QObject* watched, QEvent* event)
@@ -298,7 +300,7 @@ ProductSearchDialog::ProductSearchDialog(ProviderContainer& container, QString a
                 rows.append(checkoutProductRow(product));
             showState(m_search->isSearching(), m_search->text(), std::move(rows));
         },
-        [this](const QString& error) { showFailure(error); });
+        [this](const std::exception_ptr& error) { showFailure(error); });
     searchFor(QString());
 }
 
@@ -347,7 +349,7 @@ CustomerSearchDialog::CustomerSearchDialog(ProviderContainer& container, QString
                 rows.append(checkoutCustomerRow(customer));
             showState(m_search->isSearching(), m_search->text(), std::move(rows));
         },
-        [this](const QString& error) { showFailure(error); });
+        [this](const std::exception_ptr& error) { showFailure(error); });
     searchFor(QString());
 }
 

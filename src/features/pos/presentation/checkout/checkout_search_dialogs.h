@@ -84,7 +84,7 @@ protected:
 
     // Shows the search's state.
     void showState(bool searching, const QString& text, QList<CheckoutSearchRow> rows);
-    void showFailure(const QString& errorText);
+    void showFailure(const std::exception_ptr& error);
     virtual void searchFor(const QString& text) = 0;
     virtual void choose(int row) = 0;
 

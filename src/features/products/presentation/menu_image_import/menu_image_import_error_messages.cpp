@@ -129,12 +129,17 @@ QString MenuImageImportErrorMessages::humanize(const AppLocalizations& l10n, con
             return *known;
         if (kind != LoadFailureKind::refused && kind != LoadFailureKind::unreadable)
             return loadFailureMessage(kind, l10n);
-        return looksUserReadable(e.message()) ? e.message() : l10n(kGenericMenuError);
+        // Only the back office's words for people: a server failure's or a reader's own
+        // text is no reason.
+        const bool reason = backOfficeReason(failure).has_value();
+        return reason && looksUserReadable(e.message()) ? e.message() : l10n(kGenericMenuError);
     } catch (const HttpError&) {
         return loadFailureMessage(kind, l10n);
     } catch (...) {
-        return humanize(l10n, exceptionText(failure));
     }
+    // Anything else says only a known code it carries; its own text is for the log.
+    const std::optional<QString> code = extractApiErrorCode(exceptionText(failure));
+    return code ? messageForCode(l10n, *code).value_or(l10n(kGenericMenuError)) : l10n(kGenericMenuError);
 }
 
 QString MenuImageImportErrorMessages::humanize(const AppLocalizations& l10n, const QString& failureText)

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <stdexcept>
 
 namespace brix {
 
@@ -28,6 +29,16 @@ std::optional<StoreDataScope> storeDataScope(ProviderContainer& container)
         return std::nullopt;
     return StoreDataScope{session->config.id, *session->config.accountId, *session->config.locationId};
 }
+
+// A step the page refuses itself, worded for the shop; nothing from below is said as it came.
+class StoreDataNotice : public std::runtime_error {
+public:
+    explicit StoreDataNotice(QString text) : std::runtime_error(text.toStdString()), m_text(std::move(text)) {}
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
 
 }  // namespace
 
@@ -66,8 +77,8 @@ QString storeDataFailureText(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const StateError& state) {
-        return state.message();
+    } catch (const StoreDataNotice& notice) {
+        return notice.text();
     } catch (...) {
         return describeActionFailure(std::current_exception(), QStringLiteral("StoreDataActionController"));
     }
@@ -114,12 +125,12 @@ QCoro::Task<> StoreDataActionController::runAction()
     m_running = true;
     try {
         if (m_action == StoreDataAction::deleteTransactions)
-            throw StateError(t(store_data_texts::noTransactionsApi));
+            throw StoreDataNotice(t(store_data_texts::noTransactionsApi));
         if (m_action == StoreDataAction::deleteWholeStore)
-            throw StateError(t(store_data_texts::noWholeStoreApi));
+            throw StoreDataNotice(t(store_data_texts::noWholeStoreApi));
         const std::optional<StoreDataScope> scope = storeDataScope(m_container);
         if (!scope)
-            throw StateError(t(store_data_texts::missingSession));
+            throw StoreDataNotice(t(store_data_texts::missingSession));
         const bool products = m_action == StoreDataAction::deleteProducts;
         auto asking = m_view.confirmDeletion(
             t(products ? store_data_texts::deleteProducts : store_data_texts::deleteCustomers),

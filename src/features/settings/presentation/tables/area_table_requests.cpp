@@ -93,7 +93,14 @@ std::optional<QString> areaTableRefusalText(const Json& body)
     const Json& message = record_json::member(body, "message");
     if (message.is_null())
         return t(floorTexts::genericError);
-    return t(floorTexts::error) + QStringLiteral(": ") + record_json::valueText(message);
+    // Only words meant for people: a code or a developer's text says the generic error.
+    const std::optional<QString> reason =
+        backOfficeReason(std::make_exception_ptr(ServerException(record_json::valueText(message))));
+    if (!reason) {
+        qDebug().noquote() << "AreaTables: refused with" << record_json::valueText(message).left(300);
+        return t(floorTexts::genericError);
+    }
+    return t(floorTexts::error) + QStringLiteral(": ") + *reason;
 }
 
 QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrite write, AreaTableWriteHooks hooks)

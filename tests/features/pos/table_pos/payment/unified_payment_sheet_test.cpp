@@ -169,11 +169,12 @@ private slots:
     {
         open(100000);
         auto* field = find<QLineEdit>("paymentCashField");
-        field->selectAll();
-        field->insert(QStringLiteral("1.000.000"));  // a paste
+        QVERIFY(brix::testing::clickInto(field));
+        brix::testing::typeKey(Qt::Key_A, Qt::ControlModifier);
+        brix::testing::pasteText(QStringLiteral("1.000.000"));
         QCOMPARE(field->text(), QStringLiteral("1.000.000"));
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
+        brix::testing::typeKey(Qt::Key_A, Qt::ControlModifier);
+        brix::testing::typeKey(Qt::Key_Backspace);
         QCOMPARE(field->text(), QString());
         QCOMPARE(text("paymentCashStatusLabel"), QStringLiteral("Số tiền còn thiếu"));
         QCOMPARE(text("paymentCashStatusValue"), QStringLiteral("100.000đ"));
