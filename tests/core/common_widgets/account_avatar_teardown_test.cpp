@@ -5,9 +5,9 @@
 
 #include "backoffice/fake_back_office.h"
 #include "common_widgets/account_avatar.h"
+#include "small_picture.h"
 #include "test_registry.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -41,17 +41,6 @@ void reportAvatarTeardown()
     std::fflush(stdout);
 }
 
-QByteArray avatarPng()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 }  // namespace
 
 // Started by AccountAvatarTeardownTest only: loads a picture as the mode says and leaves
@@ -69,7 +58,7 @@ private slots:
         QVERIFY(office->listen() != 0);
         office->route(QStringLiteral("GET"), QStringLiteral("/avatar.png"),
                       [](const brix::testing::RecordedRequest&, brix::testing::FakeDataStore&) {
-                          return FakeReply::raw(avatarPng(), "image/png");
+                          return FakeReply::raw(brix::testing::smallPngPicture(), "image/png");
                       }, FakeBackOffice::Auth::None);
         QObject::connect(AccountAvatar::pictureNetwork(), &QObject::destroyed, [] {
             g_avatarWitness.destroyed = true;

@@ -7,6 +7,7 @@
 #include "features/products/presentation/product_forms/product_form_ports.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "signed_in_back_office.h"
+#include "small_picture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -47,13 +48,7 @@ public:
 // A small PNG picture.
 inline QByteArray productFormPicture()
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return smallPngPicture();
 }
 
 }  // namespace brix::testing
