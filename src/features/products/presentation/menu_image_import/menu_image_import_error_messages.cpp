@@ -5,6 +5,7 @@
 
 #include "core/exceptions/app_exception.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 namespace brix {
@@ -119,6 +120,7 @@ QString MenuImageImportErrorMessages::humanize(const AppLocalizations& l10n, con
 {
     if (!failure)
         return l10n(kGenericMenuError);
+    qDebug().noquote() << "MenuImageImportErrorMessages: failed:" << exceptionText(failure).left(500);
     // No connection, a time-out, an ended session or an unreadable answer say their kind,
     // never the transport's own (English) words.
     const LoadFailureKind kind = loadFailureKind(failure);
