@@ -78,6 +78,15 @@ bool posProductMatchesSearch(const PosProduct& product, const QString& text)
     return foldContains(product.productName, query) || foldContains(product.productCode, query);
 }
 
+void retryPosFavouriteMenu(ProviderContainer& container, const QString& favouriteId)
+{
+    const bool menuFailed = container.read(posProductsProvider).hasError();
+    if (menuFailed)
+        container.invalidate(posProductsProvider);
+    if (!menuFailed || container.read(posFavouriteItemsProvider(favouriteId)).hasError())
+        container.invalidate(posFavouriteItemsProvider(favouriteId));
+}
+
 QList<PosProduct> posProductsFromFavouriteItems(const QList<PosFavouriteItem>& items, const PosProductsById& products)
 {
     QList<PosProduct> out;
