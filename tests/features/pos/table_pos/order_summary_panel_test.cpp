@@ -225,6 +225,7 @@ private slots:
         QCOMPARE(text("orderSummaryVatFailureTitle"),
                  QStringLiteral("Không tải được thuế VAT bán hàng; đang tính theo mức đã lưu."));
         QCOMPARE(text("orderSummaryVatFailureMessage"), message);
+        brix::testing::saveTablePosGrab(window->grab(), QStringLiteral("panel-vat-failure-%1").arg(failure));
 
         office.server->clearFailures();
         const int asked = vatRequests();
