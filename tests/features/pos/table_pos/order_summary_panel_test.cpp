@@ -223,7 +223,7 @@ private slots:
         }
         QVERIFY(strip->isVisible());
         QCOMPARE(text("orderSummaryVatFailureTitle"),
-                 QStringLiteral("Không tải được thuế VAT bán hàng; đang tính theo mức đã lưu."));
+                 QStringLiteral("Không tải được thuế VAT, đang dùng mức đã lưu."));
         QCOMPARE(text("orderSummaryVatFailureMessage"), message);
         brix::testing::saveTablePosGrab(window->grab(), QStringLiteral("panel-vat-failure-%1").arg(failure));
 

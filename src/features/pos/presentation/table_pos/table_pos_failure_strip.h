@@ -30,8 +30,8 @@ inline constexpr TextPair kTablePosDiscountsFailedTitle{"Không tải được d
 inline constexpr TextPair kTablePosProductsFailedTitle{"Không tải được danh sách sản phẩm", "Could not load the products"};
 
 // Over the order's totals when the store's sell VAT percent could not be refreshed.
-inline constexpr TextPair kOrderSummaryVatFailedTitle{"Không tải được thuế VAT bán hàng; đang tính theo mức đã lưu.",
-                                                      "Could not load the sales VAT; the saved rate is used."};
+inline constexpr TextPair kOrderSummaryVatFailedTitle{"Không tải được thuế VAT, đang dùng mức đã lưu.",
+                                                      "Could not load the VAT rate; the saved one is used."};
 
 class TablePosFailureStrip : public QFrame {
     Q_OBJECT
