@@ -1,5 +1,7 @@
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/offline/text_folding.h"
 #include "core/utils/number_formatter.h"
 #include "localization/app_localizations.h"
@@ -284,9 +286,18 @@ QCoro::Task<> TablePosProductSearch::handleSearchSubmit(QString text)
     }
     if (!candidates.isEmpty())
         co_return;
-    // A search that failed found nothing because nothing was asked: say it failed.
-    const std::optional<QString> failure = paging->state().error;
-    if (failure && !favouriteId) {
+    // A search that failed found nothing because nothing was asked: say it failed. On a
+    // favourite menu, the menu's items or the whole menu it is built from.
+    std::optional<QString> failure = favouriteId ? std::nullopt : paging->state().error;
+    if (favouriteId) {
+        const AsyncValue<QList<PosFavouriteItem>> items = m_container.read(posFavouriteItemsProvider(*favouriteId));
+        const std::exception_ptr menuError = !items.hasValue() && items.hasError() ? items.error()
+                                           : !wholeMenu.hasValue() && wholeMenu.hasError() ? wholeMenu.error()
+                                                                                           : std::exception_ptr();
+        if (menuError)
+            failure = describeLoadFailure(menuError, QStringLiteral("TablePosProductSearch")).message;
+    }
+    if (failure) {
         if (m_ports.warn)
             m_ports.warn(AppLocalizations::of()(kProductSearchFailedText) + QLatin1Char('\n') + *failure);
         co_return;
