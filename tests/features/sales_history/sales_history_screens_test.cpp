@@ -500,7 +500,8 @@ private slots:
         InvoiceDetailScreen* detail = w.window.findChild<InvoiceDetailScreen*>();
         QVERIFY(detail);
         QVERIFY(!w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint")));
-        QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailReceipt")));
+        // The second answer is held back 8 s; a loaded machine may take longer to show it.
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("invoiceDetailReceipt")), 30000);
         const QString number = w.visible<QLabel>(QStringLiteral("invoiceDetailInfoNumber"))->text();
         QVERIFY2(number.contains(secondCode) && !number.contains(firstCode), qPrintable(number));
         QVERIFY(w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint"))->isEnabled());
