@@ -1,5 +1,6 @@
 // The revenue reports: every figure worked out from the caller's invoices of the store
-// within the body's "params"."filter"."invoice_date" range, cancelled invoices left out.
+// within the body's "params"."filter"."invoice_date" range, cancelled invoices left out;
+// the rows paged by "params"."paging" when it is sent.
 
 #include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
@@ -95,6 +96,26 @@ std::optional<std::vector<Json>> reportRouteInvoices(const RecordedRequest& requ
     return invoices;
 }
 
+// "params"."paging" cuts the rows to one page; the totals, counts and charts stay those of
+// the whole range, as every page of the back office carries them. No paging: every row.
+void pageReportRows(Json& reply, const Json& paging)
+{
+    Json& rows = reply["data"];
+    if (!paging.is_object() || !rows.is_array())
+        return;
+    const qint64 size = qint64(reportRouteNumber(paging.value("pageSize", Json())));
+    const qint64 number = std::max<qint64>(1, qint64(reportRouteNumber(paging.value("pageNumber", Json()))));
+    if (size <= 0)
+        return;
+    const qint64 total = qint64(rows.size());
+    const qint64 begin = std::min(total, (number - 1) * size);
+    const qint64 end = std::min(total, begin + size);
+    Json page = Json::array();
+    for (qint64 i = begin; i < end; ++i)
+        page.push_back(std::move(rows[size_t(i)]));
+    rows = std::move(page);
+}
+
 using ReportBuilder = std::function<Json(const std::vector<Json>&)>;
 
 FakeBackOffice::Handler reportRoute(ReportBuilder build)
@@ -104,6 +125,7 @@ FakeBackOffice::Handler reportRoute(ReportBuilder build)
         if (!invoices)
             return FakeReply::error(403, QStringLiteral("Location not permitted"));
         Json reply = build(*invoices);
+        pageReportRows(reply, request.jsonBody().value("params", Json::object()).value("paging", Json()));
         reply["success"] = true;
         reply["message"] = "Success";
         return FakeReply::json(reply);

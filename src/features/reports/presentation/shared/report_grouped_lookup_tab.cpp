@@ -2,7 +2,6 @@
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/load_failure_view.h"
-#include "common_widgets/progress_ring.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
 #include "core/theme/active_theme.h"
@@ -406,12 +405,7 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer& container, Rou
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);
 
-    m_loading = new QWidget;
-    m_loading->setObjectName(QStringLiteral("reportLookupLoading"));
-    auto* loadingColumn = new QVBoxLayout(m_loading);
-    auto* ring = new ProgressRing(32, 3);
-    ring->setColor(AppThemeData::current().colors().primary);
-    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
+    m_loading = new ReportLoadingView(QStringLiteral("reportLookupLoading"), 32);
     m_error = new LoadFailureView(QStringLiteral("reportLookupError"));
     connect(m_error, &LoadFailureView::retryRequested, this,
             [this] { m_container.invalidate(reportLookupProvider(request())); });
@@ -517,13 +511,16 @@ void ReportGroupedLookupTab::setFilterId(const QString& id)
 
 void ReportGroupedLookupTab::render()
 {
-    const AsyncValue<ReportLookupResult> value = m_consumer.watch(reportLookupProvider(request()));
+    const ReportLookupRequest lookup = request();
+    const AsyncValue<ReportLookupResult> value = m_consumer.watch(reportLookupProvider(lookup));
     if (value.isLoading()) {
+        m_loading->setProgress(m_consumer.watch(reportPagesProgressProvider(reportPagesKey(lookup))));
         m_states->setCurrentWidget(m_loading);
         return;
     }
     if (value.hasError()) {
-        m_error->setFailure(value.error(), QStringLiteral("ReportGroupedLookupTab"), QStringLiteral("Không tải được dữ liệu tra cứu"));
+        showReportLoadFailure(m_error, value.error(), QStringLiteral("ReportGroupedLookupTab"),
+                              QStringLiteral("Không tải được dữ liệu tra cứu"));
         m_states->setCurrentWidget(m_error);
         return;
     }
