@@ -15,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QDebug>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -138,6 +139,8 @@ QString reportLookupTimeLabel(const Json& value)
 QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
 {
     QList<ReportLookupDateGroup> groups;
+    // A year of invoices falls into a few hundred days: each day found by its key.
+    QHash<QString, qsizetype> groupOfKey;
     for (const Json& row : rows) {
         const Json& date = lookupField(row, "invoice_date");
         QString key = report_json::text(date);
@@ -145,12 +148,12 @@ QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
             key = QStringLiteral("unknown");
         else if (key.size() >= 10)
             key = key.left(10);
-        auto it = std::find_if(groups.begin(), groups.end(), [&key](const ReportLookupDateGroup& g) { return g.dateKey == key; });
-        if (it == groups.end()) {
+        auto found = groupOfKey.constFind(key);
+        if (found == groupOfKey.constEnd()) {
+            found = groupOfKey.insert(key, groups.size());
             groups.append({key, reportLookupDateGroupLabel(date), {}});
-            it = groups.end() - 1;
         }
-        it->rows.append(row);
+        groups[*found].rows.append(row);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const ReportLookupDateGroup& a, const ReportLookupDateGroup& b) {
         const bool aUnknown = a.dateKey == QStringLiteral("unknown");
