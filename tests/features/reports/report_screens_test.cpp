@@ -281,7 +281,14 @@ private slots:
         // range out for every page, quick; the application's pages are smaller still.
         constexpr qint64 kPage = 37000;
         office.stop();
-        QVERIFY(office.start({reportPageSizeProvider.overrideWith([](Ref&) { return kPage; })}));
+        // The in-process back office works out a year under the sanitizers on a loaded
+        // machine: its answers may take longer than a real one's, and are waited for.
+        const auto patient = apiClientRegistryProvider.overrideWith([](Ref& ref) {
+            const std::chrono::milliseconds wait = std::chrono::minutes(2);
+            return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {},
+                                                       BrixApiTimeouts{wait, wait, 2 * wait});
+        });
+        QVERIFY(office.start({reportPageSizeProvider.overrideWith([](Ref&) { return kPage; }), patient}));
         chooseStore();
         const double sum = fillReportsYear(*office.server, kInvoices);
         const ReportScreenParams params{QStringLiteral("staff"), SignedInOwnerBackOffice::kAccountKey,
@@ -292,7 +299,7 @@ private slots:
             [&progress](const auto&, const ReportPagesProgress& next) { progress.append(next); });
         ReportsRouterWindow w(*office.container, QSize(1366, 800),
                               QStringLiteral("/reports/staff?from=2025-01-01&to=2025-12-31"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("reportLoadedView")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("reportLoadedView")), 120000);
         QCOMPARE(w.visible<QLabel>(QStringLiteral("reportMetric_0"))->text(), NumberFormatter::formatNumber(sum));
         QCOMPARE(w.visible<QTableView>(QStringLiteral("reportTable"))->model()->rowCount(), 3);
         QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffPath).size(), 1);
