@@ -354,6 +354,10 @@ private slots:
         QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupErrorMessage"))->text(),
                  QStringLiteral("Khoảng ngày này có hơn 150.000 dòng dữ liệu, nhiều hơn mức có thể hiện cùng lúc. "
                                 "Vui lòng chọn khoảng ngày ngắn hơn."));
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/reports");
+        QDir().mkpath(dir);
+        QVERIFY(w.window.grab().save(dir + QStringLiteral("/light_1366_staff_range_too_large.png")));
+        QCOMPARE(brix::testing::illegibleTexts(&w.window), QStringList());
         // Refused at the first page past the bound, no further page asked for.
         QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffLookupPath).size(), 4);
     }
