@@ -48,6 +48,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTimer>
@@ -111,20 +112,41 @@ public:
     StallWatch()
     {
         m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 gap = m_clock.restart();
+            if (gap > m_longest) {
+                m_longest = gap;
+                m_longestEnd = m_since.elapsed();
+            }
+        });
     }
     void start()
     {
+        m_since.start();
         m_clock.start();
         m_timer.start();
     }
     qint64 longestGapMs() const { return m_longest; }
+    // When the longest gap began, from the start.
+    qint64 longestGapStartMs() const { return m_longestEnd - m_longest; }
+    qint64 sinceStartMs() const { return m_since.elapsed(); }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    QElapsedTimer m_since;
     qint64 m_longest = 0;
+    qint64 m_longestEnd = 0;
 };
+
+// When the rows reached the screen's model, from the start (-1: not told).
+qint64 g_rowsInMs = -1;
+StallWatch* g_watch = nullptr;
+
+void rowsArrived()
+{
+    g_rowsInMs = g_watch ? g_watch->sinceStartMs() : -1;
+}
 
 // Runs the loop until `done` holds (checked every 20 ms) or `limitMs` passed.
 void runUntil(const std::function<bool()>& done, int limitMs = 120000)
@@ -303,7 +325,8 @@ void fetchPlainly(Screen screen, PlainFetch& fetch, QStringList& names)
 }
 
 // ---------------------------------------------------------------------------------------
-// One case in its own process: prints "<stall ms> <peak kB> <ms until laid out> <rows> <bytes>".
+// One case in its own process: prints "<stall ms> <peak kB> <ms until laid out> <rows>
+// <bytes> <ms when the longest stall began> <ms when the rows reached the model>".
 
 int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString& token)
 {
@@ -338,6 +361,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
         start = [model, plain, screen = kase.screen] {
             QStringList names;
             fetchPlainly(screen, *plain, names);
+            rowsArrived();
             model->setStringList(names);
         };
     } else if (kase.screen == Screen::products) {
@@ -353,6 +377,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
                              QPointer<ProductListModel> model) -> QCoro::Task<> {
                 auto searching = source->searchProductsCatalog(key, kAccountId, kLocationId, QString());
                 const QList<ProductDto> products = co_await searching;
+                rowsArrived();
                 if (model)
                     model->setProducts(products);
             }(container->read(productRemoteDataSourceProvider), accountKey, model));
@@ -369,6 +394,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
             async::detach([](ProviderContainer* container, QPointer<CustomerDirectoryModel> model) -> QCoro::Task<> {
                 auto loading = container->readFuture(customerDirectorySearchProvider(QString()));
                 const QList<CustomerDirectoryRow> rows = co_await loading;
+                rowsArrived();
                 if (model)
                     model->setRows(rows, std::nullopt);
             }(container, model));
@@ -385,6 +411,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
                              QPointer<sales_history::InvoiceLookupTab> lookup) -> QCoro::Task<> {
                 auto searching = source->searchInvoices(key, kLocationId, yearStart(), yearEnd(), std::nullopt);
                 QList<sales_history::InvoiceDto> found = co_await searching;
+                rowsArrived();
                 // As the repository and the screen do.
                 auto building = async::runOffTheLoop([found = std::move(found)] {
                     QList<sales_history::Invoice> invoices;
@@ -424,6 +451,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
     QCoreApplication::processEvents();
 
     StallWatch watch;
+    g_watch = &watch;
     watch.start();
     QElapsedTimer clock;
     clock.start();
@@ -432,10 +460,13 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
     window.repaint();
     const qint64 laidOutMs = clock.elapsed();
     const QListView* shown = list ? list() : nullptr;
-    const int rows = shown && shown->model() ? shown->model()->rowCount() : 0;
-    std::printf("%lld %lld %lld %d %lld\n", static_cast<long long>(watch.longestGapMs()),
-                static_cast<long long>(peakKb()), static_cast<long long>(laidOutMs), rows,
-                static_cast<long long>(plain->bytes()));
+    const qsizetype rows = shown && shown->model()
+                               ? shown->model()->rowCount()
+                               : window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^storeTile_\\d+$"))).size();
+    std::printf("%lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(watch.longestGapMs()),
+                static_cast<long long>(peakKb()), static_cast<long long>(laidOutMs), static_cast<long long>(rows),
+                static_cast<long long>(plain->bytes()), static_cast<long long>(watch.longestGapStartMs()),
+                static_cast<long long>(g_rowsInMs));
     std::fflush(stdout);
     std::_Exit(0);  // the process's memory goes with it; tearing down would only take time
 }
@@ -547,7 +578,7 @@ int prepare(FakeBackOffice& office, const Case& kase, int rows)
 }
 
 struct Result {
-    long long stall = 0, peakKb = 0, laidOutMs = 0, rows = 0, bytes = 0;
+    long long stall = 0, peakKb = 0, laidOutMs = 0, rows = 0, bytes = 0, stallAtMs = 0, rowsInMs = -1;
 };
 
 Result runChild(FakeBackOffice& office, const Case& kase, bool floor)
@@ -564,8 +595,8 @@ Result runChild(FakeBackOffice& office, const Case& kase, bool floor)
     loop.exec();  // the back office answers meanwhile
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
     Result r;
-    long long* fields[] = {&r.stall, &r.peakKb, &r.laidOutMs, &r.rows, &r.bytes};
-    for (int i = 0; i < 5 && i < parts.size(); ++i)
+    long long* fields[] = {&r.stall, &r.peakKb, &r.laidOutMs, &r.rows, &r.bytes, &r.stallAtMs, &r.rowsInMs};
+    for (int i = 0; i < 7 && i < parts.size(); ++i)
         *fields[i] = parts.at(i).toLongLong();
     return r;
 }
@@ -597,8 +628,8 @@ int main(int argc, char** argv)
     std::printf("%d rows per reply where they fit the client's %lld MB limit; stall = longest gap of a 5 ms "
                 "timer; peak = VmHWM of the case's process\n\n",
                 rows, static_cast<long long>(ApiConstants::maxResponseBytes / 1048576));
-    std::printf("%-28s %-6s %8s %9s %9s %12s %9s %9s\n", "case", "", "rows", "reply MB", "stall ms", "laid out ms",
-                "peak MB", "vs floor");
+    std::printf("%-28s %-6s %8s %9s %9s %9s %9s %12s %9s %9s\n", "case", "", "rows", "reply MB", "stall ms",
+                "stall at", "rows in", "laid out ms", "peak MB", "vs floor");
     for (const Case& kase : kCases) {
         if (!only.isEmpty() && !only.contains(QLatin1String(kase.name)))
             continue;
@@ -609,9 +640,9 @@ int main(int argc, char** argv)
         const Result floor = runChild(office, kase, true);
         for (const Result* r : {&brix, &floor}) {
             const bool isFloor = r == &floor;
-            std::printf("%-28s %-6s %8lld %9.1f %9lld %12lld %9.0f", isFloor ? "" : kase.label,
-                        isFloor ? "floor" : "brix", r->rows, floor.bytes / 1048576.0, r->stall, r->laidOutMs,
-                        r->peakKb / 1024.0);
+            std::printf("%-28s %-6s %8lld %9.1f %9lld %9lld %9lld %12lld %9.0f", isFloor ? "" : kase.label,
+                        isFloor ? "floor" : "brix", r->rows, floor.bytes / 1048576.0, r->stall, r->stallAtMs,
+                        r->rowsInMs, r->laidOutMs, r->peakKb / 1024.0);
             if (!isFloor && floor.peakKb > 0)
                 std::printf(" %8.2fx", double(brix.peakKb) / double(floor.peakKb));
             std::printf("\n");
