@@ -180,6 +180,9 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
                     total = count.get<qint64>();
                 if (total > kMaxSearchInvoices)
                     throw InvoiceRangeTooLargeException(total);
+                // Room for all at once: growing copies every invoice held so far, on the loop.
+                if (total > 0)
+                    invoices.reserve(qsizetype(total));
             }
             // A range of a busy store holds tens of thousands of invoices: built off the loop.
             const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
