@@ -633,7 +633,7 @@ int main(int argc, char** argv)
     for (const Case& kase : kCases) {
         if (!only.isEmpty() && !only.contains(QLatin1String(kase.name)))
             continue;
-        const int grown = prepare(office, kase, rows);
+        prepare(office, kase, rows);
         const Result brix = runChild(office, kase, false);
         if (kase.screen == Screen::tables && !kase.longTexts)
             prepare(office, kase, rows);  // the one grown reply again, for the floor
@@ -648,7 +648,6 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
         std::fflush(stdout);
-        (void)grown;
     }
     std::printf("\ngoals: stall at most 50 ms; peak memory at most 1.5x the floor\n");
     return 0;
