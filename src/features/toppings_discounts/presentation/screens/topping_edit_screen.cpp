@@ -1,6 +1,7 @@
 #include "features/toppings_discounts/presentation/screens/topping_edit_screen.h"
 
 #include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "core/theme/active_theme.h"
@@ -54,9 +55,11 @@ ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, Router* route
     m_errorText->setObjectName(QStringLiteral("toppingEditErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
+    m_failure = new LoadFailureView(QStringLiteral("toppingEditFailure"), errorPage);
     errorColumn->addWidget(m_errorHeader);
     errorColumn->addStretch(1);
     errorColumn->addWidget(m_errorText);
+    errorColumn->addWidget(m_failure);
     errorColumn->addStretch(2);
     m_pages->addWidget(errorPage);
 
@@ -96,6 +99,8 @@ ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, Router* route
     outer->addWidget(new ProductsPageFrame(m_pages, this));
 
     connect(m_errorHeader, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
+    connect(m_failure, &LoadFailureView::retryRequested, this,
+            [this] { async::detach(m_controller->load(), QStringLiteral("topping editor: retry")); });
     connect(m_header, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
     connect(m_header, &CatalogueFormHeader::actionClicked, this, [this] {
         dismissProductsKeyboard();
@@ -155,9 +160,14 @@ void ToppingEditScreen::render()
         return;
     }
     if (m_controller->failure() != ToppingEditController::Failure::none) {
-        m_errorText->setText(m_controller->failure() == ToppingEditController::Failure::session
-                                 ? t(texts::signInAndPickStore)
-                                 : m_controller->errorText());
+        const bool session = m_controller->failure() == ToppingEditController::Failure::session;
+        m_errorText->setVisible(session);
+        m_errorText->setText(t(texts::signInAndPickStore));
+        m_failure->setVisible(!session);
+        // The controller logged the failure; each render only says its kind.
+        const LoadFailureKind kind = loadFailureKind(m_controller->loadError());
+        if (!session)
+            m_failure->setFailure(LoadFailure{kind, loadFailureMessage(kind, t)}, t(m_controller->loadFailedTitle()));
         m_pages->setCurrentIndex(1);
         return;
     }
