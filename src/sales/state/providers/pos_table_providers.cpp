@@ -97,6 +97,7 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
     if (!ref.mounted())
         co_return {};
     QList<std::pair<PosArea, QList<PosTable>>> tablesByArea;
+    qsizetype count = 0;
     if (areas.size() > posAllTablesAreaLimit)
         qDebug().noquote() << "posAllTablesFlatProvider: tables of the first" << posAllTablesAreaLimit << "of"
                            << areas.size() << "areas";
@@ -105,9 +106,15 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
         QList<PosTable> tables = co_await tablesLoad;
         if (!ref.mounted())
             co_return {};
+        count += tables.size();
         tablesByArea.append({area, std::move(tables)});
     }
-    co_return posFlattenTables(tablesByArea);
+    // A floor of tens of thousands of tables: flattened and sorted off the loop.
+    auto flattening = async::runOffTheLoopIf(count >= 2000, [tablesByArea = std::move(tablesByArea)] {
+        return posFlattenTables(tablesByArea);
+    });
+    QList<PosTableWithArea> flat = co_await flattening;
+    co_return flat;
 }
 
 QCoro::Task<QSet<QString>> loadPendingTables(Ref& ref)
@@ -160,6 +167,10 @@ QSet<QString> posPendingTableIds(const QList<Json>& orders)
 QList<PosTableWithArea> posFlattenTables(const QList<std::pair<PosArea, QList<PosTable>>>& areas)
 {
     QList<PosTableWithArea> flat;
+    qsizetype count = 0;
+    for (const auto& pair : areas)
+        count += pair.second.size();
+    flat.reserve(count);
     for (const auto& [area, tables] : areas) {
         for (const PosTable& table : tables)
             flat.append(PosTableWithArea{table, area.areaId, area.areaName, area.position, table.position});

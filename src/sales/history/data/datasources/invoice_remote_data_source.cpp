@@ -176,8 +176,14 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
             }
             if (pager.page() == 1) {
                 const Json& count = member(checked, "count");
-                if (count.is_number_integer() || count.is_number_unsigned())
-                    pager.setTotal(count.get<qint64>());
+                if (count.is_number_integer() || count.is_number_unsigned()) {
+                    const qint64 total = count.get<qint64>();
+                    pager.setTotal(total);
+                    // Room for all at once (a count past the bound was refused just now):
+                    // growing copies every invoice held so far, on the loop.
+                    if (total > 0)
+                        invoices.reserve(qsizetype(total));
+                }
             }
             // A range of a busy store holds tens of thousands of invoices: built off the loop.
             const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
