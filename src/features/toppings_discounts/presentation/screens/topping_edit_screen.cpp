@@ -1,6 +1,7 @@
 #include "features/toppings_discounts/presentation/screens/topping_edit_screen.h"
 
 #include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "core/theme/active_theme.h"
@@ -50,13 +51,10 @@ ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, Router* route
     m_errorHeader = new CatalogueFormHeader(QStringLiteral("toppingEditError"), CatalogueFormHeader::Leading::back,
                                             CatalogueFormHeader::Action::text, errorPage);
     m_errorHeader->actionButton()->hide();
-    m_errorText = new QLabel(errorPage);
-    m_errorText->setObjectName(QStringLiteral("toppingEditErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
+    m_failure = new LoadFailureView(QStringLiteral("toppingEditFailure"), errorPage);
     errorColumn->addWidget(m_errorHeader);
     errorColumn->addStretch(1);
-    errorColumn->addWidget(m_errorText);
+    errorColumn->addWidget(m_failure);
     errorColumn->addStretch(2);
     m_pages->addWidget(errorPage);
 
@@ -96,6 +94,8 @@ ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, Router* route
     outer->addWidget(new ProductsPageFrame(m_pages, this));
 
     connect(m_errorHeader, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
+    connect(m_failure, &LoadFailureView::retryRequested, this,
+            [this] { async::detach(m_controller->load(), QStringLiteral("topping editor: load")); });
     connect(m_header, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
     connect(m_header, &CatalogueFormHeader::actionClicked, this, [this] {
         dismissProductsKeyboard();
@@ -136,8 +136,6 @@ void ToppingEditScreen::restyle()
     m_errorHeader->restyle();
     m_header->restyle();
     m_form->restyle();
-    m_errorText->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(catalogueFormInk())));
     const QColor danger = contrastRatio(theme.colors().error, kCataloguePageBackground) >= 3.0 ? theme.colors().error
                                                                                                : catalogueFormInk();
     m_delete->setStyleSheet(QStringLiteral("QPushButton#toppingEditDelete { color: %1; }").arg(QtThemeStyle::css(danger)));
@@ -155,7 +153,7 @@ void ToppingEditScreen::render()
         return;
     }
     if (m_controller->failure() != ToppingEditController::Failure::none) {
-        m_errorText->setText(m_controller->failure() == ToppingEditController::Failure::session
+        m_failure->setMessage(m_controller->failure() == ToppingEditController::Failure::session
                                  ? t(texts::signInAndPickStore)
                                  : m_controller->errorText());
         m_pages->setCurrentIndex(1);

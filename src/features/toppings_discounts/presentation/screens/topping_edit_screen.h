@@ -13,6 +13,7 @@ class QStackedWidget;
 namespace brix {
 
 class CatalogueFormHeader;
+class LoadFailureView;
 class ProgressRing;
 class Router;
 class ToppingFormBody;
@@ -20,7 +21,7 @@ class ToppingFormBody;
 // "/products/toppings/:toppingId": one topping's name, applied products and options;
 // "Lưu" saves and reloads, "Xoá" deletes after a question and closes with true.
 // Object names: "toppingEditScreen", "toppingEditLoading", "toppingEditError" with
-// "toppingEditErrorBack" and "toppingEditErrorText", the header's "toppingEditBack",
+// "toppingEditErrorBack" and the failure "toppingEditFailure" with its "Thử lại", the header's "toppingEditBack",
 // "toppingEditTitle", "toppingEditSave", the form's "toppingEdit…" fields, "toppingEditDelete";
 // the question "toppingDeleteDialog…".
 class ToppingEditScreen : public QWidget, private CatalogueFormView {
@@ -49,7 +50,7 @@ private:
     QStackedWidget* m_pages;
     ProgressRing* m_loading;
     CatalogueFormHeader* m_errorHeader;
-    QLabel* m_errorText;
+    LoadFailureView* m_failure;
     CatalogueFormHeader* m_header;
     ToppingFormBody* m_form;
     QPushButton* m_delete;
