@@ -30,6 +30,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+
 using namespace brix;
 using brix::testing::SignInBackOffice;
 
@@ -65,12 +67,14 @@ const std::vector<TourScreen>& tourScreens()
         {"report invoices", QStringLiteral("/reports/invoices")},
         {"sales history", QStringLiteral("/sales-history")},
         {"unpaid orders", QStringLiteral("/unpaid-orders")},
+        {"products menu", QStringLiteral("/products")},
         {"product list", QStringLiteral("/products/all")},
         {"topping list", QStringLiteral("/products/toppings")},
         {"topping edit", QStringLiteral("/products/toppings/T1")},
         {"topping linked products", QStringLiteral("/products/toppings/T1/linked")},
         {"discount list", QStringLiteral("/products/discounts")},
         {"discount edit", QStringLiteral("/products/discounts/D1")},
+        {"customers menu", QStringLiteral("/customers")},
         {"customer list", QStringLiteral("/customers/all")},
         {"customer detail", QStringLiteral("/customers/all/KH001")},
         {"customer edit", QStringLiteral("/customers/all/KH001/edit")},
@@ -78,6 +82,7 @@ const std::vector<TourScreen>& tourScreens()
         {"customer group new", QStringLiteral("/customers/groups/new")},
         {"customer group edit", QStringLiteral("/customers/groups/2/edit")},
         {"settings store info", QStringLiteral("/home/settings/store-info")},
+        {"settings login account", QStringLiteral("/home/settings/login-account")},
         {"settings table layout", QStringLiteral("/home/settings/store-setup/table-layout")},
         {"settings menu config", QStringLiteral("/home/settings/store-setup/menu-config")},
         {"settings staff list", QStringLiteral("/home/settings/staff")},
@@ -261,13 +266,14 @@ QStringList windowTexts()
 // an empty list or "nothing configured" in its place, a developer's word.
 QStringList brokenRules(const QStringList& texts, int failure, const QString& ownFailureText)
 {
-    QStringList broken;
     const QString kindMessage = testing::loadFailureCaseMessage(failure);
     const QString reason = testing::loadFailureCaseReason(failure);
-    const bool kindShown = (texts.contains(kindMessage) || (!reason.isEmpty() && texts.contains(reason)))
-                           && texts.contains(QStringLiteral("Thử lại"));
-    const bool ownShown = !ownFailureText.isEmpty() && texts.contains(ownFailureText);
-    if (!kindShown && !ownShown)
+    const auto anyContains = [&texts](const QString& part) {
+        return !part.isEmpty() && std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(part); });
+    };
+    QStringList broken;
+    const bool kindShown = (anyContains(kindMessage) || anyContains(reason)) && texts.contains(QStringLiteral("Thử lại"));
+    if (!kindShown && !anyContains(ownFailureText))
         broken << QStringLiteral("no \"%1\" with \"Thử lại\"").arg(kindMessage);
     static const QRegularExpression zero(QStringLiteral(R"((^|\s)0\s*(đ|₫|%|$|\s))"));
     static const QRegularExpression nothing(
@@ -280,13 +286,16 @@ QStringList brokenRules(const QStringList& texts, int failure, const QString& ow
     for (int index = 0; index < testing::kLoadFailureCaseCount; ++index)
         failureTexts << testing::loadFailureCaseMessage(index);
     for (const QString& text : texts) {
-        if (failureTexts.contains(text))
-            continue;
-        if (zero.match(text).hasMatch())
+        // The failure's own words ("Không có kết nối…") are no empty list.
+        QString rest = text;
+        for (const QString& failureText : failureTexts)
+            if (!failureText.isEmpty())
+                rest.remove(failureText);
+        if (zero.match(rest).hasMatch())
             broken << QStringLiteral("a zero: \"%1\"").arg(text);
-        if (nothing.match(text).hasMatch())
+        if (nothing.match(rest).hasMatch())
             broken << QStringLiteral("nothing in its place: \"%1\"").arg(text);
-        if (developer.match(text).hasMatch())
+        if (developer.match(rest).hasMatch())
             broken << QStringLiteral("developer words: \"%1\"").arg(text);
     }
     return broken;
