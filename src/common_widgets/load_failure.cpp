@@ -88,8 +88,10 @@ std::optional<QString> backOfficeReason(const std::exception_ptr& error)
         if (readsAsShopWords(e.message()))
             return e.message().trimmed();
     } catch (const ServerException& e) {
+        // A 2xx whose "success" is not true is the back office refusing in its own words; a
+        // 5xx's message is the server's trouble, not a reason.
         const int status = e.code() ? e.code()->toInt() : 0;
-        const bool refusal = !e.code() || (status >= 400 && status < 500);
+        const bool refusal = !e.code() || (status >= 200 && status < 300) || (status >= 400 && status < 500);
         if (refusal && readsAsShopWords(e.message()))
             return e.message().trimmed();
     } catch (const HttpError& e) {

@@ -170,8 +170,13 @@ private slots:
         row("get: refused without message", "get", R"({"success": false})", "ServerException: Topping not found");
         row("get: data not an object", "get", R"({"success": true, "data": []})", "ServerException: Topping not found");
         row("linked: the fake", "linked", "", "products [103:Trà sữa trân châu,104:Trà đào cam sả]");
-        row("linked: data not a list", "linked", R"({"success": true, "data": {"data": []}})", "products []");
-        row("linked: refused", "linked", R"({"success": false})", "products []");
+        // The topping page sets its applied products from these: an answer of another shape
+        // or a refusal is a failure, never a topping on no product.
+        row("linked: data not a list", "linked", R"({"success": true, "data": {"data": []}})",
+            "ServerException: Invalid response format");
+        row("linked: refused", "linked", R"({"success": false})", "ServerException: Linked products refused");
+        row("linked: refused with message", "linked", R"({"success": false, "message": "Không có quyền"})",
+            "ServerException: Không có quyền");
         row("linked: rows", "linked", R"({"data": [{"product_id": 9, "product_name": "Bánh mì"}, {"product_id": ""}, "x"]})", "products [9:Bánh mì]");
         row("create: the fake", "create", "", "id T3");
         row("create: id in data", "create", R"({"success": true, "data": {"topping_id": 7}})", "id 7");

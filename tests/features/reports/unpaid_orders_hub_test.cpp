@@ -7,6 +7,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_lookup_list.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_hierarchy_list.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
+#include "load_failure_cases.h"
 #include "localization/app_locales.h"
 #include "localization/localization_notifier.h"
 #include "platform/routing/router.h"
@@ -247,6 +248,55 @@ private slots:
         QTest::mouseClick(refresh, Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
         QCOMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("2"));
+    }
+
+    // Areas or tables that fail to load are an outage, not a store without them: the report
+    // tab says the kind of failure with "Thử lại", which asks the back office again.
+    void failedAreasOrTablesShowTheFailureWithRetry_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        const std::pair<const char*, const char*> loads[] = {{"POST", "/api/area/search"}, {"GET", "/api/area/:id/tables"}};
+        for (const auto& [method, path] : loads) {
+            for (int failure = 0; failure < brix::testing::kLoadFailureCaseCount; ++failure)
+                QTest::newRow(qPrintable(QString::fromLatin1(path) + QStringLiteral(", ") + brix::testing::loadFailureCaseName(failure)))
+                    << QString::fromLatin1(method) << QString::fromLatin1(path) << failure
+                    << brix::testing::loadFailureCaseMessage(failure);
+        }
+    }
+    void failedAreasOrTablesShowTheFailureWithRetry()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        if (failure == 4) {
+            office.stop();
+            QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        }
+        chooseStore();
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(method, path, failing.failure, failing.times);
+        UnpaidHubWindow w(*office.container);
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("unpaidHubCatalogFailure")), 15000);
+        QCOMPARE(w.text(QStringLiteral("unpaidHubCatalogFailureTitle")), QStringLiteral("Không tải được danh sách khu vực và bàn"));
+        QCOMPARE(w.text(QStringLiteral("unpaidHubCatalogFailureMessage")), message);
+        QVERIFY(!w.visible(QStringLiteral("unpaidHubHierarchy")));
+        // The figures of the orders, which did load, stay.
+        QCOMPARE(w.text(QStringLiteral("unpaidHubOrdersValue")), QStringLiteral("2"));
+
+        office.server->clearFailures();
+        const qsizetype asked = office.server->requests(method, path).size();
+        auto* retry = w.visible<QAbstractButton>(QStringLiteral("unpaidHubCatalogFailureRetry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubHierarchyView")));
+        QVERIFY(office.server->requests(method, path).size() > asked);
+        QVERIFY(!w.visible(QStringLiteral("unpaidHubCatalogFailure")));
+        QCOMPARE(unpaidHubRows(w.visible<QListView>(QStringLiteral("unpaidHubHierarchyView"))),
+                 (QStringList{"Sân vườn", "Bàn 201", "74.000", "Tầng trệt", "Bàn 102", "65.000"}));
     }
 
     void englishTexts()

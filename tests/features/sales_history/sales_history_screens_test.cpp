@@ -331,14 +331,14 @@ private slots:
             all.push_back(std::move(invoice));
         }
         office.server->store().setCollection("invoices", std::move(all));
-        // The second page waits, so that the progress can be read.
+        // The second page waits, long enough for a loaded machine to show the progress.
         bool firstPage = true;
         connect(office.server.get(), &brix::testing::FakeBackOffice::requestReceived, this,
                 [&](const brix::testing::RecordedRequest& request) {
             if (request.path == QStringLiteral("/api/invoice/search") && firstPage) {
                 firstPage = false;
                 office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
-                                    brix::testing::Failure::delay(1500));
+                                    brix::testing::Failure::delay(8000));
             }
         });
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
@@ -482,7 +482,7 @@ private slots:
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/") + rows.at(0).id,
                             brix::testing::Failure::delay(300));
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/") + rows.at(1).id,
-                            brix::testing::Failure::delay(1500));
+                            brix::testing::Failure::delay(8000));
         QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("salesHistoryTabs")), 1));
         settleSalesHistoryFrame();
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
@@ -500,7 +500,8 @@ private slots:
         InvoiceDetailScreen* detail = w.window.findChild<InvoiceDetailScreen*>();
         QVERIFY(detail);
         QVERIFY(!w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint")));
-        QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailReceipt")));
+        // The second answer is held back 8 s; a loaded machine may take longer to show it.
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("invoiceDetailReceipt")), 30000);
         const QString number = w.visible<QLabel>(QStringLiteral("invoiceDetailInfoNumber"))->text();
         QVERIFY2(number.contains(secondCode) && !number.contains(firstCode), qPrintable(number));
         QVERIFY(w.visible<QPushButton>(QStringLiteral("invoiceDetailPrint"))->isEnabled());

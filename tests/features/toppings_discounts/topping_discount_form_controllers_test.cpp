@@ -61,7 +61,6 @@ private slots:
         office.signIn();
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/topping/T9"),
                             Failure::body(Json{{"success", true}, {"data", Json{{"topping_name", "Size"}, {"options", Json::array()}}}}));
-        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/topping/T9/linked-products"), Failure::drop(), 2);
         RecordingCatalogueFormView view;
         ToppingEditController form(*office.container, view, QStringLiteral("T9"));
         brix::testing::wait(form.load());

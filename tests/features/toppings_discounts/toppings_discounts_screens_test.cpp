@@ -2,6 +2,7 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
 #include "features/toppings_discounts/presentation/widgets/topping_applied_product_picker.h"
+#include "load_failure_cases.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
 #include "toppings_discounts_router_window.h"
@@ -181,6 +182,34 @@ private slots:
         QTRY_COMPARE(w.visibleText(QStringLiteral("toppingEditAppliedCount")),
                      QStringLiteral("3 Sản phẩm"));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/101/toppings")).size(), 0);
+    }
+
+    // The topping page without its applied products is no topping on no product: the page
+    // says what failed, its kind and "Thử lại", which asks the back office again.
+    void failedLinksAreSaidWithRetry_data() { brix::testing::addLoadFailureRows(); }
+    void failedLinksAreSaidWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        SignedInBackOffice office(failure == 4 ? std::vector<Override>{brix::testing::shortTimeoutApiClients()}
+                                               : std::vector<Override>{});
+        office.signIn();
+        const QString path = QStringLiteral("/api/topping/T1/linked-products");
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("GET"), path, failing.failure, failing.times);
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/toppings/T1"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("toppingEditFailure")), 15000);
+        QCOMPARE(w.visibleText(QStringLiteral("toppingEditFailureTitle")),
+                 QStringLiteral("Không tải được danh sách sản phẩm áp dụng"));
+        QCOMPARE(w.visibleText(QStringLiteral("toppingEditFailureMessage")), message);
+        QVERIFY(!w.visible(QStringLiteral("toppingEditApplied")));
+
+        office.server->clearFailures();
+        const qsizetype asked = office.server->requests(QStringLiteral("GET"), path).size();
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditFailureRetry")), Qt::LeftButton);
+        QTRY_COMPARE(w.visibleText(QStringLiteral("toppingEditAppliedCount")), QStringLiteral("2 Sản phẩm"));
+        QCOMPARE(office.server->requests(QStringLiteral("GET"), path).size(), asked + 1);
+        QVERIFY(!w.visible(QStringLiteral("toppingEditFailure")));
     }
 
     void pickerSelectAllFollowsTheSearch()

@@ -1,3 +1,5 @@
+#include "core/network/remote_error_mapper.h"
+#include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_session_cache.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
@@ -189,6 +191,27 @@ private slots:
         const int areaSearches = office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search")).size();
         brix::testing::wait(readPosRetryingFailure(container(), posAreasProvider));  // a value is kept
         QCOMPARE(office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/area/search")).size(), areaSearches);
+    }
+
+    // A list reply without its "data" array is an unreadable answer, never an empty list;
+    // the whole menu behind the favourite menus keeps its failure as well.
+    void wrongShapesAndAFailedWholeMenuAreErrors()
+    {
+        signInSellingScope(*office, 1, 1001);
+        office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite"),
+                             Failure::body(Json{{"success", true}, {"data", Json{{"data", Json::array()}}}}));
+        office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/discount/active"), Failure::body(Json{{"success", true}}));
+        const auto menus = brix::testing::outcome<std::exception>(container().readFuture(posFavouritesProvider));
+        QVERIFY(!menus.succeeded());
+        QVERIFY(isUnreadableReply(menus.failure));
+        const auto discounts = brix::testing::outcome<std::exception>(container().readFuture(posDiscountsProvider));
+        QVERIFY(isUnreadableReply(discounts.failure));
+
+        office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), Failure::status(500));
+        QVERIFY(!brix::testing::outcome<std::exception>(container().readFuture(posProductsProvider)).succeeded());
+        QVERIFY(container().read(posProductsProvider).hasError());
+        container().invalidate(posProductsProvider);
+        QVERIFY(!brix::testing::wait(container().readFuture(posProductsProvider)).isEmpty());
     }
 
     void anotherStoreReloadsAndEmptiesTheDrafts()

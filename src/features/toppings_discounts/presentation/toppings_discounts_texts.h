@@ -41,6 +41,9 @@ inline constexpr TextPair removeOption{"Xoá tuỳ chọn", "Remove option"};
 // Applied products.
 inline constexpr TextPair selectAll{"Chọn tất cả", "Select all"};
 inline constexpr TextPair noProducts{"Không có sản phẩm", "No products"};
+inline constexpr TextPair couldNotLoadTopping{"Không tải được topping", "Could not load the topping"};
+inline constexpr TextPair couldNotLoadLinkedProducts{"Không tải được danh sách sản phẩm áp dụng",
+                                                     "Could not load the applied products"};
 inline constexpr TextPair noLinkedProducts{"Chưa có sản phẩm gắn topping này", "No linked products"};
 
 // Discounts.

@@ -58,16 +58,11 @@ QCoro::Task<QList<PosProduct>> loadWholeMenu(Ref& ref)
     if (!scope)
         co_return QList<PosProduct>();
     auto client = ref.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
-    try {
-        auto request = fetchScopePage(std::move(client), *scope, 1, kWholeMenuPageSize, {});
-        const PosProductPage page = co_await request;
-        co_return page.products;
-    } catch (const HttpError&) {
-        co_return QList<PosProduct>();
-    } catch (const ServerException&) {
-        // A look-up aid only: the grid's own list shows the failure.
-        co_return QList<PosProduct>();
-    }
+    // A failure stays the provider's error: the favourite menus are built from this list,
+    // and an empty one would show a menu without its products.
+    auto request = fetchScopePage(std::move(client), *scope, 1, kWholeMenuPageSize, {});
+    const PosProductPage page = co_await request;
+    co_return page.products;
 }
 
 // A product without units comes back with its detail, when the server has it.

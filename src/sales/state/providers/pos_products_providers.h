@@ -67,8 +67,8 @@ private:
 };
 
 extern const NotifierProvider<PosProductsPagingController> posProductsPagingProvider;
-// The first 500 active products by name; empty without a session or store and on a
-// failed request.
+// The first 500 active products by name; empty without a session or store. A failed
+// request is the provider's error.
 extern const FutureProvider<QList<PosProduct>> posProductsProvider;
 
 // Up to 50 products whose name or code matches the text; empty on a failed request.

@@ -75,6 +75,9 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, QString path, bool post, PosLis
         options.operation = operation;
         throwRemoteError(std::current_exception(), options);
     }
+    // A list of another shape is an answer that could not be read, never an empty list.
+    if (onFailure == PosListFailure::heldError && !record_json::member(body, "data").is_array())
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
     // Thousands of areas or tables are read off the loop, so that the window keeps answering.
     auto building = async::runOffTheLoopIf(large, [body = std::move(body)] {
         QList<Record> records = posRecordsOf<Record>(body);

@@ -3,7 +3,8 @@
 // The store data of the selling screen, loaded per selling scope: areas, tables, favourite
 // menus, active discounts and the tables with an open sales order. Each loads on first
 // read, keeps its value until invalidated or until the scope changes, and is empty
-// without a session or store.
+// without a session or store. A list reply without a "data" array is an unreadable answer
+// (the provider's error), as a failed request is.
 
 #include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_favourite.h"

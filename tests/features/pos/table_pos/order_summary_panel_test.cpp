@@ -4,6 +4,7 @@
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "json_text.h"
+#include "load_failure_cases.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
 #include "table_pos_screen_support.h"
@@ -129,10 +130,9 @@ class OrderSummaryPanelTest : public QObject {
         brix::testing::settle();
     }
 
-private slots:
-    void init()
+    void start(std::vector<Override> overrides = {})
     {
-        QVERIFY(office.start());
+        QVERIFY(office.start(std::move(overrides)));
         signIn("{\"SP_SELL_VAT_OPTION\": \"1\", \"SP_SELL_VAT_VALUE\": \"10\"}");
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
         scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
@@ -150,6 +150,9 @@ private slots:
         controller = std::make_unique<TablePosScreenController>(
             deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
     }
+
+private slots:
+    void init() { start(); }
     void cleanup()
     {
         window.reset();
@@ -193,6 +196,47 @@ private slots:
         showPanel({1366, 800});
         QCOMPARE(vatRequests(), 1);
         QCOMPARE(panel->sellVatPercent(), 10.0);
+    }
+
+    // A refresh that failed leaves the session's percent in use and says so over the totals,
+    // with "Thử lại"; "success": false is the back office's "no such parameter", no failure.
+    void failedVatRefreshIsSaidWithRetry_data() { brix::testing::addLoadFailureRows(); }
+    void failedVatRefreshIsSaidWithRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        if (failure == 4) {
+            cleanup();
+            start({brix::testing::shortTimeoutApiClients()});
+        }
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("GET"), QString::fromLatin1(kPanelVatPath), failing.failure, failing.times);
+        showPanel({1366, 800});
+        addLines();
+        QCOMPARE(panel->sellVatPercent(), 10.0);
+        // 167.500 at the session's 10 %.
+        QCOMPARE(text("orderSummaryTaxValue"), QStringLiteral("16.750đ"));
+        auto* strip = find("orderSummaryVatFailure");
+        if (failure == 1) {
+            QVERIFY(!strip->isVisible());
+            return;
+        }
+        QVERIFY(strip->isVisible());
+        QCOMPARE(text("orderSummaryVatFailureTitle"),
+                 QStringLiteral("Không tải được thuế VAT, đang dùng mức đã lưu."));
+        QCOMPARE(text("orderSummaryVatFailureMessage"), message);
+        brix::testing::saveTablePosGrab(window->grab(), QStringLiteral("panel-vat-failure-%1").arg(failure));
+
+        office.server->clearFailures();
+        const int asked = vatRequests();
+        QSignalSpy refreshed(panel, &OrderSummaryPanel::sellVatRefreshed);
+        auto* retry = find<QPushButton>("orderSummaryVatFailureRetry");
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QVERIFY(panelSpinUntil([&] { return refreshed.count() > 0; }));
+        QCOMPARE(vatRequests(), asked + 1);
+        QVERIFY(!strip->isVisible());
+        QCOMPARE(panel->sellVatPercent(), 8.0);
+        QCOMPARE(text("orderSummaryTaxValue"), QStringLiteral("13.400đ"));
     }
 
     void storeWithoutVatShowsNoTax()

@@ -97,6 +97,25 @@ class TablePosPhoneScreenTest : public QObject {
         QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
     }
 
+    // The owner signed in with the store chosen.
+    void startOffice(std::vector<Override> overrides = {})
+    {
+        QVERIFY(office.start(std::move(overrides)));
+        AccountConfigUpdate values;
+        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        values.locationId = SignedInOwnerBackOffice::kLocationId;
+        values.userType = QStringLiteral("1");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+    }
+    // Short time-outs only where a time-out is the failure: on a busy machine they would
+    // fail the answers that should arrive.
+    void restartWithShortTimeouts()
+    {
+        office.stop();
+        startOffice({brix::testing::shortTimeoutApiClients()});
+    }
+
     TablePosPhoneLayout* phone() const { return screen->phoneLayout(); }
     TablePosGridView* tableGrid(const QString& areaId) const { return phone()->tablesPane()->sectionGrid(areaId); }
     template <class T = QWidget>
@@ -185,13 +204,7 @@ class TablePosPhoneScreenTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(office.start());
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        startOffice();
         clock = std::make_unique<FakeClock>();
     }
     void cleanup()
@@ -775,18 +788,8 @@ private slots:
         QFETCH(QString, what);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        // Short time-outs only where a time-out is the failure: on a busy machine they would
-        // fail the answers that should arrive.
-        if (failure == 4) {
-            office.stop();
-            QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
-        }
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        if (failure == 4)
+            restartWithShortTimeouts();
         const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         if (what == QStringLiteral("open orders"))
             office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending"), failing.failure, failing.times);
@@ -865,6 +868,40 @@ private slots:
             return first && first->isVisible();
         }));
         QCOMPARE(first->text(), QStringLiteral("Món bán chạy"));
+    }
+
+    // A favourite menu's products come from the whole menu: on phones too its failure is
+    // said with "Thử lại" rather than as a menu without products.
+    void favouriteFilterWithoutTheWholeMenuSaysSo_data() { brix::testing::addLoadFailureRows(); }
+    void favouriteFilterWithoutTheWholeMenuSaysSo()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        if (failure == 4)
+            restartWithShortTimeouts();
+        const QString path = QStringLiteral("/api/product/search-for-pos");
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), path, failing.failure, failing.times);
+        const auto wholeMenuRequests = [&] { return brix::testing::tablePosWholeMenuRequests(*office.server); };
+        openScreen({400, 860});
+        chooseTable(QStringLiteral("Bàn 101"));
+        screen->controller().setMobileFavouriteFilterId(QStringLiteral("F1"));
+        QTest::mouseClick(part(QStringLiteral("phoneNav_1")), Qt::LeftButton);
+        const auto shown = [&](const QString& name) {
+            auto* label = part<QLabel>(name);
+            return label && label->isVisible() ? label->text() : QString();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !shown(QStringLiteral("phoneProductsFailureMessage")).isEmpty(); }, 15000));
+        QCOMPARE(shown(QStringLiteral("phoneProductsFailureTitle")), QStringLiteral("Không tải được danh sách sản phẩm"));
+        QCOMPARE(shown(QStringLiteral("phoneProductsFailureMessage")), message);
+
+        office.server->clearFailures();
+        const int asked = wholeMenuRequests();
+        auto* retry = part<QAbstractButton>(QStringLiteral("phoneProductsFailureRetry"));
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        auto* list = phone()->productsPane()->listView();
+        QVERIFY(phoneWaitFor([&] { return list->isVisible() && list->model()->rowCount() > 0; }));
+        QCOMPARE(wholeMenuRequests(), asked + 1);
     }
 
     void filterSheetNarrowsTheTables()

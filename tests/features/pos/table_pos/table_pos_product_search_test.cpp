@@ -374,6 +374,32 @@ private slots:
         QCOMPARE(warnings, QStringList{said});
     }
 
+    // On a favourite menu too: its items or the whole menu it is built from failing is said
+    // as a failure, never as "no match".
+    void enterOnAFavouriteMenuThatFailed_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the menu's items") << "GET" << "/api/favourite/F2/items";
+        QTest::newRow("the whole menu") << "POST" << "/api/product/search-for-pos";
+    }
+    void enterOnAFavouriteMenuThatFailed()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        brix::testing::wait(office.container->readFuture(posFavouritesProvider));
+        office.server->fail(method, path, brix::testing::Failure::status(500), brix::testing::FakeBackOffice::Always);
+        office.container->invalidate(posProductsProvider);
+        search->setSelectedTab(2);
+        QCOMPARE(search->selectedFavouriteId(), std::optional<QString>(QStringLiteral("F2")));
+        // The grid has the whole menu loaded (or failed) by the time Enter is pressed.
+        (void)brix::testing::outcome<std::exception>(office.container->readFuture(posProductsProvider));
+        brix::testing::wait(search->handleSearchSubmit(QStringLiteral("Không có món này")));
+        QVERIFY(added.isEmpty());
+        QVERIFY(infos.isEmpty());
+        QCOMPARE(warnings, QStringList{QStringLiteral("Không tìm được sản phẩm.\nMáy chủ từ chối yêu cầu. Vui lòng thử lại sau.")});
+    }
+
     void enterWithoutTable()
     {
         search->setCanAddProducts(false);

@@ -2,8 +2,9 @@
 
 // Offscreen looks of the selling screen's widgets: the built-in light and dark themes, a
 // grab written as PNG when BRIX_TABLE_POS_GRABS names a folder, and a check that no
-// visible one-line label is narrower than its text.
+// visible one-line label is narrower than its text; the whole-menu loads the fake got.
 
+#include "backoffice/fake_back_office.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
 
@@ -21,6 +22,15 @@ inline void applyTablePosTheme(const QString& id)
     ThemeRegistry::initialize();
     const auto config = ThemeRegistry::getThemeByStringId(id);
     ActiveTheme::instance().apply(config ? config->themeData() : nullptr);
+}
+
+// The whole-menu loads (the search-for-pos page of 500) the back office got.
+inline int tablePosWholeMenuRequests(const FakeBackOffice& server)
+{
+    int count = 0;
+    for (const RecordedRequest& request : server.requests(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos")))
+        count += request.jsonBody().dump().find("\"pageSize\":500") != std::string::npos ? 1 : 0;
+    return count;
 }
 
 inline void saveTablePosGrab(const QPixmap& pixmap, const QString& name)

@@ -28,6 +28,7 @@
 #include "platform/time/fake_clock.h"
 #include "heartbeat.h"
 #include "load_failure_cases.h"
+#include "table_pos_screen_support.h"
 #include "typing.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
@@ -694,6 +695,39 @@ private slots:
         retry(grid, QStringLiteral("menusFailureRetry"));
         QVERIFY(screenWaitFor([&] { return !grid->findChild<QWidget*>(QStringLiteral("menusFailure"))->isVisible(); }));
         QVERIFY(screenWaitFor([&] { return productTabs->count() >= 2; }));
+    }
+
+    // A favourite menu is built from the whole menu: without it the menu says the failure
+    // with "Thử lại", never "Không tìm thấy sản phẩm phù hợp.", and "Thử lại" asks for the
+    // whole menu again.
+    void favouriteMenuWithoutTheWholeMenuSaysSo_data() { brix::testing::addLoadFailureRows(); }
+    void favouriteMenuWithoutTheWholeMenuSaysSo()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        if (failure == 4)
+            restartWithShortTimeouts();
+        const QString path = QStringLiteral("/api/product/search-for-pos");
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), path, failing.failure, failing.times);
+        const auto wholeMenuRequests = [&] { return brix::testing::tablePosWholeMenuRequests(*office.server); };
+        openScreen({1366, 800});
+        QVERIFY(brix::testing::clickTab(screen->findChild<QTabBar*>(QStringLiteral("mainTabs")), 1));
+        auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
+        QVERIFY(screenWaitFor([&] { return productTabs->count() >= 2; }));
+        QVERIFY(brix::testing::clickTab(productTabs, 1));
+        QVERIFY(QTest::qWaitFor([&] { return !visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty(); }, 15000));
+        QCOMPARE(visibleLabel(QStringLiteral("productsFailureTitle")), QStringLiteral("Không tải được danh sách sản phẩm"));
+        QCOMPARE(visibleLabel(QStringLiteral("productsFailureMessage")), message);
+        QVERIFY(visibleLabel(QStringLiteral("productsMessage")).isEmpty());
+
+        office.server->clearFailures();
+        const int asked = wholeMenuRequests();
+        clickButton(QStringLiteral("productsFailureRetry"));
+        TablePosProductsGrid* grid = screen->productsGrid();
+        QVERIFY(screenWaitFor([&] { return grid->tileModel()->rowCount() > 0; }));
+        QVERIFY(visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty());
+        QCOMPARE(wholeMenuRequests(), asked + 1);
     }
 
     // A visit after a failed load of the areas shows the failure page first: the start-up

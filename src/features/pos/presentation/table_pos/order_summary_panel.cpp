@@ -22,6 +22,7 @@
 #include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
+#include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/async/detach.h"
@@ -102,6 +103,7 @@ struct OrderSummaryPanel::Ui {
 
     QWidget* totals = nullptr;
     QVBoxLayout* totalsLayout = nullptr;
+    TablePosFailureStrip* vatFailure = nullptr;
     OrderSummaryTotalsRow subtotal, discount, net, tax, surcharge, grandTotal;
     QLabel* note = nullptr;
     QFrame* grandDivider = nullptr;
@@ -230,6 +232,10 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.totals->setObjectName(QStringLiteral("orderSummaryTotals"));
     ui.totalsLayout = new QVBoxLayout(ui.totals);
     ui.totalsLayout->setSpacing(6);
+    ui.vatFailure = new TablePosFailureStrip(QStringLiteral("orderSummaryVatFailure"), ui.totals);
+    ui.vatFailure->hide();
+    ui.totalsLayout->addWidget(ui.vatFailure);
+    connect(ui.vatFailure, &TablePosFailureStrip::retryRequested, this, &OrderSummaryPanel::retrySellVat);
     ui.subtotal = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Subtotal"), QString::fromUtf8("Tổng"));
     ui.discount = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Discount"), QString::fromUtf8("Giảm giá"));
     ui.net = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Net"), QString::fromUtf8("Sau giảm"));
@@ -619,12 +625,16 @@ OrderSummaryTotals OrderSummaryPanel::totalsOf(const QList<PosOrderItem>& detail
     inputs.isEditingInvoice = m_controller.isEditingInvoice();
     inputs.editTaxPercent = m_controller.editTaxPercent();
     inputs.sellVatPercent = m_sellVatPercent;
-    // The switch is read from the session each time, so a changed setting counts at once.
-    if (ProviderContainer* container = m_controller.providerContainer()) {
-        const auto session = container->read(sessionManagerProvider)->currentSession();
-        inputs.sellVatOn = session && isSellVatOptionOn(session->config.systemParameters);
-    }
+    inputs.sellVatOn = sellVatOn();
     return computeOrderSummaryTotals(inputs);
+}
+
+bool OrderSummaryPanel::sellVatOn() const
+{
+    // The switch is read from the session each time, so a changed setting counts at once.
+    ProviderContainer* container = m_controller.providerContainer();
+    const auto session = container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
+    return session && isSellVatOptionOn(session->config.systemParameters);
 }
 
 // ---------------------------------------------------------------- sell VAT
@@ -643,6 +653,7 @@ void OrderSummaryPanel::refreshScopeIfChanged()
     if (m_lastScopeKey == key)
         return;
     m_lastScopeKey = key;
+    m_sellVatFailure = nullptr;
     syncSellVatPercentFromSession();
     QPointer<OrderSummaryPanel> guard(this);
     QTimer::singleShot(0, this, [guard, accountKey, locationId] {
@@ -676,17 +687,32 @@ QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 
         // A reply for a store the cashier has left since is not this store's percent.
         if (!guard || m_lastScopeKey != scopeKey)
             co_return;
+        // "success": false is the back office saying the store has no such parameter.
+        m_sellVatFailure = nullptr;
         if (record) {
             const Json& value = record_json::member(*record, "param_value");
             m_sellVatPercent = parseSellVatPercent(value.is_null() ? std::nullopt : std::optional<Json>(value));
+        }
+        render();
+    } catch (...) {
+        // The percent read from the session stays, and the cashier is told it may be stale.
+        if (guard && m_lastScopeKey == scopeKey) {
+            m_sellVatFailure = std::current_exception();
             render();
         }
-    } catch (const std::exception& error) {
-        // The percent read from the session stays.
-        qDebug().noquote() << "OrderSummaryPanel: sell VAT refresh failed:" << error.what();
     }
     if (guard)
         emit sellVatRefreshed();
+}
+
+void OrderSummaryPanel::retrySellVat()
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    const auto session = container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
+    if (!session || session->config.id.isEmpty() || !session->config.locationId)
+        return;
+    async::detach(fetchSellVatFromApi(session->config.id, *session->config.locationId),
+                  QStringLiteral("OrderSummaryPanel VAT retry"));
 }
 
 // ---------------------------------------------------------------- lines
@@ -967,6 +993,12 @@ void OrderSummaryPanel::render()
     ui.net.row->setVisible(figures.discount > 0 && !phone);
     ui.net.value->setText(formatVnd(figures.afterDiscount));
     ui.tax.value->setText(formatVnd(figures.tax));
+    // Only a sale taxed at the store's percent depends on the refresh that failed.
+    const bool vatFailed = m_sellVatFailure && !editing && sellVatOn();
+    if (vatFailed)
+        ui.vatFailure->setFailure(m_sellVatFailure, QStringLiteral("OrderSummaryPanel"),
+                                  AppLocalizations::of()(kOrderSummaryVatFailedTitle));
+    ui.vatFailure->setVisible(vatFailed);
     ui.surcharge.row->setVisible(figures.surcharge > 0);
     ui.surcharge.label->setText(
         orderSummarySurchargeLabel(m_controller.surchargeAmount(), m_controller.surchargePercent()));

@@ -25,6 +25,8 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <exception>
+
 #include <functional>
 #include <optional>
 #include <utility>
@@ -132,6 +134,8 @@ private:
     void refreshScopeIfChanged();
     void syncSellVatPercentFromSession();
     QCoro::Task<> fetchSellVatFromApi(QString accountKey, qint64 locationId);
+    void retrySellVat();
+    bool sellVatOn() const;
     void editLine(int row);
     QCoro::Task<> showInvoiceDiscountDialog();
     QCoro::Task<> selectCustomer();
@@ -150,6 +154,8 @@ private:
     ProviderSubscription m_labelSettings;
     bool m_showSeparateLabelPrintButton = false;
     double m_sellVatPercent = 0;
+    // The last back-office VAT refresh failed (for the current scope).
+    std::exception_ptr m_sellVatFailure;
     std::optional<QString> m_lastScopeKey;
     std::optional<PosDeviceType> m_device;
     std::function<void()> m_sheetClose;

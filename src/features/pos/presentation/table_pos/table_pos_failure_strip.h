@@ -25,6 +25,14 @@ inline constexpr TextPair kTablePosFavouritesFailedTitle{"Không tải được 
 inline constexpr TextPair kTablePosDiscountsFailedTitle{"Không tải được danh sách giảm giá.",
                                                         "Could not load the discounts."};
 
+// In place of the products when they (or the whole menu behind the favourite menus) could not
+// be loaded.
+inline constexpr TextPair kTablePosProductsFailedTitle{"Không tải được danh sách sản phẩm", "Could not load the products"};
+
+// Over the order's totals when the store's sell VAT percent could not be refreshed.
+inline constexpr TextPair kOrderSummaryVatFailedTitle{"Không tải được thuế VAT, đang dùng mức đã lưu.",
+                                                      "Could not load the VAT rate; the saved one is used."};
+
 class TablePosFailureStrip : public QFrame {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
 
+#include "common_widgets/load_failure.h"
+
 #include "core/offline/text_folding.h"
 #include "core/utils/number_formatter.h"
 #include "localization/app_localizations.h"
@@ -76,6 +78,15 @@ bool posProductMatchesSearch(const PosProduct& product, const QString& text)
     if (query.isEmpty())
         return true;
     return foldContains(product.productName, query) || foldContains(product.productCode, query);
+}
+
+void retryPosFavouriteMenu(ProviderContainer& container, const QString& favouriteId)
+{
+    const bool menuFailed = container.read(posProductsProvider).hasError();
+    if (menuFailed)
+        container.invalidate(posProductsProvider);
+    if (!menuFailed || container.read(posFavouriteItemsProvider(favouriteId)).hasError())
+        container.invalidate(posFavouriteItemsProvider(favouriteId));
 }
 
 QList<PosProduct> posProductsFromFavouriteItems(const QList<PosFavouriteItem>& items, const PosProductsById& products)
@@ -275,9 +286,18 @@ QCoro::Task<> TablePosProductSearch::handleSearchSubmit(QString text)
     }
     if (!candidates.isEmpty())
         co_return;
-    // A search that failed found nothing because nothing was asked: say it failed.
-    const std::optional<QString> failure = paging->state().error;
-    if (failure && !favouriteId) {
+    // A search that failed found nothing because nothing was asked: say it failed. On a
+    // favourite menu, the menu's items or the whole menu it is built from.
+    std::optional<QString> failure = favouriteId ? std::nullopt : paging->state().error;
+    if (favouriteId) {
+        const AsyncValue<QList<PosFavouriteItem>> items = m_container.read(posFavouriteItemsProvider(*favouriteId));
+        const std::exception_ptr menuError = !items.hasValue() && items.hasError() ? items.error()
+                                           : !wholeMenu.hasValue() && wholeMenu.hasError() ? wholeMenu.error()
+                                                                                           : std::exception_ptr();
+        if (menuError)
+            failure = describeLoadFailure(menuError, QStringLiteral("TablePosProductSearch")).message;
+    }
+    if (failure) {
         if (m_ports.warn)
             m_ports.warn(AppLocalizations::of()(kProductSearchFailedText) + QLatin1Char('\n') + *failure);
         co_return;

@@ -53,6 +53,10 @@ bool posProductMatchesSearch(const PosProduct& product, const QString& text);
 // known product of the categories it names (in the map's order); each product once.
 QList<PosProduct> posProductsFromFavouriteItems(const QList<PosFavouriteItem>& items, const PosProductsById& products);
 
+// "Thử lại" on a favourite menu that could not be shown: the whole menu and the menu's items
+// asked again where they failed (the items alone when nothing failed).
+void retryPosFavouriteMenu(ProviderContainer& container, const QString& favouriteId);
+
 // A product slot matches as its product does; any other slot by its display name.
 bool posFavouriteSlotMatchesSearch(const PosFavouriteMenuSlot& slot, const QString& text);
 

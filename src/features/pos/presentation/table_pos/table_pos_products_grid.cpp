@@ -41,7 +41,6 @@ const QString kProductSearchHintText = QStringLiteral("Tìm sản phẩm...");
 
 enum ProductsGridBodyPage { kGridBodyProgress = 0, kGridBodyMessage = 1, kGridBodyTiles = 2, kGridBodyFailure = 3 };
 
-constexpr TextPair kProductsLoadFailed{"Không tải được danh sách sản phẩm", "Could not load the products"};
 enum ProductsGridPage { kGridPageContent = 0, kGridPageProgress = 1, kGridPageMessage = 2 };
 
 // Enter and the keypad's Enter in the desktop search box.
@@ -270,7 +269,7 @@ TablePosProductsGrid::TablePosProductsGrid(ProviderContainer& container, TimerFa
             return;
         }
         const QString favouriteId = m_tabFavourites.value(m_search->selectedTab() - 1).favouriteId;
-        m_container.invalidate(posFavouriteItemsProvider(favouriteId));
+        retryPosFavouriteMenu(m_container, favouriteId);
     });
     m_body->addWidget(m_failure);
     contentColumn->addWidget(m_body, 1);
@@ -538,7 +537,7 @@ void TablePosProductsGrid::render()
         if (paging.isInitialLoading && paging.products.isEmpty()) {
             showBody(kGridBodyProgress);
         } else if (paging.error && paging.products.isEmpty()) {
-            m_failure->setMessage(*paging.error, AppLocalizations::of()(kProductsLoadFailed));
+            m_failure->setMessage(*paging.error, AppLocalizations::of()(kTablePosProductsFailedTitle));
             showBody(kGridBodyFailure);
         } else if (paging.products.isEmpty()) {
             showBody(kGridBodyMessage, paging.query.trimmed().isEmpty() ? QStringLiteral("Chưa có sản phẩm để bán.")
@@ -561,16 +560,23 @@ void TablePosProductsGrid::render()
             showBody(kGridBodyProgress);
         return;
     }
+    // A menu's products come from the whole menu: without it the menu would look empty.
+    const AsyncValue<QList<PosProduct>> wholeMenu = m_consumer.watch(posProductsProvider);
+    if (!wholeMenu.hasValue()) {
+        if (wholeMenu.hasError()) {
+            m_failure->setFailure(wholeMenu.error(), QStringLiteral("TablePosProductsGrid"),
+                                  AppLocalizations::of()(kTablePosProductsFailedTitle));
+            showBody(kGridBodyFailure);
+        } else
+            showBody(kGridBodyProgress);
+        return;
+    }
     QMap<QString, PosDiscount> discountsById;
     if (const auto* discounts = activeDiscounts.valueOrNull()) {
         for (const PosDiscount& discount : *discounts)
             discountsById.insert(discount.id, discount);
     }
-    QList<PosProduct> menu;
-    const AsyncValue<QList<PosProduct>> wholeMenu = m_consumer.watch(posProductsProvider);
-    if (const auto* loaded = wholeMenu.valueOrNull())
-        menu = *loaded;
-    const PosProductsById products = buildPosProductsById(menu, paging.products);
+    const PosProductsById products = buildPosProductsById(*wholeMenu.valueOrNull(), paging.products);
     const PosFavouriteMenuGrid places = buildPosFavouriteMenuSlots(discountsById, *items.valueOrNull(), products.toMap());
     const PosFavouriteMenuGrid cells = posFavouriteMenuCells(places, m_search->searchText());
     if (cells.isEmpty()) {

@@ -132,11 +132,14 @@ QCoro::Task<QList<ToppingLinkedProductRow>> ToppingRemoteDataSource::getLinkedPr
         auto request = client->get(toppingPath(toppingId, QStringLiteral("/linked-products")),
                                    locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object() || refused(reply.data))
-            co_return QList<ToppingLinkedProductRow>{};
+        // A refusal or an answer of another shape is a failure, never a topping on no product.
+        if (!reply.data.is_object())
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        if (refused(reply.data))
+            throw ServerException(messageOr(reply.data, QStringLiteral("Linked products refused")));
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_array())
-            co_return QList<ToppingLinkedProductRow>{};
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
         co_return toppingRows<ToppingLinkedProductRow>(data);
     } catch (...) {
         failTopping(QStringLiteral("Linked products failed: "), false);

@@ -26,7 +26,7 @@ public:
     QCoro::Task<QList<ToppingListRow>> searchToppings(QString accountKey, qint64 accountId, qint64 locationId,
                                                       QString searchText = {}, int itemsPerPage = 500);
     QCoro::Task<ToppingDetail> getTopping(QString accountKey, qint64 locationId, QString toppingId);
-    // A refused or unreadable answer gives no rows.
+    // A refused or unreadable answer fails (ServerException), as a transport failure does.
     QCoro::Task<QList<ToppingLinkedProductRow>> getLinkedProducts(QString accountKey, qint64 locationId,
                                                                   QString toppingId);
     // The new topping's id, or nothing when the answer names none.

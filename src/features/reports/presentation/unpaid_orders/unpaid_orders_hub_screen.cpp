@@ -40,7 +40,7 @@ namespace {
 constexpr TextPair kUnpaidHubReportTabText{"Báo cáo", "Report"};
 constexpr TextPair kUnpaidHubLookupTabText{"Tra cứu", "Search"};
 constexpr TextPair kUnpaidHubRefreshText{"Làm mới danh sách", "Refresh list"};
-constexpr TextPair kUnpaidHubErrorWord{"Lỗi: ", "Error: "};
+constexpr TextPair kUnpaidHubCatalogFailed{"Không tải được danh sách khu vực và bàn", "Could not load the areas and tables"};
 constexpr TextPair kUnpaidHubLoadFailed{"Không tải được đơn chưa thanh toán", "Could not load the unpaid orders"};
 constexpr TextPair kUnpaidHubEmptyText{"Không tìm thấy kết quả", "No results found"};
 constexpr TextPair kUnpaidHubOtherLabel{"Khác", "Other"};
@@ -74,7 +74,8 @@ UnpaidHubFigures UnpaidHubFigures::of(const PendingOrdersSearchResult& result)
 
 UnpaidHubReportTab::UnpaidHubReportTab(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_scroll(new QScrollArea(this)), m_summary(new QWidget),
-      m_heading(new QLabel), m_catalogLoading(new ProgressRing(28, 3)), m_catalogError(new QLabel),
+      m_heading(new QLabel), m_catalogLoading(new ProgressRing(28, 3)),
+      m_catalogFailure(new LoadFailureView(QStringLiteral("unpaidHubCatalogFailure"))),
       m_hierarchy(new UnpaidOrderHierarchyList(QStringLiteral("unpaidHubHierarchy"))),
       m_consumer(container, this, [this] { render(); })
 {
@@ -147,9 +148,8 @@ UnpaidHubReportTab::UnpaidHubReportTab(ProviderContainer& container, QWidget* pa
     column->addWidget(m_heading);
     m_catalogLoading->setObjectName(QStringLiteral("unpaidHubCatalogLoading"));
     column->addWidget(m_catalogLoading, 0, Qt::AlignHCenter);
-    m_catalogError->setObjectName(QStringLiteral("unpaidHubCatalogError"));
-    m_catalogError->setWordWrap(true);
-    column->addWidget(m_catalogError);
+    connect(m_catalogFailure, &LoadFailureView::retryRequested, this, [this] { retryCatalog(); });
+    column->addWidget(m_catalogFailure);
     column->addWidget(m_hierarchy);
     column->addStretch(1);
     m_scroll->setWidget(page);
@@ -193,20 +193,30 @@ void UnpaidHubReportTab::render()
     // Only while the figures are shown does the tab need the names of areas and tables.
     if (!m_result) {
         m_catalogLoading->hide();
-        m_catalogError->hide();
+        m_catalogFailure->hide();
         m_hierarchy->hide();
         return;
     }
     const AsyncValue<UnpaidOrderCatalog> catalog = m_consumer.watch(unpaidOrderCatalogProvider);
     const bool loading = catalog.isLoading() && !catalog.hasError();
     m_catalogLoading->setVisible(loading);
-    m_catalogError->setVisible(!loading && catalog.hasError());
+    // Without the areas and tables the orders cannot be placed: the failure, never an
+    // empty list.
+    m_catalogFailure->setVisible(!loading && catalog.hasError());
     m_hierarchy->setVisible(!loading && !catalog.hasError() && catalog.hasValue());
-    if (m_catalogError->isVisibleTo(this))
-        m_catalogError->setText(texts(kUnpaidHubErrorWord)
-                                + describeLoadFailure(catalog.error(), QStringLiteral("UnpaidOrdersHubScreen")).message);
+    if (!loading && catalog.hasError())
+        m_catalogFailure->setFailure(catalog.error(), QStringLiteral("UnpaidOrdersHubScreen"), texts(kUnpaidHubCatalogFailed));
     if (!loading && !catalog.hasError() && catalog.hasValue())
         m_hierarchy->setNodes(buildUnpaidOrderHierarchy(result.orders, catalog.value(), texts(kUnpaidHubOtherLabel)));
+}
+
+void UnpaidHubReportTab::retryCatalog()
+{
+    // Held failures stay until invalidated; the tables are read, not watched, by the flat list.
+    if (m_container.read(posAreasProvider).hasError())
+        m_container.invalidate(posAreasProvider);
+    m_container.invalidate(posTablesProvider);
+    m_container.invalidate(posAllTablesFlatProvider);
 }
 
 void UnpaidHubReportTab::applyTheme()
@@ -235,7 +245,6 @@ void UnpaidHubReportTab::applyTheme()
     for (QWidget* divider : m_dividers)
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(QtThemeStyle::css(colors.divider)));
     applyTextStyle(m_heading, theme.typo().titleSmall.withColor(colors.textSecondary).withWeight(700));
-    applyTextStyle(m_catalogError, theme.bodyStyle().withColor(colors.error));
     m_catalogLoading->setColor(colors.primary);
     m_hierarchy->setStyleSheet(QStringLiteral("QWidget#unpaidHubHierarchy { background: %1; }").arg(QtThemeStyle::css(colors.surface)));
     m_hierarchy->setAttribute(Qt::WA_StyledBackground);

@@ -44,8 +44,9 @@ struct UnpaidHubFigures {
 // table list, which follows the store's area and table names as they load.
 // Object names: "unpaidHubReportTab", "unpaidHubSubtotalValue", "unpaidHubOrdersValue",
 // "unpaidHubAverageValue", "unpaidHubTotalValue", "unpaidHubTaxValue",
-// "unpaidHubGrandTotalValue", "unpaidHubCatalogLoading", "unpaidHubCatalogError",
-// "unpaidHubHierarchy" (with "unpaidHubHierarchyView", "unpaidHubHierarchyEmpty").
+// "unpaidHubGrandTotalValue", "unpaidHubCatalogLoading", "unpaidHubCatalogFailure" (the
+// areas or tables that failed to load, with "Thử lại"), "unpaidHubHierarchy" (with
+// "unpaidHubHierarchyView", "unpaidHubHierarchyEmpty").
 class UnpaidHubReportTab : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +58,7 @@ public:
 private:
     void render();
     void applyTheme();
+    void retryCatalog();
 
     ProviderContainer& m_container;
     std::optional<PendingOrdersSearchResult> m_result;
@@ -70,7 +72,7 @@ private:
     QWidget* m_summary;
     QLabel* m_heading;
     ProgressRing* m_catalogLoading;
-    QLabel* m_catalogError;
+    LoadFailureView* m_catalogFailure;
     UnpaidOrderHierarchyList* m_hierarchy;
     ProviderConsumer m_consumer;
 };

@@ -134,22 +134,28 @@ QCoro::Task<> ToppingEditController::load()
     QPointer<ToppingEditController> self(this);
     m_loading = true;
     m_failure = Failure::none;
+    m_loadError = nullptr;
     emit changed();
     const auto source = m_container.read(toppingRemoteDataSourceProvider);
     const QString key = session->config.id;
     const qint64 store = *session->config.locationId;
     const QString toppingId = m_toppingId;
+    bool linksFailed = false;
     try {
         auto reading = source->getTopping(key, store, toppingId);
         const ToppingDetail detail = co_await reading;
         QList<ToppingLinkedProductRow> linked;
+        // Without its links the form would offer "no applied products", and a save would
+        // be built on that: a failure here fails the page, to be tried again.
+        linksFailed = true;
         try {
             auto linking = source->getLinkedProducts(key, store, toppingId);
             linked = co_await linking;
-        } catch (...) {
-            // Without the links the applied products start empty.
+        } catch (const NotFoundException&) {
+            // A topping the back office keeps no links for is on no product.
             linked.clear();
         }
+        linksFailed = false;
         if (!self)
             co_return;
         m_lines.clear();
@@ -169,12 +175,15 @@ QCoro::Task<> ToppingEditController::load()
         m_loading = false;
         refill();
     } catch (...) {
-        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ToppingDiscountForm")).message;
+        const std::exception_ptr error = std::current_exception();
+        const QString text = describeLoadFailure(error, QStringLiteral("ToppingDiscountForm")).message;
         if (!self)
             co_return;
         m_loading = false;
         m_failure = Failure::load;
         m_errorText = text;
+        m_loadError = error;
+        m_loadFailedTitle = linksFailed ? texts::couldNotLoadLinkedProducts : texts::couldNotLoadTopping;
         emit changed();
     }
 }

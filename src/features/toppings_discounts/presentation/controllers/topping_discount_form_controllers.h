@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 #include <variant>
 
@@ -105,8 +106,11 @@ public:
     enum class Failure { none, session, load };
     bool isLoading() const { return m_loading; }
     Failure failure() const { return m_failure; }
-    // The load failure's text.
+    // The load failure's text, the failure itself and what failed to load (the topping or
+    // the products it is applied to).
     const QString& errorText() const { return m_errorText; }
+    const std::exception_ptr& loadError() const { return m_loadError; }
+    const TextPair& loadFailedTitle() const { return m_loadFailedTitle; }
     const QString& description() const { return m_description; }
     const QStringList& initialProductIds() const { return m_initial; }
     const QString& toppingId() const { return m_toppingId; }
@@ -122,6 +126,8 @@ private:
     bool m_loading = true;
     Failure m_failure = Failure::none;
     QString m_errorText;
+    std::exception_ptr m_loadError;
+    TextPair m_loadFailedTitle{"", ""};
 };
 
 // The creation sheet: one option named "mặc định" / "Default" priced "0" at start; saving

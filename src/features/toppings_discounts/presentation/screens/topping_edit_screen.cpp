@@ -51,9 +51,14 @@ ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, Router* route
     m_errorHeader = new CatalogueFormHeader(QStringLiteral("toppingEditError"), CatalogueFormHeader::Leading::back,
                                             CatalogueFormHeader::Action::text, errorPage);
     m_errorHeader->actionButton()->hide();
+    m_errorText = new QLabel(errorPage);
+    m_errorText->setObjectName(QStringLiteral("toppingEditErrorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
     m_failure = new LoadFailureView(QStringLiteral("toppingEditFailure"), errorPage);
     errorColumn->addWidget(m_errorHeader);
     errorColumn->addStretch(1);
+    errorColumn->addWidget(m_errorText);
     errorColumn->addWidget(m_failure);
     errorColumn->addStretch(2);
     m_pages->addWidget(errorPage);
@@ -95,7 +100,7 @@ ToppingEditScreen::ToppingEditScreen(ProviderContainer& container, Router* route
 
     connect(m_errorHeader, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
     connect(m_failure, &LoadFailureView::retryRequested, this,
-            [this] { async::detach(m_controller->load(), QStringLiteral("topping editor: load")); });
+            [this] { async::detach(m_controller->load(), QStringLiteral("topping editor: retry")); });
     connect(m_header, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
     connect(m_header, &CatalogueFormHeader::actionClicked, this, [this] {
         dismissProductsKeyboard();
@@ -136,6 +141,8 @@ void ToppingEditScreen::restyle()
     m_errorHeader->restyle();
     m_header->restyle();
     m_form->restyle();
+    m_errorText->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
+    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(catalogueFormInk())));
     const QColor danger = contrastRatio(theme.colors().error, kCataloguePageBackground) >= 3.0 ? theme.colors().error
                                                                                                : catalogueFormInk();
     m_delete->setStyleSheet(QStringLiteral("QPushButton#toppingEditDelete { color: %1; }").arg(QtThemeStyle::css(danger)));
@@ -153,9 +160,14 @@ void ToppingEditScreen::render()
         return;
     }
     if (m_controller->failure() != ToppingEditController::Failure::none) {
-        m_failure->setMessage(m_controller->failure() == ToppingEditController::Failure::session
-                                 ? t(texts::signInAndPickStore)
-                                 : m_controller->errorText());
+        const bool session = m_controller->failure() == ToppingEditController::Failure::session;
+        m_errorText->setVisible(session);
+        m_errorText->setText(t(texts::signInAndPickStore));
+        m_failure->setVisible(!session);
+        // The controller logged the failure; each render only says its kind.
+        const LoadFailureKind kind = loadFailureKind(m_controller->loadError());
+        if (!session)
+            m_failure->setFailure(LoadFailure{kind, loadFailureMessage(kind, t)}, t(m_controller->loadFailedTitle()));
         m_pages->setCurrentIndex(1);
         return;
     }

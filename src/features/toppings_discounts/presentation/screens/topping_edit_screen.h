@@ -21,7 +21,8 @@ class ToppingFormBody;
 // "/products/toppings/:toppingId": one topping's name, applied products and options;
 // "Lưu" saves and reloads, "Xoá" deletes after a question and closes with true.
 // Object names: "toppingEditScreen", "toppingEditLoading", "toppingEditError" with
-// "toppingEditErrorBack" and the failure "toppingEditFailure" with its "Thử lại", the header's "toppingEditBack",
+// "toppingEditErrorBack", "toppingEditErrorText" (no session) and "toppingEditFailure" (a failed
+// load: what failed, its kind and "Thử lại"), the header's "toppingEditBack",
 // "toppingEditTitle", "toppingEditSave", the form's "toppingEdit…" fields, "toppingEditDelete";
 // the question "toppingDeleteDialog…".
 class ToppingEditScreen : public QWidget, private CatalogueFormView {
@@ -50,6 +51,7 @@ private:
     QStackedWidget* m_pages;
     ProgressRing* m_loading;
     CatalogueFormHeader* m_errorHeader;
+    QLabel* m_errorText;
     LoadFailureView* m_failure;
     CatalogueFormHeader* m_header;
     ToppingFormBody* m_form;

@@ -35,7 +35,6 @@ namespace brix {
 namespace {
 
 enum PhoneProductsPage { kPhoneProductsProgress = 0, kPhoneProductsMessage = 1, kPhoneProductsList = 2, kPhoneProductsFailure = 3 };
-constexpr TextPair kPhoneProductsFailedTitle{"Không tải được danh sách sản phẩm", "Could not load the products"};
 
 const QString kPhoneNeedsTableBanner = QStringLiteral("Vui lòng chọn bàn trước khi chọn hoặc thêm sản phẩm.");
 const QString kPhoneNeedsTableWarning = QStringLiteral("Vui lòng chọn bàn trước khi chọn sản phẩm.");
@@ -320,7 +319,7 @@ TablePosPhoneProductsPane::TablePosPhoneProductsPane(ProviderContainer& containe
     m_failure = new LoadFailureView(QStringLiteral("phoneProductsFailure"), m_stack);
     connect(m_failure, &LoadFailureView::retryRequested, this, [this] {
         if (m_favouriteFilterId) {
-            m_container.invalidate(posFavouriteItemsProvider(*m_favouriteFilterId));
+            retryPosFavouriteMenu(m_container, *m_favouriteFilterId);
             return;
         }
         auto paging = m_container.notifier(posProductsPagingProvider);
@@ -392,7 +391,7 @@ void TablePosPhoneProductsPane::render()
         return;
     }
     if (paging.error && paging.products.isEmpty() && !m_favouriteFilterId) {
-        m_failure->setMessage(*paging.error, AppLocalizations::of()(kPhoneProductsFailedTitle));
+        m_failure->setMessage(*paging.error, AppLocalizations::of()(kTablePosProductsFailedTitle));
         showPage(kPhoneProductsFailure);
         return;
     }
@@ -407,20 +406,24 @@ void TablePosPhoneProductsPane::render()
         return;
     }
 
-    QList<PosProduct> menu;
     const AsyncValue<QList<PosProduct>> wholeMenu = m_consumer.watch(posProductsProvider);
-    if (const auto* loaded = wholeMenu.valueOrNull())
-        menu = *loaded;
-    const PosProductsById productsById = buildPosProductsById(menu, paging.products);
     const AsyncValue<QList<PosFavouriteItem>> items = m_consumer.watch(posFavouriteItemsProvider(*m_favouriteFilterId));
-    const bool loading = !items.hasValue() && !items.hasError();
-    // A favourite menu that failed to load is never "no products".
+    const bool loading = (!items.hasValue() && !items.hasError()) || (!wholeMenu.hasValue() && !wholeMenu.hasError());
+    // A favourite menu that failed to load, or the whole menu its products come from, is
+    // never "no products".
     if (items.hasError() && !items.hasValue()) {
         m_failure->setFailure(items.error(), QStringLiteral("TablePosPhoneProductsPane"),
                               AppLocalizations::of()(kTablePosFavouritesFailedTitle));
         showPage(kPhoneProductsFailure);
         return;
     }
+    if (wholeMenu.hasError() && !wholeMenu.hasValue()) {
+        m_failure->setFailure(wholeMenu.error(), QStringLiteral("TablePosPhoneProductsPane"),
+                              AppLocalizations::of()(kTablePosProductsFailedTitle));
+        showPage(kPhoneProductsFailure);
+        return;
+    }
+    const PosProductsById productsById = buildPosProductsById(wholeMenu.valueOr({}), paging.products);
     QList<PosProduct> products;
     if (const auto* list = items.valueOrNull())
         products = posProductsFromFavouriteItems(*list, productsById);
