@@ -411,7 +411,8 @@ private slots:
         // Until the failure shows, or long after every load has failed.
         const auto late = (failure == kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
         (void)QTest::qWaitFor(shown, int(late.count()));
-        QTest::qWait(200);
+        // What follows the failure (a late render) has its turn before the texts are read.
+        QTest::qWait(100);
         const QStringList texts = windowTexts();
         const QStringList broken = brokenRules(texts, failure, tour.ownFailureText);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; ")) + QStringLiteral("\n  shown: ") +
