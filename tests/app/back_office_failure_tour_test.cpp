@@ -101,10 +101,7 @@ const std::vector<TourScreen>& tourScreens()
 }
 
 // Screens being mended on other branches, skipped for every kind until those are merged.
-const QSet<QString> fixedElsewhere{
-    QStringLiteral("report unpaid orders"),
-    QStringLiteral("topping linked products"),
-};
+const QSet<QString> fixedElsewhere{};
 
 // Demo records the parameter routes open with.
 const QMap<QString, QString> kDemoParameters{
