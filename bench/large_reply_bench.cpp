@@ -1,45 +1,56 @@
-// A 100,000-row reply fed to the product list, the invoice report (with the invoice list
-// beside it) and the customers list, each beside a plain floor: a QListView over a
-// QStringListModel given the names of the same rows, decoded plainly on the event loop.
-// Reported for each: the longest stall of the event loop (the largest gap between the
-// ticks of a 5 ms timer, from the reply's arrival until the rows are laid out and painted)
-// and the peak memory of the process. Goals: no stall longer than 100 ms; peak memory
-// within 3 times the floor's.
+// Large replies of the fake back office, read by the real HTTP client of a signed-in account
+// (its limits and time-outs, as the application has them) and shown on the screens that ask
+// for them, each beside a plain floor: a QListView over a QStringListModel given the names of
+// the same rows, fetched with a bare QNetworkAccessManager and decoded plainly on the loop.
+// Cases: the product list, the invoice report with the invoice list beside it (100,000
+// invoices, and a year of 110,000, read in the client's pages), the customers list, 100,000
+// areas, 100,000 tables, 10 MB texts on the store chooser and on the tables page, and a
+// customers reply that trickles in. A reply the client would refuse as a whole (over its size
+// limit) is grown only as far as fits.
+// Reported for each: the longest stall of the event loop (the largest gap between the ticks
+// of a 5 ms timer, from the start until the rows are laid out and painted) and the peak
+// memory of the process. Goals: no stall longer than 50 ms; peak memory within 1.5 times the
+// floor's.
 //
-// The replies come from the fake back office's own routes, grown to 100,000 rows, and are
-// written to files first; each case then runs in a process of its own, so that its peak
-// memory is its own.
+// The fake back office runs in this process; each case runs in a process of its own that
+// signs in to it, so that neither the server's work nor another case's memory is counted.
 //
-//   cmake --preset bench && cmake --build --preset bench -j2 --target large_reply_bench
-//   QT_QPA_PLATFORM=offscreen build/bench/bench/large_reply_bench [rows]
+//   cmake --preset bench && cmake --build --preset bench -j3 --target large_reply_bench
+//   QT_QPA_PLATFORM=offscreen build/bench/bench/large_reply_bench [rows] [case ...]
 #include "backoffice/fake_back_office.h"
+#include "core/account/session_providers.h"
+#include "core/constants/api_constants.h"
 #include "core/model/record_json.h"
-#include "core/network/remote_error_mapper.h"
 #include "features/customers/presentation/providers/customer_directory_providers.h"
 #include "features/customers/presentation/widgets/customer_directory_list_body.h"
-#include "sales/data/datasources/product_rows.h"
+#include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/products/presentation/widgets/product_list_rows.h"
-#include "sales/history/data/datasources/invoice_remote_data_source.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
+#include "features/settings/presentation/tables/all_tables_screen.h"
+#include "features/settings/presentation/tables/areas_list_screen.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 #include "platform/async/off_the_loop.h"
-#include "platform/network/http_client.h"
+#include "sales/data/datasources/product_remote_data_source.h"
+#include "sales/history/data/datasources/invoice_remote_data_source.h"
+#include "sales/history/providers/invoice_providers.h"
+#include "sales/providers/repository_providers.h"
+#include "signed_in_owner_back_office.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,21 +59,39 @@
 #include <memory>
 
 using namespace brix;
+using brix::testing::Failure;
+using brix::testing::FakeBackOffice;
+using brix::testing::SignedInOwnerBackOffice;
 
 namespace {
 
-struct Kind {
-    const char* name;     // case name
-    const char* label;    // shown in the table
-    const char* method;
-    const char* path;
-    const char* nameKey;  // what the floor lists
+constexpr qint64 kLocationId = SignedInOwnerBackOffice::kLocationId;
+constexpr qint64 kAccountId = SignedInOwnerBackOffice::kAccountId;
+constexpr int kYearOfInvoices = 110000;
+
+// What a case's process shows, and what its floor lists.
+enum class Screen { products, customers, invoices, areas, tables, stores };
+
+struct Case {
+    const char* name;
+    const char* label;
+    Screen screen;
+    // Rows of the list the case grows: the run's rows, or a fixed number (a year of invoices).
+    int fixedRows = 0;
+    bool longTexts = false;
+    bool trickle = false;
 };
 
-const Kind kKinds[] = {
-    {"products", "product list", "POST", "/api/product/search", "product_name"},
-    {"invoices", "invoice report", "POST", "/api/invoice/search?locationId=1", "invoice_code"},
-    {"customers", "customers list", "POST", "/api/customer/search", "customer_full_name"},
+const Case kCases[] = {
+    {"products", "product list", Screen::products},
+    {"invoices", "invoice report and list", Screen::invoices},
+    {"invoices-year", "invoices, a year", Screen::invoices, kYearOfInvoices},
+    {"customers", "customers list", Screen::customers},
+    {"areas", "areas", Screen::areas},
+    {"tables", "all tables", Screen::tables},
+    {"stores-texts", "store chooser, 10 MB texts", Screen::stores, 0, true},
+    {"tables-texts", "all tables, 10 MB texts", Screen::tables, 0, true},
+    {"customers-trickle", "customers, trickling in", Screen::customers, 0, false, true},
 };
 
 qint64 peakKb()
@@ -77,27 +106,6 @@ qint64 peakKb()
     return 0;
 }
 
-// The fake back office's answer to `kind`, grown to `rows` rows.
-QByteArray bigReply(const Kind& kind, int rows)
-{
-    testing::FakeBackOffice office;
-    office.listen();
-    office.fail(QString::fromLatin1(kind.method), QString::fromLatin1(kind.path).section(QLatin1Char('?'), 0, 0),
-                testing::Failure::hugeList(rows));
-    QNetworkAccessManager nam;
-    QNetworkRequest request(QUrl(office.baseUrl() + QString::fromLatin1(kind.path)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setRawHeader("Authorization", "Bearer " + office.tokenFor(QStringLiteral("owner@demo.vn")).toUtf8());
-    const QByteArray body = R"({"locationId":1,"accountId":1001,"params":{"paging":{"pageNumber":1,"pageSize":500}}})";
-    QNetworkReply* reply = nam.sendCustomRequest(request, kind.method, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray bytes = reply->readAll();
-    reply->deleteLater();
-    return bytes;
-}
-
 // Ticks every 5 ms and keeps the largest gap between two ticks.
 class StallWatch : public QObject {
 public:
@@ -105,24 +113,43 @@ public:
     {
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
+            const qint64 gap = m_clock.restart();
+            if (gap > m_longest) {
+                m_longest = gap;
+                m_longestEnd = m_since.elapsed();
+            }
         });
     }
     void start()
     {
+        m_since.start();
         m_clock.start();
         m_timer.start();
     }
     qint64 longestGapMs() const { return m_longest; }
+    // When the longest gap began, from the start.
+    qint64 longestGapStartMs() const { return m_longestEnd - m_longest; }
+    qint64 sinceStartMs() const { return m_since.elapsed(); }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    QElapsedTimer m_since;
     qint64 m_longest = 0;
+    qint64 m_longestEnd = 0;
 };
 
-// Runs the loop until `done` holds (checked every 20 ms) or 60 s passed.
-void runUntil(const std::function<bool()>& done)
+// When the rows reached the screen's model, from the start (-1: not told).
+qint64 g_rowsInMs = -1;
+StallWatch* g_watch = nullptr;
+
+void rowsArrived()
+{
+    g_rowsInMs = g_watch ? g_watch->sinceStartMs() : -1;
+}
+
+// Runs the loop until `done` holds (checked every 20 ms) or `limitMs` passed.
+void runUntil(const std::function<bool()>& done, int limitMs = 120000)
 {
     QEventLoop loop;
     QTimer check;
@@ -131,19 +158,20 @@ void runUntil(const std::function<bool()>& done)
         if (done())
             loop.quit();
     });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
     check.start();
     loop.exec();
 }
 
-// A list laid out to its end: its rows came (all at once) and the scroll range stops
-// growing for a few checks.
-std::function<bool()> laidOut(QListView* list)
+// A list laid out to its end: its rows came and the scroll range stopped growing for a few
+// checks.
+std::function<bool()> laidOut(const std::function<QListView*()>& find)
 {
     auto last = std::make_shared<int>(-1);
     auto still = std::make_shared<int>(0);
-    return [list, last, still] {
-        if (list->model()->rowCount() == 0)
+    return [find, last, still] {
+        QListView* list = find();
+        if (!list || !list->model() || list->model()->rowCount() == 0)
             return false;
         const int range = list->verticalScrollBar()->maximum();
         *still = range == *last ? *still + 1 : 0;
@@ -162,102 +190,232 @@ void configureLikeTheScreens(QListView* list)
     list->setBatchSize(200);
 }
 
-QCoro::Task<Json> decodeLikeTheClient(QByteArray bytes)
+QDateTime yearStart()
 {
-    auto decoding = async::runOffTheLoop([bytes] { return decodeResponseBody(bytes, 16 * 1024); });
-    Json data = co_await decoding;
-    co_return data;
+    return QDateTime(QDate::currentDate().addDays(-364), QTime(0, 0));
 }
 
-// The case itself; prints "<stall ms> <peak kB> <ms until laid out>".
-int runCase(const QString& caseName, const QString& file)
+QDateTime yearEnd()
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return 2;
-    QByteArray bytes = in.readAll();
-    in.close();
-    const bool floor = caseName.endsWith(QLatin1String("-floor"));
-    const QString kindName = caseName.section(QLatin1Char('-'), 0, 0);
-    const Kind* kind = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                    [&](const Kind& k) { return kindName == QLatin1String(k.name); });
+    return QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+}
+
+// ---------------------------------------------------------------------------------------
+// The floor: the same requests with a bare QNetworkAccessManager, decoded on the loop.
+
+struct Plain {
+    QByteArray method;
+    QString path;
+    QByteArray body;
+};
+
+QByteArray plainBody(const Json& params)
+{
+    Json body = Json::object();
+    body["params"] = params;
+    body["accountId"] = kAccountId;
+    body["locationId"] = kLocationId;
+    return QByteArray::fromStdString(body.dump());
+}
+
+// The first request of a screen's list.
+Plain plainRequest(Screen screen)
+{
+    const QString store = QStringLiteral("?locationId=%1").arg(kLocationId);
+    const Json page = Json{{"pageNumber", 1}, {"pageSize", 500}};
+    switch (screen) {
+    case Screen::products:
+        return {"POST", QStringLiteral("/api/product/search") + store, plainBody(Json{{"paging", page}})};
+    case Screen::customers:
+        return {"POST", QStringLiteral("/api/customer/search") + store, plainBody(Json{{"paging", page}})};
+    case Screen::invoices:
+        return {"POST", QStringLiteral("/api/invoice/search") + store, {}};
+    case Screen::areas:
+    case Screen::tables:
+        return {"POST", QStringLiteral("/api/area/search") + store, plainBody(Json::object())};
+    case Screen::stores:
+        return {"GET", QStringLiteral("/api/auth/my-locations"), {}};
+    }
+    return {};
+}
+
+const char* nameKey(Screen screen)
+{
+    switch (screen) {
+    case Screen::products: return "product_name";
+    case Screen::customers: return "customer_full_name";
+    case Screen::invoices: return "invoice_code";
+    case Screen::areas: return "area_name";
+    case Screen::tables: return "table_name";
+    case Screen::stores: return "location_name";
+    }
+    return "";
+}
+
+class PlainFetch {
+public:
+    PlainFetch(QString baseUrl, QString token) : m_base(std::move(baseUrl)), m_token(std::move(token)) {}
+
+    // The reply's list rows, the body freed before returning.
+    Json rows(const Plain& request)
+    {
+        QNetworkRequest http(QUrl(m_base + request.path));
+        http.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        http.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+        QNetworkReply* reply = m_nam.sendCustomRequest(http, request.method, request.body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Json list = Json::array();
+        {
+            const QByteArray bytes = reply->readAll();
+            m_bytes += bytes.size();
+            reply->deleteLater();
+            std::optional<Json> body = tryParseJson(bytes);
+            if (body) {
+                Json& data = (*body)["data"];
+                if (data.is_array())
+                    list = std::move(data);
+                else if (data.is_object() && data.contains("data") && data["data"].is_array())
+                    list = std::move(data["data"]);
+            }
+        }
+        return list;
+    }
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    QNetworkAccessManager m_nam;
+    QString m_base;
+    QString m_token;
+    qint64 m_bytes = 0;
+};
+
+// Fills `names` with what the screen lists, as plainly as it goes.
+void fetchPlainly(Screen screen, PlainFetch& fetch, QStringList& names)
+{
+    auto take = [&](const Json& list, const char* key) {
+        for (const Json& row : list)
+            names << record_json::valueText(record_json::member(row, key));
+    };
+    if (screen == Screen::invoices) {
+        const qint64 pageSize = InvoiceRemoteDataSource::kSearchPageSize;
+        for (qint64 page = 1;; ++page) {
+            Plain request = plainRequest(screen);
+            request.body = QByteArray::fromStdString(
+                InvoiceRemoteDataSource::searchBody(yearStart(), yearEnd(), std::nullopt, page, pageSize).dump());
+            const Json list = fetch.rows(request);
+            take(list, nameKey(screen));
+            if (qint64(list.size()) < pageSize)
+                break;
+        }
+        return;
+    }
+    const Json list = fetch.rows(plainRequest(screen));
+    if (screen != Screen::tables) {
+        take(list, nameKey(screen));
+        return;
+    }
+    // Each area's tables, as the page asks for them.
+    for (const Json& area : list) {
+        const QString id = record_json::valueText(record_json::member(area, "area_id"));
+        take(fetch.rows({"GET", QStringLiteral("/api/area/%1/tables?locationId=%2").arg(id).arg(kLocationId), {}}),
+             "table_name");
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// One case in its own process: prints "<stall ms> <peak kB> <ms until laid out> <rows>
+// <bytes> <ms when the longest stall began> <ms when the rows reached the model>".
+
+int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString& token)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    SignedInOwnerBackOffice account;
+    if (!floor) {
+        account.signInTo(baseUrl, token);
+        AccountConfigUpdate values;
+        values.accountIdValue = kAccountId;
+        values.locationId = kLocationId;
+        values.userType = QStringLiteral("1");
+        brix::testing::wait(account.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+    }
+    ProviderContainer* container = account.container.get();
+    const QString accountKey = SignedInOwnerBackOffice::kAccountKey;
 
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     window.resize(1366, 800);
-    QListView* list = nullptr;
-    std::function<void(QByteArray)> feed;
+    std::function<QListView*()> list;
+    std::function<bool()> done;
+    std::function<void()> start;
+    auto plain = std::make_shared<PlainFetch>(baseUrl, token);
 
     if (floor) {
         auto* model = new QStringListModel(&window);
-        list = new QListView;
-        list->setModel(model);
-        layout->addWidget(list);
-        feed = [model, kind](QByteArray reply) {
-            // Plainly, on the loop: decode, take the names, show them.
+        auto* view = new QListView;
+        view->setModel(model);
+        layout->addWidget(view);
+        list = [view] { return view; };
+        start = [model, plain, screen = kase.screen] {
             QStringList names;
-            {
-                const std::optional<Json> body = tryParseJson(reply);
-                const Json& data = record_json::member(*body, "data");
-                const Json& list = data.is_array() ? data : record_json::member(data, "data");
-                names.reserve(qsizetype(list.size()));
-                for (const Json& row : list)
-                    names << record_json::valueText(record_json::member(row, kind->nameKey));
-            }
+            fetchPlainly(screen, *plain, names);
+            rowsArrived();
             model->setStringList(names);
         };
-    } else if (kindName == QLatin1String("products")) {
+    } else if (kase.screen == Screen::products) {
         auto* model = new ProductListModel(&window);
-        list = new QListView;
-        list->setModel(model);
-        list->setItemDelegate(new ProductRowDelegate(list));
-        configureLikeTheScreens(list);
-        layout->addWidget(list);
-        feed = [model](QByteArray reply) {
-            async::detach([](QByteArray reply, QPointer<ProductListModel> model) -> QCoro::Task<> {
-                auto decoding = decodeLikeTheClient(std::move(reply));
-                Json body = co_await decoding;
-                // As the data source does: the answer goes to the worker, and is freed there.
-                auto building = async::runOffTheLoop([body = std::move(body)] {
-                    return product_rows::parseProductSearchDataField(record_json::member(body, "data"));
-                });
-                const QList<ProductDto> products = co_await building;
+        auto* view = new QListView;
+        view->setModel(model);
+        view->setItemDelegate(new ProductRowDelegate(view));
+        configureLikeTheScreens(view);
+        layout->addWidget(view);
+        list = [view] { return view; };
+        start = [model, container, accountKey] {
+            async::detach([](std::shared_ptr<ProductRemoteDataSource> source, QString key,
+                             QPointer<ProductListModel> model) -> QCoro::Task<> {
+                auto searching = source->searchProductsCatalog(key, kAccountId, kLocationId, QString());
+                const QList<ProductDto> products = co_await searching;
+                rowsArrived();
                 if (model)
                     model->setProducts(products);
-            }(std::move(reply), model));
+            }(container->read(productRemoteDataSourceProvider), accountKey, model));
         };
-    } else if (kindName == QLatin1String("customers")) {
+    } else if (kase.screen == Screen::customers) {
         auto* model = new CustomerDirectoryModel(&window);
-        list = new QListView;
-        list->setModel(model);
-        list->setItemDelegate(new CustomerDirectoryDelegate(list));
-        configureLikeTheScreens(list);
-        layout->addWidget(list);
-        feed = [model](QByteArray reply) {
-            async::detach([](QByteArray reply, QPointer<CustomerDirectoryModel> model) -> QCoro::Task<> {
-                auto decoding = decodeLikeTheClient(std::move(reply));
-                Json body = co_await decoding;
-                auto building = async::runOffTheLoop([body = std::move(body)] { return customerDirectoryRowsFrom(body); });
-                const QList<CustomerDirectoryRow> rows = co_await building;
+        auto* view = new QListView;
+        view->setModel(model);
+        view->setItemDelegate(new CustomerDirectoryDelegate(view));
+        configureLikeTheScreens(view);
+        layout->addWidget(view);
+        list = [view] { return view; };
+        start = [model, container] {
+            async::detach([](ProviderContainer* container, QPointer<CustomerDirectoryModel> model) -> QCoro::Task<> {
+                auto loading = container->readFuture(customerDirectorySearchProvider(QString()));
+                const QList<CustomerDirectoryRow> rows = co_await loading;
+                rowsArrived();
                 if (model)
                     model->setRows(rows, std::nullopt);
-            }(std::move(reply), model));
+            }(container, model));
         };
-    } else {
+    } else if (kase.screen == Screen::invoices) {
         auto* report = new sales_history::InvoiceReportTab;
         auto* lookup = new sales_history::InvoiceLookupTab;
         layout->addWidget(report, 1);
         layout->addWidget(lookup, 1);
-        list = lookup->list();
-        feed = [report, lookup](QByteArray reply) {
-            async::detach([](QByteArray reply, QPointer<sales_history::InvoiceReportTab> report,
+        list = [lookup] { return lookup->list(); };
+        start = [report, lookup, container, accountKey] {
+            async::detach([](std::shared_ptr<InvoiceRemoteDataSource> source, QString key,
+                             QPointer<sales_history::InvoiceReportTab> report,
                              QPointer<sales_history::InvoiceLookupTab> lookup) -> QCoro::Task<> {
-                auto decoding = decodeLikeTheClient(std::move(reply));
-                Json body = co_await decoding;
-                // As the data source, the repository and the screen do.
-                auto building = async::runOffTheLoop([body = std::move(body)] {
+                auto searching = source->searchInvoices(key, kLocationId, yearStart(), yearEnd(), std::nullopt);
+                QList<sales_history::InvoiceDto> found = co_await searching;
+                rowsArrived();
+                // As the repository and the screen do.
+                auto building = async::runOffTheLoop([found = std::move(found)] {
                     QList<sales_history::Invoice> invoices;
-                    for (const sales_history::InvoiceDto& row : InvoiceRemoteDataSource::invoicesOfSearchReply(body))
+                    for (const sales_history::InvoiceDto& row : found)
                         invoices.append(row.toDomain());
                     return sales_history::invoiceHubRows(invoices);
                 });
@@ -268,23 +426,179 @@ int runCase(const QString& caseName, const QString& file)
                 report->setData(false, std::nullopt, rows.figures, day, AppLocalizations::of(),
                                 sales_history::SalesHistoryDeviceType::desktop);
                 lookup->setData(false, std::nullopt, rows, day, AppLocalizations::of());
-            }(std::move(reply), report, lookup));
+            }(container->read(invoiceRemoteDataSourceProvider), accountKey, report, lookup));
         };
+    } else if (kase.screen == Screen::stores) {
+        start = [layout, container] { layout->addWidget(new InitializationScreen(*container)); };
+        done = [&window] {
+            auto* tile = window.findChild<QWidget*>(QStringLiteral("storeTile_0"));
+            return tile && tile->isVisible();
+        };
+    } else {
+        const bool areas = kase.screen == Screen::areas;
+        const QString name = areas ? QStringLiteral("areasList") : QStringLiteral("allTablesList");
+        start = [layout, container, areas] {
+            if (areas)
+                layout->addWidget(new AreasListScreen(*container, nullptr));
+            else
+                layout->addWidget(new AllTablesScreen(*container, nullptr));
+        };
+        list = [&window, name] { return window.findChild<QListView*>(name); };
     }
+    if (!done)
+        done = laidOut(list);
     window.show();
     QCoreApplication::processEvents();
 
     StallWatch watch;
+    g_watch = &watch;
     watch.start();
     QElapsedTimer clock;
     clock.start();
-    QTimer::singleShot(0, &window, [&feed, &bytes] { feed(std::exchange(bytes, {})); });
-    runUntil(laidOut(list));
+    QTimer::singleShot(0, &window, start);
+    runUntil(done);
     window.repaint();
     const qint64 laidOutMs = clock.elapsed();
-    std::printf("%lld %lld %lld\n", static_cast<long long>(watch.longestGapMs()), static_cast<long long>(peakKb()),
-                static_cast<long long>(laidOutMs));
-    return 0;
+    const QListView* shown = list ? list() : nullptr;
+    const qsizetype rows = shown && shown->model()
+                               ? shown->model()->rowCount()
+                               : window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^storeTile_\\d+$"))).size();
+    std::printf("%lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(watch.longestGapMs()),
+                static_cast<long long>(peakKb()), static_cast<long long>(laidOutMs), static_cast<long long>(rows),
+                static_cast<long long>(plain->bytes()), static_cast<long long>(watch.longestGapStartMs()),
+                static_cast<long long>(g_rowsInMs));
+    std::fflush(stdout);
+    std::_Exit(0);  // the process's memory goes with it; tearing down would only take time
+}
+
+// ---------------------------------------------------------------------------------------
+// The back office side.
+
+// The invoices of the signed-in owner's store made `count`, one a few minutes apart back
+// from now over a year, each a copy of a demo invoice (not a cancelled one: the lists leave
+// those out) with its own id and code.
+void seedInvoices(testing::FakeDataStore& store, int count)
+{
+    Json& invoices = store.collection("invoices");
+    Json samples = Json::array();
+    for (const Json& invoice : invoices) {
+        if (testing::FakeDataStore::keyText(invoice.value("location_id", Json())) == "1"
+            && testing::FakeDataStore::keyText(invoice.value("account_id", Json())) == "1001"
+            && testing::FakeDataStore::keyText(invoice.value("disp_status", Json())) != "3")
+            samples.push_back(invoice);
+    }
+    Json grown = Json::array();
+    const QDateTime newest = yearEnd().addSecs(-3600);
+    const qint64 span = yearStart().secsTo(newest);
+    for (int i = 0; i < count; ++i) {
+        Json invoice = samples[size_t(i) % samples.size()];
+        const std::string date = newest.addSecs(-span * i / std::max(1, count))
+                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                     .toStdString();
+        invoice["invoice_id"] = 500000 + i;
+        invoice["invoice_code"] = QStringLiteral("HD%1").arg(500000 + i, 7, 10, QLatin1Char('0')).toStdString();
+        invoice["invoice_date"] = date;
+        invoice["reg_dttm"] = date;
+        invoice["upd_dttm"] = date;
+        grown.push_back(std::move(invoice));
+    }
+    invoices = std::move(grown);
+}
+
+struct Route {
+    const char* method;
+    const char* path;
+};
+
+Route grownRoute(Screen screen)
+{
+    switch (screen) {
+    case Screen::products: return {"POST", "/api/product/search"};
+    case Screen::customers: return {"POST", "/api/customer/search"};
+    case Screen::areas: return {"POST", "/api/area/search"};
+    case Screen::tables: return {"GET", "/api/area/:id/tables"};
+    case Screen::stores: return {"GET", "/api/auth/my-locations"};
+    case Screen::invoices: break;
+    }
+    return {"", ""};
+}
+
+// Rows of a huge-list reply of `screen` that stay within the client's reply limit, with a
+// twentieth spare: measured on a reply of 2,000 rows.
+int rowsWithinLimit(FakeBackOffice& office, Screen screen, int wanted)
+{
+    const Route route = grownRoute(screen);
+    const int probe = 2000;
+    office.fail(QString::fromLatin1(route.method), QString::fromLatin1(route.path), Failure::hugeList(probe));
+    PlainFetch fetch(office.baseUrl(), office.tokenFor(QStringLiteral("owner@demo.vn")));
+    Plain request = plainRequest(screen);
+    if (screen == Screen::tables) {
+        PlainFetch areas(office.baseUrl(), office.tokenFor(QStringLiteral("owner@demo.vn")));
+        const Json list = areas.rows(request);
+        const QString id = list.empty() ? QString() : record_json::valueText(record_json::member(list.front(), "area_id"));
+        request = {"GET", QStringLiteral("/api/area/%1/tables?locationId=%2").arg(id).arg(kLocationId), {}};
+    }
+    fetch.rows(request);
+    office.clearFailures();
+    const double perRow = double(fetch.bytes()) / probe;
+    const int fits = perRow > 0 ? int(ApiConstants::maxResponseBytes * 0.95 / perRow) : wanted;
+    return std::min(wanted, fits);
+}
+
+// Scripts the back office for a case; returns the rows the case's list is grown to.
+int prepare(FakeBackOffice& office, const Case& kase, int rows)
+{
+    office.clearFailures();
+    office.resetData();
+    if (kase.screen == Screen::invoices) {
+        rows = kase.fixedRows ? kase.fixedRows : rows;
+        seedInvoices(office.store(), rows);
+        return rows;
+    }
+    const Route route = grownRoute(kase.screen);
+    const QString method = QString::fromLatin1(route.method);
+    const QString path = QString::fromLatin1(route.path);
+    if (kase.longTexts) {
+        office.fail(method, path, Failure::longStrings(), FakeBackOffice::Always);
+        if (kase.screen == Screen::tables)
+            office.fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), Failure::longStrings(),
+                        FakeBackOffice::Always);
+        return 0;
+    }
+    rows = rowsWithinLimit(office, kase.screen, rows);
+    Failure grow = Failure::hugeList(rows);
+    if (kase.trickle) {
+        // 32 KB every 4 ms: some 8 MB a second, as over a slow shop line.
+        grow.trickleIntervalMs = 4;
+        grow.trickleChunkBytes = 32 * 1024;
+    }
+    // The tables of the first area asked for: one area of that many tables.
+    office.fail(method, path, grow, kase.screen == Screen::tables ? 1 : FakeBackOffice::Always);
+    return rows;
+}
+
+struct Result {
+    long long stall = 0, peakKb = 0, laidOutMs = 0, rows = 0, bytes = 0, stallAtMs = 0, rowsInMs = -1;
+};
+
+Result runChild(FakeBackOffice& office, const Case& kase, bool floor)
+{
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--case"), QString::fromLatin1(kase.name), floor ? QStringLiteral("floor") : QStringLiteral("brix"),
+                 office.baseUrl(), office.tokenFor(QStringLiteral("owner@demo.vn"))});
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+    loop.exec();  // the back office answers meanwhile
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    Result r;
+    long long* fields[] = {&r.stall, &r.peakKb, &r.laidOutMs, &r.rows, &r.bytes, &r.stallAtMs, &r.rowsInMs};
+    for (int i = 0; i < 7 && i < parts.size(); ++i)
+        *fields[i] = parts.at(i).toLongLong();
+    return r;
 }
 
 }  // namespace
@@ -295,48 +609,46 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args.at(1) == QLatin1String("--case"))
-        return runCase(args.at(2), args.at(3));
-
-    const int rows = args.size() > 1 ? std::max(1000, args.at(1).toInt()) : 100000;
-    // LARGE_REPLY_KEEP=1 keeps the reply files, to run a case alone under a profiler:
-    //   large_reply_bench --case products <dir>/products.json
-    QTemporaryDir dir;
-    if (qEnvironmentVariableIntValue("LARGE_REPLY_KEEP")) {
-        dir.setAutoRemove(false);
-        std::printf("replies kept in %s\n", qPrintable(dir.path()));
+    if (args.size() >= 6 && args.at(1) == QLatin1String("--case")) {
+        for (const Case& kase : kCases) {
+            if (args.at(2) == QLatin1String(kase.name))
+                return runCase(kase, args.at(3) == QLatin1String("floor"), args.at(4), args.at(5));
+        }
+        return 2;
     }
-    std::printf("%d rows per reply; stall = longest gap of a 5 ms timer; peak = VmHWM of the case's process\n\n", rows);
-    std::printf("%-16s %-6s %9s %9s %12s %10s %10s\n", "screen", "", "reply MB", "stall ms", "laid out ms",
-                "peak MB", "vs floor");
-    for (const Kind& kind : kKinds) {
-        const QString file = dir.filePath(QString::fromLatin1(kind.name) + QStringLiteral(".json"));
-        {
-            QFile out(file);
-            out.open(QIODevice::WriteOnly);
-            out.write(bigReply(kind, rows));
-        }
-        const double replyMb = QFileInfo(file).size() / 1048576.0;
-        long long results[2][3] = {};
-        for (int floor = 0; floor < 2; ++floor) {
-            const QString caseName = QString::fromLatin1(kind.name) + (floor ? QStringLiteral("-floor") : QString());
-            QProcess child;
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--case"), caseName, file});
-            child.waitForFinished(180000);
-            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-            for (int i = 0; i < 3 && i < parts.size(); ++i)
-                results[floor][i] = parts.at(i).toLongLong();
-        }
-        for (int floor = 0; floor < 2; ++floor) {
-            const double peakMb = results[floor][1] / 1024.0;
-            std::printf("%-16s %-6s %9.1f %9lld %12lld %10.0f", floor ? "" : kind.label, floor ? "floor" : "brix",
-                        replyMb, results[floor][0], results[floor][2], peakMb);
-            if (!floor && results[1][1] > 0)
-                std::printf(" %9.2fx", double(results[0][1]) / double(results[1][1]));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    const int rows = args.size() > 1 ? std::max(1000, args.at(1).toInt()) : 100000;
+    const QStringList only = args.mid(2);
+
+    FakeBackOffice office;
+    if (!office.listen()) {
+        std::fprintf(stderr, "the fake back office could not listen\n");
+        return 1;
+    }
+    std::printf("%d rows per reply where they fit the client's %lld MB limit; stall = longest gap of a 5 ms "
+                "timer; peak = VmHWM of the case's process\n\n",
+                rows, static_cast<long long>(ApiConstants::maxResponseBytes / 1048576));
+    std::printf("%-28s %-6s %8s %9s %9s %9s %9s %12s %9s %9s\n", "case", "", "rows", "reply MB", "stall ms",
+                "stall at", "rows in", "laid out ms", "peak MB", "vs floor");
+    for (const Case& kase : kCases) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(kase.name)))
+            continue;
+        prepare(office, kase, rows);
+        const Result brix = runChild(office, kase, false);
+        if (kase.screen == Screen::tables && !kase.longTexts)
+            prepare(office, kase, rows);  // the one grown reply again, for the floor
+        const Result floor = runChild(office, kase, true);
+        for (const Result* r : {&brix, &floor}) {
+            const bool isFloor = r == &floor;
+            std::printf("%-28s %-6s %8lld %9.1f %9lld %9lld %9lld %12lld %9.0f", isFloor ? "" : kase.label,
+                        isFloor ? "floor" : "brix", r->rows, floor.bytes / 1048576.0, r->stall, r->stallAtMs,
+                        r->rowsInMs, r->laidOutMs, r->peakKb / 1024.0);
+            if (!isFloor && floor.peakKb > 0)
+                std::printf(" %8.2fx", double(brix.peakKb) / double(floor.peakKb));
             std::printf("\n");
         }
+        std::fflush(stdout);
     }
-    std::printf("\ngoals: stall at most 100 ms; peak memory at most 3x the floor\n");
+    std::printf("\ngoals: stall at most 50 ms; peak memory at most 1.5x the floor\n");
     return 0;
 }

@@ -31,11 +31,20 @@ public:
     // False when the server could not listen. `extra` replaces providers.
     bool start(std::vector<Override> extra = {})
     {
-        m_dir = std::make_unique<QTemporaryDir>();
         server = std::make_unique<FakeBackOffice>();
-        if (!m_dir->isValid() || server->listen() == 0)
+        if (server->listen() == 0)
             return false;
-        Environment::setValuesForTesting({{QStringLiteral("API_URL_PRODUCTION"), server->baseUrl()}});
+        return signInTo(server->baseUrl(), server->tokenFor(QStringLiteral("owner@demo.vn")), std::move(extra));
+    }
+
+    // The same account signed in to a back office that runs elsewhere (another process),
+    // with a token it issued; no server of its own.
+    bool signInTo(const QString& baseUrl, const QString& token, std::vector<Override> extra = {})
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        if (!m_dir->isValid())
+            return false;
+        Environment::setValuesForTesting({{QStringLiteral("API_URL_PRODUCTION"), baseUrl}});
         std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(
                 std::make_shared<PreferencesStore>(m_dir->filePath(QStringLiteral("prefs.json")))),
@@ -47,7 +56,7 @@ public:
         owner.id = kAccountKey;
         owner.mail = QStringLiteral("owner@demo.vn");
         owner.name = QStringLiteral("Nguyễn Minh Chủ");
-        owner.token = server->tokenFor(QStringLiteral("owner@demo.vn"));
+        owner.token = token;
         owner.refreshToken = owner.token;
         wait(container->read(sessionManagerProvider)->addAccount(owner));
         return true;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QCoroTimer>
 
 #include <vector>
 
@@ -74,6 +75,9 @@ struct ReplyDeleter {
     }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Most of a reply's body copied out of it in one turn of the event loop.
+constexpr qint64 kReadPieceBytes = 1024 * 1024;
 
 // Header values must not be able to start a new header line: line breaks become blanks and
 // every other control character (NUL, VT, FF, DEL, U+0085, ...) is dropped.
@@ -175,15 +179,16 @@ QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptio
     return manager.sendCustomRequest(request, verb);
 }
 
-// Status, headers and the raw body; the body is decoded apart.
-HttpResponse readResponse(QNetworkReply& reply, const HttpRequestOptions& options)
+// Status and headers, with the raw body taken from the reply as it came; the body is
+// decoded apart.
+HttpResponse readResponse(QNetworkReply& reply, const HttpRequestOptions& options, QByteArray body)
 {
     HttpResponse response;
     response.statusCode = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.reasonPhrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     for (const auto& [name, value] : reply.rawHeaderPairs())
         response.headers.set(QString::fromUtf8(name), QString::fromUtf8(value));
-    response.rawBody = reply.readAll();
+    response.rawBody = std::move(body);
     response.requestOptions = options;
     return response;
 }
@@ -223,6 +228,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     QPointer<QNetworkReply> guard(reply.get());
 
     std::optional<HttpErrorKind> abortedAs;
+    QByteArray body;
     // Aborting from the event loop keeps the coroutine from resuming inside a timer's
     // or the caller's stack frame.
     auto abortAs = [&abortedAs, guard](HttpErrorKind kind) {
@@ -280,13 +286,39 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
                              if (received > limit)
                                  abortAs(HttpErrorKind::ResponseTooLarge);
                          });
-        // A body without a length is not always reported as progress: what waits to be read
-        // is counted as it comes.
-        QObject::connect(watched, &QNetworkReply::readyRead, &receiveTimer, [&abortAs, watched, limit] {
-            if (watched->bytesAvailable() > limit)
+        // A body without a length is not always reported as progress: what came is counted
+        // as it comes.
+        QObject::connect(watched, &QNetworkReply::readyRead, &receiveTimer, [&abortAs, &body, watched, limit] {
+            if (body.size() + watched->bytesAvailable() > limit)
                 abortAs(HttpErrorKind::ResponseTooLarge);
         });
     }
+    // The body is taken as it comes, a bounded piece at a time with the loop running in
+    // between: the reply hands over what arrived in pieces of tens of megabytes, and copying
+    // one in one go would hold the event loop. The room for it is made once, from the
+    // announced length when it is within the limit.
+    const qint64 roomLimit = options.maxResponseBytes > 0 ? options.maxResponseBytes : offThreadDecodeBytes;
+    bool drainQueued = false;
+    std::function<void()> drain = [&] {
+        drainQueued = false;
+        if (abortedAs || !guard)
+            return;
+        if (body.isEmpty()) {
+            bool known = false;
+            const qint64 announced = guard->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > 0 && announced <= roomLimit)
+                body.reserve(qsizetype(announced));
+        }
+        body.append(guard->read(kReadPieceBytes));
+        if (guard->bytesAvailable() > 0) {
+            drainQueued = true;
+            QTimer::singleShot(0, &receiveTimer, [&drain] { drain(); });
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &receiveTimer, [&] {
+        if (!drainQueued)
+            drain();
+    });
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &connectTimer, [&] {
         if (!receiving && options.connectTimeout.count() > 0)
             connectTimer.start(options.connectTimeout);
@@ -360,7 +392,11 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
         throw HttpError(HttpErrorKind::Unknown, std::move(options), message);
     }
 
-    HttpResponse response = readResponse(*reply, options);
+    while (reply->bytesAvailable() > 0) {
+        body.append(reply->read(kReadPieceBytes));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    HttpResponse response = readResponse(*reply, options, std::move(body));
     reply.reset();
     auto decoding = decodeOffTheLoop(response.rawBody, options.maxTextBytes);
     response.data = co_await decoding;

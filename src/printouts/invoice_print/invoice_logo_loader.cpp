@@ -18,6 +18,7 @@ QCoro::Task<std::optional<QImage>> loadInvoiceLogo(QString url, std::optional<QS
     config.receiveTimeout = timeouts.receive;
     // A logo that trickles in must not hold the receipt.
     config.totalTimeout = timeouts.send + timeouts.receive;
+    config.maxResponseBytes = invoiceLogoMaxBytes;
     HttpClient client(config);
     HttpCallOptions options;
     const QString bearer = token.value_or(QString()).trimmed();

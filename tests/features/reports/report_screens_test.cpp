@@ -7,6 +7,8 @@
 #include "features/reports/presentation/screens/reports_screens.h"
 #include "features/reports/presentation/shared/report_frames.h"
 #include "features/reports/presentation/shared/report_grouped_lookup_tab.h"
+#include "core/utils/number_formatter.h"
+#include "load_failure_cases.h"
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
 #include "legibility.h"
@@ -14,6 +16,7 @@
 #include "typing.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 using namespace brix;
 using brix::testing::Failure;
@@ -77,6 +82,43 @@ struct ReportsRouterWindow {
 };
 
 const QString kReportsStaffPath = QStringLiteral("/api/report/revenue/report2-employee");
+const QString kReportsStaffLookupPath = QStringLiteral("/api/report/revenue/report2-employee-lookup");
+
+// The sellers a generated year of invoices is shared among.
+const char* const kReportsYearSellers[] = {"Trần Thị Thu Ngân", "Lê Văn Pha Chế", "Nguyễn Minh Chủ"};
+
+// A year of a busy café: `count` invoices of store 1 spread evenly over 2025, each with
+// what the staff report and its lookup read. Returns the plain sum of their amounts.
+double fillReportsYear(brix::testing::FakeBackOffice& server, int count)
+{
+    const Json sample = server.store().collection("invoices").at(0);
+    Json all = Json::array();
+    double sum = 0;
+    const int perDay = (count + 364) / 365;
+    QDate day(2025, 1, 1);
+    std::string dayText;
+    for (int i = 0; i < count; ++i) {
+        if (i % perDay == 0)
+            dayText = day.addDays(i / perDay).toString(QStringLiteral("yyyy-MM-dd ")).toStdString();
+        const int minute = 7 * 60 + (i % perDay) * 2;
+        char time[9];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", minute / 60 % 24, minute % 60);
+        const int amount = 15000 + (i % 37) * 1000;
+        sum += amount;
+        all.push_back(Json{{"invoice_id", i + 1},
+                           {"invoice_code", "HD" + std::to_string(100000 + i)},
+                           {"account_id", sample["account_id"]},
+                           {"location_id", sample["location_id"]},
+                           {"invoice_date", dayText + time},
+                           {"customer_name", "Khách lẻ"},
+                           {"invoice_full_name", kReportsYearSellers[i % 3]},
+                           {"payment_type", 1},
+                           {"amount", std::to_string(amount)},
+                           {"disp_status", "1"}});
+    }
+    server.store().setCollection("invoices", std::move(all));
+    return sum;
+}
 
 }  // namespace
 
@@ -172,6 +214,152 @@ private slots:
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportErrorRetry")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffPath).size(), 2);
+    }
+
+    // Every lookup tab says a failed load by its kind with "Thử lại", never as zero figures
+    // or an empty range; an answer of another shape than the rows is an unreadable one.
+    // "Thử lại" clicked as a person does loads the rows.
+    void lookupFailureShowsRetry_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        const QList<std::pair<const char*, const char*>> lookups{{"products", "report2-product-lookup"},
+                                                                  {"staff", "report2-employee-lookup"},
+                                                                  {"customers", "report2-customer-lookup"},
+                                                                  {"tax", "report2-tax-lookup"},
+                                                                  {"payment-methods", "report2-payment-lookup"}};
+        for (const auto& [report, endpoint] : lookups) {
+            const QString path = QStringLiteral("/api/report/revenue/") + QString::fromLatin1(endpoint);
+            for (int index = 0; index < brix::testing::kLoadFailureCaseCount; ++index)
+                QTest::addRow("%s, %s", report, qPrintable(brix::testing::loadFailureCaseName(index)))
+                    << QString::fromLatin1(report) << path << index << brix::testing::loadFailureCaseMessage(index);
+            QTest::addRow("%s, an object for the rows", report)
+                << QString::fromLatin1(report) << path << -1 << brix::testing::loadFailureCaseMessage(2);
+        }
+    }
+    void lookupFailureShowsRetry()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, endpoint);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        office.stop();
+        QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        chooseStore();
+        const brix::testing::LoadFailureCase failing =
+            failure < 0 ? brix::testing::LoadFailureCase{Failure::body(
+                              Json{{"success", true}, {"data", Json{{"invoice_id", 1}, {"amount", 25000}}}})}
+                        : brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), endpoint, failing.failure, failing.times);
+        ReportsRouterWindow w(*office.container, QSize(1366, 800),
+                              QStringLiteral("/reports/%1?from=2026-12-08&to=2026-12-14").arg(report));
+        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY(w.visible(QStringLiteral("reportLookupError")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupErrorTitle"))->text(),
+                 QStringLiteral("Không tải được dữ liệu tra cứu"));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupErrorMessage"))->text(), message);
+        QVERIFY(!w.visible(QStringLiteral("reportLookupMetric_0")));
+        QVERIFY(!w.visible(QStringLiteral("reportLookupEmpty")));
+        office.server->clearFailures();
+        auto* retry = w.visible<QPushButton>(QStringLiteral("reportLookupErrorRetry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")));
+        QVERIFY(w.visible<QListView>(QStringLiteral("reportLookupList"))->model()->rowCount() > 0);
+    }
+
+    // A year of a café selling 300 invoices a day is over the reply limit in one answer: the
+    // lookup asks for it in pages of the same request, and shows every invoice of the range
+    // with the same totals as the plain sum; the report itself fits in one page.
+    void aYearOfInvoicesComesInPages()
+    {
+        constexpr int kInvoices = 110000;
+        // Pages of a third of the year keep the test's back office, which works the whole
+        // range out for every page, quick; the application's pages are smaller still.
+        constexpr qint64 kPage = 37000;
+        office.stop();
+        // The in-process back office works out a year under the sanitizers on a loaded
+        // machine: its answers may take longer than a real one's, and are waited for.
+        const auto patient = apiClientRegistryProvider.overrideWith([](Ref& ref) {
+            const std::chrono::milliseconds wait = std::chrono::minutes(2);
+            return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {},
+                                                       BrixApiTimeouts{wait, wait, 2 * wait});
+        });
+        QVERIFY(office.start({reportPageSizeProvider.overrideWith([](Ref&) { return kPage; }), patient}));
+        chooseStore();
+        const double sum = fillReportsYear(*office.server, kInvoices);
+        const ReportScreenParams params{QStringLiteral("staff"), SignedInOwnerBackOffice::kAccountKey,
+                                        SignedInOwnerBackOffice::kLocationId, QDate(2025, 1, 1), QDate(2025, 12, 31)};
+        QList<ReportPagesProgress> progress;
+        const ProviderSubscription hearing = office.container->listen(
+            reportPagesProgressProvider(reportPagesKey(ReportLookupRequest{params, Json::object()})),
+            [&progress](const auto&, const ReportPagesProgress& next) { progress.append(next); });
+        ReportsRouterWindow w(*office.container, QSize(1366, 800),
+                              QStringLiteral("/reports/staff?from=2025-01-01&to=2025-12-31"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("reportLoadedView")), 120000);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportMetric_0"))->text(), NumberFormatter::formatNumber(sum));
+        QCOMPARE(w.visible<QTableView>(QStringLiteral("reportTable"))->model()->rowCount(), 3);
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffPath).size(), 1);
+
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("reportLookupList")), 120000);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupMetric_0"))->text(), NumberFormatter::formatNumber(sum));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupMetric_1"))->text(), QStringLiteral("3"));
+        auto* list = w.visible<QListView>(QStringLiteral("reportLookupList"));
+        const auto* model = static_cast<const ReportLookupListModel*>(list->model());
+        int invoices = 0;
+        double listed = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (const Json* invoice = model->rowAt(row)) {
+                ++invoices;
+                listed += reportLookupAsNum((*invoice)["amount"]);
+            }
+        }
+        QCOMPARE(invoices, kInvoices);
+        QCOMPARE(listed, sum);
+        // Three pages of the same request: the filter stays, the page moves on.
+        const auto pages = office.server->requests(QStringLiteral("POST"), kReportsStaffLookupPath);
+        QCOMPARE(pages.size(), 3);
+        for (int page = 0; page < pages.size(); ++page) {
+            const Json params = pages[page].jsonBody()["params"];
+            QCOMPARE(params["paging"], Json({{"pageNumber", page + 1}, {"pageSize", kPage}}));
+            QCOMPARE(params["filter"], pages[0].jsonBody()["params"]["filter"]);
+        }
+        QVERIFY(progress.contains(ReportPagesProgress{kPage, kPage}));
+        QCOMPARE(progress.last(), (ReportPagesProgress{kInvoices, kInvoices}));
+    }
+
+    // A range with more rows than a screen holds is refused in the shop's words, never
+    // shown in part nor as an unreadable answer.
+    void aRangeOverTheBoundSaysSo()
+    {
+        // Full pages of a back office with no end to the range.
+        constexpr qint64 kPage = 50000;
+        office.stop();
+        QVERIFY(office.start({reportPageSizeProvider.overrideWith([](Ref&) { return kPage; })}));
+        chooseStore();
+        Json rows = Json::array();
+        for (qint64 i = 0; i < kPage; ++i)
+            rows.push_back(Json{{"invoice_id", i + 1}, {"invoice_date", "2025-06-01 08:00:00"}, {"amount", 15000}});
+        office.server->fail(QStringLiteral("POST"), kReportsStaffLookupPath,
+                            Failure::body(Json{{"success", true}, {"data", std::move(rows)}}), brix::testing::FakeBackOffice::Always);
+        ReportsRouterWindow w(*office.container, QSize(1366, 800),
+                              QStringLiteral("/reports/staff?from=2025-01-01&to=2025-12-31"));
+        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
+        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("reportLookupError")), 60000);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupErrorMessage"))->text(),
+                 QStringLiteral("Khoảng ngày này có hơn 150.000 dòng dữ liệu, nhiều hơn mức có thể hiện cùng lúc. "
+                                "Vui lòng chọn khoảng ngày ngắn hơn."));
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/reports");
+        QDir().mkpath(dir);
+        QVERIFY(w.window.grab().save(dir + QStringLiteral("/light_1366_staff_range_too_large.png")));
+        QCOMPARE(brix::testing::illegibleTexts(&w.window), QStringList());
+        // Refused at the first page past the bound, no further page asked for.
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffLookupPath).size(), 4);
     }
 
     void paymentLookupFiltersOnTheServer()

@@ -4,6 +4,7 @@
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 #include "platform/routing/router.h"
+#include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -194,6 +195,33 @@ private slots:
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidReportRetryButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
         QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("2"));
+    }
+
+    // Without the store's areas and tables the orders would be listed under made-up names or
+    // none: each kind of failed areas load is said with "Thử lại", and "Thử lại" brings the
+    // list with its names.
+    void areasFailureShowsRetry_data() { brix::testing::addLoadFailureRows(); }
+    void areasFailureShowsRetry()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        office.stop();
+        QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
+        chooseStore();
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), failing.failure, failing.times);
+        UnpaidReportWindow w(*office.container, QSize(1366, 800));
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportError")));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportErrorText")),
+                 QStringLiteral("Không tải được khu vực và bàn của cửa hàng.\n") + message);
+        QVERIFY(!w.visible(QStringLiteral("unpaidReportLoadedView")));
+        office.server->clearFailures();
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidReportRetryButton")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+        QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("2"));
+        auto* view = w.visible<QListView>(QStringLiteral("unpaidReportHierarchyView"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Sân vườn"));
     }
 
     void noOpenOrders()

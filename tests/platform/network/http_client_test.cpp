@@ -454,18 +454,43 @@ private slots:
         QCOMPARE(brix::jsonToQString(outcome.value->data), expectedData);
     }
 
+    void largeRepliesDecodeLikeSmallOnes_data()
+    {
+        QTest::addColumn<qsizetype>("bytes");
+        QTest::addColumn<bool>("announced");
+        // Past the size decoded on a worker thread, and past many of the pieces the body is
+        // read in, with its length announced or not.
+        QTest::newRow("worker size") << qsizetype(brix::offThreadDecodeBytes) * 3 << true;
+        QTest::newRow("many pieces") << qsizetype(3 * 1024 * 1024) << true;
+        QTest::newRow("many pieces, no length") << qsizetype(3 * 1024 * 1024) << false;
+    }
     void largeRepliesDecodeLikeSmallOnes()
     {
-        // Past the size decoded on a worker thread: the same data as a small reply gives.
+        QFETCH(qsizetype, bytes);
+        QFETCH(bool, announced);
         Json rows = Json::array();
-        for (int i = 0; rows.dump().size() < size_t(brix::offThreadDecodeBytes) * 3; ++i)
+        for (int i = 0; i % 1000 != 0 || rows.dump().size() < size_t(bytes); ++i)
             rows.push_back(Json{{"id", i}, {"name", "Bánh mì " + std::to_string(i)}, {"price", 25000.0}});
-        m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo"), Failure::body(Json{{"data", rows}}));
-        HttpClient client(config());
+        const Json body{{"data", rows}};
+        HttpClientConfig cfg = config(60s);
+        TricklingServer streaming;
+        if (announced) {
+            m_office->fail(QStringLiteral("GET"), QStringLiteral("/echo"), Failure::body(body));
+        } else {
+            streaming.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+            const QByteArray text = brix::jsonToBytes(body);
+            for (qsizetype at = 0; at < text.size(); at += 300 * 1024)
+                streaming.chunks << text.mid(at, 300 * 1024);
+            streaming.intervalMs = 1;
+            streaming.closeAtEnd = true;
+            streaming.listen();
+            cfg.baseUrl = streaming.baseUrl();
+        }
+        HttpClient client(cfg);
         const auto outcome = awaitOutcome(client.get(QStringLiteral("/echo")));
-        QVERIFY(outcome.value);
+        QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "");
         QCOMPARE(outcome.value->data["data"], rows);
-        QCOMPARE(brix::jsonToBytes(outcome.value->data), outcome.value->rawBody);
+        QCOMPARE(outcome.value->rawBody, brix::jsonToBytes(body));
     }
 
     void failsWithKind_data()

@@ -29,6 +29,8 @@ public:
     QByteArray head;
     QList<QByteArray> chunks;
     int intervalMs = 50;
+    // Closes the connection after the last chunk: the end of a body sent without a length.
+    bool closeAtEnd = false;
 
     quint16 listen()
     {
@@ -56,8 +58,11 @@ public:
 private:
     void sendNext(QTcpSocket* socket, int index)
     {
-        if (index >= chunks.size())
+        if (index >= chunks.size()) {
+            if (closeAtEnd)
+                socket->disconnectFromHost();
             return;
+        }
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(intervalMs, this, [this, guard, index] {
             if (!guard)

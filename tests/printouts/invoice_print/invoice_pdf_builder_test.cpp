@@ -305,6 +305,32 @@ private slots:
         QVERIFY(!server.lastRequest().hasHeader(QStringLiteral("token")));
     }
 
+    void logoOverTheSizeCapIsNotRead_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("within the cap") << invoiceLogoMaxBytes << true;
+        QTest::newRow("over the cap") << invoiceLogoMaxBytes + 1 << false;
+        QTest::newRow("far over the cap") << qint64(64) * 1024 * 1024 << false;
+    }
+
+    void logoOverTheSizeCapIsNotRead()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, printed);
+        FakeBackOffice server;
+        QVERIFY(server.listen());
+        // A real picture with bytes after its end: what decides is the size alone.
+        QByteArray body = testing::fakeStoreLogoPng();
+        body.append(QByteArray(bytes - body.size(), '\0'));
+        server.route(QStringLiteral("GET"), QStringLiteral("/uploads/logos/huge.png"), [body](const auto&, auto&) {
+            return FakeReply::raw(body, "image/png");
+        }, FakeBackOffice::Auth::None);
+        const auto logo = testing::wait(
+            loadInvoiceLogo(server.baseUrl() + QStringLiteral("/uploads/logos/huge.png"), std::nullopt, {2s, 5s}));
+        QCOMPARE(logo.has_value(), printed);
+    }
+
     void logoTokenDoesNotFollowARedirectToAnotherHost()
     {
         FakeBackOffice backOffice;

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::SignedInBackOffice;
@@ -134,6 +136,24 @@ private slots:
         const auto all = brix::testing::wait(container().readFuture(posAllTablesFlatProvider));
         QVERIFY(all.size() > 4);
         QCOMPARE(all.first().areaName, QStringLiteral("Tầng trệt"));
+    }
+
+    void flatTablesOfABigFloorKeepEveryTableInOrder()
+    {
+        // Thousands of tables in the first area: flattened off the loop, all of them, sorted.
+        signInSellingScope(*office, 1, 1001);
+        office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"),
+                             brix::testing::Failure::hugeList(5000));
+        const auto all = brix::testing::wait(container().readFuture(posAllTablesFlatProvider));
+        QVERIFY(all.size() >= 5000);
+        QCOMPARE(all.first().areaName, QStringLiteral("Tầng trệt"));
+        QVERIFY(std::is_sorted(all.begin(), all.end(), [](const PosTableWithArea& a, const PosTableWithArea& b) {
+            return a.areaPosition != b.areaPosition ? a.areaPosition < b.areaPosition : a.tablePosition < b.tablePosition;
+        }));
+        QSet<QString> ids;
+        for (const PosTableWithArea& row : all)
+            ids.insert(row.table.tableId);
+        QCOMPARE(ids.size(), all.size());
     }
 
     void listRepliesReadOnlyADataArray()

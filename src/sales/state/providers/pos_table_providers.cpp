@@ -94,15 +94,22 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
     auto areasLoad = ref.watchFuture(posAreasProvider);
     const QList<PosArea> areas = co_await areasLoad;
     QList<std::pair<PosArea, QList<PosTable>>> tablesByArea;
+    qsizetype count = 0;
     if (areas.size() > posAllTablesAreaLimit)
         qDebug().noquote() << "posAllTablesFlatProvider: tables of the first" << posAllTablesAreaLimit << "of"
                            << areas.size() << "areas";
     for (const PosArea& area : areas.first(std::min(areas.size(), posAllTablesAreaLimit))) {
         auto tablesLoad = ref.readFuture(posTablesProvider(area.areaId));
         QList<PosTable> tables = co_await tablesLoad;
+        count += tables.size();
         tablesByArea.append({area, std::move(tables)});
     }
-    co_return posFlattenTables(tablesByArea);
+    // A floor of tens of thousands of tables: flattened and sorted off the loop.
+    auto flattening = async::runOffTheLoopIf(count >= 2000, [tablesByArea = std::move(tablesByArea)] {
+        return posFlattenTables(tablesByArea);
+    });
+    QList<PosTableWithArea> flat = co_await flattening;
+    co_return flat;
 }
 
 QCoro::Task<QSet<QString>> loadPendingTables(Ref& ref)
@@ -155,6 +162,10 @@ QSet<QString> posPendingTableIds(const QList<Json>& orders)
 QList<PosTableWithArea> posFlattenTables(const QList<std::pair<PosArea, QList<PosTable>>>& areas)
 {
     QList<PosTableWithArea> flat;
+    qsizetype count = 0;
+    for (const auto& pair : areas)
+        count += pair.second.size();
+    flat.reserve(count);
     for (const auto& [area, tables] : areas) {
         for (const PosTable& table : tables)
             flat.append(PosTableWithArea{table, area.areaId, area.areaName, area.position, table.position});

@@ -5,9 +5,12 @@
 #include "table_pos_screen_support.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
+#include "typing.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <deque>
@@ -77,6 +80,12 @@ private:
 PosTable screenLevelTable(const QString& id)
 {
     return PosTable{id, QStringLiteral("Bàn ") + id, id.toInt()};
+}
+
+QList<PosArea> groundAndGarden()
+{
+    return {PosArea{QStringLiteral("1"), QStringLiteral("Tầng trệt"), 1},
+            PosArea{QStringLiteral("2"), QStringLiteral("Sân vườn"), 2}};
 }
 
 }  // namespace
@@ -224,8 +233,7 @@ private slots:
         QWidget host;
         host.resize(400, 860);
         host.show();
-        const QList<PosArea> areas{PosArea{QStringLiteral("1"), QStringLiteral("Tầng trệt"), 1},
-                                   PosArea{QStringLiteral("2"), QStringLiteral("Sân vườn"), 2}};
+        const QList<PosArea> areas = groundAndGarden();
         const QList<std::optional<QList<PosTable>>> tables{
             QList<PosTable>{screenLevelTable(QStringLiteral("101"))},
             std::nullopt};  // still loading or failed
@@ -256,6 +264,41 @@ private slots:
         const auto choice = brix::testing::wait(std::move(choosing));
         QVERIFY(choice);
         QCOMPARE(choice->table.tableId, QStringLiteral("102"));
+        QCOMPARE(choice->area.areaName, QStringLiteral("Tầng trệt"));
+    }
+
+    void transferDialogOfABigFloorStaysSmallAndReachesEveryTable()
+    {
+        QWidget host;
+        host.resize(900, 860);
+        host.show();
+        const QList<PosArea> areas = groundAndGarden();
+        QList<PosTable> ground;
+        for (int id = 1000; id < 6000; ++id)
+            ground.append(screenLevelTable(QString::number(id)));
+        QList<PosTable> garden;
+        for (int id = 7000; id < 7200; ++id)
+            garden.append(screenLevelTable(QString::number(id)));
+        auto choosing = showTablePosTransferTableDialog(&host, areas, {ground, garden}, QStringLiteral("1000"));
+        auto* dialog = host.findChild<QDialog*>(QStringLiteral("tablePosTransferTableDialog"));
+        QVERIFY(dialog && dialog->isVisible());
+        const auto chips = dialog->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^transferTable_\\d+$")));
+        QVERIFY(chips.size() <= TablePosTransferTableDialog::kChipBudget);
+        QVERIFY(dialog->findChild<QAbstractButton*>(QStringLiteral("transferTable_1001")));
+        QVERIFY(!dialog->findChild<QAbstractButton*>(QStringLiteral("transferTable_1000")));
+        // Each area's drop-down lists all of its other tables.
+        auto* groundMore = dialog->findChild<QComboBox*>(QStringLiteral("transferTableMore_1"));
+        auto* gardenMore = dialog->findChild<QComboBox*>(QStringLiteral("transferTableMore_2"));
+        QVERIFY(groundMore && gardenMore);
+        QCOMPARE(groundMore->count(), 4999);
+        QCOMPARE(gardenMore->count(), 200);
+        QCOMPARE(groundMore->findText(QStringLiteral("Bàn 1000")), -1);
+        QCOMPARE(groundMore->currentIndex(), -1);
+        // A table without a button of its own, chosen from the list.
+        QVERIFY(brix::testing::chooseInCombo(groundMore, QStringLiteral("Bàn 1040")));
+        const auto choice = brix::testing::wait(std::move(choosing));
+        QVERIFY(choice);
+        QCOMPARE(choice->table.tableId, QStringLiteral("1040"));
         QCOMPARE(choice->area.areaName, QStringLiteral("Tầng trệt"));
     }
 

@@ -95,6 +95,17 @@ bool recordMatchesText(const Json& record, const QString& query, const std::vect
     return false;
 }
 
+bool recordPassesFilter(const Json& record, const Json& filter)
+{
+    if (!filter.is_object())
+        return true;
+    for (const auto& [column, condition] : filter.items()) {
+        if (!passes(record, column, condition))
+            return false;
+    }
+    return true;
+}
+
 SearchResult searchRecords(const Json& records, const Json& params,
                            const std::vector<std::string>& textKeys)
 {
@@ -104,11 +115,7 @@ SearchResult searchRecords(const Json& records, const Json& params,
     for (const Json& record : records) {
         if (!record.is_object())
             continue;
-        bool keep = true;
-        if (filter.is_object()) {
-            for (const auto& [column, condition] : filter.items())
-                keep = keep && passes(record, column, condition);
-        }
+        bool keep = recordPassesFilter(record, filter);
         if (keep && searchText.is_string())
             keep = recordMatchesText(record, QString::fromStdString(searchText.get<std::string>()), textKeys);
         if (keep)
@@ -119,19 +126,42 @@ SearchResult searchRecords(const Json& records, const Json& params,
         std::vector<std::pair<std::string, bool>> keys;  // column, descending
         for (const auto& [column, direction] : sort.items())
             keys.emplace_back(column, FakeDataStore::keyText(direction) == "desc");
-        std::stable_sort(matched.begin(), matched.end(), [&](const Json& a, const Json& b) {
-            for (const auto& [column, descending] : keys) {
-                const int c = compareValues(foldText(QString::fromStdString(
-                                                FakeDataStore::keyText(a.value(column, Json()))))
-                                                .toStdString(),
-                                            foldText(QString::fromStdString(
-                                                FakeDataStore::keyText(b.value(column, Json()))))
-                                                .toStdString());
+        // Each record's folded sort texts once, not once per comparison: a year of invoices
+        // sorts in a moment.
+        struct SortText {
+            std::string text;
+            std::optional<double> number;
+        };
+        std::vector<std::pair<std::vector<SortText>, size_t>> order;
+        order.reserve(matched.size());
+        for (size_t i = 0; i < matched.size(); ++i) {
+            std::vector<SortText> texts;
+            for (const auto& key : keys) {
+                const Json folded(foldText(QString::fromStdString(FakeDataStore::keyText(matched[i].value(key.first, Json()))))
+                                      .toStdString());
+                texts.push_back({folded.get<std::string>(), asNumber(folded)});
+            }
+            order.emplace_back(std::move(texts), i);
+        }
+        // compareValues on the folded texts.
+        const auto compare = [](const SortText& a, const SortText& b) {
+            if (a.number && b.number)
+                return *a.number < *b.number ? -1 : (*a.number > *b.number ? 1 : 0);
+            return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0);
+        };
+        std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const int c = compare(a.first[k], b.first[k]);
                 if (c != 0)
-                    return descending ? c > 0 : c < 0;
+                    return keys[k].second ? c > 0 : c < 0;
             }
             return false;
         });
+        std::vector<Json> sorted;
+        sorted.reserve(matched.size());
+        for (auto& entry : order)
+            sorted.push_back(std::move(matched[entry.second]));
+        matched = std::move(sorted);
     }
     SearchResult result;
     result.total = qint64(matched.size());

@@ -26,6 +26,9 @@ struct SearchResult {
 SearchResult searchRecords(const Json& records, const Json& params,
                            const std::vector<std::string>& textKeys);
 
+// Whether a record meets every column condition of a "filter" as searchRecords reads it.
+bool recordPassesFilter(const Json& record, const Json& filter);
+
 // Lower case without Vietnamese accents ("Cà phê" -> "ca phe").
 QString foldText(const QString& text);
 

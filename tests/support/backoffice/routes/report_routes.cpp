@@ -1,11 +1,14 @@
 // The revenue reports: every figure worked out from the caller's invoices of the store
-// within the body's "params"."filter"."invoice_date" range, cancelled invoices left out.
+// within the body's "params"."filter"."invoice_date" range, cancelled invoices left out;
+// the rows paged by "params"."paging" when it is sent.
 
 #include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/routes/record_search.h"
 
 #include <QDateTime>
+
+#include <limits>
 
 #include <algorithm>
 #include <functional>
@@ -57,9 +60,13 @@ std::string reportRouteDay(const Json& invoice)
     return reportRouteText(invoice.value("invoice_date", Json())).substr(0, 10);
 }
 
-// The caller's invoices of the body's store within its date range, and the extra filters
-// the lookups send ("payment_type", "tax_percent"). Empty when the store is not the caller's.
-std::optional<std::vector<Json>> reportRouteInvoices(const RecordedRequest& request, FakeDataStore& store)
+using ReportInvoices = std::vector<std::reference_wrapper<const Json>>;
+
+// The caller's invoices of the body's store within its date range, newest first, and the
+// extra filters the lookups send ("payment_type", "tax_percent"). Nothing when the store is
+// not the caller's. The invoices are the store's own, not copies: a year of them is read
+// many times over while a long range comes in pages.
+std::optional<ReportInvoices> reportRouteInvoices(const RecordedRequest& request, FakeDataStore& store)
 {
     const Json& user = signedInUser(request, store);
     const Json body = request.jsonBody();
@@ -67,35 +74,75 @@ std::optional<std::vector<Json>> reportRouteInvoices(const RecordedRequest& requ
     if (!location)
         return std::nullopt;
     const std::string account = FakeDataStore::keyText(user.value("account_id", Json()));
-    Json own = Json::array();
-    for (const Json& invoice : store.collection("invoices")) {
-        if (!invoice.is_object() || FakeDataStore::keyText(invoice.value("account_id", Json())) != account
-            || FakeDataStore::keyText(invoice.value("location_id", Json())) != *location
-            || FakeDataStore::keyText(invoice.value("disp_status", Json())) == "3")
-            continue;
-        own.push_back(invoice);
-    }
     const Json filter = body.value("params", Json::object()).value("filter", Json::object());
-    Json dateOnly = Json::object();
-    dateOnly["filter"] = Json{{"invoice_date", filter.value("invoice_date", Json::object())}};
-    dateOnly["sort"] = Json{{"invoice_date", "desc"}};
-    dateOnly["paging"] = Json{{"pageNumber", 1}, {"pageSize", 1000000}};
-    const SearchResult inRange = searchRecords(own, dateOnly, {});
+    const Json dateOnly = Json{{"invoice_date", filter.value("invoice_date", Json::object())}};
     const std::string paymentType = reportRouteText(filter.value("payment_type", Json()));
     const std::string taxPercent = reportRouteText(filter.value("tax_percent", Json()));
-    std::vector<Json> invoices;
-    for (const Json& invoice : inRange.rows) {
+    std::vector<std::pair<std::string, const Json*>> dated;
+    // Read in place: a year of invoices is gone through once for every page.
+    static const Json absent;
+    const auto field = [](const Json& record, const char* key) -> const Json& {
+        const auto it = record.find(key);
+        return it == record.end() ? absent : *it;
+    };
+    for (const Json& invoice : store.collection("invoices")) {
+        if (!invoice.is_object() || FakeDataStore::keyText(field(invoice, "account_id")) != account
+            || FakeDataStore::keyText(field(invoice, "location_id")) != *location
+            || FakeDataStore::keyText(field(invoice, "disp_status")) == "3" || !recordPassesFilter(invoice, dateOnly))
+            continue;
         if (!paymentType.empty() && reportRoutePaymentType(invoice) != paymentType)
             continue;
         if (!taxPercent.empty()
             && reportRouteNumber(invoice.value("tax_percent", Json())) != QString::fromStdString(taxPercent).toDouble())
             continue;
-        invoices.push_back(invoice);
+        dated.emplace_back(reportRouteText(field(invoice, "invoice_date")), &invoice);
     }
+    // Newest first, as the back office sorts by "invoice_date" descending.
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    ReportInvoices invoices;
+    invoices.reserve(dated.size());
+    for (const auto& entry : dated)
+        invoices.emplace_back(*entry.second);
     return invoices;
 }
 
-using ReportBuilder = std::function<Json(const std::vector<Json>&)>;
+// The rows of one page, [begin, end) of the whole list: "params"."paging" of the body, every
+// row without it. The totals, counts and charts stay those of the whole range, as every
+// page of the back office carries them.
+struct ReportRowWindow {
+    qint64 begin = 0;
+    qint64 end = std::numeric_limits<qint64>::max();
+
+    static ReportRowWindow of(const Json& paging)
+    {
+        ReportRowWindow window;
+        const qint64 size = paging.is_object() ? qint64(reportRouteNumber(paging.value("pageSize", Json()))) : 0;
+        if (size <= 0)
+            return window;
+        const qint64 number = std::max<qint64>(1, qint64(reportRouteNumber(paging.value("pageNumber", Json()))));
+        window.begin = (number - 1) * size;
+        window.end = window.begin + size;
+        return window;
+    }
+    bool holds(qint64 index) const { return index >= begin && index < end; }
+};
+
+// The page of a reply's whole "data" list.
+Json pagedReportRows(Json reply, const ReportRowWindow& window)
+{
+    Json& rows = reply["data"];
+    if (!rows.is_array())
+        return reply;
+    Json page = Json::array();
+    for (qint64 i = 0; i < qint64(rows.size()); ++i) {
+        if (window.holds(i))
+            page.push_back(std::move(rows[size_t(i)]));
+    }
+    rows = std::move(page);
+    return reply;
+}
+
+using ReportBuilder = std::function<Json(const ReportInvoices&, const ReportRowWindow&)>;
 
 FakeBackOffice::Handler reportRoute(ReportBuilder build)
 {
@@ -103,14 +150,23 @@ FakeBackOffice::Handler reportRoute(ReportBuilder build)
         const auto invoices = reportRouteInvoices(request, store);
         if (!invoices)
             return FakeReply::error(403, QStringLiteral("Location not permitted"));
-        Json reply = build(*invoices);
+        Json reply = build(*invoices,
+                           ReportRowWindow::of(request.jsonBody().value("params", Json::object()).value("paging", Json())));
         reply["success"] = true;
         reply["message"] = "Success";
         return FakeReply::json(reply);
     };
 }
 
-Json productReport(const std::vector<Json>& invoices)
+// A report of a few rows worked out over the whole range, then paged.
+ReportBuilder wholeReport(std::function<Json(const ReportInvoices&)> build)
+{
+    return [build = std::move(build)](const ReportInvoices& invoices, const ReportRowWindow& window) {
+        return pagedReportRows(build(invoices), window);
+    };
+}
+
+Json productReport(const ReportInvoices& invoices)
 {
     std::vector<std::string> order;
     std::map<std::string, std::pair<double, double>> totals;
@@ -152,7 +208,7 @@ Json productReport(const std::vector<Json>& invoices)
                 {"chart_by_hour", hours}};
 }
 
-Json toppingReport(const std::vector<Json>& invoices)
+Json toppingReport(const ReportInvoices& invoices)
 {
     // Options are numbered by their group and option names, as the back office ids them.
     std::map<std::string, int> groupIds, optionIds;
@@ -209,7 +265,7 @@ std::string reportRouteSeller(const Json& invoice)
 }
 
 // Rows grouped by a name: {nameKey, count, amount}, by amount, then the totals.
-Json groupedReport(const std::vector<Json>& invoices, const char* nameKey,
+Json groupedReport(const ReportInvoices& invoices, const char* nameKey,
                    const std::function<std::string(const Json&)>& nameOf)
 {
     std::vector<std::string> order;
@@ -230,7 +286,7 @@ Json groupedReport(const std::vector<Json>& invoices, const char* nameKey,
     return Json{{"data", rows}, {"sub_totals", {{"amount", amount}, {"count", order.size()}}}, {"count", invoices.size()}};
 }
 
-Json taxReport(const std::vector<Json>& invoices)
+Json taxReport(const ReportInvoices& invoices)
 {
     std::map<double, std::pair<double, double>> byRate;
     double preTax = 0, tax = 0, amount = 0;
@@ -265,7 +321,7 @@ const char* reportRoutePaymentName(const std::string& type)
     return "Điểm";
 }
 
-Json paymentReport(const std::vector<Json>& invoices)
+Json paymentReport(const ReportInvoices& invoices)
 {
     std::map<std::string, std::pair<double, double>> byType;
     for (const Json& invoice : invoices) {
@@ -308,13 +364,16 @@ Json lookupInvoiceRow(const Json& invoice)
                 {"count", 1}};
 }
 
-Json invoiceLookup(const std::vector<Json>& invoices)
+// Rows are made for the page only; the sums are the whole range's.
+Json invoiceLookup(const ReportInvoices& invoices, const ReportRowWindow& window)
 {
     Json rows = Json::array();
     double amount = 0;
     std::set<std::string> customers, employees;
+    qint64 index = 0;
     for (const Json& invoice : invoices) {
-        rows.push_back(lookupInvoiceRow(invoice));
+        if (window.holds(index++))
+            rows.push_back(lookupInvoiceRow(invoice));
         amount += reportRouteNumber(invoice.value("amount", Json()));
         customers.insert(reportRouteText(invoice.value("customer_name", Json())));
         employees.insert(reportRouteSeller(invoice));
@@ -326,19 +385,25 @@ Json invoiceLookup(const std::vector<Json>& invoices)
                 {"count", invoices.size()}};
 }
 
-Json productLookup(const std::vector<Json>& invoices)
+// A row a sold line; rows are made for the page only, the sums are the whole range's.
+Json productLookup(const ReportInvoices& invoices, const ReportRowWindow& window)
 {
     Json rows = Json::array();
     double quantity = 0, amount = 0, reduction = 0;
+    qint64 index = 0;
     for (const Json& invoice : invoices) {
         reduction += reportRouteNumber(invoice.value("reduction_amount", Json()));
         for (const Json& detail : invoice.value("details", Json::array())) {
+            const double lineQuantity = reportRouteNumber(detail.value("quantity", Json()));
+            const double lineAmount = reportRouteNumber(detail.value("amount", Json()));
+            quantity += lineQuantity;
+            amount += lineAmount;
+            if (!window.holds(index++))
+                continue;
             Json row = lookupInvoiceRow(invoice);
             row["product_name"] = detail.value("product_name", Json());
-            row["quantity"] = reportRouteNumber(detail.value("quantity", Json()));
-            row["amount"] = reportRouteNumber(detail.value("amount", Json()));
-            quantity += row["quantity"].get<double>();
-            amount += row["amount"].get<double>();
+            row["quantity"] = lineQuantity;
+            row["amount"] = lineAmount;
             rows.push_back(std::move(row));
         }
     }
@@ -354,19 +419,19 @@ void registerReportRoutes(FakeBackOffice& backOffice)
     const auto post = [&](const char* name, ReportBuilder build) {
         backOffice.route(QStringLiteral("POST"), base + QString::fromLatin1(name), reportRoute(std::move(build)));
     };
-    post("report2-product", productReport);
-    post("report2-product-data", productReport);
-    post("report2-topping", toppingReport);
-    post("report2-employee", [](const std::vector<Json>& invoices) {
+    post("report2-product", wholeReport(productReport));
+    post("report2-product-data", wholeReport(productReport));
+    post("report2-topping", wholeReport(toppingReport));
+    post("report2-employee", wholeReport([](const ReportInvoices& invoices) {
         return groupedReport(invoices, "user_full_name", reportRouteSeller);
-    });
-    post("report2-customer", [](const std::vector<Json>& invoices) {
+    }));
+    post("report2-customer", wholeReport([](const ReportInvoices& invoices) {
         return groupedReport(invoices, "customer_name", [](const Json& invoice) {
             return reportRouteText(invoice.value("customer_name", Json()));
         });
-    });
-    post("report2-tax", taxReport);
-    post("report2-payment", paymentReport);
+    }));
+    post("report2-tax", wholeReport(taxReport));
+    post("report2-payment", wholeReport(paymentReport));
     post("report2-product-lookup", productLookup);
     post("report2-employee-lookup", invoiceLookup);
     post("report2-customer-lookup", invoiceLookup);

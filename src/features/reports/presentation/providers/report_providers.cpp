@@ -9,6 +9,8 @@
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/reports/data/report_request_body.h"
 #include "features/reports/presentation/shared/report_chart_utils.h"
+#include "platform/async/off_the_loop.h"
+#include "platform/network/http_client.h"
 #include "platform/network/http_error.h"
 
 #include <QHash>
@@ -75,6 +77,43 @@ Json reportAccountId(Ref& ref, const QString& accountKey)
     return Json(toStd(accountKey));
 }
 
+// The pages of one report or lookup request. `read` turns a page's body into its result;
+// it runs off the loop for a large page.
+template <typename Result, typename Read>
+QCoro::Task<Result> loadReportPages(Ref& ref, std::shared_ptr<BrixApi> client, QString endpoint, Json body,
+                                    QString progressKey, Read read)
+{
+    const auto progress = ref.notifier(reportPagesProgressProvider(progressKey));
+    progress->setState({});
+    SearchPager pager(ref.read(reportPageSizeProvider), [progress](qint64 loaded, qint64 total) {
+        progress->setState({loaded, total});
+    });
+    Result whole;
+    for (bool more = true; more;) {
+        body["params"]["paging"] = pager.paging();
+        auto request = client->post(endpoint, HttpBody{body});
+        HttpResponse reply = co_await request;
+        // A refusal or an unreadable answer is no day without sales.
+        ensureReadableReply(reply);
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto reading = async::runOffTheLoopIf(large, [data = std::move(reply.data), read] {
+            recordListOf(data);
+            return read(data);
+        });
+        Result page = co_await reading;
+        const qsizetype received = page.rows.size();
+        if (pager.page() == 1)
+            whole = std::move(page);
+        else
+            whole.rows.append(std::move(page.rows));
+        more = pager.advance(received, whole.rows.size());
+        // A load nobody waits for any more asks for no further page.
+        if (!ref.mounted())
+            break;
+    }
+    co_return whole;
+}
+
 QCoro::Task<ReportApiResult> loadReport(Ref& ref, ReportScreenParams params)
 {
     if (params.reportId == QStringLiteral("unpaid-orders"))
@@ -90,12 +129,9 @@ QCoro::Task<ReportApiResult> loadReport(Ref& ref, ReportScreenParams params)
     const Json body = buildReportRequestBody(accountId, params.from, params.locationId, params.to);
     for (qsizetype i = 0; i < endpoints.size(); ++i) {
         try {
-            auto request = client->post(endpoints.at(i), HttpBody{body});
-            const HttpResponse reply = co_await request;
-            // A refusal or an unreadable answer is no day without sales.
-            ensureReadableReply(reply);
-            recordListOf(reply.data);
-            co_return normalizeReportReply(reply.data);
+            auto loading = loadReportPages<ReportApiResult>(ref, client, endpoints.at(i), body, reportPagesKey(params),
+                                                            normalizeReportReply);
+            co_return co_await loading;
         } catch (const HttpError& error) {
             // Older back offices serve the report under another name; only a 404 tries it.
             const bool notFound = error.response() && error.response()->statusCode == 404;
@@ -116,12 +152,12 @@ QCoro::Task<ReportLookupResult> loadReportLookup(Ref& ref, ReportLookupRequest r
     const std::shared_ptr<ApiClientRegistry> registry = ref.watch(apiClientRegistryProvider);
     const Json accountId = reportAccountId(ref, params.accountKey);
     const std::shared_ptr<BrixApi> client = registry->clientFor(params.accountKey);
-    auto posting = client->post(endpoint, HttpBody{buildReportRequestBody(accountId, params.from, params.locationId,
-                                                                          params.to, request.extraFilter)});
-    const HttpResponse reply = co_await posting;
-    ensureReadableReply(reply);
-    recordListOf(reply.data);
-    co_return normalizeReportLookupReply(params.reportId, reply.data);
+    auto loading = loadReportPages<ReportLookupResult>(
+        ref, client, endpoint,
+        buildReportRequestBody(accountId, params.from, params.locationId, params.to, request.extraFilter),
+        reportPagesKey(request),
+        [reportId = params.reportId](const Json& body) { return normalizeReportLookupReply(reportId, body); });
+    co_return co_await loading;
 }
 
 QCoro::Task<UnpaidOrderCatalog> loadUnpaidOrderCatalog(Ref& ref)
@@ -295,6 +331,27 @@ UnpaidOrderCatalog UnpaidOrderCatalog::fromPosData(const QList<PosArea>& areas, 
             catalog.m_areaNameById.emplace_back(row.areaId, row.areaName);
     }
     return catalog;
+}
+
+const Provider<qint64> reportPageSizeProvider{QStringLiteral("reportPageSizeProvider"),
+                                              [](Ref&) { return SearchPager::kPageSize; }};
+
+const NotifierProviderFamily<ReportPagesProgressNotifier, QString> reportPagesProgressProvider{
+    QStringLiteral("reportPagesProgressProvider"),
+    [](const QString&) { return std::make_shared<ReportPagesProgressNotifier>(); }};
+
+QString reportPagesKey(const ReportScreenParams& params)
+{
+    QString key;
+    QDebug(&key) << "report" << params;
+    return key;
+}
+
+QString reportPagesKey(const ReportLookupRequest& request)
+{
+    QString key;
+    QDebug(&key) << "lookup" << request;
+    return key;
 }
 
 const FutureProviderFamily<ReportApiResult, ReportScreenParams> reportInvoicesProvider =

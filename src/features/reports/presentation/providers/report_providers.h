@@ -7,6 +7,7 @@
 #include "sales/state/models/pos_table.h"
 #include "sales/state/models/pos_table_with_area.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/search_pager.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -86,9 +87,33 @@ QString reportLookupEndpointFor(const QString& reportId);
 ReportApiResult normalizeReportReply(const Json& body);
 ReportLookupResult normalizeReportLookupReply(const QString& reportId, const Json& body);
 
+// A long range comes in pages of the same request (SearchPager): "params"."paging" moves
+// on while the filter stays; the rows of every page are kept, the totals, counts and charts
+// of the first (the back office works them out over the whole range on each page). Past
+// SearchPager::kMaxRecords rows a load fails with RangeTooLargeException.
+
+// Rows asked for in one page; SearchPager::kPageSize, fewer where a test pages a short list.
+extern const Provider<qint64> reportPageSizeProvider;
+
+// How far the pages of a load have come: rows held, and the whole as far as known.
+struct ReportPagesProgress {
+    qint64 loaded = 0;
+    qint64 total = 0;
+
+    bool operator==(const ReportPagesProgress&) const = default;
+};
+class ReportPagesProgressNotifier : public Notifier<ReportPagesProgress> {
+public:
+    ReportPagesProgress build(Ref&) override { return {}; }
+};
+// Keyed by reportPagesKey(); restarts at nothing with every load.
+extern const NotifierProviderFamily<ReportPagesProgressNotifier, QString> reportPagesProgressProvider;
+QString reportPagesKey(const ReportScreenParams& params);
+QString reportPagesKey(const ReportLookupRequest& request);
+
 // Fetches a report: the endpoints one after another, moving on only after a 404.
 extern const FutureProviderFamily<ReportApiResult, ReportScreenParams> reportInvoicesProvider;
-// Fetches a lookup: one request, every failure propagates.
+// Fetches a lookup: one request (in pages), every failure propagates.
 extern const FutureProviderFamily<ReportLookupResult, ReportLookupRequest> reportLookupProvider;
 
 // Area and table names of the current store, in insertion order.

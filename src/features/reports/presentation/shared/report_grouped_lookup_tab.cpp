@@ -2,7 +2,6 @@
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/load_failure_view.h"
-#include "common_widgets/progress_ring.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
 #include "core/theme/active_theme.h"
@@ -16,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QDebug>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -139,6 +139,8 @@ QString reportLookupTimeLabel(const Json& value)
 QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
 {
     QList<ReportLookupDateGroup> groups;
+    // A year of invoices falls into a few hundred days: each day found by its key.
+    QHash<QString, qsizetype> groupOfKey;
     for (const Json& row : rows) {
         const Json& date = lookupField(row, "invoice_date");
         QString key = report_json::text(date);
@@ -146,12 +148,12 @@ QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
             key = QStringLiteral("unknown");
         else if (key.size() >= 10)
             key = key.left(10);
-        auto it = std::find_if(groups.begin(), groups.end(), [&key](const ReportLookupDateGroup& g) { return g.dateKey == key; });
-        if (it == groups.end()) {
+        auto found = groupOfKey.constFind(key);
+        if (found == groupOfKey.constEnd()) {
+            found = groupOfKey.insert(key, groups.size());
             groups.append({key, reportLookupDateGroupLabel(date), {}});
-            it = groups.end() - 1;
         }
-        it->rows.append(row);
+        groups[*found].rows.append(row);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const ReportLookupDateGroup& a, const ReportLookupDateGroup& b) {
         const bool aUnknown = a.dateKey == QStringLiteral("unknown");
@@ -406,12 +408,7 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer& container, Rou
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);
 
-    m_loading = new QWidget;
-    m_loading->setObjectName(QStringLiteral("reportLookupLoading"));
-    auto* loadingColumn = new QVBoxLayout(m_loading);
-    auto* ring = new ProgressRing(32, 3);
-    ring->setColor(AppThemeData::current().colors().primary);
-    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
+    m_loading = new ReportLoadingView(QStringLiteral("reportLookupLoading"), 32);
     m_error = new LoadFailureView(QStringLiteral("reportLookupError"));
     connect(m_error, &LoadFailureView::retryRequested, this,
             [this] { m_container.invalidate(reportLookupProvider(request())); });
@@ -517,13 +514,16 @@ void ReportGroupedLookupTab::setFilterId(const QString& id)
 
 void ReportGroupedLookupTab::render()
 {
-    const AsyncValue<ReportLookupResult> value = m_consumer.watch(reportLookupProvider(request()));
+    const ReportLookupRequest lookup = request();
+    const AsyncValue<ReportLookupResult> value = m_consumer.watch(reportLookupProvider(lookup));
     if (value.isLoading()) {
+        m_loading->setProgress(m_consumer.watch(reportPagesProgressProvider(reportPagesKey(lookup))));
         m_states->setCurrentWidget(m_loading);
         return;
     }
     if (value.hasError()) {
-        m_error->setFailure(value.error(), QStringLiteral("ReportGroupedLookupTab"), QStringLiteral("Không tải được dữ liệu tra cứu"));
+        showReportLoadFailure(m_error, value.error(), QStringLiteral("ReportGroupedLookupTab"),
+                              QStringLiteral("Không tải được dữ liệu tra cứu"));
         m_states->setCurrentWidget(m_error);
         return;
     }

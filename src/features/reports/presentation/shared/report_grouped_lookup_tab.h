@@ -25,6 +25,7 @@ class QToolButton;
 namespace brix {
 
 class LoadFailureView;
+class ReportLoadingView;
 
 class Router;
 
@@ -93,7 +94,7 @@ private:
     ReportLookupKind m_kind;
 };
 
-// Object names: "reportLookupTab", "reportLookupLoading", "reportLookupError",
+// Object names: "reportLookupTab", "reportLookupLoading" (with "…Progress"), "reportLookupError",
 // "reportLookupSearch", "reportLookupFilterButton", "reportLookupFilterLine",
 // "reportLookupMetric_<i>", "reportLookupList", "reportLookupEmpty".
 class ReportGroupedLookupTab : public QWidget {
@@ -120,7 +121,7 @@ private:
     QString m_filterId;
     std::function<Json(const QString&)> m_parser;
     QStackedWidget* m_states;
-    QWidget* m_loading;
+    ReportLoadingView* m_loading;
     LoadFailureView* m_error;
     QWidget* m_loaded;
     QLineEdit* m_search;

@@ -30,6 +30,50 @@
 
 namespace brix {
 
+ReportLoadingView::ReportLoadingView(const QString& objectName, int ringSize, QWidget* parent)
+    : QWidget(parent), m_progress(reportsLabel(QString(), "caption"))
+{
+    setObjectName(objectName);
+    auto* ring = new ProgressRing(ringSize, ringSize / 10.0);
+    ring->setColor(AppThemeData::current().colors().primary);
+    m_progress->setObjectName(objectName + QStringLiteral("Progress"));
+    m_progress->setAlignment(Qt::AlignCenter);
+    m_progress->hide();
+    auto* column = new QVBoxLayout(this);
+    column->addStretch(1);
+    column->addWidget(ring, 0, Qt::AlignCenter);
+    column->addWidget(m_progress);
+    column->addStretch(1);
+}
+
+void ReportLoadingView::setProgress(const ReportPagesProgress& progress)
+{
+    // Said only once a page has come: a short range loads in one.
+    m_progress->setVisible(progress.loaded > 0);
+    if (progress.total > progress.loaded)
+        m_progress->setText(QStringLiteral("Đã tải %1 / %2 dòng")
+                                .arg(NumberFormatter::formatNumber(double(progress.loaded)),
+                                     NumberFormatter::formatNumber(double(progress.total))));
+    else
+        m_progress->setText(QStringLiteral("Đã tải %1 dòng").arg(NumberFormatter::formatNumber(double(progress.loaded))));
+}
+
+void showReportLoadFailure(LoadFailureView* view, const std::exception_ptr& error, const QString& tag,
+                           const QString& title)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const RangeTooLargeException&) {
+        view->setMessage(QStringLiteral("Khoảng ngày này có hơn %1 dòng dữ liệu, nhiều hơn mức có thể hiện cùng lúc. "
+                                        "Vui lòng chọn khoảng ngày ngắn hơn.")
+                             .arg(NumberFormatter::formatNumber(double(SearchPager::kMaxRecords))),
+                         title);
+        return;
+    } catch (...) {
+    }
+    view->setFailure(error, tag, title);
+}
+
 double reportChartTop(const QList<ReportLineSeries>& series)
 {
     double largest = 0;
@@ -383,14 +427,7 @@ ReportViewScreen::ReportViewScreen(ProviderContainer& container, Router* router,
     const std::optional<ReportMenuItem> item = findReportMenuItem(m_spec.reportId);
     const QString title = item ? item->title : m_spec.fallbackTitle;
 
-    auto* ring = new ProgressRing(36, 3.5);
-    ring->setColor(AppThemeData::current().colors().primary);
-    m_loading = new QWidget;
-    m_loading->setObjectName(QStringLiteral("reportLoading"));
-    auto* loadingColumn = new QVBoxLayout(m_loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
+    m_loading = new ReportLoadingView(QStringLiteral("reportLoading"), 36);
 
     m_error = new LoadFailureView(QStringLiteral("reportError"));
     connect(m_error, &LoadFailureView::retryRequested, this, [this] { retry(); });
@@ -420,12 +457,14 @@ void ReportViewScreen::render()
 {
     const AsyncValue<ReportApiResult> value = m_consumer.watch(reportInvoicesProvider(m_params));
     if (value.hasError()) {
-        m_error->setFailure(value.error(), QStringLiteral("ReportViewScreen"), QStringLiteral("Không tải được báo cáo"));
+        showReportLoadFailure(m_error, value.error(), QStringLiteral("ReportViewScreen"),
+                              QStringLiteral("Không tải được báo cáo"));
         m_states->setCurrentWidget(m_error);
         return;
     }
     const ReportApiResult* result = value.valueOrNull();
     if (!result) {
+        m_loading->setProgress(m_consumer.watch(reportPagesProgressProvider(reportPagesKey(m_params))));
         m_states->setCurrentWidget(m_loading);
         return;
     }

@@ -30,6 +30,22 @@ class LoadFailureView;
 class Router;
 class ProgressRing;
 
+// The loading state of a report or lookup: the ring, and under it how many rows the pages
+// of a long range have brought. Object names: "<name>" and "<name>Progress".
+class ReportLoadingView : public QWidget {
+public:
+    ReportLoadingView(const QString& objectName, int ringSize, QWidget* parent = nullptr);
+    void setProgress(const ReportPagesProgress& progress);
+
+private:
+    QLabel* m_progress;
+};
+
+// A failed report or lookup load on its view: a range with more rows than a screen holds
+// says so and asks for a shorter one; any other failure shows by its kind.
+void showReportLoadFailure(LoadFailureView* view, const std::exception_ptr& error, const QString& tag,
+                           const QString& title);
+
 // One line of a chart: a value per category.
 struct ReportLineSeries {
     QColor color;
@@ -122,8 +138,8 @@ struct ReportScreenSpec {
 
 // A report screen: watches its report, shows loading / error ("Thử lại") / the loaded
 // view, in the header shell and, on desktop, beside the reports menu. Object names:
-// "<objectName>", "reportLoading", "reportError" (with "reportErrorMessage" and
-// "reportErrorRetry").
+// "<objectName>", "reportLoading" (with "reportLoadingProgress"), "reportError" (with
+// "reportErrorMessage" and "reportErrorRetry").
 class ReportViewScreen : public QWidget {
 public:
     ReportViewScreen(ProviderContainer& container, Router* router, ReportScreenSpec spec, QString accountKey,
@@ -145,7 +161,7 @@ private:
     ReportScreenParams m_params;
     ReportDeviceFilterScope m_scope;
     QStackedWidget* m_states;
-    QWidget* m_loading;
+    ReportLoadingView* m_loading;
     LoadFailureView* m_error;
     QWidget* m_loaded = nullptr;
     std::optional<ReportApiResult> m_shown;

@@ -11,6 +11,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "sales/state/providers/pos_hand_over.h"
+#include "sales/state/providers/pos_table_providers.h"
 #include "features/reports/domain/report_menu_item.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "features/reports/presentation/shared/report_frames.h"
@@ -296,11 +297,19 @@ void UnpaidOrderReportScreen::render()
         m_content->setCurrentWidget(m_error);
         return;
     }
+    // Orders without their areas and tables would be listed under made-up names, or under
+    // none: a failed load of the store's areas is said, not shown as the list.
+    if (catalog.hasError() && !catalog.isLoading()) {
+        m_errorText->setText(QStringLiteral("Không tải được khu vực và bàn của cửa hàng.\n")
+                             + describeLoadFailure(catalog.error(), QStringLiteral("UnpaidOrderReportScreen")).message);
+        m_content->setCurrentWidget(m_error);
+        return;
+    }
     const PendingOrdersSearchResult* result = orders.valueOrNull();
     if (!result)
         return;
-    // Until the names arrive (or when they cannot), the server's or the fallback names show.
-    const bool named = !catalog.isLoading() && !catalog.hasError() && catalog.hasValue();
+    // Until the names arrive, the server's or the fallback names show.
+    const bool named = !catalog.isLoading() && catalog.hasValue();
     m_loaded->show(*result, named ? catalog.value() : UnpaidOrderCatalog());
     m_lookup->setOrders(result->orders);
     m_content->setCurrentWidget(m_hub);
@@ -311,10 +320,20 @@ QCoro::Task<> UnpaidOrderReportScreen::refresh()
     QPointer<UnpaidOrderReportScreen> self(this);
     ProviderContainer& container = m_container;
     const UnpaidOrdersLocationParams params = locationParams();
+    // Areas and tables that failed to load are asked for again with the orders; loaded ones
+    // are kept.
+    if (container.read(unpaidOrderCatalogProvider).hasError()) {
+        if (container.read(posAreasProvider).hasError())
+            container.invalidate(posAreasProvider);
+        container.invalidate(posTablesProvider);
+        container.invalidate(posAllTablesFlatProvider);
+    }
     container.invalidate(unpaidOrdersReportApiProvider(params));
     try {
         auto reloading = container.readFuture(unpaidOrdersReportApiProvider(params));
         co_await reloading;
+        auto naming = container.readFuture(unpaidOrderCatalogProvider);
+        co_await naming;
     } catch (...) {
         // The failure shows on the page.
     }

@@ -155,31 +155,35 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
         const auto client = m_registry->clientFor(accountKey);
         QList<sales_history::InvoiceDto> invoices;
         QSet<QString> seen;
-        qint64 total = -1;
-        const qint64 pageSize = m_searchPageSize;
-        for (qint64 page = 1;; ++page) {
+        SearchPager pager(m_searchPageSize, std::move(progress),
+                          [](qint64 count) { throw InvoiceRangeTooLargeException(count); });
+        for (bool more = true; more;) {
             // A year of a busy store is over the reply limit in one answer: the same search,
             // a page at a time.
             auto request = client->post(QStringLiteral("/api/invoice/search"),
-                                        HttpBody{searchBody(fromDate, toDate, query, page, pageSize)},
+                                        HttpBody{searchBody(fromDate, toDate, query, pager.page(), pager.pageSize())},
                                         Json{{"locationId", locationId}});
             HttpResponse reply = co_await request;
             const Json& checked = requireObjectReply(reply);
             if (member(checked, "data").is_null()) {
                 // A refusal that carries no invoices is a failure, not a day without sales; so
                 // is a first page without its list.
-                if (page == 1) {
+                if (pager.page() == 1) {
                     ensureReplySucceeded(reply);
                     throw ServerException(QStringLiteral("Invalid response format"));
                 }
                 break;
             }
-            if (page == 1) {
+            if (pager.page() == 1) {
                 const Json& count = member(checked, "count");
-                if (count.is_number_integer() || count.is_number_unsigned())
-                    total = count.get<qint64>();
-                if (total > kMaxSearchInvoices)
-                    throw InvoiceRangeTooLargeException(total);
+                if (count.is_number_integer() || count.is_number_unsigned()) {
+                    const qint64 total = count.get<qint64>();
+                    pager.setTotal(total);
+                    // Room for all at once (a count past the bound was refused just now):
+                    // growing copies every invoice held so far, on the loop.
+                    if (total > 0)
+                        invoices.reserve(qsizetype(total));
+                }
             }
             // A range of a busy store holds tens of thousands of invoices: built off the loop.
             const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
@@ -195,12 +199,7 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
                 }
                 invoices.append(std::move(row));
             }
-            if (invoices.size() > kMaxSearchInvoices)
-                throw InvoiceRangeTooLargeException(std::max<qint64>(total, invoices.size()));
-            if (progress)
-                progress(invoices.size(), std::max<qint64>(total, invoices.size()));
-            if (received < pageSize || (total >= 0 && invoices.size() >= total))
-                break;
+            more = pager.advance(received, invoices.size());
         }
         co_return invoices;
     } catch (...) {
@@ -222,8 +221,7 @@ QCoro::Task<> InvoiceRemoteDataSource::deleteInvoice(QString accountKey, qint64 
 }
 
 InvoiceRangeTooLargeException::InvoiceRangeTooLargeException(qint64 invoices)
-    : AppException(QStringLiteral("Too many invoices in the range: %1").arg(invoices), QStringLiteral("RANGE_TOO_LARGE")),
-      m_invoices(invoices)
+    : RangeTooLargeException(QStringLiteral("Too many invoices in the range: %1").arg(invoices), invoices)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exceptions/app_exception.h"
+#include "core/network/search_pager.h"
 #include "sales/history/data/models/invoice_dto.h"
 #include "platform/json/json.h"
 
@@ -20,14 +21,11 @@ class ApiClientRegistry;
 // A search whose range holds more invoices than one search loads
 // (InvoiceRemoteDataSource::kMaxSearchInvoices); nothing of it is shown. Code
 // "RANGE_TOO_LARGE".
-class InvoiceRangeTooLargeException : public AppException {
+class InvoiceRangeTooLargeException : public RangeTooLargeException {
 public:
     explicit InvoiceRangeTooLargeException(qint64 invoices);
     const char* className() const noexcept override { return "InvoiceRangeTooLargeException"; }
-    qint64 invoices() const { return m_invoices; }
-
-private:
-    qint64 m_invoices;
+    qint64 invoices() const { return records(); }
 };
 
 // The back office's invoices as the sales history and the selling screen read and save
@@ -39,17 +37,11 @@ class InvoiceRemoteDataSource {
 public:
     explicit InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
-    // Invoices asked for in one page of a search. The back office writes an invoice in about
-    // 1.1 KB, so a page is some 22 MB: a third of the reply limit, and read well inside the
-    // request deadline on a slow line.
-    static constexpr qint64 kSearchPageSize = 20000;
-    // Most invoices one search loads. A café selling 300 invoices a day makes 110,000 in a
-    // year; this holds that with room, while the decoded list (a few KB an invoice) stays
-    // well under a gigabyte. A larger range is refused as a whole rather than shown in part,
-    // so that no total is ever short.
-    static constexpr qint64 kMaxSearchInvoices = 150000;
+    // The pages and the bound of every long search (SearchPager).
+    static constexpr qint64 kSearchPageSize = SearchPager::kPageSize;
+    static constexpr qint64 kMaxSearchInvoices = SearchPager::kMaxRecords;
     // Told after each page: the invoices loaded so far and the range's whole count.
-    using SearchProgress = std::function<void(qint64 loaded, qint64 total)>;
+    using SearchProgress = SearchPager::Progress;
 
     // Invoices per page of a search: kSearchPageSize, fewer where a test pages a short list.
     void setSearchPageSize(qint64 invoices) { m_searchPageSize = invoices > 0 ? invoices : kSearchPageSize; }

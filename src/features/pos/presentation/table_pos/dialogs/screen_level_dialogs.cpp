@@ -1,5 +1,6 @@
 #include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
 
+#include "common_widgets/bounded_tab_bar.h"
 #include "common_widgets/flow_layout.h"
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
@@ -8,11 +9,13 @@
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 #include "localization/app_localizations.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -87,9 +90,10 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
                                              "QPushButton:focus { border: 2px solid %4; }")
                                   .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary),
                                        QtThemeStyle::css(c.borderVariant), QtThemeStyle::css(c.primary));
+    qsizetype chipsLeft = kChipBudget;
     for (int i = 0; i < areas.size(); ++i) {
         const PosArea area = areas.at(i);
-        auto* name = new QLabel(area.areaName, body);
+        auto* name = new QLabel(BoundedTabBar::shownText(area.areaName), body);
         name->setObjectName(QStringLiteral("transferTableArea_") + area.areaId);
         name->setWordWrap(true);
         applyTextStyle(name, theme.typo().titleSmall.withWeight(600).withColor(c.textPrimary));
@@ -110,11 +114,15 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
             column->addWidget(none);
             continue;
         }
+        // A button per table only for the first ones: a floor of thousands of tables keeps a
+        // dialog of a few widgets, and the drop-down reaches the rest.
+        const qsizetype chipCount = std::min<qsizetype>({others.size(), kChipsPerArea, chipsLeft});
+        chipsLeft -= chipCount;
         auto* chips = new QWidget(body);
         auto* flow = new FlowLayout(8, 8, chips);
         flow->setContentsMargins(0, 0, 0, 0);
-        for (const PosTable& table : others) {
-            auto* chip = new QPushButton(table.tableName, chips);
+        for (const PosTable& table : others.first(chipCount)) {
+            auto* chip = new QPushButton(BoundedTabBar::shownText(table.tableName), chips);
             chip->setObjectName(QStringLiteral("transferTable_") + table.tableId);
             chip->setStyleSheet(chipStyle);
             chip->setAutoDefault(false);
@@ -125,7 +133,27 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
             });
             flow->addWidget(chip);
         }
+        chips->setVisible(chipCount > 0);
         column->addWidget(chips);
+        if (chipCount < others.size()) {
+            QStringList names;
+            names.reserve(others.size());
+            for (const PosTable& table : others)
+                names.append(BoundedTabBar::shownText(table.tableName));
+            auto* more = new QComboBox(body);
+            more->setObjectName(QStringLiteral("transferTableMore_") + area.areaId);
+            more->setModel(new QStringListModel(names, more));
+            more->setPlaceholderText(AppLocalizations::of().text(kTransferCaption));
+            more->setCurrentIndex(-1);
+            more->setMaxVisibleItems(12);
+            connect(more, &QComboBox::activated, this, [this, area, others](int index) {
+                if (index < 0 || index >= others.size())
+                    return;
+                m_choice = TablePosTransferChoice{area, others.at(index)};
+                accept();
+            });
+            column->addWidget(more);
+        }
     }
     column->addStretch(1);
     scroll->setWidget(body);

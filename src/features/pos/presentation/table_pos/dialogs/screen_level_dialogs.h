@@ -22,7 +22,13 @@ class TablePosTransferTableDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     // `tables` holds each area's tables in the areas' order; none for an area whose tables
-    // could not be read. `failure`, when set, says what could not be loaded.
+    // could not be read. `failure`, when set, says what could not be loaded. An area shows
+    // its first tables as buttons ("transferTable_<id>", kChipsPerArea at most and
+    // kChipBudget in all); when some have none, the drop-down "transferTableMore_<areaId>"
+    // lists all of the area's other tables.
+    static constexpr int kChipsPerArea = 24;
+    static constexpr int kChipBudget = 96;
+
     TablePosTransferTableDialog(const QList<PosArea>& areas, const QList<std::optional<QList<PosTable>>>& tables,
                                 const QString& currentTableId, QWidget* parent, const QString& failure = {});
 
