@@ -26,15 +26,6 @@ std::optional<qint64> storeDataCountValue(const Json& value)
     return std::nullopt;
 }
 
-// A deletion, or the check before one, that the back office refused ("success" other than
-// true) is a failure: never said as done, and never followed by the deletion.
-void requireDeletionAccepted(Json body)
-{
-    HttpResponse reply;
-    reply.data = std::move(body);
-    ensureReplySucceeded(reply);
-}
-
 Json storeDataPaging(int pageSize)
 {
     return Json{{"pageNumber", 1}, {"pageSize", pageSize}};
@@ -69,6 +60,8 @@ QCoro::Task<Json> StoreDataRemoteDataSource::send(QString accountKey, qint64 acc
     auto client = m_registry->clientFor(accountKey);
     auto request = client->post(path, std::move(body));
     const HttpResponse response = co_await request;
+    // A refusal in a 2xx reply is a failure: never a zero count nor a deletion said done.
+    ensureReadableReply(response);
     co_return response.data;
 }
 
@@ -128,7 +121,7 @@ QCoro::Task<> StoreDataRemoteDataSource::deleteAllProducts(QString accountKey, q
     params["filter"] = Json{{"product_type", {{"equal", "1"}}}};
     params["searchText"] = "";
     auto request = send(accountKey, accountId, storeId, QStringLiteral("/api/product/delete-all"), std::move(params));
-    requireDeletionAccepted(co_await request);
+    co_await request;
 }
 
 QCoro::Task<> StoreDataRemoteDataSource::deleteAllCustomers(QString accountKey, qint64 accountId, qint64 storeId)
@@ -139,12 +132,12 @@ QCoro::Task<> StoreDataRemoteDataSource::deleteAllCustomers(QString accountKey, 
     check["locationId"] = storeId;
     auto checking = send(accountKey, accountId, storeId, QStringLiteral("/api/customer/delete-all-check-valid"),
                          std::move(check));
-    requireDeletionAccepted(co_await checking);
+    co_await checking;
     Json params = Json::object();
     params["filter"] = Json::object();
     params["searchText"] = "";
     auto deleting = send(accountKey, accountId, storeId, QStringLiteral("/api/customer/delete-all"), std::move(params));
-    requireDeletionAccepted(co_await deleting);
+    co_await deleting;
 }
 
 const Provider<std::shared_ptr<StoreDataRemoteDataSource>> storeDataRemoteDataSourceProvider{
