@@ -20,11 +20,11 @@ namespace brix::testing {
 inline constexpr std::chrono::milliseconds kLoadFailureTimeout{1500};
 
 // The registry of the signed-in fixtures with the short time-outs above.
-inline Override shortTimeoutApiClients()
+inline Override shortTimeoutApiClients(std::chrono::milliseconds timeout = kLoadFailureTimeout)
 {
-    return apiClientRegistryProvider.overrideWith([](Ref& ref) {
+    return apiClientRegistryProvider.overrideWith([timeout](Ref& ref) {
         return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {},
-                                                   BrixApiTimeouts{kLoadFailureTimeout, kLoadFailureTimeout});
+                                                   BrixApiTimeouts{timeout, timeout});
     });
 }
 
@@ -33,13 +33,13 @@ struct LoadFailureCase {
     int times = FakeBackOffice::Always;  // drops need the client's own second try failing too
 };
 
-inline constexpr int kLoadFailureCaseCount = 6;
+inline constexpr int kLoadFailureCaseCount = 7;
 
 // The row name of a case of loadFailureCase.
 inline QString loadFailureCaseName(int index)
 {
     static const char* const names[] = {"status 500", "success false", "malformed body", "HTML page with 200",
-                                        "time-out", "connection dropped"};
+                                        "time-out", "connection dropped", "empty body with 200"};
     return QString::fromLatin1(names[index]);
 }
 
@@ -50,10 +50,18 @@ inline QString loadFailureCaseMessage(int index)
     case 0:
     case 1: return QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
     case 2:
-    case 3: return QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+    case 3:
+    case 6: return QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
     case 4: return QStringLiteral("Máy chủ không trả lời kịp. Vui lòng thử lại.");
     default: return QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.");
     }
+}
+
+// The back office's own words in a case of loadFailureCase, which a screen may show for a
+// refusal instead of the kind's short text; empty when the case carries none.
+inline QString loadFailureCaseReason(int index)
+{
+    return index == 1 ? QStringLiteral("Cửa hàng không tồn tại") : QString();
 }
 
 // Columns "failure" (index into loadFailureCase) and "message" (the text shown).
@@ -65,17 +73,19 @@ inline void addLoadFailureRows()
         QTest::newRow(qPrintable(loadFailureCaseName(index))) << index << loadFailureCaseMessage(index);
 }
 
-inline LoadFailureCase loadFailureCase(int index)
+// The time-out case holds the answer back three times the client's time-out.
+inline LoadFailureCase loadFailureCase(int index, std::chrono::milliseconds clientTimeout = kLoadFailureTimeout)
 {
     switch (index) {
     case 0: return {Failure::status(500, QStringLiteral("Internal Server Error"))};
-    case 1: return {Failure::successFalse(QStringLiteral("Cửa hàng không tồn tại"))};
+    case 1: return {Failure::successFalse(loadFailureCaseReason(1))};
     case 2: return {Failure::malformedJson()};
     case 3:
         return {Failure{FakeReply::raw("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
                                        "text/html; charset=utf-8", 200)}};
-    case 4: return {Failure::delay(int(kLoadFailureTimeout.count()) * 3)};
-    default: return {Failure::drop()};
+    case 4: return {Failure::delay(int(clientTimeout.count()) * 3)};
+    case 5: return {Failure::drop()};
+    default: return {Failure{FakeReply::raw(QByteArray(), "application/json; charset=utf-8", 200)}};
     }
 }
 

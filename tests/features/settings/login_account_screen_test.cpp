@@ -163,6 +163,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("me without an id") << "/api/auth/me" << "{\"success\":true,\"data\":{\"name\":\"x\"}}" << 200
                                           << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("me refused") << "/api/auth/me" << "{\"success\":false,\"message\":\"Không có quyền\"}" << 200
+                                    << "Không có quyền";
+        QTest::newRow("me refused without words") << "/api/auth/me" << "{\"success\":false,\"data\":null}" << 200
+                                                  << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("user refused") << "/api/user/1" << "{\"success\":false,\"message\":\"Không có quyền\"}" << 200
                                       << "Không có quyền";
         QTest::newRow("server error") << "/api/user/1" << "{\"success\":false,\"message\":\"Lỗi máy chủ\"}" << 500

@@ -1,3 +1,4 @@
+#include "common_widgets/load_failure.h"
 #include "features/settings/data/store_data_remote_data_source.h"
 #include "features/settings/presentation/store_data/store_data_controller.h"
 #include "store_settings_test_support.h"
@@ -105,6 +106,39 @@ private slots:
         QCOMPARE(storeDataAccountCustomers(host), qint64(1));
     }
 
+    // "success": false in a 2xx reply fails a count (no zero shown) and a deletion (never said done).
+    void aRefusalInA2xxReplyFails_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("operation");
+        QTest::newRow("product count") << "/api/product/search" << 0;
+        QTest::newRow("customer count") << "/api/customer/search" << 1;
+        QTest::newRow("order count") << "/api/order/search" << 2;
+        QTest::newRow("invoice count") << "/api/invoice/search" << 3;
+        QTest::newRow("product deletion") << "/api/product/delete-all" << 4;
+        QTest::newRow("customer deletion") << "/api/customer/delete-all" << 5;
+    }
+    void aRefusalInA2xxReplyFails()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, operation);
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("POST"), path, testing::Failure::successFalse(QStringLiteral("Không hợp lệ")));
+        auto source = host.office.container->read(storeDataRemoteDataSourceProvider);
+        const QString key = QStringLiteral("1");
+        std::exception_ptr failure;
+        switch (operation) {
+        case 0: failure = testing::outcome(source->getProductCount(key, 1001, 1)).failure; break;
+        case 1: failure = testing::outcome(source->getCustomerCount(key, 1001, 1)).failure; break;
+        case 2: failure = testing::outcome(source->getOrderCount(key, 1001, 1)).failure; break;
+        case 3: failure = testing::outcome(source->getInvoiceCount(key, 1001, 1)).failure; break;
+        case 4: failure = testing::outcome(source->deleteAllProducts(key, 1001, 1)).failure; break;
+        default: failure = testing::outcome(source->deleteAllCustomers(key, 1001, 1)).failure; break;
+        }
+        QVERIFY(failure);
+        QCOMPARE(describeActionFailure(failure, QStringLiteral("test")), QStringLiteral("Không hợp lệ"));
+    }
+
     void aRefusedCheckStopsTheDeletion_data()
     {
         QTest::addColumn<bool>("refusedWithStatus");
@@ -120,9 +154,8 @@ private slots:
                                                    : testing::Failure::successFalse(QStringLiteral("Không hợp lệ")));
         auto source = host.office.container->read(storeDataRemoteDataSourceProvider);
         const auto outcome = testing::outcome(source->deleteAllCustomers(QStringLiteral("1"), 1001, 1));
-        QCOMPARE(!outcome.failure, !refusedWithStatus);
-        QCOMPARE(testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all")),
-                 refusedWithStatus ? 0 : 1);
+        QVERIFY(outcome.failure);
+        QCOMPARE(testing::storeRequestCount(host, QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all")), 0);
     }
 };
 

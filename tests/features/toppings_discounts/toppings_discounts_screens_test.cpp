@@ -387,6 +387,36 @@ private slots:
         QCOMPARE(w.visible<QLabel>(QStringLiteral("toppingLinkedTitle"))->text(), QStringLiteral("Sản phẩm áp dụng"));
     }
 
+    // An editor whose record fails to load says the kind with "Thử lại", which loads it again.
+    void aFailedEditorLoadSaysItsKindAndRetries_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("topping") << "/products/toppings/T1" << "/api/topping/T1" << "toppingEdit";
+        QTest::newRow("discount") << "/products/discounts/D2" << "/api/discount/D2" << "discountEdit";
+    }
+    void aFailedEditorLoadSaysItsKindAndRetries()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, path);
+        QFETCH(QString, page);
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(QStringLiteral("GET"), path, Failure::status(500), testing::FakeBackOffice::Always);
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), location);
+        QTRY_VERIFY(w.visible(page + QStringLiteral("Failure")));
+        QCOMPARE(w.visible<QLabel>(page + QStringLiteral("FailureMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QVERIFY(!w.visible(page + QStringLiteral("Save")));
+        office.server->clearFailures();
+        auto* retry = w.visible<QPushButton>(page + QStringLiteral("FailureRetry"));
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(w.visible(page + QStringLiteral("Save")));
+        QVERIFY(!w.visible(page + QStringLiteral("Failure")));
+    }
+
     // The window goes while a page's request is held back; the late answer finds nothing of it.
     void closedWhileLoading_data()
     {

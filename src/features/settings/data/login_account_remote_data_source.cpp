@@ -43,6 +43,9 @@ QCoro::Task<Json> LoginAccountRemoteDataSource::getMe(QString accountKey)
     const Json& body = response.data;
     if (!body.is_object())
         throw StateError(QStringLiteral("Invalid /auth/me response"));
+    // A bare user record carries no flag; a "success" other than true is a refusal.
+    if (const Json& success = record_json::member(body, "success"); !success.is_null() && !replyFlagTrue(success))
+        throw StateError(replyMessageOr(body, "get_me_failed"));
     const Json& data = record_json::member(body, "data");
     co_return data.is_object() ? data : body;
 }

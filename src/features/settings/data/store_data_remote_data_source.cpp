@@ -1,6 +1,7 @@
 #include "features/settings/data/store_data_remote_data_source.h"
 
 #include "core/model/record_json.h"
+#include "core/network/remote_error_mapper.h"
 
 #include <cmath>
 #include <optional>
@@ -59,6 +60,8 @@ QCoro::Task<Json> StoreDataRemoteDataSource::send(QString accountKey, qint64 acc
     auto client = m_registry->clientFor(accountKey);
     auto request = client->post(path, std::move(body));
     const HttpResponse response = co_await request;
+    // A refusal in a 2xx reply is a failure: never a zero count nor a deletion said done.
+    ensureReadableReply(response);
     co_return response.data;
 }
 

@@ -1,6 +1,7 @@
 #include "features/toppings_discounts/presentation/screens/discount_edit_screen.h"
 
 #include "common_widgets/catalogue/catalogue_look.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/toggle_switch.h"
@@ -78,13 +79,10 @@ DiscountEditScreen::DiscountEditScreen(ProviderContainer& container, Router* rou
     m_errorHeader = new CatalogueFormHeader(QStringLiteral("discountEditError"), CatalogueFormHeader::Leading::close,
                                             CatalogueFormHeader::Action::text, errorPage);
     m_errorHeader->actionButton()->hide();
-    m_errorText = new QLabel(errorPage);
-    m_errorText->setObjectName(QStringLiteral("discountEditErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
+    m_failure = new LoadFailureView(QStringLiteral("discountEditFailure"), errorPage);
     errorColumn->addWidget(m_errorHeader);
     errorColumn->addStretch(1);
-    errorColumn->addWidget(m_errorText);
+    errorColumn->addWidget(m_failure);
     errorColumn->addStretch(2);
     m_pages->addWidget(errorPage);
 
@@ -141,6 +139,8 @@ DiscountEditScreen::DiscountEditScreen(ProviderContainer& container, Router* rou
     outer->addWidget(new ProductsPageFrame(m_pages, this));
 
     connect(m_errorHeader, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
+    connect(m_failure, &LoadFailureView::retryRequested, this,
+            [this] { async::detach(m_controller->load(), QStringLiteral("discount editor: load")); });
     connect(m_header, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
     connect(m_header, &CatalogueFormHeader::actionClicked, this, [this] {
         dismissProductsKeyboard();
@@ -187,8 +187,6 @@ void DiscountEditScreen::restyle()
     m_valueCard->restyle();
     m_type->restyle();
     m_hero->setPixmap(discountHeroPixmap());
-    m_errorText->setFont(QtThemeStyle::font(theme.typo().bodyLarge));
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(catalogueFormInk())));
     const QColor danger = contrastRatio(theme.colors().error, kCataloguePageBackground) >= 3.0 ? theme.colors().error
                                                                                                : catalogueFormInk();
     m_delete->setStyleSheet(QStringLiteral("QPushButton#discountEditDelete { color: %1; }").arg(QtThemeStyle::css(danger)));
@@ -209,7 +207,7 @@ void DiscountEditScreen::render()
         return;
     }
     if (m_controller->failure() != DiscountEditController::Failure::none) {
-        m_errorText->setText(m_controller->failure() == DiscountEditController::Failure::session
+        m_failure->setMessage(m_controller->failure() == DiscountEditController::Failure::session
                                  ? t(texts::signInAndPickStore)
                                  : m_controller->errorText());
         m_pages->setCurrentIndex(1);

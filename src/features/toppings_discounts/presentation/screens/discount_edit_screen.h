@@ -15,6 +15,7 @@ namespace brix {
 
 class CatalogueFormCard;
 class CatalogueFormHeader;
+class LoadFailureView;
 class DiscountTypeSwitch;
 class ProgressRing;
 class Router;
@@ -22,7 +23,7 @@ class Router;
 // "/products/discounts/:discountId": a discount's name, value and type; "Lưu" saves and
 // reloads, "Xoá" deletes after a question and closes with true. Object names:
 // "discountEditScreen", "discountEditLoading", "discountEditError" with
-// "discountEditErrorBack" and "discountEditErrorText", "discountEditBack" (the cross),
+// "discountEditErrorBack" and the failure "discountEditFailure" with its "Thử lại", "discountEditBack" (the cross),
 // "discountEditTitle", "discountEditSave", "discountEditName", "discountEditValue",
 // "discountEditType", "discountEditDelete"; the question "discountDeleteDialog…".
 class DiscountEditScreen : public QWidget, private CatalogueFormView {
@@ -48,7 +49,7 @@ private:
     QStackedWidget* m_pages;
     ProgressRing* m_loading;
     CatalogueFormHeader* m_errorHeader;
-    QLabel* m_errorText;
+    LoadFailureView* m_failure;
     CatalogueFormHeader* m_header;
     QLabel* m_hero;
     CatalogueFormCard* m_nameCard;
