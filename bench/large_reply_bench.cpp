@@ -34,6 +34,7 @@
 #include "platform/async/off_the_loop.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/history/data/datasources/invoice_remote_data_source.h"
+#include "sales/history/domain/repositories/invoice_repository.h"
 #include "sales/history/providers/invoice_providers.h"
 #include "sales/providers/repository_providers.h"
 #include "signed_in_owner_back_office.h"
@@ -406,19 +407,15 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
         layout->addWidget(lookup, 1);
         list = [lookup] { return lookup->list(); };
         start = [report, lookup, container, accountKey] {
-            async::detach([](std::shared_ptr<InvoiceRemoteDataSource> source, QString key,
+            async::detach([](std::shared_ptr<sales_history::InvoiceRepository> invoices, QString key,
                              QPointer<sales_history::InvoiceReportTab> report,
                              QPointer<sales_history::InvoiceLookupTab> lookup) -> QCoro::Task<> {
-                auto searching = source->searchInvoices(key, kLocationId, yearStart(), yearEnd(), std::nullopt);
-                QList<sales_history::InvoiceDto> found = co_await searching;
+                auto searching = invoices->searchInvoices(key, kLocationId, yearStart(), yearEnd(), std::nullopt, {});
+                QList<sales_history::Invoice> found = co_await searching;
                 rowsArrived();
-                // As the repository and the screen do.
-                auto building = async::runOffTheLoop([found = std::move(found)] {
-                    QList<sales_history::Invoice> invoices;
-                    for (const sales_history::InvoiceDto& row : found)
-                        invoices.append(row.toDomain());
-                    return sales_history::invoiceHubRows(invoices);
-                });
+                // As the screen does.
+                auto building = async::runOffTheLoop(
+                    [found = std::move(found)] { return sales_history::invoiceHubRows(found); });
                 const sales_history::InvoiceHubRows rows = co_await building;
                 if (!report || !lookup)
                     co_return;
@@ -426,7 +423,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
                 report->setData(false, std::nullopt, rows.figures, day, AppLocalizations::of(),
                                 sales_history::SalesHistoryDeviceType::desktop);
                 lookup->setData(false, std::nullopt, rows, day, AppLocalizations::of());
-            }(container->read(invoiceRemoteDataSourceProvider), accountKey, report, lookup));
+            }(container->read(invoiceRepositoryProvider), accountKey, report, lookup));
         };
     } else if (kase.screen == Screen::stores) {
         start = [layout, container] { layout->addWidget(new InitializationScreen(*container)); };

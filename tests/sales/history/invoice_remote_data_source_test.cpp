@@ -359,6 +359,36 @@ private slots:
             QCOMPARE(progress[page], qMakePair(qint64(page + 1) * kPage, qint64(invoices)));
     }
 
+    // The pages moved while they were read: an invoice met on two pages is kept once, by the
+    // search as read and by the search that makes each page the sales history's records as it
+    // goes; those records are the invoices as read, each converted whole.
+    void anInvoiceMetOnTwoPagesIsKeptOnce()
+    {
+        source->setSearchPageSize(2);
+        const Json sample = office.server->store().collection("invoices").at(0);
+        auto invoice = [&](int id, const char* amount) {
+            Json row = sample;
+            row["invoice_id"] = id;
+            row["amount"] = amount;
+            return row;
+        };
+        auto scriptPages = [&] {
+            office.server->fail(Failure::body(
+                Json{{"data", Json::array({invoice(1, "15000"), invoice(2, "27000.5")})}, {"count", 3}}));
+            office.server->fail(
+                Failure::body(Json{{"data", Json::array({invoice(2, "27000.5"), invoice(3, "8000")})}, {"count", 3}}));
+        };
+        scriptPages();
+        const auto read = wait(source->searchInvoices(key, 1, std::nullopt, std::nullopt, std::nullopt));
+        QCOMPARE(invoiceIdOf(read), QStringLiteral("ok [1,2,3]"));
+        scriptPages();
+        const auto records = wait(source->searchInvoiceRecords(key, 1, std::nullopt, std::nullopt, std::nullopt));
+        QCOMPARE(records.size(), read.size());
+        for (qsizetype i = 0; i < read.size(); ++i)
+            QCOMPARE(records[i], read[i].toDomain());
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 4);
+    }
+
     // More invoices in the range than one search holds: refused as a whole at the first
     // page, in the shop's words, never as an unreadable answer.
     void aRangeTooLargeIsRefusedAtOnce()

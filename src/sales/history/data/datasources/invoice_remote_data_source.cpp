@@ -66,6 +66,152 @@ const Json& requireObjectReply(const HttpResponse& reply)
     return reply.data;
 }
 
+void normalizeInPlace(Json& invoice)
+{
+    if (!invoice.is_object())
+        return;
+    for (const char* key : kNumericKeys) {
+        const auto it = invoice.find(key);
+        if (it == invoice.end() || !it->is_string())
+            continue;
+        const QString text = toQString(it->get<std::string>());
+        if (readsAsDouble(key)) {
+            if (const auto number = parseRealText(text))
+                *it = *number;
+        } else if (const auto number = parseIntegerText(text)) {
+            *it = *number;
+        }
+    }
+    const auto payments = invoice.find("payments");
+    if (payments != invoice.end() && payments->is_array()) {
+        for (Json& payment : *payments) {
+            if (!payment.is_object())
+                continue;
+            const auto amount = payment.find("amount");
+            if (amount == payment.end() || !amount->is_string())
+                continue;
+            if (const auto number = parseRealText(toQString(amount->get<std::string>())))
+                *amount = *number;
+        }
+    }
+}
+
+// `key` of `object` where it has one, to change in place.
+Json* ownMember(Json& object, const char* key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+// Hands each invoice of a search reply's object body to `take`, normalised and read, in order,
+// freeing each row once read: a page of a busy store is not held twice. Returns how many were
+// read. The rows are under "data" (or "data"."data").
+template <class Take>
+qsizetype takeInvoiceRows(Json& body, Take&& take)
+{
+    Json* data = ownMember(body, "data");
+    if (data && data->is_object())
+        data = ownMember(*data, "data");
+    if (data && data->is_array()) {
+        qsizetype read = 0;
+        for (Json& row : *data) {
+            if (row.is_object()) {
+                normalizeInPlace(row);
+                take(sales_history::InvoiceDto::fromJson(row));
+                ++read;
+            }
+            row = nullptr;
+        }
+        return read;
+    }
+    if (data && data->is_object()) {
+        normalizeInPlace(*data);
+        take(sales_history::InvoiceDto::fromJson(*data));
+        return 1;
+    }
+    // No list where the invoices belong: an answer of another shape, not a day without sales.
+    throw ServerException(QStringLiteral("Invalid response format"));
+}
+
+// The search of searchInvoices, page after page, each invoice made into a `Row` by `convert`
+// as soon as it is read.
+template <class Row, class Convert>
+QCoro::Task<QList<Row>> searchPages(std::shared_ptr<ApiClientRegistry> registry, QString accountKey,
+                                    qint64 locationId, std::optional<QDateTime> fromDate,
+                                    std::optional<QDateTime> toDate, std::optional<QString> query, qint64 pageSize,
+                                    InvoiceRemoteDataSource::SearchProgress progress, Convert convert)
+{
+    struct Page {
+        QList<Row> rows;
+        QSet<QString> seen;
+        qsizetype received = 0;
+    };
+    try {
+        const auto client = registry->clientFor(accountKey);
+        QList<Row> invoices;
+        QSet<QString> seen;
+        SearchPager pager(pageSize, std::move(progress),
+                          [](qint64 count) { throw InvoiceRangeTooLargeException(count); });
+        for (bool more = true; more;) {
+            // A year of a busy store is over the reply limit in one answer: the same search,
+            // a page at a time.
+            auto request = client->post(QStringLiteral("/api/invoice/search"),
+                                        HttpBody{InvoiceRemoteDataSource::searchBody(fromDate, toDate, query,
+                                                                                     pager.page(), pager.pageSize())},
+                                        Json{{"locationId", locationId}});
+            HttpResponse reply = co_await request;
+            const Json& checked = requireObjectReply(reply);
+            if (member(checked, "data").is_null()) {
+                // A refusal that carries no invoices is a failure, not a day without sales; so
+                // is a first page without its list.
+                if (pager.page() == 1) {
+                    ensureReplySucceeded(reply);
+                    throw ServerException(QStringLiteral("Invalid response format"));
+                }
+                break;
+            }
+            if (pager.page() == 1) {
+                const Json& count = member(checked, "count");
+                if (count.is_number_integer() || count.is_number_unsigned()) {
+                    const qint64 total = count.get<qint64>();
+                    pager.setTotal(total);
+                    // Room for all at once (a count past the bound was refused just now):
+                    // growing copies every invoice held so far, on the loop.
+                    if (total > 0)
+                        invoices.reserve(qsizetype(total));
+                }
+            }
+            // A range of a busy store holds tens of thousands of invoices: built off the loop,
+            // the page's text and rows freed as they are read.
+            const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+            reply.rawBody = QByteArray();
+            auto reading = async::runOffTheLoopIf(
+                large, [body = std::move(reply.data), seen = std::move(seen), convert]() mutable {
+                    Page page;
+                    page.received = takeInvoiceRows(body, [&](sales_history::InvoiceDto&& row) {
+                        if (row.id) {
+                            if (seen.contains(*row.id))
+                                return;
+                            seen.insert(*row.id);
+                        }
+                        page.rows.append(convert(std::move(row)));
+                    });
+                    page.seen = std::move(seen);
+                    return page;
+                });
+            Page page = co_await reading;
+            seen = std::move(page.seen);
+            invoices.append(std::move(page.rows));
+            more = pager.advance(page.received, invoices.size());
+        }
+        co_return invoices;
+    } catch (...) {
+        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to search invoices: ")));
+    }
+}
+
 }  // namespace
 
 InvoiceRemoteDataSource::InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
@@ -81,32 +227,7 @@ QString InvoiceRemoteDataSource::textForm(const Json& value)
 Json InvoiceRemoteDataSource::normalizeInvoiceResponse(const Json& invoice)
 {
     Json copy = invoice;
-    if (!copy.is_object())
-        return copy;
-    for (const char* key : kNumericKeys) {
-        const auto it = copy.find(key);
-        if (it == copy.end() || !it->is_string())
-            continue;
-        const QString text = toQString(it->get<std::string>());
-        if (readsAsDouble(key)) {
-            if (const auto number = parseRealText(text))
-                *it = *number;
-        } else if (const auto number = parseIntegerText(text)) {
-            *it = *number;
-        }
-    }
-    const auto payments = copy.find("payments");
-    if (payments != copy.end() && payments->is_array()) {
-        for (Json& payment : *payments) {
-            if (!payment.is_object())
-                continue;
-            const auto amount = payment.find("amount");
-            if (amount == payment.end() || !amount->is_string())
-                continue;
-            if (const auto number = parseRealText(toQString(amount->get<std::string>())))
-                *amount = *number;
-        }
-    }
+    normalizeInPlace(copy);
     return copy;
 }
 
@@ -151,60 +272,20 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
     QString accountKey, qint64 locationId, std::optional<QDateTime> fromDate, std::optional<QDateTime> toDate,
     std::optional<QString> query, SearchProgress progress)
 {
-    try {
-        const auto client = m_registry->clientFor(accountKey);
-        QList<sales_history::InvoiceDto> invoices;
-        QSet<QString> seen;
-        SearchPager pager(m_searchPageSize, std::move(progress),
-                          [](qint64 count) { throw InvoiceRangeTooLargeException(count); });
-        for (bool more = true; more;) {
-            // A year of a busy store is over the reply limit in one answer: the same search,
-            // a page at a time.
-            auto request = client->post(QStringLiteral("/api/invoice/search"),
-                                        HttpBody{searchBody(fromDate, toDate, query, pager.page(), pager.pageSize())},
-                                        Json{{"locationId", locationId}});
-            HttpResponse reply = co_await request;
-            const Json& checked = requireObjectReply(reply);
-            if (member(checked, "data").is_null()) {
-                // A refusal that carries no invoices is a failure, not a day without sales; so
-                // is a first page without its list.
-                if (pager.page() == 1) {
-                    ensureReplySucceeded(reply);
-                    throw ServerException(QStringLiteral("Invalid response format"));
-                }
-                break;
-            }
-            if (pager.page() == 1) {
-                const Json& count = member(checked, "count");
-                if (count.is_number_integer() || count.is_number_unsigned()) {
-                    const qint64 total = count.get<qint64>();
-                    pager.setTotal(total);
-                    // Room for all at once (a count past the bound was refused just now):
-                    // growing copies every invoice held so far, on the loop.
-                    if (total > 0)
-                        invoices.reserve(qsizetype(total));
-                }
-            }
-            // A range of a busy store holds tens of thousands of invoices: built off the loop.
-            const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
-            auto building =
-                async::runOffTheLoopIf(large, [body = std::move(reply.data)] { return invoicesOfSearchReply(body); });
-            QList<sales_history::InvoiceDto> rows = co_await building;
-            const qsizetype received = rows.size();
-            for (sales_history::InvoiceDto& row : rows) {
-                if (row.id) {
-                    if (seen.contains(*row.id))
-                        continue;
-                    seen.insert(*row.id);
-                }
-                invoices.append(std::move(row));
-            }
-            more = pager.advance(received, invoices.size());
-        }
-        co_return invoices;
-    } catch (...) {
-        throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to search invoices: ")));
-    }
+    return searchPages<sales_history::InvoiceDto>(m_registry, std::move(accountKey), locationId, std::move(fromDate),
+                                                  std::move(toDate), std::move(query), m_searchPageSize,
+                                                  std::move(progress),
+                                                  [](sales_history::InvoiceDto&& row) { return std::move(row); });
+}
+
+QCoro::Task<QList<sales_history::Invoice>> InvoiceRemoteDataSource::searchInvoiceRecords(
+    QString accountKey, qint64 locationId, std::optional<QDateTime> fromDate, std::optional<QDateTime> toDate,
+    std::optional<QString> query, SearchProgress progress)
+{
+    return searchPages<sales_history::Invoice>(m_registry, std::move(accountKey), locationId, std::move(fromDate),
+                                               std::move(toDate), std::move(query), m_searchPageSize,
+                                               std::move(progress),
+                                               [](sales_history::InvoiceDto&& row) { return row.toDomain(); });
 }
 
 QCoro::Task<> InvoiceRemoteDataSource::deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId)
@@ -247,24 +328,10 @@ Json InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime>& fromDat
     return Json{{"params", std::move(params)}};
 }
 
-QList<sales_history::InvoiceDto> InvoiceRemoteDataSource::invoicesOfSearchReply(const Json& body)
+QList<sales_history::InvoiceDto> InvoiceRemoteDataSource::invoicesOfSearchReply(Json body)
 {
     QList<sales_history::InvoiceDto> invoices;
-    const Json* data = &member(body, "data");
-    if (data->is_object())
-        data = &member(*data, "data");
-    if (data->is_array()) {
-        invoices.reserve(qsizetype(data->size()));
-        for (const Json& row : *data) {
-            if (row.is_object())
-                invoices.append(sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(row)));
-        }
-    } else if (data->is_object()) {
-        invoices.append(sales_history::InvoiceDto::fromJson(normalizeInvoiceResponse(*data)));
-    } else {
-        // No list where the invoices belong: an answer of another shape, not a day without sales.
-        throw ServerException(QStringLiteral("Invalid response format"));
-    }
+    takeInvoiceRows(body, [&](sales_history::InvoiceDto&& row) { invoices.append(std::move(row)); });
     return invoices;
 }
 

@@ -60,6 +60,13 @@ public:
                                                                  std::optional<QDateTime> toDate,
                                                                  std::optional<QString> query,
                                                                  SearchProgress progress = {});
+    // The same search, each invoice made into the sales history's record as soon as it is
+    // read and each page's reply freed as it goes: a year of invoices is never held twice.
+    QCoro::Task<QList<sales_history::Invoice>> searchInvoiceRecords(QString accountKey, qint64 locationId,
+                                                                   std::optional<QDateTime> fromDate,
+                                                                   std::optional<QDateTime> toDate,
+                                                                   std::optional<QString> query,
+                                                                   SearchProgress progress = {});
     // GET "/api/invoice/<id>" (the store id is not sent): the reply's "data" object,
     // normalised. ServerException "Invalid response format" for a reply that is not an
     // object, "Invoice not found" when "data" is not an object.
@@ -84,7 +91,7 @@ public:
                            const std::optional<QString>& query, qint64 pageNumber = 1,
                            qint64 pageSize = kSearchPageSize);
     // The invoices of a search reply's object body: normalised and read, in order.
-    static QList<sales_history::InvoiceDto> invoicesOfSearchReply(const Json& body);
+    static QList<sales_history::InvoiceDto> invoicesOfSearchReply(Json body);
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;

@@ -1,14 +1,8 @@
 #include "sales/history/data/repositories/invoice_repository_impl.h"
 
 #include "sales/history/data/datasources/invoice_remote_data_source.h"
-#include "platform/async/off_the_loop.h"
 
 namespace brix::sales_history {
-
-namespace {
-// From this many invoices on, converting them is done off the loop.
-constexpr qsizetype largeInvoiceList = 500;
-}  // namespace
 
 InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<InvoiceRemoteDataSource> dataSource)
     : m_dataSource(std::move(dataSource))
@@ -21,19 +15,11 @@ QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accoun
                                                                   std::optional<QString> query,
                                                                   std::function<void(qint64, qint64)> progress)
 {
-    auto search = m_dataSource->searchInvoices(std::move(accountKey), locationId, std::move(fromDate),
-                                               std::move(toDate), std::move(query), std::move(progress));
-    QList<InvoiceDto> rows = co_await search;
-    const bool large = rows.size() >= largeInvoiceList;
-    auto converting = async::runOffTheLoopIf(large, [rows = std::move(rows)] {
-        QList<Invoice> invoices;
-        invoices.reserve(rows.size());
-        for (const InvoiceDto& row : rows)
-            invoices.append(row.toDomain());
-        return invoices;
-    });
-    QList<Invoice> invoices = co_await converting;
-    co_return invoices;
+    // Each page becomes records as it is read: the invoices as read and as records are never
+    // both held whole.
+    auto search = m_dataSource->searchInvoiceRecords(std::move(accountKey), locationId, std::move(fromDate),
+                                                     std::move(toDate), std::move(query), std::move(progress));
+    co_return co_await search;
 }
 
 QCoro::Task<> InvoiceRepositoryImpl::deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId)
