@@ -157,8 +157,12 @@ private slots:
         };
         row("search: nested data", "search", R"({"success": true, "data": {"data": [{"topping_id": 12, "topping_name": "Size"}, {"topping_id": ""}, {"topping_name": "no id"}, 7], "count": 3}})", "rows [12:Size]");
         row("search: flat data", "search", R"({"success": true, "data": [{"topping_id": "A"}]})", "rows [A:]");
-        row("search: data a number", "search", R"({"success": true, "data": 5})", "rows []");
         // The list screen shows what the search gives: a refusal or an unreadable answer is a failure.
+        row("search: data a number", "search", R"({"success": true, "data": 5})", "ServerException: Invalid response format");
+        row("search: data another object", "search", R"({"success": true, "data": {"x": 1}})", "ServerException: Invalid response format");
+        row("search: inner data not a list", "search", R"({"success": true, "data": {"data": {}}})", "ServerException: Invalid response format");
+        row("search: no data", "search", R"({"success": true})", "ServerException: Invalid response format");
+        row("search: empty list", "search", R"({"success": true, "data": {"data": [], "count": 0}})", "rows []");
         row("search: refused", "search", R"({"success": false, "message": "no"})", "ServerException: no");
         row("search: a list body", "search", R"([1, 2])", "ServerException: Invalid response format");
         row("search: the fake", "search", "", "rows [T1:Thêm topping,T2:Độ ngọt]");

@@ -2,6 +2,7 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
 #include "features/toppings_discounts/presentation/widgets/topping_applied_product_picker.h"
+#include "json_text.h"
 #include "load_failure_cases.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
@@ -210,6 +211,39 @@ private slots:
         QTRY_COMPARE(w.visibleText(QStringLiteral("toppingEditAppliedCount")), QStringLiteral("2 Sản phẩm"));
         QCOMPARE(office.server->requests(QStringLiteral("GET"), path).size(), asked + 1);
         QVERIFY(!w.visible(QStringLiteral("toppingEditFailure")));
+    }
+
+    // A search answer whose "data" holds no list is unreadable: the list says so with
+    // "Thử lại", never "no toppings".
+    void toppingListOfAnotherShapeIsAFailure_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("data an object") << QByteArray(R"({"success":true,"data":{"x":1}})");
+        QTest::newRow("data a text") << QByteArray(R"({"success":true,"data":"none"})");
+        QTest::newRow("inner data not a list") << QByteArray(R"({"success":true,"data":{"data":5,"count":0}})");
+        QTest::newRow("no data") << QByteArray(R"({"success":true})");
+    }
+    void toppingListOfAnotherShapeIsAFailure()
+    {
+        QFETCH(QByteArray, reply);
+        SignedInBackOffice office;
+        office.signIn();
+        const QString path = QStringLiteral("/api/topping/search");
+        office.server->fail(QStringLiteral("POST"), path, Failure::body(brix::testing::parseJson(reply.constData())),
+                            brix::testing::FakeBackOffice::Always);
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/toppings"));
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingListFailure")));
+        QCOMPARE(w.visibleText(QStringLiteral("toppingListFailureMessage")),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QVERIFY(!w.visible(QStringLiteral("toppingListList")));
+
+        office.server->clearFailures();
+        auto* retry = w.visible<QPushButton>(QStringLiteral("toppingListFailureRetry"));
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(shownTitles(w.visible<QListView>(QStringLiteral("toppingListList"))),
+                     (QStringList{"Thêm topping", "Độ ngọt"}));
+        QVERIFY(!w.visible(QStringLiteral("toppingListFailure")));
     }
 
     void pickerSelectAllFollowsTheSearch()

@@ -97,7 +97,7 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
             co_return toppingRows<ToppingListRow>(inner);
         if (data.is_array())
             co_return toppingRows<ToppingListRow>(data);
-        co_return QList<ToppingListRow>{};
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
     } catch (...) {
         failTopping(QStringLiteral("Topping search failed: "), false);
     }
