@@ -409,16 +409,14 @@ QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContain
     Json body = scope->identifiers();
     body["params"] = Json{{"filter", {{"disp_status", {{"equal", "1"}}}, {"product_id", {{"equal", trimmed.toStdString()}}}}},
                           {"paging", {{"pageNumber", 1}, {"pageSize", 1}}}};
-    try {
-        auto request = posClientFor(container, *scope)->post(kSearchForPosPath, HttpBody{std::move(body)});
-        const HttpResponse reply = co_await request;
-        const QList<PosProduct> products = parsePosProductListResponse(reply.data, scope->env);
-        if (products.isEmpty())
-            co_return std::nullopt;
-        co_return products.first();
-    } catch (const HttpError&) {
+    // A failed fetch throws: quick add would otherwise add the product without its sizes.
+    auto request = posClientFor(container, *scope)->post(kSearchForPosPath, HttpBody{std::move(body)});
+    const HttpResponse reply = co_await request;
+    ensureReadableReply(reply);
+    const QList<PosProduct> products = parsePosProductListResponse(reply.data, scope->env);
+    if (products.isEmpty())
         co_return std::nullopt;
-    }
+    co_return products.first();
 }
 
 QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderContainer& container, QString text,

@@ -75,10 +75,11 @@ extern const FutureProvider<QList<PosProduct>> posProductsProvider;
 QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer& container, QString text);
 // Products with this barcode or code, in the server's order; empty on a failed request.
 QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer& container, QString code);
-// The active product with this id, or none (also on a failed request).
+// The active product with this id, or none when the server has none; a failed request, a
+// refusal or an unreadable answer throws.
 QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContainer& container, QString productId);
 // Enter in the product search field: one candidate, one name/code match, one exact code,
-// else the server look-up. The product comes with its units.
+// else the server look-up. The product comes with its units; a failed fetch of them throws.
 QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderContainer& container, QString text,
                                                                     QList<PosProduct> candidates);
 // The server look-up of Enter: barcode first (two hits give none), then the text search.

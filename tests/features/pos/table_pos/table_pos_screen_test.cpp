@@ -370,6 +370,45 @@ private slots:
         QCOMPARE(screen->controller().orderId(), std::optional<QString>(orderId));
     }
 
+    // A scanned code found without its sizes is completed from the back office; when that
+    // fails, the cashier is told in the shop's words and no line without sizes is added.
+    void quickAddWhoseDetailFailsAddsNothing_data() { brix::testing::addActionFailureRows(); }
+    void quickAddWhoseDetailFailsAddsNothing()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        if (failure == 4)
+            restartWithShortTimeouts();
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"),
+                            brix::testing::Failure::body(Json{{"success", true},
+                                                              {"data", Json::array({Json{{"product_id", "107"},
+                                                                                         {"product_name", "Bạc xỉu"},
+                                                                                         {"product_code", "CF03"}}})}}),
+                            brix::testing::FakeBackOffice::Always);
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), failing.failure,
+                            brix::testing::FakeBackOffice::Always);
+
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("8930000000107")));
+        brix::testing::typeKey(Qt::Key_Return);
+        SnackBar* bar = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            bar = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
+            return bar && bar->isVisible() && bar->text().startsWith(QStringLiteral("Không tải được thông tin sản phẩm"));
+        }, 20000));
+        QCOMPARE(bar->text(), QStringLiteral("Không tải được thông tin sản phẩm, chưa thêm vào đơn.\n") + message);
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty());
+        const auto asked = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"));
+        QVERIFY(!asked.isEmpty());
+        QVERIFY(asked.last().jsonBody()["params"]["filter"]["product_id"]["equal"] == Json("107"));
+    }
+
     // The screen closes while the back office still holds an answer back: the answer finds
     // nothing of the screen to update.
     void closingWhileAnAnswerIsHeldBack_data()

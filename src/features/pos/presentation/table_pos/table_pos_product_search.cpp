@@ -24,6 +24,8 @@ namespace {
 const QString kEnterNeedsTableText = QStringLiteral("Vui lòng chọn bàn trước khi thêm sản phẩm.");
 const QString kNoMatchingProductText = QStringLiteral("Không tìm thấy sản phẩm phù hợp.");
 constexpr TextPair kProductSearchFailedText{"Không tìm được sản phẩm.", "The product search failed."};
+constexpr TextPair kProductDetailFailedText{"Không tải được thông tin sản phẩm, chưa thêm vào đơn.",
+                                           "The product's details could not be loaded; nothing was added."};
 
 bool isPosCategoryFavouriteItem(const PosFavouriteItem& item)
 {
@@ -276,8 +278,17 @@ QCoro::Task<> TablePosProductSearch::handleSearchSubmit(QString text)
     const QList<PosProduct> candidates = co_await collecting;
     if (!guard)
         co_return;
-    auto picking = pickSingleProductForQuickAdd(m_container, query, candidates);
-    const std::optional<PosProduct> product = co_await picking;
+    // Without its sizes the product would be a wrong line: a failed fetch adds nothing.
+    std::optional<PosProduct> product;
+    try {
+        auto picking = pickSingleProductForQuickAdd(m_container, query, candidates);
+        product = co_await picking;
+    } catch (...) {
+        const QString reason = describeActionFailure(std::current_exception(), QStringLiteral("TablePosProductSearch"));
+        if (guard && m_ports.warn)
+            m_ports.warn(AppLocalizations::of()(kProductDetailFailedText) + QLatin1Char('\n') + reason);
+        co_return;
+    }
     if (!guard)
         co_return;
     if (product) {

@@ -96,8 +96,13 @@ QCoro::Task<std::optional<PosProduct>> TablePosProviderScope::productById(QStrin
         if (product.productId == productId)
             co_return product;
     }
-    auto fetching = fetchPosProductDetailById(m_container, productId);
-    co_return co_await fetching;
+    // Without it the line is edited on its own, as for a product the server no longer has.
+    try {
+        auto fetching = fetchPosProductDetailById(m_container, productId);
+        co_return co_await fetching;
+    } catch (...) {
+        co_return std::nullopt;
+    }
 }
 
 std::optional<PendingOpenOrder> TablePosProviderScope::takePendingOpenOrder()
