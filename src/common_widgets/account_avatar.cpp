@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <memory>
 #include <stdexcept>
 
 namespace brix {
@@ -92,13 +93,35 @@ QCoro::Task<QImage> AccountAvatar::loadCachedImage(QUrl url)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(30000);
     QPointer<QNetworkReply> reply = network->get(request);
-    auto finished = qCoro(reply.get()).waitForFinished();
+    // Refused as soon as the announced length or what came passes the cap, before the
+    // whole body sits in memory.
+    auto tooLarge = std::make_shared<bool>(false);
+    QNetworkReply* watched = reply.get();
+    const auto cut = [watched, tooLarge](qint64 bytes) {
+        if (bytes > accountAvatarMaxBytes && !*tooLarge) {
+            *tooLarge = true;
+            watched->abort();
+        }
+    };
+    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, [watched, cut] {
+        bool known = false;
+        const qint64 announced = watched->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known)
+            cut(announced);
+    });
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched, [cut](qint64 received, qint64) { cut(received); });
+    QObject::connect(watched, &QNetworkReply::readyRead, watched, [watched, cut] { cut(watched->bytesAvailable()); });
+    auto finished = qCoro(watched).waitForFinished();
     co_await finished;
     if (!reply)
         throw std::runtime_error("the application ended before the picture came");
     reply->deleteLater();
+    if (*tooLarge)
+        throw std::runtime_error("picture over the size cap");
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
+    if (reply->bytesAvailable() > accountAvatarMaxBytes)
+        throw std::runtime_error("picture over the size cap");
     const QImage image = QImage::fromData(reply->readAll());
     if (image.isNull())
         throw std::runtime_error("not a picture");

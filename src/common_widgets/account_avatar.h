@@ -13,6 +13,9 @@ class QNetworkAccessManager;
 
 namespace brix {
 
+// A picture over this many bytes is cut off as it arrives; the initials show instead.
+inline constexpr qint64 accountAvatarMaxBytes = 2 * 1024 * 1024;
+
 // The round picture of a signed-in account: its avatar picture, or its initials on the
 // theme's primary container colour; a ring when selected, a green dot when active.
 class AccountAvatar : public QWidget {
@@ -27,7 +30,8 @@ public:
     enum class Shown { initials, loading, picture };
     Shown shown() const { return m_shown; }
 
-    // Pictures by URL through a disk cache under the application's cache folder.
+    // Pictures by URL through a disk cache under the application's cache folder; one over
+    // accountAvatarMaxBytes throws.
     static QCoro::Task<QImage> loadCachedImage(QUrl url);
     // The pictures' network manager, made on first use in the application's thread and
     // deleted while the application object ends (never after it). Throws elsewhere.
