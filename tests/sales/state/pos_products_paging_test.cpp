@@ -1,5 +1,6 @@
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_session_cache.h"
+#include "core/exceptions/app_exception.h"
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -8,6 +9,7 @@
 
 using namespace brix;
 using brix::testing::Failure;
+using brix::testing::FakeBackOffice;
 using brix::testing::FakeReply;
 using brix::testing::SignedInBackOffice;
 
@@ -194,6 +196,32 @@ private slots:
         const Json detail = office->server->lastRequest().jsonBody();
         QVERIFY(detail["params"]["filter"]["product_id"]["equal"] == Json("101"));
         QVERIFY(detail["accountId"] == Json(1001));
+    }
+
+    // A look-up that found nothing is empty; one that failed throws, and Enter's look-up
+    // says it failed rather than "no product".
+    void lookUpsTellAFailureFromNoHits()
+    {
+        office->signIn(1);
+        ProviderContainer& container = *office->container;
+        QVERIFY(brix::testing::wait(searchPosProductsByBarcode(container, QStringLiteral("0000000000000"))).isEmpty());
+        QVERIFY(brix::testing::wait(searchPosProductsByText(container, QStringLiteral("không có món này"))).isEmpty());
+
+        office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"),
+                             Failure::body(Json{{"success", true}}), FakeBackOffice::Always);
+        QVERIFY_THROWS_EXCEPTION(ServerException,
+                                 brix::testing::wait(searchPosProductsByBarcode(container, QStringLiteral("893"))));
+        QVERIFY_THROWS_EXCEPTION(PosProductLookUpFailure,
+                                 brix::testing::wait(resolvePosProductForSearchEnter(container, QStringLiteral("893"))));
+
+        office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"),
+                             Failure::body(Json{{"success", true}, {"data", Json::array()}}), FakeBackOffice::Always);
+        office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), Failure::successFalse(),
+                             FakeBackOffice::Always);
+        QVERIFY_THROWS_EXCEPTION(ServerException,
+                                 brix::testing::wait(searchPosProductsByText(container, QStringLiteral("CF01"))));
+        QVERIFY_THROWS_EXCEPTION(PosProductLookUpFailure,
+                                 brix::testing::wait(resolvePosProductForSearchEnter(container, QStringLiteral("893"))));
     }
 };
 

@@ -370,16 +370,9 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer& contai
     const QString trimmed = text.trimmed();
     if (!scope || trimmed.isEmpty())
         co_return QList<PosProduct>();
-    try {
-        auto request = fetchScopePage(posClientFor(container, *scope), *scope, 1, kTextSearchPageSize, trimmed);
-        const PosProductPage page = co_await request;
-        co_return page.products;
-    } catch (const HttpError&) {
-        co_return QList<PosProduct>();
-    } catch (const ServerException&) {
-        // A look-up aid only: the grid's own list shows the failure.
-        co_return QList<PosProduct>();
-    }
+    auto request = fetchScopePage(posClientFor(container, *scope), *scope, 1, kTextSearchPageSize, trimmed);
+    const PosProductPage page = co_await request;
+    co_return page.products;
 }
 
 QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer& container, QString code)
@@ -390,14 +383,13 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer& con
         co_return QList<PosProduct>();
     Json body = scope->identifiers();
     body["params"] = Json{{"barcode", trimmed.toStdString()}};
-    try {
-        auto request = posClientFor(container, *scope)->post(QStringLiteral("/api/product/search-by-code"),
-                                                              HttpBody{std::move(body)});
-        const HttpResponse reply = co_await request;
-        co_return parsePosProductListResponse(reply.data, scope->env);
-    } catch (const HttpError&) {
-        co_return QList<PosProduct>();
-    }
+    auto request = posClientFor(container, *scope)->post(QStringLiteral("/api/product/search-by-code"),
+                                                          HttpBody{std::move(body)});
+    const HttpResponse reply = co_await request;
+    // Only a readable list of rows is an answer; anything else failed, and is not "no hits".
+    ensureReadableReply(reply);
+    recordListOf(reply.data);
+    co_return parsePosProductListResponse(reply.data, scope->env);
 }
 
 QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContainer& container, QString productId)
@@ -456,16 +448,26 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderC
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return std::nullopt;
-    auto byBarcode = searchPosProductsByBarcode(container, trimmed);
-    const QList<PosProduct> barcodeHits = co_await byBarcode;
     std::optional<PosProduct> found;
+    QList<PosProduct> barcodeHits;
+    try {
+        auto byBarcode = searchPosProductsByBarcode(container, trimmed);
+        barcodeHits = co_await byBarcode;
+    } catch (...) {
+        throw PosProductLookUpFailure{std::current_exception()};
+    }
     if (barcodeHits.size() > 1)
         co_return std::nullopt;
     if (barcodeHits.size() == 1) {
         found = barcodeHits.first();
     } else {
-        auto byText = searchPosProductsByText(container, trimmed);
-        const QList<PosProduct> textHits = co_await byText;
+        QList<PosProduct> textHits;
+        try {
+            auto byText = searchPosProductsByText(container, trimmed);
+            textHits = co_await byText;
+        } catch (...) {
+            throw PosProductLookUpFailure{std::current_exception()};
+        }
         found = singlePosProduct(textHits);
         if (!found) {
             QList<PosProduct> codeHits;

@@ -71,18 +71,26 @@ extern const NotifierProvider<PosProductsPagingController> posProductsPagingProv
 // request is the provider's error.
 extern const FutureProvider<QList<PosProduct>> posProductsProvider;
 
-// Up to 50 products whose name or code matches the text; empty on a failed request.
+// Up to 50 products whose name or code matches the text. A failed request, a refusal or an
+// unreadable answer throws: it is not "no hits".
 QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer& container, QString text);
-// Products with this barcode or code, in the server's order; empty on a failed request.
+// Products with this barcode or code, in the server's order. Failures throw as above.
 QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer& container, QString code);
 // The active product with this id, or none when the server has none; a failed request, a
 // refusal or an unreadable answer throws.
 QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContainer& container, QString productId);
 // Enter in the product search field: one candidate, one name/code match, one exact code,
-// else the server look-up. The product comes with its units; a failed fetch of them throws.
+// else the server look-up. The product comes with its units; a failed fetch of them throws,
+// a failed look-up throws PosProductLookUpFailure.
 QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderContainer& container, QString text,
                                                                     QList<PosProduct> candidates);
-// The server look-up of Enter: barcode first (two hits give none), then the text search.
+// A failed server look-up of Enter, told apart from a failed fetch of the found product's
+// units; `cause` is the request's own failure.
+struct PosProductLookUpFailure {
+    std::exception_ptr cause;
+};
+// The server look-up of Enter: barcode first (two hits give none), then the text search. A
+// failed look-up throws PosProductLookUpFailure.
 QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderContainer& container, QString text);
 
 // --- Building blocks, exposed for the screens and tests ------------------------------

@@ -15,6 +15,7 @@
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog.h"
 #include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
+#include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "common_widgets/snack_bar.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/offline_providers.h"
@@ -37,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -407,6 +409,51 @@ private slots:
         const auto asked = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"));
         QVERIFY(!asked.isEmpty());
         QVERIFY(asked.last().jsonBody()["params"]["filter"]["product_id"]["equal"] == Json("107"));
+    }
+
+    // The message bar's text once it shows one starting with `start`.
+    QString shownMessageStartingWith(const QString& start)
+    {
+        SnackBar* bar = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            bar = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
+            return bar && bar->isVisible() && bar->text().startsWith(start);
+        }, 20000);
+        return shown ? bar->text() : QString();
+    }
+
+    static bool aDialogIsOpen()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget* w) { return qobject_cast<QDialog*>(w) && w->isVisible(); });
+    }
+
+    // Enter with a code the grid does not show asks the back office by barcode; a failed
+    // look-up is said in the shop's words, never as "no matching product".
+    void enterWhoseLookUpFailsSaysSo_data() { brix::testing::addActionFailureRows(); }
+    void enterWhoseLookUpFailsSaysSo()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        if (failure == 4)
+            restartWithShortTimeouts();
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"), failing.failure,
+                            brix::testing::FakeBackOffice::Always);
+
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("8930000009999")));
+        brix::testing::typeKey(Qt::Key_Return);
+        QCOMPARE(shownMessageStartingWith(QStringLiteral("Không tìm được sản phẩm.")),
+                 QStringLiteral("Không tìm được sản phẩm.\n") + message);
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(!office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code")).isEmpty());
+        QVERIFY(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty());
     }
 
     // The screen closes while the back office still holds an answer back: the answer finds

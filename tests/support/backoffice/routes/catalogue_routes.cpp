@@ -101,6 +101,7 @@ FakeReply searchProducts(const RecordedRequest& request, FakeDataStore& store)
     }, body.value("locationId", Json()));
 }
 
+// The store comes in the query, or in the body as the selling screen sends it.
 FakeReply searchProductByCode(const RecordedRequest& request, FakeDataStore& store)
 {
     return withLocation(request, store, [&](const std::string&) {
@@ -121,7 +122,7 @@ FakeReply searchProductByCode(const RecordedRequest& request, FakeDataStore& sto
             }
         }
         return FakeReply::ok(rows);
-    });
+    }, request.jsonBody().value("locationId", Json()));
 }
 
 FakeReply getProduct(const RecordedRequest& request, FakeDataStore& store)

@@ -115,7 +115,8 @@ public:
     virtual bool openOrdersUnknown() const { return false; }
     virtual QCoro::Task<QList<PosArea>> areas() = 0;
     virtual QCoro::Task<QList<PosTable>> tables(QString areaId) = 0;
-    // A product already loaded by the product grid, else asked of the server.
+    // A product already loaded by the product grid, else asked of the server; none when the
+    // server has none, and a failed request throws.
     virtual QCoro::Task<std::optional<PosProduct>> productById(QString productId) = 0;
     // Forgets the labels printed for these session keys.
     virtual void clearPrintedLabelSessions(const QStringList& sessionKeys) = 0;

@@ -278,15 +278,22 @@ QCoro::Task<> TablePosProductSearch::handleSearchSubmit(QString text)
     const QList<PosProduct> candidates = co_await collecting;
     if (!guard)
         co_return;
-    // Without its sizes the product would be a wrong line: a failed fetch adds nothing.
+    // Without its sizes the product would be a wrong line: a failed fetch adds nothing. A
+    // failed look-up found nothing because nothing was answered: it is said, not "no match".
     std::optional<PosProduct> product;
+    const auto warnFailure = [&](const TextPair& what, const std::exception_ptr& error) {
+        const QString reason = describeActionFailure(error, QStringLiteral("TablePosProductSearch"));
+        if (guard && m_ports.warn)
+            m_ports.warn(AppLocalizations::of()(what) + QLatin1Char('\n') + reason);
+    };
     try {
         auto picking = pickSingleProductForQuickAdd(m_container, query, candidates);
         product = co_await picking;
+    } catch (const PosProductLookUpFailure& failure) {
+        warnFailure(kProductSearchFailedText, failure.cause);
+        co_return;
     } catch (...) {
-        const QString reason = describeActionFailure(std::current_exception(), QStringLiteral("TablePosProductSearch"));
-        if (guard && m_ports.warn)
-            m_ports.warn(AppLocalizations::of()(kProductDetailFailedText) + QLatin1Char('\n') + reason);
+        warnFailure(kProductDetailFailedText, std::current_exception());
         co_return;
     }
     if (!guard)

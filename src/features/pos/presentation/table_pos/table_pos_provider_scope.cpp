@@ -96,13 +96,9 @@ QCoro::Task<std::optional<PosProduct>> TablePosProviderScope::productById(QStrin
         if (product.productId == productId)
             co_return product;
     }
-    // Without it the line is edited on its own, as for a product the server no longer has.
-    try {
-        auto fetching = fetchPosProductDetailById(m_container, productId);
-        co_return co_await fetching;
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    // A failed fetch throws: the line's editor without the product would drop its sizes.
+    auto fetching = fetchPosProductDetailById(m_container, productId);
+    co_return co_await fetching;
 }
 
 std::optional<PendingOpenOrder> TablePosProviderScope::takePendingOpenOrder()

@@ -45,6 +45,8 @@ constexpr std::chrono::milliseconds kTablePosErrorDuration{4000};
 constexpr std::chrono::milliseconds kTablePosSnackDuration{2000};
 constexpr std::chrono::milliseconds kTablePosMergeProgressDuration{60000};
 
+constexpr TextPair kLineProductFailedText{"Không tải được thông tin sản phẩm, chưa sửa được món.",
+                                         "The product's details could not be loaded; the line was not edited."};
 constexpr TextPair kTransferAreasFailedText{"Không tải được danh sách khu vực.", "Could not load the areas."};
 constexpr TextPair kTransferTablesFailedText{"Không tải được danh sách bàn của một số khu vực.",
                                              "Could not load the tables of some areas."};
@@ -1041,8 +1043,17 @@ QCoro::Task<> TablePosScreenController::editOrderItemAt(int index)
     if (index < 0 || index >= m_order.orderItems.size())
         co_return;
     const PosOrderItem line = m_order.orderItems[index];
-    auto resolving = resolveProductForOrderItem(line);
-    const std::optional<PosProduct> product = co_await resolving;
+    // The plain editor for a product that failed to load would drop the line's sizes.
+    std::optional<PosProduct> product;
+    try {
+        auto resolving = resolveProductForOrderItem(line);
+        product = co_await resolving;
+    } catch (...) {
+        const QString reason = describeActionFailure(std::current_exception(), QStringLiteral("TablePosScreenController"));
+        if (guard)
+            showError(AppLocalizations::of()(kLineProductFailedText) + QLatin1Char('\n') + reason);
+        co_return;
+    }
     if (!guard || !m_ports.dialogs)
         co_return;
     std::optional<OrderItemEditResult> answer;
