@@ -456,6 +456,45 @@ private slots:
         QVERIFY(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty());
     }
 
+    // Editing a line whose product the grid no longer shows fetches its details; when that
+    // fails, the cashier is told and no editor opens that would drop the line's sizes.
+    void editingALineWhoseProductFailsSaysSo_data() { brix::testing::addActionFailureRows(); }
+    void editingALineWhoseProductFailsSaysSo()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        if (failure == 4)
+            restartWithShortTimeouts();
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
+        brix::testing::typeKey(Qt::Key_Return);
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), failing.failure,
+                            brix::testing::FakeBackOffice::Always);
+        // A search that fails too leaves the grid without the line's product.
+        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("zz")));
+        brix::testing::typeKey(Qt::Key_Return);
+        QVERIFY(!shownMessageStartingWith(QStringLiteral("Không tìm được sản phẩm.")).isEmpty());
+
+        auto* lines = screen->findChild<OrderSummaryLinesView*>(QStringLiteral("orderSummaryLines"));
+        QVERIFY(lines && lines->isVisible());
+        const QRect line = lines->visualRect(lines->model()->index(0, 0));
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(line.left() + 24, line.center().y()));
+        QCOMPARE(shownMessageStartingWith(QStringLiteral("Không tải được thông tin sản phẩm")),
+                 QStringLiteral("Không tải được thông tin sản phẩm, chưa sửa được món.\n") + message);
+        QVERIFY(!aDialogIsOpen());
+        const auto asked = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"));
+        QVERIFY(asked.last().jsonBody()["params"]["filter"]["product_id"]["equal"] == Json("107"));
+        QCOMPARE(screen->controller().orderItems().size(), 1);
+        QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Bạc xỉu"));
+    }
+
     // The screen closes while the back office still holds an answer back: the answer finds
     // nothing of the screen to update.
     void closingWhileAnAnswerIsHeldBack_data()
