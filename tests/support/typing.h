@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 #include <QTabBar>
@@ -62,11 +63,20 @@ inline void scrollIntoView(QWidget* field)
     }
 }
 
+// Waits for `field` to be drawn: a widget put into a shown layout is shown only when the
+// event loop next turns, and a person waits for it as well.
+inline bool waitShown(QWidget* field)
+{
+    const QPointer<QWidget> guard(field);
+    const auto shown = [&guard] { return guard && guard->isVisible() && guard->window()->windowHandle(); };
+    return shown() || QTest::qWaitFor(shown, 5000);
+}
+
 // Makes the window of `field` the active one, as a person's click or Alt+Tab would.
 inline bool activateWindowOf(QWidget* field)
 {
     QWidget* top = field->window();
-    if (!field->isVisible() || !top->windowHandle()) {
+    if (!waitShown(field)) {
         qWarning("%s is not on screen", qPrintable(describe(field)));
         return false;
     }
@@ -91,7 +101,7 @@ inline bool activateWindowOf(QWidget* field)
         return false;
     }
     QWidget* top = field->window();
-    if (!field->isVisible() || !top->windowHandle()) {
+    if (!typing_detail::waitShown(field)) {
         qWarning("clickInto: %s is not on screen", qPrintable(typing_detail::describe(field)));
         return false;
     }
