@@ -1,8 +1,7 @@
 // The invoice bodies as the back office receives them, each against a golden body: a
 // field's name, value and kind (3 against 3.0 against "3") are what the server reads.
 
-#include "sales/data/datasources/invoice_remote_data_source.h"
-#include "sales/state/loaders/table_pos_invoice_update_payload.h"
+#include "sales/data/invoice_bodies.h"
 #include "json_golden.h"
 #include "json_text.h"
 #include "test_registry.h"
@@ -174,11 +173,56 @@ private slots:
               "difference");
     }
 
+    // A table sale split between cash and card, for a named customer, with a discount on the
+    // invoice, a surcharge and VAT.
+    void tablePaymentBody()
+    {
+        OrderInvoicePayloadInputs in;
+        in.accountId = 1001;
+        in.accountNo = QStringLiteral("TK1001");
+        in.locationId = 12;
+        in.locationName = QStringLiteral("Chi nhánh Quận 1");
+        in.orderFullname = QStringLiteral(" Nguyễn Thu Ngân ");
+        in.table = PosTable{QStringLiteral("B05"), QStringLiteral("Bàn 5")};
+        in.areaId = QStringLiteral("KV1");
+        in.areaName = QStringLiteral("Tầng 1");
+        in.customer = PosCustomer{QStringLiteral("KH0042"), QStringLiteral("Trần Thị Mai"), QStringLiteral("0912000001")};
+        in.details = tableOrderLines();
+        in.note = QStringLiteral(" Giao trước 12h ");
+        in.referenceCode = QStringLiteral("DH.261217.1001.1797473445123");
+        in.subtotal = 185000;
+        in.lineDiscount = 14000;
+        in.invoiceDiscountAmount = 18500;
+        in.surcharge = 5000;
+        in.tax = 12600;
+        in.grandTotal = 170100;
+        in.parts = PaymentParts{100000, 70100, 0, 1, Json(170100.0), Json(0.0)};
+        in.invoiceDate = QStringLiteral("2026-12-17 09:30:45");
+
+        const Json golden = withDetails(R"({
+            "accountId": 1001, "accountNo": "TK1001", "locationId": 12, "locationName": "Chi nhánh Quận 1",
+            "invoiceType": 3, "receiveIssue": 2, "invoiceName": "Hóa đơn bán hàng",
+            "invoiceFullname": "Nguyễn Thu Ngân", "tableId": "B05", "tableName": "Bàn 5",
+            "areaId": "KV1", "areaName": "Tầng 1", "customerId": "KH0042", "customerName": "Trần Thị Mai",
+            "details": null, "description": "Giao trước 12h", "refTransactionCode": "DH.261217.1001.1797473445123",
+            "quantity": 5.0,
+            "totalAmount": 185000.0, "productAmount": 185000.0, "productReductionAmount": 14000.0,
+            "reductionAmount": 18500.0, "reductionPercent": 10.0,
+            "total_amount": 185000.0, "product_amount": 185000.0, "product_reduction_amount": 14000.0,
+            "reduction_amount": 18500.0, "reduction_percent": 10.0,
+            "surchargeAmount": 5000.0, "taxAmount": 12600.0, "amount": 170100.0,
+            "paymentType": 1, "paymentStatus": 1, "payAmount": 170100.0, "cashAmount": 170100.0,
+            "paymentByCash": 100000.0, "paymentByBank": 70100.0, "paymentByVoucher": 0.0, "changeAmount": 0.0,
+            "dispStatus": 1, "invoiceDate": "2026-12-17 09:30:45"})",
+                                          kTableOrderDetails);
+        QCOMPARE(goldenDifference(buildOrderInvoicePayload(in), golden), QString());
+    }
+
     void checkoutBody()
     {
         const QDateTime now(QDate(2026, 12, 17), QTime(9, 30, 45));
         const Json body =
-            checkout::InvoiceRemoteDataSource::buildInvoiceData(12, checkoutSale(), checkoutSplitPayment(), now);
+            checkout::buildCheckoutInvoiceBody(12, checkoutSale(), checkoutSplitPayment(), now);
         const Json golden = parseJson(R"({
             "invoiceType": "3", "invoiceCode": "", "invoiceName": "", "invoiceDate": "2026-12-17 09:30:45",
             "locationName": "Location 12", "invoiceFullname": "", "receiveIssue": "2",

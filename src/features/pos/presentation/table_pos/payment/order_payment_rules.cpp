@@ -1,28 +1,12 @@
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 
 #include "core/utils/number_formatter.h"
-#include "sales/data/invoice_api_payload_helper.h"
-#include "sales/state/loaders/table_pos_invoice_update_payload.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace brix {
-
-namespace {
-
-std::string paymentStd(const QString& text)
-{
-    return text.toStdString();
-}
-
-Json paymentTextOrNull(const std::optional<QString>& text)
-{
-    return text ? Json(paymentStd(*text)) : Json(nullptr);
-}
-
-}  // namespace
 
 QString orderPaymentMethodLabel(OrderPaymentMethod method)
 {
@@ -201,58 +185,6 @@ PaymentParts computePaymentParts(OrderPaymentMethod method, double enteredAmount
 bool paymentPartsMismatch(const PaymentParts& parts, double total)
 {
     return std::abs(parts.cashPart + parts.cardPart + parts.voucherPart - total) > 1;
-}
-
-QString paymentCustomerName(const std::optional<PosCustomer>& customer)
-{
-    return customer ? customer->displayName() : QStringLiteral("Khách lẻ");
-}
-
-Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& in)
-{
-    Json body = Json::object();
-    body["accountId"] = in.accountId;
-    const QString accountNo = in.accountNo.value_or(QString()).trimmed();
-    body["accountNo"] = paymentStd(accountNo.isEmpty() ? QString::number(in.accountId) : accountNo);
-    body["locationId"] = in.locationId;
-    body["locationName"] = paymentStd(in.locationName.value_or(QString()));
-    body["invoiceType"] = 3;
-    body["receiveIssue"] = 2;
-    body["invoiceName"] = "Hóa đơn bán hàng";
-    body["invoiceFullname"] = paymentStd(in.orderFullname.trimmed());
-    body["tableId"] = in.table ? Json(paymentStd(in.table->tableId)) : Json(nullptr);
-    body["tableName"] = paymentStd(in.table ? in.table->tableName : QString());
-    body["areaId"] = paymentTextOrNull(in.areaId);
-    body["areaName"] = paymentStd(in.areaName.value_or(QString()));
-    body["customerId"] = in.customer ? Json(paymentStd(in.customer->customerId)) : Json(nullptr);
-    body["customerName"] = paymentStd(paymentCustomerName(in.customer));
-    Json details = Json::array();
-    double quantity = 0;
-    for (const PosOrderItem& line : in.details) {
-        details.push_back(tablePosInvoiceDetailLine(line));
-        quantity += line.quantity;
-    }
-    body["details"] = std::move(details);
-    body["description"] = paymentStd(in.note.trimmed());
-    body["refTransactionCode"] = paymentStd(in.referenceCode);
-    body["quantity"] = quantity;
-    const double reductionPercent = in.subtotal > 0 ? in.invoiceDiscountAmount / in.subtotal * 100 : 0.0;
-    body.update(InvoiceApiPayloadHelper::headerReductionFields(in.invoiceDiscountAmount, reductionPercent,
-                                                              in.lineDiscount, in.subtotal));
-    body["surchargeAmount"] = in.surcharge;
-    body["taxAmount"] = in.tax;
-    body["amount"] = in.grandTotal;
-    body["paymentType"] = in.parts.paymentType;
-    body["paymentStatus"] = 1;
-    body["payAmount"] = in.grandTotal;
-    body["cashAmount"] = in.parts.cashAmount;
-    body["paymentByCash"] = in.parts.cashPart;
-    body["paymentByBank"] = in.parts.cardPart;
-    body["paymentByVoucher"] = in.parts.voucherPart;
-    body["changeAmount"] = in.parts.changeAmount;
-    body["dispStatus"] = 1;
-    body["invoiceDate"] = paymentStd(in.invoiceDate);
-    return body;
 }
 
 }  // namespace brix
