@@ -30,19 +30,6 @@ QString orderPaymentMethodShortLabel(OrderPaymentMethod method)
     return label;
 }
 
-int orderPaymentMethodCode(OrderPaymentMethod method)
-{
-    switch (method) {
-    case OrderPaymentMethod::cash:
-        return 1;
-    case OrderPaymentMethod::card:
-        return 2;
-    case OrderPaymentMethod::voucher:
-        return 4;
-    }
-    return 1;
-}
-
 QString orderPaymentMethodName(OrderPaymentMethod method)
 {
     switch (method) {
@@ -143,48 +130,6 @@ QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 acc
 QString paymentInvoiceDate(const QDateTime& now)
 {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-double paymentEffectiveAmount(OrderPaymentMethod method, double enteredAmount, double total)
-{
-    if (method == OrderPaymentMethod::card || !std::isfinite(enteredAmount))
-        return total;
-    return enteredAmount;
-}
-
-PaymentParts computePaymentParts(OrderPaymentMethod method, double enteredAmount, double total,
-                                 const std::optional<PaymentBreakdown>& breakdown)
-{
-    PaymentParts parts;
-    const auto part = [&](OrderPaymentMethod own, double fromBreakdown) {
-        if (breakdown)
-            return fromBreakdown;
-        return method == own ? total : 0.0;
-    };
-    parts.cashPart = part(OrderPaymentMethod::cash, breakdown ? breakdown->cash : 0);
-    parts.cardPart = part(OrderPaymentMethod::card, breakdown ? breakdown->card : 0);
-    parts.voucherPart = part(OrderPaymentMethod::voucher, breakdown ? breakdown->voucher : 0);
-    if (parts.cashPart > 0)
-        parts.paymentType = 1;
-    else if (parts.cardPart > 0)
-        parts.paymentType = 2;
-    else if (parts.voucherPart > 0)
-        parts.paymentType = 4;
-    else
-        parts.paymentType = orderPaymentMethodCode(method);
-    if (method == OrderPaymentMethod::cash) {
-        parts.cashAmount = enteredAmount;
-        parts.changeAmount = std::max(0.0, enteredAmount - total);
-    } else {
-        parts.cashAmount = 0;
-        parts.changeAmount = 0;
-    }
-    return parts;
-}
-
-bool paymentPartsMismatch(const PaymentParts& parts, double total)
-{
-    return std::abs(parts.cashPart + parts.cardPart + parts.voucherPart - total) > 1;
 }
 
 }  // namespace brix

@@ -2,9 +2,10 @@
 
 // What a table order's payment computes, without widgets: the methods, the suggested cash
 // amounts, the typed-amount formatting of the payment sheet, the split presets, the sale's
-// reference and date and the payment parts. The invoice body is written in sales/data.
+// reference and date. The parts, the check of the amount and the invoice body are the
+// sales side's.
 
-#include "sales/data/invoice_bodies.h"
+#include "sales/data/table_sale_payment.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,8 +15,6 @@
 
 namespace brix {
 
-enum class OrderPaymentMethod { cash, card, voucher };
-
 inline const QList<OrderPaymentMethod> kOrderPaymentMethods{OrderPaymentMethod::cash, OrderPaymentMethod::card,
                                                             OrderPaymentMethod::voucher};
 
@@ -23,20 +22,8 @@ inline const QList<OrderPaymentMethod> kOrderPaymentMethods{OrderPaymentMethod::
 QString orderPaymentMethodLabel(OrderPaymentMethod method);
 // The label without its leading "Thanh toán " (the split drop-downs).
 QString orderPaymentMethodShortLabel(OrderPaymentMethod method);
-// The invoice payment type of the method alone: 1 cash, 2 card, 4 voucher.
-int orderPaymentMethodCode(OrderPaymentMethod method);
 // "OrderPaymentMethod.cash" ...
 QString orderPaymentMethodName(OrderPaymentMethod method);
-
-// The parts of a split payment; the method not chosen is 0.
-struct PaymentBreakdown {
-    double cash = 0;
-    double card = 0;
-    double voucher = 0;
-
-    bool operator==(const PaymentBreakdown&) const = default;
-    double sum() const { return cash + card + voucher; }
-};
 
 // The suggested cash amounts for a total: the total, then the next multiple of 5000, 10000
 // and 20000 strictly above it, each once, smallest first; none for a total not above 0.
@@ -65,13 +52,5 @@ PaymentBreakdown paymentSplitBreakdown(OrderPaymentMethod first, OrderPaymentMet
 QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 accountId, const QDateTime& now);
 // "yyyy-MM-dd HH:mm:ss" of the payment's local time.
 QString paymentInvoiceDate(const QDateTime& now);
-
-// `enteredAmount` as the payment uses it: the total for card, and for any method when it is
-// not a finite number.
-double paymentEffectiveAmount(OrderPaymentMethod method, double enteredAmount, double total);
-PaymentParts computePaymentParts(OrderPaymentMethod method, double enteredAmount, double total,
-                                 const std::optional<PaymentBreakdown>& breakdown);
-// The parts miss the total by more than 1 đồng.
-bool paymentPartsMismatch(const PaymentParts& parts, double total);
 
 }  // namespace brix
