@@ -79,6 +79,8 @@ void CatalogueFormController::refill()
 std::optional<AccountSession> CatalogueFormController::sessionForWrite(const TextPair& enterName,
                                                                        const TextPair* refusal, bool needsAccountId)
 {
+    if (m_saving)
+        return std::nullopt;
     if (m_name.trimmed().isEmpty()) {
         say(enterName);
         return std::nullopt;
@@ -306,8 +308,6 @@ QCoro::Task<> ToppingEditController::load()
 
 QCoro::Task<> ToppingEditController::save()
 {
-    if (m_saving)
-        co_return;
     Json entries;
     const std::optional<AccountSession> session = sessionForToppingWrite(entries);
     if (!session)
@@ -336,16 +336,11 @@ QCoro::Task<> ToppingEditController::save()
 
 QCoro::Task<> ToppingEditController::deleteTopping()
 {
-    ProviderContainer* container = &m_container;
-    const QString toppingId = m_toppingId;
-    auto deleting = confirmAndDelete(
-        [container, toppingId](AccountSession session) -> QCoro::Task<> {
-            const auto source = container->read(toppingRemoteDataSourceProvider);
-            auto request = source->deleteTopping(session.config.id, *session.config.locationId, toppingId);
-            co_await request;
+    return confirmAndDelete(
+        [source = m_container.read(toppingRemoteDataSourceProvider), id = m_toppingId](AccountSession session) {
+            return source->deleteTopping(session.config.id, *session.config.locationId, id);
         },
         texts::couldNotDeleteTopping, texts::toppingDeleted);
-    co_await deleting;
 }
 
 // ---- Topping creation ---------------------------------------------------------------------
@@ -378,8 +373,6 @@ QCoro::Task<std::optional<QString>> ToppingCreateController::resolveCreatedToppi
 
 QCoro::Task<> ToppingCreateController::save()
 {
-    if (m_saving)
-        co_return;
     Json entries;
     const std::optional<AccountSession> session = sessionForToppingWrite(entries);
     if (!session)
@@ -506,8 +499,6 @@ QCoro::Task<> DiscountEditController::load()
 
 QCoro::Task<> DiscountEditController::save()
 {
-    if (m_saving)
-        co_return;
     double value = 0;
     const std::optional<AccountSession> session = sessionForDiscountWrite(false, value);
     if (!session)
@@ -529,16 +520,11 @@ QCoro::Task<> DiscountEditController::save()
 
 QCoro::Task<> DiscountEditController::deleteDiscount()
 {
-    ProviderContainer* container = &m_container;
-    const QString discountId = m_discountId;
-    auto deleting = confirmAndDelete(
-        [container, discountId](AccountSession session) -> QCoro::Task<> {
-            const auto source = container->read(discountRemoteDataSourceProvider);
-            auto request = source->deleteDiscount(session.config.id, discountId, *session.config.locationId);
-            co_await request;
+    return confirmAndDelete(
+        [source = m_container.read(discountRemoteDataSourceProvider), id = m_discountId](AccountSession session) {
+            return source->deleteDiscount(session.config.id, id, *session.config.locationId);
         },
         texts::couldNotDeleteDiscount, texts::discountDeleted);
-    co_await deleting;
 }
 
 DiscountCreateController::DiscountCreateController(ProviderContainer& container, CatalogueFormView& view,
@@ -558,8 +544,6 @@ void DiscountCreateController::setPercent(bool percent)
 
 QCoro::Task<> DiscountCreateController::submit()
 {
-    if (m_saving)
-        co_return;
     double value = 0;
     const std::optional<AccountSession> session = sessionForDiscountWrite(true, value);
     if (!session)

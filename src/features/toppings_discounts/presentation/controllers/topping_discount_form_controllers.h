@@ -64,8 +64,6 @@ enum class CatalogueLoadFailure { none, session, load };
 class CatalogueEditing {
 public:
     virtual ~CatalogueEditing() = default;
-    virtual bool isLoading() const = 0;
-    virtual CatalogueLoadFailure failure() const = 0;
     virtual QCoro::Task<> load() = 0;
     virtual QCoro::Task<> save() = 0;
     // Asks, deletes, and closes the page after a deletion.
@@ -83,6 +81,14 @@ public:
     // Grows whenever the fields must be filled again from the controller.
     int formRevision() const { return m_formRevision; }
 
+    // The loading state of an edit page (a creation form never loads).
+    using Failure = CatalogueLoadFailure;
+    bool isLoading() const { return m_loading; }
+    Failure failure() const { return m_failure; }
+    // The load failure's text and the failure itself.
+    const QString& errorText() const { return m_errorText; }
+    const std::exception_ptr& loadError() const { return m_loadError; }
+
 signals:
     void changed();
 
@@ -90,8 +96,8 @@ protected:
     // `logName` names the form in what is logged.
     CatalogueFormController(ProviderContainer& container, CatalogueFormView& view, QString logName, QObject* parent);
 
-    // The session a write goes out under; none after saying what stops it: a blank name
-    // (`enterName`), the form's own refusal, or no session.
+    // The session a write goes out under; none while a write is running, or after saying
+    // what stops it: a blank name (`enterName`), the form's own refusal, or no session.
     std::optional<AccountSession> sessionForWrite(const TextPair& enterName, const TextPair* refusal,
                                                   bool needsAccountId);
     // Runs the write with the saving flag up, logging a failure as `what`: whether it went
@@ -158,13 +164,7 @@ public:
     ToppingEditController(ProviderContainer& container, CatalogueFormView& view, QString toppingId,
                           QObject* parent = nullptr);
 
-    using Failure = CatalogueLoadFailure;
-    bool isLoading() const override { return m_loading; }
-    Failure failure() const override { return m_failure; }
-    // The load failure's text, the failure itself and what failed to load (the topping or
-    // the products it is applied to).
-    const QString& errorText() const { return m_errorText; }
-    const std::exception_ptr& loadError() const { return m_loadError; }
+    // What failed to load: the topping or the products it is applied to.
     const TextPair& loadFailedTitle() const { return m_loadFailedTitle; }
     const QString& description() const { return m_description; }
     const QStringList& initialProductIds() const { return m_initial; }
@@ -230,11 +230,6 @@ class DiscountEditController final : public DiscountFormController, public Catal
 public:
     DiscountEditController(ProviderContainer& container, CatalogueFormView& view, QString discountId,
                            QObject* parent = nullptr);
-
-    using Failure = CatalogueLoadFailure;
-    bool isLoading() const override { return m_loading; }
-    Failure failure() const override { return m_failure; }
-    const QString& errorText() const { return m_errorText; }
 
     // Switches between percentage and amount; a readable value is written again for the
     // new side (the number itself stays).

@@ -155,12 +155,12 @@ void CatalogueEditScreen::render()
     m_header->setTexts(t(m_look.texts.leading), t(m_look.texts.title), t(texts::save));
     m_header->setBusy(m_form->isSaving());
     m_delete->setText(t(texts::remove));
-    if (m_editing->isLoading()) {
+    if (m_form->isLoading()) {
         m_pages->setCurrentIndex(0);
         return;
     }
-    if (m_editing->failure() != CatalogueLoadFailure::none) {
-        renderFailure(t, m_editing->failure() == CatalogueLoadFailure::session);
+    if (m_form->failure() != CatalogueLoadFailure::none) {
+        renderFailure(t, m_form->failure() == CatalogueLoadFailure::session);
         m_pages->setCurrentIndex(1);
         return;
     }
