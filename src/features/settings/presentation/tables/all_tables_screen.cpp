@@ -52,10 +52,7 @@ void AllTablesScreen::render()
     QList<PosTableWithArea> shown;
     const auto tables = m_consumer.watch(posAllTablesFlatProvider);
     const AreaTableBody body = m_controller->body(tables, m_consumer.watch(posAreasProvider), &shown);
-    QList<AreaTableListModel::Row> rows;
-    for (const PosTableWithArea& row : shown)
-        rows.append({row.table.tableId, row.table.tableName, row.areaName});
-    m_shell->show(body, std::move(rows));
+    m_shell->show(body, std::move(shown));
 }
 
 void AllTablesScreen::showMessage(const QString& text)
