@@ -411,7 +411,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
                              QPointer<sales_history::InvoiceReportTab> report,
                              QPointer<sales_history::InvoiceLookupTab> lookup) -> QCoro::Task<> {
                 auto searching = invoices->searchInvoices(key, kLocationId, yearStart(), yearEnd(), std::nullopt, {});
-                QList<sales_history::Invoice> found = co_await searching;
+                QList<sales_history::InvoiceSummary> found = co_await searching;
                 rowsArrived();
                 // As the screen does.
                 auto building = async::runOffTheLoop(

@@ -15,6 +15,10 @@ void tuneAllocatorForWorkers()
     // on that lock at its next allocation. Without fast bins small blocks go through the
     // per-thread cache and the ordinary bins, and nothing is merged in one go.
     mallopt(M_MXFAST, 0);
+    // Each worker thread otherwise gets an allocator arena of its own, and what one frees
+    // (a page of a long search, once read) is not reused by the next page read on another
+    // worker: a year of invoices in pages of 20,000 held half again as much at its peak.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

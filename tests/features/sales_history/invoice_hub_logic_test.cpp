@@ -11,13 +11,14 @@ using brix::testing::wait;
 
 namespace {
 
-Invoice hubTestInvoice(QString id, double total, std::optional<QDateTime> paidAt,
-                       std::optional<QDateTime> createdAt = std::nullopt, InvoiceStatus status = InvoiceStatus::paid)
+InvoiceSummary hubTestInvoice(QString id, double total, std::optional<QDateTime> paidAt,
+                              std::optional<QDateTime> createdAt = std::nullopt,
+                              InvoiceStatus status = InvoiceStatus::paid)
 {
-    Invoice invoice;
+    InvoiceSummary invoice;
     invoice.id = std::move(id);
     invoice.status = status;
-    invoice.cart.grandTotal = total;
+    invoice.grandTotal = total;
     invoice.paidAt = paidAt;
     invoice.createdAt = createdAt;
     return invoice;
@@ -135,16 +136,16 @@ private slots:
 
     void listedInvoices()
     {
-        const QList<Invoice> invoices{
+        const QList<InvoiceSummary> invoices{
             hubTestInvoice(QStringLiteral("a"), 10, std::nullopt),
             hubTestInvoice(QStringLiteral("b"), 20, hubTestTime(8, 9)),
             hubTestInvoice(QStringLiteral("c"), 30, std::nullopt, hubTestTime(9, 9)),
             hubTestInvoice(QStringLiteral("x"), 40, hubTestTime(10, 9), std::nullopt, InvoiceStatus::cancelled),
         };
-        const QList<Invoice> visible = salesHistoryVisibleInvoices(invoices);
+        const QList<InvoiceSummary> visible = salesHistoryVisibleInvoices(invoices);
         QCOMPARE(visible.size(), 3);
         QStringList order;
-        for (const Invoice& invoice : salesHistoryNewestFirst(visible))
+        for (const InvoiceSummary& invoice : salesHistoryNewestFirst(visible))
             order << invoice.id;
         QCOMPARE(order, (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     }
@@ -153,7 +154,7 @@ private slots:
     // figures give, with each row's day, without copying an invoice.
     void hubRowsOfALoad()
     {
-        const QList<Invoice> invoices{
+        const QList<InvoiceSummary> invoices{
             hubTestInvoice(QStringLiteral("a"), 10, std::nullopt),
             hubTestInvoice(QStringLiteral("b"), 20, hubTestTime(8, 9)),
             hubTestInvoice(QStringLiteral("x"), 40, hubTestTime(10, 9), std::nullopt, InvoiceStatus::cancelled),
@@ -167,7 +168,7 @@ private slots:
         for (qsizetype row = 0; row < rows.size(); ++row)
             order << rows.at(row).id;
         QStringList expected;
-        for (const Invoice& invoice : salesHistoryNewestFirst(salesHistoryVisibleInvoices(invoices)))
+        for (const InvoiceSummary& invoice : salesHistoryNewestFirst(salesHistoryVisibleInvoices(invoices)))
             expected << invoice.id;
         QCOMPARE(order, expected);
         QCOMPARE(order, (QStringList{QStringLiteral("c"), QStringLiteral("e"), QStringLiteral("d"), QStringLiteral("b"),
@@ -212,7 +213,8 @@ private slots:
         Invoice invoice;
         for (int i = 0; i < methods.size(); ++i)
             invoice.payments << hubTestPayment(PaymentMethod(methods[i]), amounts[i]);
-        QCOMPARE(int(invoicePaymentIconKind(invoice)), kind);
+        // The main payment is chosen as the search reads each invoice.
+        QCOMPARE(int(invoicePaymentIconKind(InvoiceSummary::of(invoice))), kind);
     }
 
     void reportFiguresWithoutInvoices()
@@ -227,10 +229,10 @@ private slots:
 
     void reportFigures()
     {
-        Invoice morning = hubTestInvoice(QStringLiteral("1"), 200, hubTestTime(8, 9, 40));
-        Invoice created = hubTestInvoice(QStringLiteral("2"), 300, std::nullopt, hubTestTime(8, 14));
-        Invoice timeless = hubTestInvoice(QStringLiteral("3"), 500, std::nullopt);
-        morning.cart.totalTax = 20;
+        InvoiceSummary morning = hubTestInvoice(QStringLiteral("1"), 200, hubTestTime(8, 9, 40));
+        InvoiceSummary created = hubTestInvoice(QStringLiteral("2"), 300, std::nullopt, hubTestTime(8, 14));
+        InvoiceSummary timeless = hubTestInvoice(QStringLiteral("3"), 500, std::nullopt);
+        morning.totalTax = 20;
         const InvoiceReportFigures figures = computeInvoiceReportFigures({morning, created, timeless});
         QCOMPARE(figures.revenue, 1000.0);
         QCOMPARE(figures.count, 3);
@@ -240,11 +242,11 @@ private slots:
         QCOMPARE(figures.hourly[24], 0.0);
         QCOMPARE(figures.scaleTop, 300 * 1.15);
         // Tax above the total never gives a negative subtotal.
-        Invoice taxed = hubTestInvoice(QStringLiteral("4"), 100, std::nullopt);
-        taxed.cart.totalTax = 150;
+        InvoiceSummary taxed = hubTestInvoice(QStringLiteral("4"), 100, std::nullopt);
+        taxed.totalTax = 150;
         QCOMPARE(computeInvoiceReportFigures({taxed}).subtotal, 0.0);
         // Three invoices of 100000 together.
-        const QList<Invoice> three{hubTestInvoice(QStringLiteral("a"), 30000, std::nullopt),
+        const QList<InvoiceSummary> three{hubTestInvoice(QStringLiteral("a"), 30000, std::nullopt),
                                    hubTestInvoice(QStringLiteral("b"), 30000, std::nullopt),
                                    hubTestInvoice(QStringLiteral("c"), 40000, std::nullopt)};
         QCOMPARE(qRound(computeInvoiceReportFigures(three).average), 33333);

@@ -15,14 +15,13 @@ using namespace brix::sales_history;
 
 namespace {
 
-Invoice hubTabsInvoice(const QString& id, const QDateTime& paidAt, double total)
+InvoiceSummary hubTabsInvoice(const QString& id, const QDateTime& paidAt, double total)
 {
-    Invoice invoice;
+    InvoiceSummary invoice;
     invoice.id = id;
     invoice.invoiceNumber = QStringLiteral("HD") + id;
     invoice.status = InvoiceStatus::paid;
-    invoice.cart.grandTotal = total;
-    invoice.cart.subtotal = total;
+    invoice.grandTotal = total;
     invoice.paidAt = paidAt;
     return invoice;
 }
@@ -52,7 +51,7 @@ private slots:
         tab.resize(420, 800);
         tab.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
-        const QList<Invoice> invoices{hubTabsInvoice(QStringLiteral("1"), hubTabsTime(14, 9), 30000),
+        const QList<InvoiceSummary> invoices{hubTabsInvoice(QStringLiteral("1"), hubTabsTime(14, 9), 30000),
                                       hubTabsInvoice(QStringLiteral("2"), hubTabsTime(16, 8), 45000),
                                       hubTabsInvoice(QStringLiteral("3"), hubTabsTime(15, 20), 52000),
                                       hubTabsInvoice(QStringLiteral("4"), hubTabsTime(16, 11), 27000)};

@@ -176,7 +176,7 @@ private slots:
         settleSalesHistoryFrame();
         QCOMPARE(w.visible<QLabel>(QStringLiteral("salesHistorySubtitle"))->text(),
                  QStringLiteral("08/12/2026 – 14/12/2026"));
-        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        const QList<InvoiceSummary> visible = salesHistoryVisibleInvoices(lookupState().invoices);
         QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
         const auto request = office.server->lastRequest().jsonBody()["params"];
         QCOMPARE(request["filter"]["invoice_date"],
@@ -188,10 +188,10 @@ private slots:
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         QVERIFY(list);
         QCOMPARE(list->model()->rowCount(), visible.size());
-        const QList<Invoice> sorted = salesHistoryNewestFirst(visible);
+        const QList<InvoiceSummary> sorted = salesHistoryNewestFirst(visible);
         QCOMPARE(list->model()->index(0, 0).data(InvoiceLookupListModel::InvoiceIdRole).toString(), sorted[0].id);
         for (int row = 0; row < sorted.size(); ++row) {
-            if (!sorted[row].customer) {
+            if (!sorted[row].customerName) {
                 QCOMPARE(list->model()->index(row, 0).data(InvoiceLookupListModel::CustomerRole).toString(),
                          QStringLiteral("Khách lẻ"));
                 break;
@@ -219,7 +219,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             QTest::qWait(20);
         beat.stop();
-        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        const QList<InvoiceSummary> visible = salesHistoryVisibleInvoices(lookupState().invoices);
         QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
         QString why;
         QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
@@ -295,7 +295,7 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
         QTRY_VERIFY(!lookupState().isLoading && !lookupState().invoices.isEmpty());
         settleSalesHistoryFrame();
-        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        const QList<InvoiceSummary> visible = salesHistoryVisibleInvoices(lookupState().invoices);
         QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
     }
 
@@ -348,7 +348,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!lookupState().isLoading && lookupState().invoices.size() == invoices, 60000);
         settleSalesHistoryFrame();
         QVERIFY(!w.visible<QLabel>(QStringLiteral("salesHistorySubtitle"))->text().contains(QStringLiteral("Đang tải")));
-        const QList<Invoice> visible = salesHistoryVisibleInvoices(lookupState().invoices);
+        const QList<InvoiceSummary> visible = salesHistoryVisibleInvoices(lookupState().invoices);
         QCOMPARE(visible.size(), invoices);
         QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportCount"))->text(), QString::number(visible.size()));
         // Every copy sells 25.000đ: the total of the pages is that of one reply, to the đồng.
@@ -474,7 +474,7 @@ private slots:
         configure(QStringLiteral("1"));
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
         QTRY_VERIFY(!lookupState().isLoading && lookupState().invoices.size() >= 2);
-        const QList<Invoice> rows = salesHistoryNewestFirst(salesHistoryVisibleInvoices(lookupState().invoices));
+        const QList<InvoiceSummary> rows = salesHistoryNewestFirst(salesHistoryVisibleInvoices(lookupState().invoices));
         const QString firstCode = rows.at(0).invoiceNumber;
         const QString secondCode = rows.at(1).invoiceNumber;
         QVERIFY(!firstCode.isEmpty() && !secondCode.isEmpty() && firstCode != secondCode);

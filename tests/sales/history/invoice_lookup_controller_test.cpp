@@ -21,7 +21,7 @@ namespace {
 QString lookupIdsOf(const InvoiceLookupState& state)
 {
     QStringList ids;
-    for (const Invoice& invoice : state.invoices)
+    for (const InvoiceSummary& invoice : state.invoices)
         ids << invoice.id;
     return ids.join(QLatin1Char(','));
 }
@@ -86,23 +86,21 @@ private slots:
         QCOMPARE(request.jsonBody()["params"]["filter"]["invoice_date"],
                  Json({{"greaterEqual", "2026-12-08 00:00:00"}, {"lessEqual", "2026-12-14 23:59:59"}}));
         QVERIFY(!request.jsonBody()["params"].contains("searchText"));
-        // The week's variety reaches the records: toppings, header payments, text numbers.
+        // The week's variety reaches what the list and report read: text numbers, header
+        // payments, customers and none.
         const auto byId = [&](const QString& id) {
-            return *std::find_if(state.invoices.begin(), state.invoices.end(), [&](const Invoice& i) { return i.id == id; });
+            return *std::find_if(state.invoices.begin(), state.invoices.end(),
+                                 [&](const InvoiceSummary& i) { return i.id == id; });
         };
-        QCOMPARE(byId(QStringLiteral("4")).cart.items[0].note,
-                 QStringLiteral(R"j({"note":"Ít đá","toppingLines":["Thêm topping - Trân châu đen x2 (+5000.0)","Thêm topping - Kem cheese x1 (+10000.0)"]})j"));
-        QCOMPARE(byId(QStringLiteral("4")).customerNameOnInvoice, QStringLiteral("Công ty TNHH Ánh Dương"));
-        QCOMPARE(byId(QStringLiteral("11")).payments.size(), 2);
-        QCOMPARE(byId(QStringLiteral("11")).payments[1].id, QStringLiteral("header-prepaid"));
-        QCOMPARE(byId(QStringLiteral("6")).cart.grandTotal, 112000.0);
-        QCOMPARE(byId(QStringLiteral("6")).payments[0].method, PaymentMethod::prepaid);
-        QCOMPARE(byId(QStringLiteral("6")).locationId, qint64(1));
-        QCOMPARE(byId(QStringLiteral("9")).createdBy, QStringLiteral("Phạm Quốc Bảo"));
-        QVERIFY(!byId(QStringLiteral("8")).customer);
-        QCOMPARE(byId(QStringLiteral("13")).customer->name, QStringLiteral("Phạm Thu Hà"));
+        QCOMPARE(byId(QStringLiteral("6")).grandTotal, 112000.0);
+        QCOMPARE(byId(QStringLiteral("6")).mainPaymentMethod, PaymentMethod::prepaid);
+        QVERIFY(!byId(QStringLiteral("8")).customerName);
+        QCOMPARE(byId(QStringLiteral("13")).customerName, QStringLiteral("Phạm Thu Hà"));
         QCOMPARE(byId(QStringLiteral("3")).status, InvoiceStatus::paid);
-        QCOMPARE(byId(QStringLiteral("3")).accountId, qint64(1001));
+        QCOMPARE(byId(QStringLiteral("4")).invoiceNumber, QStringLiteral("HD000004"));
+        QVERIFY(byId(QStringLiteral("4")).paidAt && byId(QStringLiteral("4")).createdAt);
+        // Header amounts only: the larger one, by bank.
+        QCOMPARE(byId(QStringLiteral("11")).mainPaymentMethod, PaymentMethod::card);
     }
 
     void searchText_data()

@@ -382,10 +382,10 @@ private slots:
         const auto read = wait(source->searchInvoices(key, 1, std::nullopt, std::nullopt, std::nullopt));
         QCOMPARE(invoiceIdOf(read), QStringLiteral("ok [1,2,3]"));
         scriptPages();
-        const auto records = wait(source->searchInvoiceRecords(key, 1, std::nullopt, std::nullopt, std::nullopt));
-        QCOMPARE(records.size(), read.size());
+        const auto summaries = wait(source->searchInvoiceSummaries(key, 1, std::nullopt, std::nullopt, std::nullopt));
+        QCOMPARE(summaries.size(), read.size());
         for (qsizetype i = 0; i < read.size(); ++i)
-            QCOMPARE(records[i], read[i].toDomain());
+            QVERIFY(summaries[i] == sales_history::InvoiceSummary::of(read[i].toDomain()));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 4);
     }
 

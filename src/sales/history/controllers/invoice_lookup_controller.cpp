@@ -102,7 +102,7 @@ QCoro::Task<> InvoiceLookupController::searchInvoices()
     try {
         auto search = m_repository->searchInvoices(m_params.accountKey, m_params.locationId, loading.fromDate,
                                                    loading.toDate, text, onProgress);
-        QList<Invoice> invoices = co_await search;
+        QList<InvoiceSummary> invoices = co_await search;
         if (!mounted() || !ticket.isCurrent())
             co_return;
         InvoiceLookupState loaded = state().withoutError();
@@ -155,11 +155,11 @@ void InvoiceLookupController::removeInvoice(const QString& invoiceId)
 {
     const InvoiceLookupState& current = state();
     const bool listed = std::any_of(current.invoices.cbegin(), current.invoices.cend(),
-                                    [&](const Invoice& invoice) { return invoice.id == invoiceId; });
+                                    [&](const InvoiceSummary& invoice) { return invoice.id == invoiceId; });
     if (!listed)
         return;
     InvoiceLookupState next = current;
-    next.invoices.removeIf([&](const Invoice& invoice) { return invoice.id == invoiceId; });
+    next.invoices.removeIf([&](const InvoiceSummary& invoice) { return invoice.id == invoiceId; });
     next.selectedInvoiceIds.remove(invoiceId);
     setState(std::move(next));
 }

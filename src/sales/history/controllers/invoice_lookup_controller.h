@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exceptions/app_exception.h"
-#include "sales/history/domain/models/invoice.h"
+#include "sales/history/domain/models/invoice_summary.h"
 #include "sales/history/domain/repositories/invoice_repository.h"
 #include "platform/async/latest_only.h"
 #include "platform/state/state.h"
@@ -31,9 +31,10 @@ size_t qHash(const InvoiceLookupParams& params, size_t seed = 0);
 QDebug operator<<(QDebug debug, const InvoiceLookupParams& params);
 
 // The invoices of the last search of a range and text, whether one runs, and why the last
-// one failed. A failed search keeps the invoices of the last successful one.
+// one failed. A failed search keeps the invoices of the last successful one. Each invoice is
+// held as the list and report read it: a range can hold a year of a busy store.
 struct InvoiceLookupState {
-    QList<Invoice> invoices;
+    QList<InvoiceSummary> invoices;
     bool isLoading = false;
     // While a long range loads page by page: the invoices so far and the range's count
     // (0 and 0 until the first page is in).

@@ -96,18 +96,18 @@ QString salesHistoryDateFilterLocation(const QString& currentPath, const SalesHi
     return (underReports ? reports : QStringLiteral("/sales-history")) + QLatin1Char('?') + query;
 }
 
-QList<Invoice> salesHistoryVisibleInvoices(const QList<Invoice>& invoices)
+QList<InvoiceSummary> salesHistoryVisibleInvoices(const QList<InvoiceSummary>& invoices)
 {
-    QList<Invoice> visible;
+    QList<InvoiceSummary> visible;
     visible.reserve(invoices.size());
-    for (const Invoice& invoice : invoices) {
+    for (const InvoiceSummary& invoice : invoices) {
         if (invoice.status != InvoiceStatus::cancelled)
             visible << invoice;
     }
     return visible;
 }
 
-std::optional<QDateTime> salesHistoryInvoiceTime(const Invoice& invoice)
+std::optional<QDateTime> salesHistoryInvoiceTime(const InvoiceSummary& invoice)
 {
     return invoice.paidAt ? invoice.paidAt : invoice.createdAt;
 }
@@ -124,24 +124,19 @@ bool newerFirst(const std::optional<QDateTime>& a, const std::optional<QDateTime
 
 }  // namespace
 
-QList<Invoice> salesHistoryNewestFirst(QList<Invoice> invoices)
+QList<InvoiceSummary> salesHistoryNewestFirst(QList<InvoiceSummary> invoices)
 {
-    std::stable_sort(invoices.begin(), invoices.end(), [](const Invoice& a, const Invoice& b) {
+    std::stable_sort(invoices.begin(), invoices.end(), [](const InvoiceSummary& a, const InvoiceSummary& b) {
         return newerFirst(salesHistoryInvoiceTime(a), salesHistoryInvoiceTime(b));
     });
     return invoices;
 }
 
-InvoicePaymentIconKind invoicePaymentIconKind(const Invoice& invoice)
+InvoicePaymentIconKind invoicePaymentIconKind(const InvoiceSummary& invoice)
 {
-    if (invoice.payments.isEmpty())
+    if (!invoice.mainPaymentMethod)
         return InvoicePaymentIconKind::none;
-    const Payment* dominant = &invoice.payments.front();
-    for (const Payment& payment : invoice.payments) {
-        if (payment.amount > dominant->amount)
-            dominant = &payment;
-    }
-    switch (dominant->method) {
+    switch (*invoice.mainPaymentMethod) {
     case PaymentMethod::cash:
         return InvoicePaymentIconKind::cash;
     case PaymentMethod::card:
@@ -158,14 +153,14 @@ InvoicePaymentIconKind invoicePaymentIconKind(const Invoice& invoice)
 
 namespace {
 
-void addToReport(InvoiceReportFigures& figures, const Invoice& invoice)
+void addToReport(InvoiceReportFigures& figures, const InvoiceSummary& invoice)
 {
-    figures.revenue += invoice.cart.grandTotal;
-    figures.tax += invoice.cart.totalTax;
+    figures.revenue += invoice.grandTotal;
+    figures.tax += invoice.totalTax;
     ++figures.count;
     // The hour as the record holds it, not turned to local time.
     if (const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice))
-        figures.hourly[std::clamp(time->time().hour(), 0, 23)] += invoice.cart.grandTotal;
+        figures.hourly[std::clamp(time->time().hour(), 0, 23)] += invoice.grandTotal;
 }
 
 void finishReport(InvoiceReportFigures& figures)
@@ -178,10 +173,10 @@ void finishReport(InvoiceReportFigures& figures)
 
 }  // namespace
 
-InvoiceReportFigures computeInvoiceReportFigures(const QList<Invoice>& invoices)
+InvoiceReportFigures computeInvoiceReportFigures(const QList<InvoiceSummary>& invoices)
 {
     InvoiceReportFigures figures;
-    for (const Invoice& invoice : invoices)
+    for (const InvoiceSummary& invoice : invoices)
         addToReport(figures, invoice);
     finishReport(figures);
     return figures;
@@ -193,7 +188,7 @@ QDate InvoiceHubRows::startedDay(qsizetype row) const
     return row > 0 && day.isValid() && day != days.value(row - 1) ? day : QDate();
 }
 
-InvoiceHubRows invoiceHubRows(const QList<Invoice>& loaded)
+InvoiceHubRows invoiceHubRows(const QList<InvoiceSummary>& loaded)
 {
     InvoiceHubRows rows;
     rows.loaded = loaded;
@@ -205,7 +200,7 @@ InvoiceHubRows invoiceHubRows(const QList<Invoice>& loaded)
     std::vector<Key> keys;
     keys.reserve(size_t(loaded.size()));
     for (qsizetype i = 0; i < loaded.size(); ++i) {
-        const Invoice& invoice = loaded.at(i);
+        const InvoiceSummary& invoice = loaded.at(i);
         if (invoice.status == InvoiceStatus::cancelled)
             continue;
         keys.push_back({i, salesHistoryInvoiceTime(invoice)});

@@ -5,7 +5,7 @@
 // and the figures of its two tabs.
 
 #include "core/lifecycle/app_lifecycle_source.h"
-#include "sales/history/domain/models/invoice.h"
+#include "sales/history/domain/models/invoice_summary.h"
 #include "sales/history/controllers/invoice_lookup_controller.h"
 #include "platform/state/state.h"
 
@@ -65,15 +65,15 @@ struct SalesHistoryDateChoice {
 QString salesHistoryDateFilterLocation(const QString& currentPath, const SalesHistoryDateChoice& choice);
 
 // The invoices both tabs show: the cancelled ones left out, in the lookup's order.
-QList<Invoice> salesHistoryVisibleInvoices(const QList<Invoice>& invoices);
+QList<InvoiceSummary> salesHistoryVisibleInvoices(const QList<InvoiceSummary>& invoices);
 // An invoice's time: when it was paid, else when it was created.
-std::optional<QDateTime> salesHistoryInvoiceTime(const Invoice& invoice);
+std::optional<QDateTime> salesHistoryInvoiceTime(const InvoiceSummary& invoice);
 // Newest first by that time; invoices without one last.
-QList<Invoice> salesHistoryNewestFirst(QList<Invoice> invoices);
+QList<InvoiceSummary> salesHistoryNewestFirst(QList<InvoiceSummary> invoices);
 
-// The badge of a lookup row, by the payment with the largest amount (the first on a tie).
+// The badge of a lookup row, by its main payment.
 enum class InvoicePaymentIconKind { none, cash, card, prepaid, voucher };
-InvoicePaymentIconKind invoicePaymentIconKind(const Invoice& invoice);
+InvoicePaymentIconKind invoicePaymentIconKind(const InvoiceSummary& invoice);
 
 // The report tab's figures of the listed invoices.
 struct InvoiceReportFigures {
@@ -86,23 +86,23 @@ struct InvoiceReportFigures {
     double scaleTop = 1;  // the largest hour × 1.15, or 1
     double scaleStep() const { return scaleTop / 5; }
 };
-InvoiceReportFigures computeInvoiceReportFigures(const QList<Invoice>& invoices);
+InvoiceReportFigures computeInvoiceReportFigures(const QList<InvoiceSummary>& invoices);
 
 // What both tabs show of one load, worked out once: the visible invoices newest first, as
 // positions in the loaded list (no invoice is copied), each row's local day, and the
 // report's figures. Made off the event loop for a large load.
 struct InvoiceHubRows {
-    QList<Invoice> loaded;          // as loaded, shared
+    QList<InvoiceSummary> loaded;   // as loaded, shared
     QList<qsizetype> newestFirst;   // positions in `loaded`
     QList<QDate> days;              // per row; null without a time
     InvoiceReportFigures figures;
 
     qsizetype size() const { return newestFirst.size(); }
-    const Invoice& at(qsizetype row) const { return loaded.at(newestFirst.at(row)); }
+    const InvoiceSummary& at(qsizetype row) const { return loaded.at(newestFirst.at(row)); }
     // The row's day when it differs from the row above (the first row's is the band's).
     QDate startedDay(qsizetype row) const;
 };
-InvoiceHubRows invoiceHubRows(const QList<Invoice>& loaded);
+InvoiceHubRows invoiceHubRows(const QList<InvoiceSummary>& loaded);
 // From this many loaded invoices the rows are made, and freed, off the event loop.
 inline constexpr qsizetype largeInvoiceHubLoad = 500;
 

@@ -363,7 +363,7 @@ void InvoiceHubScreen::render()
     m_lookupTab->setData(state.isLoading || preparing, state.error, m_rows, m_controller->from(), t);
 }
 
-bool InvoiceHubScreen::prepareRows(const QList<Invoice>& loaded)
+bool InvoiceHubScreen::prepareRows(const QList<InvoiceSummary>& loaded)
 {
     if (loaded.isSharedWith(m_rows.loaded))
         return true;
@@ -380,7 +380,7 @@ bool InvoiceHubScreen::prepareRows(const QList<Invoice>& loaded)
     if (m_preparing && loaded.isSharedWith(*m_preparing))
         return false;
     m_preparing = loaded;
-    async::detach([](QPointer<InvoiceHubScreen> screen, QList<Invoice> loaded) -> QCoro::Task<> {
+    async::detach([](QPointer<InvoiceHubScreen> screen, QList<InvoiceSummary> loaded) -> QCoro::Task<> {
         auto making = async::runOffTheLoop([loaded] { return invoiceHubRows(loaded); });
         InvoiceHubRows rows = co_await making;
         if (!screen || !screen->m_preparing || !screen->m_preparing->isSharedWith(rows.loaded)) {

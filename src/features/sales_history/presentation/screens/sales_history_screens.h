@@ -77,7 +77,7 @@ private:
     void openInvoice(const QString& invoiceId);
     // The tabs' rows of `loaded`: at once for a small load, off the loop for a large one.
     // False while they are being made.
-    bool prepareRows(const QList<Invoice>& loaded);
+    bool prepareRows(const QList<InvoiceSummary>& loaded);
 
     ProviderContainer& m_container;
     QPointer<Router> m_router;
@@ -99,7 +99,7 @@ private:
     InvoiceLookupTab* m_lookupTab = nullptr;
     QList<QWidget*> m_dividers;
     InvoiceHubRows m_rows;
-    std::optional<QList<Invoice>> m_preparing;  // the load whose rows are being made
+    std::optional<QList<InvoiceSummary>> m_preparing;  // the load whose rows are being made
     ProviderConsumer m_consumer;
 };
 

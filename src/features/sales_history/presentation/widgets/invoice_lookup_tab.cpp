@@ -80,13 +80,13 @@ QVariant InvoiceLookupListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Invoice& invoice = m_rows.at(index.row());
+    const InvoiceSummary& invoice = m_rows.at(index.row());
     switch (role) {
     case TotalRole:
     case Qt::DisplayRole:
-        return NumberFormatter::formatNumber(invoice.cart.grandTotal);
+        return NumberFormatter::formatNumber(invoice.grandTotal);
     case CustomerRole:
-        return invoice.customer ? boundedText(invoice.customer->name) : m_walkInName;
+        return invoice.customerName ? boundedText(*invoice.customerName) : m_walkInName;
     case TimeRole: {
         const std::optional<QDateTime> time = salesHistoryInvoiceTime(invoice);
         return time ? time->toLocalTime().toString(QStringLiteral("HH:mm dd/MM/yyyy")) : QString();

@@ -278,14 +278,14 @@ QCoro::Task<QList<sales_history::InvoiceDto>> InvoiceRemoteDataSource::searchInv
                                                   [](sales_history::InvoiceDto&& row) { return std::move(row); });
 }
 
-QCoro::Task<QList<sales_history::Invoice>> InvoiceRemoteDataSource::searchInvoiceRecords(
+QCoro::Task<QList<sales_history::InvoiceSummary>> InvoiceRemoteDataSource::searchInvoiceSummaries(
     QString accountKey, qint64 locationId, std::optional<QDateTime> fromDate, std::optional<QDateTime> toDate,
     std::optional<QString> query, SearchProgress progress)
 {
-    return searchPages<sales_history::Invoice>(m_registry, std::move(accountKey), locationId, std::move(fromDate),
-                                               std::move(toDate), std::move(query), m_searchPageSize,
-                                               std::move(progress),
-                                               [](sales_history::InvoiceDto&& row) { return row.toDomain(); });
+    return searchPages<sales_history::InvoiceSummary>(
+        m_registry, std::move(accountKey), locationId, std::move(fromDate), std::move(toDate), std::move(query),
+        m_searchPageSize, std::move(progress),
+        [](sales_history::InvoiceDto&& row) { return sales_history::InvoiceSummary::of(row.toDomain()); });
 }
 
 QCoro::Task<> InvoiceRemoteDataSource::deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId)

@@ -3,6 +3,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/search_pager.h"
 #include "sales/history/data/models/invoice_dto.h"
+#include "sales/history/domain/models/invoice_summary.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -60,13 +61,14 @@ public:
                                                                  std::optional<QDateTime> toDate,
                                                                  std::optional<QString> query,
                                                                  SearchProgress progress = {});
-    // The same search, each invoice made into the sales history's record as soon as it is
-    // read and each page's reply freed as it goes: a year of invoices is never held twice.
-    QCoro::Task<QList<sales_history::Invoice>> searchInvoiceRecords(QString accountKey, qint64 locationId,
-                                                                   std::optional<QDateTime> fromDate,
-                                                                   std::optional<QDateTime> toDate,
-                                                                   std::optional<QString> query,
-                                                                   SearchProgress progress = {});
+    // The same search, each invoice made into what the sales history's list and report read
+    // of it as soon as it is read, and each page's reply freed as it goes: a year of invoices
+    // is never held whole.
+    QCoro::Task<QList<sales_history::InvoiceSummary>> searchInvoiceSummaries(QString accountKey, qint64 locationId,
+                                                                            std::optional<QDateTime> fromDate,
+                                                                            std::optional<QDateTime> toDate,
+                                                                            std::optional<QString> query,
+                                                                            SearchProgress progress = {});
     // GET "/api/invoice/<id>" (the store id is not sent): the reply's "data" object,
     // normalised. ServerException "Invalid response format" for a reply that is not an
     // object, "Invoice not found" when "data" is not an object.

@@ -9,15 +9,15 @@ InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<InvoiceRemoteDataSo
 {
 }
 
-QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accountKey, qint64 locationId,
-                                                                  std::optional<QDateTime> fromDate,
-                                                                  std::optional<QDateTime> toDate,
-                                                                  std::optional<QString> query,
-                                                                  std::function<void(qint64, qint64)> progress)
+QCoro::Task<QList<InvoiceSummary>> InvoiceRepositoryImpl::searchInvoices(QString accountKey, qint64 locationId,
+                                                                         std::optional<QDateTime> fromDate,
+                                                                         std::optional<QDateTime> toDate,
+                                                                         std::optional<QString> query,
+                                                                         std::function<void(qint64, qint64)> progress)
 {
-    // Each page becomes records as it is read: the invoices as read and as records are never
-    // both held whole.
-    auto search = m_dataSource->searchInvoiceRecords(std::move(accountKey), locationId, std::move(fromDate),
+    // Each page is summarised as it is read: the invoices as read and their lines are never
+    // held whole.
+    auto search = m_dataSource->searchInvoiceSummaries(std::move(accountKey), locationId, std::move(fromDate),
                                                      std::move(toDate), std::move(query), std::move(progress));
     co_return co_await search;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/history/domain/models/invoice.h"
+#include "sales/history/domain/models/invoice_summary.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -20,13 +21,13 @@ public:
     virtual ~InvoiceRepository() = default;
 
     // The invoices of the range (either end optional) matching the query, in the server's
-    // order. A long range comes in pages: `progress` hears the invoices loaded so far and the
-    // range's whole count after each.
-    virtual QCoro::Task<QList<Invoice>> searchInvoices(QString accountKey, qint64 locationId,
-                                                       std::optional<QDateTime> fromDate = std::nullopt,
-                                                       std::optional<QDateTime> toDate = std::nullopt,
-                                                       std::optional<QString> query = std::nullopt,
-                                                       std::function<void(qint64, qint64)> progress = {}) = 0;
+    // order, as the list and report read them. A long range comes in pages: `progress` hears
+    // the invoices loaded so far and the range's whole count after each.
+    virtual QCoro::Task<QList<InvoiceSummary>> searchInvoices(QString accountKey, qint64 locationId,
+                                                              std::optional<QDateTime> fromDate = std::nullopt,
+                                                              std::optional<QDateTime> toDate = std::nullopt,
+                                                              std::optional<QString> query = std::nullopt,
+                                                              std::function<void(qint64, qint64)> progress = {}) = 0;
     virtual QCoro::Task<> deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId) = 0;
     // The saved invoice as the server answered it.
     virtual QCoro::Task<Invoice> updateInvoice(QString accountKey, qint64 locationId, QString invoiceId,
