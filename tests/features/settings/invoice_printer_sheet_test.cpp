@@ -175,6 +175,8 @@ private slots:
         QVERIFY(bench.sheet->isSendingTest());
         testing::wait(bench.sheet->testPrint());
         testing::wait(std::move(first));
+        // The printer files a job when the sender hangs up; a second one would follow soon.
+        QTRY_COMPARE(bench.printer.jobs.size(), 1);
         QTest::qWait(100);
         QCOMPARE(bench.printer.connections, 1);
         QCOMPARE(bench.printer.jobs.size(), 1);
