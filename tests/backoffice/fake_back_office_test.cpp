@@ -839,14 +839,16 @@ private slots:
     {
         IdleLimitRig rig;
         QTRY_COMPARE(rig.socket.state(), QAbstractSocket::ConnectedState);
+        // The server has taken the connection and times it: the clock runs from here.
+        QTRY_COMPARE(rig.clock.pendingTimerCount(), 1);
         const QByteArray request = "GET /nowhere HTTP/1.1\r\n\r\n";
         int seconds = 0;
-        for (int i = 0; i < request.size() - 1 && rig.socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        // Until the server's timer has fired, whenever the client gets to see the close.
+        for (int i = 0; i < request.size() - 1 && rig.clock.pendingTimerCount() > 0; ++i) {
             rig.socket.write(request.mid(i, 1));
             rig.socket.flush();
             QTest::qWait(20);  // the server reads the byte
             rig.clock.advance(std::chrono::seconds(5));
-            QTest::qWait(20);
             seconds += 5;
         }
         QTRY_COMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);

@@ -9,6 +9,8 @@
 // small part of the whole. A reply decoded and built on the event loop is one pause that
 // fills most of that span, however fast the machine.
 
+#include "backoffice/fake_back_office.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -48,6 +50,15 @@ public:
         m_longestGapMs = 0;
         m_sinceLast.start();
         m_span.start();
+    }
+    // Marks each time the fake back office hands over its answer to `path`: the fake builds
+    // that answer on the test's own loop, a pause that is not the window's.
+    void markOnEachAnswer(FakeBackOffice& server, const QString& path)
+    {
+        connect(&server, &FakeBackOffice::answerSent, this, [this, path](const QString&, const QString& sent) {
+            if (sent == path)
+                mark();
+        });
     }
     void stop()
     {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The ways a back office fails a screen's load, as rows of a data-driven screen test, and
-// the client registry with short time-outs that lets a held-back answer be a time-out.
+// the client registry with short time-outs that lets a held-back answer be a time-out (or
+// long ones, for replies of tens of megabytes).
 // Each row names the failure and the short text the screen must show for it.
 
 #include "backoffice/fake_back_office.h"
@@ -19,13 +20,27 @@ namespace brix::testing {
 // Long enough for a loaded machine to answer the requests that do not fail.
 inline constexpr std::chrono::milliseconds kLoadFailureTimeout{1500};
 
+// The registry of the signed-in fixtures with the given time-outs.
+inline Override apiClientsWithTimeouts(const BrixApiTimeouts& timeouts)
+{
+    return apiClientRegistryProvider.overrideWith([timeouts](Ref& ref) {
+        return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {}, timeouts);
+    });
+}
+
 // The registry of the signed-in fixtures with the short time-outs above.
 inline Override shortTimeoutApiClients(std::chrono::milliseconds timeout = kLoadFailureTimeout)
 {
-    return apiClientRegistryProvider.overrideWith([timeout](Ref& ref) {
-        return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {},
-                                                   BrixApiTimeouts{timeout, timeout});
-    });
+    return apiClientsWithTimeouts(BrixApiTimeouts{timeout, timeout});
+}
+
+// The registry for a reply of tens of megabytes: the fake builds it on the test's own
+// thread, and on a loaded machine that alone may outlast the usual 30 s before a byte is
+// sent. The tests wait up to two minutes for such a reply.
+inline Override largeReplyApiClients()
+{
+    using namespace std::chrono_literals;
+    return apiClientsWithTimeouts(BrixApiTimeouts{2min, 2min, 4min});
 }
 
 struct LoadFailureCase {

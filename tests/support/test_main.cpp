@@ -5,12 +5,16 @@
 #include "test_registry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace brix::test {
 std::map<std::string, TestFactory>& testClasses();
@@ -20,6 +24,22 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own: the test-mode folders (databases, logs, caches) lie below it, so
+    // programs running side by side, or a run and the next on the same machine, share
+    // nothing. The font caches stay where they were.
+    const QString realHome = QDir::homePath();
+    for (const auto& [name, below] : {std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+                                      std::pair{"XDG_DATA_HOME", "/.local/share"}}) {
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, QFile::encodeName(realHome + QLatin1String(below)));
+    }
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brix-test-home-XXXXXX"));
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
+    // A test that reads a reply of tens of megabytes waits up to two minutes at a time for
+    // it; on a loaded machine several such waits outlast QTest's five minutes per function.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 

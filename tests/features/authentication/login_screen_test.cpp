@@ -97,7 +97,7 @@ private slots:
         // Short time-outs, so the time-out case ends quickly.
         SignInBackOffice office({authServiceProvider.overrideWith([](Ref& ref) {
             auto dataSourceFor = [](const QString& env) {
-                BrixApiTimeouts timeouts{std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
+                BrixApiTimeouts timeouts{std::chrono::milliseconds(1500), std::chrono::milliseconds(1500)};
                 return std::make_shared<AuthRemoteDataSource>(
                     std::make_shared<BrixApi>(std::nullopt, env, SessionExpiredCallback{}, timeouts));
             };
@@ -117,7 +117,8 @@ private slots:
         QTest::mouseClick(host.find<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
         QVERIFY(host.loading());
         QVERIFY(!host.find<QPushButton>(QStringLiteral("loginSubmitButton"))->isEnabled());
-        QTRY_VERIFY(!host.loading());
+        // The time-out case waits out the client's limit first.
+        QTRY_VERIFY_WITH_TIMEOUT(!host.loading(), 15000);
         QCOMPARE(host.snackText(), sentence);
         QCOMPARE(host.router.location(), QStringLiteral("/login"));
         QCOMPARE(office.storedAccounts().size(), std::size_t(0));

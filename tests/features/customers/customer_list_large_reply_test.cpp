@@ -27,11 +27,7 @@ struct LargeDirectory {
         office.signIn();
         const QString search = QStringLiteral("/api/customer/search");
         office.server->fail(QStringLiteral("POST"), search, failure);
-        QObject::connect(office.server.get(), &testing::FakeBackOffice::answerSent, &beat,
-                         [this, search](const QString&, const QString& path) {
-                             if (path == search)
-                                 beat.mark();
-                         });
+        beat.markOnEachAnswer(*office.server, search);
         beat.start();
         body = std::make_unique<CustomerDirectoryListBody>(*office.container, QString(), nullptr);
         body->resize(800, 700);

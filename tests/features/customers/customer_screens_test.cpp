@@ -477,6 +477,9 @@ private slots:
         office.server->clearRequests();
         QTest::mouseClick(w->visible<QAbstractButton>(save), Qt::LeftButton);
         settleCustomersFrame();
+        // The screen closes while the back office holds the write's answer back.
+        if (heldIsTheWrite)
+            QTRY_COMPARE(office.server->requests(heldMethod, heldPath).size(), 1);
         w.reset();
         settleCustomersFrame();
         QTest::qWait(1200);

@@ -169,6 +169,10 @@ private slots:
         QFETCH(bool, shown);
         QCOMPARE(homeShowsRefreshButton(window), shown);
         HomeScreenWindow w(*office.container, window);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        // What a freshly shown layout adds appears when the loop next turns.
+        if (shown)
+            QTRY_VERIFY(w.visible(QStringLiteral("homeRefreshButton")));
         QTest::qWait(10);
         QCOMPARE(w.visible(QStringLiteral("homeRefreshButton")) != nullptr, shown);
     }
@@ -357,11 +361,7 @@ private slots:
         office.server->fail(QStringLiteral("POST"), kHomeInvoiceSearch, testing::Failure::hugeList(rows));
         testing::Heartbeat beat;
         // Measured from the moment the invoices are sent.
-        QObject::connect(office.server.get(), &testing::FakeBackOffice::answerSent, &beat,
-                         [&beat](const QString&, const QString& path) {
-                             if (path == kHomeInvoiceSearch)
-                                 beat.mark();
-                         });
+        beat.markOnEachAnswer(*office.server, kHomeInvoiceSearch);
         beat.start();
         HomeScreenWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("overviewDashboard")), 120000);

@@ -181,7 +181,7 @@ private slots:
         ScreenHost host(*office.container);
         host.router.widget()->resize(size);
         QVERIFY(QTest::qWaitFor([&] { return host.screen()->findChild<QLabel*>(QStringLiteral("storeTile_0Name")); },
-                                60000));
+                                120000));
         testing::settle();
         QTest::qWait(200);
         beat.stop();

@@ -2,6 +2,7 @@
 #include "features/products/presentation/screens/product_list_screen.h"
 #include "features/products/presentation/widgets/product_list_rows.h"
 #include "heartbeat.h"
+#include "load_failure_cases.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_back_office.h"
 #include "test_registry.h"
@@ -19,7 +20,7 @@ namespace {
 const QString kProductSearch = QStringLiteral("/api/product/search");
 
 struct LargeCatalogue {
-    SignedInBackOffice office;
+    SignedInBackOffice office{{testing::largeReplyApiClients()}};
     FakeClock clock;
     std::unique_ptr<ProductListScreen> screen;
 
@@ -29,17 +30,13 @@ struct LargeCatalogue {
     // sent, and waits until the answer is shown.
     void openAndWait(Heartbeat& beat)
     {
-        QObject::connect(office.server.get(), &testing::FakeBackOffice::answerSent, &beat,
-                         [&beat](const QString&, const QString& path) {
-                             if (path == kProductSearch)
-                                 beat.mark();
-                         });
+        beat.markOnEachAnswer(*office.server, kProductSearch);
         beat.start();
         screen = std::make_unique<ProductListScreen>(*office.container, nullptr, true, nullptr, clock);
         screen->resize(1024, 768);
         screen->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->controller().isLoading(), 120000);
-        QTRY_VERIFY_WITH_TIMEOUT(list()->model()->rowCount() > 0, 10000);
+        // Not loading is also how the screen starts, before its first load is under way.
+        QTRY_VERIFY_WITH_TIMEOUT(list()->model()->rowCount() > 0 && !screen->controller().isLoading(), 120000);
         // The rows are laid out a batch at a time; give the layout its turns.
         for (int i = 0; i < 20; ++i)
             QTest::qWait(20);

@@ -417,6 +417,8 @@ private slots:
             QTest::mouseClick(f.screen->findChild<QAbstractButton*>(QStringLiteral("catalogueAddButton")), Qt::LeftButton);
         }
         QTRY_COMPARE(nav.calls, calls);
+        if (reloads)
+            QTRY_COMPARE(f.searches().size(), 3);
         f.settle();
         QTest::qWait(50);
         f.settle();

@@ -207,11 +207,7 @@ private slots:
         const int rows = 20000;
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"), brix::testing::Failure::hugeList(rows));
         brix::testing::Heartbeat beat;
-        QObject::connect(office.server.get(), &brix::testing::FakeBackOffice::answerSent, &beat,
-                         [&beat](const QString&, const QString& path) {
-                             if (path == QStringLiteral("/api/invoice/search"))
-                                 beat.mark();
-                         });
+        beat.markOnEachAnswer(*office.server, QStringLiteral("/api/invoice/search"));
         beat.start();
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
         QTRY_VERIFY_WITH_TIMEOUT(!lookupState().isLoading && lookupState().invoices.size() == rows, 120000);

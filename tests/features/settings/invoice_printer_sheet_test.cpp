@@ -1,10 +1,10 @@
 #include "features/settings/presentation/printers/invoice_printer_sheet_controller.h"
 #include "printing/esc_pos_dump.h"
 #include "printing/recording_tcp_printer.h"
+#include "printing/refusing_port.h"
 #include "task_wait.h"
 #include "test_registry.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 using namespace brix;
@@ -44,16 +44,6 @@ struct SheetBench {
         sheet->setIp(ip);
     }
 };
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 }  // namespace
 
@@ -175,6 +165,8 @@ private slots:
         QVERIFY(bench.sheet->isSendingTest());
         testing::wait(bench.sheet->testPrint());
         testing::wait(std::move(first));
+        // The printer files a job when the sender hangs up; a second one would follow soon.
+        QTRY_COMPARE(bench.printer.jobs.size(), 1);
         QTest::qWait(100);
         QCOMPARE(bench.printer.connections, 1);
         QCOMPARE(bench.printer.jobs.size(), 1);
@@ -182,7 +174,8 @@ private slots:
 
     void aFailedTestPrintPointsAtTheLan()
     {
-        SheetBench bench({}, closedPort());
+        testing::RefusingPort refusing;
+        SheetBench bench({}, refusing.port());
         bench.type(QStringLiteral("Quầy"), QStringLiteral("127.0.0.1"));
         testing::wait(bench.sheet->testPrint());
         QCOMPARE(bench.view.snacks.last(), QStringLiteral("Không in được. Kiểm tra IP máy in và mạng LAN."));

@@ -3,12 +3,12 @@
 #include "features/settings/presentation/printers/label_printer_form_widgets.h"
 #include "label_printer_fixture.h"
 #include "printing/recording_tcp_printer.h"
+#include "printing/refusing_port.h"
 #include "test_registry.h"
 #include "typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTcpServer>
 
 using namespace brix;
 using brix::testing::LabelPrinterHost;
@@ -51,15 +51,6 @@ struct LabelFormBench {
         form = std::make_unique<LabelPrinterFormController>(lan, std::make_shared<FakeClock>(), std::move(options), view);
     }
 };
-
-quint16 labelFormClosedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 LabelPrinterFormOptions labelFixedAddressForm()
 {
@@ -167,7 +158,8 @@ private slots:
 
     void aTestNobodyAnswersEndsWithTheFailure()
     {
-        LabelFormBench bench({}, labelFormClosedPort());
+        testing::RefusingPort refusing;
+        LabelFormBench bench({}, refusing.port());
         bench.form->setIp(QStringLiteral("127.0.0.1"));
         testing::wait(bench.form->testPrint());
         QCOMPARE(bench.view.snacks.last(), QStringLiteral("Không in được. Kiểm tra IP máy in và mạng LAN."));

@@ -282,8 +282,8 @@ private slots:
         const QPoint from = grid->slotRect(2).center();
         const QPoint to = grid->slotRect(10).center();
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
-        QTest::qWait(650);
-        QCOMPARE(grid->draggedSlot(), 2);
+        // Held until the hold's timer has fired, however late a busy machine runs it.
+        QTRY_COMPARE(grid->draggedSlot(), 2);
         QMouseEvent move(QEvent::MouseMove, to, grid->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(grid->viewport(), &move);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);

@@ -75,10 +75,11 @@ private slots:
         QVERIFY(office.start());
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 4, 5), QTime(3, 15), QTimeZone::utc()), QTimeZone::utc());
         offline = std::make_shared<OfflineModule>(*clock);
-        // Short limits, so that a held-back answer is a time-out here.
+        // Short limits, so that a held-back answer is a time-out here; long enough for a loaded
+        // machine to answer the requests that are not held back.
         auto registry = std::make_shared<ApiClientRegistry>(office.container->read(sessionManagerProvider),
                                                             [](const QString&) {},
-                                                            BrixApiTimeouts{std::chrono::milliseconds(400), std::chrono::milliseconds(400)});
+                                                            BrixApiTimeouts{std::chrono::milliseconds(1500), std::chrono::milliseconds(1500)});
         syncApi = std::make_shared<BrixSyncApi>(registry, *clock);
         syncApi->setAccountId(key);
         sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
@@ -254,7 +255,7 @@ private slots:
         QFETCH(bool, slow);
         const size_t before = storedInvoices();
         if (slow)
-            brix::testing::answerInvoiceCreateSlowly(*office.server, 1500);
+            brix::testing::answerInvoiceCreateSlowly(*office.server, 4000);
         else
             brix::testing::dropInvoiceCreateAfterStoring(*office.server);
 

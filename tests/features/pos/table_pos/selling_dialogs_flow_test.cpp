@@ -102,9 +102,14 @@ class SellingDialogsFlowTest : public QObject {
         screen->resize(1366, 800);
         screen->show();
         QVERIFY(flowWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
-        auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
-        QVERIFY(flowWaitFor([&] { return view && view->tablesModel()->rowCount() > 0; }));
-        QTest::qWait(20);
+        // The area's page and its tiles come with the areas' answer; the tiles are laid out a
+        // turn of the loop after they are shown.
+        TablePosAreaTablesView* view = nullptr;
+        QVERIFY(flowWaitFor([&] {
+            view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+            return view && view->tablesModel()->rowCount() > 0 && view->gridView()->isVisible()
+                && view->gridView()->visualRect(view->gridView()->model()->index(0, 0)).isValid();
+        }));
         auto* grid = view->gridView();
         const QRect rect = grid->visualRect(grid->model()->index(0, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());

@@ -208,7 +208,8 @@ private slots:
         QCOMPARE(grid->geometryRules().columns, posTableGridColumns(PosDeviceType::desktop, grid->parentWidget()->width()));
         // The four tables of the area stand in one row of the columns the rule gives.
         QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
-        QTest::qWait(20);
+        // The grid lays its tiles out when the loop next turns.
+        screenWaitFor([&] { return grid->visualRect(grid->model()->index(3, 0)).top() == grid->visualRect(grid->model()->index(0, 0)).top(); });
         QCOMPARE(grid->visualRect(grid->model()->index(3, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
         // Without a table the products tab asks for one first.
         QVERIFY(brix::testing::clickTab(mainTabs, 1));
@@ -520,9 +521,10 @@ private slots:
             QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
             QVERIFY(!screen->controller().orderId());
         }
+        // The request has reached the back office, which holds its answer back.
+        QVERIFY(screenWaitFor([&] { return !office.server->requests(QStringLiteral("POST"), path).isEmpty(); }));
         screen.reset();
         QTest::qWait(1200);
-        QVERIFY(!office.server->requests(QStringLiteral("POST"), path).isEmpty());
     }
 
     // An area list that fails to load is an outage, not a store without areas: the screen
@@ -998,7 +1000,9 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         TablePosScreenController& back = screen->controller();
         QVERIFY(screenWaitFor([&] { return back.orderId() == std::optional<QString>(orderId) && back.orderItems().size() == 1; }));
-        QTest::qWait(200);  // the table's open order, loaded from the back office, has been applied
+        // The rest of the table's open order, loaded from the back office, follows the lines.
+        screenWaitFor([&] { return back.activeInvoiceLevelDiscount() == discount && back.surchargeAmount() == 5000.0
+                                   && back.orderNote() == QStringLiteral("Ít đá"); });
         QCOMPARE(back.activeInvoiceLevelDiscount(), discount);
         QCOMPARE(back.surchargeAmount(), 5000.0);
         QCOMPARE(back.orderNote(), QStringLiteral("Ít đá"));

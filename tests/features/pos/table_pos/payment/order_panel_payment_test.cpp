@@ -266,7 +266,7 @@ private slots:
             brix::testing::dropInvoiceCreateAfterStoring(*f.office.server);
             break;
         case PaymentServerBehaviour::answersAfterTimeOut:
-            brix::testing::answerInvoiceCreateSlowly(*f.office.server, 1500);
+            brix::testing::answerInvoiceCreateSlowly(*f.office.server, 4000);
             break;
         case PaymentServerBehaviour::storesThenTrickles:
             f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::trickle(100));

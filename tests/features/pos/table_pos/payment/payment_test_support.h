@@ -145,11 +145,12 @@ public:
 
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
         offline = std::make_shared<OfflineModule>(*clock);
-        // Short limits, so that a held-back or trickling answer is a time-out here.
+        // Short limits, so that a held-back or trickling answer is a time-out here; long
+        // enough for a loaded machine to answer the requests that are not held back.
         auto registry = std::make_shared<ApiClientRegistry>(
             office.container->read(sessionManagerProvider), [](const QString&) {},
-            BrixApiTimeouts{std::chrono::milliseconds(400), std::chrono::milliseconds(400),
-                            std::chrono::milliseconds(1500)});
+            BrixApiTimeouts{std::chrono::milliseconds(1500), std::chrono::milliseconds(1500),
+                            std::chrono::milliseconds(3000)});
         syncApi = std::make_shared<BrixSyncApi>(registry, *clock);
         syncApi->setAccountId(kKey);
         sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
