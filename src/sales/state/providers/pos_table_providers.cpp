@@ -1,5 +1,6 @@
 #include "sales/state/providers/pos_table_providers.h"
 
+#include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"

@@ -8,6 +8,7 @@
 #include "common_widgets/load_failure.h"
 #include "core/utils/number_formatter.h"
 #include "localization/app_localizations.h"
+#include "sales/data/sales_order_bodies.h"
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "sales/domain/repositories/order_repository.h"
