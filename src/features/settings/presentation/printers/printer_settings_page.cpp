@@ -10,7 +10,7 @@
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/widgets/settings_catalog_page_scaffold.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QBoxLayout>

@@ -9,7 +9,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "features/products/presentation/shared/widgets/products_page_shell.h"
 #include "features/toppings_discounts/presentation/toppings_discounts_texts.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

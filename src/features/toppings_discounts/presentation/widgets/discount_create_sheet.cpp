@@ -8,7 +8,7 @@
 #include "features/toppings_discounts/presentation/toppings_discounts_texts.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_form_widgets.h"
 #include "features/toppings_discounts/presentation/widgets/discount_type_switch.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QLabel>

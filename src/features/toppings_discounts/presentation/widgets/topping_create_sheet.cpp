@@ -8,7 +8,7 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_sheet.h"
 #include "features/toppings_discounts/presentation/widgets/topping_applied_product_picker.h"
 #include "features/toppings_discounts/presentation/widgets/topping_form_body.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QLineEdit>
