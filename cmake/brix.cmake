@@ -95,17 +95,20 @@ function(brix_add_test_area name)
     TIMEOUT 1800)
 endfunction()
 
-# brix_add_feature(name SOURCES ... [DEPS ...]): the feature src/features/<name> as its
-# own static library (sources listed, never globbed) and, when tests are built, its own
-# test executable test_feature_<name> running every test class under tests/features/<name>.
-# A feature links the libraries beneath the features (core, sales, printouts); DEPS names
-# the other features it uses (brix_feature_<x>), through the headers those export, and
-# never one that uses it back. See src/CMakeLists.txt for the layers.
+# brix_add_feature(name SOURCES ... [PUBLIC_HEADERS ...] [DEPS ...]): the feature
+# src/features/<name> as its own static library (sources listed, never globbed) and, when
+# tests are built, its own test executable test_feature_<name> running every test class
+# under tests/features/<name>. A feature links the libraries beneath the features (core,
+# sales, printouts); DEPS names the other features it uses (brix_feature_<x>), and never
+# one that uses it back. PUBLIC_HEADERS (some of SOURCES) are the only headers of the
+# feature that files outside it (other features, the app) may include; the rest are its
+# own. See src/CMakeLists.txt for the layers.
 function(brix_add_feature name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_HEADERS;DEPS" ${ARGN})
   set(target brix_feature_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC brix_deps brix_core brix_sales brix_printouts ${ARG_DEPS})
+  _brix_feature_public_headers(${target} "${ARG_SOURCES}" "${ARG_PUBLIC_HEADERS}")
   brix_use_pch(${target})
   set_property(GLOBAL APPEND PROPERTY BRIX_FEATURE_TARGETS ${target})
   set_property(GLOBAL APPEND PROPERTY BRIX_LAYER_TARGETS ${target})
@@ -113,6 +116,22 @@ function(brix_add_feature name)
     brix_add_test_area(test_feature_${name} DIR ${PROJECT_SOURCE_DIR}/tests/features/${name}
                        LIBS ${target} brix_backoffice ENV "TZ=Asia/Ho_Chi_Minh")
   endif()
+endfunction()
+
+# Keeps the feature's public headers, as paths under src/, in its BRIX_PUBLIC_HEADERS for
+# the layering test; a public header that is not one of its sources stops the configuration.
+function(_brix_feature_public_headers target sources headers)
+  set(public)
+  foreach(header IN LISTS headers)
+    if(NOT header IN_LIST sources)
+      message(FATAL_ERROR "${target}: public header ${header} is not among its SOURCES")
+    endif()
+    cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE path)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR}/src)
+    list(APPEND public ${path})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY BRIX_PUBLIC_HEADERS ${public})
 endfunction()
 
 # The libraries of the project that link a brix library: those named in the layers (added
@@ -172,6 +191,22 @@ function(_brix_layer_walk target path)
   set_property(GLOBAL PROPERTY _BRIX_WALK_${target} done)
 endfunction()
 
+# The layering table's rows naming, for each feature, the headers others may include
+# (a feature that lists none keeps all of its headers to itself).
+function(_brix_layer_public_rows out)
+  get_property(features GLOBAL PROPERTY BRIX_FEATURE_TARGETS)
+  set(rows "")
+  foreach(target IN LISTS features)
+    get_target_property(public ${target} BRIX_PUBLIC_HEADERS)
+    if(NOT public)
+      set(public "")
+    endif()
+    list(JOIN public "," public_text)
+    string(APPEND rows "public|${target}|${public_text}\n")
+  endforeach()
+  set(${out} "${rows}" PARENT_SCOPE)
+endfunction()
+
 # The inner layers of a LAYERED library, named <library>/<folder under src>, lowest first.
 function(_brix_inner_layers out target)
   set(names)
@@ -189,11 +224,12 @@ endfunction()
 
 # Checks the libraries for rings and writes, for the layering test, which library (or inner
 # layer of a LAYERED library) owns each source file of src/ and which lie beneath each one.
-# A library beneath another brings all its inner layers along.
+# A library beneath another brings all its inner layers along. Also which headers each
+# feature lets others include.
 function(brix_check_layers)
   get_property(layers GLOBAL PROPERTY BRIX_LAYER_TARGETS)
   set(src ${PROJECT_SOURCE_DIR}/src)
-  set(table "")
+  _brix_layer_public_rows(table)
   foreach(target IN LISTS layers)
     _brix_layer_walk(${target} ${target})
     get_property(deps GLOBAL PROPERTY _BRIX_BENEATH_${target})

@@ -1,8 +1,9 @@
 # The layering test: every #include "..." of src/ that names a file of another library must
 # name one linked beneath the including file's own library (the table brix_check_layers
-# writes at configure time from the libraries' links); inside a LAYERED library each folder
-# counts as a library of its own. Prints each stray include with its file and fails when
-# there is one.
+# writes at configure time from the libraries' links; inside a LAYERED library each folder
+# counts as a library of its own) and, when that library is a feature, one of the headers
+# the feature lists as public. Prints each stray include with its file and fails when there
+# is one.
 #   cmake -DSOURCE_DIR=<repo>/src -DTABLE=<build>/brix_layers.txt -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -22,11 +23,26 @@ foreach(row IN LISTS rows)
   endif()
   if(kind STREQUAL "owner")
     set("owner_${key}" ${value})
+  elseif(kind STREQUAL "public")
+    string(REPLACE "," ";" value "${value}")
+    set("public_${key}" "${value}")
+    set("sealed_${key}" TRUE)
   else()
     string(REPLACE "," ";" value "${value}")
     set("beneath_${key}" "${value}")
   endif()
 endforeach()
+
+# Sets fault to the complaint about an include of another library's file that library keeps
+# to itself (a feature's header it does not list as public), else to "".
+function(feature_internal_fault fault file included theirs)
+  set(text "")
+  if(sealed_${theirs} AND NOT included IN_LIST "public_${theirs}")
+    string(CONCAT text "${file}: #include \"${included}\" is internal to ${theirs}, which "
+                       "lets others include only the headers it lists as PUBLIC_HEADERS")
+  endif()
+  set(${fault} "${text}" PARENT_SCOPE)
+endfunction()
 
 set(faults 0)
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
@@ -49,6 +65,12 @@ foreach(file IN LISTS files)
       message("${file}: #include \"${included}\" is in ${theirs}, which ${own} does not "
               "list beneath it")
       math(EXPR faults "${faults} + 1")
+      continue()
+    endif()
+    feature_internal_fault(fault ${file} ${included} ${theirs})
+    if(NOT fault STREQUAL "")
+      message("${fault}")
+      math(EXPR faults "${faults} + 1")
     endif()
   endforeach()
 endforeach()
@@ -57,4 +79,5 @@ list(LENGTH files count)
 if(faults GREATER 0)
   message(FATAL_ERROR "${faults} include(s) cross the layers (${count} files read)")
 endif()
-message(STATUS "layering: ${count} files read, every include points beneath its library")
+message(STATUS "layering: ${count} files read, every include points beneath its library "
+               "and into another feature only at its public headers")

@@ -6,7 +6,7 @@
 #include "core/sync/sync_providers.h"
 #include "features/authentication/domain/services/auth_service.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
-#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "sales/store/initialization_remote_data_source.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "platform/routing/router.h"
 #include "sign_in_back_office.h"

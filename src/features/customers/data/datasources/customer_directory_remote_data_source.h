@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
+#include "sales/data/models/customer_directory_row.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>

@@ -5,7 +5,7 @@
 #include "core/model/location.h"
 #include "core/offline/offline_providers.h"
 #include "core/sync/sync_providers.h"
-#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "sales/store/initialization_remote_data_source.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "core/account/active_account_key.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "sales/store/initialization_remote_data_source.h"
 
 namespace brix {
 

@@ -8,7 +8,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "sales/store/initialization_remote_data_source.h"
 #include "features/pos/presentation/table_pos/actions/customer_selector.h"
 #include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"

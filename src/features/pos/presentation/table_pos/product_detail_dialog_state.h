@@ -5,6 +5,7 @@
 // to this object and forwards the cashier's actions.
 
 #include "sales/state/models/pos_product.h"
+#include "sales/state/models/pos_quantity_field.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QCoroTask>
@@ -20,12 +21,6 @@ namespace brix {
 class TablePosDiscountSource;
 
 inline const QString kPosCustomPriceUnitId = QStringLiteral("__custom_price__");
-
-// The quantity as the fields show it: two decimals, trailing zeros and point dropped, ","
-// as separator (1.5 gives "1,5", 3 gives "3").
-QString formatTablePosQuantityField(double quantity);
-// A quantity typed in such a field ("1,5" or "1.5"); std::nullopt when it is no number.
-std::optional<double> parseTablePosQuantityField(const QString& text);
 
 // The unit a dialog starts on: for a new product the default unit (an empty unit without
 // units); for a line its unit by id, else by name, else by price (each only while the price

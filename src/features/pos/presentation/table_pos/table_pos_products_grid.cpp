@@ -13,7 +13,7 @@
 #include "features/pos/presentation/table_pos/collapsible_search_field.h"
 #include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
-#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
+#include "common_widgets/table_pos_tile_pictures.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/async/detach.h"
 

@@ -6,7 +6,7 @@
 #include "core/utils/number_formatter.h"
 #include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/table_pos_product_search.h"
-#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
+#include "common_widgets/table_pos_tile_pictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "common_widgets/catalogue/device_class.h"
 #include "core/utils/number_formatter.h"
 #include "printouts/invoice_print/printable_invoice_composer.h"
-#include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 #include "sales/history/data/models/invoice_dto.h"
+#include "sales/state/models/pos_quantity_field.h"
 
 #include <QRegularExpression>
 

@@ -8,7 +8,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "core/utils/number_formatter.h"
-#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
+#include "common_widgets/table_pos_tile_pictures.h"
 #include "features/settings/presentation/printers/label_printer_texts.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "features/settings/presentation/shared/settings_colors.h"

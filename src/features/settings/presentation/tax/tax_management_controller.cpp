@@ -4,7 +4,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "sales/store/initialization_remote_data_source.h"
 #include "features/settings/presentation/tax/tax_texts.h"
 #include "localization/app_localizations.h"
 

@@ -1,6 +1,5 @@
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 
-#include "core/utils/bounded_text.h"
 #include "core/utils/number_formatter.h"
 #include "core/utils/typed_number.h"
 
@@ -178,47 +177,6 @@ std::optional<double> tablePosFreeEntryAmount(const QString& text)
     if (!typed)
         return std::nullopt;
     return *typed.value;
-}
-
-QString CustomerDirectoryRow::displayName() const
-{
-    return fullName.isEmpty() ? QStringLiteral("Khách lẻ") : fullName;
-}
-
-QString CustomerDirectoryRow::contactSubtitle() const
-{
-    const QString shownPhone = phone.trimmed();
-    const QString shownEmail = email.trimmed();
-    if (shownPhone.isEmpty())
-        return shownEmail;
-    if (shownEmail.isEmpty())
-        return shownPhone;
-    return shownPhone + QStringLiteral(" * ") + shownEmail;
-}
-
-CustomerDirectoryRow CustomerDirectoryRow::fromJson(const Json& json)
-{
-    // Every text is one a row or a label shows: cut to what they can show.
-    const auto text = [](const Json& value) {
-        if (value.is_null())
-            return QString();
-        return boundedText(value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                             : QString::fromStdString(value.dump()));
-    };
-    const auto pick = [&](const char* key) { return json.is_object() && json.contains(key) ? text(json[key]) : QString(); };
-    CustomerDirectoryRow row;
-    row.customerId = pick("customer_id");
-    row.fullName = pick("customer_full_name");
-    row.customerCode = pick("customer_code");
-    for (const char* key : {"contact_phone", "phone", "mobile"}) {
-        if (json.is_object() && json.contains(key) && !json[key].is_null()) {
-            row.phone = text(json[key]);
-            break;
-        }
-    }
-    row.email = pick("email");
-    row.categoryName = pick("category_name");
-    return row;
 }
 
 PosCustomer posCustomerFromDirectoryRow(const CustomerDirectoryRow& row)

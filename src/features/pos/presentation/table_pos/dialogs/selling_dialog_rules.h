@@ -4,6 +4,7 @@
 // invoice discount choices, the tax percent, the order note's quick notes and limit, the
 // free-entry keypad, the customer picker's rows and the phone order menus.
 
+#include "sales/data/models/customer_directory_row.h"
 #include "sales/state/models/pos_order_item.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 #include "localization/app_localizations.h"
@@ -98,26 +99,6 @@ QString tablePosFilterTypedAmount(const QString& text);
 std::optional<double> tablePosFreeEntryAmount(const QString& text);
 
 // ---- customer picker
-
-// One customer of the store's directory as the picker lists it.
-struct CustomerDirectoryRow {
-    QString customerId;
-    QString fullName;
-    QString customerCode;
-    QString phone;
-    QString email;
-    QString categoryName;
-
-    bool operator==(const CustomerDirectoryRow&) const = default;
-    // The full name, or "Khách lẻ" when it is empty.
-    QString displayName() const;
-    // Phone and e-mail (trimmed) joined by " * ", whichever is not empty.
-    QString contactSubtitle() const;
-
-    // A server customer record: absent or null members read as "", others in text form;
-    // the phone is the first non-null of "contact_phone", "phone" and "mobile".
-    static CustomerDirectoryRow fromJson(const Json& json);
-};
 
 // The order's customer from a tapped row: the name as it is (an empty name stays empty).
 PosCustomer posCustomerFromDirectoryRow(const CustomerDirectoryRow& row);

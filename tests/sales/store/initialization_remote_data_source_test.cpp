@@ -1,5 +1,5 @@
 #include "core/exceptions/app_exception.h"
-#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "sales/store/initialization_remote_data_source.h"
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"

@@ -1,4 +1,4 @@
-#include "features/pos/presentation/table_pos/table_pos_tile_pictures.h"
+#include "common_widgets/table_pos_tile_pictures.h"
 #include "test_registry.h"
 
 #include <QCoroTimer>

@@ -1,4 +1,4 @@
-#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "sales/store/initialization_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
