@@ -1,3 +1,4 @@
+#include "features/customers/data/datasources/customer_directory_remote_data_source.h"
 #include "features/customers/presentation/providers/customer_history_providers.h"
 #include "features/customers/presentation/screens/customer_detail_format.h"
 #include "json_text.h"

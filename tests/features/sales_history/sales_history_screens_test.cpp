@@ -331,15 +331,14 @@ private slots:
             all.push_back(std::move(invoice));
         }
         office.server->store().setCollection("invoices", std::move(all));
-        // The second page waits, long enough for a loaded machine to show the progress.
-        bool firstPage = true;
+        // The second page waits, long enough for a loaded machine to show the progress. A
+        // failure scripted while a request is announced applies to that very request.
+        int pagesAsked = 0;
         connect(office.server.get(), &brix::testing::FakeBackOffice::requestReceived, this,
                 [&](const brix::testing::RecordedRequest& request) {
-            if (request.path == QStringLiteral("/api/invoice/search") && firstPage) {
-                firstPage = false;
+            if (request.path == QStringLiteral("/api/invoice/search") && ++pagesAsked == 2)
                 office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
                                     brix::testing::Failure::delay(8000));
-            }
         });
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
         QTRY_VERIFY_WITH_TIMEOUT(w.visible<QLabel>(QStringLiteral("salesHistorySubtitle"))

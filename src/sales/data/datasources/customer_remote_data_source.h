@@ -15,8 +15,8 @@ namespace brix {
 class ApiClientRegistry;
 
 // The client of the back office's customer endpoints for one account and store: the
-// checkout's search and default customer, and the customer screens' saves (which build
-// their own bodies). No request carries the numeric account id.
+// checkout's search and default customer, and the customer screens' saves (their bodies
+// come from the customers' request bodies). No request carries the numeric account id.
 class CustomerRemoteDataSource {
 public:
     explicit CustomerRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);

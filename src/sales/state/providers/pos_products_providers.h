@@ -3,6 +3,7 @@
 // The products of the selling scope: the whole menu (first 500 by name), the paged and
 // searchable grid list, and the look-ups behind Enter in the product search field.
 
+#include "sales/data/datasources/pos_product_remote_data_source.h"
 #include "sales/state/models/pos_product.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "platform/json/json.h"
@@ -21,7 +22,7 @@ namespace brix {
 class BrixApi;
 
 struct PosProductsPagingState {
-    static constexpr int kPageSize = 30;
+    static constexpr int kPageSize = kPosProductsPageSize;
 
     QList<PosProduct> products;
     QString query;  // trimmed search text of the loaded list
@@ -33,14 +34,6 @@ struct PosProductsPagingState {
     std::optional<QString> error;
 
     bool operator==(const PosProductsPagingState&) const = default;
-};
-
-// One page of the search-for-pos request.
-struct PosProductPage {
-    QList<PosProduct> products;
-    int page = 1;
-    int pageSize = PosProductsPagingState::kPageSize;
-    std::optional<int> total;  // the reply's count
 };
 
 // The grid's product list. A first-page load bumps the generation; an answer of an older
@@ -95,24 +88,6 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderC
 
 // --- Building blocks, exposed for the screens and tests ------------------------------
 
-// POST "/api/product/search-for-pos": one page of active products sorted by name. Failures
-// are not caught.
-QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client, QString accountIdText,
-                                                 QString locationIdText, QString env, int page, int pageSize,
-                                                 QString searchText = {});
-// The rows and count of a search-for-pos reply ("data", or "data"."data").
-struct PosSearchReply {
-    QList<Json> rows;
-    std::optional<int> count;
-};
-PosSearchReply parsePosSearchForPosBody(const Json& body);
-// "count" as an integer: numbers truncated, texts parsed; none otherwise.
-std::optional<int> parsePosResponseCount(const Json& object);
-// Products of a reply, in its order, without empty ids.
-QList<PosProduct> parsePosProductListResponse(const Json& body, const QString& env);
-// A product row with its image address re-based on the environment's back office.
-PosProduct posProductFromApiRow(const QString& env, const Json& row);
-std::optional<QString> normalizePosProductImageUrl(const QString& env, const Json& row);
 // Whether the product's code or one of its barcodes is the code (trimmed, any case).
 bool posProductMatchesScanCode(const PosProduct& product, const QString& code);
 // The short text of the failure's kind; its internals go to the log.

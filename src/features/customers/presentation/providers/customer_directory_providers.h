@@ -1,19 +1,20 @@
 #pragma once
 
-#include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
+#include "features/customers/data/datasources/customer_directory_remote_data_source.h"
 #include "platform/state/state.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace brix {
 
-// The store's first 100 active customers by name matching a (trimmed) search text; one
-// entry per text while a view watches it. No session or store, and any transport failure
-// or unreadable answer, give the empty list.
-extern const FutureProviderFamily<QList<CustomerDirectoryRow>, QString> customerDirectorySearchProvider;
+extern const Provider<std::shared_ptr<CustomerDirectoryRemoteDataSource>> customerDirectoryRemoteDataSourceProvider;
 
-// The rows of a directory answer: object elements of "data" with a customer id.
-QList<CustomerDirectoryRow> customerDirectoryRowsFrom(const Json& body);
+// The store's first 100 active customers by name matching a (trimmed) search text; one
+// entry per text while a view watches it. No session or store give the empty list; a
+// transport failure or unreadable answer is the entry's failure.
+extern const FutureProviderFamily<QList<CustomerDirectoryRow>, QString> customerDirectorySearchProvider;
 
 }  // namespace brix

@@ -2,11 +2,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
-#include "core/exceptions/app_exception.h"
-#include "core/network/api_client_registry.h"
-#include "core/network/path_segment.h"
-#include "core/network/remote_error_mapper.h"
-#include "platform/network/http_error.h"
+#include "features/customers/presentation/providers/customer_directory_providers.h"
 
 #include <QRegularExpression>
 
@@ -14,72 +10,22 @@ namespace brix {
 
 namespace {
 
-// How a history request answers a failure: the pages hold it (an outage is no empty
-// history); the figures beside them read it as nothing.
-enum class HistoryFailure { nothing, held };
-
 // The reply body of one history POST; nothing when no request could be sent, or (reading
 // failures as nothing) when the transport failed or the answer was a refusal.
 QCoro::Task<std::optional<Json>> postCustomerHistory(Ref& ref, QString customerId, QString suffix, int page,
-                                                     int pageSize, HistoryFailure onFailure = HistoryFailure::nothing)
+                                                     int pageSize,
+                                                     CustomerHistoryFailure onFailure = CustomerHistoryFailure::nothing)
 {
     const auto session = ref.read(sessionManagerProvider)->currentSession();
     if (!session || session->config.id.isEmpty())
         co_return std::nullopt;
     const AccountConfig& config = session->config;
     const Json accountId = config.accountId ? Json(*config.accountId) : Json(config.id.toStdString());
-    const auto client = ref.read(apiClientRegistryProvider)->clientFor(config.id);
-    try {
-        auto request = client->post(QStringLiteral("/api/customer/") + encodePathSegment(customerId) + suffix,
-                                    customerHistoryRequestBody(accountId, config.locationId, page, pageSize),
-                                    customerHistoryQueryParameters(config.locationId));
-        const HttpResponse reply = co_await request;
-        if (onFailure == HistoryFailure::held) {
-            if (!reply.data.is_object())
-                throw ServerException(QStringLiteral("Invalid response format"));
-            ensureReplySucceeded(reply);
-        }
-        if (!reply.data.is_object())
-            co_return std::nullopt;
-        const Json& success = record_json::member(reply.data, "success");
-        if (success.is_boolean() && !success.get<bool>())
-            co_return std::nullopt;
-        co_return reply.data;
-    } catch (const HttpError&) {
-        if (onFailure == HistoryFailure::nothing)
-            co_return std::nullopt;
-        RemoteErrorOptions options;
-        options.operation = QStringLiteral("Failed to load the customer history: ");
-        throwRemoteError(std::current_exception(), options);
-    }
-}
-
-qint64 customerHistoryTotal(const Json& body)
-{
-    const Json& count = record_json::member(body, "count");
-    if (count.is_number_integer())
-        return count.get<qint64>();
-    if (count.is_string()) {
-        bool ok = false;
-        const qint64 parsed = QString::fromStdString(count.get<std::string>()).toLongLong(&ok);
-        return ok ? parsed : 0;
-    }
-    return 0;
-}
-
-// The rows of "data"; an element that is not an object is a fault of the answer.
-QList<Json> customerHistoryRows(const Json& body)
-{
-    QList<Json> rows;
-    const Json& data = record_json::member(body, "data");
-    if (!data.is_array())
-        return rows;
-    for (const Json& row : data) {
-        if (!row.is_object())
-            throw std::invalid_argument("a customer history row is not an object");
-        rows.append(row);
-    }
-    return rows;
+    auto posting = ref.read(customerDirectoryRemoteDataSourceProvider)
+                       ->history(config.id, accountId, config.locationId, std::move(customerId), std::move(suffix), page,
+                                 pageSize, onFailure);
+    std::optional<Json> body = co_await posting;
+    co_return body;
 }
 
 QCoro::Task<CustomerPagedResult> loadCustomerPage(Ref& ref, CustomerPagedQuery query, QString suffix)
@@ -87,7 +33,7 @@ QCoro::Task<CustomerPagedResult> loadCustomerPage(Ref& ref, CustomerPagedQuery q
     if (query.customerId.isEmpty())
         co_return CustomerPagedResult::empty(1);
     auto posting = postCustomerHistory(ref, query.customerId, suffix, query.page, kCustomerHistoryPageSize,
-                                       HistoryFailure::held);
+                                       CustomerHistoryFailure::held);
     const std::optional<Json> body = co_await posting;
     if (!body)
         co_return CustomerPagedResult::empty(query.page);
@@ -100,7 +46,7 @@ QCoro::Task<qint64> loadCustomerInvoiceCount(Ref& ref, QString customerId)
     if (customerId.isEmpty())
         co_return 0;
     // A count that could not be read is a failure, never zero purchases.
-    auto posting = postCustomerHistory(ref, customerId, QStringLiteral("/invoices"), 1, 1, HistoryFailure::held);
+    auto posting = postCustomerHistory(ref, customerId, QStringLiteral("/invoices"), 1, 1, CustomerHistoryFailure::held);
     const std::optional<Json> body = co_await posting;
     co_return body ? customerHistoryTotal(*body) : 0;
 }
@@ -121,25 +67,9 @@ QCoro::Task<std::optional<Json>> loadCustomerDetailRaw(Ref& ref, QString custome
     const auto session = ref.read(sessionManagerProvider)->currentSession();
     if (!session || session->config.id.isEmpty())
         co_return std::nullopt;
-    const auto client = ref.read(apiClientRegistryProvider)->clientFor(session->config.id);
-    try {
-        auto request = client->get(QStringLiteral("/api/customer/") + encodePathSegment(customerId));
-        const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw ServerException(QStringLiteral("Invalid response format"));
-        ensureReplySucceeded(reply);
-        const Json& data = record_json::member(reply.data, "data");
-        if (!data.is_object())
-            co_return std::nullopt;
-        co_return data;
-    } catch (const HttpError& error) {
-        // A customer the back office does not know is gone, not an outage.
-        if (error.statusCode() == 404)
-            co_return std::nullopt;
-        RemoteErrorOptions options;
-        options.operation = QStringLiteral("Failed to load the customer: ");
-        throwRemoteError(std::current_exception(), options);
-    }
+    auto loading = ref.read(customerDirectoryRemoteDataSourceProvider)->detail(session->config.id, std::move(customerId));
+    std::optional<Json> record = co_await loading;
+    co_return record;
 }
 
 }  // namespace
@@ -166,21 +96,6 @@ const FutureProviderFamily<CustomerPagedResult, CustomerPagedQuery> customerProd
 const FutureProviderFamily<QList<Json>, QString> customerProductsStatsProvider{
     QStringLiteral("customerProductsStatsProvider"),
     [](Ref& ref, const QString& id) { return loadCustomerProductStats(ref, id); }};
-
-Json customerHistoryRequestBody(const Json& accountId, std::optional<qint64> locationId, int pageNumber, int pageSize)
-{
-    Json body = Json::object();
-    body["params"] = Json{{"paging", Json{{"pageNumber", pageNumber}, {"pageSize", pageSize}}}};
-    body["accountId"] = accountId;
-    if (locationId)
-        body["locationId"] = *locationId;
-    return body;
-}
-
-Json customerHistoryQueryParameters(std::optional<qint64> locationId)
-{
-    return locationId ? Json{{"locationId", *locationId}} : Json::object();
-}
 
 bool customerBelongsToLocation(const Json& customer, std::optional<qint64> locationId)
 {

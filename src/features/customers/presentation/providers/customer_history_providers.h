@@ -48,11 +48,6 @@ extern const FutureProviderFamily<CustomerPagedResult, CustomerPagedQuery> custo
 // Up to 500 product rows for the statistics; kept until invalidated.
 extern const FutureProviderFamily<QList<Json>, QString> customerProductsStatsProvider;
 
-// {"params": {"paging": {...}}, "accountId", "locationId" when a store is given}.
-Json customerHistoryRequestBody(const Json& accountId, std::optional<qint64> locationId, int pageNumber,
-                                int pageSize);
-// {"locationId": id} with a store, else an empty object (no query string).
-Json customerHistoryQueryParameters(std::optional<qint64> locationId);
 // Whether the record's "location_id" (trimmed text) is the store's id in decimal.
 bool customerBelongsToLocation(const Json& customer, std::optional<qint64> locationId);
 

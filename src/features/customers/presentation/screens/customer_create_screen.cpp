@@ -33,44 +33,6 @@ namespace brix {
 
 namespace texts = customers_texts;
 
-namespace {
-
-Json customerCreateNullable(const QString& text)
-{
-    return text.isEmpty() ? Json(nullptr) : Json(text.toStdString());
-}
-
-}  // namespace
-
-Json customerCreateBody(const CustomerCreateInput& input, const AccountConfig& config)
-{
-    const qint64 locationId = config.locationId.value_or(0);
-    Json body = Json::object();
-    body["channel_type"] = "1";
-    body["locationId"] = locationId;
-    body["location_id"] = locationId;
-    body["account_id"] = (config.accountId ? QString::number(*config.accountId) : config.id).toStdString();
-    body["customer_type"] = QString::number(input.customerType).toStdString();
-    body["customer_full_name"] = input.name.toStdString();
-    body["contact_phone"] = input.phone.toStdString();
-    body["phone"] = input.phone.toStdString();
-    body["customer_code"] = input.code.toStdString();
-    body["mobile"] = customerCreateNullable(input.mobile);
-    body["email"] = customerCreateNullable(input.email);
-    body["customer_category_id"] = input.groupId.toStdString();
-    body["address"] = input.address.trimmed().toStdString();
-    body["description"] = input.notes.trimmed().toStdString();
-    body["state_id"] = nullptr;
-    body["district_id"] = nullptr;
-    body["birthday"] = nullptr;
-    body["disp_status"] = "1";
-    body["is_default"] = "0";
-    body["is_lead"] = "0";
-    body["loan_limit"] = 0;
-    body["is_close_partner"] = "0";
-    return body;
-}
-
 CustomerCreateScreen::CustomerCreateScreen(QWidget* window, ProviderContainer& container,
                                            std::function<void()> onCreated)
     : CustomerFormPage(window),

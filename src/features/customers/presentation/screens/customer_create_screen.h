@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/customers/presentation/shared/widgets/customer_form_page.h"
+#include "features/customers/data/customer_request_bodies.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -21,22 +22,6 @@ class LoadFailureView;
 
 struct AccountConfig;
 struct CustomerCategoryListResult;
-
-// What the creation form holds, trimmed where the body wants it.
-struct CustomerCreateInput {
-    QString name;
-    QString phone;
-    QString code;
-    QString mobile;
-    QString email;
-    QString address;
-    QString notes;
-    int customerType = 1;  // 1 private person, 2 business
-    QString groupId;
-};
-
-// The POST body of a new customer of the config's store.
-Json customerCreateBody(const CustomerCreateInput& input, const AccountConfig& config);
 
 // The creation form of a customer of the chosen store, as a page over the window. A save
 // runs `onCreated` and closes the page with true.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/customers/data/customer_request_bodies.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -24,19 +25,6 @@ class ProgressRing;
 class Router;
 struct AccountConfig;
 
-// What the edit form holds, trimmed.
-struct CustomerEditInput {
-    QString name;
-    QString code;
-    QString phone;
-    QString mobile;
-    QString email;
-    QString address;
-    QString notes;
-};
-
-// The PUT body: the form's fields and the stored ones it does not show, from `raw`.
-Json customerEditPutBody(const Json& raw, const CustomerEditInput& input, const AccountConfig& config);
 // The offline copy of the customer takes the body's contact fields (and its name when it
 // had one) and is indexed again; nothing happens without an open database or a copy, and
 // a failure is ignored (the server already holds the change).

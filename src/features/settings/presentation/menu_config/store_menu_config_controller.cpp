@@ -5,17 +5,15 @@
 #include "core/account/session_providers.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
-#include "core/network/brix_api.h"
+#include "features/settings/data/store_menu_remote_data_source.h"
 #include "core/offline/text_folding.h"
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
-#include "features/settings/presentation/tables/area_table_requests.h"
 #include "localization/app_localizations.h"
 #include "platform/network/http_error.h"
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -28,39 +26,6 @@ constexpr TextPair kError{"Lỗi", "Error"};
 constexpr int kMinimumSlots = 25;
 // The picker offers the whole menu the selling screens know: the first 500 products by name.
 constexpr int kPickerProductsPageSize = 500;
-
-QString menuPath(const QString& id)
-{
-    return QStringLiteral("/api/favourite/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
-Json withScope(Json body, const PosScopeSession& session)
-{
-    body["accountId"] = session.accountIdJson();
-    body["locationId"] = session.locationId;
-    return body;
-}
-
-Json scopeQuery(const PosScopeSession& session)
-{
-    return withScope(Json::object(), session);
-}
-
-// A 2xx reply whose body says "success": false is a refusal, as the areas and tables pages
-// read it: it fails as a bad reply carrying the body, so its "message" is what is shown.
-void requireAccepted(const HttpResponse& reply)
-{
-    if (const std::optional<QString> refusal = areaTableRefusalText(reply.data))
-        throw HttpError(HttpErrorKind::BadResponse, reply.requestOptions, *refusal, reply);
-}
-
-Json jsonArray(const QList<Json>& records)
-{
-    Json list = Json::array();
-    for (const Json& record : records)
-        list.push_back(record);
-    return list;
-}
 
 // The items with the item at `from` moved to `to` and one at `to` (a swap) moved to `from`.
 QList<Json> itemsWithMovedSlot(const QList<Json>& items, int from, int to)
@@ -209,30 +174,9 @@ void StoreMenuConfigController::invalidatePosMenuProviders()
     m_container.invalidate(posFavouriteItemsProvider);
 }
 
-QCoro::Task<QList<Json>> StoreMenuConfigController::fetchList(PosScopeSession session, QString path)
+std::shared_ptr<StoreMenuRemoteDataSource> StoreMenuConfigController::source() const
 {
-    const std::shared_ptr<BrixApi> client = m_container.read(apiClientRegistryProvider)->clientFor(session.accountKey);
-    auto sending = client->get(path, scopeQuery(session));
-    const HttpResponse reply = co_await sending;
-    requireAccepted(reply);
-    QList<Json> records;
-    const Json& data = record_json::member(reply.data, "data");
-    if (data.is_array()) {
-        for (const Json& record : data) {
-            if (record.is_object())
-                records.append(record);
-        }
-    }
-    co_return records;
-}
-
-QCoro::Task<> StoreMenuConfigController::sendUpdate(PosScopeSession session, Json menu)
-{
-    const std::shared_ptr<BrixApi> client = m_container.read(apiClientRegistryProvider)->clientFor(session.accountKey);
-    const QString path = menuPath(storeMenuId(menu));
-    auto sending = client->put(path, HttpBody(withScope(std::move(menu), session)));
-    const HttpResponse reply = co_await sending;
-    requireAccepted(reply);
+    return m_container.read(storeMenuRemoteDataSourceProvider);
 }
 
 QCoro::Task<> StoreMenuConfigController::loadMenus()
@@ -248,7 +192,7 @@ QCoro::Task<> StoreMenuConfigController::loadMenus()
     m_menusError.reset();
     emit changed();
     try {
-        auto fetching = fetchList(*scope, QStringLiteral("/api/favourite"));
+        auto fetching = source()->fetchMenus(*scope);
         QList<Json> menus = co_await fetching;
         if (!self)
             co_return;
@@ -300,7 +244,7 @@ QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
         m_itemsError.reset();
     emit changed();
     try {
-        auto fetching = fetchList(*scope, menuPath(menuId) + QStringLiteral("/items"));
+        auto fetching = source()->fetchItems(*scope, menuId);
         QList<Json> items = co_await fetching;
         if (!self)
             co_return;
@@ -358,15 +302,8 @@ QCoro::Task<> StoreMenuConfigController::createMenu()
     setSaving(true);
     std::exception_ptr unexpected;
     try {
-        Json body = Json::object();
-        body["favourite_name"] = name->toStdString();
-        body["description"] = "";
-        body["items"] = Json::array();
-        const std::shared_ptr<BrixApi> client =
-            m_container.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
-        auto sending = client->post(QStringLiteral("/api/favourite"), HttpBody(withScope(std::move(body), *scope)));
-        const HttpResponse reply = co_await sending;
-        requireAccepted(reply);
+        auto sending = source()->createMenu(*scope, *name);
+        co_await sending;
         if (self) {
             auto reloading = loadMenus();
             co_await reloading;
@@ -405,26 +342,22 @@ QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
     const QString id = storeMenuId(menu);
     std::exception_ptr unexpected;
     try {
-        const std::shared_ptr<BrixApi> client =
-            m_container.read(apiClientRegistryProvider)->clientFor(scope->accountKey);
         if (edit->remove) {
-            auto sending = client->deleteResource(menuPath(id), scopeQuery(*scope));
-            const HttpResponse reply = co_await sending;
-            requireAccepted(reply);
+            auto sending = source()->deleteMenu(*scope, id);
+            co_await sending;
         } else {
             // The update sets the menu's items too: it carries the menu's own list.
             QList<Json> items;
             if (m_selectedMenuId == id && m_itemsAreSelectedMenus) {
                 items = m_items;
             } else {
-                auto fetching = fetchList(*scope, menuPath(id) + QStringLiteral("/items"));
+                auto fetching = source()->fetchItems(*scope, id);
                 items = co_await fetching;
                 if (!self)
                     co_return;
             }
             menu["favourite_name"] = edit->name.toStdString();
-            menu["items"] = jsonArray(items);
-            auto sending = sendUpdate(*scope, std::move(menu));
+            auto sending = source()->updateMenuItems(*scope, id, std::move(menu), std::move(items));
             co_await sending;
         }
         if (self) {
@@ -469,7 +402,7 @@ QCoro::Task<> StoreMenuConfigController::persistMenuPositions(QList<Json> next, 
     for (int i = 0; i < next.size(); ++i) {
         Json menu = next.at(i);
         menu["position"] = i;
-        sending.push_back(sendUpdate(*scope, std::move(menu)));
+        sending.push_back(source()->updateMenu(*scope, storeMenuId(menu), menu));
     }
     std::exception_ptr transport;
     std::exception_ptr unexpected;
@@ -579,9 +512,8 @@ QCoro::Task<> StoreMenuConfigController::persistMenuItems(QList<Json> next, QLis
     if (!scope || !menu || !m_itemsAreSelectedMenus)
         co_return;  // shown, not saved
     QPointer<StoreMenuConfigController> self(this);
-    (*menu)["items"] = jsonArray(next);
     try {
-        auto sending = sendUpdate(*scope, std::move(*menu));
+        auto sending = source()->updateMenuItems(*scope, storeMenuId(*menu), std::move(*menu), next);
         co_await sending;
         if (self)
             invalidatePosMenuProviders();

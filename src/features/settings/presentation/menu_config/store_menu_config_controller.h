@@ -15,9 +15,13 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include <optional>
 
 namespace brix {
+
+class StoreMenuRemoteDataSource;
 
 // A menu's copy at its new place, each with "position" its new index; the list unchanged
 // when an index lies outside it or both are equal.
@@ -97,8 +101,7 @@ signals:
 
 private:
     std::optional<PosScopeSession> session() const;
-    QCoro::Task<QList<Json>> fetchList(PosScopeSession session, QString path);
-    QCoro::Task<> sendUpdate(PosScopeSession session, Json menu);
+    std::shared_ptr<StoreMenuRemoteDataSource> source() const;
     QCoro::Task<> persistMenuPositions(QList<Json> next, QList<Json> previous);
     QCoro::Task<> persistMenuItems(QList<Json> next, QList<Json> previous);
     void setSaving(bool on);
