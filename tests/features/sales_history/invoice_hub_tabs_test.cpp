@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QListView>
+#include <QSet>
 #include <QTest>
 
 using namespace brix;
@@ -119,6 +120,33 @@ private slots:
             const qint64 value = label.toLongLong(&whole);
             QVERIFY2(whole && value >= 0, qPrintable(label));
         }
+    }
+
+    // A day without sales has a scale of 0 to 1: every tick of the amount axis reads apart.
+    void reportAxisOfADayWithoutSalesReadsApart()
+    {
+        const AppLocalizationsVi vi;
+        InvoiceReportTab tab;
+        tab.resize(1000, 900);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        tab.setData(false, std::nullopt, computeInvoiceReportFigures({}), QDate(2026, 12, 14), vi,
+                    SalesHistoryDeviceType::desktop);
+        auto* view = tab.findChild<QGraphicsView*>(QStringLiteral("invoiceReportChart"));
+        QVERIFY(view);
+        const auto amountLabels = [view] {
+            QStringList labels;
+            for (QGraphicsItem* item : view->scene()->items()) {
+                auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                // The hours (0 to 24 every three) read as whole numbers; the amounts are the rest.
+                if (text && text->isVisible() && text->toPlainText().contains(QLatin1Char('.')))
+                    labels << text->toPlainText();
+            }
+            return labels;
+        };
+        QTRY_COMPARE(amountLabels().size(), 6);
+        const QStringList labels = amountLabels();
+        QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), 6);
     }
 };
 

@@ -147,4 +147,56 @@ QString staffFailureText(const std::exception_ptr& error)
     return describeActionFailure(error, QStringLiteral("StaffUsers"));
 }
 
+Json staffRoleIdsJson(const std::set<qint64>& roles)
+{
+    Json ids = Json::array();
+    for (const qint64 id : roles)
+        ids.push_back(id);
+    return ids;
+}
+
+Json buildStaffCreateBody(const AccountConfig& config, const StaffNewInput& input, const std::set<qint64>& roles)
+{
+    const qint64 accountId = config.accountId.value_or(0);
+    QString accountNo = config.accountNo.value_or(QString()).trimmed();
+    if (accountNo.isEmpty())
+        accountNo = QString::number(accountId);
+    const std::string phone = input.phone.trimmed().toStdString();
+    Json body = Json::object();
+    body["locationId"] = config.locationId.value_or(0);
+    body["accountId"] = accountId;
+    body["accountNo"] = accountNo.toStdString();
+    body["user_type"] = "2";
+    body["user_full_name"] = input.fullName.trimmed().toStdString();
+    body["contact_phone"] = phone;
+    body["user_name"] = phone;
+    body["user_password"] = input.password.toStdString();
+    body["email"] = input.email.trimmed().toStdString();
+    body["disp_status"] = "1";
+    body["roles"] = staffRoleIdsJson(roles);
+    body["address"] = "";
+    body["description"] = "";
+    body["idCard"] = "";
+    return body;
+}
+
+Json buildStaffUpdateBody(const Json& record, const StaffEditInput& input, const AccountConfig& config,
+                          const std::set<qint64>& roles)
+{
+    Json body = record.is_object() ? record : Json::object();
+    const std::string phone = input.phone.trimmed().toStdString();
+    body["user_full_name"] = input.fullName.trimmed().toStdString();
+    body["contact_phone"] = phone;
+    body["user_name"] = phone;
+    body["email"] = input.email.trimmed().toStdString();
+    const Json sessionStore = config.locationId ? Json(*config.locationId) : Json();
+    body["locationId"] = sessionStore;
+    const Json& ownStore = record_json::member(record, "location_id");
+    body["location_id"] = ownStore.is_null() ? sessionStore : ownStore;
+    if (config.accountId)
+        body["accountId"] = *config.accountId;
+    body["roles"] = staffRoleIdsJson(roles);
+    return body;
+}
+
 }  // namespace brix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/account_config.h"
 #include "core/network/api_client_registry.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
@@ -11,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace brix {
 
@@ -72,5 +74,30 @@ std::optional<qint64> staffCoerceInt(const Json& value);
 // What the staff pages show of a failure, in the shop's words: the back office's own
 // reason for a refusal, else the kind of the failure.
 QString staffFailureText(const std::exception_ptr& error);
+
+// ---- Request bodies of the staff pages
+
+struct StaffNewInput {
+    QString fullName;
+    QString phone;
+    QString email;
+    QString password;  // as typed
+};
+
+struct StaffEditInput {
+    QString fullName;
+    QString phone;
+    QString email;
+};
+
+// The update body: the loaded record with the edits, the stores and the roles set.
+Json buildStaffUpdateBody(const Json& record, const StaffEditInput& input, const AccountConfig& config,
+                          const std::set<qint64>& roles);
+
+// The role ids as the back office takes them: whole numbers, ascending.
+Json staffRoleIdsJson(const std::set<qint64>& roles);
+
+// The creation body of a valid form for the session's store.
+Json buildStaffCreateBody(const AccountConfig& config, const StaffNewInput& input, const std::set<qint64>& roles);
 
 }  // namespace brix

@@ -2,7 +2,7 @@
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
-#include "features/pos/presentation/table_pos/table_pos_order_state.h"
+#include "sales/state/models/table_pos_order_state.h"
 #include "features/pos/presentation/table_pos/table_pos_small_dialog_states.h"
 #include "json_text.h"
 #include "table_pos_test_support.h"

@@ -225,4 +225,75 @@ QList<CustomerCategoryFlatRow> flattenCategoryTree(const QList<CustomerCategoryN
     return rows;
 }
 
+namespace {
+
+const Json* customerCategoryRowWithId(const QString& id, const QList<Json>& rows)
+{
+    for (const Json& row : rows) {
+        if (customerCategoryText(row, "customer_category_id") == id)
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Json customerCategoryParentIdForApi(const QString& parentKey)
+{
+    const QString key = parentKey.trimmed();
+    if (key.isEmpty() || key == QStringLiteral("0"))
+        return 0;
+    bool ok = false;
+    const qint64 number = key.toLongLong(&ok);
+    return ok ? Json(number) : Json(key.toStdString());
+}
+
+int customerCategoryLevelDepth(const QString& parentKey, const QList<Json>& rows)
+{
+    const QString key = parentKey.trimmed();
+    if (key.isEmpty() || key == QStringLiteral("0"))
+        return 0;
+    const Json* parent = customerCategoryRowWithId(key, rows);
+    if (!parent)
+        return 0;
+    QString depth = customerCategoryText(*parent, "level_depth");
+    if (depth.isEmpty())
+        depth = QStringLiteral("0");
+    bool ok = false;
+    const int value = depth.toInt(&ok);
+    return ok ? value + 1 : 1;
+}
+
+QString customerCategoryTreePath(const QString& parentKey, const QList<Json>& rows)
+{
+    const QString key = parentKey.trimmed();
+    if (key.isEmpty() || key == QStringLiteral("0"))
+        return QString();
+    const Json* parent = customerCategoryRowWithId(key, rows);
+    if (!parent)
+        return QString();
+    const QString id = customerCategoryText(*parent, "customer_category_id");
+    const QString path = customerCategoryText(*parent, "tree_path");
+    const int depth = customerCategoryText(*parent, "level_depth").toInt();
+    if (depth != 0 && !path.isEmpty())
+        return path + QLatin1Char(',') + id;
+    return id;
+}
+
+Json customerCategorySaveBody(const CustomerCategorySave& save, const QList<Json>& groups, qint64 locationId,
+                              const QString& accountId)
+{
+    Json body = Json::object();
+    if (save.categoryId)
+        body["customer_category_id"] = save.categoryId->toStdString();
+    body["parent_id"] = customerCategoryParentIdForApi(save.parentKey);
+    body["category_name"] = save.name.toStdString();
+    body["description"] = save.description.isEmpty() ? Json(nullptr) : Json(save.description.toStdString());
+    body["level_depth"] = customerCategoryLevelDepth(save.parentKey, groups);
+    body["tree_path"] = customerCategoryTreePath(save.parentKey, groups).toStdString();
+    body["location_id"] = locationId;
+    body["account_id"] = accountId.toStdString();
+    return body;
+}
+
 }  // namespace brix

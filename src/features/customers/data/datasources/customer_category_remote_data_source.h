@@ -67,4 +67,22 @@ QList<CustomerCategoryNode> buildCustomerCategoryTree(const QList<Json>& rows);
 // Depth first, each parent before its children.
 QList<CustomerCategoryFlatRow> flattenCategoryTree(const QList<CustomerCategoryNode>& nodes, int depth = 0);
 
+// What the group form saves; `categoryId` only when a group is edited.
+struct CustomerCategorySave {
+    std::optional<QString> categoryId;
+    QString parentKey;  // "0" for a root
+    QString name;
+    QString description;  // trimmed; empty is sent as null
+};
+
+// "0" or empty: the integer 0; an integer text: that integer; anything else as text.
+Json customerCategoryParentIdForApi(const QString& parentKey);
+// The parent's depth + 1 (0 for a root or an unknown parent; 1 when its depth is unreadable).
+int customerCategoryLevelDepth(const QString& parentKey, const QList<Json>& rows);
+// The parent's path and id joined by "," ("" for a root, the id alone under a root).
+QString customerCategoryTreePath(const QString& parentKey, const QList<Json>& rows);
+// The create or update body of a group under the parent found in `groups`.
+Json customerCategorySaveBody(const CustomerCategorySave& save, const QList<Json>& groups, qint64 locationId,
+                              const QString& accountId);
+
 }  // namespace brix

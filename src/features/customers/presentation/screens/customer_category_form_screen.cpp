@@ -33,15 +33,6 @@ namespace texts = customers_texts;
 
 namespace {
 
-const Json* customerCategoryRowWithId(const QString& id, const QList<Json>& rows)
-{
-    for (const Json& row : rows) {
-        if (customerCategoryText(row, "customer_category_id") == id)
-            return &row;
-    }
-    return nullptr;
-}
-
 QList<CustomerCategoryFlatRow> customerCategoryChoicesUnder(const QList<CustomerCategoryNode>& nodes,
                                                             const QString& editedId, int depth)
 {
@@ -56,48 +47,6 @@ QList<CustomerCategoryFlatRow> customerCategoryChoicesUnder(const QList<Customer
 }
 
 }  // namespace
-
-Json customerCategoryParentIdForApi(const QString& parentKey)
-{
-    const QString key = parentKey.trimmed();
-    if (key.isEmpty() || key == QStringLiteral("0"))
-        return 0;
-    bool ok = false;
-    const qint64 number = key.toLongLong(&ok);
-    return ok ? Json(number) : Json(key.toStdString());
-}
-
-int customerCategoryLevelDepth(const QString& parentKey, const QList<Json>& rows)
-{
-    const QString key = parentKey.trimmed();
-    if (key.isEmpty() || key == QStringLiteral("0"))
-        return 0;
-    const Json* parent = customerCategoryRowWithId(key, rows);
-    if (!parent)
-        return 0;
-    QString depth = customerCategoryText(*parent, "level_depth");
-    if (depth.isEmpty())
-        depth = QStringLiteral("0");
-    bool ok = false;
-    const int value = depth.toInt(&ok);
-    return ok ? value + 1 : 1;
-}
-
-QString customerCategoryTreePath(const QString& parentKey, const QList<Json>& rows)
-{
-    const QString key = parentKey.trimmed();
-    if (key.isEmpty() || key == QStringLiteral("0"))
-        return QString();
-    const Json* parent = customerCategoryRowWithId(key, rows);
-    if (!parent)
-        return QString();
-    const QString id = customerCategoryText(*parent, "customer_category_id");
-    const QString path = customerCategoryText(*parent, "tree_path");
-    const int depth = customerCategoryText(*parent, "level_depth").toInt();
-    if (depth != 0 && !path.isEmpty())
-        return path + QLatin1Char(',') + id;
-    return id;
-}
 
 QList<CustomerCategoryFlatRow> customerCategoryParentChoices(const QList<CustomerCategoryNode>& tree,
                                                              const QString& editedId)
@@ -357,16 +306,13 @@ QCoro::Task<> CustomerCategoryFormScreen::save()
             co_return;
         const QString parentKey = m_parentKey.trimmed().isEmpty() ? QStringLiteral("0") : m_parentKey.trimmed();
         const QString description = m_description->toPlainText().trimmed();
-        Json body = Json::object();
+        CustomerCategorySave save;
         if (isEdit())
-            body["customer_category_id"] = m_categoryId.toStdString();
-        body["parent_id"] = customerCategoryParentIdForApi(parentKey);
-        body["category_name"] = name.toStdString();
-        body["description"] = description.isEmpty() ? Json(nullptr) : Json(description.toStdString());
-        body["level_depth"] = customerCategoryLevelDepth(parentKey, groups.rows);
-        body["tree_path"] = customerCategoryTreePath(parentKey, groups.rows).toStdString();
-        body["location_id"] = *config.locationId;
-        body["account_id"] = accountId.toStdString();
+            save.categoryId = m_categoryId;
+        save.parentKey = parentKey;
+        save.name = name;
+        save.description = description;
+        Json body = customerCategorySaveBody(save, groups.rows, *config.locationId, accountId);
         const auto source = m_container.read(customerCategoryRemoteDataSourceProvider);
         if (isEdit()) {
             auto updating = source->update(config.id, std::move(body), m_categoryId, *config.locationId);

@@ -22,12 +22,6 @@ namespace brix {
 class ProgressRing;
 class Router;
 
-// "0" or empty: the integer 0; an integer text: that integer; anything else as text.
-Json customerCategoryParentIdForApi(const QString& parentKey);
-// The parent's depth + 1 (0 for a root or an unknown parent; 1 when its depth is unreadable).
-int customerCategoryLevelDepth(const QString& parentKey, const QList<Json>& rows);
-// The parent's path and id joined by "," ("" for a root, the id alone under a root).
-QString customerCategoryTreePath(const QString& parentKey, const QList<Json>& rows);
 // The groups a group may be put under: every group of the tree but `editedId` and the
 // groups below it (which would close a loop), with their depth.
 QList<CustomerCategoryFlatRow> customerCategoryParentChoices(const QList<CustomerCategoryNode>& tree,

@@ -7,7 +7,7 @@
 #include "sales/state/models/pos_table.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
-#include "features/pos/presentation/table_pos/table_pos_order_state.h"
+#include "sales/state/models/table_pos_order_state.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>

@@ -9,7 +9,7 @@
 #include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_table_order_draft.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
-#include "features/pos/presentation/table_pos/table_pos_order_state.h"
+#include "sales/state/models/table_pos_order_state.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 #include "platform/async/reentrancy_guard.h"
 

@@ -3,6 +3,7 @@
 
 #include "core/exceptions/app_exception.h"
 #include "common_widgets/load_failure.h"
+#include "sales/data/sales_order_bodies.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/state/loaders/pos_order_loaders.h"
 #include "sales/state/models/pos_json_readers.h"

@@ -232,6 +232,8 @@ void InvoiceReportTab::setData(bool loading, const std::optional<QString>& error
         points << QPointF(hour, m_figures.hourly[size_t(hour)]);
     m_series->replace(points);
     m_axisY->setRange(0, m_figures.scaleTop);
+    // A day without sales has the scale 0..1: whole numbers would read 0, 0, 0, 1, 1, 1.
+    m_axisY->setLabelFormat(m_figures.scaleStep() < 1 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
     // The chart reuses its label items when the range changes, and a label could keep the
     // line breaks of the narrower text it held before ("29900" over "0"). An amount or an
     // hour is never broken.

@@ -74,14 +74,6 @@ QString staffDisplayName(const Json& row, const AppLocalizations& l10n)
     return name.isEmpty() ? QStringLiteral("—") : name;
 }
 
-Json staffRoleIdsJson(const std::set<qint64>& roles)
-{
-    Json ids = Json::array();
-    for (const qint64 id : roles)
-        ids.push_back(id);
-    return ids;
-}
-
 // ---- List -------------------------------------------------------------------------------
 
 StaffListController::StaffListController(ProviderContainer& container, StaffListView& view, TimerFactory& timers,
@@ -205,31 +197,6 @@ std::optional<TextPair> validateStaffNewInput(const StaffNewInput& input, const 
     return std::nullopt;
 }
 
-Json buildStaffCreateBody(const AccountConfig& config, const StaffNewInput& input, const std::set<qint64>& roles)
-{
-    const qint64 accountId = config.accountId.value_or(0);
-    QString accountNo = config.accountNo.value_or(QString()).trimmed();
-    if (accountNo.isEmpty())
-        accountNo = QString::number(accountId);
-    const std::string phone = input.phone.trimmed().toStdString();
-    Json body = Json::object();
-    body["locationId"] = config.locationId.value_or(0);
-    body["accountId"] = accountId;
-    body["accountNo"] = accountNo.toStdString();
-    body["user_type"] = "2";
-    body["user_full_name"] = input.fullName.trimmed().toStdString();
-    body["contact_phone"] = phone;
-    body["user_name"] = phone;
-    body["user_password"] = input.password.toStdString();
-    body["email"] = input.email.trimmed().toStdString();
-    body["disp_status"] = "1";
-    body["roles"] = staffRoleIdsJson(roles);
-    body["address"] = "";
-    body["description"] = "";
-    body["idCard"] = "";
-    return body;
-}
-
 StaffNewController::StaffNewController(ProviderContainer& container, StaffPageView& view, QObject* parent)
     : QObject(parent), m_container(container), m_view(view)
 {
@@ -280,25 +247,6 @@ QCoro::Task<> StaffNewController::save(StaffNewInput input)
 }
 
 // ---- Editing ----------------------------------------------------------------------------
-
-Json buildStaffUpdateBody(const Json& record, const StaffEditInput& input, const AccountConfig& config,
-                          const std::set<qint64>& roles)
-{
-    Json body = record.is_object() ? record : Json::object();
-    const std::string phone = input.phone.trimmed().toStdString();
-    body["user_full_name"] = input.fullName.trimmed().toStdString();
-    body["contact_phone"] = phone;
-    body["user_name"] = phone;
-    body["email"] = input.email.trimmed().toStdString();
-    const Json sessionStore = config.locationId ? Json(*config.locationId) : Json();
-    body["locationId"] = sessionStore;
-    const Json& ownStore = record_json::member(record, "location_id");
-    body["location_id"] = ownStore.is_null() ? sessionStore : ownStore;
-    if (config.accountId)
-        body["accountId"] = *config.accountId;
-    body["roles"] = staffRoleIdsJson(roles);
-    return body;
-}
 
 StaffEditController::StaffEditController(ProviderContainer& container, StaffEditView& view, QString userId,
                                          std::optional<Json> listRow, QObject* parent)

@@ -4,6 +4,7 @@
 // and forwards input; messages, dialogs and navigation go through the page's view.
 
 #include "core/model/account_config.h"
+#include "features/settings/data/staff_users_remote_data_source.h"
 #include "localization/app_localizations.h"
 #include "platform/async/latest_only.h"
 #include "platform/json/json.h"
@@ -31,9 +32,6 @@ QString staffEditorLocation(const QString& userId);
 std::optional<QString> staffMemberText(const Json& record, const char* key);
 // A list row's title: the name ("—" when empty), or for the owner the name and " (Chủ)".
 QString staffDisplayName(const Json& row, const AppLocalizations& l10n);
-// The role ids as the back office takes them: whole numbers, ascending.
-Json staffRoleIdsJson(const std::set<qint64>& roles);
-
 class StaffFeedback {
 public:
     virtual ~StaffFeedback() = default;
@@ -91,18 +89,8 @@ private:
 
 // ---- Creation ---------------------------------------------------------------------------
 
-struct StaffNewInput {
-    QString fullName;
-    QString phone;
-    QString email;
-    QString password;  // as typed
-};
-
 // The first failing check of the creation form, or none.
 std::optional<TextPair> validateStaffNewInput(const StaffNewInput& input, const std::set<qint64>& roles);
-// The creation body of a valid form for the session's store.
-Json buildStaffCreateBody(const AccountConfig& config, const StaffNewInput& input, const std::set<qint64>& roles);
-
 class StaffPageView : public StaffFeedback {
 public:
     virtual void closePage() = 0;
@@ -130,16 +118,6 @@ private:
 };
 
 // ---- Editing ----------------------------------------------------------------------------
-
-struct StaffEditInput {
-    QString fullName;
-    QString phone;
-    QString email;
-};
-
-// The update body: the loaded record with the edits, the stores and the roles set.
-Json buildStaffUpdateBody(const Json& record, const StaffEditInput& input, const AccountConfig& config,
-                          const std::set<qint64>& roles);
 
 class StaffEditView : public StaffPageView {
 public:

@@ -1,9 +1,7 @@
-#include "features/pos/presentation/table_pos/table_pos_order_state.h"
+#include "sales/data/sales_order_bodies.h"
 
 #include "sales/data/invoice_api_payload_helper.h"
 #include "sales/state/models/pos_order_item_rules.h"
-
-#include <algorithm>
 
 namespace brix {
 
@@ -47,41 +45,6 @@ double salesOrderReductionPercent(const TablePosOrderAmounts& amounts)
 }
 
 }  // namespace
-
-double TablePosOrderState::subtotalBeforeLineDiscount() const
-{
-    double sum = 0;
-    for (const PosOrderItem& line : orderItems)
-        sum += line.lineTotal() + line.discount;
-    return sum;
-}
-
-double TablePosOrderState::netSubtotal() const
-{
-    double sum = 0;
-    for (const PosOrderItem& line : orderItems)
-        sum += line.lineTotal();
-    return sum;
-}
-
-TablePosOrderAmounts computeTablePosOrderAmounts(const TablePosOrderState& order, double invoiceDiscount)
-{
-    TablePosOrderAmounts amounts;
-    amounts.subtotal = order.subtotalBeforeLineDiscount();
-    for (const PosOrderItem& line : order.orderItems) {
-        amounts.lineDiscounts += line.discount;
-        amounts.quantity += line.quantity;
-    }
-    amounts.invoiceDiscount = invoiceDiscount;
-    if (order.surchargeAmount > 0)
-        amounts.surchargeAmount = order.surchargeAmount;
-    else if (order.surchargePercent > 0)
-        amounts.surchargeAmount = amounts.subtotal * order.surchargePercent / 100;
-    amounts.surchargePercent = order.surchargeAmount > 0 ? 0 : order.surchargePercent;
-    amounts.net = std::max(0.0, amounts.subtotal - (amounts.lineDiscounts + amounts.invoiceDiscount));
-    amounts.orderAmount = amounts.net + amounts.surchargeAmount;
-    return amounts;
-}
 
 Json tablePosOrderDetailJson(const PosOrderItem& line)
 {

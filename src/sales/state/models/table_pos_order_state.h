@@ -1,14 +1,11 @@
 #pragma once
 
-// The order being taken on the selling screen, its table context, and the amounts and
-// request bodies of the server sales order that mirrors it.
+// The order being taken on the selling screen, its table context, and the amounts of the
+// server sales order that mirrors it.
 
-#include "core/model/account_config.h"
 #include "sales/state/models/pos_order_item.h"
 #include "sales/state/models/pos_table.h"
-#include "platform/json/json.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -65,21 +62,5 @@ struct TablePosOrderAmounts {
 
 // `invoiceDiscount` is the active invoice-level discount amount (I).
 TablePosOrderAmounts computeTablePosOrderAmounts(const TablePosOrderState& order, double invoiceDiscount);
-
-// One line as the order bodies carry it.
-Json tablePosOrderDetailJson(const PosOrderItem& line);
-
-// Header keys of a new order, from "orderFullname" to the end; the reduction percent is
-// I / S × 100.
-Json salesOrderHeaderFields(const AccountConfig& config, const TablePosOrderAmounts& amounts, const QDate& today);
-
-// The account number: the trimmed "accountNo", else the numeric account id as text.
-QString tablePosAccountNumber(const AccountConfig& config);
-
-Json buildTablePosCreateOrderBody(const AccountConfig& config, const TablePosTableContext& table,
-                                  const TablePosOrderState& order, double invoiceDiscount, const QDate& today);
-// Table keys only when `withTable` (table management on and a table chosen).
-Json buildTablePosUpdateOrderBody(const AccountConfig& config, const TablePosTableContext& table, bool withTable,
-                                  const TablePosOrderState& order, double invoiceDiscount);
 
 }  // namespace brix
