@@ -1,7 +1,8 @@
 # The layering test: every #include "..." of src/ that names a file of another library must
 # name one linked beneath the including file's own library (the table brix_check_layers
-# writes at configure time from the libraries' links). Prints each stray include with its
-# file and fails when there is one.
+# writes at configure time from the libraries' links); inside a LAYERED library each folder
+# counts as a library of its own. Prints each stray include with its file and fails when
+# there is one.
 #   cmake -DSOURCE_DIR=<repo>/src -DTABLE=<build>/brix_layers.txt -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 

@@ -9,7 +9,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/theme/app_theme_binding.h"
 #include "core/theme/controller/theme_controller.h"
-#include "localization/localization_binding.h"
+#include "core/locale/localization_binding.h"
 #include "platform/routing/router.h"
 
 #include <QTimer>

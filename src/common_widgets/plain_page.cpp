@@ -1,6 +1,6 @@
 #include "common_widgets/plain_page.h"
 
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

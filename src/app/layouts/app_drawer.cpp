@@ -4,7 +4,7 @@
 #include "core/model/system_parameters.h"
 #include "core/permissions/financial_access_policy.h"
 #include "features/settings/presentation/providers/store_sales_interface_provider.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/routing/router.h"
 
 #include <QAbstractButton>

@@ -9,7 +9,7 @@
 #include "common_widgets/date_filter/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_period_sheet.h"
 #include "features/reports/domain/report_menu_item.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/desktop/custom_title_bar.h"
 #include "platform/routing/router.h"

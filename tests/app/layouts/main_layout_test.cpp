@@ -6,7 +6,7 @@
 #include "fake_window_manager.h"
 #include "features/home/presentation/providers/overview_date_presets.h"
 #include "features/reports/domain/report_menu_item.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "features/settings/presentation/shared/adaptive_settings_page.h"
 #include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 #include "test_registry.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "core/storage/storage_providers.h"
 #include "localization/app_localizations.h"
-#include "localization/localization_binding.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_binding.h"
+#include "core/locale/localization_notifier.h"
 #include "task_wait.h"
 #include "test_registry.h"
 

@@ -3,7 +3,7 @@
 #include "core/storage/storage_providers.h"
 #include "features/authentication/domain/services/auth_service.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 #include "platform/routing/router.h"
 #include "sign_in_back_office.h"
 #include "task_wait.h"

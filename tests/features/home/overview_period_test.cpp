@@ -6,7 +6,7 @@
 #include "features/home/presentation/widgets/overview_custom_date_range_dialog.h"
 #include "features/home/presentation/widgets/overview_period_sheet.h"
 #include "localization/app_locales.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 #include "platform/time/fake_clock.h"
 #include "task_wait.h"
 #include "test_registry.h"

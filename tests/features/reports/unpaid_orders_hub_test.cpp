@@ -9,7 +9,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
 #include "load_failure_cases.h"
 #include "localization/app_locales.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"

@@ -301,11 +301,11 @@ private slots:
         host.click(QStringLiteral("labelSavedPrinterRow1"));
         auto& controller = host.find<LabelPrintSettingsScreen>(QStringLiteral("labelPrintSettingsScreen"))->controller();
         host.labels()->saveLabelPrinters(host.key(), {bep});
-        controller.deleteSavedLabelPrinter(1, bep);
+        controller.deleteSavedPrinter(1, bep);
         QVERIFY(host.labels()->loadLabelPrinters(host.key()).empty());
         QVERIFY(!host.labels()->loadSelectedPosLabelPrinter(host.key()));
         // A printer that is gone changes nothing.
-        controller.saveSavedLabelPrinter(0, quay, bep);
+        controller.saveSavedPrinter(0, quay, bep);
         QVERIFY(host.labels()->loadLabelPrinters(host.key()).empty());
     }
 

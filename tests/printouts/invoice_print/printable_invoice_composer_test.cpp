@@ -1,7 +1,7 @@
 #include "sales/data/invoice_api_readers.h"
 #include "json_text.h"
 #include "printouts/invoice_print/printable_invoice_composer.h"
-#include "sales/state/loaders/table_pos_invoice_update_payload.h"
+#include "sales/data/invoice_bodies.h"
 #include "platform/time/fake_clock.h"
 #include "test_registry.h"
 

@@ -1,4 +1,5 @@
 #include "sales/data/datasources/invoice_remote_data_source.h"
+#include "sales/data/invoice_bodies.h"
 #include "checkout_sale.h"
 #include "checkout_metatypes.h"
 #include "test_registry.h"
@@ -35,7 +36,7 @@ private slots:
     void paymentType()
     {
         QFETCH(QList<Payment>, payments);
-        const Json body = InvoiceRemoteDataSource::buildInvoiceData(1, paidCart(false), payments, now);
+        const Json body = buildCheckoutInvoiceBody(1, paidCart(false), payments, now);
         QTEST(body["paymentType"].get<int>(), "type");
         QTEST(body["paymentByCash"].get<double>(), "cash");
         QTEST(body["cashAmount"].get<double>(), "cash");
@@ -51,13 +52,13 @@ private slots:
     void loyaltyPoints()
     {
         const QList<Payment> cash{checkoutPayment(PaymentMethod::cash, 99999)};
-        QCOMPARE(InvoiceRemoteDataSource::buildInvoiceData(1, paidCart(true), cash, now)["loyaltyPoints"], Json(99));
-        QCOMPARE(InvoiceRemoteDataSource::buildInvoiceData(1, paidCart(false), cash, now)["loyaltyPoints"], Json(0));
+        QCOMPARE(buildCheckoutInvoiceBody(1, paidCart(true), cash, now)["loyaltyPoints"], Json(99));
+        QCOMPARE(buildCheckoutInvoiceBody(1, paidCart(false), cash, now)["loyaltyPoints"], Json(0));
     }
 
     void header()
     {
-        const Json body = InvoiceRemoteDataSource::buildInvoiceData(7, paidCart(true, 76000), {checkoutPayment(PaymentMethod::cash, 76000)}, now);
+        const Json body = buildCheckoutInvoiceBody(7, paidCart(true, 76000), {checkoutPayment(PaymentMethod::cash, 76000)}, now);
         QStringList keys;
         for (auto it = body.begin(); it != body.end(); ++it)
             keys << QString::fromStdString(it.key());
@@ -81,14 +82,14 @@ private slots:
         QCOMPARE(body["customerCode"], Json(""));
         QCOMPARE(body["customerCategoryId"], Json());
 
-        const Json withoutCustomer = InvoiceRemoteDataSource::buildInvoiceData(7, paidCart(false), {}, now);
+        const Json withoutCustomer = buildCheckoutInvoiceBody(7, paidCart(false), {}, now);
         QCOMPARE(withoutCustomer["customerId"], Json());
         QCOMPARE(withoutCustomer["customerName"], Json(""));
     }
 
     void details()
     {
-        const Json body = InvoiceRemoteDataSource::buildInvoiceData(1, paidCart(false), {}, now);
+        const Json body = buildCheckoutInvoiceBody(1, paidCart(false), {}, now);
         const Json& loose = body["details"][0];
         QCOMPARE(loose["productCode"], Json("CFS"));  // no code: the sku
         QCOMPARE(loose["baseUnitId"], Json("101"));   // no units: the product itself

@@ -1,5 +1,5 @@
 #include "core/account/session_providers.h"
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "sales/state/models/pos_viewport.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "sales/state/providers/pos_session_scope.h"

@@ -42,9 +42,6 @@ public:
                                           QList<Payment> payments,
                                           std::optional<QString> referenceCode = std::nullopt);
 
-    // The invoice body of a paid cart; `now` is the local invoice date.
-    static Json buildInvoiceData(qint64 locationId, const Cart& cart, const QList<Payment>& payments,
-                                 const QDateTime& now);
     // The created invoice with its numeric texts read as numbers.
     static Json normalizeInvoiceResponse(const Json& data);
 

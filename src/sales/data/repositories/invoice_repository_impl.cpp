@@ -3,6 +3,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/sync/sync_api.h"
 #include "core/model/record_json.h"
+#include "sales/data/invoice_bodies.h"
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "platform/storage/preferences_store.h"
 
@@ -65,7 +66,7 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoice(QString account
 Json OfflineInvoiceRepositoryImpl::invoiceBody(qint64 locationId, const Cart& cart, const QList<Payment>& payments,
                                                const InvoiceReference& reference) const
 {
-    Json body = InvoiceRemoteDataSource::buildInvoiceData(locationId, cart, payments, m_remote->clock().now());
+    Json body = buildCheckoutInvoiceBody(locationId, cart, payments, m_remote->clock().now());
     if (!body.contains("refTransactionCode") || body["refTransactionCode"].is_null())
         body["refTransactionCode"] = reference.code.toStdString();
     if (!body.contains("locationId") || body["locationId"].is_null())

@@ -1,7 +1,7 @@
 #include "sales/state/providers/pos_hand_over.h"
 
 #include "core/account/session_providers.h"
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "core/exceptions/app_exception.h"
 #include "platform/routing/router.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/diagnostics/crash_log.h"
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "core/exceptions/app_exception.h"
 #include "core/storage/storage_providers.h"
 #include "features/authentication/domain/services/auth_service.h"

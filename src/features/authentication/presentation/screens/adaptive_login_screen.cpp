@@ -7,7 +7,7 @@
 #include "core/diagnostics/crash_log.h"
 #include "core/theme/app_theme_data.h"
 #include "features/authentication/presentation/widgets/login_icons.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 #include "platform/time/timer_factory.h"

@@ -14,7 +14,7 @@
 #include "features/customers/presentation/shared/widgets/customers_page_shell.h"
 #include "sales/providers/repository_providers.h"
 #include "sales/data/datasources/customer_remote_data_source.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QComboBox>

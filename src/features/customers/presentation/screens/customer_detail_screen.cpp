@@ -16,7 +16,7 @@
 #include "features/customers/presentation/screens/customer_detail_format.h"
 #include "features/customers/presentation/shared/widgets/customer_form_page.h"
 #include "features/customers/presentation/widgets/customer_history_table.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

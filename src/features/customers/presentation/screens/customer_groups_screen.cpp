@@ -10,7 +10,7 @@
 #include "features/customers/presentation/customers_texts.h"
 #include "features/customers/presentation/providers/customer_category_providers.h"
 #include "features/customers/presentation/shared/widgets/customers_page_shell.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

@@ -5,7 +5,7 @@
 #include "features/customers/presentation/screens/customer_create_screen.h"
 #include "features/customers/presentation/shared/widgets/customers_page_shell.h"
 #include "features/customers/presentation/widgets/customer_directory_list_body.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

@@ -9,7 +9,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "features/customers/presentation/customers_texts.h"
 #include "features/customers/presentation/providers/customer_directory_providers.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 
 #include <QLabel>
 #include <QListView>

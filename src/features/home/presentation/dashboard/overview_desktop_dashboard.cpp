@@ -12,7 +12,7 @@
 #include "common_widgets/date_filter/overview_texts.h"
 #include "features/home/presentation/providers/overview_date_presets.h"
 #include "features/home/presentation/widgets/overview_custom_date_range_dialog.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QGridLayout>

@@ -16,7 +16,7 @@
 #include "core/theme/tokens/theme_values.h"
 #include "features/home/presentation/dashboard/overview_desktop_dashboard.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

@@ -8,7 +8,7 @@
 #include "features/home/presentation/providers/overview_date_presets.h"
 #include "common_widgets/date_filter/overview_date_pickers.h"
 #include "common_widgets/date_filter/overview_overlay_parts.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/completion.h"
 #include "platform/async/detach.h"
 

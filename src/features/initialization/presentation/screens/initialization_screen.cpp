@@ -7,7 +7,7 @@
 #include "common_widgets/themed_text.h"
 #include "core/utils/bounded_text.h"
 #include "core/account/session_providers.h"
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "core/exceptions/app_exception.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/account/account_session.h"
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "core/model/system_parameters.h"
 #include "sales/domain/models/cart.h"
 #include "sales/domain/models/invoice.h"

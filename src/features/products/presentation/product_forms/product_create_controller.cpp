@@ -89,7 +89,7 @@ QString createdButFailedText(const AppLocalizations& l10n, int step, const std::
 
 ProductCreateController::ProductCreateController(ProviderContainer& container, ProductFormHost& host,
                                                  std::shared_ptr<FileOpenDialog> files, QObject* parent)
-    : QObject(parent), m_container(container), m_host(host), m_files(std::move(files))
+    : ProductFormController(container, host, std::move(files), parent)
 {
     initNewLayoutState();
 }
@@ -235,30 +235,6 @@ void ProductCreateController::removePriceRow(int row)
         return;
     m_priceRows.removeAt(row);
     ++m_rowsRevision;
-    emit changed();
-}
-
-void ProductCreateController::setToppingEnabled(int index, bool on)
-{
-    if (product_forms::setSwitch(m_toppings, index, on))
-        emit changed();
-}
-
-void ProductCreateController::setMenuEnabled(int index, bool on)
-{
-    if (product_forms::setSwitch(m_menus, index, on))
-        emit changed();
-}
-
-QCoro::Task<> ProductCreateController::pickAvatar(QWidget* parent)
-{
-    QPointer<ProductCreateController> self(this);
-    auto picking = pickProductPicture(m_files, parent);
-    const std::optional<OpenedFile> file = co_await picking;
-    if (!self || !file)
-        co_return;
-    m_avatarBytes = file->bytes;
-    m_avatarFileName = file->name;
     emit changed();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "sales/data/models/catalog_picker_item.h"
-#include "features/products/presentation/product_forms/product_form_ports.h"
-#include "features/products/presentation/product_forms/product_form_support.h"
-#include "platform/desktop/file_open_dialog.h"
+#include "features/products/presentation/product_forms/product_form_controller.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -25,7 +23,7 @@ namespace brix {
 //
 // A save that created the product and then failed on a follow-up keeps the new product's
 // id: saving again only redoes the steps still missing, on that product.
-class ProductCreateController : public QObject {
+class ProductCreateController : public ProductFormController {
     Q_OBJECT
 public:
     struct PriceRow {
@@ -43,10 +41,6 @@ public:
     QCoro::Task<> loadExtraData();
 
     // --- Form state ------------------------------------------------------------------
-    QString name() const { return m_name; }
-    QString description() const { return m_description; }
-    void setName(const QString& text) { m_name = text; }
-    void setDescription(const QString& text) { m_description = text; }
     // The hidden values filled with the store's defaults.
     QString vatText() const { return m_vat; }
     QString minQtyText() const { return m_minQty; }
@@ -66,31 +60,18 @@ public:
     // The primary row cannot be removed.
     void removePriceRow(int row);
 
-    const QList<product_forms::SwitchItem>& toppings() const { return m_toppings; }
-    const QList<product_forms::SwitchItem>& menus() const { return m_menus; }
-    void setToppingEnabled(int index, bool on);
-    void setMenuEnabled(int index, bool on);
     bool loadingToppings() const { return m_loadingToppings; }
     const std::optional<QString>& toppingsError() const { return m_toppingsError; }
 
     bool loadingMeta() const { return m_loadingMeta; }
     const std::optional<QString>& metaError() const { return m_metaError; }
-    bool saving() const { return m_saving; }
     bool canSave() const { return !m_saving && !m_loadingMeta; }
     bool canReset() const { return !m_saving; }
 
-    const std::optional<QByteArray>& avatarBytes() const { return m_avatarBytes; }
-    const std::optional<QString>& avatarFileName() const { return m_avatarFileName; }
-
-    // "Chọn ảnh": the system's file dialog; `parent` places it.
-    QCoro::Task<> pickAvatar(QWidget* parent = nullptr);
     // "Làm lại": the form's defaults again; the switches keep their states.
     void resetForm();
     // "Lưu" (false) or the save-and-continue arrow (true). Never fails outwards.
     QCoro::Task<> save(bool continueAfterSave);
-
-signals:
-    void changed();
 
 private:
     void applyStoreDefaults();
@@ -98,12 +79,6 @@ private:
     void finishSave();
     void forgetCreatedProduct();
 
-    ProviderContainer& m_container;
-    ProductFormHost& m_host;
-    std::shared_ptr<FileOpenDialog> m_files;
-
-    QString m_name;
-    QString m_description;
     QString m_bigSalePrice = QStringLiteral("0");
     QString m_wholesalePrice = QStringLiteral("0");
     QString m_minQty = QStringLiteral("0");
@@ -119,15 +94,10 @@ private:
     bool m_continueAfterSave = false;
     bool m_loadingMeta = true;
     std::optional<QString> m_metaError;
-    bool m_saving = false;
     QList<PriceRow> m_priceRows;
     int m_rowsRevision = 0;
-    QList<product_forms::SwitchItem> m_toppings;
-    QList<product_forms::SwitchItem> m_menus;
     bool m_loadingToppings = false;
     std::optional<QString> m_toppingsError;
-    std::optional<QByteArray> m_avatarBytes;
-    std::optional<QString> m_avatarFileName;
     // A product this form created whose picture, toppings or menus are not all attached,
     // and what the back office holds of it: a later save sends only what differs.
     std::optional<QString> m_createdProductId;

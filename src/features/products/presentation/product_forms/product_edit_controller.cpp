@@ -59,7 +59,7 @@ QStringList linksToSend(const QList<SwitchItem>& items, const QStringList& linke
 
 ProductEditController::ProductEditController(ProviderContainer& container, ProductFormHost& host, ProductDto product,
                                              std::shared_ptr<FileOpenDialog> files, QObject* parent)
-    : QObject(parent), m_container(container), m_host(host), m_product(std::move(product)), m_files(std::move(files))
+    : ProductFormController(container, host, std::move(files), parent), m_product(std::move(product))
 {
     restoreInitialValues();
 }
@@ -237,31 +237,6 @@ void ProductEditController::resetExtraPriceRow(int index)
     // The price as loading showed it: its plain text form would read back wrong ("1.125").
     r.text = {textOf("unit_name"), textOf("barcode"), product_edit::priceFieldText(valueOf("price"))};
     ++m_rowsRevision;
-    emit changed();
-}
-
-void ProductEditController::setToppingEnabled(int index, bool on)
-{
-    if (product_forms::setSwitch(m_toppings, index, on))
-        emit changed();
-}
-
-void ProductEditController::setMenuEnabled(int index, bool on)
-{
-    if (product_forms::setSwitch(m_menus, index, on))
-        emit changed();
-}
-
-QCoro::Task<> ProductEditController::pickAvatar(QWidget* parent)
-{
-    QPointer<ProductEditController> self(this);
-    auto picking = pickProductPicture(m_files, parent);
-    const std::optional<OpenedFile> file = co_await picking;
-    if (!self || !file)
-        co_return;
-    m_avatarBytes = file->bytes;
-    m_avatarFileName = file->name;
-    m_avatarRemoved = false;
     emit changed();
 }
 

@@ -14,7 +14,7 @@
 #include "features/products/presentation/utils/product_menu_image_picker.h"
 #include "features/products/presentation/widgets/product_add_options_sheet.h"
 #include "features/products/presentation/widgets/product_list_rows.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

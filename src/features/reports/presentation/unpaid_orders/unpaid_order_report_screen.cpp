@@ -6,7 +6,7 @@
 #include "common_widgets/pull_to_refresh.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/themed_text.h"
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"

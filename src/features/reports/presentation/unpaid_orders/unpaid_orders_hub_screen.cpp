@@ -18,7 +18,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_order_hierarchy_list.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_look.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_providers.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

@@ -4,7 +4,7 @@
 // area / table list) and a lookup tab (a searchable flat list). A tap on an order opens it
 // on the selling screen, on top of the hub.
 
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "sales/domain/models/sales_order_results.h"
 #include "features/reports/domain/unpaid_order_hierarchy.h"
 #include "platform/state/state.h"

@@ -13,7 +13,7 @@
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/async/off_the_loop.h"
 #include "platform/routing/router.h"

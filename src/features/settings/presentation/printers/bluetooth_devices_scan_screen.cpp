@@ -11,7 +11,7 @@
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QBoxLayout>

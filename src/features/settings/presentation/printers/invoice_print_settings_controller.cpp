@@ -3,12 +3,7 @@
 #include "core/account/session_providers.h"
 #include "printouts/invoice_print/invoice_paper_size.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
-#include "features/settings/data/bluetooth_plugin_guards.h"
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
-#include "platform/async/detach.h"
-
-#include <QDebug>
-#include <QPointer>
 
 namespace brix {
 
@@ -26,11 +21,6 @@ std::optional<QString> nonBlankPaperCode(const std::optional<QString>& code)
 
 }  // namespace
 
-QString savedPrinterId(const QString& ip)
-{
-    return QStringLiteral("saved_ip_") + ip;
-}
-
 bool isLanSelection(const PosInvoicePrinterSnapshot& choice)
 {
     return !choice.ipAddress.trimmed().isEmpty() || choice.printerId.startsWith(QStringLiteral("saved_ip_"));
@@ -38,12 +28,7 @@ bool isLanSelection(const PosInvoicePrinterSnapshot& choice)
 
 bool isSavedPrinterSelected(const std::optional<PosInvoicePrinterSnapshot>& choice, const InvoicePrinterEntry& entry)
 {
-    if (!choice)
-        return false;
-    const QString address = choice->ipAddress.trimmed();
-    if (!address.isEmpty())
-        return address == entry.ip.trimmed();
-    return choice->printerId.trimmed() == savedPrinterId(entry.ip);
+    return isSavedAddressChosen(choice, entry.ip);
 }
 
 bool isSameSavedPrinter(const InvoicePrinterEntry& a, const InvoicePrinterEntry& b)
@@ -54,12 +39,7 @@ bool isSameSavedPrinter(const InvoicePrinterEntry& a, const InvoicePrinterEntry&
 std::optional<int> locateSavedPrinter(const std::vector<InvoicePrinterEntry>& stored, int index,
                                       const InvoicePrinterEntry& entry)
 {
-    if (index >= 0 && index < int(stored.size()) && isSameSavedPrinter(stored[size_t(index)], entry))
-        return index;
-    for (size_t i = 0; i < stored.size(); ++i)
-        if (isSameSavedPrinter(stored[i], entry))
-            return int(i);
-    return std::nullopt;
+    return locateSavedEntry(stored, index, entry, isSameSavedPrinter);
 }
 
 QString resolvePaperSizeBo(const QString& printerId, const QMap<QString, QString>& paperSizes,
@@ -107,22 +87,48 @@ std::optional<SystemPrinter> systemPrinterRefreshTarget(const QList<SystemPrinte
 
 InvoicePrintSettingsController::InvoicePrintSettingsController(ProviderContainer& container,
                                                                InvoicePrintSettingsView& view, QObject* parent)
-    : QObject(parent),
-      m_container(container),
-      m_view(view),
-      m_bluetooth(container.read(invoicePrintServicesProvider).bluetooth)
+    : SavedPrinterChoiceController(container, view, QStringLiteral("receipt printing"), parent)
 {
-}
-
-std::optional<QString> InvoicePrintSettingsController::accountKey() const
-{
-    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
-    return session ? std::optional(session->config.id) : std::nullopt;
 }
 
 std::shared_ptr<InvoicePrintSettingsStorage> InvoicePrintSettingsController::storage() const
 {
     return m_container.read(invoicePrintServicesProvider).settings;
+}
+
+void InvoicePrintSettingsController::storeChoice(const std::optional<QString>& key,
+                                                 const std::optional<PosInvoicePrinterSnapshot>& choice)
+{
+    storage()->saveSelectedPosInvoicePrinter(key, choice);
+}
+
+std::vector<InvoicePrinterEntry> InvoicePrintSettingsController::loadSaved(const std::optional<QString>& key) const
+{
+    return storage()->loadPrinters(key);
+}
+
+void InvoicePrintSettingsController::storeSaved(const std::optional<QString>& key,
+                                                const std::vector<InvoicePrinterEntry>& printers)
+{
+    storage()->savePrinters(key, printers);
+}
+
+std::optional<int> InvoicePrintSettingsController::locate(const std::vector<InvoicePrinterEntry>& stored, int index,
+                                                          const InvoicePrinterEntry& entry) const
+{
+    return locateSavedPrinter(stored, index, entry);
+}
+
+PosInvoicePrinterSnapshot InvoicePrintSettingsController::savedChoice(const InvoicePrinterEntry& entry) const
+{
+    return {savedPrinterId(entry.ip), entry.name, entry.ip, boPaperSizeFromUiCode(entry.paperSizeCode)};
+}
+
+void InvoicePrintSettingsController::savedEntryEdited(const InvoicePrinterEntry& edited)
+{
+    // The edited size is remembered for the edited address whether or not it is chosen:
+    // a size remembered earlier would otherwise win when the printer is chosen again.
+    persistPrinterPaperSize(savedPrinterId(edited.ip), boPaperSizeFromUiCode(edited.paperSizeCode));
 }
 
 std::optional<int> InvoicePrintSettingsController::backOfficeCopyCount() const
@@ -137,16 +143,6 @@ int InvoicePrintSettingsController::shownCopyCount() const
     return m_snap.effectiveCopyCount(session ? session->config.systemParameters : std::nullopt);
 }
 
-bool InvoicePrintSettingsController::isSystemPrinterSelected(const SystemPrinter& printer) const
-{
-    return m_selected && m_selected->printerId == printer.url;
-}
-
-bool InvoicePrintSettingsController::isSavedPrinterSelected(const InvoicePrinterEntry& entry) const
-{
-    return brix::isSavedPrinterSelected(m_selected, entry);
-}
-
 QString InvoicePrintSettingsController::paperSizeCodeForSelection(const QString& printerId) const
 {
     if (const auto remembered = nonBlankPaperCode(m_paperSizes.value(printerId)))
@@ -158,7 +154,6 @@ QString InvoicePrintSettingsController::paperSizeCodeForSelection(const QString&
 
 QCoro::Task<> InvoicePrintSettingsController::load()
 {
-    QPointer<InvoicePrintSettingsController> self(this);
     const std::optional<QString> key = accountKey();
     const std::shared_ptr<InvoicePrintSettingsStorage> settings = storage();
     const InvoicePrintSettingsSnapshot snap = settings->load(key);
@@ -184,7 +179,7 @@ void InvoicePrintSettingsController::persist(const InvoicePrintSettingsSnapshot&
         storage()->save(accountKey(), snapshot);
     } catch (const std::exception& error) {
         // The control keeps showing the value that is stored.
-        qWarning() << "InvoicePrintSettingsController: settings not stored:" << error.what();
+        warn("settings not stored", error);
         emit changed();
         return;
     }
@@ -219,11 +214,6 @@ void InvoicePrintSettingsController::useBackOfficeCopies()
     persist(m_snap.copyWith({.clearLocalCopyCount = true}));
 }
 
-void InvoicePrintSettingsController::say(const TextPair& text)
-{
-    m_view.showSnackBar(AppLocalizations::of()(text));
-}
-
 void InvoicePrintSettingsController::persistPrinterPaperSize(const QString& printerId, const QString& code)
 {
     if (printerId.trimmed().isEmpty() || code.trimmed().isEmpty())
@@ -236,11 +226,8 @@ void InvoicePrintSettingsController::saveSystemPrinterSelection(const SystemPrin
                                                                 const std::optional<QString>& paperSize)
 {
     const QString code = resolvePaperSizeBo(printer.url, m_paperSizes, m_selected, paperSize);
-    const PosInvoicePrinterSnapshot choice{printer.url, printer.name, QString(), code};
     persistPrinterPaperSize(printer.url, code);
-    storage()->saveSelectedPosInvoicePrinter(accountKey(), choice);
-    m_selected = choice;
-    emit changed();
+    storeChosen({printer.url, printer.name, QString(), code});
     if (announce)
         say(rp_texts::printerSaved);
 }
@@ -250,119 +237,38 @@ void InvoicePrintSettingsController::selectSystemPrinter(const SystemPrinter& pr
     try {
         saveSystemPrinterSelection(printer, true, std::nullopt);
     } catch (const std::exception& error) {
-        qWarning() << "InvoicePrintSettingsController: printer not chosen:" << error.what();
+        warn("printer not chosen", error);
     }
 }
 
 void InvoicePrintSettingsController::selectSavedPrinter(const InvoicePrinterEntry& entry)
 {
+    const QString id = savedPrinterId(entry.ip);
+    QString code;
     try {
-        const QString id = savedPrinterId(entry.ip);
-        const QString code = resolvePaperSizeBo(id, m_paperSizes, m_selected, std::nullopt,
-                                                boPaperSizeFromUiCode(entry.paperSizeCode));
-        const PosInvoicePrinterSnapshot choice{id, entry.name, entry.ip, code};
+        code = resolvePaperSizeBo(id, m_paperSizes, m_selected, std::nullopt,
+                                  boPaperSizeFromUiCode(entry.paperSizeCode));
         persistPrinterPaperSize(id, code);
-        storage()->saveSelectedPosInvoicePrinter(accountKey(), choice);
-        m_selected = choice;
-        emit changed();
-        say(rp_texts::printerSaved);
     } catch (const std::exception& error) {
-        qWarning() << "InvoicePrintSettingsController: printer not chosen:" << error.what();
+        warn("printer not chosen", error);
+        return;
     }
+    choose({id, entry.name, entry.ip, code});
 }
 
-void InvoicePrintSettingsController::reloadSavedPrinters()
+void InvoicePrintSettingsController::printersListed(const QList<SystemPrinter>& printers)
 {
-    m_savedPrinters = storage()->loadPrinters(accountKey());
-    emit changed();
-}
-
-QCoro::Task<> InvoicePrintSettingsController::fetchSystemPrinters()
-{
-    QPointer<InvoicePrintSettingsController> self(this);
-    m_loadingSystemPrinters = true;
-    m_systemPrintersError.reset();
-    emit changed();
-    const std::shared_ptr<PrintingService> printing = m_container.read(invoicePrintServicesProvider).printing;
-    try {
-        auto listing = printing->listPrinters();
-        const QList<SystemPrinter> printers = co_await listing;
-        if (!self)
-            co_return;
-        if (const std::optional<SystemPrinter> target = systemPrinterRefreshTarget(printers, m_selected)) {
-            const std::optional<QString> paper = m_selected && m_selected->printerId == target->url
-                                                     ? std::optional(m_selected->paperSize)
-                                                     : std::nullopt;
-            saveSystemPrinterSelection(*target, false, paper);
-        }
-        m_systemPrinters = printers;
-        m_loadingSystemPrinters = false;
-        emit changed();
-    } catch (const std::exception& error) {
-        qWarning() << "InvoicePrintSettingsController: printers not listed:" << error.what();
-        if (!self)
-            co_return;
-        m_loadingSystemPrinters = false;
-        m_systemPrintersError = rp_texts::printersNotLoaded;
-        emit changed();
+    if (const std::optional<SystemPrinter> target = systemPrinterRefreshTarget(printers, m_selected)) {
+        const std::optional<QString> paper = m_selected && m_selected->printerId == target->url
+                                                 ? std::optional(m_selected->paperSize)
+                                                 : std::nullopt;
+        saveSystemPrinterSelection(*target, false, paper);
     }
 }
 
 void InvoicePrintSettingsController::saveSystemPrinterPaper(const SystemPrinter& printer, const QString& uiPaperCode)
 {
     saveSystemPrinterSelection(printer, false, boPaperSizeFromUiCode(uiPaperCode));
-}
-
-void InvoicePrintSettingsController::saveSavedPrinter(int index, const InvoicePrinterEntry& original,
-                                                      const InvoicePrinterEntry& edited)
-{
-    const std::optional<QString> key = accountKey();
-    const std::shared_ptr<InvoicePrintSettingsStorage> settings = storage();
-    std::vector<InvoicePrinterEntry> stored = settings->loadPrinters(key);
-    const std::optional<int> position = locateSavedPrinter(stored, index, original);
-    if (!position)
-        return;
-    const bool wasChosen = isSavedPrinterSelected(original);
-    stored[size_t(*position)] = edited;
-    settings->savePrinters(key, stored);
-    // The edited size is remembered for the edited address whether or not it is chosen:
-    // a size remembered earlier would otherwise win when the printer is chosen again.
-    const QString id = savedPrinterId(edited.ip);
-    const QString code = boPaperSizeFromUiCode(edited.paperSizeCode);
-    persistPrinterPaperSize(id, code);
-    if (wasChosen) {
-        const PosInvoicePrinterSnapshot choice{id, edited.name, edited.ip, code};
-        settings->saveSelectedPosInvoicePrinter(key, choice);
-        m_selected = choice;
-    }
-    m_savedPrinters = stored;
-    emit changed();
-}
-
-void InvoicePrintSettingsController::deleteSavedPrinter(int index, const InvoicePrinterEntry& original)
-{
-    const std::optional<QString> key = accountKey();
-    const std::shared_ptr<InvoicePrintSettingsStorage> settings = storage();
-    std::vector<InvoicePrinterEntry> stored = settings->loadPrinters(key);
-    const std::optional<int> position = locateSavedPrinter(stored, index, original);
-    if (!position)
-        return;
-    const bool wasChosen = isSavedPrinterSelected(original);
-    stored.erase(stored.begin() + *position);
-    settings->savePrinters(key, stored);
-    if (wasChosen) {
-        settings->saveSelectedPosInvoicePrinter(key, std::nullopt);
-        m_selected.reset();
-    }
-    m_savedPrinters = stored;
-    emit changed();
-    say(rp_texts::printerDeleted);
-}
-
-void InvoicePrintSettingsController::close()
-{
-    // Taken when the page opened: the page may close while the container is torn down.
-    async::detach(stopBluetoothScanSafe(m_bluetooth), QStringLiteral("receipt printing: stop the Bluetooth scan"));
 }
 
 }  // namespace brix

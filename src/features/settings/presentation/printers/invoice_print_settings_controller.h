@@ -4,26 +4,11 @@
 // the receipt printer among the system's printers and the LAN printers saved on this
 // device, with the paper size remembered per printer. No widgets here: the page binds.
 
-#include "printouts/settings/invoice_print_settings_storage.h"
-#include "localization/app_localizations.h"
-#include "platform/printing/printing_service.h"
-#include "platform/state/state.h"
+#include "features/settings/presentation/printers/printer_choice_controller.h"
 
-#include <QCoroTask>
-#include <QList>
 #include <QMap>
-#include <QObject>
-
-#include <memory>
-#include <optional>
-#include <vector>
 
 namespace brix {
-
-class BleCentral;
-
-// The id a saved LAN printer is chosen under: "saved_ip_" and its address.
-QString savedPrinterId(const QString& ip);
 
 // A choice of a LAN printer: an address, or a "saved_ip_" id.
 bool isLanSelection(const PosInvoicePrinterSnapshot& choice);
@@ -55,19 +40,14 @@ std::optional<QMap<QString, QString>> paperSizeCarryOver(const std::optional<Pos
 std::optional<SystemPrinter> systemPrinterRefreshTarget(const QList<SystemPrinter>& printers,
                                                         const std::optional<PosInvoicePrinterSnapshot>& choice);
 
-class InvoicePrintSettingsView {
-public:
-    virtual ~InvoicePrintSettingsView() = default;
-    virtual void showSnackBar(const QString& text) = 0;
-};
+using InvoicePrintSettingsView = PrinterChoiceView;
 
-class InvoicePrintSettingsController : public QObject {
+class InvoicePrintSettingsController : public SavedPrinterChoiceController<InvoicePrinterEntry> {
     Q_OBJECT
 public:
     InvoicePrintSettingsController(ProviderContainer& container, InvoicePrintSettingsView& view,
                                    QObject* parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
     const InvoicePrintSettingsSnapshot& snapshot() const { return m_snap; }
 
     // The copies shown, the back office's own count (none when it has none) and the stepper.
@@ -77,23 +57,13 @@ public:
     bool canDecreaseCopies() const { return shownCopyCount() > 1; }
     bool canIncreaseCopies() const { return shownCopyCount() < 99; }
 
-    const std::optional<PosInvoicePrinterSnapshot>& selectedPrinter() const { return m_selected; }
     const QMap<QString, QString>& printerPaperSizes() const { return m_paperSizes; }
-    const std::vector<InvoicePrinterEntry>& savedPrinters() const { return m_savedPrinters; }
-    const QList<SystemPrinter>& systemPrinters() const { return m_systemPrinters; }
-    bool isLoadingSystemPrinters() const { return m_loadingSystemPrinters; }
-    std::optional<TextPair> systemPrintersError() const { return m_systemPrintersError; }
-
-    bool isSystemPrinterSelected(const SystemPrinter& printer) const;
-    bool isSavedPrinterSelected(const InvoicePrinterEntry& entry) const;
     // The UI paper code a system printer's sheet opens with.
     QString paperSizeCodeForSelection(const QString& printerId) const;
 
-    std::optional<QString> accountKey() const;
-
     // Reads the settings, carries the choice's paper size over, shows them, then reloads the
     // saved printers and lists the system printers.
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
 
     void setPrintEnabled(bool enabled);
     void setAutoPrintOnPayment(bool enabled);
@@ -101,43 +71,30 @@ public:
     void increaseCopies();
     void useBackOfficeCopies();
 
-    QCoro::Task<> fetchSystemPrinters();
     // A row tap: chooses with its remembered paper size and says so.
-    void selectSystemPrinter(const SystemPrinter& printer);
-    void selectSavedPrinter(const InvoicePrinterEntry& entry);
-    void reloadSavedPrinters();
+    void selectSystemPrinter(const SystemPrinter& printer) override;
+    void selectSavedPrinter(const InvoicePrinterEntry& entry) override;
 
     // The save action of a system printer's sheet: chooses it with that paper size.
     void saveSystemPrinterPaper(const SystemPrinter& printer, const QString& uiPaperCode);
-    // The save and delete actions of a saved printer's sheet, locating the entry afresh.
-    void saveSavedPrinter(int index, const InvoicePrinterEntry& original, const InvoicePrinterEntry& edited);
-    void deleteSavedPrinter(int index, const InvoicePrinterEntry& original);
-
-    // The page closes: a Bluetooth scan still running is stopped, its errors ignored.
-    void close();
-
-signals:
-    void changed();
 
 private:
     std::shared_ptr<InvoicePrintSettingsStorage> storage() const;
+    void storeChoice(const std::optional<QString>& key, const std::optional<PosInvoicePrinterSnapshot>& choice) override;
+    void printersListed(const QList<SystemPrinter>& printers) override;
+    std::vector<InvoicePrinterEntry> loadSaved(const std::optional<QString>& key) const override;
+    void storeSaved(const std::optional<QString>& key, const std::vector<InvoicePrinterEntry>& printers) override;
+    std::optional<int> locate(const std::vector<InvoicePrinterEntry>& stored, int index,
+                              const InvoicePrinterEntry& entry) const override;
+    PosInvoicePrinterSnapshot savedChoice(const InvoicePrinterEntry& entry) const override;
+    void savedEntryEdited(const InvoicePrinterEntry& edited) override;
     void persist(const InvoicePrintSettingsSnapshot& snapshot);
     void persistPrinterPaperSize(const QString& printerId, const QString& code);
     void saveSystemPrinterSelection(const SystemPrinter& printer, bool announce,
                                     const std::optional<QString>& paperSize);
-    void say(const TextPair& text);
 
-    ProviderContainer& m_container;
-    InvoicePrintSettingsView& m_view;
-    std::shared_ptr<BleCentral> m_bluetooth;
-    bool m_loading = true;
     InvoicePrintSettingsSnapshot m_snap;
-    std::optional<PosInvoicePrinterSnapshot> m_selected;
     QMap<QString, QString> m_paperSizes;
-    std::vector<InvoicePrinterEntry> m_savedPrinters;
-    QList<SystemPrinter> m_systemPrinters;
-    bool m_loadingSystemPrinters = false;
-    std::optional<TextPair> m_systemPrintersError;
 };
 
 }  // namespace brix

@@ -1,10 +1,6 @@
 #include "features/settings/presentation/printers/invoice_print_settings_screen.h"
 
-#include "common_widgets/progress_ring.h"
-#include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
-#include "core/navigation/pop_or_go.h"
-#include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "printouts/invoice_print/invoice_paper_size.h"
@@ -12,19 +8,11 @@
 #include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"
 #include "features/settings/presentation/shared/settings_colors.h"
-#include "features/settings/presentation/widgets/settings_catalog_page_scaffold.h"
-#include "features/settings/presentation/widgets/settings_page_header.h"
 #include "features/settings/presentation/widgets/settings_switch_block.h"
-#include "localization/localization_extension.h"
-#include "platform/async/detach.h"
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 
 namespace brix {
@@ -44,38 +32,20 @@ QToolButton* copiesStepButton(const QString& name, const QString& glyph, QWidget
     return button;
 }
 
+PrinterSettingsPageLook receiptPageLook()
+{
+    return {.prefix = QStringLiteral("invoice"), .listPrefix = QString(), .logName = QStringLiteral("receipt printing"),
+            .texts = {rp_texts::pageTitle, rp_texts::selectPrinter, rp_texts::addPrinter, rp_texts::editPrinter},
+            .gaps = {.spacing = 8, .headerAbove = 8}, .saysNoPrinters = true, .savedRowsWithIcon = true};
+}
+
 }  // namespace
 
 InvoicePrintSettingsScreen::InvoicePrintSettingsScreen(ProviderContainer& container, Router* router, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_router(router),
-      m_controller(new InvoicePrintSettingsController(container, *this, this)),
-      m_stack(new QStackedWidget(this)),
-      m_consumer(container, this, [this] { render(); })
+    : PrinterSettingsPage(container, router, receiptPageLook(), parent),
+      m_controller(new InvoicePrintSettingsController(container, *this, this))
 {
-    setObjectName(QStringLiteral("invoicePrintSettingsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
-
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("invoicePrintLoading"));
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressRing(36, 3.5, loading), 0, Qt::AlignCenter);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("invoicePrintScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget;
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 12, 0, 24);
-    column->setSpacing(8);
-
+    QWidget* list = listWidget();
     auto* settingsCard = new PrinterCard(QStringLiteral("invoicePrintCard"), list);
     m_enabled = new SettingsSwitchBlock(QStringLiteral("invoicePrintEnabled"), true, settingsCard);
     connect(m_enabled, &SettingsSwitchBlock::toggled, this, [this](bool on) { m_controller->setPrintEnabled(on); });
@@ -123,82 +93,15 @@ InvoicePrintSettingsScreen::InvoicePrintSettingsScreen(ProviderContainer& contai
     settingsCard->addRow(m_enabled);
     settingsCard->addRow(m_autoPrint);
     settingsCard->addRow(copies);
-    column->addWidget(settingsCard);
-
-    m_printerHeader = new PrinterSectionLabel(QStringLiteral("invoicePrinterHeader"), list);
-    column->addSpacing(8);
-    column->addWidget(m_printerHeader);
-    m_printersLoading = new ProgressRing(28, 3, list);
-    m_printersLoading->setObjectName(QStringLiteral("invoicePrintersLoading"));
-    column->addWidget(m_printersLoading, 0, Qt::AlignHCenter);
-    m_printersError = new QLabel(list);
-    m_printersError->setObjectName(QStringLiteral("invoicePrintersError"));
-    m_printersError->setWordWrap(true);
-    m_printersError->setContentsMargins(16, 0, 16, 0);
-    column->addWidget(m_printersError);
-    m_noPrinters = new QLabel(list);
-    m_noPrinters->setObjectName(QStringLiteral("invoiceNoPrinters"));
-    m_noPrinters->setWordWrap(true);
-    m_noPrinters->setContentsMargins(16, 0, 16, 0);
-    column->addWidget(m_noPrinters);
-    m_systemCard = new PrinterCard(QStringLiteral("systemPrintersList"), list);
-    column->addWidget(m_systemCard);
-    auto* refreshCard = new PrinterCard(QStringLiteral("invoiceRefreshCard"), list);
-    m_refresh = new SettingsLinkRow(refreshCard);
-    m_refresh->setObjectName(QStringLiteral("invoiceRefreshPrinters"));
-    connect(m_refresh, &SettingsLinkRow::clicked, this, [this] {
-        async::detach(m_controller->fetchSystemPrinters(), QStringLiteral("receipt printing: refresh printers"));
-    });
-    refreshCard->addRow(m_refresh);
-    column->addWidget(refreshCard);
-    m_savedCard = new PrinterCard(QStringLiteral("savedPrintersList"), list);
-    column->addWidget(m_savedCard);
-    auto* addCard = new PrinterCard(QStringLiteral("invoiceAddCard"), list);
-    m_add = new SettingsLinkRow(addCard);
-    m_add->setObjectName(QStringLiteral("invoiceAddPrinter"));
-    connect(m_add, &SettingsLinkRow::clicked, this,
-            [this] { async::detach(addPrinter(), QStringLiteral("receipt printing: add a printer")); });
-    addCard->addRow(m_add);
-    column->addWidget(addCard);
-    column->addStretch(1);
-    scroll->setWidget(list);
-
-    m_scaffold = new SettingsCatalogPageScaffold(QStringLiteral("invoicePrintPage"), scroll, [this] {
-        if (m_router)
-            popOrGo(*m_router, QStringLiteral("/home/settings"));
-    });
-    m_stack->addWidget(loading);
-    m_stack->addWidget(m_scaffold);
-
-    connect(m_controller, &InvoicePrintSettingsController::changed, this, [this] { m_consumer.scheduleRender(); });
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.renderNow(); });
-    m_consumer.renderNow();
-    QPointer<InvoicePrintSettingsController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            async::detach(controller->load(), QStringLiteral("receipt printing: load"));
-    });
+    build(m_controller, settingsCard);
 }
 
-InvoicePrintSettingsScreen::~InvoicePrintSettingsScreen()
+void InvoicePrintSettingsScreen::renderSettings(const AppLocalizations& t)
 {
-    m_controller->close();
-}
-
-void InvoicePrintSettingsScreen::showSnackBar(const QString& text)
-{
-    SnackBar::show(window(), text);
-}
-
-void InvoicePrintSettingsScreen::render()
-{
-    const AppLocalizations& t = l10n(m_consumer);
     // The store's parameters are read at each render; a session change renders again.
     m_consumer.watch(sessionManagerProvider);
     const SettingsColors colors = SettingsColors::current();
     const AppTypography typo = AppThemeData::current().typo();
-    m_scaffold->setTexts(t(rp_texts::pageTitle), t(rp_texts::back));
-    m_stack->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
 
     const InvoicePrintSettingsSnapshot& snap = m_controller->snapshot();
     m_enabled->setTexts(t(rp_texts::printEnabled), t(rp_texts::printEnabledSubtitle));
@@ -239,73 +142,6 @@ void InvoicePrintSettingsScreen::render()
                                                   "QPushButton:focus { text-decoration: underline; }")
                                        .arg(QtThemeStyle::css(colors.primary)));
     m_useBackOffice->setVisible(m_controller->hasDeviceCopyCount());
-
-    renderPrinters(t);
-}
-
-void InvoicePrintSettingsScreen::renderPrinters(const AppLocalizations& t)
-{
-    const SettingsColors colors = SettingsColors::current();
-    const AppColors app = AppThemeData::current().colors();
-    const AppTypography typo = AppThemeData::current().typo();
-    m_printerHeader->setSectionText(t(rp_texts::selectPrinter));
-    const QList<SystemPrinter>& system = m_controller->systemPrinters();
-    const bool loading = m_controller->isLoadingSystemPrinters();
-    m_printersLoading->setVisible(loading && system.isEmpty());
-    const std::optional<TextPair> error = m_controller->systemPrintersError();
-    m_printersError->setVisible(error.has_value());
-    if (error)
-        m_printersError->setText(t(*error));
-    m_printersError->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
-    m_printersError->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(app.error)));
-    m_noPrinters->setVisible(!loading && system.isEmpty() && !error);
-    m_noPrinters->setText(t(rp_texts::noPrinters));
-    m_noPrinters->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
-    m_noPrinters->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary)));
-    m_refresh->setText(t(rp_texts::refreshPrinters));
-    m_refresh->setEnabled(!loading);
-    m_add->setText(t(rp_texts::addPrinter));
-
-    const std::vector<InvoicePrinterEntry>& saved = m_controller->savedPrinters();
-    if (!m_rowsBuilt || system != m_shownSystem) {
-        m_systemCard->clearRows();
-        for (int i = 0; i < system.size(); ++i) {
-            const SystemPrinter printer = system[i];
-            auto* row = new PrinterChoiceRow(QStringLiteral("systemPrinterRow%1").arg(i), false, true, m_systemCard);
-            connect(row, &PrinterChoiceRow::clicked, this, [this, printer] { m_controller->selectSystemPrinter(printer); });
-            connect(row, &PrinterChoiceRow::editClicked, this, [this, printer] {
-                async::detach(editSystemPrinter(printer), QStringLiteral("receipt printing: edit a system printer"));
-            });
-            m_systemCard->addRow(row);
-        }
-        m_shownSystem = system;
-    }
-    if (!m_rowsBuilt || saved != m_shownSaved) {
-        m_savedCard->clearRows();
-        for (int i = 0; i < int(saved.size()); ++i) {
-            const InvoicePrinterEntry entry = saved[size_t(i)];
-            auto* row = new PrinterChoiceRow(QStringLiteral("savedPrinterRow%1").arg(i), true, true, m_savedCard);
-            connect(row, &PrinterChoiceRow::clicked, this, [this, entry] { m_controller->selectSavedPrinter(entry); });
-            connect(row, &PrinterChoiceRow::editClicked, this, [this, i, entry] {
-                async::detach(editSavedPrinter(i, entry), QStringLiteral("receipt printing: edit a saved printer"));
-            });
-            m_savedCard->addRow(row);
-        }
-        m_shownSaved = saved;
-    }
-    m_rowsBuilt = true;
-    m_systemCard->setVisible(!system.isEmpty());
-    m_savedCard->setVisible(!saved.empty());
-    for (int i = 0; i < system.size(); ++i)
-        if (auto* row = m_systemCard->findChild<PrinterChoiceRow*>(QStringLiteral("systemPrinterRow%1").arg(i))) {
-            row->setTexts(system[i].name, system[i].url, t(rp_texts::editPrinter));
-            row->setChosen(m_controller->isSystemPrinterSelected(system[i]));
-        }
-    for (int i = 0; i < int(saved.size()); ++i)
-        if (auto* row = m_savedCard->findChild<PrinterChoiceRow*>(QStringLiteral("savedPrinterRow%1").arg(i))) {
-            row->setTexts(saved[size_t(i)].name, saved[size_t(i)].ip, t(rp_texts::editPrinter));
-            row->setChosen(m_controller->isSavedPrinterSelected(saved[size_t(i)]));
-        }
 }
 
 QCoro::Task<> InvoicePrintSettingsScreen::editSystemPrinter(SystemPrinter printer)
@@ -341,8 +177,12 @@ QCoro::Task<> InvoicePrintSettingsScreen::addPrinter()
     showSnackBar(AppLocalizations::of()(rp_texts::printerSaved));
 }
 
-QCoro::Task<> InvoicePrintSettingsScreen::editSavedPrinter(int index, InvoicePrinterEntry entry)
+QCoro::Task<> InvoicePrintSettingsScreen::editSavedPrinter(int index)
 {
+    const std::optional<InvoicePrinterEntry> shown = m_controller->savedPrinterAt(index);
+    if (!shown)
+        co_return;
+    const InvoicePrinterEntry entry = *shown;
     QPointer<InvoicePrintSettingsScreen> self(this);
     QPointer<InvoicePrintSettingsController> controller(m_controller);
     auto deleted = std::make_shared<bool>(false);
@@ -363,11 +203,6 @@ QCoro::Task<> InvoicePrintSettingsScreen::editSavedPrinter(int index, InvoicePri
     const std::optional<bool> saved = co_await sheet;
     if (self && saved.value_or(false) && !*deleted)
         showSnackBar(AppLocalizations::of()(rp_texts::printerSaved));
-}
-
-void InvoicePrintSettingsScreen::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), SettingsColors::current().page);
 }
 
 }  // namespace brix

@@ -2,7 +2,6 @@
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
-#include "common_widgets/snack_bar.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
@@ -10,18 +9,13 @@
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
-#include "platform/async/completion.h"
 #include "platform/async/detach.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QToolButton>
 
 namespace brix {
@@ -43,47 +37,28 @@ const SheetPaperRow kSheetPaperRows[] = {
     {"A5_LANDSCAPE", TextPair::same("A5 in ngang")},
 };
 
-// The sheet's panel: the surface colour with rounded top corners.
-class InvoicePrinterSheetPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const SettingsColors colors = SettingsColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
-        p.fillPath(shape, colors.page);
-    }
-};
-
 }  // namespace
 
 InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& container,
                                          InvoicePrinterSheetOptions options)
-    : QWidget(window),
+    : PrinterSheetFrame(window, QStringLiteral("invoicePrinterSheet")),
       m_controller(new InvoicePrinterSheetController(container.read(invoicePrintServicesProvider).settings,
                                                      container.read(invoicePrinterTestPrintOptionsProvider),
-                                                     std::move(options), *this, this)),
-      m_panel(new InvoicePrinterSheetPanel(this))
+                                                     std::move(options), *this, this))
 {
-    setObjectName(QStringLiteral("invoicePrinterSheet"));
-    setFocusPolicy(Qt::StrongFocus);
+    QWidget* sheetPanel = panel();
     const AppLocalizations& t = AppLocalizations::of();
     const AppThemeData theme = AppThemeData::current();
     const AppTypography typo = theme.typo();
     const SettingsColors colors = SettingsColors::current();
     const QString textCss = QtThemeStyle::css(colors.text);
 
-    auto* column = new QVBoxLayout(m_panel);
+    auto* column = new QVBoxLayout(sheetPanel);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(8, 4, 16, 8);
-    m_close = new QToolButton(m_panel);
+    m_close = new QToolButton(sheetPanel);
     m_close->setObjectName(QStringLiteral("invoicePrinterSheetClose"));
     m_close->setAutoRaise(true);
     m_close->setIcon(GlyphIcon::icon(Glyph::close, colors.text, 22));
@@ -92,7 +67,7 @@ InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& con
     m_close->setToolTip(t(rp_texts::close));
     connect(m_close, &QToolButton::clicked, this, [this] { close(std::nullopt); });
     const InvoicePrinterSheetOptions& given = m_controller->options();
-    m_title = new QLabel(t(given.title.value_or(rp_texts::addPrinter)), m_panel);
+    m_title = new QLabel(t(given.title.value_or(rp_texts::addPrinter)), sheetPanel);
     m_title->setObjectName(QStringLiteral("invoicePrinterSheetTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
@@ -100,7 +75,7 @@ InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& con
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(textCss));
-    m_save = new QPushButton(t(rp_texts::save), m_panel);
+    m_save = new QPushButton(t(rp_texts::save), sheetPanel);
     m_save->setObjectName(QStringLiteral("invoicePrinterSheetSave"));
     m_save->setCursor(Qt::PointingHandCursor);
     m_save->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; "
@@ -114,12 +89,6 @@ InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& con
     column->addLayout(header);
     m_headerHeight = header->sizeHint().height() + 8;
 
-    auto* scroll = new QScrollArea(m_panel);
-    scroll->setObjectName(QStringLiteral("invoicePrinterSheetScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
     m_body = body;
     body->setAutoFillBackground(false);
@@ -202,8 +171,7 @@ InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& con
         bodyColumn->addWidget(m_delete, 0, Qt::AlignHCenter);
     }
     bodyColumn->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    column->addWidget(bodyScroll(body), 1);
 
     setTabOrder(m_close, m_name);
     setTabOrder(m_name, m_ip);
@@ -222,10 +190,7 @@ InvoicePrinterSheet::InvoicePrinterSheet(QWidget* window, ProviderContainer& con
 
     connect(m_controller, &InvoicePrinterSheetController::changed, this, [this] { render(); });
     render();
-    window->installEventFilter(this);
-    place();
-    show();
-    raise();
+    open();
     m_name->setFocus();
 }
 
@@ -239,64 +204,9 @@ void InvoicePrinterSheet::render()
     m_testRing->setVisible(sending);
 }
 
-void InvoicePrinterSheet::place()
+int InvoicePrinterSheet::wantedHeight() const
 {
-    QWidget* window = parentWidget();
-    setGeometry(window->rect());
-    const int width = std::min(window->width(), 640);
-    const int wanted = m_headerHeight + m_body->sizeHint().height() + 16;
-    const int height = std::min(int(window->height() * 0.92), wanted);
-    m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
-}
-
-void InvoicePrinterSheet::showSnackBar(const QString& text)
-{
-    SnackBar::show(parentWidget(), text);
-}
-
-void InvoicePrinterSheet::hideSnackBar()
-{
-    for (SnackBar* bar : parentWidget()->findChildren<SnackBar*>(QString(), Qt::FindDirectChildrenOnly))
-        bar->deleteLater();
-}
-
-bool InvoicePrinterSheet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    return false;
-}
-
-void InvoicePrinterSheet::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close(std::nullopt);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void InvoicePrinterSheet::mousePressEvent(QMouseEvent* event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint()))
-        close(std::nullopt);
-}
-
-void InvoicePrinterSheet::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 82));  // the scrim dims whatever lies below
-}
-
-void InvoicePrinterSheet::close(std::optional<bool> result)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    hide();
-    deleteLater();
-    if (onFinished)
-        onFinished(result);
+    return m_headerHeight + m_body->sizeHint().height() + 16;
 }
 
 QCoro::Task<std::optional<bool>> showAddInvoicePrinterSheet(QWidget* host, ProviderContainer& container,
@@ -304,12 +214,8 @@ QCoro::Task<std::optional<bool>> showAddInvoicePrinterSheet(QWidget* host, Provi
 {
     if (!host)
         co_return std::nullopt;
-    async::Completion<std::optional<bool>> answer;
-    auto* sheet = new InvoicePrinterSheet(host->window(), container, std::move(options));
-    sheet->onFinished = [answer](std::optional<bool> result) { answer.complete(result); };
-    QObject::connect(sheet, &QObject::destroyed, [answer] { answer.complete(std::optional<bool>()); });
-    const std::optional<bool> result = co_await answer;
-    co_return result;
+    auto answer = awaitPrinterSheet(new InvoicePrinterSheet(host->window(), container, std::move(options)));
+    co_return co_await answer;
 }
 
 }  // namespace brix

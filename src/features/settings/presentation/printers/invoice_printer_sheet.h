@@ -1,13 +1,8 @@
 #pragma once
 
 #include "features/settings/presentation/printers/invoice_printer_sheet_controller.h"
+#include "features/settings/presentation/printers/printer_sheet_frame.h"
 #include "platform/state/state.h"
-
-#include <QCoroTask>
-#include <QWidget>
-
-#include <functional>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -29,31 +24,21 @@ QCoro::Task<std::optional<bool>> showAddInvoicePrinterSheet(QWidget* host, Provi
 // paper sizes, "In thử" and, when the caller can delete, "Xóa". Its height stays within
 // 92 % of the window's and the part below the header scrolls. Object names start with
 // "invoicePrinterSheet".
-class InvoicePrinterSheet : public QWidget, private InvoicePrinterSheetView {
+class InvoicePrinterSheet : public PrinterSheetFrame, private InvoicePrinterSheetView {
     Q_OBJECT
 public:
     InvoicePrinterSheet(QWidget* window, ProviderContainer& container, InvoicePrinterSheetOptions options);
 
     InvoicePrinterSheetController& controller() { return *m_controller; }
-    // Closes the sheet with the answer, once.
-    void close(std::optional<bool> result);
-    std::function<void(std::optional<bool>)> onFinished;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showSnackBar(const QString& text) override;
-    void hideSnackBar() override;
+    void showSnackBar(const QString& text) override { showMessage(text); }
+    void hideSnackBar() override { hideMessages(); }
     void finish() override { close(true); }
+    int wantedHeight() const override;
     void render();
-    void place();
 
     InvoicePrinterSheetController* m_controller;
-    QWidget* m_panel;
     QToolButton* m_close;
     QLabel* m_title;
     QPushButton* m_save;
@@ -66,7 +51,6 @@ private:
     QPushButton* m_delete = nullptr;
     QWidget* m_body = nullptr;
     int m_headerHeight = 0;
-    bool m_finished = false;
 };
 
 }  // namespace brix

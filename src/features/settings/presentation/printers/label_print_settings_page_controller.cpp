@@ -4,15 +4,9 @@
 #include "core/utils/clock_provider.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "printouts/label_print/pos_label_print_pdf.h"
-#include "features/settings/data/bluetooth_plugin_guards.h"
-#include "features/settings/presentation/printers/invoice_print_settings_controller.h"
-#include "features/settings/presentation/printers/label_printer_texts.h"
-#include "features/settings/presentation/printers/receipt_printer_texts.h"
 #include "printouts/settings/label_print_settings_provider.h"
-#include "platform/async/detach.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -40,12 +34,7 @@ PosLabelItem labelPrinterTestLabel(const QDateTime& now)
 bool isSavedLabelIpPrinterSelected(const std::optional<PosInvoicePrinterSnapshot>& choice,
                                    const LabelPrinterEntry& entry)
 {
-    if (!choice)
-        return false;
-    const QString address = choice->ipAddress.trimmed();
-    if (!address.isEmpty())
-        return address == entry.ip.trimmed();
-    return choice->printerId.trimmed() == savedPrinterId(entry.ip);
+    return isSavedAddressChosen(choice, entry.ip);
 }
 
 bool isSameSavedLabelPrinter(const LabelPrinterEntry& a, const LabelPrinterEntry& b)
@@ -56,12 +45,7 @@ bool isSameSavedLabelPrinter(const LabelPrinterEntry& a, const LabelPrinterEntry
 std::optional<int> locateSavedLabelPrinter(const std::vector<LabelPrinterEntry>& stored, int index,
                                            const LabelPrinterEntry& entry)
 {
-    if (index >= 0 && index < int(stored.size()) && isSameSavedLabelPrinter(stored[size_t(index)], entry))
-        return index;
-    for (size_t i = 0; i < stored.size(); ++i)
-        if (isSameSavedLabelPrinter(stored[i], entry))
-            return int(i);
-    return std::nullopt;
+    return locateSavedEntry(stored, index, entry, isSameSavedLabelPrinter);
 }
 
 QString labelSystemPrinterTitle(const SystemPrinter& printer, const QMap<QString, LabelPrinterOverlay>& overlays)
@@ -77,17 +61,8 @@ QString labelSystemPrinterTitle(const SystemPrinter& printer, const QMap<QString
 
 LabelPrintSettingsPageController::LabelPrintSettingsPageController(ProviderContainer& container,
                                                                    LabelPrintSettingsPageView& view, QObject* parent)
-    : QObject(parent),
-      m_container(container),
-      m_view(view),
-      m_bluetooth(container.read(invoicePrintServicesProvider).bluetooth)
+    : SavedPrinterChoiceController(container, view, QStringLiteral("label printing"), parent)
 {
-}
-
-std::optional<QString> LabelPrintSettingsPageController::accountKey() const
-{
-    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
-    return session ? std::optional(session->config.id) : std::nullopt;
 }
 
 std::shared_ptr<LabelPrintSettingsStorage> LabelPrintSettingsPageController::storage() const
@@ -95,19 +70,37 @@ std::shared_ptr<LabelPrintSettingsStorage> LabelPrintSettingsPageController::sto
     return m_container.read(labelPrintSettingsStorageProvider);
 }
 
+void LabelPrintSettingsPageController::storeChoice(const std::optional<QString>& key,
+                                                   const std::optional<PosInvoicePrinterSnapshot>& choice)
+{
+    storage()->saveSelectedPosLabelPrinter(key, choice);
+}
+
+std::vector<LabelPrinterEntry> LabelPrintSettingsPageController::loadSaved(const std::optional<QString>& key) const
+{
+    return storage()->loadLabelPrinters(key);
+}
+
+void LabelPrintSettingsPageController::storeSaved(const std::optional<QString>& key,
+                                                  const std::vector<LabelPrinterEntry>& printers)
+{
+    storage()->saveLabelPrinters(key, printers);
+}
+
+std::optional<int> LabelPrintSettingsPageController::locate(const std::vector<LabelPrinterEntry>& stored, int index,
+                                                            const LabelPrinterEntry& entry) const
+{
+    return locateSavedLabelPrinter(stored, index, entry);
+}
+
+PosInvoicePrinterSnapshot LabelPrintSettingsPageController::savedChoice(const LabelPrinterEntry& entry) const
+{
+    return {savedPrinterId(entry.ip), entry.name, entry.ip, kLabelChoicePaper};
+}
+
 LabelPrintSettingsSnapshot LabelPrintSettingsPageController::settings() const
 {
     return m_container.read(labelPrintSettingsProvider);
-}
-
-bool LabelPrintSettingsPageController::isSystemPrinterSelected(const SystemPrinter& printer) const
-{
-    return m_selected && m_selected->printerId == printer.url;
-}
-
-bool LabelPrintSettingsPageController::isSavedPrinterSelected(const LabelPrinterEntry& entry) const
-{
-    return isSavedLabelIpPrinterSelected(m_selected, entry);
 }
 
 QString LabelPrintSettingsPageController::systemPrinterTitle(const SystemPrinter& printer) const
@@ -123,7 +116,7 @@ QCoro::Task<> LabelPrintSettingsPageController::load()
     m_overlays = settings->loadLabelPrinterOverlays(key);
     m_loading = false;
     emit changed();
-    loadSavedLabelPrinters();
+    reloadSavedPrinters();
     auto listing = fetchSystemPrinters();
     co_await listing;
 }
@@ -135,7 +128,7 @@ void LabelPrintSettingsPageController::persist(const LabelPrintSettingsSnapshot&
     } catch (const std::exception& error) {
         // The provider showed the new value before the write: read back what is stored so
         // the switch does not claim a change that was not kept.
-        qWarning() << "LabelPrintSettingsPageController: switches not stored:" << error.what();
+        warn("switches not stored", error);
         m_container.invalidate(labelPrintSettingsProvider);
     }
     emit changed();
@@ -161,59 +154,10 @@ void LabelPrintSettingsPageController::setPrintWithLogo(bool on)
     persist(settings().copyWith({.printWithLogo = on}));
 }
 
-void LabelPrintSettingsPageController::say(const TextPair& text)
-{
-    m_view.showSnackBar(AppLocalizations::of()(text));
-}
-
-QCoro::Task<> LabelPrintSettingsPageController::fetchSystemPrinters()
-{
-    QPointer<LabelPrintSettingsPageController> self(this);
-    m_loadingSystemPrinters = true;
-    m_systemPrintersError.reset();
-    emit changed();
-    const std::shared_ptr<PrintingService> printing = m_container.read(invoicePrintServicesProvider).printing;
-    try {
-        auto listing = printing->listPrinters();
-        const QList<SystemPrinter> printers = co_await listing;
-        if (!self)
-            co_return;
-        m_systemPrinters = printers;
-        m_loadingSystemPrinters = false;
-        emit changed();
-    } catch (const std::exception& error) {
-        qWarning() << "LabelPrintSettingsPageController: printers not listed:" << error.what();
-        if (!self)
-            co_return;
-        m_loadingSystemPrinters = false;
-        m_systemPrintersError = receipt_printer_texts::printersNotLoaded;
-        emit changed();
-    }
-}
-
-void LabelPrintSettingsPageController::loadSavedLabelPrinters()
-{
-    m_savedPrinters = storage()->loadLabelPrinters(accountKey());
-    emit changed();
-}
-
 void LabelPrintSettingsPageController::reloadLabelOverlays()
 {
     m_overlays = storage()->loadLabelPrinterOverlays(accountKey());
     emit changed();
-}
-
-void LabelPrintSettingsPageController::choose(const PosInvoicePrinterSnapshot& choice)
-{
-    try {
-        storage()->saveSelectedPosLabelPrinter(accountKey(), choice);
-    } catch (const std::exception& error) {
-        qWarning() << "LabelPrintSettingsPageController: printer not chosen:" << error.what();
-        return;
-    }
-    m_selected = choice;
-    emit changed();
-    say(receipt_printer_texts::printerSaved);
 }
 
 void LabelPrintSettingsPageController::selectSystemPrinter(const SystemPrinter& printer)
@@ -221,9 +165,9 @@ void LabelPrintSettingsPageController::selectSystemPrinter(const SystemPrinter& 
     choose({printer.url, printer.name, QString(), kLabelChoicePaper});
 }
 
-void LabelPrintSettingsPageController::selectSavedIpPrinter(const LabelPrinterEntry& entry)
+void LabelPrintSettingsPageController::selectSavedPrinter(const LabelPrinterEntry& entry)
 {
-    choose({savedPrinterId(entry.ip), entry.name, entry.ip, kLabelChoicePaper});
+    choose(savedChoice(entry));
 }
 
 LabelPrinterEntry LabelPrintSettingsPageController::systemPrinterSheetEntry(const SystemPrinter& printer) const
@@ -273,50 +217,10 @@ QCoro::Task<bool> LabelPrintSettingsPageController::testSystemPrinter(SystemPrin
         co_await printingLabel;
         co_return true;
     } catch (const std::exception& error) {
+        // Not through this: the page may have closed while the label was printing.
         qWarning() << "LabelPrintSettingsPageController: test label not printed:" << error.what();
         co_return false;
     }
-}
-
-void LabelPrintSettingsPageController::saveSavedLabelPrinter(int index, const LabelPrinterEntry& original,
-                                                             const LabelPrinterEntry& edited)
-{
-    const std::optional<QString> key = accountKey();
-    const std::shared_ptr<LabelPrintSettingsStorage> settings = storage();
-    std::vector<LabelPrinterEntry> stored = settings->loadLabelPrinters(key);
-    const std::optional<int> position = locateSavedLabelPrinter(stored, index, original);
-    if (!position)
-        return;
-    const bool wasChosen = isSavedPrinterSelected(original);
-    stored[size_t(*position)] = edited;
-    settings->saveLabelPrinters(key, stored);
-    if (wasChosen) {
-        const PosInvoicePrinterSnapshot choice{savedPrinterId(edited.ip), edited.name, edited.ip, kLabelChoicePaper};
-        settings->saveSelectedPosLabelPrinter(key, choice);
-        m_selected = choice;
-    }
-    m_savedPrinters = stored;
-    emit changed();
-}
-
-void LabelPrintSettingsPageController::deleteSavedLabelPrinter(int index, const LabelPrinterEntry& original)
-{
-    const std::optional<QString> key = accountKey();
-    const std::shared_ptr<LabelPrintSettingsStorage> settings = storage();
-    std::vector<LabelPrinterEntry> stored = settings->loadLabelPrinters(key);
-    const std::optional<int> position = locateSavedLabelPrinter(stored, index, original);
-    if (!position)
-        return;
-    const bool wasChosen = isSavedPrinterSelected(original);
-    stored.erase(stored.begin() + *position);
-    settings->saveLabelPrinters(key, stored);
-    if (wasChosen) {
-        settings->saveSelectedPosLabelPrinter(key, std::nullopt);
-        m_selected.reset();
-    }
-    m_savedPrinters = stored;
-    emit changed();
-    say(receipt_printer_texts::printerDeleted);
 }
 
 void LabelPrintSettingsPageController::addSavedLabelPrinter(const LabelPrinterEntry& entry)
@@ -325,12 +229,6 @@ void LabelPrintSettingsPageController::addSavedLabelPrinter(const LabelPrinterEn
     std::vector<LabelPrinterEntry> stored = storage()->loadLabelPrinters(key);
     stored.push_back(entry);
     storage()->saveLabelPrinters(key, stored);
-}
-
-void LabelPrintSettingsPageController::close()
-{
-    // Taken when the page opened: the page may close while the container is torn down.
-    async::detach(stopBluetoothScanSafe(m_bluetooth), QStringLiteral("label printing: stop the Bluetooth scan"));
 }
 
 }  // namespace brix

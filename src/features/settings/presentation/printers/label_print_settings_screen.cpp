@@ -1,10 +1,5 @@
 #include "features/settings/presentation/printers/label_print_settings_screen.h"
 
-#include "common_widgets/progress_ring.h"
-#include "common_widgets/snack_bar.h"
-#include "core/navigation/pop_or_go.h"
-#include "core/theme/active_theme.h"
-#include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/settings/presentation/printers/label_printer_sheet.h"
 #include "features/settings/presentation/printers/label_printer_texts.h"
@@ -12,53 +7,32 @@
 #include "features/settings/presentation/printers/receipt_printer_widgets.h"
 #include "printouts/settings/label_print_settings_provider.h"
 #include "features/settings/presentation/shared/settings_colors.h"
-#include "features/settings/presentation/widgets/settings_catalog_page_scaffold.h"
 #include "features/settings/presentation/widgets/settings_switch_block.h"
-#include "localization/localization_extension.h"
-#include "platform/async/detach.h"
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTimer>
 
 namespace brix {
 
 namespace rp_texts = receipt_printer_texts;
 namespace lp_texts = label_printer_texts;
 
-LabelPrintSettingsScreen::LabelPrintSettingsScreen(ProviderContainer& container, Router* router, QWidget* parent)
-    : QWidget(parent),
-      m_container(container),
-      m_router(router),
-      m_controller(new LabelPrintSettingsPageController(container, *this, this)),
-      m_stack(new QStackedWidget(this)),
-      m_consumer(container, this, [this] { render(); })
+namespace {
+
+PrinterSettingsPageLook labelPageLook()
 {
-    setObjectName(QStringLiteral("labelPrintSettingsScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    return {.prefix = QStringLiteral("label"), .listPrefix = QStringLiteral("label"), .logName = QStringLiteral("label printing"),
+            .texts = {lp_texts::pageTitle, lp_texts::selectPrinter, lp_texts::addPrinter, lp_texts::editPrinter},
+            .gaps = {.headerAbove = 16, .headerBelow = 8, .errorBottom = 8, .cards = 8}, .savedBeforeRefresh = true};
+}
 
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("labelPrintLoading"));
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressRing(36, 3.5, loading), 0, Qt::AlignCenter);
+}  // namespace
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("labelPrintScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget;
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 12, 0, 24);
-    column->setSpacing(0);
-
+LabelPrintSettingsScreen::LabelPrintSettingsScreen(ProviderContainer& container, Router* router, QWidget* parent)
+    : PrinterSettingsPage(container, router, labelPageLook(), parent),
+      m_controller(new LabelPrintSettingsPageController(container, *this, this))
+{
+    QWidget* list = listWidget();
     auto* switches = new PrinterCard(QStringLiteral("labelPrintCard"), list);
     m_enabled = new SettingsSwitchBlock(QStringLiteral("labelPrintEnabled"), true, switches);
     connect(m_enabled, &SettingsSwitchBlock::toggled, this, [this](bool on) { m_controller->setLabelPrintEnabled(on); });
@@ -73,82 +47,10 @@ LabelPrintSettingsScreen::LabelPrintSettingsScreen(ProviderContainer& container,
     switches->addRow(m_separate);
     switches->addRow(m_tableName);
     switches->addRow(m_logo);
-    column->addWidget(switches);
-
-    column->addSpacing(16);
-    m_printerHeader = new PrinterSectionLabel(QStringLiteral("labelPrinterHeader"), list);
-    column->addWidget(m_printerHeader);
-    column->addSpacing(8);
-    m_printersLoading = new ProgressRing(28, 3, list);
-    m_printersLoading->setObjectName(QStringLiteral("labelPrintersLoading"));
-    column->addWidget(m_printersLoading, 0, Qt::AlignHCenter);
-    m_printersError = new QLabel(list);
-    m_printersError->setObjectName(QStringLiteral("labelPrintersError"));
-    m_printersError->setWordWrap(true);
-    m_printersError->setContentsMargins(16, 0, 16, 8);
-    column->addWidget(m_printersError);
-    m_systemCard = new PrinterCard(QStringLiteral("labelSystemPrintersList"), list);
-    column->addWidget(m_systemCard);
-    column->addSpacing(8);
-    m_savedCard = new PrinterCard(QStringLiteral("labelSavedPrintersList"), list);
-    column->addWidget(m_savedCard);
-    column->addSpacing(8);
-    auto* refreshCard = new PrinterCard(QStringLiteral("labelRefreshCard"), list);
-    m_refresh = new SettingsLinkRow(refreshCard);
-    m_refresh->setObjectName(QStringLiteral("labelRefreshPrinters"));
-    connect(m_refresh, &SettingsLinkRow::clicked, this, [this] {
-        async::detach(m_controller->fetchSystemPrinters(), QStringLiteral("label printing: refresh printers"));
-    });
-    refreshCard->addRow(m_refresh);
-    column->addWidget(refreshCard);
-    column->addSpacing(8);
-    auto* addCard = new PrinterCard(QStringLiteral("labelAddCard"), list);
-    m_add = new SettingsLinkRow(addCard);
-    m_add->setObjectName(QStringLiteral("labelAddPrinter"));
-    connect(m_add, &SettingsLinkRow::clicked, this,
-            [this] { async::detach(addPrinter(), QStringLiteral("label printing: add a printer")); });
-    addCard->addRow(m_add);
-    column->addWidget(addCard);
-    column->addStretch(1);
-    scroll->setWidget(list);
-
-    m_scaffold = new SettingsCatalogPageScaffold(QStringLiteral("labelPrintPage"), scroll, [this] {
-        if (m_router)
-            popOrGo(*m_router, QStringLiteral("/home/settings"));
-    });
-    m_stack->addWidget(loading);
-    m_stack->addWidget(m_scaffold);
-
-    connect(m_controller, &LabelPrintSettingsPageController::changed, this, [this] { m_consumer.scheduleRender(); });
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_consumer.renderNow(); });
-    m_consumer.renderNow();
-    QPointer<LabelPrintSettingsPageController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            async::detach(controller->load(), QStringLiteral("label printing: load"));
-    });
+    build(m_controller, switches);
 }
 
-LabelPrintSettingsScreen::~LabelPrintSettingsScreen()
-{
-    m_controller->close();
-}
-
-void LabelPrintSettingsScreen::showSnackBar(const QString& text)
-{
-    SnackBar::show(window(), text);
-}
-
-void LabelPrintSettingsScreen::render()
-{
-    const AppLocalizations& t = l10n(m_consumer);
-    m_scaffold->setTexts(t(lp_texts::pageTitle), t(rp_texts::back));
-    m_stack->setCurrentIndex(m_controller->isLoading() ? 0 : 1);
-    renderSwitches(t);
-    renderPrinters(t);
-}
-
-void LabelPrintSettingsScreen::renderSwitches(const AppLocalizations& t)
+void LabelPrintSettingsScreen::renderSettings(const AppLocalizations& t)
 {
     // Switches follow the provider: a save or a session change renders again.
     const LabelPrintSettingsSnapshot snap = m_consumer.watch(labelPrintSettingsProvider);
@@ -180,66 +82,6 @@ void LabelPrintSettingsScreen::renderSwitches(const AppLocalizations& t)
     }
 }
 
-void LabelPrintSettingsScreen::renderPrinters(const AppLocalizations& t)
-{
-    const AppColors app = AppThemeData::current().colors();
-    const AppTypography typo = AppThemeData::current().typo();
-    m_printerHeader->setSectionText(t(lp_texts::selectPrinter));
-    const QList<SystemPrinter>& system = m_controller->systemPrinters();
-    const bool loading = m_controller->isLoadingSystemPrinters();
-    m_printersLoading->setVisible(loading && system.isEmpty());
-    const std::optional<TextPair> error = m_controller->systemPrintersError();
-    m_printersError->setVisible(error.has_value());
-    if (error)
-        m_printersError->setText(t(*error));
-    m_printersError->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
-    m_printersError->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(app.error)));
-    m_refresh->setText(t(rp_texts::refreshPrinters));
-    m_refresh->setEnabled(!loading);
-    m_add->setText(t(lp_texts::addPrinter));
-
-    const std::vector<LabelPrinterEntry>& saved = m_controller->savedPrinters();
-    if (!m_rowsBuilt || system != m_shownSystem) {
-        m_systemCard->clearRows();
-        for (int i = 0; i < system.size(); ++i) {
-            const SystemPrinter printer = system[i];
-            auto* row = new PrinterChoiceRow(QStringLiteral("labelSystemPrinterRow%1").arg(i), false, true, m_systemCard);
-            connect(row, &PrinterChoiceRow::clicked, this, [this, printer] { m_controller->selectSystemPrinter(printer); });
-            connect(row, &PrinterChoiceRow::editClicked, this, [this, printer] {
-                async::detach(editSystemPrinter(printer), QStringLiteral("label printing: edit a system printer"));
-            });
-            m_systemCard->addRow(row);
-        }
-        m_shownSystem = system;
-    }
-    if (!m_rowsBuilt || saved != m_shownSaved) {
-        m_savedCard->clearRows();
-        for (int i = 0; i < int(saved.size()); ++i) {
-            const LabelPrinterEntry entry = saved[size_t(i)];
-            auto* row = new PrinterChoiceRow(QStringLiteral("labelSavedPrinterRow%1").arg(i), false, true, m_savedCard);
-            connect(row, &PrinterChoiceRow::clicked, this, [this, entry] { m_controller->selectSavedIpPrinter(entry); });
-            connect(row, &PrinterChoiceRow::editClicked, this, [this, i, entry] {
-                async::detach(editSavedPrinter(i, entry), QStringLiteral("label printing: edit a saved printer"));
-            });
-            m_savedCard->addRow(row);
-        }
-        m_shownSaved = saved;
-    }
-    m_rowsBuilt = true;
-    m_systemCard->setVisible(!system.isEmpty());
-    m_savedCard->setVisible(!saved.empty());
-    for (int i = 0; i < system.size(); ++i)
-        if (auto* row = m_systemCard->findChild<PrinterChoiceRow*>(QStringLiteral("labelSystemPrinterRow%1").arg(i))) {
-            row->setTexts(m_controller->systemPrinterTitle(system[i]), system[i].url, t(lp_texts::editPrinter));
-            row->setChosen(m_controller->isSystemPrinterSelected(system[i]));
-        }
-    for (int i = 0; i < int(saved.size()); ++i)
-        if (auto* row = m_savedCard->findChild<PrinterChoiceRow*>(QStringLiteral("labelSavedPrinterRow%1").arg(i))) {
-            row->setTexts(saved[size_t(i)].name, saved[size_t(i)].ip, t(lp_texts::editPrinter));
-            row->setChosen(m_controller->isSavedPrinterSelected(saved[size_t(i)]));
-        }
-}
-
 QCoro::Task<> LabelPrintSettingsScreen::editSystemPrinter(SystemPrinter printer)
 {
     QPointer<LabelPrintSettingsScreen> self(this);
@@ -268,8 +110,12 @@ QCoro::Task<> LabelPrintSettingsScreen::editSystemPrinter(SystemPrinter printer)
     showSnackBar(AppLocalizations::of()(lp_texts::printerSaved));
 }
 
-QCoro::Task<> LabelPrintSettingsScreen::editSavedPrinter(int index, LabelPrinterEntry entry)
+QCoro::Task<> LabelPrintSettingsScreen::editSavedPrinter(int index)
 {
+    const std::optional<LabelPrinterEntry> shown = m_controller->savedPrinterAt(index);
+    if (!shown)
+        co_return;
+    const LabelPrinterEntry entry = *shown;
     QPointer<LabelPrintSettingsScreen> self(this);
     QPointer<LabelPrintSettingsPageController> controller(m_controller);
     auto deleted = std::make_shared<bool>(false);
@@ -277,12 +123,12 @@ QCoro::Task<> LabelPrintSettingsScreen::editSavedPrinter(int index, LabelPrinter
     options.entry = entry;
     options.onSave = [controller, index, entry](const LabelPrinterEntry& edited) {
         if (controller)
-            controller->saveSavedLabelPrinter(index, entry, edited);
+            controller->saveSavedPrinter(index, entry, edited);
     };
     options.onDelete = [controller, index, entry, deleted] {
         *deleted = true;
         if (controller)
-            controller->deleteSavedLabelPrinter(index, entry);
+            controller->deleteSavedPrinter(index, entry);
     };
     auto sheet = showEditLabelPrinterSheet(this, m_container, std::move(options));
     const std::optional<bool> saved = co_await sheet;
@@ -304,13 +150,8 @@ QCoro::Task<> LabelPrintSettingsScreen::addPrinter()
     const std::optional<bool> saved = co_await sheet;
     if (!self || !saved.value_or(false))
         co_return;
-    m_controller->loadSavedLabelPrinters();
+    m_controller->reloadSavedPrinters();
     showSnackBar(AppLocalizations::of()(lp_texts::printerSaved));
-}
-
-void LabelPrintSettingsScreen::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), SettingsColors::current().page);
 }
 
 }  // namespace brix

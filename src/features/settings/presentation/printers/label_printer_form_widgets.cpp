@@ -97,10 +97,7 @@ void LabelAppliedProductsRow::paintEvent(QPaintEvent*)
     const AppTypography typo = AppThemeData::current().typo();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        p.fillRect(rect(), colors.selectedCard);
-    if (hasFocus())
-        p.fillRect(QRect(0, 0, 3, height()), colors.primary);
+    paintPrinterRowState(p, *this);
     const QRectF chevron(width() - 16 - 20, height() / 2.0 - 10, 20, 20);
     GlyphIcon::paint(p, Glyph::chevronRight, colors.textSecondary, chevron);
     const QFont countFont = QtThemeStyle::font(typo.bodyMedium, font());

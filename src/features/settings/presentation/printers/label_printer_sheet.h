@@ -1,13 +1,8 @@
 #pragma once
 
 #include "features/settings/presentation/printers/label_printer_form_controller.h"
+#include "features/settings/presentation/printers/printer_sheet_frame.h"
 #include "platform/state/state.h"
-
-#include <QCoroTask>
-#include <QWidget>
-
-#include <functional>
-#include <optional>
 
 namespace brix {
 
@@ -22,35 +17,24 @@ QCoro::Task<std::optional<bool>> showEditLabelPrinterSheet(QWidget* host, Provid
 // The bottom sheet: a header (close, "Sửa máy in tem" or "Thêm máy in tem", "Lưu") and the label printer form,
 // within 92 % of the window's height, the part below the header scrolling. Object names
 // start with "labelPrinterSheet".
-class LabelPrinterSheet : public QWidget, private LabelPrinterFormView {
+class LabelPrinterSheet : public PrinterSheetFrame, private LabelPrinterFormView {
     Q_OBJECT
 public:
     LabelPrinterSheet(QWidget* window, ProviderContainer& container, LabelPrinterFormOptions options);
 
     LabelPrinterFormController& controller() { return *m_controller; }
-    // Closes the sheet with the answer, once.
-    void close(std::optional<bool> result);
-    std::function<void(std::optional<bool>)> onFinished;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showSnackBar(const QString& text) override;
-    void hideSnackBar() override;
+    void showSnackBar(const QString& text) override { showMessage(text); }
+    void hideSnackBar() override { hideMessages(); }
     void finish() override { close(true); }
     QCoro::Task<std::optional<QStringList>> pickProducts(QStringList applied) override;
-    void place();
+    int wantedHeight() const override;
 
     ProviderContainer& m_container;
     LabelPrinterFormController* m_controller;
-    QWidget* m_panel;
     LabelPrinterFormHeader* m_header = nullptr;
     LabelPrinterFormBody* m_body = nullptr;
-    bool m_finished = false;
 };
 
 }  // namespace brix

@@ -169,16 +169,22 @@ void PrinterChoiceRow::resizeEvent(QResizeEvent* event)
         m_edit->move(width() - kEditSize - 8, (height() - kEditSize) / 2);
 }
 
+void paintPrinterRowState(QPainter& painter, const QAbstractButton& row)
+{
+    const SettingsColors colors = SettingsColors::current();
+    if (row.isDown())
+        painter.fillRect(row.rect(), colors.selectedCard);
+    if (row.hasFocus())
+        painter.fillRect(QRect(0, 0, 3, row.height()), colors.primary);
+}
+
 void PrinterChoiceRow::paintEvent(QPaintEvent*)
 {
     const SettingsColors colors = SettingsColors::current();
     const AppTypography typo = AppThemeData::current().typo();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        p.fillRect(rect(), colors.selectedCard);
-    if (hasFocus())
-        p.fillRect(QRect(0, 0, 3, height()), colors.primary);
+    paintPrinterRowState(p, *this);
     const QRectF mark(16, height() / 2.0 - kMarkSize / 2.0, kMarkSize, kMarkSize);
     if (m_chosen) {
         p.setPen(Qt::NoPen);

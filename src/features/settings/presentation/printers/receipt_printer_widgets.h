@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
+class QPainter;
 class QToolButton;
 class QVBoxLayout;
 
@@ -35,6 +36,9 @@ private:
     QVBoxLayout* m_layout;
     int m_rows = 0;
 };
+
+// The pressed tint and the focus bar of a row on a printer card.
+void paintPrinterRowState(QPainter& painter, const QAbstractButton& row);
 
 // A row that can be chosen: the chosen mark (a filled check or an empty circle), an
 // optional leading icon, the title with a subtitle under it, and an optional edit arrow

@@ -20,7 +20,7 @@
 #include "features/settings/presentation/widgets/account_icons.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "core/navigation/pop_or_go.h"
 #include "features/settings/presentation/account_settings_texts.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QFrame>

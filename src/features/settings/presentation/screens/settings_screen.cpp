@@ -11,7 +11,7 @@
 #include "features/settings/presentation/widgets/account_page_header.h"
 #include "features/settings/presentation/widgets/settings_logout_button.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <algorithm>

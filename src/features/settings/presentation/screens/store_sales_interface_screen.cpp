@@ -9,7 +9,7 @@
 #include "features/settings/presentation/settings_texts.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

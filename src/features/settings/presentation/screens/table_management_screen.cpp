@@ -7,7 +7,7 @@
 #include "features/settings/presentation/widgets/account_page_header.h"
 #include "features/settings/presentation/widgets/settings_catalog_page_scaffold.h"
 #include "features/settings/presentation/widgets/settings_switch_block.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "features/settings/presentation/staff/staff_widgets.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "features/settings/presentation/staff/staff_texts.h"
 #include "features/settings/presentation/staff/staff_widgets.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QKeyEvent>

@@ -14,7 +14,7 @@
 #include "features/settings/presentation/widgets/settings_catalog_page_scaffold.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 #include "features/settings/presentation/store_info/store_info_texts.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QFontMetrics>

@@ -6,7 +6,7 @@
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QVBoxLayout>
@@ -52,10 +52,7 @@ void AllTablesScreen::render()
     QList<PosTableWithArea> shown;
     const auto tables = m_consumer.watch(posAllTablesFlatProvider);
     const AreaTableBody body = m_controller->body(tables, m_consumer.watch(posAreasProvider), &shown);
-    QList<AreaTableListModel::Row> rows;
-    for (const PosTableWithArea& row : shown)
-        rows.append({row.table.tableId, row.table.tableName, row.areaName});
-    m_shell->show(body, std::move(rows));
+    m_shell->show(body, std::move(shown));
 }
 
 void AllTablesScreen::showMessage(const QString& text)

@@ -292,41 +292,92 @@ QString AreaTableBodyStack::stateText() const
 
 // ---- List -------------------------------------------------------------------------------
 
-void AreaTableListModel::setRows(QList<Row> rows)
+namespace {
+
+struct ShownRow {
+    const QString& id;
+    const QString& title;
+    const QString& trailing;
+};
+
+ShownRow shownRow(const AreaTableListModel::Row& row)
 {
-    if (rows == m_rows)
+    return {row.id, row.title, row.trailing};
+}
+
+ShownRow shownRow(const PosArea& area)
+{
+    static const QString none;
+    return {area.areaId, area.areaName, none};
+}
+
+ShownRow shownRow(const PosTableWithArea& row)
+{
+    return {row.table.tableId, row.table.tableName, row.areaName};
+}
+
+}  // namespace
+
+template <class T>
+void AreaTableListModel::replace(QList<T> rows)
+{
+    // The same list again (shared or equal) keeps the view's scroll and selection.
+    if (const auto* held = std::get_if<QList<T>>(&m_rows); held && *held == rows)
         return;
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
+void AreaTableListModel::setRows(QList<Row> rows)
+{
+    replace(std::move(rows));
+}
+
+void AreaTableListModel::setRows(QList<PosArea> areas)
+{
+    replace(std::move(areas));
+}
+
+void AreaTableListModel::setRows(QList<PosTableWithArea> tables)
+{
+    replace(std::move(tables));
+}
+
 int AreaTableListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return std::visit([](const auto& rows) { return int(rows.size()); }, m_rows);
 }
 
 QVariant AreaTableListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Row& row = m_rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return row.title;
-    case IdRole:
-        return row.id;
-    case TrailingRole:
-        return row.trailing;
-    default:
-        return {};
-    }
+    return std::visit(
+        [&](const auto& rows) -> QVariant {
+            const ShownRow row = shownRow(rows.at(index.row()));
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                // Names of megabytes would be measured at every paint.
+                return boundedText(row.title);
+            case IdRole:
+                return row.id;
+            case TrailingRole:
+                return boundedText(row.trailing);
+            default:
+                return {};
+            }
+        },
+        m_rows);
 }
 
 AreaTableRowDelegate::AreaTableRowDelegate(bool chevron, QObject* parent)
     : QStyledItemDelegate(parent), m_chevron(chevron)
 {
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_heights.clear(); });
 }
 
 void AreaTableRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -398,10 +449,24 @@ void AreaTableRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
 
 QSize AreaTableRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QFontMetrics fm(QtThemeStyle::font(AppThemeData::current().typo().bodyMedium, option.font));
-    const bool twoLines = !index.data(AreaTableListModel::TrailingRole).toString().isEmpty()
-        && fm.horizontalAdvance(index.data(AreaTableListModel::TrailingRole).toString()) > 200;
-    return {200, twoLines ? std::max(56, 2 * fm.lineSpacing() + 20) : 56};
+    constexpr int kOneLine = 56;
+    const QString trailing = index.data(AreaTableListModel::TrailingRole).toString();
+    if (trailing.isEmpty())
+        return {200, kOneLine};
+    if (option.font != m_measuredFont) {
+        m_measuredFont = option.font;
+        m_heights.clear();
+    }
+    auto known = m_heights.constFind(trailing);
+    if (known == m_heights.cend()) {
+        // Kept small when a list has many distinct names.
+        if (m_heights.size() >= 1000)
+            m_heights.clear();
+        const QFontMetrics fm(QtThemeStyle::font(AppThemeData::current().typo().bodyMedium, option.font));
+        const bool twoLines = fm.horizontalAdvance(trailing) > 200;
+        known = m_heights.insert(trailing, twoLines ? std::max(kOneLine, 2 * fm.lineSpacing() + 20) : kOneLine);
+    }
+    return {200, *known};
 }
 
 // ---- Page shells ------------------------------------------------------------------------
@@ -459,14 +524,15 @@ void AreaTableListShell::setAdding(bool adding)
     m_header->setBusy(adding);
 }
 
-void AreaTableListShell::show(const AreaTableBody& body, QList<AreaTableListModel::Row> rows)
+void AreaTableListShell::show(const AreaTableBody& body, QList<PosArea> areas)
 {
-    // Names of megabytes would be measured at every paint: cut before they reach the list.
-    for (AreaTableListModel::Row& row : rows) {
-        row.title = boundedText(row.title);
-        row.trailing = boundedText(row.trailing);
-    }
-    m_model->setRows(std::move(rows));
+    m_model->setRows(std::move(areas));
+    m_body->show(body);
+}
+
+void AreaTableListShell::show(const AreaTableBody& body, QList<PosTableWithArea> tables)
+{
+    m_model->setRows(std::move(tables));
     m_body->show(body);
 }
 

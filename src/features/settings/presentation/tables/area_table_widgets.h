@@ -5,15 +5,19 @@
 // switches between a progress ring, a centred text and the content, and the name dialogs.
 
 #include "sales/state/models/pos_table.h"
+#include "sales/state/models/pos_table_with_area.h"
 #include "features/settings/presentation/tables/area_table_controllers.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+
+#include <variant>
 
 class QAbstractButton;
 class QComboBox;
@@ -93,8 +97,9 @@ private:
     QWidget* m_content;
 };
 
-// The rows of the areas list or the all-tables list. Display role: the title; TrailingRole:
-// the text at the right (the table's area); IdRole: the area or table id.
+// The rows of the areas list, the all-tables list or another short list. Display role: the
+// title; TrailingRole: the text at the right (the table's area); IdRole: the area or table
+// id. Texts are cut to maxShownTextLength as they are read.
 class AreaTableListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -108,11 +113,18 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(QList<Row> rows);
+    // The store's areas or tables as their providers hold them: a list of a hundred
+    // thousand is shared, not copied into rows of its own.
+    void setRows(QList<PosArea> areas);
+    void setRows(QList<PosTableWithArea> tables);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<Row> m_rows;
+    template <class T>
+    void replace(QList<T> rows);
+
+    std::variant<QList<Row>, QList<PosArea>, QList<PosTableWithArea>> m_rows;
 };
 
 // One row on the card colour with a thin divider below: the title, and at the right the
@@ -126,6 +138,11 @@ public:
 
 private:
     bool m_chevron;
+    // Row heights by trailing text: a list lays out every row, most of them sharing a
+    // handful of area names, and shaping each again would hold the window. Cleared when
+    // the font or the theme changes.
+    mutable QFont m_measuredFont;
+    mutable QHash<QString, int> m_heights;
 };
 
 // A dialog with one text field (focused when it opens): Cancel, optionally a red delete
@@ -175,7 +192,8 @@ public:
     void setTexts(const QString& title, const QString& backTooltip, const QString& addTooltip,
                   const QString& searchHint);
     void setAdding(bool adding);
-    void show(const AreaTableBody& body, QList<AreaTableListModel::Row> rows);
+    void show(const AreaTableBody& body, QList<PosArea> areas);
+    void show(const AreaTableBody& body, QList<PosTableWithArea> tables);
 
 signals:
     void backClicked();

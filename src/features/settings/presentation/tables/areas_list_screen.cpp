@@ -6,7 +6,7 @@
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QVBoxLayout>
@@ -50,10 +50,7 @@ void AreasListScreen::render()
     m_shell->setAdding(m_controller->isAdding());
     QList<PosArea> shown;
     const AreaTableBody body = m_controller->body(m_consumer.watch(posAreasProvider), &shown);
-    QList<AreaTableListModel::Row> rows;
-    for (const PosArea& area : shown)
-        rows.append({area.areaId, area.areaName, {}});
-    m_shell->show(body, std::move(rows));
+    m_shell->show(body, std::move(shown));
 }
 
 void AreasListScreen::showMessage(const QString& text)

@@ -15,7 +15,7 @@
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/settings_icons.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QComboBox>

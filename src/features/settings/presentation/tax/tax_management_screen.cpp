@@ -14,7 +14,7 @@
 #include "features/settings/presentation/tax/store_config_form_page.h"
 #include "features/settings/presentation/tax/tax_texts.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QHBoxLayout>

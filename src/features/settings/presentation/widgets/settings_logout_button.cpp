@@ -9,7 +9,7 @@
 #include "features/settings/presentation/account_settings_texts.h"
 #include "features/settings/presentation/widgets/account_icons.h"
 #include "features/settings/presentation/widgets/settings_confirm_dialog.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 #include "platform/time/timer_factory.h"

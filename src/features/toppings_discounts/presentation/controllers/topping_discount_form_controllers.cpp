@@ -57,12 +57,137 @@ std::variant<Json, TextPair> toppingOptionEntries(const QList<ToppingOptionLine>
     return entries;
 }
 
-// ---- Shared topping form ------------------------------------------------------------------
+// ---- Shared by every form ----------------------------------------------------------------
 
-ToppingFormController::ToppingFormController(ProviderContainer& container, CatalogueFormView& view, QObject* parent)
-    : QObject(parent), m_container(container), m_view(view)
+CatalogueFormController::CatalogueFormController(ProviderContainer& container, CatalogueFormView& view,
+                                                 QString logName, QObject* parent)
+    : QObject(parent), m_container(container), m_view(view), m_logName(std::move(logName))
 {
 }
+
+void CatalogueFormController::say(const TextPair& text)
+{
+    m_view.showMessage(toppingFormText(text));
+}
+
+void CatalogueFormController::refill()
+{
+    ++m_formRevision;
+    emit changed();
+}
+
+std::optional<AccountSession> CatalogueFormController::sessionForWrite(const TextPair& enterName,
+                                                                       const TextPair* refusal, bool needsAccountId)
+{
+    if (m_saving)
+        return std::nullopt;
+    if (m_name.trimmed().isEmpty()) {
+        say(enterName);
+        return std::nullopt;
+    }
+    if (refusal) {
+        say(*refusal);
+        return std::nullopt;
+    }
+    std::optional<AccountSession> session = toppingDiscountSession(m_container, needsAccountId);
+    if (!session)
+        say(texts::signInAndPickStore);
+    return session;
+}
+
+QCoro::Task<std::optional<bool>> CatalogueFormController::runWrite(std::function<QCoro::Task<>()> write, QString what)
+{
+    QPointer<CatalogueFormController> self(this);
+    const QString logName = m_logName;
+    m_saving = true;
+    emit changed();
+    bool written = false;
+    try {
+        auto writing = write();
+        co_await writing;
+        written = true;
+    } catch (...) {
+        qDebug().noquote() << logName + QStringLiteral(": ") + what + QStringLiteral(" failed:")
+                           << exceptionText(std::current_exception());
+    }
+    if (!self)
+        co_return std::nullopt;
+    m_saving = false;
+    emit changed();
+    co_return written;
+}
+
+bool CatalogueFormController::settleWrite(bool written, const TextPair& failed, const TextPair& done)
+{
+    say(written ? done : failed);
+    return written;
+}
+
+QCoro::Task<> CatalogueFormController::saveEdits(std::function<QCoro::Task<>()> write, CatalogueEditing* editing)
+{
+    QPointer<CatalogueFormController> self(this);
+    auto writing = runWrite(std::move(write), QStringLiteral("save"));
+    const std::optional<bool> written = co_await writing;
+    if (!self || !written || !settleWrite(*written, texts::couldNotSave, texts::saved))
+        co_return;
+    auto reloading = editing->load();
+    co_await reloading;
+}
+
+QCoro::Task<> CatalogueFormController::confirmAndDelete(std::function<QCoro::Task<>(AccountSession)> deletion,
+                                                        TextPair failed, TextPair deleted)
+{
+    QPointer<CatalogueFormController> self(this);
+    CatalogueFormView* view = &m_view;
+    const QString logName = m_logName;
+    auto asking = view->confirmDelete();
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed)
+        co_return;
+    const std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
+    if (!session)
+        co_return;
+    try {
+        auto deleting = deletion(*session);
+        co_await deleting;
+    } catch (...) {
+        qDebug().noquote() << logName + QStringLiteral(": delete failed:") << exceptionText(std::current_exception());
+        if (self)
+            view->showMessage(toppingFormText(failed));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    view->showMessage(toppingFormText(deleted));
+    view->closeForm(true);
+}
+
+std::optional<AccountSession> CatalogueFormController::beginLoad()
+{
+    std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
+    if (!session) {
+        m_loading = false;
+        m_failure = CatalogueLoadFailure::session;
+        emit changed();
+        return std::nullopt;
+    }
+    m_loading = true;
+    m_failure = CatalogueLoadFailure::none;
+    m_loadError = nullptr;
+    emit changed();
+    return session;
+}
+
+void CatalogueFormController::failLoad(std::exception_ptr error)
+{
+    m_loading = false;
+    m_failure = CatalogueLoadFailure::load;
+    m_errorText = describeLoadFailure(error, QStringLiteral("ToppingDiscountForm")).message;
+    m_loadError = error;
+    emit changed();
+}
+
+// ---- Shared topping form ------------------------------------------------------------------
 
 void ToppingFormController::setLineName(int index, const QString& text)
 {
@@ -90,12 +215,6 @@ void ToppingFormController::removeLine(int index)
     refill();
 }
 
-void ToppingFormController::refill()
-{
-    ++m_formRevision;
-    emit changed();
-}
-
 QCoro::Task<> ToppingFormController::openAppliedProductsPicker()
 {
     if (m_saving)
@@ -114,28 +233,32 @@ QCoro::Task<> ToppingFormController::openAppliedProductsPicker()
     emit changed();
 }
 
+std::optional<AccountSession> ToppingFormController::sessionForToppingWrite(Json& entries)
+{
+    const auto lines = m_name.trimmed().isEmpty() ? std::variant<Json, TextPair>(Json()) : toppingOptionEntries(m_lines);
+    const TextPair* refusal = std::get_if<TextPair>(&lines);
+    std::optional<AccountSession> session = sessionForWrite(texts::enterToppingName, refusal, true);
+    if (session)
+        entries = std::get<Json>(lines);
+    return session;
+}
+
 // ---- Topping page -------------------------------------------------------------------------
 
 ToppingEditController::ToppingEditController(ProviderContainer& container, CatalogueFormView& view,
                                              QString toppingId, QObject* parent)
-    : ToppingFormController(container, view, parent), m_toppingId(std::move(toppingId))
+    : ToppingFormController(container, view, QStringLiteral("ToppingEditController"), parent),
+      m_toppingId(std::move(toppingId))
 {
+    m_loading = true;
 }
 
 QCoro::Task<> ToppingEditController::load()
 {
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
-    if (!session) {
-        m_loading = false;
-        m_failure = Failure::session;
-        emit changed();
+    const std::optional<AccountSession> session = beginLoad();
+    if (!session)
         co_return;
-    }
     QPointer<ToppingEditController> self(this);
-    m_loading = true;
-    m_failure = Failure::none;
-    m_loadError = nullptr;
-    emit changed();
     const auto source = m_container.read(toppingRemoteDataSourceProvider);
     const QString key = session->config.id;
     const qint64 store = *session->config.locationId;
@@ -176,104 +299,55 @@ QCoro::Task<> ToppingEditController::load()
         refill();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        const QString text = describeLoadFailure(error, QStringLiteral("ToppingDiscountForm")).message;
         if (!self)
             co_return;
-        m_loading = false;
-        m_failure = Failure::load;
-        m_errorText = text;
-        m_loadError = error;
         m_loadFailedTitle = linksFailed ? texts::couldNotLoadLinkedProducts : texts::couldNotLoadTopping;
-        emit changed();
+        failLoad(error);
     }
 }
 
 QCoro::Task<> ToppingEditController::save()
 {
-    if (m_saving)
+    Json entries;
+    const std::optional<AccountSession> session = sessionForToppingWrite(entries);
+    if (!session)
         co_return;
-    if (m_name.trimmed().isEmpty()) {
-        m_view.showMessage(toppingFormText(texts::enterToppingName));
-        co_return;
-    }
-    const auto entries = toppingOptionEntries(m_lines);
-    if (const TextPair* refusal = std::get_if<TextPair>(&entries)) {
-        m_view.showMessage(toppingFormText(*refusal));
-        co_return;
-    }
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, true);
-    if (!session) {
-        m_view.showMessage(toppingFormText(texts::signInAndPickStore));
-        co_return;
-    }
-    QPointer<ToppingEditController> self(this);
-    CatalogueFormView* view = &m_view;
     ProviderContainer* container = &m_container;
-    m_saving = true;
-    emit changed();
     const AccountConfig config = session->config;
     const QStringList initial = m_initial;
     const QStringList selected = m_selected;
     const QString toppingId = m_toppingId;
-    bool saved = false;
-    try {
-        const auto source = container->read(toppingRemoteDataSourceProvider);
-        auto updating = source->updateTopping(config.id, *config.accountId, *config.locationId, toppingId,
-                                              m_name.trimmed(), m_description.trimmed(), std::get<Json>(entries));
-        co_await updating;
-        auto syncing = syncToppingLinkedProducts(config.id, *config.accountId,
-                                                 toppingLinkAccountNo(config.accountNo, *config.accountId),
-                                                 *config.locationId, initial, *container, selected, toppingId);
-        co_await syncing;
-        saved = true;
-    } catch (...) {
-        qDebug().noquote() << "ToppingEditController: save failed:" << exceptionText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit changed();
-    if (!saved) {
-        view->showMessage(toppingFormText(texts::couldNotSave));
-        co_return;
-    }
-    view->showMessage(toppingFormText(texts::saved));
-    auto reloading = load();
-    co_await reloading;
+    const QString name = m_name.trimmed();
+    const QString description = m_description.trimmed();
+    auto saving = saveEdits(
+        [=]() -> QCoro::Task<> {
+            const auto source = container->read(toppingRemoteDataSourceProvider);
+            auto updating = source->updateTopping(config.id, *config.accountId, *config.locationId, toppingId, name,
+                                                  description, entries);
+            co_await updating;
+            auto syncing = syncToppingLinkedProducts(config.id, *config.accountId,
+                                                     toppingLinkAccountNo(config.accountNo, *config.accountId),
+                                                     *config.locationId, initial, *container, selected, toppingId);
+            co_await syncing;
+        },
+        this);
+    co_await saving;
 }
 
 QCoro::Task<> ToppingEditController::deleteTopping()
 {
-    QPointer<ToppingEditController> self(this);
-    CatalogueFormView* view = &m_view;
-    auto asking = view->confirmDelete();
-    const bool confirmed = co_await asking;
-    if (!self || !confirmed)
-        co_return;
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
-    if (!session)
-        co_return;
-    try {
-        const auto source = m_container.read(toppingRemoteDataSourceProvider);
-        auto deleting = source->deleteTopping(session->config.id, *session->config.locationId, m_toppingId);
-        co_await deleting;
-    } catch (...) {
-        qDebug().noquote() << "ToppingEditController: delete failed:" << exceptionText(std::current_exception());
-        if (self)
-            view->showMessage(toppingFormText(texts::couldNotDeleteTopping));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    view->showMessage(toppingFormText(texts::toppingDeleted));
-    view->closeForm(true);
+    return confirmAndDelete(
+        [source = m_container.read(toppingRemoteDataSourceProvider), id = m_toppingId](AccountSession session) {
+            return source->deleteTopping(session.config.id, *session.config.locationId, id);
+        },
+        texts::couldNotDeleteTopping, texts::toppingDeleted);
 }
 
 // ---- Topping creation ---------------------------------------------------------------------
 
 ToppingCreateController::ToppingCreateController(ProviderContainer& container, CatalogueFormView& view,
                                                  QObject* parent)
-    : ToppingFormController(container, view, parent)
+    : ToppingFormController(container, view, QStringLiteral("ToppingCreateController"), parent)
 {
     // The first option is named once, in the language of the moment it opens.
     m_lines.append(ToppingOptionLine{std::nullopt, toppingFormText(texts::defaultOption), QStringLiteral("0")});
@@ -299,22 +373,10 @@ QCoro::Task<std::optional<QString>> ToppingCreateController::resolveCreatedToppi
 
 QCoro::Task<> ToppingCreateController::save()
 {
-    if (m_saving)
+    Json entries;
+    const std::optional<AccountSession> session = sessionForToppingWrite(entries);
+    if (!session)
         co_return;
-    if (m_name.trimmed().isEmpty()) {
-        m_view.showMessage(toppingFormText(texts::enterToppingName));
-        co_return;
-    }
-    const auto entries = toppingOptionEntries(m_lines);
-    if (const TextPair* refusal = std::get_if<TextPair>(&entries)) {
-        m_view.showMessage(toppingFormText(*refusal));
-        co_return;
-    }
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, true);
-    if (!session) {
-        m_view.showMessage(toppingFormText(texts::signInAndPickStore));
-        co_return;
-    }
     QPointer<ToppingCreateController> self(this);
     CatalogueFormView* view = &m_view;
     ProviderContainer* container = &m_container;
@@ -329,7 +391,7 @@ QCoro::Task<> ToppingCreateController::save()
         const auto source = container->read(toppingRemoteDataSourceProvider);
         auto creating = source->createTopping(config.id, *config.accountId, *config.locationId, name,
                                               description.isEmpty() ? std::nullopt : std::optional(description),
-                                              std::get<Json>(entries));
+                                              entries);
         createdId = co_await creating;
     } catch (...) {
         qDebug().noquote() << "ToppingCreateController: create failed:" << exceptionText(std::current_exception());
@@ -376,10 +438,28 @@ std::variant<double, TextPair> readDiscountValue(const QString& text, bool isPer
     return *value;
 }
 
+std::optional<AccountSession> DiscountFormController::sessionForDiscountWrite(bool needsAccountId, double& value)
+{
+    const auto read = m_name.trimmed().isEmpty() ? std::variant<double, TextPair>(0.0)
+                                                 : readDiscountValue(m_valueText, m_isPercent);
+    std::optional<AccountSession> session =
+        sessionForWrite(texts::enterDiscountName, std::get_if<TextPair>(&read), needsAccountId);
+    if (session)
+        value = std::get<double>(read);
+    return session;
+}
+
+QString DiscountFormController::typeCode() const
+{
+    return m_isPercent ? QStringLiteral("PERCENT") : QStringLiteral("AMOUNT");
+}
+
 DiscountEditController::DiscountEditController(ProviderContainer& container, CatalogueFormView& view,
                                                QString discountId, QObject* parent)
-    : QObject(parent), m_container(container), m_view(view), m_discountId(std::move(discountId))
+    : DiscountFormController(container, view, QStringLiteral("DiscountEditController"), parent),
+      m_discountId(std::move(discountId))
 {
+    m_loading = true;
 }
 
 void DiscountEditController::toggleType(bool percent)
@@ -390,23 +470,15 @@ void DiscountEditController::toggleType(bool percent)
     m_isPercent = percent;
     if (value)
         m_valueText = formatDiscountFieldValue(m_isPercent, *value);
-    ++m_formRevision;
-    emit changed();
+    refill();
 }
 
 QCoro::Task<> DiscountEditController::load()
 {
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
-    if (!session) {
-        m_loading = false;
-        m_failure = Failure::session;
-        emit changed();
+    const std::optional<AccountSession> session = beginLoad();
+    if (!session)
         co_return;
-    }
     QPointer<DiscountEditController> self(this);
-    m_loading = true;
-    m_failure = Failure::none;
-    emit changed();
     try {
         const auto source = m_container.read(discountRemoteDataSourceProvider);
         auto reading = source->getDiscount(session->config.id, m_discountId, *session->config.locationId);
@@ -417,97 +489,49 @@ QCoro::Task<> DiscountEditController::load()
         m_isPercent = detail.type == QLatin1String("PERCENT");
         m_valueText = formatDiscountFieldValue(m_isPercent, detail.value);
         m_loading = false;
-        ++m_formRevision;
-        emit changed();
+        refill();
     } catch (...) {
-        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("ToppingDiscountForm")).message;
-        if (!self)
-            co_return;
-        m_loading = false;
-        m_failure = Failure::load;
-        m_errorText = text;
-        emit changed();
+        const std::exception_ptr error = std::current_exception();
+        if (self)
+            failLoad(error);
     }
 }
 
 QCoro::Task<> DiscountEditController::save()
 {
-    if (m_saving)
+    double value = 0;
+    const std::optional<AccountSession> session = sessionForDiscountWrite(false, value);
+    if (!session)
         co_return;
-    if (m_name.trimmed().isEmpty()) {
-        m_view.showMessage(toppingFormText(texts::enterDiscountName));
-        co_return;
-    }
-    const auto value = readDiscountValue(m_valueText, m_isPercent);
-    if (const TextPair* refusal = std::get_if<TextPair>(&value)) {
-        m_view.showMessage(toppingFormText(*refusal));
-        co_return;
-    }
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
-    if (!session) {
-        m_view.showMessage(toppingFormText(texts::signInAndPickStore));
-        co_return;
-    }
-    QPointer<DiscountEditController> self(this);
-    CatalogueFormView* view = &m_view;
-    m_saving = true;
-    emit changed();
-    bool saved = false;
-    try {
-        const auto source = m_container.read(discountRemoteDataSourceProvider);
-        auto updating = source->updateDiscount(session->config.id, m_discountId, *session->config.locationId,
-                                               m_name.trimmed(),
-                                               m_isPercent ? QStringLiteral("PERCENT") : QStringLiteral("AMOUNT"),
-                                               std::get<double>(value));
-        co_await updating;
-        saved = true;
-    } catch (...) {
-        qDebug().noquote() << "DiscountEditController: save failed:" << exceptionText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit changed();
-    if (!saved) {
-        view->showMessage(toppingFormText(texts::couldNotSave));
-        co_return;
-    }
-    view->showMessage(toppingFormText(texts::saved));
-    auto reloading = load();
-    co_await reloading;
+    ProviderContainer* container = &m_container;
+    const AccountConfig config = session->config;
+    const QString discountId = m_discountId;
+    const QString name = m_name.trimmed();
+    const QString type = typeCode();
+    auto saving = saveEdits(
+        [=]() -> QCoro::Task<> {
+            const auto source = container->read(discountRemoteDataSourceProvider);
+            auto updating = source->updateDiscount(config.id, discountId, *config.locationId, name, type, value);
+            co_await updating;
+        },
+        this);
+    co_await saving;
 }
 
 QCoro::Task<> DiscountEditController::deleteDiscount()
 {
-    QPointer<DiscountEditController> self(this);
-    CatalogueFormView* view = &m_view;
-    auto asking = view->confirmDelete();
-    const bool confirmed = co_await asking;
-    if (!self || !confirmed)
-        co_return;
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
-    if (!session)
-        co_return;
-    try {
-        const auto source = m_container.read(discountRemoteDataSourceProvider);
-        auto deleting = source->deleteDiscount(session->config.id, m_discountId, *session->config.locationId);
-        co_await deleting;
-    } catch (...) {
-        qDebug().noquote() << "DiscountEditController: delete failed:" << exceptionText(std::current_exception());
-        if (self)
-            view->showMessage(toppingFormText(texts::couldNotDeleteDiscount));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    view->showMessage(toppingFormText(texts::discountDeleted));
-    view->closeForm(true);
+    return confirmAndDelete(
+        [source = m_container.read(discountRemoteDataSourceProvider), id = m_discountId](AccountSession session) {
+            return source->deleteDiscount(session.config.id, id, *session.config.locationId);
+        },
+        texts::couldNotDeleteDiscount, texts::discountDeleted);
 }
 
 DiscountCreateController::DiscountCreateController(ProviderContainer& container, CatalogueFormView& view,
                                                    QObject* parent)
-    : QObject(parent), m_container(container), m_view(view)
+    : DiscountFormController(container, view, QStringLiteral("DiscountCreateController"), parent)
 {
+    m_valueText = QStringLiteral("0");
 }
 
 void DiscountCreateController::setPercent(bool percent)
@@ -520,47 +544,26 @@ void DiscountCreateController::setPercent(bool percent)
 
 QCoro::Task<> DiscountCreateController::submit()
 {
-    if (m_saving)
+    double value = 0;
+    const std::optional<AccountSession> session = sessionForDiscountWrite(true, value);
+    if (!session)
         co_return;
-    if (m_name.trimmed().isEmpty()) {
-        m_view.showMessage(toppingFormText(texts::enterDiscountName));
-        co_return;
-    }
-    const auto value = readDiscountValue(m_valueText, m_isPercent);
-    if (const TextPair* refusal = std::get_if<TextPair>(&value)) {
-        m_view.showMessage(toppingFormText(*refusal));
-        co_return;
-    }
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, true);
-    if (!session) {
-        m_view.showMessage(toppingFormText(texts::signInAndPickStore));
-        co_return;
-    }
     QPointer<DiscountCreateController> self(this);
     CatalogueFormView* view = &m_view;
-    m_saving = true;
-    emit changed();
-    bool created = false;
-    try {
-        const auto source = m_container.read(discountRemoteDataSourceProvider);
-        auto creating = source->createDiscount(session->config.id, *session->config.accountId,
-                                               *session->config.locationId, m_name.trimmed(),
-                                               m_isPercent ? QStringLiteral("PERCENT") : QStringLiteral("AMOUNT"),
-                                               std::get<double>(value));
-        co_await creating;
-        created = true;
-    } catch (...) {
-        qDebug().noquote() << "DiscountCreateController: create failed:" << exceptionText(std::current_exception());
-    }
-    if (!self)
+    ProviderContainer* container = &m_container;
+    const AccountConfig config = session->config;
+    const QString name = m_name.trimmed();
+    const QString type = typeCode();
+    auto writing = runWrite(
+        [=]() -> QCoro::Task<> {
+            const auto source = container->read(discountRemoteDataSourceProvider);
+            auto creating = source->createDiscount(config.id, *config.accountId, *config.locationId, name, type, value);
+            co_await creating;
+        },
+        QStringLiteral("create"));
+    const std::optional<bool> written = co_await writing;
+    if (!self || !written || !settleWrite(*written, texts::couldNotAddDiscount, texts::discountAdded))
         co_return;
-    m_saving = false;
-    emit changed();
-    if (!created) {
-        view->showMessage(toppingFormText(texts::couldNotAddDiscount));
-        co_return;
-    }
-    view->showMessage(toppingFormText(texts::discountAdded));
     view->closeForm(true);
 }
 

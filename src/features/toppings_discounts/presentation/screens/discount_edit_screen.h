@@ -1,24 +1,14 @@
 #pragma once
 
-#include "features/toppings_discounts/presentation/controllers/topping_discount_form_controllers.h"
-#include "platform/state/state.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "features/toppings_discounts/presentation/screens/catalogue_edit_screen.h"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QStackedWidget;
 
 namespace brix {
 
 class CatalogueFormCard;
-class CatalogueFormHeader;
-class LoadFailureView;
 class DiscountTypeSwitch;
-class ProgressRing;
-class Router;
 
 // "/products/discounts/:discountId": a discount's name, value and type; "Lưu" saves and
 // reloads, "Xoá" deletes after a question and closes with true. Object names:
@@ -26,41 +16,27 @@ class Router;
 // "discountEditErrorBack" and the failure "discountEditFailure" with its "Thử lại", "discountEditBack" (the cross),
 // "discountEditTitle", "discountEditSave", "discountEditName", "discountEditValue",
 // "discountEditType", "discountEditDelete"; the question "discountDeleteDialog…".
-class DiscountEditScreen : public QWidget, private CatalogueFormView {
+class DiscountEditScreen : public CatalogueEditScreen {
     Q_OBJECT
 public:
     DiscountEditScreen(ProviderContainer& container, Router* router, QString discountId, QWidget* parent = nullptr);
-    ~DiscountEditScreen() override;
 
     DiscountEditController& controller() { return *m_controller; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void render();
-    void restyle();
-    void showMessage(const QString& text) override;
-    void closeForm(bool changed) override;
-    QCoro::Task<bool> confirmDelete() override;
+    void addFields(QVBoxLayout* column, QWidget* content) override;
+    void restyleFields() override;
+    void renderFields(const AppLocalizations& t) override;
+    void renderFailure(const AppLocalizations& t, bool session) override;
 
-    QPointer<Router> m_router;
     DiscountEditController* m_controller;
-    QStackedWidget* m_pages;
-    ProgressRing* m_loading;
-    CatalogueFormHeader* m_errorHeader;
-    LoadFailureView* m_failure;
-    CatalogueFormHeader* m_header;
-    QLabel* m_hero;
-    CatalogueFormCard* m_nameCard;
-    CatalogueFormCard* m_valueCard;
-    QLineEdit* m_name;
-    QLineEdit* m_value;
-    DiscountTypeSwitch* m_type;
-    QPushButton* m_delete;
+    QLabel* m_hero = nullptr;
+    CatalogueFormCard* m_nameCard = nullptr;
+    CatalogueFormCard* m_valueCard = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_value = nullptr;
+    DiscountTypeSwitch* m_type = nullptr;
     int m_filledRevision = -1;
-    bool m_started = false;
-    ProviderConsumer m_consumer;
 };
 
 }  // namespace brix

@@ -9,7 +9,7 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
 #include "features/toppings_discounts/presentation/widgets/discount_create_sheet.h"
 #include "features/toppings_discounts/presentation/widgets/topping_create_sheet.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 #include "platform/routing/router.h"
 

@@ -7,7 +7,7 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_form_widgets.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/routing/router.h"
 
 #include <QPushButton>

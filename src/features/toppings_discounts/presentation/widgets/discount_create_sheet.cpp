@@ -1,7 +1,6 @@
 #include "features/toppings_discounts/presentation/widgets/discount_create_sheet.h"
 
 #include "common_widgets/modal_overlay.h"
-#include "common_widgets/snack_bar.h"
 #include "common_widgets/toggle_switch.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
@@ -9,8 +8,7 @@
 #include "features/toppings_discounts/presentation/toppings_discounts_texts.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_form_widgets.h"
 #include "features/toppings_discounts/presentation/widgets/discount_type_switch.h"
-#include "localization/localization_extension.h"
-#include "platform/async/completion.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QLabel>
@@ -23,12 +21,10 @@ namespace brix {
 namespace texts = toppings_discounts_texts;
 
 DiscountCreateSheetBody::DiscountCreateSheetBody(ProviderContainer& container, ModalOverlay* sheet)
-    : QWidget(sheet->panel()),
-      m_sheet(sheet),
+    : CatalogueCreateSheetBody(sheet, QStringLiteral("discountCreateSheetBody")),
       m_controller(new DiscountCreateController(container, *this, this)),
       m_consumer(container, this, [this] { render(); })
 {
-    setObjectName(QStringLiteral("discountCreateSheetBody"));
     const AppThemeData theme = AppThemeData::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 20, 12, 20);
@@ -70,7 +66,7 @@ DiscountCreateSheetBody::DiscountCreateSheetBody(ProviderContainer& container, M
     connect(m_header, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
     connect(m_header, &CatalogueFormHeader::actionClicked, this, [this] {
         dismissProductsKeyboard();
-        async::detach(m_controller->submit(), QStringLiteral("discount creation: save"));
+        submitForm();
     });
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setName(text); });
     connect(m_value, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setValueText(text); });
@@ -91,39 +87,20 @@ void DiscountCreateSheetBody::render()
     m_type->toggle()->setEnabled(!m_controller->isSaving());
 }
 
-void DiscountCreateSheetBody::showMessage(const QString& text)
+void DiscountCreateSheetBody::submitForm()
 {
-    if (m_sheet && m_sheet->parentWidget())
-        SnackBar::show(m_sheet->parentWidget(), text);
-}
-
-void DiscountCreateSheetBody::closeForm(bool changed)
-{
-    if (onFinished)
-        onFinished(changed);
+    async::detach(m_controller->submit(), QStringLiteral("discount creation: save"));
 }
 
 QCoro::Task<bool> showDiscountCreateBottomSheet(QWidget* host, ProviderContainer& container)
 {
     if (!host)
         co_return false;
-    async::Completion<bool> answer;
     auto* sheet = new ModalOverlay(host->window(), ModalOverlay::Placement::bottomSheet, 560,
                                    QStringLiteral("discountCreateSheet"));
-    auto* body = new DiscountCreateSheetBody(container, sheet);
-    QPointer<ModalOverlay> overlay(sheet);
-    body->onFinished = [answer, overlay](bool added) {
-        answer.complete(added);
-        if (overlay)
-            overlay->finish(!added);
-    };
-    sheet->onClosed = [answer](bool) { answer.complete(false); };
-    QObject::connect(sheet, &QObject::destroyed, [answer] { answer.complete(false); });
-    sheet->onAccept = [body] { async::detach(body->controller().submit(), QStringLiteral("discount creation: save")); };
-    sheet->open();
-    body->findChild<QLineEdit*>(QStringLiteral("discountCreateName"))->setFocus();
-    const bool added = co_await answer;
-    co_return added;
+    auto running = runCatalogueCreateSheet(sheet, new DiscountCreateSheetBody(container, sheet),
+                                           QStringLiteral("discountCreateName"));
+    co_return co_await running;
 }
 
 }  // namespace brix

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "features/toppings_discounts/presentation/controllers/topping_discount_form_controllers.h"
+#include "features/toppings_discounts/presentation/widgets/catalogue_create_sheet.h"
 #include "platform/state/state.h"
-
-#include <QCoroTask>
-#include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
@@ -14,27 +10,22 @@ namespace brix {
 
 class CatalogueFormHeader;
 class DiscountTypeSwitch;
-class ModalOverlay;
 
 // The body of the discount creation sheet: "Huỷ", "Thêm giảm giá", "Lưu", the name, the
 // value ("0") and the type switch. Object names: "discountCreateSheet" (the sheet),
 // "discountCreateBack" ("Huỷ"), "discountCreateTitle", "discountCreateSave",
 // "discountCreateName", "discountCreateValue", "discountCreateType".
-class DiscountCreateSheetBody : public QWidget, private CatalogueFormView {
+class DiscountCreateSheetBody : public CatalogueCreateSheetBody {
     Q_OBJECT
 public:
     DiscountCreateSheetBody(ProviderContainer& container, ModalOverlay* sheet);
 
     DiscountCreateController& controller() { return *m_controller; }
-    std::function<void(bool)> onFinished;
+    void submitForm() override;
 
 private:
     void render();
-    void showMessage(const QString& text) override;
-    void closeForm(bool changed) override;
-    QCoro::Task<bool> confirmDelete() override { co_return false; }
 
-    QPointer<ModalOverlay> m_sheet;
     DiscountCreateController* m_controller;
     CatalogueFormHeader* m_header;
     QLabel* m_nameLabel;

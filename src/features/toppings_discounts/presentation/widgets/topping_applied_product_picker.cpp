@@ -11,7 +11,7 @@
 #include "features/toppings_discounts/presentation/toppings_discounts_texts.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_form_widgets.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
-#include "localization/localization_extension.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/completion.h"
 #include "platform/async/detach.h"
 

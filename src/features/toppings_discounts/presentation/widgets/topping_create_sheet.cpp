@@ -1,7 +1,6 @@
 #include "features/toppings_discounts/presentation/widgets/topping_create_sheet.h"
 
 #include "common_widgets/modal_overlay.h"
-#include "common_widgets/snack_bar.h"
 #include "core/theme/app_theme_data.h"
 #include "features/products/presentation/shared/widgets/products_page_shell.h"
 #include "features/toppings_discounts/presentation/toppings_discounts_texts.h"
@@ -9,8 +8,7 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_sheet.h"
 #include "features/toppings_discounts/presentation/widgets/topping_applied_product_picker.h"
 #include "features/toppings_discounts/presentation/widgets/topping_form_body.h"
-#include "localization/localization_extension.h"
-#include "platform/async/completion.h"
+#include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
 #include <QLineEdit>
@@ -22,13 +20,11 @@ namespace brix {
 namespace texts = toppings_discounts_texts;
 
 ToppingCreateSheetBody::ToppingCreateSheetBody(ProviderContainer& container, ModalOverlay* sheet)
-    : QWidget(sheet->panel()),
+    : CatalogueCreateSheetBody(sheet, QStringLiteral("toppingCreateSheetBody")),
       m_container(container),
-      m_sheet(sheet),
       m_controller(new ToppingCreateController(container, *this, this)),
       m_consumer(container, this, [this] { render(); })
 {
-    setObjectName(QStringLiteral("toppingCreateSheetBody"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 20, 8, 12);
     column->setSpacing(6);
@@ -57,7 +53,7 @@ ToppingCreateSheetBody::ToppingCreateSheetBody(ProviderContainer& container, Mod
     connect(m_header, &CatalogueFormHeader::leadingClicked, this, [this] { closeForm(false); });
     connect(m_header, &CatalogueFormHeader::actionClicked, this, [this] {
         dismissProductsKeyboard();
-        async::detach(m_controller->save(), QStringLiteral("topping creation: save"));
+        submitForm();
     });
     connect(m_form, &ToppingFormBody::descriptionEdited, this,
             [this](const QString& text) { m_controller->setDescription(text); });
@@ -73,46 +69,26 @@ void ToppingCreateSheetBody::render()
     m_form->render(t);
 }
 
-void ToppingCreateSheetBody::showMessage(const QString& text)
-{
-    if (m_sheet && m_sheet->parentWidget())
-        SnackBar::show(m_sheet->parentWidget(), text);
-}
-
-void ToppingCreateSheetBody::closeForm(bool changed)
-{
-    if (onFinished)
-        onFinished(changed);
-}
-
 QCoro::Task<std::optional<QStringList>> ToppingCreateSheetBody::pickProducts(QStringList selectedIds)
 {
     auto picking = showToppingAppliedProductPicker(this, m_container, std::move(selectedIds));
     co_return co_await picking;
 }
 
+void ToppingCreateSheetBody::submitForm()
+{
+    async::detach(m_controller->save(), QStringLiteral("topping creation: save"));
+}
+
 QCoro::Task<bool> showToppingCreateBottomSheet(QWidget* host, ProviderContainer& container)
 {
     if (!host)
         co_return false;
-    async::Completion<bool> answer;
     auto* sheet = new ModalOverlay(host->window(), ModalOverlay::Placement::bottomSheet, 720,
                                    QStringLiteral("toppingCreateSheet"));
-    auto* body = new ToppingCreateSheetBody(container, sheet);
-    QPointer<ModalOverlay> overlay(sheet);
-    body->onFinished = [answer, overlay](bool added) {
-        answer.complete(added);
-        if (overlay)
-            overlay->finish(!added);
-    };
-    sheet->onClosed = [answer](bool) { answer.complete(false); };
-    QObject::connect(sheet, &QObject::destroyed, [answer] { answer.complete(false); });
-    // Enter in a field saves, as "Lưu" does.
-    sheet->onAccept = [body] { async::detach(body->controller().save(), QStringLiteral("topping creation: save")); };
-    sheet->open();
-    body->findChild<QLineEdit*>(QStringLiteral("toppingCreateName"))->setFocus();
-    const bool added = co_await answer;
-    co_return added;
+    auto running = runCatalogueCreateSheet(sheet, new ToppingCreateSheetBody(container, sheet),
+                                           QStringLiteral("toppingCreateName"));
+    co_return co_await running;
 }
 
 }  // namespace brix

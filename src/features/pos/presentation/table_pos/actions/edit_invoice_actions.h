@@ -6,7 +6,7 @@
 // edited order as it was, so the cashier can try again.
 
 #include "core/model/account_config.h"
-#include "sales/state/loaders/table_pos_invoice_update_payload.h"
+#include "sales/data/invoice_bodies.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 
 #include <QCoroTask>

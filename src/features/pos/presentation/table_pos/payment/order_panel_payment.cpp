@@ -3,6 +3,7 @@
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/data/table_sale_payment.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/providers/sales_data_providers.h"
 #include "features/pos/presentation/pos_failure_words.h"
@@ -129,6 +130,29 @@ QCoro::Task<bool> OrderPanelPayment::handlePayment(OrderPaymentMethod method, do
     co_return paid;
 }
 
+OrderInvoicePayloadInputs OrderPanelPayment::saleOf(const AccountConfig& config, const OrderSummaryTotals& totals) const
+{
+    OrderInvoicePayloadInputs sale;
+    sale.accountId = config.accountId.value_or(0);
+    sale.accountNo = config.accountNo;
+    sale.locationId = config.locationId.value_or(0);
+    sale.locationName = config.locationName;
+    sale.orderFullname = config.orderFullname;
+    sale.table = m_controller.selectedTable();
+    sale.areaId = m_controller.areaId();
+    sale.areaName = m_controller.areaName();
+    sale.customer = m_controller.selectedCustomer();
+    sale.details = m_controller.orderItems();
+    sale.note = m_controller.orderNote();
+    sale.subtotal = totals.subtotal;
+    sale.lineDiscount = totals.lineDiscount;
+    sale.invoiceDiscountAmount = totals.invoiceDiscount;
+    sale.surcharge = totals.surcharge;
+    sale.tax = totals.tax;
+    sale.grandTotal = totals.grandTotal;
+    return sale;
+}
+
 QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, double enteredAmount,
                                                 std::optional<PaymentBreakdown> breakdown)
 {
@@ -178,41 +202,9 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
 
     const QDateTime now = clock().now();
     const QString referenceCode = m_controller.paymentReferenceFor(orderCode, accountId, now);
-    const OrderSummaryTotals totals = m_totals();
-    const double grandTotal = totals.grandTotal;
-    const double entered = paymentEffectiveAmount(method, enteredAmount, grandTotal);
-    if ((method == OrderPaymentMethod::cash || method == OrderPaymentMethod::voucher) && entered < grandTotal) {
-        tell(TablePosMessageKind::Info, kPaymentBelowTotalText);
-        co_return false;
-    }
-    const PaymentParts parts = computePaymentParts(method, entered, grandTotal, breakdown);
-    if (paymentPartsMismatch(parts, grandTotal)) {
-        tell(TablePosMessageKind::Info, kPaymentPartsMismatchText);
-        co_return false;
-    }
-
-    OrderInvoicePayloadInputs inputs;
-    inputs.accountId = accountId;
-    inputs.accountNo = config.accountNo;
-    inputs.locationId = locationId;
-    inputs.locationName = config.locationName;
-    inputs.orderFullname = config.orderFullname;
-    inputs.table = m_controller.selectedTable();
-    inputs.areaId = m_controller.areaId();
-    inputs.areaName = m_controller.areaName();
-    inputs.customer = m_controller.selectedCustomer();
-    inputs.details = m_controller.orderItems();
-    inputs.note = m_controller.orderNote();
-    inputs.referenceCode = referenceCode;
-    inputs.subtotal = totals.subtotal;
-    inputs.lineDiscount = totals.lineDiscount;
-    inputs.invoiceDiscountAmount = totals.invoiceDiscount;
-    inputs.surcharge = totals.surcharge;
-    inputs.tax = totals.tax;
-    inputs.grandTotal = grandTotal;
-    inputs.parts = parts;
-    inputs.invoiceDate = paymentInvoiceDate(now);
-    const Json payload = buildOrderInvoicePayload(inputs);
+    OrderInvoicePayloadInputs sale = saleOf(config, m_totals());
+    sale.referenceCode = referenceCode;
+    sale.invoiceDate = paymentInvoiceDate(now);
 
     // What follows the sale must not depend on this panel still being there (a phone
     // order sheet may close meanwhile).
@@ -220,16 +212,14 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     TimerFactory* const retryTimers = m_deps.retryTimers;
     const std::shared_ptr<PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
 
-    // Until the outbox service answers nothing is recorded: a failure leaves the order as
-    // it is and the sheet open.
-    InvoiceCreateOutcome outcome;
+    // Until the sale is recorded nothing is: a refusal or a failure leaves the order as it
+    // is and the sheet open.
+    TableSalePaymentResult recorded;
     std::shared_ptr<InvoiceOutboxService> service;
     try {
         service = outbox();
-        if (!service)
-            throw StateError(QStringLiteral("Invoice outbox service is not available"));
-        auto creating = service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode);
-        outcome = co_await creating;
+        auto recording = recordTableSalePayment(service, accountKey, {method, enteredAmount, breakdown}, std::move(sale));
+        recorded = co_await recording;
     } catch (...) {
         // The back office's own words when it refused, else the shop's words for the kind.
         const QString text =
@@ -238,6 +228,14 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             tell(TablePosMessageKind::Error, text);
         co_return false;
     }
+    if (recorded.refusal) {
+        if (guard)
+            tell(TablePosMessageKind::Info, *recorded.refusal == TableSalePaymentRefusal::belowTotal
+                                                ? kPaymentBelowTotalText
+                                                : kPaymentPartsMismatchText);
+        co_return false;
+    }
+    const InvoiceCreateOutcome& outcome = recorded.outcome;
 
     // From here on the sale is recorded: each later step fails alone, as a warning, and the
     // order is reset whatever happens. The order is paid from this moment, before any
@@ -245,41 +243,15 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // again.
     const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
     paidLedger->remember(accountKey, locationId, *orderId, queued ? outcome.eventId : QString());
-    QStringList warnings;
-    QStringList notes;
     const std::optional<Json> invoice = queued ? std::nullopt : outcome.invoice;
     // A second sale of the order's code went under the code with a suffix.
     const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
+    QStringList warnings;
+    QStringList notes;
     std::optional<PendingPaidInvoicePreview> preview;
-    if (guard && m_printHooks) {
-        try {
-            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
-            preview = co_await building;
-        } catch (...) {
-            warnings << paymentStepFailure(QStringLiteral("Không chuẩn bị được bản xem hoá đơn"), std::current_exception());
-        }
-    }
-    if (guard && m_printHooks) {
-        try {
-            auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded();
-            co_await labels;
-        } catch (...) {
-            warnings << paymentStepFailure(QStringLiteral("Không in được tem"), std::current_exception());
-        }
-    }
-    if (guard && m_printHooks) {
-        try {
-            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, sentReference);
-            co_await printing;
-        } catch (const OrderPanelPrintMessage& message) {
-            // No receipt printer chosen yet is a note of a sale that went well.
-            if (message.notice())
-                notes << QString::fromUtf8(message.what());
-            else
-                warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
-        } catch (...) {
-            warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
-        }
+    if (guard) {
+        auto printing = printAfterSale(invoice, sentReference, warnings, notes);
+        preview = co_await printing;
     }
 
     if (!controller)
@@ -316,6 +288,45 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     tell(warnings.isEmpty() && !queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning, text, true);
     emit paymentCompleted();
     co_return true;
+}
+
+QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPayment::printAfterSale(
+    std::optional<Json> invoice, QString sentReference, QStringList& warnings, QStringList& notes)
+{
+    QPointer<OrderPanelPayment> guard(this);
+    std::optional<PendingPaidInvoicePreview> preview;
+    if (guard && m_printHooks) {
+        try {
+            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
+            preview = co_await building;
+        } catch (...) {
+            warnings << paymentStepFailure(QStringLiteral("Không chuẩn bị được bản xem hoá đơn"), std::current_exception());
+        }
+    }
+    if (guard && m_printHooks) {
+        try {
+            auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded();
+            co_await labels;
+        } catch (...) {
+            warnings << paymentStepFailure(QStringLiteral("Không in được tem"), std::current_exception());
+        }
+    }
+    if (guard && m_printHooks) {
+        try {
+            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, sentReference);
+            co_await printing;
+        } catch (const OrderPanelPrintMessage& message) {
+            // No receipt printer chosen yet is a note of a sale that went well.
+            if (message.notice())
+                notes << QString::fromUtf8(message.what());
+            else
+                warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
+        } catch (...) {
+            warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
+        }
+    }
+
+    co_return preview;
 }
 
 QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded()

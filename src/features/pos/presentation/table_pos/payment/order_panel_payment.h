@@ -28,6 +28,7 @@
 
 namespace brix {
 
+struct AccountConfig;
 class Clock;
 class InvoiceOutboxService;
 class OrderRepository;
@@ -93,6 +94,13 @@ private:
     void tell(TablePosMessageKind kind, const QString& text, bool afterPayment = false);
     QCoro::Task<bool> runPayment(OrderPaymentMethod method, double enteredAmount,
                                  std::optional<PaymentBreakdown> breakdown);
+    // The order as it is sold: account, store, table, customer, lines, note and totals.
+    OrderInvoicePayloadInputs saleOf(const AccountConfig& config, const OrderSummaryTotals& totals) const;
+    // The preview, the labels and the receipt of a recorded sale; each failure is a warning
+    // (a missing receipt printer a note), never a failed sale.
+    QCoro::Task<std::optional<PendingPaidInvoicePreview>> printAfterSale(std::optional<Json> invoice,
+                                                                         QString sentReference,
+                                                                         QStringList& warnings, QStringList& notes);
 
     TablePosScreenController& m_controller;
     std::function<OrderSummaryTotals()> m_totals;

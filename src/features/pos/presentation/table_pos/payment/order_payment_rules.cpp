@@ -1,28 +1,12 @@
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 
 #include "core/utils/number_formatter.h"
-#include "sales/data/invoice_api_payload_helper.h"
-#include "sales/state/loaders/table_pos_invoice_update_payload.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace brix {
-
-namespace {
-
-std::string paymentStd(const QString& text)
-{
-    return text.toStdString();
-}
-
-Json paymentTextOrNull(const std::optional<QString>& text)
-{
-    return text ? Json(paymentStd(*text)) : Json(nullptr);
-}
-
-}  // namespace
 
 QString orderPaymentMethodLabel(OrderPaymentMethod method)
 {
@@ -44,19 +28,6 @@ QString orderPaymentMethodShortLabel(OrderPaymentMethod method)
     if (label.startsWith(prefix))
         label.remove(0, prefix.size());
     return label;
-}
-
-int orderPaymentMethodCode(OrderPaymentMethod method)
-{
-    switch (method) {
-    case OrderPaymentMethod::cash:
-        return 1;
-    case OrderPaymentMethod::card:
-        return 2;
-    case OrderPaymentMethod::voucher:
-        return 4;
-    }
-    return 1;
 }
 
 QString orderPaymentMethodName(OrderPaymentMethod method)
@@ -159,100 +130,6 @@ QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 acc
 QString paymentInvoiceDate(const QDateTime& now)
 {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-double paymentEffectiveAmount(OrderPaymentMethod method, double enteredAmount, double total)
-{
-    if (method == OrderPaymentMethod::card || !std::isfinite(enteredAmount))
-        return total;
-    return enteredAmount;
-}
-
-PaymentParts computePaymentParts(OrderPaymentMethod method, double enteredAmount, double total,
-                                 const std::optional<PaymentBreakdown>& breakdown)
-{
-    PaymentParts parts;
-    const auto part = [&](OrderPaymentMethod own, double fromBreakdown) {
-        if (breakdown)
-            return fromBreakdown;
-        return method == own ? total : 0.0;
-    };
-    parts.cashPart = part(OrderPaymentMethod::cash, breakdown ? breakdown->cash : 0);
-    parts.cardPart = part(OrderPaymentMethod::card, breakdown ? breakdown->card : 0);
-    parts.voucherPart = part(OrderPaymentMethod::voucher, breakdown ? breakdown->voucher : 0);
-    if (parts.cashPart > 0)
-        parts.paymentType = 1;
-    else if (parts.cardPart > 0)
-        parts.paymentType = 2;
-    else if (parts.voucherPart > 0)
-        parts.paymentType = 4;
-    else
-        parts.paymentType = orderPaymentMethodCode(method);
-    if (method == OrderPaymentMethod::cash) {
-        parts.cashAmount = enteredAmount;
-        parts.changeAmount = std::max(0.0, enteredAmount - total);
-    } else {
-        parts.cashAmount = 0;
-        parts.changeAmount = 0;
-    }
-    return parts;
-}
-
-bool paymentPartsMismatch(const PaymentParts& parts, double total)
-{
-    return std::abs(parts.cashPart + parts.cardPart + parts.voucherPart - total) > 1;
-}
-
-QString paymentCustomerName(const std::optional<PosCustomer>& customer)
-{
-    return customer ? customer->displayName() : QStringLiteral("Khách lẻ");
-}
-
-Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& in)
-{
-    Json body = Json::object();
-    body["accountId"] = in.accountId;
-    const QString accountNo = in.accountNo.value_or(QString()).trimmed();
-    body["accountNo"] = paymentStd(accountNo.isEmpty() ? QString::number(in.accountId) : accountNo);
-    body["locationId"] = in.locationId;
-    body["locationName"] = paymentStd(in.locationName.value_or(QString()));
-    body["invoiceType"] = 3;
-    body["receiveIssue"] = 2;
-    body["invoiceName"] = "Hóa đơn bán hàng";
-    body["invoiceFullname"] = paymentStd(in.orderFullname.trimmed());
-    body["tableId"] = in.table ? Json(paymentStd(in.table->tableId)) : Json(nullptr);
-    body["tableName"] = paymentStd(in.table ? in.table->tableName : QString());
-    body["areaId"] = paymentTextOrNull(in.areaId);
-    body["areaName"] = paymentStd(in.areaName.value_or(QString()));
-    body["customerId"] = in.customer ? Json(paymentStd(in.customer->customerId)) : Json(nullptr);
-    body["customerName"] = paymentStd(paymentCustomerName(in.customer));
-    Json details = Json::array();
-    double quantity = 0;
-    for (const PosOrderItem& line : in.details) {
-        details.push_back(tablePosInvoiceDetailLine(line));
-        quantity += line.quantity;
-    }
-    body["details"] = std::move(details);
-    body["description"] = paymentStd(in.note.trimmed());
-    body["refTransactionCode"] = paymentStd(in.referenceCode);
-    body["quantity"] = quantity;
-    const double reductionPercent = in.subtotal > 0 ? in.invoiceDiscountAmount / in.subtotal * 100 : 0.0;
-    body.update(InvoiceApiPayloadHelper::headerReductionFields(in.invoiceDiscountAmount, reductionPercent,
-                                                              in.lineDiscount, in.subtotal));
-    body["surchargeAmount"] = in.surcharge;
-    body["taxAmount"] = in.tax;
-    body["amount"] = in.grandTotal;
-    body["paymentType"] = in.parts.paymentType;
-    body["paymentStatus"] = 1;
-    body["payAmount"] = in.grandTotal;
-    body["cashAmount"] = in.parts.cashAmount;
-    body["paymentByCash"] = in.parts.cashPart;
-    body["paymentByBank"] = in.parts.cardPart;
-    body["paymentByVoucher"] = in.parts.voucherPart;
-    body["changeAmount"] = in.parts.changeAmount;
-    body["dispStatus"] = 1;
-    body["invoiceDate"] = paymentStd(in.invoiceDate);
-    return body;
 }
 
 }  // namespace brix

@@ -2,11 +2,10 @@
 
 // What a table order's payment computes, without widgets: the methods, the suggested cash
 // amounts, the typed-amount formatting of the payment sheet, the split presets, the sale's
-// reference and date, the payment parts and the invoice create payload.
+// reference and date. The parts, the check of the amount and the invoice body are the
+// sales side's.
 
-#include "sales/state/models/pos_order_item.h"
-#include "sales/state/models/pos_table.h"
-#include "platform/json/json.h"
+#include "sales/data/table_sale_payment.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,8 +15,6 @@
 
 namespace brix {
 
-enum class OrderPaymentMethod { cash, card, voucher };
-
 inline const QList<OrderPaymentMethod> kOrderPaymentMethods{OrderPaymentMethod::cash, OrderPaymentMethod::card,
                                                             OrderPaymentMethod::voucher};
 
@@ -25,20 +22,8 @@ inline const QList<OrderPaymentMethod> kOrderPaymentMethods{OrderPaymentMethod::
 QString orderPaymentMethodLabel(OrderPaymentMethod method);
 // The label without its leading "Thanh toán " (the split drop-downs).
 QString orderPaymentMethodShortLabel(OrderPaymentMethod method);
-// The invoice payment type of the method alone: 1 cash, 2 card, 4 voucher.
-int orderPaymentMethodCode(OrderPaymentMethod method);
 // "OrderPaymentMethod.cash" ...
 QString orderPaymentMethodName(OrderPaymentMethod method);
-
-// The parts of a split payment; the method not chosen is 0.
-struct PaymentBreakdown {
-    double cash = 0;
-    double card = 0;
-    double voucher = 0;
-
-    bool operator==(const PaymentBreakdown&) const = default;
-    double sum() const { return cash + card + voucher; }
-};
 
 // The suggested cash amounts for a total: the total, then the next multiple of 5000, 10000
 // and 20000 strictly above it, each once, smallest first; none for a total not above 0.
@@ -67,55 +52,5 @@ PaymentBreakdown paymentSplitBreakdown(OrderPaymentMethod first, OrderPaymentMet
 QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 accountId, const QDateTime& now);
 // "yyyy-MM-dd HH:mm:ss" of the payment's local time.
 QString paymentInvoiceDate(const QDateTime& now);
-
-// How the money was taken, as the invoice records it.
-struct PaymentParts {
-    double cashPart = 0;
-    double cardPart = 0;
-    double voucherPart = 0;
-    int paymentType = 1;
-    Json cashAmount = 0;    // the entered amount for cash, the integer 0 otherwise
-    Json changeAmount = 0;  // max(0, entered - total) for cash, the integer 0 otherwise
-
-    bool operator==(const PaymentParts&) const = default;
-};
-
-// `enteredAmount` as the payment uses it: the total for card, and for any method when it is
-// not a finite number.
-double paymentEffectiveAmount(OrderPaymentMethod method, double enteredAmount, double total);
-PaymentParts computePaymentParts(OrderPaymentMethod method, double enteredAmount, double total,
-                                 const std::optional<PaymentBreakdown>& breakdown);
-// The parts miss the total by more than 1 đồng.
-bool paymentPartsMismatch(const PaymentParts& parts, double total);
-
-// Everything the invoice create payload is made of.
-struct OrderInvoicePayloadInputs {
-    qint64 accountId = 0;
-    std::optional<QString> accountNo;
-    qint64 locationId = 0;
-    std::optional<QString> locationName;
-    QString orderFullname;
-    std::optional<PosTable> table;
-    std::optional<QString> areaId;
-    std::optional<QString> areaName;
-    std::optional<PosCustomer> customer;
-    QList<PosOrderItem> details;
-    QString note;
-    QString referenceCode;
-    double subtotal = 0;
-    double lineDiscount = 0;
-    double invoiceDiscountAmount = 0;
-    double surcharge = 0;
-    double tax = 0;
-    double grandTotal = 0;
-    PaymentParts parts;
-    QString invoiceDate;
-};
-
-// The invoice create body, keys in the back office's order.
-Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& inputs);
-
-// "Khách lẻ" without a customer, else its name ("Khach le" when empty).
-QString paymentCustomerName(const std::optional<PosCustomer>& customer);
 
 }  // namespace brix

@@ -1,4 +1,4 @@
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 
 #include "core/storage/storage_providers.h"
 

@@ -1,4 +1,4 @@
-#include "sales/state/loaders/table_pos_invoice_update_payload.h"
+#include "sales/data/invoice_bodies.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "localization/localization_binding.h"
+#include "core/locale/localization_binding.h"
 
 #include "localization/app_localizations.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 
 namespace brix {
 

@@ -1,4 +1,4 @@
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 #include "core/exceptions/app_exception.h"
 #include "test_registry.h"
 

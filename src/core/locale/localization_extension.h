@@ -1,7 +1,7 @@
 #pragma once
 
 #include "localization/app_localizations.h"
-#include "localization/localization_notifier.h"
+#include "core/locale/localization_notifier.h"
 #include "platform/state/state.h"
 
 namespace brix {

@@ -1,7 +1,6 @@
-#include "core/error_handling/error_handler_service.h"
+#include "common_widgets/error_handler_service.h"
 
 #include "common_widgets/load_failure.h"
-
 #include "core/exceptions/app_exception.h"
 #include "core/logging/logger_service.h"
 
