@@ -1,6 +1,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
+#include "features/products/presentation/screens/menu_image_preview_page.h"
 #include "features/products/presentation/screens/product_menu_image_import_screen.h"
 #include "features/products/presentation/utils/product_menu_image_picker.h"
 #include "signed_in_back_office.h"

@@ -1,5 +1,7 @@
 #include "features/settings/presentation/menu_config/store_menu_config_controller.h"
+#include "features/settings/presentation/menu_config/store_menu_chip_bar.h"
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
+#include "features/settings/presentation/menu_config/store_menu_slot_grid.h"
 #include "common_widgets/snack_bar.h"
 #include "load_failure_cases.h"
 #include "settings_area_fixture.h"

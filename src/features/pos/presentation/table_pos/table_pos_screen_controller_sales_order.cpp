@@ -1,0 +1,204 @@
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller_internal.h"
+
+#include "core/exceptions/app_exception.h"
+#include "common_widgets/load_failure.h"
+#include "sales/data/sales_order_bodies.h"
+#include "sales/domain/repositories/order_repository.h"
+#include "sales/state/loaders/pos_order_loaders.h"
+#include "sales/state/models/pos_json_readers.h"
+#include "sales/state/models/pos_order_item_rules.h"
+#include "features/pos/presentation/table_pos/table_pos_save_queue.h"
+
+#include <QPointer>
+
+namespace brix {
+
+// ---------------------------------------------------------------- server sales order
+
+QCoro::Task<bool> TablePosScreenController::syncOrderWithServer(bool showFeedbackOnError)
+{
+    auto saving = m_saves->save(showFeedbackOnError);
+    co_return co_await saving;
+}
+
+QCoro::Task<bool> TablePosScreenController::saveOnce(bool showFeedbackOnError)
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (isEditingInvoice() || m_order.orderItems.isEmpty())
+        co_return false;
+    if (tableManagementEnabled() && (!m_table.table || !m_table.areaId))
+        co_return false;
+    const auto ids = sessionIds();
+    if (!ids)
+        co_return false;
+    if (!ids->config.accountId) {
+        if (showFeedbackOnError)
+            showError(QStringLiteral("Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại."));
+        co_return false;
+    }
+
+    // A table whose open order could not be loaded gets no second order: load it first.
+    if (!m_order.orderId && m_table.table && isOpenOrderUnknown(m_table.table->tableId)) {
+        const QString tableId = m_table.table->tableId;
+        auto retry = loadPendingOrderForTableImpl(tableId, true);
+        co_await retry;
+        if (!guard)
+            co_return false;
+        // The failed load has said so already.
+        if (!m_order.orderId && m_table.table && isOpenOrderUnknown(m_table.table->tableId))
+            co_return false;
+        auto again = saveOnce(showFeedbackOnError);
+        co_return co_await again;
+    }
+
+    const std::shared_ptr<OrderRepository> repository = orders();
+    const std::optional<QString> sentDraftKey = currentDraftKey();
+    const double invoiceDiscount = activeInvoiceLevelDiscount();
+    std::optional<QString> failure;
+    try {
+        if (!m_order.orderId) {
+            const Json body = buildTablePosCreateOrderBody(ids->config, m_table, m_order, invoiceDiscount, today());
+            auto creating = repository->createOrder(ids->accountKey, body);
+            const std::optional<CreateOrderResult> created = co_await creating;
+            if (!guard)
+                co_return false;
+            if (!created) {
+                if (showFeedbackOnError)
+                    showError(QStringLiteral("Không tạo được đơn hàng trên hệ thống."));
+                co_return false;
+            }
+            if (currentDraftKey() == sentDraftKey && !m_order.orderId) {
+                m_order.orderId = created->orderId;
+                if (created->orderCode)
+                    m_order.orderCode = created->orderCode;
+                moveLabelsToOrder(sentDraftKey, created->orderId);
+                changed();
+                persistCurrentTableDraft();
+            } else if (sentDraftKey) {
+                // The cashier moved on meanwhile: the created order belongs to the order
+                // parked under the key it was sent for.
+                if (auto parked = m_deps.scope->draft(*sentDraftKey); parked && !parked->orderId) {
+                    parked->orderId = created->orderId;
+                    if (created->orderCode)
+                        parked->orderCode = created->orderCode;
+                    m_deps.scope->upsertDraft(*sentDraftKey, *parked);
+                    moveLabelsToOrder(sentDraftKey, created->orderId);
+                }
+            }
+        } else {
+            const QString orderIdText = *m_order.orderId;
+            const bool withTable = tableManagementEnabled() && m_table.table.has_value();
+            const Json body = buildTablePosUpdateOrderBody(ids->config, m_table, withTable, m_order, invoiceDiscount);
+            auto updating = repository->updateOrder(ids->accountKey, ids->locationId, orderIdText, body);
+            co_await updating;
+            if (!guard)
+                co_return false;
+            persistCurrentTableDraft();
+        }
+    } catch (...) {
+        // The back office's own words when it refused, else what failed in the shop's words.
+        const QString words = tablePosFailureWords(std::current_exception());
+        failure = !backOfficeReason(std::current_exception())
+                      ? QStringLiteral("Không lưu được đơn hàng lên hệ thống: ") + words
+                      : words;
+    }
+    if (!guard)
+        co_return false;
+    if (failure) {
+        if (showFeedbackOnError)
+            showError(*failure);
+        co_return false;
+    }
+    m_deps.scope->invalidatePendingTables();
+    co_return true;
+}
+
+QCoro::Task<TablePosScreenController::SavedOrderRef> TablePosScreenController::ensurePendingOrderSaved()
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (auto load = m_pendingOrderLoad) {
+        try {
+            auto waiting = load->wait();
+            co_await waiting;
+        } catch (const AppException&) {
+        }
+        if (!guard)
+            co_return SavedOrderRef{};
+    }
+    if (!m_order.orderItems.isEmpty()) {
+        auto saving = syncOrderWithServer(true);
+        co_await saving;
+        if (!guard)
+            co_return SavedOrderRef{};
+    }
+    co_return SavedOrderRef{m_order.orderCode, m_order.orderId};
+}
+
+QCoro::Task<bool> TablePosScreenController::deleteCurrentOrderFromServer()
+{
+    QPointer<TablePosScreenController> guard(this);
+    // A create still on its way would otherwise leave an order behind on the server.
+    if (m_saves->isSaving()) {
+        auto settling = m_saves->save(false);
+        co_await settling;
+        if (!guard)
+            co_return false;
+    }
+    const QString tableId = m_table.table ? m_table.table->tableId : QString();
+    if (!m_order.orderId) {
+        clearPrintedLabelSessions(tableId);
+        co_return true;
+    }
+    const auto ids = sessionIds();
+    if (!ids)
+        co_return false;
+    const QString orderIdText = *m_order.orderId;
+    bool failed = false;
+    try {
+        auto deleting = orders()->deleteOrder(ids->accountKey, ids->locationId, orderIdText);
+        co_await deleting;
+    } catch (const AppException&) {
+        failed = true;
+    }
+    if (!guard)
+        co_return !failed;
+    if (failed) {
+        showError(QStringLiteral("Không thể xóa đơn hàng trên hệ thống."));
+        co_return false;
+    }
+    clearPrintedLabelSessions(tableId, orderIdText);
+    co_return true;
+}
+
+void TablePosScreenController::applyOrderDataFromServer(const Json& order, const std::optional<QString>& orderCode,
+                                                        const QString& orderId)
+{
+    const Json details = order.is_object() && order.contains("details") ? order["details"] : Json();
+    const QList<PosOrderItem> lines = parsePosOrderItemsFromOrderDetails(details);
+    const double reduction =
+        pos_json::parseDecimal(pos_json::readText(order, {"reduction_amount", "reductionAmount"})).value_or(0);
+    double lineDiscounts = 0;
+    for (const PosOrderItem& line : lines)
+        lineDiscounts += line.discount;
+    const double invoiceDiscount = reduction - lineDiscounts > 0 ? reduction - lineDiscounts : 0;
+    const QString code = orderCode ? *orderCode : pos_json::readText(order, {"order_code"});
+
+    if (m_order.orderId != orderId)
+        m_order.paymentReference.reset();
+    m_order.orderId = orderId;
+    m_order.orderCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    m_order.orderItems.clear();
+    for (const PosOrderItem& line : lines)
+        m_order.orderItems.append(normalizePosOrderItem(line));
+    m_order.selectedCustomer = parsePosCustomerFromOrderData(order);
+    m_order.orderNote = pos_json::readText(order, {"description", "note"}).trimmed();
+    m_order.surchargeAmount = pos_json::readNumber(order, {"surcharge_amount", "surchargeAmount"}, 0);
+    m_order.surchargePercent = pos_json::readNumber(order, {"surcharge_percent", "surchargePercent"}, 0);
+    m_order.invoiceDiscountAmount = invoiceDiscount;
+    m_order.invoiceDiscountPercent = 0;
+    changed();
+    persistCurrentTableDraft();
+}
+
+}  // namespace brix
