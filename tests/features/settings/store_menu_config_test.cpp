@@ -256,6 +256,30 @@ private slots:
         QVERIFY(menuPageSettle([&] { return !page.controller().saving(); }));
     }
 
+    // Down from the search goes into the list; arrows and Enter take the row under them.
+    void pickerChoosesByArrowsFromTheSearch()
+    {
+        MenuPage page;
+        page.clickSlot(12);
+        QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("menuItemPicker")) != nullptr; }));
+        auto* picker = shownMenuDialog(QStringLiteral("menuItemPicker"));
+        QVERIFY(picker->findChild<QLineEdit*>(QStringLiteral("menuItemPickerSearch"))->hasFocus());
+        brix::testing::typeText(QStringLiteral("tra"));
+        auto* list = picker->findChild<QListView*>(QStringLiteral("menuItemPickerList"));
+        QVERIFY(list->model()->rowCount() >= 2);
+        brix::testing::typeKey(Qt::Key_Down);
+        QVERIFY(list->hasFocus());
+        brix::testing::typeKey(Qt::Key_Down);
+        const QString chosen = list->model()->index(1, 0).data().toString();
+        QCOMPARE(list->currentIndex().row(), 1);
+        brix::testing::typeKey(Qt::Key_Return);
+        QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1; }));
+        const Json body = page.writes(QStringLiteral("PUT")).first().jsonBody();
+        QCOMPARE(QString::fromStdString(body["items"][3]["item_name"].get<std::string>()), chosen);
+        QCOMPARE(body["items"][3]["position"].get<int>(), 12);
+        QVERIFY(menuPageSettle([&] { return !page.controller().saving(); }));
+    }
+
     void pickerClearsAFilledSlot()
     {
         MenuPage page;

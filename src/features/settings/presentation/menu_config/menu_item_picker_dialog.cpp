@@ -6,6 +6,7 @@
 #include "features/settings/presentation/menu_config/store_menu_config_look.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -125,6 +126,17 @@ MenuItemPickerDialog::MenuItemPickerDialog(QList<PosProduct> products, QList<Pos
     resize(560, 420 + 120);
     fill();
     m_search->setFocus();
+}
+
+bool MenuItemPickerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->rowCount() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->setCurrentIndex(m_model->index(0, 0));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void MenuItemPickerDialog::fill()

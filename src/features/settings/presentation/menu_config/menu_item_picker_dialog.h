@@ -25,6 +25,9 @@ public:
     const std::optional<Json>& result() const { return m_result; }
     bool showsDiscounts() const { return m_discountsTab; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fill();
     void choose(const QModelIndex& index);
