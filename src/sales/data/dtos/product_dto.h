@@ -34,7 +34,8 @@ struct ProductUnitDto {
     bool operator==(const ProductUnitDto& other) const;
 };
 
-// A product row as the back office sends it.
+// A product row as the back office sends it, every member optional; toDomain() makes the
+// sale's Product of it.
 struct ProductDto {
     std::optional<QString> id;           // "product_id"
     std::optional<QString> name;         // "product_name"

@@ -32,7 +32,11 @@ struct Payment {
     bool operator==(const Payment&) const = default;
 };
 
-// The checkout's invoice: what the "/pos" screen shows after a payment.
+// The checkout's invoice: what the "/pos" screen shows after a payment. Not the sales
+// history's Invoice (sales/history/domain/models/invoice.h), which is a server invoice read
+// back (its payments include the header's cash, bank and voucher amounts, its lines carry
+// what the server says of their products, its status the server's); this one is the sale
+// made here, from its own cart, before and after it is sent.
 struct Invoice {
     QString id;
     QString invoiceNumber;

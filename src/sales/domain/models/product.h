@@ -28,7 +28,11 @@ struct ProductUnit {
     bool operator==(const ProductUnit& other) const;
 };
 
-// A product as a sale sees it (the cart, the checkout and its invoice payload).
+// A product as a sale sees it (the cart, the checkout and its invoice payload). Three more
+// product types hold other views of one record: ProductDto, the back office's row as sent
+// (every member optional, read leniently); PosProduct, a product of the selling grid with
+// its units and topping groups; the sales history's Product, what an invoice line says of
+// its product.
 struct Product {
     QString id;
     QString name;

@@ -33,7 +33,8 @@ struct PosTopping {
     static PosTopping fromJson(const Json& json);
 };
 
-// A menu product with its units and topping groups in server order.
+// A menu product with its units and topping groups in server order: what the selling grid
+// offers and a line is made of (the checkout's Product carries one price and no toppings).
 struct PosProduct {
     QString productId;
     QString productCode;

@@ -64,7 +64,8 @@ struct TaxBreakdown {
     bool operator==(const TaxBreakdown&) const = default;
 };
 
-// The product of one invoice line, as far as the line describes it.
+// The product of one invoice line, as far as the line describes it (the sale's Product of
+// sales/domain is a product offered for sale, with its price and barcode).
 struct Product {
     QString id;
     QString name;
@@ -170,7 +171,10 @@ struct Payment {
     bool operator==(const Payment&) const = default;
 };
 
-// One server invoice as the sales history shows it. Money in đồng.
+// One server invoice as the sales history shows it. Money in đồng. Not the checkout's Invoice
+// (sales/domain/models/invoice.h), the sale made here from its own cart: this one is read
+// back from the server, with the header's amounts as payments and the lines' products as the
+// server names them. The history's list and report hold an InvoiceSummary of it.
 struct Invoice {
     QString id;
     QString invoiceNumber;
