@@ -4,6 +4,7 @@
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/storage/account_storage.h"
+#include "json_golden.h"
 #include "json_text.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
@@ -133,6 +134,56 @@ private slots:
         const Json body = office.server->lastRequest().jsonBody();
         QCOMPARE(body["accountId"], Json(1001));
         QCOMPARE(body["params"]["accountId"], Json(1001));
+    }
+
+    // Every page of a report and of a lookup as the back office receives it: the filter
+    // stays, "paging" moves on.
+    void pagesReachTheBackOfficeAsTheGoldenBodies_data()
+    {
+        QTest::addColumn<bool>("lookup");
+        QTest::addColumn<QString>("reportId");
+        QTest::addColumn<QString>("extraFilter");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("staff report") << false << "staff" << "{}" << "/api/report/revenue/report2-employee"
+                                      << R"({"params": {"accountId": 1001, "locationId": 1,
+                                             "filter": {"invoice_date": {"greaterEqual": "2026-12-08 00:00:00",
+                                                                         "lessEqual": "2026-12-14 23:59:59"}},
+                                             "paging": {"pageNumber": 1, "pageSize": 1}},
+                                             "accountId": 1001, "locationId": 1})";
+        QTest::newRow("payment lookup") << true << "payment-methods" << R"({"payment_type": "1"})"
+                                        << "/api/report/revenue/report2-payment-lookup"
+                                        << R"({"params": {"accountId": 1001, "locationId": 1,
+                                               "filter": {"invoice_date": {"greaterEqual": "2026-12-08 00:00:00",
+                                                                           "lessEqual": "2026-12-14 23:59:59"},
+                                                          "payment_type": "1"},
+                                               "paging": {"pageNumber": 1, "pageSize": 1}},
+                                               "accountId": 1001, "locationId": 1})";
+    }
+    void pagesReachTheBackOfficeAsTheGoldenBodies()
+    {
+        QFETCH(bool, lookup);
+        QFETCH(QString, reportId);
+        QFETCH(QString, extraFilter);
+        QFETCH(QString, path);
+        QFETCH(QString, golden);
+        office.stop();
+        QVERIFY(office.start({reportPageSizeProvider.overrideWith([](Ref&) { return qint64(1); })}));
+        AccountConfigUpdate update;
+        update.accountIdValue = SignedInOwnerBackOffice::kAccountId;
+        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, update));
+        if (lookup)
+            wait(office.container->readFuture(
+                reportLookupProvider(ReportLookupRequest{reportsParams(reportId), Json::parse(extraFilter.toStdString())})));
+        else
+            wait(office.container->readFuture(reportInvoicesProvider(reportsParams(reportId))));
+        const auto pages = office.server->requests(QStringLiteral("POST"), path);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        Json expected = Json::parse(golden.toStdString());
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            expected["params"]["paging"]["pageNumber"] = page + 1;
+            QCOMPARE(brix::testing::goldenDifference(pages[page].jsonBody(), expected), QString());
+        }
     }
 
     void productsFallBackOnlyAfterNotFound()
