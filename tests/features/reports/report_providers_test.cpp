@@ -1,4 +1,3 @@
-#include "features/reports/data/report_request_body.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "features/reports/presentation/shared/report_chart_utils.h"
 #include "core/account/session_manager.h"
@@ -38,78 +37,6 @@ class ReportProvidersTest : public QObject {
 private slots:
     void init() { QVERIFY(office.start()); }
     void cleanup() { office.stop(); }
-
-    void bodyCoversWholeDays()
-    {
-        const Json body = buildReportRequestBody(Json(1001), QDate(2024, 3, 5), 7, QDate(2024, 3, 7));
-        QCOMPARE(QString::fromStdString(body.dump()),
-                 QStringLiteral("{\"params\":{\"accountId\":1001,\"locationId\":7,\"filter\":{\"invoice_date\":"
-                                "{\"greaterEqual\":\"2024-03-05 00:00:00\",\"lessEqual\":\"2024-03-07 23:59:59\"}}},"
-                                "\"accountId\":1001,\"locationId\":7}"));
-    }
-
-    void bodyExtraFilterFollowsAndMayReplaceDates()
-    {
-        const Json body = buildReportRequestBody(Json("abc"), QDate(2024, 3, 5), 7, QDate(2024, 3, 7),
-                                                 Json{{"payment_type", "1"}, {"invoice_date", "x"}});
-        const Json& filter = body["params"]["filter"];
-        QCOMPARE(filter["invoice_date"], Json("x"));
-        QCOMPARE(filter["payment_type"], Json("1"));
-        QCOMPARE(body["accountId"], Json("abc"));
-        QCOMPARE(body["params"]["accountId"], Json("abc"));
-    }
-
-    void normalizesReplies_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QString>("totals");
-        QTest::addColumn<int>("dayPoints");
-        QTest::newRow("top level list, count added")
-            << R"({"data":[{"a":1},{"b":2},3],"sub_totals":{"amount":5},"count":12})" << 2
-            << R"({"amount":5,"invoice_count":12})" << 0;
-        QTest::newRow("own invoice_count kept")
-            << R"({"data":[{"a":1}],"sub_totals":{"invoice_count":3},"count":12})" << 1 << R"({"invoice_count":3})" << 0;
-        QTest::newRow("inner object")
-            << R"({"data":{"data":[{"a":1}],"subTotals":{"x":1},"chart_by_day":[{"q":1},{"q":2}]}})" << 1
-            << R"({"x":1})" << 2;
-        QTest::newRow("not an object") << R"([1,2])" << 0 << R"({})" << 0;
-        QTest::newRow("data a number") << R"({"data":5})" << 0 << R"({})" << 0;
-        QTest::newRow("inner data not a list") << R"({"data":{"data":"x"}})" << 0 << R"({})" << 0;
-    }
-    void normalizesReplies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(int, rows);
-        QFETCH(QString, totals);
-        QFETCH(int, dayPoints);
-        const ReportApiResult result = normalizeReportReply(Json::parse(reply.toStdString()));
-        QCOMPARE(result.rows.size(), rows);
-        QCOMPARE(result.subTotals, Json::parse(totals.toStdString()));
-        QCOMPARE(result.chartByDay.size(), dayPoints);
-    }
-
-    void lookupCounts_data()
-    {
-        QTest::addColumn<QString>("reportId");
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<double>("count");  // -1: none
-        QTest::newRow("customers text") << "customers" << R"({"customer_count":"15"})" << 15.0;
-        QTest::newRow("customers not a number") << "customers" << R"({"customer_count":"abc"})" << -1.0;
-        QTest::newRow("staff inner camel") << "staff" << R"({"data":{"employeeCount":4}})" << 4.0;
-        QTest::newRow("products never") << "products" << R"({"customer_count":3,"employee_count":3})" << -1.0;
-    }
-    void lookupCounts()
-    {
-        QFETCH(QString, reportId);
-        QFETCH(QString, reply);
-        QFETCH(double, count);
-        const ReportLookupResult result = normalizeReportLookupReply(reportId, Json::parse(reply.toStdString()));
-        if (count < 0)
-            QVERIFY(!result.count.has_value());
-        else
-            QCOMPARE(result.count.value_or(-1), count);
-    }
 
     void reportPostsToItsEndpoint()
     {
@@ -311,13 +238,6 @@ class ReportChartUtilsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void extractsTheFirstNonEmptyList()
-    {
-        const Json reply = reportsJson(R"({"chart_by_day":[],"data":{"chartByDay":[{"a":1}]}})");
-        QCOMPARE(extractReportChartList(reply, "chart_by_day", "chartByDay").size(), 1);
-        QCOMPARE(extractReportChartList(reportsJson(R"({"chart_by_day":[1,2]})"), "chart_by_day", "chartByDay").size(), 0);
-    }
-
     void dayCategories()
     {
         QCOMPARE(buildDateRangeCategories(QDate(2024, 5, 1), QDate(2024, 5, 1)), QStringList{QStringLiteral("01/05")});

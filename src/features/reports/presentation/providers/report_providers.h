@@ -6,7 +6,7 @@
 
 #include "sales/state/models/pos_table.h"
 #include "sales/state/models/pos_table_with_area.h"
-#include "core/exceptions/app_exception.h"
+#include "features/reports/data/report_remote_data_source.h"
 #include "core/network/search_pager.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
@@ -46,51 +46,8 @@ struct ReportLookupRequest {
 size_t qHash(const ReportLookupRequest& request, size_t seed = 0);
 QDebug operator<<(QDebug debug, const ReportLookupRequest& request);
 
-// The normalised reply of a report.
-struct ReportApiResult {
-    QList<Json> rows;
-    Json subTotals = Json::object();
-    QList<Json> chartByDay;
-    QList<Json> chartByHour;
-
-    bool operator==(const ReportApiResult&) const = default;
-};
-
-// The normalised reply of a lookup; `count` only for the customers and staff lookups.
-struct ReportLookupResult {
-    QList<Json> rows;
-    Json subTotals = Json::object();
-    std::optional<double> count;
-
-    bool operator==(const ReportLookupResult&) const = default;
-};
-
-// A report id the back office has no endpoint for. Text form:
-// "Invalid argument (reportId): <message>: \"<id>\"".
-class ReportArgumentError : public PlainError {
-public:
-    ReportArgumentError(QString name, QString message, QString invalidValue);
-    QString toString() const override;
-    bool isError() const noexcept override { return true; }
-
-private:
-    QString m_name;
-    QString m_invalidValue;
-};
-
-// The report endpoints of an id, tried in order; empty for ids without a report.
-QStringList reportEndpointsFor(const QString& reportId);
-// The lookup endpoint of an id, or empty.
-QString reportLookupEndpointFor(const QString& reportId);
-
-// Reply readers, exposed for tests.
-ReportApiResult normalizeReportReply(const Json& body);
-ReportLookupResult normalizeReportLookupReply(const QString& reportId, const Json& body);
-
-// A long range comes in pages of the same request (SearchPager): "params"."paging" moves
-// on while the filter stays; the rows of every page are kept, the totals, counts and charts
-// of the first (the back office works them out over the whole range on each page). Past
-// SearchPager::kMaxRecords rows a load fails with RangeTooLargeException.
+// The back office's reports, asked for by the providers below.
+extern const Provider<std::shared_ptr<ReportRemoteDataSource>> reportRemoteDataSourceProvider;
 
 // Rows asked for in one page; SearchPager::kPageSize, fewer where a test pages a short list.
 extern const Provider<qint64> reportPageSizeProvider;

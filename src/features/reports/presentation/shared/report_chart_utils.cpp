@@ -8,98 +8,7 @@
 
 namespace brix {
 
-namespace report_json {
-
-const Json& field(const Json& object, const char* key)
-{
-    static const Json none;
-    if (!object.is_object())
-        return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
-
-QString text(const Json& value)
-{
-    if (value.is_null())
-        return {};
-    if (value.is_string())
-        return toQString(value.get<std::string>());
-    return toQString(value.dump());
-}
-
-double number(const Json& value, double fallback)
-{
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_null())
-        return fallback;
-    if (const auto parsed = parseRealText(text(value)))
-        return *parsed;
-    return fallback;
-}
-
-bool readsAsNumber(const Json& value)
-{
-    if (value.is_number())
-        return true;
-    if (value.is_null())
-        return false;
-    return parseRealText(text(value)).has_value();
-}
-
-double firstNumber(const Json& object, std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys) {
-        const Json& value = field(object, key);
-        if (readsAsNumber(value))
-            return number(value);
-    }
-    return 0;
-}
-
-QDateTime parseIsoDateTime(const QString& raw)
-{
-    QString value = raw.trimmed();
-    if (value.isEmpty())
-        return {};
-    if (!value.contains(QLatin1Char('T'))) {
-        const qsizetype blank = value.indexOf(QLatin1Char(' '));
-        if (blank >= 0)
-            value[blank] = QLatin1Char('T');
-    }
-    QDateTime parsed = QDateTime::fromString(value, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        parsed = QDateTime::fromString(value, Qt::ISODate);
-    if (!parsed.isValid()) {
-        const QDate date = QDate::fromString(value, Qt::ISODate);
-        if (date.isValid())
-            parsed = date.startOfDay();
-    }
-    return parsed;
-}
-
-}  // namespace report_json
-
 namespace {
-
-// An object with its keys as text (they already are in JSON); anything else is empty.
-Json reportChartObject(const Json& value)
-{
-    return value.is_object() ? value : Json::object();
-}
-
-QList<Json> reportChartObjects(const Json& value)
-{
-    QList<Json> rows;
-    if (!value.is_array())
-        return rows;
-    for (const Json& element : value) {
-        if (element.is_object())
-            rows.append(element);
-    }
-    return rows;
-}
 
 QString reportDayLabel(const QDate& date)
 {
@@ -107,18 +16,6 @@ QString reportDayLabel(const QDate& date)
 }
 
 }  // namespace
-
-QList<Json> extractReportChartList(const Json& reply, const char* primaryKey, const char* alternateKey)
-{
-    const Json data = reportChartObject(report_json::field(reply, "data"));
-    for (const Json* candidate : {&report_json::field(reply, primaryKey), &report_json::field(reply, alternateKey),
-                                  &report_json::field(data, primaryKey), &report_json::field(data, alternateKey)}) {
-        QList<Json> rows = reportChartObjects(*candidate);
-        if (!rows.isEmpty())
-            return rows;
-    }
-    return {};
-}
 
 QStringList buildDateRangeCategories(const QDate& from, const QDate& to)
 {
