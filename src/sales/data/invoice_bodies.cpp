@@ -47,6 +47,17 @@ Json rawValue(const Json& raw, const char* snakeKey, const char* camelKey, const
 
 }  // namespace
 
+QString saleReferenceCode(const QString& accountKey, const QDateTime& now)
+{
+    const QDate day = now.date();
+    return QStringLiteral("DH.%1%2%3.%4.%5")
+        .arg(day.year() % 100)
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(accountKey)
+        .arg(now.toMSecsSinceEpoch());
+}
+
 Json tablePosInvoiceDetailLine(const PosOrderItem& line)
 {
     Json detail = Json::object();

@@ -19,6 +19,12 @@
 
 namespace brix {
 
+// The reference of a sale made here, table or checkout: "DH.<yyMMdd>.<account>.<epoch
+// milliseconds>" from the sale's local time. The full milliseconds keep two sales of one
+// account apart (they name the outbox event and its idempotency key, on which the server
+// drops repeats).
+QString saleReferenceCode(const QString& accountKey, const QDateTime& now);
+
 // How the money of a table sale was taken, as the invoice records it.
 struct PaymentParts {
     double cashPart = 0;

@@ -109,9 +109,9 @@ private slots:
     void referenceCode()
     {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(1775358000321, QTimeZone(7 * 3600));  // 5 April 2026
-        QCOMPARE(invoiceReferenceCode(QStringLiteral("42"), at), QStringLiteral("DH.260405.42.1775358000321"));
+        QCOMPARE(saleReferenceCode(QStringLiteral("42"), at), QStringLiteral("DH.260405.42.1775358000321"));
         // Sales 100 s apart no longer share a reference.
-        QVERIFY(invoiceReferenceCode(QStringLiteral("42"), at) != invoiceReferenceCode(QStringLiteral("42"), at.addSecs(100)));
+        QVERIFY(saleReferenceCode(QStringLiteral("42"), at) != saleReferenceCode(QStringLiteral("42"), at.addSecs(100)));
     }
 
     void normalisedAnswer()

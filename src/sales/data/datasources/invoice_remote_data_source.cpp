@@ -55,17 +55,6 @@ void readInvoiceNumber(Json& object, const char* key, bool integer)
 
 }  // namespace
 
-QString invoiceReferenceCode(const QString& accountKey, const QDateTime& now)
-{
-    const QDate day = now.date();
-    return QStringLiteral("DH.%1%2%3.%4.%5")
-        .arg(day.year() % 100)
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'))
-        .arg(accountKey)
-        .arg(now.toMSecsSinceEpoch());
-}
-
 InvoiceRemoteDataSource::InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry,
                                                  const Clock& clock)
     : m_registry(std::move(registry))

@@ -21,11 +21,6 @@ class ApiClientRegistry;
 // The checkout's invoice creation; the sales history has its own invoice data source.
 namespace checkout {
 
-// The reference of a checkout invoice: "DH.<yMMdd>.<account key>.<epoch milliseconds>".
-// The full milliseconds keep two sales of one account apart (they name the outbox event and
-// its idempotency key, on which the server drops repeats).
-QString invoiceReferenceCode(const QString& accountKey, const QDateTime& now);
-
 // Creates the checkout's invoice on the back office.
 class InvoiceRemoteDataSource {
 public:

@@ -16,7 +16,7 @@ namespace brix::checkout {
 InvoiceReference InvoiceReference::make(const QString& accountKey, const Clock& clock)
 {
     const QDateTime now = clock.now();
-    return InvoiceReference{invoiceReferenceCode(accountKey, now), now};
+    return InvoiceReference{saleReferenceCode(accountKey, now), now};
 }
 
 // --- Online --------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 
 #include "core/utils/number_formatter.h"
+#include "sales/data/invoice_bodies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,13 +119,7 @@ QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 acc
 {
     if (orderCode && !orderCode->trimmed().isEmpty())
         return orderCode->trimmed();
-    const QDate day = now.date();
-    return QStringLiteral("DH.%1%2%3.%4.%5")
-        .arg(day.year() % 100)
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'))
-        .arg(accountId)
-        .arg(now.toMSecsSinceEpoch());
+    return saleReferenceCode(QString::number(accountId), now);
 }
 
 QString paymentInvoiceDate(const QDateTime& now)

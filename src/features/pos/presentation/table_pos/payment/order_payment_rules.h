@@ -46,9 +46,8 @@ OrderPaymentMethod paymentSplitSecondAfterFirst(OrderPaymentMethod first, OrderP
 PaymentBreakdown paymentSplitBreakdown(OrderPaymentMethod first, OrderPaymentMethod second, double firstAmount,
                                        double total);
 
-// The sale's reference: the sales order code trimmed, when not blank; else
-// "DH.<yyMMdd>.<account id>.<epoch milliseconds>" from the payment's local time. The full
-// milliseconds keep two sales of one account apart (the reference names the idempotency key).
+// The sale's reference: the sales order code trimmed, when not blank; else the reference of a
+// sale made here (saleReferenceCode) for the account id.
 QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 accountId, const QDateTime& now);
 // "yyyy-MM-dd HH:mm:ss" of the payment's local time.
 QString paymentInvoiceDate(const QDateTime& now);
