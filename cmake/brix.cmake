@@ -271,5 +271,8 @@ function(brix_check_layers)
     add_test(NAME layering COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${src}
              -DTABLE=${CMAKE_BINARY_DIR}/brix_layers.txt -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
     set_tests_properties(layering PROPERTIES TIMEOUT 300)
+    add_test(NAME requests_in_data_sources COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${src}
+             -P ${PROJECT_SOURCE_DIR}/cmake/check_requests.cmake)
+    set_tests_properties(requests_in_data_sources PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
