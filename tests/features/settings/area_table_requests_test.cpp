@@ -3,6 +3,7 @@
 #include "features/settings/presentation/tables/area_table_controllers.h"
 #include "features/settings/presentation/tables/area_table_requests.h"
 #include "platform/network/http_error.h"
+#include "json_golden.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
 
@@ -128,6 +129,71 @@ private slots:
         } else {
             QCOMPARE(QString::fromStdString(received[0].json->dump()), body);
             QVERIFY(received[0].rawQuery.isEmpty());
+        }
+    }
+
+    // Each write as the back office receives it, for an account with a numeric id (sent as a
+    // number) and one without (its key, sent as text): the body of a create or an update, the
+    // query of a delete (a query's values are texts on the wire).
+    void writesAreTheGoldenOnes_data()
+    {
+        QTest::addColumn<bool>("numericId");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("golden");
+        for (const bool numeric : {true, false}) {
+            const char* const account = numeric ? "numeric id" : "account key";
+            const QString id = numeric ? QStringLiteral("1001") : QStringLiteral("\"5\"");
+            const QString query = QStringLiteral(R"({"accountId": "%1", "locationId": "1"})")
+                                      .arg(numeric ? QStringLiteral("1001") : QStringLiteral("5"));
+            QTest::addRow("create area, %s", account)
+                << numeric << int(AreaTableWriteKind::createArea) << "POST" << "/api/area"
+                << QStringLiteral(R"({"area_name": "Sân thượng", "accountId": %1, "locationId": 1})").arg(id);
+            QTest::addRow("rename area, %s", account)
+                << numeric << int(AreaTableWriteKind::renameArea) << "PUT" << "/api/area/2"
+                << QStringLiteral(R"({"area_name": "Sân thượng", "accountId": %1, "locationId": 1})").arg(id);
+            QTest::addRow("delete area, %s", account)
+                << numeric << int(AreaTableWriteKind::deleteArea) << "DELETE" << "/api/area/2" << query;
+            QTest::addRow("create table, %s", account)
+                << numeric << int(AreaTableWriteKind::createTable) << "POST" << "/api/table"
+                << QStringLiteral(R"({"table_name": "Sân thượng", "area_id": "2", "accountId": %1, "locationId": 1})")
+                       .arg(id);
+            QTest::addRow("update table, %s", account)
+                << numeric << int(AreaTableWriteKind::updateTable) << "PUT" << "/api/table/5"
+                << QStringLiteral(R"({"table_name": "Sân thượng", "area_id": "2", "accountId": %1, "locationId": 1})")
+                       .arg(id);
+            QTest::addRow("delete table, %s", account)
+                << numeric << int(AreaTableWriteKind::deleteTable) << "DELETE" << "/api/table/5" << query;
+        }
+    }
+    void writesAreTheGoldenOnes()
+    {
+        QFETCH(bool, numericId);
+        QFETCH(int, kind);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QString, golden);
+        SettingsAreaHost host;
+        if (!numericId)
+            activateAreaTableOwner(host, QStringLiteral("5"), std::nullopt, 1);
+        AreaTableWrite write;
+        write.kind = AreaTableWriteKind(kind);
+        write.id = path.section(QLatin1Char('/'), 3);
+        if (method != QLatin1String("DELETE"))
+            write.name = QStringLiteral("Sân thượng");
+        if (path.startsWith(QLatin1String("/api/table")) && method != QLatin1String("DELETE"))
+            write.areaId = QStringLiteral("2");
+        AreaTableRequestProbe probe;
+        wait(sendAreaTableWrite(*host.office.container, write, probe.hooks()));
+        const auto received = host.office.server->requests(method, path);
+        QCOMPARE(received.size(), 1);
+        const Json expected = Json::parse(golden.toStdString());
+        if (method == QLatin1String("DELETE")) {
+            QVERIFY(received[0].body.isEmpty());
+            QCOMPARE(testing::goldenDifference(received[0].query, expected), QString());
+        } else {
+            QCOMPARE(testing::goldenDifference(received[0].jsonBody(), expected), QString());
         }
     }
 

@@ -4,6 +4,7 @@
 #include "sales/state/providers/pos_session_scope.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "sales/state/providers/pos_table_providers.h"
+#include "json_golden.h"
 #include "signed_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -109,6 +110,61 @@ private slots:
         QCOMPARE(discounts.size(), 2);  // the store's active ones
         const auto discountRequest = office->server->lastRequest();
         QVERIFY(discountRequest.query["accountId"] == Json("1001"));
+    }
+
+    // Each store data request as the back office receives it: the area search's body, the
+    // other lists' query (a query's values are texts on the wire).
+    void storeDataRequestsAreTheGoldenOnes_data()
+    {
+        QTest::addColumn<bool>("numericId");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("golden");
+        const QString search = QStringLiteral(R"({"accountId": %1, "locationId": 1,
+            "params": {"filter": {"disp_status": {"equal": "1"}}, "sort": {"position": "asc"}}})");
+        const QString query = QStringLiteral(R"({"accountId": "%1", "locationId": "1"})");
+        for (const bool numeric : {true, false}) {
+            const char* const account = numeric ? "numeric id" : "account key";
+            const QString id = numeric ? QStringLiteral("1001") : QStringLiteral("1");
+            QTest::addRow("areas, %s", account) << numeric << "areas" << "POST" << "/api/area/search"
+                                                << search.arg(numeric ? id : QStringLiteral("\"%1\"").arg(id));
+            QTest::addRow("tables, %s", account) << numeric << "tables" << "GET" << "/api/area/1/tables" << query.arg(id);
+            QTest::addRow("favourites, %s", account) << numeric << "favourites" << "GET" << "/api/favourite"
+                                                     << query.arg(id);
+            QTest::addRow("favourite items, %s", account) << numeric << "favourite items" << "GET"
+                                                          << "/api/favourite/F1/items" << query.arg(id);
+            QTest::addRow("discounts, %s", account) << numeric << "discounts" << "GET" << "/api/discount/active"
+                                                    << query.arg(id);
+        }
+    }
+    void storeDataRequestsAreTheGoldenOnes()
+    {
+        QFETCH(bool, numericId);
+        QFETCH(QString, list);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QString, golden);
+        signInSellingScope(*office, 1, numericId ? std::optional<qint64>(1001) : std::nullopt);
+        if (list == QLatin1String("areas"))
+            brix::testing::wait(container().readFuture(posAreasProvider));
+        else if (list == QLatin1String("tables"))
+            brix::testing::wait(container().readFuture(posTablesProvider(QStringLiteral("1"))));
+        else if (list == QLatin1String("favourites"))
+            brix::testing::wait(container().readFuture(posFavouritesProvider));
+        else if (list == QLatin1String("favourite items"))
+            brix::testing::wait(container().readFuture(posFavouriteItemsProvider(QStringLiteral("F1"))));
+        else
+            brix::testing::wait(container().readFuture(posDiscountsProvider));
+        const auto received = office->server->requests(method, path);
+        QCOMPARE(received.size(), 1);
+        const Json expected = Json::parse(golden.toStdString());
+        if (method == QLatin1String("POST")) {
+            QCOMPARE(brix::testing::goldenDifference(received[0].jsonBody(), expected), QString());
+        } else {
+            QVERIFY(received[0].body.isEmpty());
+            QCOMPARE(brix::testing::goldenDifference(received[0].query, expected), QString());
+        }
     }
 
     void accountWithoutNumericIdSendsItsKey()

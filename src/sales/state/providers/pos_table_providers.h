@@ -3,9 +3,11 @@
 // The store data of the selling screen, loaded per selling scope: areas, tables, favourite
 // menus, active discounts and the tables with an open sales order. Each loads on first
 // read, keeps its value until invalidated or until the scope changes, and is empty
-// without a session or store. A list reply without a "data" array is an unreadable answer
+// without a session or store. The requests and the reading of their replies are the
+// PosTableRemoteDataSource's: a list reply without a "data" array is an unreadable answer
 // (the provider's error), as a failed request is.
 
+#include "sales/data/datasources/pos_table_remote_data_source.h"
 #include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_favourite.h"
 #include "sales/state/models/pos_table.h"
@@ -54,9 +56,6 @@ QCoro::Task<typename P::Value::ValueType> readPosRetryingFailure(ProviderContain
         container.invalidate(provider);
     return container.readFuture(provider);
 }
-
-// The object elements of a list reply's "data" array; nothing for any other shape.
-QList<Json> posListReplyRows(const Json& body);
 
 // The table ids of pending order rows ("table_id" as text; absent or null adds nothing).
 QSet<QString> posPendingTableIds(const QList<Json>& orders);

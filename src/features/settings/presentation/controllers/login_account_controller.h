@@ -25,8 +25,8 @@ public:
     virtual void fillFields(const QString& fullName, const QString& phone, const QString& email) = 0;
 };
 
-// The sign-in account page's logic: loads the signed-in user's record through
-// "/api/auth/me" and "/api/user/<id>", and saves the edited fields back. Owned by its page;
+// The sign-in account page's logic: loads the signed-in user's record through the login
+// account data source, and saves the edited fields back. Owned by its page;
 // nothing reaches the page once it is gone.
 class LoginAccountController : public QObject {
     Q_OBJECT

@@ -4,9 +4,6 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "core/model/record_json.h"
-#include "core/network/api_client_registry.h"
-#include "core/network/path_segment.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "platform/network/http_error.h"
 
@@ -14,63 +11,24 @@ namespace brix {
 
 namespace floorTexts = area_table_texts;
 
-AreaTableWrite AreaTableWrite::createArea(QString name)
-{
-    return {AreaTableWriteKind::createArea, {}, std::move(name), {}};
-}
+namespace {
 
-AreaTableWrite AreaTableWrite::renameArea(QString areaId, QString name)
+// "Lỗi: " and the back office's words, else the generic error.
+QString refusalText(const AreaTableRefusal& refusal)
 {
-    return {AreaTableWriteKind::renameArea, std::move(areaId), std::move(name), {}};
-}
-
-AreaTableWrite AreaTableWrite::deleteArea(QString areaId)
-{
-    return {AreaTableWriteKind::deleteArea, std::move(areaId), {}, {}};
-}
-
-AreaTableWrite AreaTableWrite::createTable(QString name, QString areaId)
-{
-    return {AreaTableWriteKind::createTable, {}, std::move(name), std::move(areaId)};
-}
-
-AreaTableWrite AreaTableWrite::updateTable(QString tableId, QString name, QString areaId)
-{
-    return {AreaTableWriteKind::updateTable, std::move(tableId), std::move(name), std::move(areaId)};
-}
-
-AreaTableWrite AreaTableWrite::deleteTable(QString tableId)
-{
-    return {AreaTableWriteKind::deleteTable, std::move(tableId), {}, {}};
-}
-
-AreaTableHttpRequest areaTableHttpRequest(const AreaTableWrite& write, const PosScopeSession& context)
-{
-    using K = AreaTableWriteKind;
-    const bool isArea = write.kind == K::createArea || write.kind == K::renameArea || write.kind == K::deleteArea;
-    const QString base = isArea ? QStringLiteral("/api/area") : QStringLiteral("/api/table");
-    AreaTableHttpRequest request;
-    if (write.kind == K::deleteArea || write.kind == K::deleteTable) {
-        request.method = "DELETE";
-        request.path = base + QLatin1Char('/') + encodePathSegment(write.id);
-        request.query = context.identifiers();
-        return request;
+    const AppLocalizations& t = AppLocalizations::of();
+    if (!refusal.message)
+        return t(floorTexts::genericError);
+    // Only words meant for people: a code or a developer's text says the generic error.
+    const std::optional<QString> reason = backOfficeReason(std::make_exception_ptr(ServerException(*refusal.message)));
+    if (!reason) {
+        qDebug().noquote() << "AreaTables: refused with" << refusal.message->left(300);
+        return t(floorTexts::genericError);
     }
-    const bool creates = write.kind == K::createArea || write.kind == K::createTable;
-    request.method = creates ? "POST" : "PUT";
-    request.path = creates ? base : base + QLatin1Char('/') + encodePathSegment(write.id);
-    Json body = Json::object();
-    if (isArea) {
-        body["area_name"] = write.name.toStdString();
-    } else {
-        body["table_name"] = write.name.toStdString();
-        body["area_id"] = write.areaId.toStdString();
-    }
-    body["accountId"] = context.accountIdJson();
-    body["locationId"] = context.locationId;
-    request.body = std::move(body);
-    return request;
+    return t(floorTexts::error) + QStringLiteral(": ") + *reason;
 }
+
+}  // namespace
 
 std::optional<PosScopeSession> areaTableRequestContext(ProviderContainer& container)
 {
@@ -84,23 +42,8 @@ QString areaTableFailureMessage(const std::exception_ptr& error)
 
 std::optional<QString> areaTableRefusalText(const Json& body)
 {
-    if (!body.is_object())
-        return std::nullopt;
-    const Json& success = record_json::member(body, "success");
-    if (!success.is_boolean() || success.get<bool>())
-        return std::nullopt;
-    const AppLocalizations& t = AppLocalizations::of();
-    const Json& message = record_json::member(body, "message");
-    if (message.is_null())
-        return t(floorTexts::genericError);
-    // Only words meant for people: a code or a developer's text says the generic error.
-    const std::optional<QString> reason =
-        backOfficeReason(std::make_exception_ptr(ServerException(record_json::valueText(message))));
-    if (!reason) {
-        qDebug().noquote() << "AreaTables: refused with" << record_json::valueText(message).left(300);
-        return t(floorTexts::genericError);
-    }
-    return t(floorTexts::error) + QStringLiteral(": ") + *reason;
+    const std::optional<AreaTableRefusal> refusal = areaTableRefusalOf(body);
+    return refusal ? std::optional<QString>(refusalText(*refusal)) : std::nullopt;
 }
 
 QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrite write, AreaTableWriteHooks hooks)
@@ -111,23 +54,14 @@ QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrit
         co_return false;
     }
     hooks.setBusy(true);
-    const AreaTableHttpRequest request = areaTableHttpRequest(write, *context);
     std::optional<QString> failure;
     std::exception_ptr unexpected;
     try {
-        const std::shared_ptr<BrixApi> client = container.read(apiClientRegistryProvider)->clientFor(context->accountKey);
-        HttpResponse reply;
-        if (request.method == "DELETE") {
-            auto sending = client->deleteResource(request.path, request.query);
-            reply = co_await sending;
-        } else if (request.method == "POST") {
-            auto sending = client->post(request.path, HttpBody(*request.body));
-            reply = co_await sending;
-        } else {
-            auto sending = client->put(request.path, HttpBody(*request.body));
-            reply = co_await sending;
-        }
-        failure = areaTableRefusalText(reply.data);
+        const std::shared_ptr<PosTableRemoteDataSource> source = container.read(posTableRemoteDataSourceProvider);
+        auto sending = source->write(*context, std::move(write));
+        const std::optional<AreaTableRefusal> refusal = co_await sending;
+        if (refusal)
+            failure = refusalText(*refusal);
     } catch (const HttpError&) {
         failure = AppLocalizations::of()(floorTexts::error) + QStringLiteral(": ")
             + areaTableFailureMessage(std::current_exception());

@@ -1,12 +1,13 @@
 #pragma once
 
 // The six writes of the store's floor plan (areas and their tables), shared by the areas
-// pages, the tables pages and the table layout page: the request each one sends, how a
-// page tells success from failure, and the text it shows for a failure.
+// pages, the tables pages and the table layout page: how a page sends one through the
+// PosTableRemoteDataSource (where each request is written), tells success from failure, and
+// the text it shows for a failure.
 
+#include "sales/data/datasources/pos_table_remote_data_source.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "platform/json/json.h"
-#include "platform/network/http_response.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>
@@ -18,35 +19,6 @@
 #include <optional>
 
 namespace brix {
-
-enum class AreaTableWriteKind { createArea, renameArea, deleteArea, createTable, updateTable, deleteTable };
-
-// What a page wants written: `id` for the renames, updates and deletes, `name` (already
-// trimmed, never empty) for the creates, renames and updates, `areaId` for the tables.
-struct AreaTableWrite {
-    AreaTableWriteKind kind = AreaTableWriteKind::createArea;
-    QString id;
-    QString name;
-    QString areaId;
-
-    static AreaTableWrite createArea(QString name);
-    static AreaTableWrite renameArea(QString areaId, QString name);
-    static AreaTableWrite deleteArea(QString areaId);
-    static AreaTableWrite createTable(QString name, QString areaId);
-    static AreaTableWrite updateTable(QString tableId, QString name, QString areaId);
-    static AreaTableWrite deleteTable(QString tableId);
-};
-
-// The HTTP request of a write in a store: POST / PUT with a JSON body whose keys are in the
-// wire order ("area_name" or "table_name", "area_id", "accountId", "locationId"), or DELETE
-// with "accountId" and "locationId" as the query and no body. Ids in paths are encoded.
-struct AreaTableHttpRequest {
-    QByteArray method;
-    QString path;
-    std::optional<Json> body;
-    Json query = Json::object();
-};
-AreaTableHttpRequest areaTableHttpRequest(const AreaTableWrite& write, const PosScopeSession& context);
 
 // The request context of the current session; none without a session, an account key or a
 // store.
