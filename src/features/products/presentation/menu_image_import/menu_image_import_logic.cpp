@@ -1,7 +1,7 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_logic.h"
 
-#include "core/model/record_json.h"
 #include "core/utils/typed_number.h"
+#include "sales/data/datasources/menu_analysis_rows.h"
 #include "sales/data/datasources/product_bodies.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
@@ -18,13 +18,6 @@ namespace {
 
 constexpr TextPair kCouldNotAdd{"Không thể thêm sản phẩm. Vui lòng thử lại.",
                                 "Could not add the product. Please try again."};
-
-// The text form of a member, "" when absent or null.
-QString memberText(const Json& object, const char* key)
-{
-    const Json& value = record_json::member(object, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
 
 std::optional<qint64> parseUnitId(const QString& id)
 {
@@ -77,32 +70,14 @@ QString MenuImageImportLogic::newRowId()
     return QStringLiteral("row-") + QString::number(now);
 }
 
-QList<MenuImagePriceRow> MenuImageImportLogic::pricesFromApiProduct(const Json& product)
-{
-    QList<MenuImagePriceRow> prices;
-    const Json& list = record_json::member(product, "prices");
-    if (list.is_array() && !list.empty()) {
-        for (const Json& element : list) {
-            if (!element.is_object()) {
-                prices.append(createEmptyPrice());
-                continue;
-            }
-            prices.append({memberText(element, "unit_name"), memberText(element, "price")});
-        }
-        return prices;
-    }
-    const QString price = memberText(product, "price");
-    prices.append(price.trimmed().isEmpty() ? createEmptyPrice() : MenuImagePriceRow{QString(), price});
-    return prices;
-}
-
 QList<MenuImageImportRow> MenuImageImportLogic::rowsFromApiProducts(const QList<Json>& products)
 {
     QList<MenuImageImportRow> rows;
     rows.reserve(products.size());
     for (const Json& product : products) {
-        rows.append({newRowId(), memberText(product, "product_name"), pricesFromApiProduct(product),
-                     memberText(product, "category_name"), memberText(product, "note")});
+        MenuAnalysisRow read = menu_analysis_rows::rowOf(product);
+        rows.append({newRowId(), std::move(read.productName), std::move(read.prices), std::move(read.categoryName),
+                     std::move(read.note)});
     }
     return rows;
 }
