@@ -1,12 +1,29 @@
 #include "sales/data/datasources/product_bodies.h"
+#include "json_golden.h"
+#include "json_text.h"
 #include "test_registry.h"
 
 #include <QTest>
 
 using namespace brix;
 using namespace brix::product_bodies;
+using brix::testing::goldenDifference;
+using brix::testing::parseJson;
 
-// The editor's bodies and the prices the product forms read.
+namespace {
+
+QList<Json> jsonRows(const QString& text)
+{
+    QList<Json> rows;
+    for (const Json& row : parseJson(text.toUtf8().constData()))
+        rows << row;
+    return rows;
+}
+
+}  // namespace
+
+// The editor's bodies, a created product's sent again the editor's way, and the prices the
+// product forms read.
 class ProductBodiesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -120,6 +137,71 @@ private slots:
         QCOMPARE(defaultRow["barcode"], Json(nullptr));
         QCOMPARE(defaultRow["unit_name"], Json("Nhỏ"));
         QCOMPARE(defaultRow["default_unit"], Json("1"));
+    }
+
+    // A created product saved again: each size of its creation body meets the stored sizes by
+    // name, whatever the letter case, but never the default one.
+    void sizeWritesOfACreatedProduct_data()
+    {
+        QTest::addColumn<QString>("sizes");   // the creation body's sizes
+        QTest::addColumn<QString>("stored");  // the sizes the back office holds
+        QTest::addColumn<QString>("writes");  // {"create": ..., "row": ...} in order
+        const QString stored = QStringLiteral(R"([
+            {"product_unit_id": "U1", "unit_name": "Nhỏ", "default_unit": "1"},
+            {"product_unit_id": "U2", "unit_name": "m ", "default_unit": "0", "quantity": 2, "wholesale_price": 5}])");
+        QTest::newRow("a stored size in another case: updated, its values kept")
+            << R"([{"unit_name": "M", "product_unit_id": 3, "price": 21000.0, "barcode": "893"}])" << stored
+            << R"([{"create": false, "row": {"unit_name": "M", "price": 21000.0, "quantity": 2, "default_unit": "0",
+                   "disp_status": "1", "wholesale_price": 5, "average_price": 0, "include_tax_price": 0, "barcode": "893",
+                   "product_unit_id": "U2", "origin": {"product_unit_id": "U2", "unit_name": "m ", "default_unit": "0",
+                   "quantity": 2, "wholesale_price": 5}}}])";
+        QTest::newRow("only the default of that name: a new size, without a barcode read as \"null\"")
+            << R"([{"unit_name": "nhỏ", "product_unit_id": 4, "price": 1.5}])" << stored
+            << R"([{"create": true, "row": {"unit_name": "nhỏ", "price": 1.5, "quantity": 1, "default_unit": "0",
+                   "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0,
+                   "barcode": "null"}}])";
+        QTest::newRow("no sizes") << "[]" << stored << "[]";
+    }
+    void sizeWritesOfACreatedProduct()
+    {
+        QFETCH(QString, sizes);
+        QFETCH(QString, stored);
+        QFETCH(QString, writes);
+        Json body = Json::object();
+        body["product_name"] = "Trà";
+        body["extra_product_unit_products"] = parseJson(sizes.toUtf8().constData());
+        Json sent = Json::array();
+        for (const SizeRowWrite& write : sizeWritesOfCreateBody(body, jsonRows(stored)))
+            sent.push_back(Json{{"create", write.create}, {"row", write.row}});
+        const QString difference = goldenDifference(sent, parseJson(writes.toUtf8().constData()));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Its default size: the stored default's id and values, else one made up for the form's unit.
+    void defaultRowOfACreatedProduct_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("stored default")
+            << R"([{"product_unit_id": "U2", "unit_name": "L"}, {"product_unit_id": "U1", "unit_name": "S", "default_unit": "1", "barcode": "893", "quantity": 3}])"
+            << R"({"product_unit_id": "U1", "origin": {"product_unit_id": "U1", "unit_name": "S", "default_unit": "1",
+                   "barcode": "893", "quantity": 3}, "unit_name": "Nhỏ", "barcode": "893", "price": 18000.0, "quantity": 3,
+                   "default_unit": "1", "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0})";
+        QTest::newRow("nothing stored")
+            << "[]"
+            << R"({"product_unit_id": "7", "origin": {"product_unit_id": "7", "default_unit": "1", "quantity": 1,
+                   "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0},
+                   "unit_name": "Nhỏ", "barcode": null, "price": 18000.0, "quantity": 1, "default_unit": "1",
+                   "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0})";
+    }
+    void defaultRowOfACreatedProduct()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, row);
+        const PriceRowText primary{QStringLiteral(" Nhỏ "), QStringLiteral("TS01"), QStringLiteral("18.000")};
+        const QString difference =
+            goldenDifference(defaultRowOfCreatedProduct(primary, 18000, 7, jsonRows(stored)), parseJson(row.toUtf8().constData()));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };
 
