@@ -1,7 +1,8 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_logic.h"
 
-#include "core/model/record_json.h"
 #include "core/utils/typed_number.h"
+#include "sales/data/datasources/menu_analysis_rows.h"
+#include "sales/data/datasources/product_bodies.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr TextPair kCouldNotAdd{"Không thể thêm sản phẩm. Vui lòng thử lại.",
                                 "Could not add the product. Please try again."};
-
-// The text form of a member, "" when absent or null.
-QString memberText(const Json& object, const char* key)
-{
-    const Json& value = record_json::member(object, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
 
 std::optional<qint64> parseUnitId(const QString& id)
 {
@@ -76,32 +70,14 @@ QString MenuImageImportLogic::newRowId()
     return QStringLiteral("row-") + QString::number(now);
 }
 
-QList<MenuImagePriceRow> MenuImageImportLogic::pricesFromApiProduct(const Json& product)
-{
-    QList<MenuImagePriceRow> prices;
-    const Json& list = record_json::member(product, "prices");
-    if (list.is_array() && !list.empty()) {
-        for (const Json& element : list) {
-            if (!element.is_object()) {
-                prices.append(createEmptyPrice());
-                continue;
-            }
-            prices.append({memberText(element, "unit_name"), memberText(element, "price")});
-        }
-        return prices;
-    }
-    const QString price = memberText(product, "price");
-    prices.append(price.trimmed().isEmpty() ? createEmptyPrice() : MenuImagePriceRow{QString(), price});
-    return prices;
-}
-
 QList<MenuImageImportRow> MenuImageImportLogic::rowsFromApiProducts(const QList<Json>& products)
 {
     QList<MenuImageImportRow> rows;
     rows.reserve(products.size());
     for (const Json& product : products) {
-        rows.append({newRowId(), memberText(product, "product_name"), pricesFromApiProduct(product),
-                     memberText(product, "category_name"), memberText(product, "note")});
+        MenuAnalysisRow read = menu_analysis_rows::rowOf(product);
+        rows.append({newRowId(), std::move(read.productName), std::move(read.prices), std::move(read.categoryName),
+                     std::move(read.note)});
     }
     return rows;
 }
@@ -153,17 +129,17 @@ QCoro::Task<MenuImageBuildPayloadResult> MenuImageImportLogic::buildAddProductPa
         co_return MenuImageBuildPayloadResult::refused(QStringLiteral("Thiếu giá bán."));
 
     const QString productName = row.productName.trimmed();
-    double productPrice = 0;
-    QString defaultSizeName;
-    Json extras = Json::array();
+    product_bodies::MenuImportInput input;
+    input.name = productName;
+    input.defaultUnitId = *defaultUnitId;
     if (valid.size() == 1 && valid.first().unitName.trimmed().isEmpty()) {
-        productPrice = *parsePrice(valid.first().price);
+        input.price = *parsePrice(valid.first().price);
     } else {
-        defaultSizeName = valid.first().unitName.trimmed();
-        if (defaultSizeName.isEmpty())
+        input.defaultSizeName = valid.first().unitName.trimmed();
+        if (input.defaultSizeName.isEmpty())
             co_return MenuImageBuildPayloadResult::refused(
                 QStringLiteral("Cần tên size ở dòng giá đầu tiên khi có nhiều mức giá."));
-        productPrice = parsePrice(valid.first().price).value_or(0);
+        input.price = parsePrice(valid.first().price).value_or(0);
         QHash<QString, qint64> resolved;  // lower-cased size name to unit id, for this product
         for (qsizetype i = 1; i < valid.size(); ++i) {
             const QString sizeName = valid.at(i).unitName.trimmed();
@@ -187,27 +163,11 @@ QCoro::Task<MenuImageBuildPayloadResult> MenuImageImportLogic::buildAddProductPa
             if (unitId == *defaultUnitId)
                 co_return MenuImageBuildPayloadResult::refused(productName + QStringLiteral(": size \"") + sizeName
                                                                + QStringLiteral("\" trùng đơn vị mặc định."));
-            Json extra = Json::object();
-            extra["default_unit"] = "0";
-            extra["unit_name"] = sizeName.toStdString();
-            extra["product_unit_id"] = unitId;
-            extra["quantity"] = 1;
-            extra["price"] = parsePrice(valid.at(i).price).value_or(0);
-            extra["wholesale_price"] = 0;
-            extra["price_big_sale"] = 0;
-            extras.push_back(std::move(extra));
+            input.sizes.append({sizeName, unitId, parsePrice(valid.at(i).price).value_or(0)});
         }
     }
 
-    Json payload = Json::object();
-    payload["product_type"] = "1";
-    payload["product_name"] = productName.toStdString();
-    payload["price"] = productPrice;
-    payload["wholesale_price"] = 0;
-    payload["default_product_unit_id"] = *defaultUnitId;
-    payload["default_price_row_unit_name"] = defaultSizeName.toStdString();
-    payload["extra_product_unit_products"] = std::move(extras);
-    co_return MenuImageBuildPayloadResult{true, QString(), std::move(payload)};
+    co_return MenuImageBuildPayloadResult{true, QString(), product_bodies::menuImportProductBody(input)};
 }
 
 QCoro::Task<MenuImageImportResult> MenuImageImportLogic::importRows(QString accountKey, qint64 accountId,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/data/datasources/menu_analysis_rows.h"
 #include "sales/data/models/catalog_picker_item.h"
 #include "localization/app_localizations.h"
 #include "platform/json/json.h"
@@ -17,12 +18,6 @@ namespace brix {
 class ProductRemoteDataSource;
 
 enum class MenuImageImportStep { upload, review, result };
-
-// One price of a product under review; the price stays text until a payload is built.
-struct MenuImagePriceRow {
-    QString unitName;  // "" when the price has no size
-    QString price;
-};
 
 // One product under review.
 struct MenuImageImportRow {
@@ -56,7 +51,6 @@ public:
     MenuImageImportLogic() = delete;
 
     static QList<MenuImageImportRow> rowsFromApiProducts(const QList<Json>& products);
-    static QList<MenuImagePriceRow> pricesFromApiProduct(const Json& product);
     static MenuImagePriceRow createEmptyPrice() { return {}; }
     static MenuImageImportRow createEmptyRow();
     static MenuImageImportRow cloneRow(const MenuImageImportRow& row);

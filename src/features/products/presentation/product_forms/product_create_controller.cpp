@@ -6,11 +6,10 @@
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
-#include "core/model/record_json.h"
+#include "sales/data/datasources/product_bodies.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
-#include "features/products/presentation/product_forms/product_edit_rows.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
 #include "platform/async/detach.h"
@@ -284,7 +283,7 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
         m_host.showMessage(l10n(form_texts::productNameRequired));
         co_return;
     }
-    const std::optional<double> price = product_forms::parseTypedPrice(primary.text.price);
+    const std::optional<double> price = product_bodies::parseTypedPrice(primary.text.price);
     if (!price) {
         m_host.showMessage(l10n(form_texts::invalidPrice));
         co_return;
@@ -310,26 +309,28 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
     const std::optional<QStringList> sentToppingIds = m_sentToppingIds;
     const std::optional<QStringList> sentMenuIds = m_sentMenuIds;
     bool answeredWithoutId = false;
-    const QString productName = m_name.trimmed();
-    const QString description = m_description.trimmed();
-    const QString shortDescription = m_shortDescription.trimmed();
     // These texts were written by the form itself from store parameters ("1.125" is a VAT of
     // 1.125), not typed: read as plain numbers.
     const auto written = [](const QString& text) { return parseRealText(text).value_or(0); };
-    const double bigSale = written(m_bigSalePrice);
-    const double wholesale = written(m_wholesalePrice);
-    const double vat = written(m_vat);
-    const double minQty = written(m_minQty);
-    const double maxQty = written(m_maxQty);
-    const qint64 defaultUnitId = product_forms::parseIntegerId(m_selectedUnitId).value_or(0);
-    const qint64 categoryId = product_forms::parseIntegerId(m_selectedCategoryId).value_or(0);
-    const std::optional<qint64> taxId = product_forms::parseIntegerId(m_selectedTaxCategoryId);
+    product_bodies::CreateInput input;
+    input.name = m_name;
+    input.primary = primary.text;
+    input.price = *price;
+    input.bigSalePrice = written(m_bigSalePrice);
+    input.wholesalePrice = written(m_wholesalePrice);
+    input.taxPercent = written(m_vat);
+    input.minStockQty = written(m_minQty);
+    input.maxStockQty = written(m_maxQty);
+    input.defaultUnitId = product_bodies::parseIntegerId(m_selectedUnitId).value_or(0);
+    input.categoryId = product_bodies::parseIntegerId(m_selectedCategoryId).value_or(0);
+    input.taxCategoryId = product_bodies::parseIntegerId(m_selectedTaxCategoryId);
+    input.description = m_description;
+    input.shortDescription = m_shortDescription;
     QList<CatalogPickerItem> units = m_units;
 
     try {
         {
             std::map<QString, qint64> unitByName;
-            Json extras = Json::array();
             for (int i = 1; i < rows.size(); ++i) {
                 const QString sizeName = rows.at(i).text.sizeName.trimmed();
                 if (sizeName.isEmpty())
@@ -341,7 +342,7 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
                 if (!unitId) {
                     for (const CatalogPickerItem& unit : units) {
                         if (unit.name.trimmed().toLower() == key) {
-                            unitId = product_forms::parseIntegerId(unit.id);
+                            unitId = product_bodies::parseIntegerId(unit.id);
                             break;
                         }
                     }
@@ -366,47 +367,16 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
                     co_return;
                 }
                 unitByName[key] = *unitId;
-                if (*unitId == defaultUnitId) {
+                if (*unitId == input.defaultUnitId) {
                     if (self) {
                         host->showMessage(defaultUnitClashText(sizeName));
                         finishSave();
                     }
                     co_return;
                 }
-                Json entry = Json::object();
-                entry["default_unit"] = "0";
-                entry["unit_name"] = sizeName.toStdString();
-                entry["product_unit_id"] = *unitId;
-                entry["quantity"] = 1;
-                entry["price"] = product_forms::typedPriceOrZero(rows.at(i).text.price);
-                entry["price_big_sale"] = bigSale;
-                entry["wholesale_price"] = 0;
-                const QString barcode = rows.at(i).text.code.trimmed();
-                if (!barcode.isEmpty())
-                    entry["barcode"] = barcode.toStdString();
-                extras.push_back(std::move(entry));
+                input.sizes.append({sizeName, *unitId, rows.at(i).text.price, rows.at(i).text.code});
             }
-
-            Json body = Json::object();
-            body["product_name"] = productName.toStdString();
-            body["product_code"] = primary.text.code.trimmed().toStdString();
-            body["default_price_row_unit_name"] = primary.text.sizeName.trimmed().toStdString();
-            body["product_type"] = "1";
-            body["price"] = *price;
-            body["price_big_sale"] = bigSale;
-            body["wholesale_price"] = wholesale;
-            body["default_product_unit_id"] = defaultUnitId;
-            body["default_product_category_id"] = categoryId;
-            body["default_tax_category_id"] = taxId ? Json(*taxId) : Json(nullptr);
-            body["tax_percent"] = vat;
-            body["manufacture_id"] = 0;
-            body["average_price"] = 0;
-            body["description"] = description.toStdString();
-            body["short_description"] = shortDescription.toStdString();
-            body["product_balance_option"] = "1";
-            body["min_stock_qty"] = minQty;
-            body["max_stock_qty"] = maxQty;
-            body["extra_product_unit_products"] = std::move(extras);
+            const Json body = product_bodies::productCreateBody(input);
 
             if (!productId) {
                 auto creating = source->createProduct(session->accountKey, session->accountId, body,
@@ -421,53 +391,26 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
             } else if (body != sentBody) {
                 // Saved again after a failed step: the edits made since go the way the product
                 // editor sends them, the product's own fields, then each size by its own request.
-                Json fields = body;
-                fields.erase("extra_product_unit_products");
-                fields.erase("default_price_row_unit_name");
-                auto updating = source->updateProduct(session->accountKey, session->accountId, fields,
+                auto updating = source->updateProduct(session->accountKey, session->accountId,
+                                                      product_bodies::productFieldsOfCreateBody(body),
                                                       session->locationId, *productId);
                 co_await updating;
                 auto reading = source->getProductUnitProducts(session->accountKey, session->locationId, *productId);
                 const QList<Json> stored = co_await reading;
-                // The sizes are known by the ids the back office gave them.
-                const std::optional<Json> storedDefault = product_edit::findDefaultUnitProduct(stored);
-                const QString defaultUnit =
-                    storedDefault ? record_json::valueText(record_json::member(*storedDefault, "product_unit_id"))
-                                  : QString::number(defaultUnitId);
-                product_edit::EditRow primaryRow{primary.text, true, false, defaultUnit, std::nullopt};
                 auto writingDefault = source->updateProductUnitProducts(
                     session->accountKey, session->accountId, session->locationId,
-                    product_edit::defaultRowObject(primaryRow, *price, defaultUnit,
-                                                   product_edit::defaultOrigin(stored, defaultUnit)),
+                    product_bodies::defaultRowOfCreatedProduct(primary.text, *price, input.defaultUnitId, stored),
                     *productId);
                 co_await writingDefault;
-                for (const Json& extra : body["extra_product_unit_products"]) {
-                    const QString sizeName = record_json::valueText(record_json::member(extra, "unit_name")).trimmed();
-                    std::optional<Json> origin;
-                    for (const Json& row : stored) {
-                        if (record_json::valueText(record_json::member(row, "unit_name")).trimmed().compare(
-                                sizeName, Qt::CaseInsensitive) == 0
-                            && record_json::valueText(record_json::member(row, "default_unit")) != QStringLiteral("1"))
-                            origin = row;
-                    }
-                    const QString unitId =
-                        origin ? record_json::valueText(record_json::member(*origin, "product_unit_id"))
-                               : record_json::valueText(record_json::member(extra, "product_unit_id"));
-                    product_forms::PriceRowText text{
-                        record_json::valueText(record_json::member(extra, "unit_name")),
-                        record_json::valueText(record_json::member(extra, "barcode")),
-                        record_json::valueText(record_json::member(extra, "price"))};
-                    const product_edit::EditRow row{text, false, !origin, unitId, origin};
-                    if (origin) {
-                        auto writing = source->updateProductUnitProducts(session->accountKey, session->accountId,
-                                                                         session->locationId,
-                                                                         product_edit::sizeRowObject(row), *productId);
-                        co_await writing;
-                    } else {
+                for (const product_bodies::SizeRowWrite& size : product_bodies::sizeWritesOfCreateBody(body, stored)) {
+                    if (size.create) {
                         auto creating = source->createProductUnitProducts(session->accountKey, session->accountId,
-                                                                          session->locationId,
-                                                                          product_edit::sizeRowObject(row), *productId);
+                                                                          session->locationId, size.row, *productId);
                         co_await creating;
+                    } else {
+                        auto writing = source->updateProductUnitProducts(session->accountKey, session->accountId,
+                                                                         session->locationId, size.row, *productId);
+                        co_await writing;
                     }
                 }
                 if (self)

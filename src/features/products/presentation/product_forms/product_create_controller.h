@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/data/models/catalog_picker_item.h"
+#include "sales/data/datasources/product_bodies.h"
 #include "features/products/presentation/product_forms/product_form_controller.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
@@ -27,7 +28,7 @@ class ProductCreateController : public ProductFormController {
     Q_OBJECT
 public:
     struct PriceRow {
-        product_forms::PriceRowText text;
+        product_bodies::PriceRowText text;
         bool isPrimary = false;
     };
 

@@ -5,6 +5,7 @@
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"
+#include "sales/data/datasources/product_bodies.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
@@ -70,7 +71,7 @@ std::optional<QString> ProductEditController::currentLogoUrl(const std::optional
 {
     const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
     const QString env = session ? session->config.env.trimmed() : QString();
-    return product_edit::logoUrl(address, ApiConstants::getBaseUrl(env).trimmed());
+    return product_forms::logoUrl(address, ApiConstants::getBaseUrl(env).trimmed());
 }
 
 void ProductEditController::restoreInitialValues()
@@ -79,9 +80,9 @@ void ProductEditController::restoreInitialValues()
     m_description = m_product.description.value_or(QString()).trimmed();
     ++m_textsRevision;
     m_extraRows.clear();
-    m_primaryRow = product_edit::fallbackPrimaryRow(m_product, m_loadedProduct);
+    m_primaryRow = product_size_rows::fallbackPrimaryRow(m_product, m_loadedProduct);
     ++m_rowsRevision;
-    m_defaultProductUnitId = product_edit::defaultProductUnitIdFromProduct(m_product, m_loadedProduct);
+    m_defaultProductUnitId = product_size_rows::defaultProductUnitIdFromProduct(m_product, m_loadedProduct);
     m_toppings.clear();
     m_menus.clear();
     m_avatarBytes.reset();
@@ -134,7 +135,7 @@ QCoro::Task<> ProductEditController::loadExtraData()
         // Unless the picture was changed meanwhile.
         if (!m_avatarRemoved && !m_avatarBytes)
             m_logoUrl = currentLogoUrl(loaded && loaded->imageUrl ? loaded->imageUrl : m_product.imageUrl);
-        if (auto id = product_edit::resolveDefaultProductUnitIdFromUnits(unitRows, m_product, m_loadedProduct);
+        if (auto id = product_size_rows::resolveDefaultProductUnitIdFromUnits(unitRows, m_product, m_loadedProduct);
             id && !id->trimmed().isEmpty())
             m_defaultProductUnitId = id;
         const QStringList onToppings = toppingIds.value_or(QStringList());
@@ -147,7 +148,7 @@ QCoro::Task<> ProductEditController::loadExtraData()
         m_linkedMenuIds = favouriteIds;
         m_unitProducts = unitRows;
         m_unitRowsLoaded = true;
-        const product_edit::SplitRows split = product_edit::splitPriceRows(unitRows, m_product, m_loadedProduct);
+        const product_size_rows::SplitRows split = product_size_rows::splitPriceRows(unitRows, m_product, m_loadedProduct);
         m_primaryRow = split.primary;
         m_extraRows = split.extras;
         ++m_rowsRevision;
@@ -209,9 +210,9 @@ void ProductEditController::removePriceRow(int index)
 
 void ProductEditController::resetPrimaryPriceRow()
 {
-    const std::optional<Json> unitRow = product_edit::findDefaultUnitProduct(m_unitProducts);
-    m_primaryRow = unitRow ? product_edit::primaryRowFrom(*unitRow, m_product, m_loadedProduct)
-                           : product_edit::fallbackPrimaryRow(m_product, m_loadedProduct);
+    const std::optional<Json> unitRow = product_size_rows::findDefaultUnitProduct(m_unitProducts);
+    m_primaryRow = unitRow ? product_size_rows::primaryRowFrom(*unitRow, m_product, m_loadedProduct)
+                           : product_size_rows::fallbackPrimaryRow(m_product, m_loadedProduct);
     ++m_rowsRevision;
     emit changed();
 }
@@ -227,15 +228,7 @@ void ProductEditController::resetExtraPriceRow(int index)
     }
     if (!r.origin)
         return;
-    const auto valueOf = [&](const char* key) {
-        return r.origin->is_object() && r.origin->contains(key) ? (*r.origin)[key] : Json();
-    };
-    const auto textOf = [&](const char* key) {
-        const Json value = valueOf(key);
-        return value.is_null() ? QString() : product_edit::jsonText(value);
-    };
-    // The price as loading showed it: its plain text form would read back wrong ("1.125").
-    r.text = {textOf("unit_name"), textOf("barcode"), product_edit::priceFieldText(valueOf("price"))};
+    r.text = product_size_rows::storedRowText(*r.origin);
     ++m_rowsRevision;
     emit changed();
 }
@@ -259,9 +252,9 @@ QString ProductEditController::defaultUnitIdForSave() const
         return QString();
     };
     return firstNonEmpty({m_primaryRow ? m_primaryRow->productUnitId : std::nullopt,
-                          product_edit::resolveDefaultProductUnitIdFromUnits(m_unitProducts, m_product, m_loadedProduct),
+                          product_size_rows::resolveDefaultProductUnitIdFromUnits(m_unitProducts, m_product, m_loadedProduct),
                           m_defaultProductUnitId,
-                          product_edit::defaultProductUnitIdFromProduct(m_product, m_loadedProduct)});
+                          product_size_rows::defaultProductUnitIdFromProduct(m_product, m_loadedProduct)});
 }
 
 QCoro::Task<> ProductEditController::save()
@@ -291,7 +284,7 @@ QCoro::Task<> ProductEditController::save()
         m_host.showMessage(editorText(form_texts::firstSizeNameRequired));
         co_return;
     }
-    const std::optional<double> price = product_forms::parseTypedPrice(m_primaryRow->text.price);
+    const std::optional<double> price = product_bodies::parseTypedPrice(m_primaryRow->text.price);
     if (!price) {
         m_host.showMessage(editorText(form_texts::invalidSellingPrice));
         co_return;
@@ -302,7 +295,7 @@ QCoro::Task<> ProductEditController::save()
         co_return;
     }
 
-    product_edit::UpdateInput input;
+    product_bodies::UpdateInput input;
     input.listRow = m_product;
     input.name = m_name;
     input.description = m_description;
@@ -313,7 +306,7 @@ QCoro::Task<> ProductEditController::save()
     input.locationId = session->locationId;
     // The stored address, not the one rebased for showing; none once removed.
     input.avatar = m_avatarRemoved ? std::nullopt : m_product.imageUrl;
-    Json body = product_edit::productUpdateBody(input);
+    Json body = product_bodies::productUpdateBody(input);
 
     // Everything the requests carry is read before the first one.
     QList<Json> sizeRows;
@@ -325,15 +318,15 @@ QCoro::Task<> ProductEditController::save()
             if (extra.text.sizeName.trimmed().isEmpty())
                 continue;
             if (extra.isNew) {
-                sizeRows << product_edit::sizeRowObject(extra);
+                sizeRows << product_bodies::sizeRowObject(extra);
                 sizeRowIsNew << true;
             } else if (extra.origin && extra.productUnitId && !extra.productUnitId->trimmed().isEmpty()) {
-                sizeRows << product_edit::sizeRowObject(extra);
+                sizeRows << product_bodies::sizeRowObject(extra);
                 sizeRowIsNew << false;
             }
         }
-        defaultRow = product_edit::defaultRowObject(*m_primaryRow, *price, defaultUnitId,
-                                                    product_edit::defaultOrigin(m_unitProducts, defaultUnitId));
+        defaultRow = product_bodies::defaultRowObject(*m_primaryRow, *price, defaultUnitId,
+                                                      product_bodies::defaultOrigin(m_unitProducts, defaultUnitId));
     }
     const std::optional<QByteArray> avatar = m_avatarBytes;
     const std::optional<QString> avatarName = m_avatarFileName;
@@ -438,20 +431,13 @@ QCoro::Task<> ProductEditController::reloadUnitRowsAfterFailure()
     for (EditRow& extra : m_extraRows) {
         if (!extra.isNew)
             continue;
-        const QString wanted = extra.text.sizeName.trimmed().toLower();
-        if (wanted.isEmpty())
-            continue;
-        for (const Json& row : rows) {
-            const std::optional<QString> id = product_edit::productUnitIdFromUnitRow(row);
-            const Json& name = row.contains("unit_name") ? row["unit_name"] : Json();
-            if (!id || claimed.contains(*id) || name.is_null()
-                || product_edit::jsonText(name).trimmed().toLower() != wanted)
-                continue;
+        const std::optional<product_size_rows::StoredSize> stored =
+            product_size_rows::unclaimedSizeNamed(rows, extra.text.sizeName, claimed);
+        if (stored) {
             extra.isNew = false;
-            extra.productUnitId = id;
-            extra.origin = row;
-            claimed << *id;
-            break;
+            extra.productUnitId = stored->productUnitId;
+            extra.origin = stored->row;
+            claimed << stored->productUnitId;
         }
     }
     emit changed();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sales/data/dtos/product_dto.h"
-#include "features/products/presentation/product_forms/product_edit_rows.h"
+#include "sales/data/datasources/product_size_rows.h"
 #include "features/products/presentation/product_forms/product_form_controller.h"
 #include "platform/state/state.h"
 
@@ -28,7 +28,7 @@ namespace brix {
 class ProductEditController : public ProductFormController {
     Q_OBJECT
 public:
-    using EditRow = product_edit::EditRow;
+    using EditRow = product_bodies::EditRow;
 
     ProductEditController(ProviderContainer& container, ProductFormHost& host, ProductDto product,
                           std::shared_ptr<FileOpenDialog> files, QObject* parent = nullptr);

@@ -1,9 +1,10 @@
 #include "features/products/presentation/product_forms/product_form_support.h"
 
 #include "core/model/record_json.h"
-#include "core/utils/typed_number.h"
 #include "features/products/presentation/product_forms/product_form_ports.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -75,27 +76,29 @@ QList<SwitchItem> switchedOn(QList<SwitchItem> items, const QStringList& ids)
     return items;
 }
 
-std::optional<qint64> parseIntegerId(const std::optional<QString>& id)
+std::optional<QString> logoUrl(const std::optional<QString>& address, const QString& baseUrl)
 {
-    if (!id || id->isEmpty())
+    const QString trimmed = address.value_or(QString()).trimmed();
+    if (trimmed.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = id->toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    if (trimmed.startsWith(QLatin1String("blob:"), Qt::CaseInsensitive)
+        || trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return trimmed;
+    const QString base = baseUrl.trimmed();
+    if (base.isEmpty())
+        return trimmed;
+    static const QRegularExpression schemeAndHost(QStringLiteral("^https?://[^/]+"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression leadingSlashes(QStringLiteral("^/+"));
+    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
+    QString path = trimmed;
+    path.remove(schemeAndHost);
+    path.remove(leadingSlashes);
+    QString root = base;
+    root.remove(trailingSlashes);
+    return root + QLatin1Char('/') + path;
 }
 
-std::optional<double> parseTypedPrice(const QString& text)
-{
-    const TypedNumber number = parseTypedMoney(text);
-    if (!number.value || !std::isfinite(*number.value) || *number.value < 0)
-        return std::nullopt;
-    return number.value;
-}
-
-double typedPriceOrZero(const QString& text)
-{
-    return parseTypedPrice(text).value_or(0);
-}
 
 }  // namespace brix::product_forms
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the product creation and editing forms share: their switch rows, the store
-// parameters and look-up defaults they read, and how they read the numbers people type.
+// parameters and look-up defaults they read, and the stored picture they show.
 
 #include "core/model/system_parameters.h"
 #include "sales/data/models/catalog_picker_item.h"
@@ -26,13 +26,6 @@ struct SwitchItem {
     bool operator==(const SwitchItem&) const = default;
 };
 
-// One price row as typed: the first row of a form is the product's own size.
-struct PriceRowText {
-    QString sizeName;
-    QString code;
-    QString price;
-};
-
 // The first item marked default ("1"), else the first item, else none.
 std::optional<CatalogPickerItem> pickDefault(const QList<CatalogPickerItem>& items);
 
@@ -51,13 +44,8 @@ QStringList enabledIds(const QList<SwitchItem>& items);
 // The same items, each on when `ids` holds its id.
 QList<SwitchItem> switchedOn(QList<SwitchItem> items, const QStringList& ids);
 
-// An id text as an integer: none for none, blank or not an integer.
-std::optional<qint64> parseIntegerId(const std::optional<QString>& id);
-
-// A price as typed or as the form filled it ("25.000", "12,5", "25000.00"); none when it
-// does not read (letters, exponents, "inf") or is negative.
-std::optional<double> parseTypedPrice(const QString& text);
-// The same, 0 when it does not read.
-double typedPriceOrZero(const QString& text);
+// A stored picture address shown from the API server `baseUrl`; "blob:" and "data:"
+// addresses unchanged; none for a blank address.
+std::optional<QString> logoUrl(const std::optional<QString>& address, const QString& baseUrl);
 
 }  // namespace brix::product_forms

@@ -308,7 +308,7 @@ void ProductSwitchSection::restyle(const ProductFormLook& look)
 
 // --- Price rows ----------------------------------------------------------------------
 
-PriceRowFields makePriceRowFields(int index, const product_forms::PriceRowText& text, QWidget* parent)
+PriceRowFields makePriceRowFields(int index, const product_bodies::PriceRowText& text, QWidget* parent)
 {
     PriceRowFields fields;
     fields.row = new QWidget(parent);

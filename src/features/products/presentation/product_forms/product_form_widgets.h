@@ -4,6 +4,7 @@
 // window, the look on the catalogue's fixed page colour, section titles, the switch
 // sections, the price row fields and the picture block.
 
+#include "sales/data/datasources/product_bodies.h"
 #include "features/products/presentation/product_forms/product_form_support.h"
 
 #include <QColor>
@@ -139,7 +140,7 @@ struct PriceRowFields {
     QLineEdit* code = nullptr;
     QLineEdit* price = nullptr;
 };
-PriceRowFields makePriceRowFields(int index, const product_forms::PriceRowText& text, QWidget* parent);
+PriceRowFields makePriceRowFields(int index, const product_bodies::PriceRowText& text, QWidget* parent);
 
 // The picture column: a box 120 high (the chosen picture, the stored one, or an icon), an
 // optional close badge over its corner, "Chọn ảnh" and the chosen file's name.

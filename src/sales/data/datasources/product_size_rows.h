@@ -1,29 +1,22 @@
 #pragma once
 
-// How the product editor turns the loaded size rows into its price rows, finds the
-// default size, shows a stored picture, and builds what a save sends.
+// How a product's stored size rows (the "/units" reply) are read: which one is the default,
+// and the product editor's price rows made from them, which its save sends back.
 
+#include "sales/data/datasources/product_bodies.h"
 #include "sales/data/dtos/product_dto.h"
-#include "features/products/presentation/product_forms/product_form_support.h"
 #include "platform/json/json.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-namespace brix::product_edit {
+namespace brix::product_size_rows {
 
-// One size row of the editor.
-struct EditRow {
-    product_forms::PriceRowText text;
-    bool isPrimary = false;
-    bool isNew = false;                    // added with "Thêm giá", not on the server yet
-    std::optional<QString> productUnitId;
-    std::optional<Json> origin;            // the loaded size row it was built from
-
-    bool operator==(const EditRow&) const = default;
-};
+using product_bodies::EditRow;
+using product_bodies::PriceRowText;
 
 struct SplitRows {
     EditRow primary;
@@ -54,27 +47,15 @@ EditRow primaryRowFrom(const Json& unitRow, const ProductDto& listRow, const std
 SplitRows splitPriceRows(const QList<Json>& unitRows, const ProductDto& listRow,
                          const std::optional<ProductDto>& loaded);
 
-// A stored picture address shown from the API server `baseUrl`; "blob:" and "data:"
-// addresses unchanged; none for a blank address.
-std::optional<QString> logoUrl(const std::optional<QString>& address, const QString& baseUrl);
+// A loaded extra row's texts as loading showed them.
+PriceRowText storedRowText(const Json& origin);
 
-// What a save sends.
-struct UpdateInput {
-    ProductDto listRow;
-    QString name;
-    QString description;
-    double price = 0;
-    QString primaryCode;
-    QString defaultUnitId;
-    qint64 accountId = 0;
-    qint64 locationId = 0;
-    std::optional<QString> avatar;  // null when none
+struct StoredSize {
+    QString productUnitId;
+    Json row;
 };
-Json productUpdateBody(const UpdateInput& input);
-// The size row object of an extra row (with "product_unit_id" and "origin" unless new).
-Json sizeRowObject(const EditRow& row);
-// The default origin: the loaded default row, else one made up for `defaultUnitId`.
-Json defaultOrigin(const QList<Json>& unitRows, const QString& defaultUnitId);
-Json defaultRowObject(const EditRow& primary, double price, const QString& defaultUnitId, const Json& origin);
+// The first stored size named `name` (trimmed, any case) whose id is not among `claimed`.
+std::optional<StoredSize> unclaimedSizeNamed(const QList<Json>& unitRows, const QString& name,
+                                             const QStringList& claimed);
 
-}  // namespace brix::product_edit
+}  // namespace brix::product_size_rows
