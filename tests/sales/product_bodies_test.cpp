@@ -155,11 +155,15 @@ private slots:
                    "disp_status": "1", "wholesale_price": 5, "average_price": 0, "include_tax_price": 0, "barcode": "893",
                    "product_unit_id": "U2", "origin": {"product_unit_id": "U2", "unit_name": "m ", "default_unit": "0",
                    "quantity": 2, "wholesale_price": 5}}}])";
-        QTest::newRow("only the default of that name: a new size, without a barcode read as \"null\"")
+        QTest::newRow("only the default of that name: a new size, still without a barcode")
             << R"([{"unit_name": "nhỏ", "product_unit_id": 4, "price": 1.5}])" << stored
             << R"([{"create": true, "row": {"unit_name": "nhỏ", "price": 1.5, "quantity": 1, "default_unit": "0",
+                   "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0}}])";
+        QTest::newRow("a price of three decimals keeps its value")
+            << R"([{"unit_name": "XL", "product_unit_id": 5, "price": 1.125, "barcode": "894"}])" << stored
+            << R"([{"create": true, "row": {"unit_name": "XL", "price": 1.125, "quantity": 1, "default_unit": "0",
                    "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0,
-                   "barcode": "null"}}])";
+                   "barcode": "894"}}])";
         QTest::newRow("no sizes") << "[]" << stored << "[]";
     }
     void sizeWritesOfACreatedProduct()

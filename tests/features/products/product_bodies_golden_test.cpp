@@ -96,8 +96,8 @@ const char* const kCreatedProduct = R"([
 ])";
 
 // The second "Lưu" after the toppings failed: the product's own fields, its default size, the
-// size it has and the one added since (read back from the creation body, whose missing
-// barcode reads as the text "null"), then the toppings again.
+// size it has and the one added since (read back from the creation body, still without a
+// barcode), then the toppings again.
 const char* const kCreatedProductSavedAgain = R"([
   {"request": "POST /api/catalog/product-unit",
    "body": {"unit_name": "Vừa", "description": "", "unit_type": "1", "time_qty": "0",
@@ -126,8 +126,7 @@ const char* const kCreatedProductSavedAgain = R"([
             "accountId": 1001, "locationId": 1}},
   {"request": "POST /api/product/111/units",
    "body": {"params": {"unit_name": "Vừa", "price": 19500.0, "quantity": 1, "default_unit": "0",
-                       "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0,
-                       "barcode": "null"},
+                       "disp_status": "1", "wholesale_price": 0, "average_price": 0, "include_tax_price": 0},
             "accountId": 1001, "locationId": 1}},
   {"request": "POST /api/product/111/toppings",
    "body": {"accountId": 1001, "accountNo": "1001", "locationId": 1, "toppings": [{"topping_id": "T1"}]}},

@@ -138,9 +138,12 @@ QList<SizeRowWrite> sizeWritesOfCreateBody(const Json& createBody, const QList<J
         }
         const QString unitId = origin ? record_json::valueText(record_json::member(*origin, "product_unit_id"))
                                       : record_json::valueText(record_json::member(extra, "product_unit_id"));
+        // A size created without a barcode has none in the body; its price goes back as a
+        // decimal comma so "1.125" is not read as one thousand one hundred and twenty-five.
+        const Json& barcode = record_json::member(extra, "barcode");
         const PriceRowText text{record_json::valueText(record_json::member(extra, "unit_name")),
-                                record_json::valueText(record_json::member(extra, "barcode")),
-                                record_json::valueText(record_json::member(extra, "price"))};
+                                barcode.is_null() ? QString() : record_json::valueText(barcode),
+                                record_json::valueText(record_json::member(extra, "price")).replace(u'.', u',')};
         const EditRow row{text, false, !origin, unitId, origin};
         writes.append(SizeRowWrite{sizeRowObject(row), !origin});
     }
