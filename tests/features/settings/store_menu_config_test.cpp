@@ -3,6 +3,7 @@
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "features/settings/presentation/menu_config/store_menu_slot_grid.h"
 #include "common_widgets/snack_bar.h"
+#include "json_golden.h"
 #include "load_failure_cases.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
@@ -444,6 +445,144 @@ private slots:
         QCOMPARE(QString::fromStdString(body["favourite_name"].get<std::string>()), QStringLiteral("Đồ uống lạnh"));
         QVERIFY(!body["items"].empty());
         QVERIFY(body["items"][0]["item_id"].get<std::string>() != "101");  // not the selected menu's
+    }
+
+    // The writes as the back office receives them, one golden body each in the order sent:
+    // a menu goes back whole with its scope, its "position" or "items" set by the edit.
+    void writesAreTheGoldenOnes_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("menus reordered") << "reorder"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống mát", )"
+                R"("position": 0, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F3", "body": {"favourite_id": "F3", "favourite_name": "Ăn sáng", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("menu moved, then its items") << "moveThenSwap"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống mát", )"
+                R"("position": 0, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F3", "body": {"favourite_id": "F3", "favourite_name": "Ăn sáng", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống mát", )"
+                R"("position": 0, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F3", "body": {"favourite_id": "F3", "favourite_name": "Ăn sáng", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 1}, {"item_id": "103", "item_name": "Trà sữa trân châu", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("items swapped") << "swap"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 1}, {"item_id": "103", "item_name": "Trà sữa trân châu", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("item picked") << "pick"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "103", "item_name": "Trà sữa trân châu", )"
+                R"("item_type": "2", "position": 1}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}, {"item_id": "104", "item_type": "2", "position": 12, )"
+                R"("item_name": "Trà đào cam sả"}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("slot cleared") << "clear"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("menu renamed") << "rename"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống lạnh", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "104", "item_name": "Trà đào cam sả", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "106", "item_name": "Nước suối", )"
+                R"("item_type": "2", "position": 1}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("menu created") << "create"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite", "body": {"favourite_name": "Bánh ngọt", "description": "", )"
+                R"("items": [], "accountId": 1001, "locationId": 1}}])");
+    }
+    void writesAreTheGoldenOnes()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, golden);
+        MenuPage page;
+        const Json expected = Json::parse(golden.toStdString());
+        auto sent = [&] {
+            return int(page.writes(QStringLiteral("PUT")).size() + page.writes(QStringLiteral("POST")).size());
+        };
+        if (edit == QLatin1String("reorder")) {
+            QVERIFY(brix::testing::tabInto(page.chips()));
+            brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+        } else if (edit == QLatin1String("moveThenSwap")) {
+            // The selected menu goes two places on: its items go back with its new place.
+            QVERIFY(brix::testing::tabInto(page.chips()));
+            for (int moves = 1; moves <= 2; ++moves) {
+                brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+                QVERIFY(menuPageSettle([&] { return sent() == 3 * moves && !page.controller().saving(); }));
+            }
+            QVERIFY(brix::testing::tabInto(page.grid()));
+            brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+        } else if (edit == QLatin1String("swap")) {
+            QVERIFY(brix::testing::tabInto(page.grid()));
+            brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+        } else if (edit == QLatin1String("pick") || edit == QLatin1String("clear")) {
+            page.clickSlot(edit == QLatin1String("pick") ? 12 : 1);
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("menuItemPicker")) != nullptr; }));
+            auto* picker = shownMenuDialog(QStringLiteral("menuItemPicker"));
+            if (edit == QLatin1String("clear")) {
+                QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("menuItemPickerClear")), Qt::LeftButton);
+            } else {
+                brix::testing::typeText(QStringLiteral("tra dao"));
+                brix::testing::typeKey(Qt::Key_Return);
+            }
+        } else if (edit == QLatin1String("rename")) {
+            QTest::mouseDClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
+            auto* dialog = shownMenuDialog(QStringLiteral("editMenuDialog"));
+            QVERIFY(brix::testing::clickAndType(dialog->findChild<QLineEdit*>(QStringLiteral("menuNameField")),
+                                                QStringLiteral("Đồ uống lạnh")));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("menuDialogSave")), Qt::LeftButton);
+        } else {
+            page.host.click(QStringLiteral("storeMenuAdd"));
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("addMenuDialog")) != nullptr; }));
+            QVERIFY(brix::testing::clickAndType(
+                shownMenuDialog(QStringLiteral("addMenuDialog"))->findChild<QLineEdit*>(QStringLiteral("menuNameField")),
+                QStringLiteral("  Bánh ngọt ")));
+            brix::testing::typeKey(Qt::Key_Return);
+        }
+        QVERIFY(menuPageSettle([&] { return sent() == int(expected.size()) && !page.controller().saving(); }));
+        Json bodies = Json::array();
+        for (const auto& request : page.host.office.server->requests()) {
+            if ((request.method == QLatin1String("PUT") || request.method == QLatin1String("POST"))
+                && request.path.startsWith(QLatin1String("/api/favourite")))
+                bodies.push_back(Json{{"path", request.path.toStdString()}, {"body", request.jsonBody()}});
+        }
+        QCOMPARE(brix::testing::goldenDifference(bodies, expected), QString());
     }
 
     void narrowWindowHidesTheHelp()
