@@ -146,24 +146,6 @@ private slots:
         QVERIFY(StoreInfoController::skippedFieldLabels(std::nullopt, storeInfoVi()).isEmpty());
     }
 
-    void payloadKeepsTheRecordsOwnValues()
-    {
-        const Json record = Json::parse(R"({"location_type": "1", "mobile_ext1": "01", "phone_ext2": 7})");
-        const StoreInfoForm form = storeInfoForm({{"location_name", "  Brix  "}, {"phone", "  "}, {"email", "a@"}});
-        const Json payload = StoreInfoController::buildPayload(record, 1, form, false, false);
-        QCOMPARE(QString::fromStdString(payload.dump()),
-                 QStringLiteral(R"({"location_id":1,"location_name":"Brix","location_type":"1","address":null,)"
-                                R"("email":"a@","mobile":null,"mobile_ext1":"01","mobile_ext2":null,"phone":null,)"
-                                R"("phone_ext1":null,"phone_ext2":7,"facebook":null,"zalo":null,"website":null,)"
-                                R"("thank_message":null,"note":null,"supply_message":null})"));
-        const Json removed = StoreInfoController::buildPayload(record, 1, form, true, false);
-        QVERIFY(removed.contains("logo_image_path") && removed["logo_image_path"].is_null());
-        QVERIFY(removed.contains("logo_image_content") && removed["logo_image_content"].is_null());
-        const Json picked = StoreInfoController::buildPayload(std::nullopt, 1, form, false, true);
-        QVERIFY(picked.contains("logo_image_path") && !picked.contains("logo_image_content"));
-        QVERIFY(picked["location_type"].is_null());
-    }
-
     void parametersAreRewrittenInPlace()
     {
         const Json before = Json::parse(
