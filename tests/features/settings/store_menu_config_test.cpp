@@ -46,19 +46,24 @@ W* shownMenuDialog(const QString& name)
     return nullptr;
 }
 
-Json menu(const char* id, const char* name, Json position)
+StoreMenu menu(const char* id, const char* name, Json position)
 {
     Json m = {{"favourite_id", id}, {"favourite_name", name}};
     if (!position.is_null())
         m["position"] = position;
-    return m;
+    return storeMenuFromRecord(std::move(m));
 }
 
-QStringList names(const QList<Json>& menus)
+// Name and "position" as the records hold them; the read position must agree.
+QStringList names(const QList<StoreMenu>& menus)
 {
     QStringList shown;
-    for (const Json& m : menus)
-        shown << storeMenuName(m) + QLatin1Char('@') + QString::fromStdString(m.value("position", Json()).dump());
+    for (const StoreMenu& m : menus) {
+        const Json& position = m.record.value("position", Json());
+        shown << m.name + QLatin1Char('@') + QString::fromStdString(position.dump());
+        if (position.is_number_integer() && m.position != position.get<int>())
+            shown << QStringLiteral("read position %1").arg(m.position.value_or(-1));
+    }
     return shown;
 }
 
@@ -131,7 +136,7 @@ private slots:
 
     void reorder()
     {
-        const QList<Json> menus{menu("A", "A", 5), menu("B", "B", 1), menu("C", "C", nullptr), menu("D", "D", 0)};
+        const QList<StoreMenu> menus{menu("A", "A", 5), menu("B", "B", 1), menu("C", "C", nullptr), menu("D", "D", 0)};
         QCOMPARE(names(reorderStoreMenus(menus, 0, 3)), (QStringList{"B@0", "C@1", "D@2", "A@3"}));
         QCOMPARE(names(reorderStoreMenus(menus, 3, 1)), (QStringList{"A@0", "D@1", "B@2", "C@3"}));
         QCOMPARE(names(reorderStoreMenus(menus, 0, 4)), names(menus));
@@ -142,13 +147,15 @@ private slots:
     void slotMap()
     {
         QCOMPARE(storeMenuSlots({}).count, 25);
-        const QList<Json> items{Json{{"item_id", "a"}, {"position", 5}},  Json{{"item_id", "b"}, {"position", "5"}},
-                                Json{{"item_id", "c"}, {"position", -1}}, Json{{"item_id", "d"}, {"position", "x"}},
-                                Json{{"item_id", "e"}},                   Json{{"item_id", "f"}, {"position", 30}}};
+        QList<StoreMenuItem> items;
+        for (const Json& record : {Json{{"item_id", "a"}, {"position", 5}},  Json{{"item_id", "b"}, {"position", "5"}},
+                                   Json{{"item_id", "c"}, {"position", -1}}, Json{{"item_id", "d"}, {"position", "x"}},
+                                   Json{{"item_id", "e"}},                   Json{{"item_id", "f"}, {"position", 30}}})
+            items.append(storeMenuItemFromRecord(record));
         const StoreMenuSlots map = storeMenuSlots(items);
         QCOMPARE(map.count, 31);
         QCOMPARE(map.items.size(), 2);
-        QCOMPARE(map.items.value(5)["item_id"].get<std::string>(), std::string("b"));
+        QCOMPARE(map.items.value(5).id, QStringLiteral("b"));
     }
 
     void initialsAndFilters()
@@ -176,7 +183,7 @@ private slots:
     {
         MenuPage page;
         QVERIFY(page.controller().menus().size() >= 2);
-        QCOMPARE(storeMenuName(page.controller().menus().first()), QStringLiteral("Món bán chạy"));
+        QCOMPARE(page.controller().menus().first().name, QStringLiteral("Món bán chạy"));
         QCOMPARE(*page.controller().selectedMenuId(), QStringLiteral("F1"));
         QCOMPARE(page.controller().items().size(), 3);
         QVERIFY(page.host.visible(QStringLiteral("storeMenuHelp")));
@@ -353,8 +360,7 @@ private slots:
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
         // A server error is said by its kind, not by the words of its reply.
         QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
-        QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0)["item_id"].get<std::string>(),
-                 std::string("101"));
+        QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0).id, QStringLiteral("101"));
     }
 
     // A menu whose items could not be loaded says so in place of its slots, takes no edit,
@@ -372,7 +378,7 @@ private slots:
         QFETCH(Failure, failure);
         QFETCH(QString, shown);
         MenuPage page;
-        const QString second = storeMenuId(page.controller().menus().at(1));
+        const QString second = page.controller().menus().at(1).id;
         page.host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite/") + second + QStringLiteral("/items"),
                                       failure);
         QTest::mouseClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
@@ -404,7 +410,7 @@ private slots:
         QVERIFY(brix::testing::tabInto(chips));
         brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == count && !page.controller().saving(); }));
-        QCOMPARE(storeMenuName(page.controller().menus().at(1)), QStringLiteral("Món bán chạy"));
+        QCOMPARE(page.controller().menus().at(1).name, QStringLiteral("Món bán chạy"));
         QCOMPARE(page.writes(QStringLiteral("PUT")).first().jsonBody()["position"].get<int>(), 0);
 
         page.host.click(QStringLiteral("storeMenuAdd"));
@@ -431,8 +437,8 @@ private slots:
     void renameCarriesTheMenusOwnItems()
     {
         MenuPage page;
-        const Json second = page.controller().menus().at(1);
-        QVERIFY(storeMenuId(second) != *page.controller().selectedMenuId());
+        const StoreMenu second = page.controller().menus().at(1);
+        QVERIFY(second.id != *page.controller().selectedMenuId());
         QTest::mouseDClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
         QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
         auto* dialog = shownMenuDialog(QStringLiteral("editMenuDialog"));
@@ -441,7 +447,7 @@ private slots:
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("menuDialogSave")), Qt::LeftButton);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1 && !page.controller().saving(); }));
         const Json body = page.writes(QStringLiteral("PUT")).first().jsonBody();
-        QCOMPARE(page.writes(QStringLiteral("PUT")).first().path, QStringLiteral("/api/favourite/") + storeMenuId(second));
+        QCOMPARE(page.writes(QStringLiteral("PUT")).first().path, QStringLiteral("/api/favourite/") + second.id);
         QCOMPARE(QString::fromStdString(body["favourite_name"].get<std::string>()), QStringLiteral("Đồ uống lạnh"));
         QVERIFY(!body["items"].empty());
         QVERIFY(body["items"][0]["item_id"].get<std::string>() != "101");  // not the selected menu's

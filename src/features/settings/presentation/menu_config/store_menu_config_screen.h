@@ -34,7 +34,7 @@ protected:
 private:
     QCoro::Task<std::optional<QString>> askNewMenuName() override;
     QCoro::Task<std::optional<MenuEdit>> askMenuEdit(QString currentName) override;
-    QCoro::Task<std::optional<Json>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts, int slot,
+    QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts, int slot,
                                               bool slotHasItem) override;
     void showMessage(const QString& text) override;
     void render();
