@@ -46,4 +46,20 @@ Json storeLocationUpdateBody(const std::optional<Json>& record, qint64 storeId, 
     return payload;
 }
 
+QStringList storeLocationSkippedFields(const std::optional<Json>& updateResult)
+{
+    QStringList keys;
+    if (!updateResult)
+        return keys;
+    const Json& skipped = record_json::member(*updateResult, "skipped_fields");
+    if (!skipped.is_array())
+        return keys;
+    for (const Json& element : skipped) {
+        const QString key = element.is_null() ? QString() : record_json::valueText(element).trimmed();
+        if (!key.isEmpty())
+            keys.append(key);
+    }
+    return keys;
+}
+
 }  // namespace brix

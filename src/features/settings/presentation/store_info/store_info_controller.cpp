@@ -121,16 +121,8 @@ QStringList StoreInfoController::skippedFieldLabels(const std::optional<Json>& u
                                                     const AppLocalizations& t)
 {
     QStringList labels;
-    if (!updateResult)
-        return labels;
-    const Json& skipped = record_json::member(*updateResult, "skipped_fields");
-    if (!skipped.is_array())
-        return labels;
-    for (const Json& element : skipped) {
-        const QString key = storeInfoText(element).trimmed();
-        if (!key.isEmpty())
-            labels.append(fieldLabel(key, t));
-    }
+    for (const QString& key : storeLocationSkippedFields(updateResult))
+        labels.append(fieldLabel(key, t));
     return labels;
 }
 
