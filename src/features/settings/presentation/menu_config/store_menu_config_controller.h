@@ -55,8 +55,9 @@ public:
     };
     virtual QCoro::Task<std::optional<MenuEdit>> askMenuEdit(QString currentName) = 0;
     // None when cancelled.
-    virtual QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
-                                                      int slot, bool slotHasItem) = 0;
+    virtual QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products,
+                                                               QList<PosDiscount> discounts, int slot,
+                                                               bool slotHasItem) = 0;
     virtual void showMessage(const QString& text) = 0;
 };
 

@@ -323,8 +323,9 @@ QCoro::Task<std::optional<StoreMenuConfigView::MenuEdit>> StoreMenuConfigScreen:
     }
 }
 
-QCoro::Task<std::optional<StoreMenuPick>> StoreMenuConfigScreen::pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
-                                                                 int slot, bool slotHasItem)
+QCoro::Task<std::optional<StoreMenuPick>> StoreMenuConfigScreen::pickItem(QList<PosProduct> products,
+                                                                          QList<PosDiscount> discounts, int slot,
+                                                                          bool slotHasItem)
 {
     QPointer<MenuItemPickerDialog> dialog =
         new MenuItemPickerDialog(std::move(products), std::move(discounts), slot, slotHasItem, this);
