@@ -7,6 +7,7 @@
 #include "features/customers/presentation/screens/customer_edit_screen.h"
 #include "features/customers/presentation/screens/customers_screens.h"
 #include "features/customers/presentation/shared/customers_viewport.h"
+#include "json_golden.h"
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_back_office.h"
@@ -304,12 +305,16 @@ private slots:
     void offlineCopyFollowsTheEdit_data()
     {
         QTest::addColumn<bool>("withName");
-        QTest::newRow("with a name field") << true;
-        QTest::newRow("without one") << false;
+        QTest::addColumn<QString>("golden");  // the offline copy after the edit
+        const QString fields = QStringLiteral(R"("customer_full_name": "Mới", "email": null, "customer_code": "C",
+            "contact_phone": "1", "phone": "1", "mobile": null, "address": "", "description": "")");
+        QTest::newRow("with a name field") << true << QStringLiteral(R"({%1, "name": "Mới"})").arg(fields);
+        QTest::newRow("without one") << false << QStringLiteral("{%1}").arg(fields);
     }
     void offlineCopyFollowsTheEdit()
     {
         QFETCH(bool, withName);
+        QFETCH(QString, golden);
         QTemporaryDir dir;
         QStandardPaths::setTestModeEnabled(true);
         OfflineModule module;
@@ -326,6 +331,7 @@ private slots:
         refreshOfflineCustomer(module, QStringLiteral("KH1"), parseJson(R"({"customer_full_name": "Mới", "customer_code": "C",
             "contact_phone": "1", "phone": "1", "mobile": null, "email": null, "address": "", "description": ""})"));
         const OfflineDocument stored = *module.documentStore()->get(QStringLiteral("customer"), QStringLiteral("KH1"));
+        QCOMPARE(brix::testing::goldenDifference(stored.data, parseJson(golden.toUtf8().constData())), QString());
         QCOMPARE(stored.data["customer_full_name"], Json("Mới"));
         QCOMPARE(stored.data["email"], Json(nullptr));
         QCOMPARE(stored.data.contains("name"), withName);

@@ -1,3 +1,4 @@
+#include "features/home/data/datasources/overview_open_orders.h"
 #include "features/home/domain/services/overview_aggregator.h"
 #include "json_text.h"
 #include "test_registry.h"
@@ -323,6 +324,17 @@ private slots:
     {
         QFETCH(QByteArray, value);
         QTEST(OverviewAggregator::parseNum(tryParseJson(value).value()), "expected");
+    }
+
+    // An open order's id as text (none without one) and its amount read as every figure is.
+    void openOrdersOfTheOrderSearch()
+    {
+        const Json rows = brix::testing::parseJson(R"([{"order_id": 12, "amount": "45000"}, {"order_id": "DH7", "amount": 1.5},
+                                                      {"amount": "x"}, {"order_id": null}])");
+        QStringList read;
+        for (const OverviewOpenOrder& order : overviewOpenOrdersOf(QList<Json>(rows.begin(), rows.end())))
+            read << order.id.value_or(QStringLiteral("<none>")) + QLatin1Char('/') + QString::number(order.amount);
+        QCOMPARE(read, (QStringList{"12/45000", "DH7/1.5", "<none>/0", "<none>/0"}));
     }
 };
 

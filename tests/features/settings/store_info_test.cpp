@@ -9,6 +9,7 @@
 #include "localization/app_localizations.h"
 #include "platform/network/http_error.h"
 #include "store_settings_test_support.h"
+#include "json_golden.h"
 #include "legibility.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -143,24 +144,6 @@ private slots:
         QVERIFY(StoreInfoController::skippedFieldLabels(Json::parse(R"({"skipped_fields": "note"})"), storeInfoVi())
                     .isEmpty());
         QVERIFY(StoreInfoController::skippedFieldLabels(std::nullopt, storeInfoVi()).isEmpty());
-    }
-
-    void payloadKeepsTheRecordsOwnValues()
-    {
-        const Json record = Json::parse(R"({"location_type": "1", "mobile_ext1": "01", "phone_ext2": 7})");
-        const StoreInfoForm form = storeInfoForm({{"location_name", "  Brix  "}, {"phone", "  "}, {"email", "a@"}});
-        const Json payload = StoreInfoController::buildPayload(record, 1, form, false, false);
-        QCOMPARE(QString::fromStdString(payload.dump()),
-                 QStringLiteral(R"({"location_id":1,"location_name":"Brix","location_type":"1","address":null,)"
-                                R"("email":"a@","mobile":null,"mobile_ext1":"01","mobile_ext2":null,"phone":null,)"
-                                R"("phone_ext1":null,"phone_ext2":7,"facebook":null,"zalo":null,"website":null,)"
-                                R"("thank_message":null,"note":null,"supply_message":null})"));
-        const Json removed = StoreInfoController::buildPayload(record, 1, form, true, false);
-        QVERIFY(removed.contains("logo_image_path") && removed["logo_image_path"].is_null());
-        QVERIFY(removed.contains("logo_image_content") && removed["logo_image_content"].is_null());
-        const Json picked = StoreInfoController::buildPayload(std::nullopt, 1, form, false, true);
-        QVERIFY(picked.contains("logo_image_path") && !picked.contains("logo_image_content"));
-        QVERIFY(picked["location_type"].is_null());
     }
 
     void parametersAreRewrittenInPlace()
@@ -323,6 +306,57 @@ private slots:
         QCOMPARE(testing::storeRequestCount(host, QStringLiteral("GET"), QStringLiteral("/api/location/1")), 2);
         QCOMPARE(host.visible<QLineEdit>(QStringLiteral("storeInfoNameField"))->text(),
                  QStringLiteral("Brix Coffee Nguyễn Huệ"));
+    }
+
+    // The update as the back office receives it: the typed texts trimmed (blank ones null),
+    // the record's own values for what the page does not edit, and the logo's two nulls.
+    void theUpdateBodyIsTheGoldenOne_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QStringList>("logoNulls");  // the logo's members, null, after the fields
+        QTest::newRow("logo kept") << "kept" << QStringList{};
+        QTest::newRow("logo removed") << "removed" << QStringList{"logo_image_path", "logo_image_content"};
+        QTest::newRow("logo picked") << "picked" << QStringList{"logo_image_path"};
+    }
+    void theUpdateBodyIsTheGoldenOne()
+    {
+        QFETCH(QString, logo);
+        QFETCH(QStringList, logoNulls);
+        Json golden = {{"location_id", 1},
+                       {"location_name", "Brix Coffee Nguyễn Huệ"},
+                       {"location_type", "1"},
+                       {"address", "12 Lê Lợi, Quận 1, TP.HCM"},
+                       {"email", "leloi@brixcoffee.vn"},
+                       {"mobile", "0909123456"},
+                       {"mobile_ext1", nullptr},
+                       {"mobile_ext2", nullptr},
+                       {"phone", nullptr},
+                       {"phone_ext1", nullptr},
+                       {"phone_ext2", nullptr},
+                       {"facebook", "fb.com/brixcoffee"},
+                       {"zalo", "0909123456"},
+                       {"website", "https://brixcoffee.vn"},
+                       {"thank_message", "Cảm ơn quý khách, hẹn gặp lại!"},
+                       {"note", "Mở cửa 7:00 - 22:00"},
+                       {"supply_message", "Wifi: brixcoffee / mật khẩu: caphesua"}};
+        for (const QString& member : logoNulls)
+            golden[member.toStdString()] = nullptr;
+        SettingsAreaHost host(Json::object(), storeInfoOverrides());
+        host.open(kStoreInfoRoute);
+        QVERIFY(storeInfoLoaded(host));
+        storeInfoType(host, QStringLiteral("storeInfoNameField"), QStringLiteral("  Brix Coffee Nguyễn Huệ "));
+        storeInfoType(host, QStringLiteral("storeInfoPhoneField"), QStringLiteral("   "));
+        if (logo == QLatin1String("picked")) {
+            m_files->next = OpenedFile{QStringLiteral("brix.png"), testing::fakeStoreLogoPng()};
+            host.click(QStringLiteral("storeInfoChooseLogoButton"));
+        } else if (logo == QLatin1String("removed")) {
+            host.click(QStringLiteral("storeInfoRemoveLogoButton"));
+        }
+        host.click(QStringLiteral("storeInfoSaveButton"));
+        QVERIFY(testing::storeSettleUntil([&] { return !host.snackText().isEmpty(); }));
+        const auto put = host.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/location/1"));
+        QCOMPARE(put.size(), 1);
+        QCOMPARE(brix::testing::goldenDifference(put.first().jsonBody(), golden), QString());
     }
 
     void formChecksComeFirst_data()

@@ -3,6 +3,7 @@
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "features/settings/presentation/menu_config/store_menu_slot_grid.h"
 #include "common_widgets/snack_bar.h"
+#include "json_golden.h"
 #include "load_failure_cases.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
@@ -45,19 +46,24 @@ W* shownMenuDialog(const QString& name)
     return nullptr;
 }
 
-Json menu(const char* id, const char* name, Json position)
+StoreMenu menu(const char* id, const char* name, Json position)
 {
     Json m = {{"favourite_id", id}, {"favourite_name", name}};
     if (!position.is_null())
         m["position"] = position;
-    return m;
+    return storeMenuFromRecord(std::move(m));
 }
 
-QStringList names(const QList<Json>& menus)
+// Name and "position" as the records hold them; the read position must agree.
+QStringList names(const QList<StoreMenu>& menus)
 {
     QStringList shown;
-    for (const Json& m : menus)
-        shown << storeMenuName(m) + QLatin1Char('@') + QString::fromStdString(m.value("position", Json()).dump());
+    for (const StoreMenu& m : menus) {
+        const Json& position = m.record.value("position", Json());
+        shown << m.name + QLatin1Char('@') + QString::fromStdString(position.dump());
+        if (position.is_number_integer() && m.position != position.get<int>())
+            shown << QStringLiteral("read position %1").arg(m.position.value_or(-1));
+    }
     return shown;
 }
 
@@ -130,7 +136,7 @@ private slots:
 
     void reorder()
     {
-        const QList<Json> menus{menu("A", "A", 5), menu("B", "B", 1), menu("C", "C", nullptr), menu("D", "D", 0)};
+        const QList<StoreMenu> menus{menu("A", "A", 5), menu("B", "B", 1), menu("C", "C", nullptr), menu("D", "D", 0)};
         QCOMPARE(names(reorderStoreMenus(menus, 0, 3)), (QStringList{"B@0", "C@1", "D@2", "A@3"}));
         QCOMPARE(names(reorderStoreMenus(menus, 3, 1)), (QStringList{"A@0", "D@1", "B@2", "C@3"}));
         QCOMPARE(names(reorderStoreMenus(menus, 0, 4)), names(menus));
@@ -141,13 +147,15 @@ private slots:
     void slotMap()
     {
         QCOMPARE(storeMenuSlots({}).count, 25);
-        const QList<Json> items{Json{{"item_id", "a"}, {"position", 5}},  Json{{"item_id", "b"}, {"position", "5"}},
-                                Json{{"item_id", "c"}, {"position", -1}}, Json{{"item_id", "d"}, {"position", "x"}},
-                                Json{{"item_id", "e"}},                   Json{{"item_id", "f"}, {"position", 30}}};
+        QList<StoreMenuItem> items;
+        for (const Json& record : {Json{{"item_id", "a"}, {"position", 5}},  Json{{"item_id", "b"}, {"position", "5"}},
+                                   Json{{"item_id", "c"}, {"position", -1}}, Json{{"item_id", "d"}, {"position", "x"}},
+                                   Json{{"item_id", "e"}},                   Json{{"item_id", "f"}, {"position", 30}}})
+            items.append(storeMenuItemFromRecord(record));
         const StoreMenuSlots map = storeMenuSlots(items);
         QCOMPARE(map.count, 31);
         QCOMPARE(map.items.size(), 2);
-        QCOMPARE(map.items.value(5)["item_id"].get<std::string>(), std::string("b"));
+        QCOMPARE(map.items.value(5).id, QStringLiteral("b"));
     }
 
     void initialsAndFilters()
@@ -175,7 +183,7 @@ private slots:
     {
         MenuPage page;
         QVERIFY(page.controller().menus().size() >= 2);
-        QCOMPARE(storeMenuName(page.controller().menus().first()), QStringLiteral("Món bán chạy"));
+        QCOMPARE(page.controller().menus().first().name, QStringLiteral("Món bán chạy"));
         QCOMPARE(*page.controller().selectedMenuId(), QStringLiteral("F1"));
         QCOMPARE(page.controller().items().size(), 3);
         QVERIFY(page.host.visible(QStringLiteral("storeMenuHelp")));
@@ -352,8 +360,7 @@ private slots:
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
         // A server error is said by its kind, not by the words of its reply.
         QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
-        QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0)["item_id"].get<std::string>(),
-                 std::string("101"));
+        QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0).id, QStringLiteral("101"));
     }
 
     // A menu whose items could not be loaded says so in place of its slots, takes no edit,
@@ -371,7 +378,7 @@ private slots:
         QFETCH(Failure, failure);
         QFETCH(QString, shown);
         MenuPage page;
-        const QString second = storeMenuId(page.controller().menus().at(1));
+        const QString second = page.controller().menus().at(1).id;
         page.host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite/") + second + QStringLiteral("/items"),
                                       failure);
         QTest::mouseClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
@@ -403,7 +410,7 @@ private slots:
         QVERIFY(brix::testing::tabInto(chips));
         brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == count && !page.controller().saving(); }));
-        QCOMPARE(storeMenuName(page.controller().menus().at(1)), QStringLiteral("Món bán chạy"));
+        QCOMPARE(page.controller().menus().at(1).name, QStringLiteral("Món bán chạy"));
         QCOMPARE(page.writes(QStringLiteral("PUT")).first().jsonBody()["position"].get<int>(), 0);
 
         page.host.click(QStringLiteral("storeMenuAdd"));
@@ -430,8 +437,8 @@ private slots:
     void renameCarriesTheMenusOwnItems()
     {
         MenuPage page;
-        const Json second = page.controller().menus().at(1);
-        QVERIFY(storeMenuId(second) != *page.controller().selectedMenuId());
+        const StoreMenu second = page.controller().menus().at(1);
+        QVERIFY(second.id != *page.controller().selectedMenuId());
         QTest::mouseDClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
         QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
         auto* dialog = shownMenuDialog(QStringLiteral("editMenuDialog"));
@@ -440,10 +447,148 @@ private slots:
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("menuDialogSave")), Qt::LeftButton);
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1 && !page.controller().saving(); }));
         const Json body = page.writes(QStringLiteral("PUT")).first().jsonBody();
-        QCOMPARE(page.writes(QStringLiteral("PUT")).first().path, QStringLiteral("/api/favourite/") + storeMenuId(second));
+        QCOMPARE(page.writes(QStringLiteral("PUT")).first().path, QStringLiteral("/api/favourite/") + second.id);
         QCOMPARE(QString::fromStdString(body["favourite_name"].get<std::string>()), QStringLiteral("Đồ uống lạnh"));
         QVERIFY(!body["items"].empty());
         QVERIFY(body["items"][0]["item_id"].get<std::string>() != "101");  // not the selected menu's
+    }
+
+    // The writes as the back office receives them, one golden body each in the order sent:
+    // a menu goes back whole with its scope, its "position" or "items" set by the edit.
+    void writesAreTheGoldenOnes_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("menus reordered") << "reorder"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống mát", )"
+                R"("position": 0, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F3", "body": {"favourite_id": "F3", "favourite_name": "Ăn sáng", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("menu moved, then its items") << "moveThenSwap"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống mát", )"
+                R"("position": 0, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F3", "body": {"favourite_id": "F3", "favourite_name": "Ăn sáng", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống mát", )"
+                R"("position": 0, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F3", "body": {"favourite_id": "F3", "favourite_name": "Ăn sáng", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "accountId": 1001, "locationId": 1}}, )"
+                R"({"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 1}, {"item_id": "103", "item_name": "Trà sữa trân châu", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("items swapped") << "swap"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 1}, {"item_id": "103", "item_name": "Trà sữa trân châu", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("item picked") << "pick"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "103", "item_name": "Trà sữa trân châu", )"
+                R"("item_type": "2", "position": 1}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}, {"item_id": "104", "item_type": "2", "position": 12, )"
+                R"("item_name": "Trà đào cam sả"}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("slot cleared") << "clear"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F1", "body": {"favourite_id": "F1", "favourite_name": "Món bán chạy", )"
+                R"("position": 1, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "101", "item_name": "Cà phê đen", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "107", "item_name": "Bạc xỉu", "item_type": "2", )"
+                R"("position": 2}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("menu renamed") << "rename"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite/F2", "body": {"favourite_id": "F2", "favourite_name": "Đồ uống lạnh", )"
+                R"("position": 2, "location_id": 1, "disp_status": "1", "reg_dttm": "2024-01-06 09:00:00", )"
+                R"("upd_dttm": "2024-01-06 09:00:00", "items": [{"item_id": "104", "item_name": "Trà đào cam sả", )"
+                R"("item_type": "2", "position": 0}, {"item_id": "106", "item_name": "Nước suối", )"
+                R"("item_type": "2", "position": 1}], "accountId": 1001, "locationId": 1}}])");
+        QTest::newRow("menu created") << "create"
+            << QStringLiteral(
+                R"([{"path": "/api/favourite", "body": {"favourite_name": "Bánh ngọt", "description": "", )"
+                R"("items": [], "accountId": 1001, "locationId": 1}}])");
+    }
+    void writesAreTheGoldenOnes()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, golden);
+        MenuPage page;
+        const Json expected = Json::parse(golden.toStdString());
+        auto sent = [&] {
+            return int(page.writes(QStringLiteral("PUT")).size() + page.writes(QStringLiteral("POST")).size());
+        };
+        if (edit == QLatin1String("reorder")) {
+            QVERIFY(brix::testing::tabInto(page.chips()));
+            brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+        } else if (edit == QLatin1String("moveThenSwap")) {
+            // The selected menu goes two places on: its items go back with its new place.
+            QVERIFY(brix::testing::tabInto(page.chips()));
+            for (int moves = 1; moves <= 2; ++moves) {
+                brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+                QVERIFY(menuPageSettle([&] { return sent() == 3 * moves && !page.controller().saving(); }));
+            }
+            QVERIFY(brix::testing::tabInto(page.grid()));
+            brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+        } else if (edit == QLatin1String("swap")) {
+            QVERIFY(brix::testing::tabInto(page.grid()));
+            brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+        } else if (edit == QLatin1String("pick") || edit == QLatin1String("clear")) {
+            page.clickSlot(edit == QLatin1String("pick") ? 12 : 1);
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("menuItemPicker")) != nullptr; }));
+            auto* picker = shownMenuDialog(QStringLiteral("menuItemPicker"));
+            if (edit == QLatin1String("clear")) {
+                QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("menuItemPickerClear")), Qt::LeftButton);
+            } else {
+                brix::testing::typeText(QStringLiteral("tra dao"));
+                brix::testing::typeKey(Qt::Key_Return);
+            }
+        } else if (edit == QLatin1String("rename")) {
+            QTest::mouseDClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(1).center());
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
+            auto* dialog = shownMenuDialog(QStringLiteral("editMenuDialog"));
+            QVERIFY(brix::testing::clickAndType(dialog->findChild<QLineEdit*>(QStringLiteral("menuNameField")),
+                                                QStringLiteral("Đồ uống lạnh")));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("menuDialogSave")), Qt::LeftButton);
+        } else {
+            page.host.click(QStringLiteral("storeMenuAdd"));
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("addMenuDialog")) != nullptr; }));
+            QVERIFY(brix::testing::clickAndType(
+                shownMenuDialog(QStringLiteral("addMenuDialog"))->findChild<QLineEdit*>(QStringLiteral("menuNameField")),
+                QStringLiteral("  Bánh ngọt ")));
+            brix::testing::typeKey(Qt::Key_Return);
+        }
+        QVERIFY(menuPageSettle([&] { return sent() == int(expected.size()) && !page.controller().saving(); }));
+        Json bodies = Json::array();
+        for (const auto& request : page.host.office.server->requests()) {
+            if ((request.method == QLatin1String("PUT") || request.method == QLatin1String("POST"))
+                && request.path.startsWith(QLatin1String("/api/favourite")))
+                bodies.push_back(Json{{"path", request.path.toStdString()}, {"body", request.jsonBody()}});
+        }
+        QCOMPARE(brix::testing::goldenDifference(bodies, expected), QString());
     }
 
     void narrowWindowHidesTheHelp()

@@ -106,4 +106,39 @@ Json customerEditPutBody(const Json& raw, const CustomerEditInput& input, const 
     return body;
 }
 
+CustomerEditInput customerEditFormOf(const Json& raw)
+{
+    auto text = [&raw](const char* key) {
+        const Json& value = record_json::member(raw, key);
+        return value.is_null() ? QString() : record_json::valueText(value);
+    };
+    CustomerEditInput form;
+    form.name = text("customer_full_name");
+    form.code = text("customer_code");
+    for (const char* key : {"contact_phone", "phone", "mobile"}) {
+        form.phone = text(key);
+        if (!form.phone.isEmpty())
+            break;
+    }
+    form.mobile = text("mobile");
+    form.email = text("email");
+    form.address = text("address");
+    form.notes = text("description");
+    return form;
+}
+
+Json customerOfflineCopyAfterEdit(const Json& stored, const Json& body)
+{
+    Json data = stored.is_object() ? stored : Json::object();
+    for (const char* key : {"customer_full_name", "customer_code", "contact_phone", "phone", "mobile", "email",
+                            "address", "description"}) {
+        if (body.contains(key))
+            data[key] = body[key];
+    }
+    const Json& name = record_json::member(body, "customer_full_name");
+    if (name.is_string() && data.contains("name"))
+        data["name"] = name;
+    return data;
+}
+
 }  // namespace brix

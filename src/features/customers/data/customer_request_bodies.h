@@ -35,6 +35,16 @@ struct CustomerEditInput {
     QString notes;
 };
 
+// The edit form's texts of a stored customer, as stored; the phone is the first of "contact_phone",
+// "phone" and "mobile" that is not empty.
+CustomerEditInput customerEditFormOf(const Json& raw);
+
 // The PUT body: the form's fields and the stored ones it does not show, from `raw`.
 Json customerEditPutBody(const Json& raw, const CustomerEditInput& input, const AccountConfig& config);
+
+// A customer's offline copy once an edit is saved: the body's name, code, phones, e-mail,
+// address and notes over the stored ones, and "name", where the copy keeps one, the body's
+// full name when it is a text.
+Json customerOfflineCopyAfterEdit(const Json& stored, const Json& body);
+
 }  // namespace brix

@@ -23,6 +23,12 @@ QString replyMessageOr(const Json& body, const char* fallback)
     return message.is_null() ? QString::fromLatin1(fallback) : record_json::valueText(message);
 }
 
+QString recordFieldText(const Json& record, const char* key)
+{
+    const Json& value = record_json::member(record, key);
+    return value.is_null() ? QString() : record_json::valueText(value);
+}
+
 QString userPath(const QString& userId)
 {
     return QStringLiteral("/api/user/") + encodePathSegment(userId);
@@ -87,6 +93,41 @@ QCoro::Task<> LoginAccountRemoteDataSource::updateUser(QString accountKey, QStri
     const Json& innerSuccess = record_json::member(data, "success");
     if (data.is_object() && innerSuccess.is_boolean() && !innerSuccess.get<bool>())
         throw StateError(replyMessageOr(data, "update_user_failed"));
+}
+
+QCoro::Task<LoginAccountProfile> LoginAccountRemoteDataSource::loadProfile(QString accountKey,
+                                                                           std::optional<qint64> storeId)
+{
+    auto meRequest = getMe(accountKey);
+    const Json me = co_await meRequest;
+    QString userId;
+    for (const char* key : {"user_id", "id"}) {
+        const Json& value = record_json::member(me, key);
+        if (!value.is_null()) {
+            userId = record_json::valueText(value);
+            break;
+        }
+    }
+    if (userId.isEmpty())
+        throw StateError(QStringLiteral("missing_user_id"));
+    auto userRequest = getUser(accountKey, userId, storeId);
+    Json record = co_await userRequest;
+    LoginAccountProfile profile;
+    profile.userId = userId;
+    profile.fullName = recordFieldText(record, "user_full_name");
+    profile.phone = recordFieldText(record, "contact_phone");
+    profile.email = recordFieldText(record, "email");
+    profile.record = std::move(record);
+    co_return profile;
+}
+
+QCoro::Task<> LoginAccountRemoteDataSource::saveProfile(QString accountKey, LoginAccountProfile profile,
+                                                        LoginAccountEdits edits, qint64 storeId,
+                                                        std::optional<qint64> accountId)
+{
+    const Json payload = buildLoginAccountPayload(profile.record, edits, storeId, accountId);
+    auto update = updateUser(accountKey, profile.userId, payload, storeId);
+    co_await update;
 }
 
 QCoro::Task<> LoginAccountRemoteDataSource::updatePassword(QString accountKey, QString currentPassword,

@@ -13,6 +13,25 @@
 
 namespace brix {
 
+// The body of a save: a copy of the loaded record with the edited fields, the store ids
+// and the roles as their ids. Every other field is sent back as it came.
+struct LoginAccountEdits {
+    QString fullName;  // trimmed
+    QString phone;     // trimmed; also the sign-in name
+    QString email;     // trimmed, may be empty
+};
+Json buildLoginAccountPayload(const Json& record, const LoginAccountEdits& edits,
+                              std::optional<qint64> locationId, std::optional<qint64> accountId);
+
+// What the sign-in account page shows and saves of the signed-in user.
+struct LoginAccountProfile {
+    QString userId;
+    Json record;       // the whole record, sent back with the edits
+    QString fullName;  // "user_full_name"
+    QString phone;     // "contact_phone"
+    QString email;     // "email"
+};
+
 // The signed-in user's own record and password on the back office, sent with the
 // account's client. Reply-level failures are StateErrors carrying the quoted text or the
 // server's message; failures of the request itself (HTTP status, time-out, connection, no
@@ -28,6 +47,12 @@ public:
     QCoro::Task<Json> getUser(QString accountKey, QString userId, std::optional<qint64> storeId);
     // PUT "/api/user/<userId>?locationId=<storeId>" with the payload.
     QCoro::Task<> updateUser(QString accountKey, QString userId, Json payload, qint64 storeId);
+    // The signed-in user's id from getMe ("user_id", else "id"), then their record from
+    // getUser; StateError "missing_user_id" when the first reply names no user.
+    QCoro::Task<LoginAccountProfile> loadProfile(QString accountKey, std::optional<qint64> storeId);
+    // updateUser with the profile's record and the edits (buildLoginAccountPayload).
+    QCoro::Task<> saveProfile(QString accountKey, LoginAccountProfile profile, LoginAccountEdits edits, qint64 storeId,
+                              std::optional<qint64> accountId);
     // POST "/api/auth/update-password". Done only for an object reply whose "success" is
     // true: anything else (a proxy's HTML page included) fails with the reply's message,
     // else "update_password_failed".
@@ -49,14 +74,5 @@ QString loginAccountFailureMessage(const std::exception_ptr& error);
 // text as it is; anything else is left out; not a list gives an empty list.
 Json roleIdsOf(const Json& roles);
 
-// The body of a save: a copy of the loaded record with the edited fields, the store ids
-// and the roles as their ids. Every other field is sent back as it came.
-struct LoginAccountEdits {
-    QString fullName;  // trimmed
-    QString phone;     // trimmed; also the sign-in name
-    QString email;     // trimmed, may be empty
-};
-Json buildLoginAccountPayload(const Json& record, const LoginAccountEdits& edits,
-                              std::optional<qint64> locationId, std::optional<qint64> accountId);
 
 }  // namespace brix

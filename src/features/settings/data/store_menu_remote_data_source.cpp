@@ -16,18 +16,6 @@ QString menuPath(const QString& id)
     return QStringLiteral("/api/favourite/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-Json withScope(Json body, const PosScopeSession& scope)
-{
-    body["accountId"] = scope.accountIdJson();
-    body["locationId"] = scope.locationId;
-    return body;
-}
-
-Json scopeQuery(const PosScopeSession& scope)
-{
-    return withScope(Json::object(), scope);
-}
-
 // Read as the areas and tables pages read a refusal.
 void requireAccepted(const HttpResponse& reply)
 {
@@ -37,7 +25,7 @@ void requireAccepted(const HttpResponse& reply)
 
 QCoro::Task<QList<Json>> fetchRecords(std::shared_ptr<BrixApi> client, PosScopeSession scope, QString path)
 {
-    auto sending = client->get(path, scopeQuery(scope));
+    auto sending = client->get(path, storeMenuScopeQuery(scope));
     const HttpResponse reply = co_await sending;
     requireAccepted(reply);
     QList<Json> records;
@@ -51,6 +39,13 @@ QCoro::Task<QList<Json>> fetchRecords(std::shared_ptr<BrixApi> client, PosScopeS
     co_return records;
 }
 
+QCoro::Task<> sendMenu(std::shared_ptr<BrixApi> client, QString menuId, Json body)
+{
+    auto sending = client->put(menuPath(menuId), HttpBody(std::move(body)));
+    const HttpResponse reply = co_await sending;
+    requireAccepted(reply);
+}
+
 }  // namespace
 
 StoreMenuRemoteDataSource::StoreMenuRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
@@ -58,54 +53,53 @@ StoreMenuRemoteDataSource::StoreMenuRemoteDataSource(std::shared_ptr<ApiClientRe
 {
 }
 
-QCoro::Task<QList<Json>> StoreMenuRemoteDataSource::fetchMenus(PosScopeSession scope)
+QCoro::Task<QList<StoreMenu>> StoreMenuRemoteDataSource::fetchMenus(PosScopeSession scope)
 {
     auto fetching = fetchRecords(m_registry->clientFor(scope.accountKey), scope, QStringLiteral("/api/favourite"));
-    QList<Json> menus = co_await fetching;
+    QList<Json> records = co_await fetching;
+    QList<StoreMenu> menus;
+    for (Json& record : records)
+        menus.append(storeMenuFromRecord(std::move(record)));
     co_return menus;
 }
 
-QCoro::Task<QList<Json>> StoreMenuRemoteDataSource::fetchItems(PosScopeSession scope, QString menuId)
+QCoro::Task<QList<StoreMenuItem>> StoreMenuRemoteDataSource::fetchItems(PosScopeSession scope, QString menuId)
 {
     auto fetching =
         fetchRecords(m_registry->clientFor(scope.accountKey), scope, menuPath(menuId) + QStringLiteral("/items"));
-    QList<Json> items = co_await fetching;
+    QList<Json> records = co_await fetching;
+    QList<StoreMenuItem> items;
+    for (Json& record : records)
+        items.append(storeMenuItemFromRecord(std::move(record)));
     co_return items;
 }
 
 QCoro::Task<> StoreMenuRemoteDataSource::createMenu(PosScopeSession scope, QString name)
 {
-    Json body = Json::object();
-    body["favourite_name"] = name.toStdString();
-    body["description"] = "";
-    body["items"] = Json::array();
     auto sending = m_registry->clientFor(scope.accountKey)
-                       ->post(QStringLiteral("/api/favourite"), HttpBody(withScope(std::move(body), scope)));
+                       ->post(QStringLiteral("/api/favourite"), HttpBody(storeMenuCreateBody(name, scope)));
     const HttpResponse reply = co_await sending;
     requireAccepted(reply);
 }
 
-QCoro::Task<> StoreMenuRemoteDataSource::updateMenu(PosScopeSession scope, QString menuId, Json menu)
+QCoro::Task<> StoreMenuRemoteDataSource::updateMenuPosition(PosScopeSession scope, StoreMenu menu, int position)
 {
-    auto sending = m_registry->clientFor(scope.accountKey)->put(menuPath(menuId), HttpBody(withScope(std::move(menu), scope)));
-    const HttpResponse reply = co_await sending;
-    requireAccepted(reply);
+    auto sending = sendMenu(m_registry->clientFor(scope.accountKey), menu.id,
+                            storeMenuPositionBody(menu, position, scope));
+    co_await sending;
 }
 
-QCoro::Task<> StoreMenuRemoteDataSource::updateMenuItems(PosScopeSession scope, QString menuId, Json menu,
-                                                         QList<Json> items)
+QCoro::Task<> StoreMenuRemoteDataSource::updateMenuItems(PosScopeSession scope, StoreMenu menu,
+                                                         QList<StoreMenuItem> items, std::optional<QString> newName)
 {
-    Json list = Json::array();
-    for (Json& item : items)
-        list.push_back(std::move(item));
-    menu["items"] = std::move(list);
-    auto updating = updateMenu(std::move(scope), std::move(menuId), std::move(menu));
-    co_await updating;
+    auto sending = sendMenu(m_registry->clientFor(scope.accountKey), menu.id,
+                            storeMenuItemsBody(menu, items, scope, newName));
+    co_await sending;
 }
 
 QCoro::Task<> StoreMenuRemoteDataSource::deleteMenu(PosScopeSession scope, QString menuId)
 {
-    auto sending = m_registry->clientFor(scope.accountKey)->deleteResource(menuPath(menuId), scopeQuery(scope));
+    auto sending = m_registry->clientFor(scope.accountKey)->deleteResource(menuPath(menuId), storeMenuScopeQuery(scope));
     const HttpResponse reply = co_await sending;
     requireAccepted(reply);
 }

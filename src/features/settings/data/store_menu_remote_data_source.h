@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/api_client_registry.h"
-#include "platform/json/json.h"
+#include "features/settings/data/store_menu_bodies.h"
 #include "platform/state/state.h"
 #include "sales/state/providers/pos_session_scope.h"
 
@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace brix {
 
@@ -22,14 +23,15 @@ public:
     explicit StoreMenuRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
     // The object records of the reply's "data".
-    QCoro::Task<QList<Json>> fetchMenus(PosScopeSession scope);
-    QCoro::Task<QList<Json>> fetchItems(PosScopeSession scope, QString menuId);
+    QCoro::Task<QList<StoreMenu>> fetchMenus(PosScopeSession scope);
+    QCoro::Task<QList<StoreMenuItem>> fetchItems(PosScopeSession scope, QString menuId);
     // A new empty menu.
     QCoro::Task<> createMenu(PosScopeSession scope, QString name);
-    // The whole menu record as it is sent back (its "items" set the menu's slots).
-    QCoro::Task<> updateMenu(PosScopeSession scope, QString menuId, Json menu);
-    // The menu record with these items as its slots.
-    QCoro::Task<> updateMenuItems(PosScopeSession scope, QString menuId, Json menu, QList<Json> items);
+    // The whole menu record at its place in the list.
+    QCoro::Task<> updateMenuPosition(PosScopeSession scope, StoreMenu menu, int position);
+    // The menu record, renamed when a name is given, with these items as its slots.
+    QCoro::Task<> updateMenuItems(PosScopeSession scope, StoreMenu menu, QList<StoreMenuItem> items,
+                                  std::optional<QString> newName = std::nullopt);
     QCoro::Task<> deleteMenu(PosScopeSession scope, QString menuId);
 
 private:

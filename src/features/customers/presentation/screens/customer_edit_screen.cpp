@@ -6,7 +6,6 @@
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
-#include "core/model/record_json.h"
 #include "core/offline/document_store.h"
 #include "core/offline/index_store.h"
 #include "core/offline/offline_providers.h"
@@ -39,16 +38,6 @@ namespace brix {
 
 namespace texts = customers_texts;
 
-namespace {
-
-QString customerEditStr(const Json& raw, const char* key)
-{
-    const Json& value = record_json::member(raw, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
-
-}  // namespace
-
 void refreshOfflineCustomer(OfflineModule& module, const QString& customerId, const Json& body)
 {
     if (!module.isOpen())
@@ -57,15 +46,7 @@ void refreshOfflineCustomer(OfflineModule& module, const QString& customerId, co
         std::optional<OfflineDocument> document = module.documentStore()->get(QStringLiteral("customer"), customerId);
         if (!document)
             return;
-        Json data = document->data.is_object() ? document->data : Json::object();
-        for (const char* key : {"customer_full_name", "customer_code", "contact_phone", "phone", "mobile", "email",
-                                "address", "description"}) {
-            if (body.contains(key))
-                data[key] = body[key];
-        }
-        const Json& name = record_json::member(body, "customer_full_name");
-        if (name.is_string() && data.contains("name"))
-            data["name"] = name;
+        const Json data = customerOfflineCopyAfterEdit(document->data, body);
         OfflineDocument updated = *document;
         updated.data = data;
         module.documentStore()->upsert(updated);
@@ -178,19 +159,14 @@ CustomerEditScreen::CustomerEditScreen(ProviderContainer& container, Router* rou
 void CustomerEditScreen::seedFromRaw(const Json& raw)
 {
     m_raw = raw;
-    m_name->setText(customerEditStr(raw, "customer_full_name"));
-    m_code->setText(customerEditStr(raw, "customer_code"));
-    QString phone;
-    for (const char* key : {"contact_phone", "phone", "mobile"}) {
-        phone = customerEditStr(raw, key);
-        if (!phone.isEmpty())
-            break;
-    }
-    m_phone->setText(phone);
-    m_mobile->setText(customerEditStr(raw, "mobile"));
-    m_email->setText(customerEditStr(raw, "email"));
-    m_address->setPlainText(customerEditStr(raw, "address"));
-    m_notes->setPlainText(customerEditStr(raw, "description"));
+    const CustomerEditInput form = customerEditFormOf(raw);
+    m_name->setText(form.name);
+    m_code->setText(form.code);
+    m_phone->setText(form.phone);
+    m_mobile->setText(form.mobile);
+    m_email->setText(form.email);
+    m_address->setPlainText(form.address);
+    m_notes->setPlainText(form.notes);
 }
 
 void CustomerEditScreen::render()

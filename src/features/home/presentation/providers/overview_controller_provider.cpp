@@ -3,9 +3,9 @@
 #include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/logging/logger_service.h"
-#include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "core/storage/storage_providers.h"
+#include "features/home/data/datasources/overview_open_orders.h"
 #include "features/home/domain/services/overview_aggregator.h"
 #include "sales/providers/sales_data_providers.h"
 #include "sales/state/providers/paid_order_ledger.h"
@@ -81,12 +81,12 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shar
         reports->getRevenueByProductDetailData(accountKey, locationId, range.from, range.to),
         QStringLiteral("Overview: product detail report failed: "));
     std::optional<QString> ordersFailure;
-    QList<Json> openOrders;
+    QList<OverviewOpenOrder> openOrders;
     try {
-        openOrders = co_await orderSearch;
-        openOrders.removeIf([&paidHere](const Json& order) {
-            const Json& id = record_json::member(order, "order_id");
-            return !id.is_null() && paidHere.contains(record_json::valueText(id));
+        const QList<Json> orderRows = co_await orderSearch;
+        openOrders = overviewOpenOrdersOf(orderRows);
+        openOrders.removeIf([&paidHere](const OverviewOpenOrder& order) {
+            return order.id && paidHere.contains(*order.id);
         });
     } catch (...) {
         ordersFailure = describeLoadFailure(std::current_exception(), kOverviewTag).message;
@@ -98,8 +98,8 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(QString accountKey, std::shar
     const bool large = found.size() + rows.size() + openOrders.size() >= largeOverviewRows;
     auto summing = async::runOffTheLoopIf(large, [found = std::move(found), openOrders, rows] {
         double unpaidTotal = 0;
-        for (const Json& order : openOrders)
-            unpaidTotal += OverviewAggregator::parseNum(order.value("amount", Json()));
+        for (const OverviewOpenOrder& order : openOrders)
+            unpaidTotal += order.amount;
 
         QList<OverviewTopProduct> named;
         for (const Json& row : rows) {

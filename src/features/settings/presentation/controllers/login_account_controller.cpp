@@ -3,8 +3,6 @@
 #include "common_widgets/load_failure.h"
 
 #include "core/account/session_providers.h"
-#include "core/exceptions/app_exception.h"
-#include "core/model/record_json.h"
 #include "features/settings/data/login_account_remote_data_source.h"
 #include "features/settings/presentation/account_settings_texts.h"
 
@@ -19,12 +17,6 @@ namespace {
 
 const QColor kSavedGreen = QColor::fromRgba(0xFF4CAF50u);
 const QColor kSaveFailedRed = QColor::fromRgba(0xFFF44336u);
-
-QString recordFieldText(const Json& record, const char* key)
-{
-    const Json& value = record_json::member(record, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
 
 }  // namespace
 
@@ -63,26 +55,12 @@ QCoro::Task<> LoginAccountController::load()
     const QString accountKey = session->config.id;
     try {
         auto source = m_container.read(loginAccountRemoteDataSourceProvider);
-        auto meRequest = source->getMe(accountKey);
-        const Json me = co_await meRequest;
-        QString userId;
-        for (const char* key : {"user_id", "id"}) {
-            const Json& value = record_json::member(me, key);
-            if (!value.is_null()) {
-                userId = record_json::valueText(value);
-                break;
-            }
-        }
-        if (userId.isEmpty())
-            throw StateError(QStringLiteral("missing_user_id"));
-        auto userRequest = source->getUser(accountKey, userId, session->config.locationId);
-        Json record = co_await userRequest;
+        auto loading = source->loadProfile(accountKey, session->config.locationId);
+        LoginAccountProfile profile = co_await loading;
         if (!self)
             co_return;
-        m_userId = userId;
-        m_record = std::move(record);
-        m_view.fillFields(recordFieldText(*m_record, "user_full_name"), recordFieldText(*m_record, "contact_phone"),
-                          recordFieldText(*m_record, "email"));
+        m_profile = std::move(profile);
+        m_view.fillFields(m_profile->fullName, m_profile->phone, m_profile->email);
         m_loading = false;
         emit changed();
     } catch (...) {
@@ -103,7 +81,7 @@ QCoro::Task<> LoginAccountController::save(QString fullName, QString phone, QStr
         co_return;
     }
     const auto session = m_container.read(sessionManagerProvider)->currentSession();
-    if (!session || !m_userId || !m_record || !session->config.locationId) {
+    if (!session || !m_profile || !session->config.locationId) {
         m_view.showSnackBar(t(accountTexts::couldNotSave), {});
         co_return;
     }
@@ -112,13 +90,12 @@ QCoro::Task<> LoginAccountController::save(QString fullName, QString phone, QStr
     m_saving = true;
     emit changed();
     const AccountConfig& config = session->config;
-    const Json payload = buildLoginAccountPayload(
-        *m_record, LoginAccountEdits{fullName.trimmed(), phone.trimmed(), email.trimmed()}, config.locationId,
-        config.accountId);
     std::optional<QString> failure;
     try {
         auto source = m_container.read(loginAccountRemoteDataSourceProvider);
-        auto update = source->updateUser(config.id, *m_userId, payload, *config.locationId);
+        auto update = source->saveProfile(config.id, *m_profile,
+                                          LoginAccountEdits{fullName.trimmed(), phone.trimmed(), email.trimmed()},
+                                          *config.locationId, config.accountId);
         co_await update;
     } catch (...) {
         failure = loginAccountFailureMessage(std::current_exception());

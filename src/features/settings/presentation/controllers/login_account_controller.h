@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/settings/data/login_account_remote_data_source.h"
 #include "localization/app_localizations.h"
-#include "platform/json/json.h"
 #include "platform/state/state.h"
 
 #include <QColor>
@@ -25,8 +25,8 @@ public:
     virtual void fillFields(const QString& fullName, const QString& phone, const QString& email) = 0;
 };
 
-// The sign-in account page's logic: loads the signed-in user's record through the login
-// account data source, and saves the edited fields back. Owned by its page;
+// The sign-in account page's logic: loads the signed-in user's profile from the back
+// office, and saves the edited fields back. Owned by its page;
 // nothing reaches the page once it is gone.
 class LoginAccountController : public QObject {
     Q_OBJECT
@@ -36,8 +36,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_saving; }
     const std::optional<QString>& error() const { return m_error; }
-    const std::optional<QString>& userId() const { return m_userId; }
-    const std::optional<Json>& record() const { return m_record; }
+    const std::optional<LoginAccountProfile>& profile() const { return m_profile; }
 
     QCoro::Task<> load();
     QCoro::Task<> save(QString fullName, QString phone, QString email);
@@ -51,8 +50,7 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     std::optional<QString> m_error;
-    std::optional<QString> m_userId;
-    std::optional<Json> m_record;
+    std::optional<LoginAccountProfile> m_profile;
 };
 
 }  // namespace brix

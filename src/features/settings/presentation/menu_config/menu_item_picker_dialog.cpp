@@ -112,7 +112,7 @@ MenuItemPickerDialog::MenuItemPickerDialog(QList<PosProduct> products, QList<Pos
         clear->setAutoDefault(false);
         clear->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.error)));
         connect(clear, &QPushButton::clicked, this, [this] {
-            m_result = Json::object();
+            m_result = StoreMenuPick{};
             accept();
         });
         actions->addWidget(clear);
@@ -176,21 +176,9 @@ void MenuItemPickerDialog::choose(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    Json item = Json::object();
-    if (m_discountsTab) {
-        const PosDiscount& discount = m_shownDiscounts.at(index.row());
-        item["item_id"] = discount.id.toStdString();
-        item["item_type"] = "3";
-        item["position"] = m_slot;
-        item["item_name"] = discount.name.toStdString();
-    } else {
-        const PosProduct& product = m_shownProducts.at(index.row());
-        item["item_id"] = product.productId.toStdString();
-        item["item_type"] = "2";
-        item["position"] = m_slot;
-        item["item_name"] = product.productName.toStdString();
-    }
-    m_result = std::move(item);
+    const StoreMenuItem item = m_discountsTab ? storeMenuDiscountItem(m_shownDiscounts.at(index.row()), m_slot)
+                                              : storeMenuProductItem(m_shownProducts.at(index.row()), m_slot);
+    m_result = StoreMenuPick{item};
     accept();
 }
 

@@ -21,8 +21,8 @@ public:
     MenuItemPickerDialog(QList<PosProduct> products, QList<PosDiscount> discounts, int slot, bool slotHasItem,
                          QWidget* parent = nullptr);
 
-    // The chosen record; an empty record clears the slot; none when cancelled.
-    const std::optional<Json>& result() const { return m_result; }
+    // The chosen item, or the slot cleared; none when cancelled.
+    const std::optional<StoreMenuPick>& result() const { return m_result; }
     bool showsDiscounts() const { return m_discountsTab; }
 
 protected:
@@ -38,7 +38,7 @@ private:
     QList<PosDiscount> m_shownDiscounts;
     int m_slot;
     bool m_discountsTab = false;
-    std::optional<Json> m_result;
+    std::optional<StoreMenuPick> m_result;
     QPushButton* m_productsChip;
     QPushButton* m_discountsChip;
     QLineEdit* m_search;

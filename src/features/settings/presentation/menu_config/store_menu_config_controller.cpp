@@ -3,7 +3,6 @@
 #include "common_widgets/load_failure.h"
 
 #include "core/account/session_providers.h"
-#include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "features/settings/data/store_menu_remote_data_source.h"
 #include "core/offline/text_folding.h"
@@ -27,58 +26,7 @@ constexpr int kMinimumSlots = 25;
 // The picker offers the whole menu the selling screens know: the first 500 products by name.
 constexpr int kPickerProductsPageSize = 500;
 
-// The items with the item at `from` moved to `to` and one at `to` (a swap) moved to `from`.
-QList<Json> itemsWithMovedSlot(const QList<Json>& items, int from, int to)
-{
-    QList<Json> moved;
-    moved.reserve(items.size());
-    for (Json item : items) {
-        const int at = storeMenuPosition(item, -1);
-        if (at == from)
-            item["position"] = to;
-        else if (at == to)
-            item["position"] = from;
-        moved.append(std::move(item));
-    }
-    return moved;
-}
-
 }  // namespace
-
-int storeMenuPosition(const Json& record, int fallback)
-{
-    const Json& value = record_json::member(record, "position");
-    if (value.is_null())
-        return fallback;
-    bool ok = false;
-    const int position = record_json::valueText(value).trimmed().toInt(&ok);
-    return ok ? position : fallback;
-}
-
-QString storeMenuId(const Json& menu)
-{
-    const Json& id = record_json::member(menu, "favourite_id");
-    return id.is_null() ? QString() : record_json::valueText(id);
-}
-
-QString storeMenuName(const Json& menu)
-{
-    const Json& name = record_json::member(menu, "favourite_name");
-    return name.is_null() ? QString() : record_json::valueText(name);
-}
-
-QList<Json> reorderStoreMenus(const QList<Json>& menus, int from, int to)
-{
-    const int count = int(menus.size());
-    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
-        return menus;
-    QList<Json> copy = menus;
-    Json moved = copy.takeAt(from);
-    copy.insert(to, std::move(moved));
-    for (int i = 0; i < copy.size(); ++i)
-        copy[i]["position"] = i;
-    return copy;
-}
 
 QList<PosProduct> filterStoreMenuPickerProducts(const QList<PosProduct>& products, const QString& query)
 {
@@ -117,12 +65,12 @@ QString storeMenuInitials(const QString& name)
     return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
 }
 
-StoreMenuSlots storeMenuSlots(const QList<Json>& items)
+StoreMenuSlots storeMenuSlots(const QList<StoreMenuItem>& items)
 {
     StoreMenuSlots map;
     int highest = -1;
-    for (const Json& item : items) {
-        const int at = storeMenuPosition(item, -1);
+    for (const StoreMenuItem& item : items) {
+        const int at = item.position.value_or(-1);
         if (at < 0)
             continue;
         map.items.insert(at, item);  // a later item at the same slot wins
@@ -145,12 +93,12 @@ std::optional<PosScopeSession> StoreMenuConfigController::session() const
 
 bool StoreMenuConfigController::hasSession() const { return session().has_value(); }
 
-std::optional<Json> StoreMenuConfigController::selectedMenu() const
+std::optional<StoreMenu> StoreMenuConfigController::selectedMenu() const
 {
     if (!m_selectedMenuId)
         return std::nullopt;
-    for (const Json& menu : m_menus) {
-        if (storeMenuId(menu) == *m_selectedMenuId)
+    for (const StoreMenu& menu : m_menus) {
+        if (menu.id == *m_selectedMenuId)
             return menu;
     }
     return std::nullopt;
@@ -193,19 +141,19 @@ QCoro::Task<> StoreMenuConfigController::loadMenus()
     emit changed();
     try {
         auto fetching = source()->fetchMenus(*scope);
-        QList<Json> menus = co_await fetching;
+        QList<StoreMenu> menus = co_await fetching;
         if (!self)
             co_return;
-        std::stable_sort(menus.begin(), menus.end(), [](const Json& a, const Json& b) {
-            return storeMenuPosition(a, 0) < storeMenuPosition(b, 0);
+        std::stable_sort(menus.begin(), menus.end(), [](const StoreMenu& a, const StoreMenu& b) {
+            return a.position.value_or(0) < b.position.value_or(0);
         });
         std::optional<QString> selected;
-        for (const Json& menu : menus) {
-            if (m_selectedMenuId && storeMenuId(menu) == *m_selectedMenuId)
+        for (const StoreMenu& menu : menus) {
+            if (m_selectedMenuId && menu.id == *m_selectedMenuId)
                 selected = m_selectedMenuId;
         }
         if (!selected && !menus.isEmpty())
-            selected = storeMenuId(menus.first());
+            selected = menus.first().id;
         m_menus = std::move(menus);
         if (selected != m_selectedMenuId)
             m_itemsAreSelectedMenus = false;
@@ -245,7 +193,7 @@ QCoro::Task<> StoreMenuConfigController::loadItems(QString menuId)
     emit changed();
     try {
         auto fetching = source()->fetchItems(*scope, menuId);
-        QList<Json> items = co_await fetching;
+        QList<StoreMenuItem> items = co_await fetching;
         if (!self)
             co_return;
         if (m_selectedMenuId == menuId) {
@@ -322,12 +270,12 @@ QCoro::Task<> StoreMenuConfigController::createMenu()
         std::rethrow_exception(unexpected);
 }
 
-QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
+QCoro::Task<> StoreMenuConfigController::editMenu(StoreMenu menu)
 {
     if (m_saving)
         co_return;
     QPointer<StoreMenuConfigController> self(this);
-    auto asking = m_view.askMenuEdit(storeMenuName(menu));
+    auto asking = m_view.askMenuEdit(menu.name);
     const std::optional<StoreMenuConfigView::MenuEdit> edit = co_await asking;
     if (!self || !edit)
         co_return;
@@ -339,7 +287,7 @@ QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
         setSaving(false);
         co_return;
     }
-    const QString id = storeMenuId(menu);
+    const QString id = menu.id;
     std::exception_ptr unexpected;
     try {
         if (edit->remove) {
@@ -347,7 +295,7 @@ QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
             co_await sending;
         } else {
             // The update sets the menu's items too: it carries the menu's own list.
-            QList<Json> items;
+            QList<StoreMenuItem> items;
             if (m_selectedMenuId == id && m_itemsAreSelectedMenus) {
                 items = m_items;
             } else {
@@ -356,8 +304,7 @@ QCoro::Task<> StoreMenuConfigController::editMenu(Json menu)
                 if (!self)
                     co_return;
             }
-            menu["favourite_name"] = edit->name.toStdString();
-            auto sending = source()->updateMenuItems(*scope, id, std::move(menu), std::move(items));
+            auto sending = source()->updateMenuItems(*scope, std::move(menu), std::move(items), edit->name);
             co_await sending;
         }
         if (self) {
@@ -382,15 +329,15 @@ QCoro::Task<> StoreMenuConfigController::moveMenuTo(int from, int to)
 {
     if (m_saving || from == to)
         co_return;
-    const QList<Json> previous = m_menus;
-    const QList<Json> next = reorderStoreMenus(m_menus, from, to);
+    const QList<StoreMenu> previous = m_menus;
+    const QList<StoreMenu> next = reorderStoreMenus(m_menus, from, to);
     m_menus = next;
     emit changed();
     auto persisting = persistMenuPositions(next, previous);
     co_await persisting;
 }
 
-QCoro::Task<> StoreMenuConfigController::persistMenuPositions(QList<Json> next, QList<Json> previous)
+QCoro::Task<> StoreMenuConfigController::persistMenuPositions(QList<StoreMenu> next, QList<StoreMenu> previous)
 {
     const std::optional<PosScopeSession> scope = session();
     if (!scope)
@@ -399,11 +346,8 @@ QCoro::Task<> StoreMenuConfigController::persistMenuPositions(QList<Json> next, 
     setSaving(true);
     // All at once: the tasks run as soon as they are made.
     std::vector<QCoro::Task<>> sending;
-    for (int i = 0; i < next.size(); ++i) {
-        Json menu = next.at(i);
-        menu["position"] = i;
-        sending.push_back(source()->updateMenu(*scope, storeMenuId(menu), menu));
-    }
+    for (int i = 0; i < next.size(); ++i)
+        sending.push_back(source()->updateMenuPosition(*scope, next.at(i), i));
     std::exception_ptr transport;
     std::exception_ptr unexpected;
     for (auto& request : sending) {
@@ -433,11 +377,11 @@ QCoro::Task<> StoreMenuConfigController::moveItemToSlot(int from, int to)
     if (m_saving || from == to || !m_itemsAreSelectedMenus)
         co_return;
     const bool present = std::any_of(m_items.begin(), m_items.end(),
-                                     [from](const Json& item) { return storeMenuPosition(item, -1) == from; });
+                                     [from](const StoreMenuItem& item) { return item.position.value_or(-1) == from; });
     if (!present)
         co_return;
-    const QList<Json> previous = m_items;
-    const QList<Json> next = itemsWithMovedSlot(m_items, from, to);
+    const QList<StoreMenuItem> previous = m_items;
+    const QList<StoreMenuItem> next = storeMenuItemsWithMovedSlot(m_items, from, to);
     m_items = next;
     emit changed();
     auto persisting = persistMenuItems(next, previous);
@@ -479,17 +423,17 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
         co_return;
     }
     auto picking = m_view.pickItem(products, discounts, slot, slotHasItem);
-    const std::optional<Json> picked = co_await picking;
+    const std::optional<StoreMenuPick> picked = co_await picking;
     if (!self || !picked)
         co_return;
-    const QList<Json> previous = m_items;
-    QList<Json> next;
-    for (const Json& item : m_items) {
-        if (storeMenuPosition(item, -1) != slot)
+    const QList<StoreMenuItem> previous = m_items;
+    QList<StoreMenuItem> next;
+    for (const StoreMenuItem& item : m_items) {
+        if (item.position.value_or(-1) != slot)
             next.append(item);
     }
-    if (picked->is_object() && !picked->empty())
-        next.append(*picked);
+    if (picked->item)
+        next.append(*picked->item);
     m_items = next;
     setSaving(true);
     std::exception_ptr unexpected;
@@ -505,15 +449,15 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
         std::rethrow_exception(unexpected);
 }
 
-QCoro::Task<> StoreMenuConfigController::persistMenuItems(QList<Json> next, QList<Json> previous)
+QCoro::Task<> StoreMenuConfigController::persistMenuItems(QList<StoreMenuItem> next, QList<StoreMenuItem> previous)
 {
     const std::optional<PosScopeSession> scope = session();
-    std::optional<Json> menu = selectedMenu();
+    std::optional<StoreMenu> menu = selectedMenu();
     if (!scope || !menu || !m_itemsAreSelectedMenus)
         co_return;  // shown, not saved
     QPointer<StoreMenuConfigController> self(this);
     try {
-        auto sending = source()->updateMenuItems(*scope, storeMenuId(*menu), std::move(*menu), next);
+        auto sending = source()->updateMenuItems(*scope, std::move(*menu), next);
         co_await sending;
         if (self)
             invalidatePosMenuProviders();

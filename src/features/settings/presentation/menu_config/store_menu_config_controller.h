@@ -3,10 +3,10 @@
 // The favourite menus of the store and the slots of their items, edited straight on the
 // back office: every change is shown at once, sent at once and taken back when it fails.
 
+#include "features/settings/data/store_menu_bodies.h"
 #include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_product.h"
 #include "sales/state/providers/pos_session_scope.h"
-#include "platform/json/json.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>
@@ -23,14 +23,6 @@ namespace brix {
 
 class StoreMenuRemoteDataSource;
 
-// A menu's copy at its new place, each with "position" its new index; the list unchanged
-// when an index lies outside it or both are equal.
-QList<Json> reorderStoreMenus(const QList<Json>& menus, int from, int to);
-// "position" read through its text form; `fallback` when missing or not a number.
-int storeMenuPosition(const Json& record, int fallback);
-QString storeMenuId(const Json& menu);
-QString storeMenuName(const Json& menu);
-
 // Trimmed query; empty gives the list itself; else name, or else code, contains it
 // ignoring case and Vietnamese marks.
 QList<PosProduct> filterStoreMenuPickerProducts(const QList<PosProduct>& products, const QString& query);
@@ -42,10 +34,15 @@ QString storeMenuInitials(const QString& name);
 // Slot index to item, the later of two items at one slot winning; and the slot count
 // (at least 25, one past the highest slot shown).
 struct StoreMenuSlots {
-    QHash<int, Json> items;
+    QHash<int, StoreMenuItem> items;
     int count = 25;
 };
-StoreMenuSlots storeMenuSlots(const QList<Json>& items);
+StoreMenuSlots storeMenuSlots(const QList<StoreMenuItem>& items);
+
+// What the picker gives for a slot: an item, or none to clear the slot.
+struct StoreMenuPick {
+    std::optional<StoreMenuItem> item;
+};
 
 class StoreMenuConfigView {
 public:
@@ -57,9 +54,10 @@ public:
         QString name;  // trimmed, to rename
     };
     virtual QCoro::Task<std::optional<MenuEdit>> askMenuEdit(QString currentName) = 0;
-    // The chosen item record, an empty record to clear the slot, none when cancelled.
-    virtual QCoro::Task<std::optional<Json>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
-                                                      int slot, bool slotHasItem) = 0;
+    // None when cancelled.
+    virtual QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products,
+                                                               QList<PosDiscount> discounts, int slot,
+                                                               bool slotHasItem) = 0;
     virtual void showMessage(const QString& text) = 0;
 };
 
@@ -68,10 +66,10 @@ class StoreMenuConfigController : public QObject {
 public:
     StoreMenuConfigController(ProviderContainer& container, StoreMenuConfigView& view, QObject* parent = nullptr);
 
-    const QList<Json>& menus() const { return m_menus; }
-    const QList<Json>& items() const { return m_items; }
+    const QList<StoreMenu>& menus() const { return m_menus; }
+    const QList<StoreMenuItem>& items() const { return m_items; }
     const std::optional<QString>& selectedMenuId() const { return m_selectedMenuId; }
-    std::optional<Json> selectedMenu() const;
+    std::optional<StoreMenu> selectedMenu() const;
     bool loadingMenus() const { return m_loadingMenus; }
     bool loadingItems() const { return m_loadingItems; }
     bool saving() const { return m_saving; }
@@ -89,7 +87,7 @@ public:
     // Loads the selected menu's items again ("Thử lại" after a failure).
     QCoro::Task<> retryItems();
     QCoro::Task<> createMenu();
-    QCoro::Task<> editMenu(Json menu);
+    QCoro::Task<> editMenu(StoreMenu menu);
     QCoro::Task<> moveMenuTo(int from, int to);
     QCoro::Task<> moveItemToSlot(int from, int to);
     QCoro::Task<> upsertItemAtSlot(int slot);
@@ -102,15 +100,15 @@ signals:
 private:
     std::optional<PosScopeSession> session() const;
     std::shared_ptr<StoreMenuRemoteDataSource> source() const;
-    QCoro::Task<> persistMenuPositions(QList<Json> next, QList<Json> previous);
-    QCoro::Task<> persistMenuItems(QList<Json> next, QList<Json> previous);
+    QCoro::Task<> persistMenuPositions(QList<StoreMenu> next, QList<StoreMenu> previous);
+    QCoro::Task<> persistMenuItems(QList<StoreMenuItem> next, QList<StoreMenuItem> previous);
     void setSaving(bool on);
     void fail(const std::exception_ptr& error);
 
     ProviderContainer& m_container;
     StoreMenuConfigView& m_view;
-    QList<Json> m_menus;
-    QList<Json> m_items;
+    QList<StoreMenu> m_menus;
+    QList<StoreMenuItem> m_items;
     std::optional<QString> m_selectedMenuId;
     // False after a failed items request: the list shown is then not the menu's own.
     bool m_itemsAreSelectedMenus = false;

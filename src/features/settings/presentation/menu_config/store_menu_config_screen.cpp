@@ -152,7 +152,7 @@ StoreMenuConfigScreen::StoreMenuConfigScreen(ProviderContainer& container, Route
     QPointer<StoreMenuConfigController> controller(m_controller);
     connect(m_chips, &StoreMenuChipBar::chipClicked, this, [this](int index) {
         if (index >= 0 && index < m_controller->menus().size())
-            async::detach(m_controller->selectMenu(storeMenuId(m_controller->menus().at(index))),
+            async::detach(m_controller->selectMenu(m_controller->menus().at(index).id),
                           QStringLiteral("menu configuration: select a menu"));
     });
     connect(m_chips, &StoreMenuChipBar::chipDoubleClicked, this, [this](int index) {
@@ -247,8 +247,8 @@ void StoreMenuConfigScreen::render()
     QStringList names;
     int selected = -1;
     for (int i = 0; i < c.menus().size(); ++i) {
-        names << storeMenuName(c.menus().at(i));
-        if (c.selectedMenuId() && storeMenuId(c.menus().at(i)) == *c.selectedMenuId())
+        names << c.menus().at(i).name;
+        if (c.selectedMenuId() && c.menus().at(i).id == *c.selectedMenuId())
             selected = i;
     }
     m_chips->setMenus(names, selected);
@@ -323,8 +323,9 @@ QCoro::Task<std::optional<StoreMenuConfigView::MenuEdit>> StoreMenuConfigScreen:
     }
 }
 
-QCoro::Task<std::optional<Json>> StoreMenuConfigScreen::pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
-                                                                 int slot, bool slotHasItem)
+QCoro::Task<std::optional<StoreMenuPick>> StoreMenuConfigScreen::pickItem(QList<PosProduct> products,
+                                                                          QList<PosDiscount> discounts, int slot,
+                                                                          bool slotHasItem)
 {
     QPointer<MenuItemPickerDialog> dialog =
         new MenuItemPickerDialog(std::move(products), std::move(discounts), slot, slotHasItem, this);

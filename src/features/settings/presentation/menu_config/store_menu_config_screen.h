@@ -34,8 +34,8 @@ protected:
 private:
     QCoro::Task<std::optional<QString>> askNewMenuName() override;
     QCoro::Task<std::optional<MenuEdit>> askMenuEdit(QString currentName) override;
-    QCoro::Task<std::optional<Json>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts, int slot,
-                                              bool slotHasItem) override;
+    QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
+                                                       int slot, bool slotHasItem) override;
     void showMessage(const QString& text) override;
     void render();
     void leave();

@@ -12,18 +12,6 @@
 
 namespace brix {
 
-namespace {
-
-QString itemName(const Json& item)
-{
-    const Json& name = item.is_object() && item.contains("item_name") ? item["item_name"] : Json();
-    if (name.is_null())
-        return {};
-    return name.is_string() ? QString::fromStdString(name.get<std::string>()) : jsonToQString(name);
-}
-
-}  // namespace
-
 QColor storeMenuTileColor(const QString& name)
 {
     // Six shades between the page's text and its surface, darkest to lightest as the
@@ -113,7 +101,7 @@ void StoreMenuSlotGrid::ensureVisible(int slot)
         bar->setValue(bar->value() + rect.bottom() - viewport()->height() + kGap);
 }
 
-void StoreMenuSlotGrid::paintTile(QPainter& p, const QRect& rect, const Json* item, bool highlighted, bool focused,
+void StoreMenuSlotGrid::paintTile(QPainter& p, const QRect& rect, const StoreMenuItem* item, bool highlighted, bool focused,
                                   qreal opacity) const
 {
     const AppColors c = storeMenuColors();
@@ -129,7 +117,7 @@ void StoreMenuSlotGrid::paintTile(QPainter& p, const QRect& rect, const Json* it
         p.setFont(plus);
         p.drawText(rect, Qt::AlignCenter, highlighted ? QStringLiteral("↓") : QStringLiteral("+"));
     } else {
-        const QString name = itemName(*item);
+        const QString name = item->name;
         QPainterPath clip;
         clip.addRoundedRect(QRectF(rect), 6, 6);
         p.setClipPath(clip);
@@ -172,7 +160,7 @@ void StoreMenuSlotGrid::paintEvent(QPaintEvent*)
         if (rect.bottom() < 0 || rect.top() > viewport()->height())
             continue;
         const auto found = m_slots.items.constFind(slot);
-        const Json* item = found == m_slots.items.constEnd() ? nullptr : &*found;
+        const StoreMenuItem* item = found == m_slots.items.constEnd() ? nullptr : &*found;
         const bool highlighted = m_dragged >= 0 && slot == m_hovered && slot != m_dragged;
         paintTile(p, rect, item, highlighted, hasFocus() && slot == m_current, slot == m_dragged ? 0.35 : 1.0);
     }
@@ -184,8 +172,7 @@ void StoreMenuSlotGrid::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(c.textPrimary.red(), c.textPrimary.green(), c.textPrimary.blue(), 40));
         p.drawRoundedRect(QRectF(feedback).translated(0, 3), 8, 8);
-        const Json item = m_slots.items.value(m_dragged);
-        const QString name = itemName(item);
+        const QString name = m_slots.items.value(m_dragged).name;
         QPainterPath clip;
         clip.addRoundedRect(QRectF(feedback), 8, 8);
         p.save();

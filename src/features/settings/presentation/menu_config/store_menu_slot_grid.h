@@ -56,7 +56,7 @@ private:
     void ensureVisible(int slot);
     void startDragAutoScroll(int direction);
     void endDrag();
-    void paintTile(QPainter& p, const QRect& rect, const Json* item, bool highlighted, bool focused,
+    void paintTile(QPainter& p, const QRect& rect, const StoreMenuItem* item, bool highlighted, bool focused,
                    qreal opacity) const;
 
     StoreMenuSlots m_slots;

@@ -7,6 +7,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "printouts/invoice_print/invoice_print_store_profile.h"
+#include "sales/store/store_location_bodies.h"
 #include "sales/store/store_location_remote_data_source.h"
 #include "features/settings/presentation/store_info/store_info_texts.h"
 #include "platform/network/http_error.h"
@@ -23,13 +24,6 @@ namespace storeInfoTexts = store_info_texts;
 constexpr std::chrono::milliseconds kStoreInfoSavedDuration{4000};
 constexpr std::chrono::milliseconds kStoreInfoSkippedDuration{8000};
 constexpr std::chrono::milliseconds kStoreInfoDefaultDuration{4000};  // the snack bar's own time
-
-// The field's trimmed text, or null when blank.
-Json storeInfoNullableTrim(const StoreInfoForm& form, const char* key)
-{
-    const QString text = form.value(QString::fromLatin1(key)).trimmed();
-    return text.isEmpty() ? Json() : Json(text.toStdString());
-}
 
 // The record's value, null without a record or key.
 Json storeInfoRecordValue(const std::optional<Json>& record, const char* key)
@@ -93,31 +87,6 @@ std::optional<QString> StoreInfoController::logoUrlFor(const QString& rawPath, c
     return base + QLatin1Char('/') + path;
 }
 
-Json StoreInfoController::buildPayload(const std::optional<Json>& record, qint64 storeId, const StoreInfoForm& form,
-                                       bool logoRemoved, bool logoPicked)
-{
-    Json payload = Json::object();
-    payload["location_id"] = storeId;
-    payload["location_name"] = form.value(QStringLiteral("location_name")).trimmed().toStdString();
-    payload["location_type"] = storeInfoRecordValue(record, "location_type");
-    for (const char* key : {"address", "email", "mobile"})
-        payload[key] = storeInfoNullableTrim(form, key);
-    for (const char* key : {"mobile_ext1", "mobile_ext2"})
-        payload[key] = storeInfoRecordValue(record, key);
-    payload["phone"] = storeInfoNullableTrim(form, "phone");
-    for (const char* key : {"phone_ext1", "phone_ext2"})
-        payload[key] = storeInfoRecordValue(record, key);
-    for (const char* key : {"facebook", "zalo", "website", "thank_message", "note", "supply_message"})
-        payload[key] = storeInfoNullableTrim(form, key);
-    if (logoPicked) {
-        payload["logo_image_path"] = nullptr;
-    } else if (logoRemoved) {
-        payload["logo_image_path"] = nullptr;
-        payload["logo_image_content"] = nullptr;
-    }
-    return payload;
-}
-
 SystemParameters StoreInfoController::buildUpdatedSystemParameters(const std::optional<SystemParameters>& parameters,
                                                                    const StoreInfoForm& form,
                                                                    const QString& logoValue)
@@ -152,16 +121,8 @@ QStringList StoreInfoController::skippedFieldLabels(const std::optional<Json>& u
                                                     const AppLocalizations& t)
 {
     QStringList labels;
-    if (!updateResult)
-        return labels;
-    const Json& skipped = record_json::member(*updateResult, "skipped_fields");
-    if (!skipped.is_array())
-        return labels;
-    for (const Json& element : skipped) {
-        const QString key = storeInfoText(element).trimmed();
-        if (!key.isEmpty())
-            labels.append(fieldLabel(key, t));
-    }
+    for (const QString& key : storeLocationSkippedFields(updateResult))
+        labels.append(fieldLabel(key, t));
     return labels;
 }
 
@@ -285,7 +246,7 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
             auto uploading = source->uploadLogoFromBytes(accountKey, storeId, m_pickedBytes, fileName);
             co_await uploading;
         }
-        const Json payload = buildPayload(record, storeId, form, logoRemoved, picked);
+        const Json payload = storeLocationUpdateBody(record, storeId, form, logoRemoved, picked);
         auto updating = source->updateLocation(accountKey, storeId, payload);
         const std::optional<Json> result = co_await updating;
         // A new or removed logo is not known yet by its address: the receipts read the store

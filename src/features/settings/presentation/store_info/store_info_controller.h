@@ -76,9 +76,6 @@ public:
 
     // The address of a logo path on the current back office ("blob:" and "data:" kept).
     static std::optional<QString> logoUrlFor(const QString& path, const QString& baseUrl);
-    // The update body; the record's own values for the keys the page does not edit.
-    static Json buildPayload(const std::optional<Json>& record, qint64 storeId, const StoreInfoForm& form,
-                             bool logoRemoved, bool logoPicked);
     // The session's parameters with the store's receipt parameters set from the form.
     static SystemParameters buildUpdatedSystemParameters(const std::optional<SystemParameters>& parameters,
                                                          const StoreInfoForm& form, const QString& logoValue);

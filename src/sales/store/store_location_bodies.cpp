@@ -1,0 +1,65 @@
+#include "sales/store/store_location_bodies.h"
+
+#include "core/model/record_json.h"
+
+namespace brix {
+
+namespace {
+
+// The field's trimmed text, or null when blank.
+Json nullableTrim(const StoreLocationTexts& texts, const char* key)
+{
+    const QString text = texts.value(QString::fromLatin1(key)).trimmed();
+    return text.isEmpty() ? Json() : Json(text.toStdString());
+}
+
+// The record's value, null without a record or key.
+Json recordValue(const std::optional<Json>& record, const char* key)
+{
+    return record ? record_json::member(*record, key) : Json();
+}
+
+}  // namespace
+
+Json storeLocationUpdateBody(const std::optional<Json>& record, qint64 storeId, const StoreLocationTexts& texts,
+                             bool logoRemoved, bool logoPicked)
+{
+    Json payload = Json::object();
+    payload["location_id"] = storeId;
+    payload["location_name"] = texts.value(QStringLiteral("location_name")).trimmed().toStdString();
+    payload["location_type"] = recordValue(record, "location_type");
+    for (const char* key : {"address", "email", "mobile"})
+        payload[key] = nullableTrim(texts, key);
+    for (const char* key : {"mobile_ext1", "mobile_ext2"})
+        payload[key] = recordValue(record, key);
+    payload["phone"] = nullableTrim(texts, "phone");
+    for (const char* key : {"phone_ext1", "phone_ext2"})
+        payload[key] = recordValue(record, key);
+    for (const char* key : {"facebook", "zalo", "website", "thank_message", "note", "supply_message"})
+        payload[key] = nullableTrim(texts, key);
+    if (logoPicked) {
+        payload["logo_image_path"] = nullptr;
+    } else if (logoRemoved) {
+        payload["logo_image_path"] = nullptr;
+        payload["logo_image_content"] = nullptr;
+    }
+    return payload;
+}
+
+QStringList storeLocationSkippedFields(const std::optional<Json>& updateResult)
+{
+    QStringList keys;
+    if (!updateResult)
+        return keys;
+    const Json& skipped = record_json::member(*updateResult, "skipped_fields");
+    if (!skipped.is_array())
+        return keys;
+    for (const Json& element : skipped) {
+        const QString key = element.is_null() ? QString() : record_json::valueText(element).trimmed();
+        if (!key.isEmpty())
+            keys.append(key);
+    }
+    return keys;
+}
+
+}  // namespace brix
