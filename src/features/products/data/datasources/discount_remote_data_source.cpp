@@ -19,6 +19,16 @@ QString discountPath(const QString& discountId)
     return QStringLiteral("/api/discount/") + encodePathSegment(discountId);
 }
 
+// The discount's fields of a create or an update.
+Json discountBody(const QString& name, const QString& type, double value)
+{
+    Json body = Json::object();
+    body["discount_name"] = name.trimmed().toStdString();
+    body["discount_value"] = value;
+    body["discount_type"] = type.toStdString();
+    return body;
+}
+
 qint64 discountCount(const Json& value)
 {
     if (value.is_number_integer())
@@ -84,10 +94,7 @@ QCoro::Task<> DiscountRemoteDataSource::createDiscount(QString accountKey, qint6
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
-        Json body = Json::object();
-        body["discount_name"] = name.trimmed().toStdString();
-        body["discount_value"] = value;
-        body["discount_type"] = type.toStdString();
+        Json body = discountBody(name, type, value);
         body["accountId"] = accountId;
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/discount"), std::move(body), locationQuery(locationId));
@@ -104,11 +111,8 @@ QCoro::Task<> DiscountRemoteDataSource::updateDiscount(QString accountKey, QStri
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
-        Json body = Json::object();
-        body["discount_name"] = name.trimmed().toStdString();
-        body["discount_value"] = value;
-        body["discount_type"] = type.toStdString();
-        auto request = client->put(discountPath(discountId), std::move(body), locationQuery(locationId));
+        auto request =
+            client->put(discountPath(discountId), discountBody(name, type, value), locationQuery(locationId));
         const HttpResponse reply = co_await request;
         catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("update_discount_invalid_response"),
                                              QStringLiteral("update_discount_failed"));
