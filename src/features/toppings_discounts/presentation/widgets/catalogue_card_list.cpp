@@ -114,7 +114,8 @@ QSize CatalogueCardDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     const auto* view = qobject_cast<const QAbstractItemView*>(parent());
     const int width = option.rect.width() > 0 ? option.rect.width() : view ? view->viewport()->width() : 600;
     if (m_look == Look::plain) {
-        const int lines = int(catalogueCardTitleLines(fonts.title, index.data().toString(), std::max(40, width - 32)).size());
+        const int lines =
+            int(catalogueCardTitleLines(fonts.title, index.data().toString(), std::max(40, width - 32)).size());
         return {width, std::max(kPlainRowHeightTd, lines * QFontMetrics(fonts.title).lineSpacing() + 24)};
     }
     const auto* model = qobject_cast<const CatalogueCardModel*>(index.model());
