@@ -242,8 +242,8 @@ void ProductListScreen::render()
     } else {
         m_body->setCurrentIndex(2);
     }
-    if (m_shownRevision != m_controller->productsRevision()) {
-        m_shownRevision = m_controller->productsRevision();
+    if (m_shownRevision != m_controller->revision()) {
+        m_shownRevision = m_controller->revision();
         m_model->setProducts(m_controller->products());
     }
     m_refreshing->setVisible(m_refreshRunning);

@@ -82,7 +82,8 @@ QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     const int width = option.rect.width() > 0 ? option.rect.width() : 600;
     const int textWidth = width - 2 * kCardPadding - kIconBox - 12
                           - priceColumnWidth(fonts, index.data(ProductListModel::PriceRole).toString()) - 12;
-    const int lines = int(catalogueCardTitleLines(fonts.title, index.data().toString(), std::max(40, textWidth)).size());
+    const int lines =
+        int(catalogueCardTitleLines(fonts.title, index.data().toString(), std::max(40, textWidth)).size());
     const bool chips = !index.data(ProductListModel::CodeRole).toString().isEmpty()
                        || !index.data(ProductListModel::UnitRole).toString().isEmpty();
     const int textHeight = lines * QFontMetrics(fonts.title).lineSpacing() + (chips ? 6 + kChipHeight : 0);

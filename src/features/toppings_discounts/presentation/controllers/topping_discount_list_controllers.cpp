@@ -25,7 +25,8 @@ QString discountEditLocation(const QString& discountId)
 CatalogueRecordListController::CatalogueRecordListController(ProviderContainer& container,
                                                              std::shared_ptr<CatalogueListNavigation> navigation,
                                                              TimerFactory& timers, QObject* parent)
-    : CatalogueSearchListController(container, timers, parent), m_navigation(std::move(navigation))
+    : CatalogueSearchListController(container, timers, QStringLiteral("catalogue list"), parent),
+      m_navigation(std::move(navigation))
 {
 }
 
@@ -91,7 +92,8 @@ QCoro::Task<std::function<void()>> DiscountListController::fetch(AccountSession 
 
 ToppingLinkedProductsController::ToppingLinkedProductsController(ProviderContainer& container, QString toppingId,
                                                                  QObject* parent)
-    : CatalogueSearchListController(container, QtTimerFactory::instance(), parent), m_toppingId(std::move(toppingId))
+    : CatalogueSearchListController(container, QtTimerFactory::instance(), QStringLiteral("catalogue list"), parent),
+      m_toppingId(std::move(toppingId))
 {
 }
 
@@ -123,7 +125,7 @@ QCoro::Task<std::function<void()>> ToppingLinkedProductsController::fetch(Accoun
 ToppingProductPickerController::ToppingProductPickerController(ProviderContainer& container,
                                                                const QStringList& initialSelectedIds,
                                                                TimerFactory& timers, QObject* parent)
-    : CatalogueSearchListController(container, timers, parent)
+    : CatalogueSearchListController(container, timers, QStringLiteral("catalogue list"), parent)
 {
     for (const QString& id : initialSelectedIds) {
         if (!m_selected.contains(id))

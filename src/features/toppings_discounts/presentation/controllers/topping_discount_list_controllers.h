@@ -3,7 +3,7 @@
 #include "sales/data/dtos/product_dto.h"
 #include "features/products/data/models/discount_records.h"
 #include "features/products/data/models/topping_records.h"
-#include "features/toppings_discounts/presentation/controllers/catalogue_search_list_controller.h"
+#include "features/products/presentation/controllers/catalogue_search_list_controller.h"
 
 #include <QList>
 #include <QStringList>

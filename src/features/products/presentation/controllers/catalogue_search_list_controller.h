@@ -15,9 +15,9 @@
 
 namespace brix {
 
-// The searching list behind the topping, discount and applied-product lists: the rows of
-// the current store for a search text typed 350 ms ago (trimmed), a pull to refresh, and
-// the body to show. When loads overlap only the newest applies its rows, its loading flag
+// The searching list behind the product, topping, discount and applied-product lists: the
+// rows of the current store for a search text typed 350 ms ago (trimmed), a pull to
+// refresh, and the body to show. When loads overlap only the newest applies its rows, its loading flag
 // and its error. Without a session (or without the ids the list needs) nothing is sent
 // and the list is empty.
 class CatalogueSearchListController : public QObject {
@@ -26,7 +26,9 @@ public:
     // What the body shows, first matching case.
     enum class Body { loading, error, empty, rows };
 
-    CatalogueSearchListController(ProviderContainer& container, TimerFactory& timers, QObject* parent = nullptr);
+    // `logName` names the list's loads and failures in the log.
+    CatalogueSearchListController(ProviderContainer& container, TimerFactory& timers, QString logName,
+                                  QObject* parent = nullptr);
     ~CatalogueSearchListController() override;
 
     bool isLoading() const { return m_loading; }
@@ -62,6 +64,7 @@ protected:
 
 private:
     TimerFactory& m_timers;
+    QString m_logName;
     bool m_loading = true;
     std::optional<QString> m_error;
     QString m_searchText;
@@ -72,6 +75,6 @@ private:
 
 // The session of the current account when it has an account key and a store, and the
 // numeric account id too when `needsAccountId`.
-std::optional<AccountSession> toppingDiscountSession(ProviderContainer& container, bool needsAccountId);
+std::optional<AccountSession> catalogueSession(ProviderContainer& container, bool needsAccountId);
 
 }  // namespace brix
