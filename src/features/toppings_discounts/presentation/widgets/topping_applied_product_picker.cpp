@@ -276,20 +276,7 @@ void ToppingAppliedProductPickerScreen::render()
     m_header->setTexts(t(texts::back), t(texts::appliedProducts), t(texts::selectAll));
     m_header->actionButton()->setEnabled(!m_controller->visibleItems().isEmpty());
     m_search->setPlaceholderText(t(texts::search));
-    switch (m_controller->body()) {
-    case CatalogueSearchListController::Body::loading:
-        m_body->showLoading();
-        break;
-    case CatalogueSearchListController::Body::error:
-        m_body->showFailure(*m_controller->error());
-        break;
-    case CatalogueSearchListController::Body::empty:
-        m_body->showState(CatalogueCardIcon::menu, t(texts::noProducts), false);
-        break;
-    case CatalogueSearchListController::Body::rows:
-        m_body->showList();
-        break;
-    }
+    m_body->showBodyOf(*m_controller, CatalogueCardIcon::menu, t(texts::noProducts));
     if (m_shownRevision != m_controller->revision()) {
         m_shownRevision = m_controller->revision();
         m_model->reset();
