@@ -7,6 +7,7 @@
 #include "platform/async/detach.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace brix {
 
@@ -47,6 +48,11 @@ CatalogueSearchListController::Body CatalogueSearchListController::body() const
 void CatalogueSearchListController::start()
 {
     async::detach(load(QString()), m_logName + QStringLiteral(": first load"));
+}
+
+void CatalogueSearchListController::startAfterThisEvent()
+{
+    QTimer::singleShot(0, this, [this] { start(); });
 }
 
 void CatalogueSearchListController::searchChanged(const QString& text)

@@ -41,6 +41,9 @@ public:
 
     // The first load, with no search text.
     void start();
+    // start() once the current event is handled: a page calls it when first shown, so the
+    // load begins after its first frame.
+    void startAfterThisEvent();
     // The field's text changed: a load of the trimmed text 350 ms after the last change.
     void searchChanged(const QString& text);
     // Loads the rows for `searchText`; never fails outwards.

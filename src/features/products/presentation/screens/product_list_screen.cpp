@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -203,12 +202,7 @@ void ProductListScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    // After the first frame.
-    QPointer<ProductListController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void ProductListScreen::render()

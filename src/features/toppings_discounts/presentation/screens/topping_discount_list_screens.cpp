@@ -15,7 +15,6 @@
 
 #include <QLineEdit>
 #include <QListView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -119,12 +118,7 @@ void CatalogueSearchListPage::showEvent(QShowEvent* event)
     if (m_started || !m_controller)
         return;
     m_started = true;
-    // After the first frame.
-    QPointer<CatalogueSearchListController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void CatalogueSearchListPage::resizeEvent(QResizeEvent* event)

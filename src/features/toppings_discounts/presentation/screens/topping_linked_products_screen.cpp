@@ -11,7 +11,6 @@
 #include "platform/routing/router.h"
 
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -65,11 +64,7 @@ void ToppingLinkedProductsScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    QPointer<ToppingLinkedProductsController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void ToppingLinkedProductsScreen::render()

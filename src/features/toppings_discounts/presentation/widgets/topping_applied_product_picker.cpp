@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -247,11 +246,7 @@ void ToppingAppliedProductPickerScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    QPointer<ToppingProductPickerController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void ToppingAppliedProductPickerScreen::restyle()
