@@ -24,24 +24,30 @@ class ModalOverlayPanel : public QWidget {
 public:
     ModalOverlayPanel(ModalOverlay::Placement placement, QWidget* parent) : QWidget(parent), m_placement(placement) {}
 
+    std::function<QColor()> color;
+    bool handle = true;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         const AppThemeData theme = AppThemeData::current();
         const AppColors colors = theme.colors();
+        const QColor fill = color ? color() : colors.surface;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double r = theme.radius().xl;
         QPainterPath shape;
         if (m_placement == ModalOverlay::Placement::bottomSheet) {
             shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
-            p.fillPath(shape, colors.surface);
-            QPainterPath handle;
-            handle.addRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
-            p.fillPath(handle, colors.border);
+            p.fillPath(shape, fill);
+            if (!handle)
+                return;
+            QPainterPath handlePath;
+            handlePath.addRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
+            p.fillPath(handlePath, colors.border);
         } else {
             shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
-            p.fillPath(shape, colors.surface);
+            p.fillPath(shape, fill);
             p.setPen(QPen(colors.borderVariant, 1));
             p.drawPath(shape);
         }
@@ -71,14 +77,31 @@ void ModalOverlay::place()
     setGeometry(window->rect());
     const int room = std::max(0, window->width() - (m_placement == Placement::centered ? 2 * kOverlayMargin : 0));
     const int width = std::min(room, m_maxPanelWidth);
-    int height = m_panel->layout() && m_panel->layout()->hasHeightForWidth()
-                     ? m_panel->layout()->totalHeightForWidth(width)
-                     : m_panel->sizeHint().height();
-    const int maxHeight = window->height() - (m_placement == Placement::centered ? 2 * kOverlayMargin : kOverlayMargin * 3);
-    height = std::clamp(height, 0, std::max(0, maxHeight));
+    const int height = panelHeight(width, window->height());
     const int x = (window->width() - width) / 2;
     const int y = m_placement == Placement::bottomSheet ? window->height() - height : (window->height() - height) / 2;
     m_panel->setGeometry(x, y, width, height);
+}
+
+int ModalOverlay::panelHeight(int width, int windowHeight) const
+{
+    const int height = m_panel->layout() && m_panel->layout()->hasHeightForWidth()
+                           ? m_panel->layout()->totalHeightForWidth(width)
+                           : m_panel->sizeHint().height();
+    const int maxHeight = windowHeight - (m_placement == Placement::centered ? 2 * kOverlayMargin : kOverlayMargin * 3);
+    return std::clamp(height, 0, std::max(0, maxHeight));
+}
+
+void ModalOverlay::setPanelColor(std::function<QColor()> color)
+{
+    static_cast<ModalOverlayPanel*>(m_panel)->color = std::move(color);
+    m_panel->update();
+}
+
+void ModalOverlay::setHandleShown(bool shown)
+{
+    static_cast<ModalOverlayPanel*>(m_panel)->handle = shown;
+    m_panel->update();
 }
 
 void ModalOverlay::open()

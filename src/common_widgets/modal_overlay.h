@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -32,7 +33,15 @@ public:
     // Places the panel again (after its content changed its height).
     void place();
 
+    // A bottom sheet's panel in another colour than the surface, or without the drag handle.
+    void setPanelColor(std::function<QColor()> color);
+    void setHandleShown(bool shown);
+
 protected:
+    // The panel's height at `width` in a window `windowHeight` high: what its layout asks,
+    // leaving the window's top uncovered.
+    virtual int panelHeight(int width, int windowHeight) const;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

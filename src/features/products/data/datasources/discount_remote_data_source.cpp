@@ -5,14 +5,12 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/brix_api.h"
 #include "core/network/path_segment.h"
-#include "core/network/remote_error_mapper.h"
+#include "features/products/data/datasources/catalogue_remote_reply.h"
 #include "sales/data/datasources/remote_reply.h"
 
 namespace brix {
 
 using remote_reply::locationQuery;
-using remote_reply::messageOr;
-using remote_reply::refused;
 
 namespace {
 
@@ -21,28 +19,14 @@ QString discountPath(const QString& discountId)
     return QStringLiteral("/api/discount/") + encodePathSegment(discountId);
 }
 
-QString discountReplyMessage(const HttpResponse& response)
+// The discount's fields of a create or an update.
+Json discountBody(const QString& name, const QString& type, double value)
 {
-    const Json& message = record_json::member(response.data, "message");
-    if (response.statusCode == 401 && !message.is_string())
-        return QStringLiteral("Unauthorized access");
-    return textMessageOrServerError(response);
-}
-
-// Reads fail as ServerExceptions led by the operation; the writes let a StateError (their
-// refusals, a missing session) through unchanged.
-[[noreturn]] void failDiscount(const QString& prefix, bool isWrite)
-{
-    std::exception_ptr error = std::current_exception();
-    if (isWrite) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const StateError&) {
-            throw;
-        } catch (...) {
-        }
-    }
-    throwRemoteError(error, RemoteErrorOptions{prefix, QStringLiteral("Not found"), discountReplyMessage});
+    Json body = Json::object();
+    body["discount_name"] = name.trimmed().toStdString();
+    body["discount_value"] = value;
+    body["discount_type"] = type.toStdString();
+    return body;
 }
 
 qint64 discountCount(const Json& value)
@@ -79,25 +63,15 @@ QCoro::Task<DiscountSearchResult> DiscountRemoteDataSource::searchDiscounts(QStr
         auto request = client->post(QStringLiteral("/api/discount/search"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
+        catalogue_reply::ensureListAnswer(reply);
         DiscountSearchResult result;
-        // The list screen shows what this returns: a refusal or an unreadable answer is a
-        // failure there, never an empty list.
-        if (!reply.data.is_object())
-            throw ServerException(QStringLiteral("Invalid response format"));
-        ensureReplySucceeded(reply);
         result.total = discountCount(record_json::member(reply.data, "count"));
         const Json& data = record_json::member(reply.data, "data");
-        if (!data.is_array())
-            co_return result;
-        for (const Json& element : data) {
-            if (!element.is_object())
-                continue;
-            if (std::optional<DiscountListRow> row = DiscountListRow::fromJson(element))
-                result.rows.append(std::move(*row));
-        }
+        if (data.is_array())
+            result.rows = catalogue_reply::rows<DiscountListRow>(data);
         co_return result;
     } catch (...) {
-        failDiscount(QStringLiteral("Discount search failed: "), false);
+        catalogue_reply::fail(QStringLiteral("Discount search failed: "), false);
     }
 }
 
@@ -108,16 +82,10 @@ QCoro::Task<DiscountDetail> DiscountRemoteDataSource::getDiscount(QString accoun
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(discountPath(discountId), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw ServerException(QStringLiteral("Invalid discount response"));
-        if (refused(reply.data))
-            throw ServerException(messageOr(reply.data, QStringLiteral("Discount not found")));
-        const Json& data = record_json::member(reply.data, "data");
-        if (!data.is_object())
-            throw ServerException(QStringLiteral("Discount not found"));
-        co_return DiscountDetail::fromJson(data);
+        co_return DiscountDetail::fromJson(catalogue_reply::recordData(
+            reply.data, QStringLiteral("Invalid discount response"), QStringLiteral("Discount not found")));
     } catch (...) {
-        failDiscount(QStringLiteral("Get discount failed: "), false);
+        catalogue_reply::fail(QStringLiteral("Get discount failed: "), false);
     }
 }
 
@@ -126,20 +94,15 @@ QCoro::Task<> DiscountRemoteDataSource::createDiscount(QString accountKey, qint6
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
-        Json body = Json::object();
-        body["discount_name"] = name.trimmed().toStdString();
-        body["discount_value"] = value;
-        body["discount_type"] = type.toStdString();
+        Json body = discountBody(name, type, value);
         body["accountId"] = accountId;
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/discount"), std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw StateError(QStringLiteral("create_discount_invalid_response"));
-        if (refused(reply.data))
-            throw StateError(messageOr(reply.data, QStringLiteral("create_discount_failed")));
+        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("create_discount_invalid_response"),
+                                             QStringLiteral("create_discount_failed"));
     } catch (...) {
-        failDiscount(QStringLiteral("Create discount failed: "), true);
+        catalogue_reply::fail(QStringLiteral("Create discount failed: "), true);
     }
 }
 
@@ -148,18 +111,13 @@ QCoro::Task<> DiscountRemoteDataSource::updateDiscount(QString accountKey, QStri
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
-        Json body = Json::object();
-        body["discount_name"] = name.trimmed().toStdString();
-        body["discount_value"] = value;
-        body["discount_type"] = type.toStdString();
-        auto request = client->put(discountPath(discountId), std::move(body), locationQuery(locationId));
+        auto request =
+            client->put(discountPath(discountId), discountBody(name, type, value), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw StateError(QStringLiteral("update_discount_invalid_response"));
-        if (refused(reply.data))
-            throw StateError(messageOr(reply.data, QStringLiteral("update_discount_failed")));
+        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("update_discount_invalid_response"),
+                                             QStringLiteral("update_discount_failed"));
     } catch (...) {
-        failDiscount(QStringLiteral("Update discount failed: "), true);
+        catalogue_reply::fail(QStringLiteral("Update discount failed: "), true);
     }
 }
 
@@ -169,10 +127,9 @@ QCoro::Task<> DiscountRemoteDataSource::deleteDiscount(QString accountKey, QStri
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(discountPath(discountId), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (reply.data.is_object() && refused(reply.data))
-            throw StateError(messageOr(reply.data, QStringLiteral("delete_discount_failed")));
+        catalogue_reply::ensureNotRefused(reply.data, QStringLiteral("delete_discount_failed"));
     } catch (...) {
-        failDiscount(QStringLiteral("Delete discount failed: "), true);
+        catalogue_reply::fail(QStringLiteral("Delete discount failed: "), true);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/network/brix_api.h"
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
+#include "features/products/data/datasources/catalogue_remote_reply.h"
 #include "sales/data/datasources/remote_reply.h"
 
 namespace brix {
@@ -19,45 +20,6 @@ namespace {
 QString toppingPath(const QString& toppingId, const QString& suffix = {})
 {
     return QStringLiteral("/api/topping/") + encodePathSegment(toppingId) + suffix;
-}
-
-// A failed reply's text "message", else "Server error"; a 401 without one reads
-// "Unauthorized access" like every other source.
-QString toppingReplyMessage(const HttpResponse& response)
-{
-    const Json& message = record_json::member(response.data, "message");
-    if (response.statusCode == 401 && !message.is_string())
-        return QStringLiteral("Unauthorized access");
-    return textMessageOrServerError(response);
-}
-
-// Reads fail as ServerExceptions led by the operation; the writes let a StateError (their
-// refusals, a missing session) through unchanged.
-[[noreturn]] void failTopping(const QString& prefix, bool isWrite)
-{
-    std::exception_ptr error = std::current_exception();
-    if (isWrite) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const StateError&) {
-            throw;
-        } catch (...) {
-        }
-    }
-    throwRemoteError(error, RemoteErrorOptions{prefix, QStringLiteral("Not found"), toppingReplyMessage});
-}
-
-template <class Row>
-QList<Row> toppingRows(const Json& array)
-{
-    QList<Row> rows;
-    for (const Json& element : array) {
-        if (!element.is_object())
-            continue;
-        if (std::optional<Row> row = Row::fromJson(element))
-            rows.append(std::move(*row));
-    }
-    return rows;
 }
 
 }  // namespace
@@ -86,20 +48,16 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
         auto request = client->post(QStringLiteral("/api/topping/search"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        // The list screen shows what this returns: a refusal or an unreadable answer is a
-        // failure there, never an empty list.
-        if (!reply.data.is_object())
-            throw ServerException(QStringLiteral("Invalid response format"));
-        ensureReplySucceeded(reply);
+        catalogue_reply::ensureListAnswer(reply);
         const Json& data = record_json::member(reply.data, "data");
         const Json& inner = record_json::member(data, "data");
         if (data.is_object() && inner.is_array())
-            co_return toppingRows<ToppingListRow>(inner);
+            co_return catalogue_reply::rows<ToppingListRow>(inner);
         if (data.is_array())
-            co_return toppingRows<ToppingListRow>(data);
+            co_return catalogue_reply::rows<ToppingListRow>(data);
         throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
     } catch (...) {
-        failTopping(QStringLiteral("Topping search failed: "), false);
+        catalogue_reply::fail(QStringLiteral("Topping search failed: "), false);
     }
 }
 
@@ -110,16 +68,10 @@ QCoro::Task<ToppingDetail> ToppingRemoteDataSource::getTopping(QString accountKe
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(toppingPath(toppingId), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw ServerException(QStringLiteral("Invalid topping response"));
-        if (refused(reply.data))
-            throw ServerException(messageOr(reply.data, QStringLiteral("Topping not found")));
-        const Json& data = record_json::member(reply.data, "data");
-        if (!data.is_object())
-            throw ServerException(QStringLiteral("Topping not found"));
-        co_return ToppingDetail::fromJson(data);
+        co_return ToppingDetail::fromJson(catalogue_reply::recordData(
+            reply.data, QStringLiteral("Invalid topping response"), QStringLiteral("Topping not found")));
     } catch (...) {
-        failTopping(QStringLiteral("Get topping failed: "), false);
+        catalogue_reply::fail(QStringLiteral("Get topping failed: "), false);
     }
 }
 
@@ -140,9 +92,9 @@ QCoro::Task<QList<ToppingLinkedProductRow>> ToppingRemoteDataSource::getLinkedPr
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_array())
             throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
-        co_return toppingRows<ToppingLinkedProductRow>(data);
+        co_return catalogue_reply::rows<ToppingLinkedProductRow>(data);
     } catch (...) {
-        failTopping(QStringLiteral("Linked products failed: "), false);
+        catalogue_reply::fail(QStringLiteral("Linked products failed: "), false);
     }
 }
 
@@ -162,10 +114,8 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/topping"), std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw StateError(QStringLiteral("create_topping_invalid_response"));
-        if (refused(reply.data))
-            throw StateError(messageOr(reply.data, QStringLiteral("create_topping_failed")));
+        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("create_topping_invalid_response"),
+                                             QStringLiteral("create_topping_failed"));
         const Json& data = record_json::member(reply.data, "data");
         for (const Json* holder : {&data, &reply.data}) {
             const Json& id = record_json::member(*holder, "topping_id");
@@ -177,7 +127,7 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
         }
         co_return std::nullopt;
     } catch (...) {
-        failTopping(QStringLiteral("Create topping failed: "), true);
+        catalogue_reply::fail(QStringLiteral("Create topping failed: "), true);
     }
 }
 
@@ -195,12 +145,10 @@ QCoro::Task<> ToppingRemoteDataSource::updateTopping(QString accountKey, qint64 
         body["locationId"] = locationId;
         auto request = client->put(toppingPath(toppingId), std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw StateError(QStringLiteral("update_topping_invalid_response"));
-        if (refused(reply.data))
-            throw StateError(messageOr(reply.data, QStringLiteral("update_topping_failed")));
+        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("update_topping_invalid_response"),
+                                             QStringLiteral("update_topping_failed"));
     } catch (...) {
-        failTopping(QStringLiteral("Update topping failed: "), true);
+        catalogue_reply::fail(QStringLiteral("Update topping failed: "), true);
     }
 }
 
@@ -210,10 +158,9 @@ QCoro::Task<> ToppingRemoteDataSource::deleteTopping(QString accountKey, qint64 
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(toppingPath(toppingId), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (reply.data.is_object() && refused(reply.data))
-            throw StateError(messageOr(reply.data, QStringLiteral("delete_topping_failed")));
+        catalogue_reply::ensureNotRefused(reply.data, QStringLiteral("delete_topping_failed"));
     } catch (...) {
-        failTopping(QStringLiteral("Delete topping failed: "), true);
+        catalogue_reply::fail(QStringLiteral("Delete topping failed: "), true);
     }
 }
 

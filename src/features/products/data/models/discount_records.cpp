@@ -1,6 +1,7 @@
 #include "features/products/data/models/discount_records.h"
 
 #include "core/model/record_json.h"
+#include "features/products/data/models/catalogue_number.h"
 
 namespace brix {
 
@@ -14,33 +15,20 @@ QString discountText(const Json& object, const char* key, const QString& fallbac
 
 }  // namespace
 
-double readDiscountNumber(const Json& value)
-{
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    QString text = record_json::valueText(value);
-    text.remove(QLatin1Char(','));
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
-}
-
 std::optional<DiscountListRow> DiscountListRow::fromJson(const Json& json)
 {
     const QString id = discountText(json, "discount_id", QString());
     if (id.isEmpty())
         return std::nullopt;
     return DiscountListRow{id, discountText(json, "discount_name", QString()),
-                           readDiscountNumber(record_json::member(json, "discount_value")),
+                           readCatalogueNumber(record_json::member(json, "discount_value")),
                            discountText(json, "discount_type", QStringLiteral("PERCENT"))};
 }
 
 DiscountDetail DiscountDetail::fromJson(const Json& json)
 {
     return DiscountDetail{discountText(json, "discount_name", QString()),
-                          readDiscountNumber(record_json::member(json, "discount_value")),
+                          readCatalogueNumber(record_json::member(json, "discount_value")),
                           discountText(json, "discount_type", QStringLiteral("PERCENT"))};
 }
 

@@ -11,10 +11,6 @@ namespace brix {
 
 // The catalogue discounts as the back office's discount requests return them.
 
-// A missing value (absent or null) reads 0; a number as it is; any other value as its text
-// with every "," removed, 0 when that does not read as a number.
-double readDiscountNumber(const Json& value);
-
 struct DiscountListRow {
     QString id;  // never empty
     QString name;

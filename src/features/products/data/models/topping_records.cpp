@@ -1,6 +1,7 @@
 #include "features/products/data/models/topping_records.h"
 
 #include "core/model/record_json.h"
+#include "features/products/data/models/catalogue_number.h"
 
 namespace brix {
 
@@ -25,19 +26,6 @@ std::optional<QString> nonEmptyText(const Json& object, const char* key)
 
 }  // namespace
 
-double readToppingPrice(const Json& value)
-{
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    QString text = record_json::valueText(value);
-    text.remove(QLatin1Char(','));
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
-}
-
 std::optional<ToppingListRow> ToppingListRow::fromJson(const Json& json)
 {
     const std::optional<QString> id = nonEmptyText(json, "topping_id");
@@ -50,7 +38,7 @@ ToppingOptionRow ToppingOptionRow::fromJson(const Json& json)
 {
     return ToppingOptionRow{nonEmptyText(json, "topping_option_id"),
                             presentText(json, "topping_option_name").value_or(QString()),
-                            readToppingPrice(record_json::member(json, "price"))};
+                            readCatalogueNumber(record_json::member(json, "price"))};
 }
 
 ToppingDetail ToppingDetail::fromJson(const Json& json)

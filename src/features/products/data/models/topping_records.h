@@ -12,10 +12,6 @@ namespace brix {
 // The topping groups as the back office's topping requests return them. The screens build
 // the request bodies themselves.
 
-// A missing value (absent or null) reads 0; a number as it is; any other value as its text
-// with every "," removed, 0 when that does not read as a number.
-double readToppingPrice(const Json& value);
-
 struct ToppingListRow {
     QString id;  // never empty
     QString name;

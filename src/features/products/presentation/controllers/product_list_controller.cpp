@@ -1,105 +1,34 @@
 #include "features/products/presentation/controllers/product_list_controller.h"
 
-#include "common_widgets/load_failure.h"
-#include "core/account/session_manager.h"
-#include "core/account/session_providers.h"
-#include "core/exceptions/app_exception.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
-#include "platform/async/detach.h"
 
 #include <QPointer>
 
 namespace brix {
 
-namespace {
-
-constexpr std::chrono::milliseconds kProductSearchDebounce{350};
-
-}  // namespace
-
 ProductListController::ProductListController(ProviderContainer& container,
                                              std::shared_ptr<ProductListNavigation> navigation, TimerFactory& timers,
                                              QObject* parent)
-    : QObject(parent), m_container(container), m_navigation(std::move(navigation)), m_timers(timers)
+    : CatalogueSearchListController(container, timers, QStringLiteral("product list"), parent),
+      m_navigation(std::move(navigation))
 {
 }
 
-ProductListController::~ProductListController() = default;
-
-ProductListController::Body ProductListController::body() const
+QCoro::Task<std::function<void()>> ProductListController::fetch(AccountSession session, QString searchText)
 {
-    if (m_loading && m_products.isEmpty())
-        return Body::loading;
-    if (m_error && m_products.isEmpty())
-        return Body::error;
-    if (m_products.isEmpty())
-        return Body::empty;
-    return Body::rows;
-}
-
-void ProductListController::start()
-{
-    async::detach(load(QString()), QStringLiteral("product list: first load"));
-}
-
-void ProductListController::searchChanged(const QString& text)
-{
-    m_searchText = text;
-    m_debounce = m_timers.singleShot(kProductSearchDebounce, [this] {
-        async::detach(load(m_searchText.trimmed()), QStringLiteral("product list: search"));
-    });
-}
-
-QCoro::Task<> ProductListController::load(QString searchText)
-{
-    const async::LatestOnly::Ticket ticket = m_loads.take();
-    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
-    if (!session || session->config.id.isEmpty() || !session->config.accountId || !session->config.locationId) {
-        m_loading = false;
-        m_error.reset();
-        m_products.clear();
-        ++m_revision;
-        emit changed();
-        co_return;
-    }
-    m_loading = true;
-    m_error.reset();
-    emit changed();
     const auto source = m_container.read(productRemoteDataSourceProvider);
-    try {
-        auto searching = source->searchProductsCatalog(session->config.id, *session->config.accountId,
-                                                       *session->config.locationId, searchText);
-        QList<ProductDto> products = co_await searching;
-        // A newer load started, or the list went away.
-        if (!ticket.isCurrent())
-            co_return;
-        m_products = std::move(products);
-        ++m_revision;
-        m_loading = false;
-        emit changed();
-    } catch (...) {
-        // The kind of failure for the person; the internals go to the log.
-        const LoadFailure failure = describeLoadFailure(std::current_exception(), QStringLiteral("ProductListController"));
-        if (!ticket.isCurrent())
-            co_return;
-        m_loading = false;
-        m_error = failure.message;
-        emit changed();
-    }
-}
-
-QCoro::Task<> ProductListController::refresh()
-{
-    auto loading = load(m_searchText.trimmed());
-    co_await loading;
+    auto searching = source->searchProductsCatalog(session.config.id, *session.config.accountId,
+                                                   *session.config.locationId, searchText);
+    QList<ProductDto> products = co_await searching;
+    co_return [this, products = std::move(products)]() mutable { m_products = std::move(products); };
 }
 
 QCoro::Task<> ProductListController::reloadIf(bool changedCatalogue)
 {
     if (!changedCatalogue)
         co_return;
-    auto loading = load(m_searchText.trimmed());
+    auto loading = refresh();
     co_await loading;
 }
 

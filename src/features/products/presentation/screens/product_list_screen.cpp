@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -203,12 +202,7 @@ void ProductListScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    // After the first frame.
-    QPointer<ProductListController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void ProductListScreen::render()
@@ -242,8 +236,8 @@ void ProductListScreen::render()
     } else {
         m_body->setCurrentIndex(2);
     }
-    if (m_shownRevision != m_controller->productsRevision()) {
-        m_shownRevision = m_controller->productsRevision();
+    if (m_shownRevision != m_controller->revision()) {
+        m_shownRevision = m_controller->revision();
         m_model->setProducts(m_controller->products());
     }
     m_refreshing->setVisible(m_refreshRunning);

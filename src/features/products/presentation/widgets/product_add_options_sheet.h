@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace brix {
@@ -16,27 +15,5 @@ namespace brix {
 // "Thêm mới từ ảnh" (gallery). A tap on the dimmed page or Esc dismisses it (nothing).
 // Object names: "productAddOptionsSheet", "productAddOptionCreate", "productAddOptionGallery".
 QCoro::Task<std::optional<ProductAddOption>> showProductAddOptionsSheet(QWidget* host, const AppLocalizations& l10n);
-
-class ProductAddOptionsSheet : public QWidget {
-    Q_OBJECT
-public:
-    ProductAddOptionsSheet(QWidget* window, const AppLocalizations& l10n);
-
-    // Closes the sheet with the answer, once.
-    void finish(std::optional<ProductAddOption> option);
-    std::function<void(std::optional<ProductAddOption>)> onFinished;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void place();
-
-    QWidget* m_panel;
-    bool m_finished = false;
-};
 
 }  // namespace brix

@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/product_list_rows.h"
 
+#include "common_widgets/catalogue/catalogue_card.h"
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
@@ -21,54 +22,9 @@ constexpr int kChipHeight = 22;
 // Rows from which the old list is freed off the loop.
 constexpr qsizetype kLargeRowCount = 5000;
 
-struct ProductRowFonts {
-    QFont name;
-    QFont chip;
-    QFont price;
-};
-
-ProductRowFonts productRowFonts(const AppThemeData& theme)
+int priceColumnWidth(const CatalogueCardFonts& fonts, const QString& price)
 {
-    ProductRowFonts fonts{QtThemeStyle::font(theme.typo().bodyLarge), QtThemeStyle::font(theme.typo().labelSmall),
-                          QtThemeStyle::font(theme.typo().titleSmall)};
-    fonts.name.setWeight(QFont::DemiBold);
-    fonts.price.setWeight(QFont::Bold);
-    return fonts;
-}
-
-int priceColumnWidth(const ProductRowFonts& fonts, const QString& price)
-{
-    return std::max(64, QFontMetrics(fonts.price).horizontalAdvance(price)) + 8;
-}
-
-// The name's lines (at most two, the second elided) in `width`.
-QStringList nameLines(const QFont& font, const QString& name, int width)
-{
-    const QFontMetrics metrics(font);
-    QStringList lines;
-    QString rest = name;
-    while (!rest.isEmpty() && lines.size() < 2) {
-        if (lines.size() == 1) {
-            lines << metrics.elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        if (metrics.horizontalAdvance(rest) <= width) {
-            lines << rest;
-            break;
-        }
-        // Break at the last blank that fits, else inside the word.
-        int cut = 0;
-        for (int i = 1; i <= rest.size(); ++i) {
-            if (metrics.horizontalAdvance(rest.left(i)) > width)
-                break;
-            cut = i;
-        }
-        const int blank = rest.left(cut + 1).lastIndexOf(QLatin1Char(' '));
-        const int take = blank > 0 ? blank : std::max(1, cut);
-        lines << rest.left(take).trimmed();
-        rest = rest.mid(take).trimmed();
-    }
-    return lines;
+    return std::max(64, QFontMetrics(fonts.value).horizontalAdvance(price)) + 8;
 }
 
 }  // namespace
@@ -122,14 +78,15 @@ QString ProductListModel::shownPrice(double price)
 QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const AppThemeData theme = AppThemeData::current();
-    const ProductRowFonts fonts = productRowFonts(theme);
+    const CatalogueCardFonts fonts = catalogueCardFonts(theme);
     const int width = option.rect.width() > 0 ? option.rect.width() : 600;
     const int textWidth = width - 2 * kCardPadding - kIconBox - 12
                           - priceColumnWidth(fonts, index.data(ProductListModel::PriceRole).toString()) - 12;
-    const int lines = int(nameLines(fonts.name, index.data().toString(), std::max(40, textWidth)).size());
+    const int lines =
+        int(catalogueCardTitleLines(fonts.title, index.data().toString(), std::max(40, textWidth)).size());
     const bool chips = !index.data(ProductListModel::CodeRole).toString().isEmpty()
                        || !index.data(ProductListModel::UnitRole).toString().isEmpty();
-    const int textHeight = lines * QFontMetrics(fonts.name).lineSpacing() + (chips ? 6 + kChipHeight : 0);
+    const int textHeight = lines * QFontMetrics(fonts.title).lineSpacing() + (chips ? 6 + kChipHeight : 0);
     return {width, std::max(kIconBox, textHeight) + 2 * kCardPadding + kRowGap};
 }
 
@@ -137,57 +94,36 @@ void ProductRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 {
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
-    const ProductRowFonts fonts = productRowFonts(theme);
+    const CatalogueCardFonts fonts = catalogueCardFonts(theme);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
 
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -kRowGap - 0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(card, theme.radius().lg, theme.radius().lg);
-    QColor fill = colors.surface;
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
-        fill = QtThemeStyle::over(fill, QColor(colors.primary.red(), colors.primary.green(), colors.primary.blue(), 20));
-    p->fillPath(shape, fill);
-    p->setPen(QPen(colors.border, 1));
-    p->drawPath(shape);
-    if (option.state & QStyle::State_HasFocus) {
-        p->setPen(QPen(colors.primary, 2));
-        p->drawPath(shape);
-    }
+    paintCatalogueCard(*p, option, card, theme.radius().lg);
 
     const QRect inner = card.toRect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
     // Product icon in a tinted square.
     const QRect iconBox(inner.left(), inner.top() + (inner.height() - kIconBox) / 2, kIconBox, kIconBox);
-    QColor tint = colors.primary;
-    tint.setAlphaF(0.12);
-    QPainterPath iconShape;
-    iconShape.addRoundedRect(iconBox, theme.radius().md, theme.radius().md);
-    p->fillPath(iconShape, tint);
+    paintCatalogueCardIconSquare(*p, iconBox);
     paintCatalogueGlyph(*p, CatalogueGlyph::product, colors.primary, QRectF(iconBox).adjusted(10, 10, -10, -10));
 
     // Price and chevron.
     const QString price = index.data(ProductListModel::PriceRole).toString();
     const int priceWidth = priceColumnWidth(fonts, price);
     const QRect priceColumn(inner.right() - priceWidth + 1, inner.top(), priceWidth, inner.height());
-    const int priceHeight = QFontMetrics(fonts.price).height();
-    const int columnTop = priceColumn.top() + (priceColumn.height() - priceHeight - 4 - 18) / 2;
-    p->setFont(fonts.price);
-    p->setPen(colors.primary);
-    p->drawText(QRect(priceColumn.left(), columnTop, priceColumn.width(), priceHeight), Qt::AlignRight | Qt::AlignVCenter, price);
-    paintCatalogueGlyph(*p, CatalogueGlyph::chevronRight, colors.textSecondary,
-                        QRectF(priceColumn.right() - 18 + 1, columnTop + priceHeight + 4, 18, 18));
+    paintCatalogueCardValue(*p, priceColumn, fonts.value, price);
 
     // Name and chips.
     const int textLeft = iconBox.right() + 1 + 12;
     const int textWidth = priceColumn.left() - 12 - textLeft;
-    const QStringList lines = nameLines(fonts.name, index.data().toString(), std::max(40, textWidth));
+    const QStringList lines = catalogueCardTitleLines(fonts.title, index.data().toString(), std::max(40, textWidth));
     const QString code = index.data(ProductListModel::CodeRole).toString();
     const QString unit = index.data(ProductListModel::UnitRole).toString();
     const bool chips = !code.isEmpty() || !unit.isEmpty();
-    const int lineSpacing = QFontMetrics(fonts.name).lineSpacing();
+    const int lineSpacing = QFontMetrics(fonts.title).lineSpacing();
     const int blockHeight = int(lines.size()) * lineSpacing + (chips ? 6 + kChipHeight : 0);
     int y = inner.top() + (inner.height() - blockHeight) / 2;
-    p->setFont(fonts.name);
+    p->setFont(fonts.title);
     p->setPen(colors.textPrimary);
     for (const QString& line : lines) {
         p->drawText(QRect(textLeft, y, textWidth, lineSpacing), Qt::AlignLeft | Qt::AlignVCenter, line);

@@ -5,42 +5,24 @@
 #include "platform/async/completion.h"
 
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 
 namespace brix {
 
-namespace {
-
-// The sheet's panel: the page colour with rounded top corners.
-class PrinterSheetPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
-        p.fillPath(shape, SettingsColors::current().page);
-    }
-};
-
-}  // namespace
-
 PrinterSheetFrame::PrinterSheetFrame(QWidget* window, const QString& objectName)
-    : QWidget(window), m_panel(new PrinterSheetPanel(this))
+    : ModalOverlay(window, Placement::bottomSheet, 640, objectName)
 {
-    setObjectName(objectName);
-    setFocusPolicy(Qt::StrongFocus);
+    setPanelColor([] { return SettingsColors::current().page; });
+    setHandleShown(false);
+    onClosed = [this](bool) {
+        if (onFinished)
+            onFinished(m_result);
+    };
 }
 
 QScrollArea* PrinterSheetFrame::bodyScroll(QWidget* body)
 {
-    auto* scroll = new QScrollArea(m_panel);
+    auto* scroll = new QScrollArea(panel());
     scroll->setObjectName(objectName() + QStringLiteral("Scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -50,21 +32,9 @@ QScrollArea* PrinterSheetFrame::bodyScroll(QWidget* body)
     return scroll;
 }
 
-void PrinterSheetFrame::open()
+int PrinterSheetFrame::panelHeight(int, int windowHeight) const
 {
-    parentWidget()->installEventFilter(this);
-    place();
-    show();
-    raise();
-}
-
-void PrinterSheetFrame::place()
-{
-    QWidget* window = parentWidget();
-    setGeometry(window->rect());
-    const int width = std::min(window->width(), 640);
-    const int height = std::min(int(window->height() * 0.92), wantedHeight());
-    m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
+    return std::min(int(windowHeight * 0.92), wantedHeight());
 }
 
 void PrinterSheetFrame::showMessage(const QString& text)
@@ -78,43 +48,23 @@ void PrinterSheetFrame::hideMessages()
         bar->deleteLater();
 }
 
-bool PrinterSheetFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    return false;
-}
-
 void PrinterSheetFrame::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close(std::nullopt);
+    // Enter belongs to the fields (the address field saves); the sheet does not click the
+    // focused button with it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
-}
-
-void PrinterSheetFrame::mousePressEvent(QMouseEvent* event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint()))
-        close(std::nullopt);
-}
-
-void PrinterSheetFrame::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 82));  // the scrim dims whatever lies below
+    ModalOverlay::keyPressEvent(event);
 }
 
 void PrinterSheetFrame::close(std::optional<bool> result)
 {
-    if (m_finished)
+    if (isClosing())
         return;
-    m_finished = true;
-    hide();
-    deleteLater();
-    if (onFinished)
-        onFinished(result);
+    m_result = result;
+    finish(!result);
 }
 
 QCoro::Task<std::optional<bool>> awaitPrinterSheet(PrinterSheetFrame* sheet)

@@ -1,10 +1,10 @@
 #include "features/settings/presentation/screens/login_account_screen.h"
 
-#include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/pop_or_go.h"
 #include "features/settings/presentation/account_settings_texts.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
+#include "features/settings/presentation/widgets/account_page_states.h"
 #include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
 
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,49 +49,16 @@ void LoginAccountScreen::build()
     setStyleSheet(QStringLiteral("#loginAccountScreen { background: #F5F5F5; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(QStringLiteral("loginAccountStates"));
-    layout->addWidget(m_stack);
-
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("loginAccountLoading"));
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressRing(36, 3.5, loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto* error = new QWidget(m_stack);
-    error->setObjectName(QStringLiteral("loginAccountError"));
-    auto* errorLayout = new QVBoxLayout(error);
-    errorLayout->setContentsMargins(24, 24, 24, 24);
-    errorLayout->addStretch(1);
-    m_errorTitle = new QLabel(error);
-    m_errorTitle->setObjectName(QStringLiteral("loginAccountErrorTitle"));
-    m_errorTitle->setAlignment(Qt::AlignCenter);
-    m_errorTitle->setWordWrap(true);
-    QFont titleFont = m_errorTitle->font();
+    m_states = new AccountPageStates(QStringLiteral("loginAccount"), this);
+    QFont titleFont = m_states->errorTitle()->font();
     titleFont.setPointSizeF(13);
     titleFont.setWeight(QFont::DemiBold);
-    m_errorTitle->setFont(titleFont);
-    m_errorText = new QLabel(error);
-    m_errorText->setObjectName(QStringLiteral("loginAccountErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_retry = new QPushButton(error);
-    m_retry->setObjectName(QStringLiteral("loginAccountRetryButton"));
-    m_retry->setProperty("variant", QStringLiteral("primary"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    connect(m_retry, &QPushButton::clicked, this, [this] {
+    m_states->errorTitle()->setFont(titleFont);
+    connect(m_states->retryButton(), &QPushButton::clicked, this, [this] {
         async::detach(m_controller->load(), QStringLiteral("sign-in account: retry"));
     });
-    errorLayout->addWidget(m_errorTitle);
-    errorLayout->addSpacing(8);
-    errorLayout->addWidget(m_errorText);
-    errorLayout->addSpacing(16);
-    errorLayout->addWidget(m_retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
-    m_stack->addWidget(error);
-
-    m_stack->addWidget(buildForm());
+    layout->addWidget(m_states);
+    m_states->setForm(buildForm());
 }
 
 QLineEdit* LoginAccountScreen::addField(QWidget* parent, const QString& name, QLabel*& label)
@@ -118,7 +84,7 @@ QLineEdit* LoginAccountScreen::addField(QWidget* parent, const QString& name, QL
 
 QWidget* LoginAccountScreen::buildForm()
 {
-    auto* form = new QWidget(m_stack);
+    auto* form = new QWidget(m_states);
     form->setObjectName(QStringLiteral("loginAccountForm"));
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,22 +147,15 @@ QWidget* LoginAccountScreen::buildForm()
 void LoginAccountScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
-    m_errorTitle->setText(t(accountTexts::loadFailed));
-    m_retry->setText(t(accountTexts::retry));
+    m_states->errorTitle()->setText(t(accountTexts::loadFailed));
+    m_states->retryButton()->setText(t(accountTexts::retry));
     m_header->setTexts(t(accountTexts::loginAccountTitle), t(accountTexts::back), t(accountTexts::save));
     m_header->setSaving(m_controller->isSaving());
     m_nameLabel->setText(t(accountTexts::fullName));
     m_phoneLabel->setText(t(accountTexts::phone));
     m_emailLabel->setText(t(accountTexts::email));
     m_changePassword->setText(t(accountTexts::changePassword));
-    if (m_controller->isLoading()) {
-        m_stack->setCurrentIndex(0);
-    } else if (m_controller->error()) {
-        m_errorText->setText(*m_controller->error());
-        m_stack->setCurrentIndex(1);
-    } else {
-        m_stack->setCurrentIndex(2);
-    }
+    m_states->showState(m_controller->isLoading(), m_controller->error());
 }
 
 void LoginAccountScreen::showSnackBar(const QString& text, const QColor& background)

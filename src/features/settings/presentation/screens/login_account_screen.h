@@ -11,11 +11,11 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace brix {
 
 class AccountPageHeader;
+class AccountPageStates;
 
 // The page of "/home/settings/login-account": the signed-in user's full name, phone and
 // e-mail on the back office, and the way to the password change.
@@ -41,10 +41,7 @@ private:
     TimerFactory& m_timers;
     LoginAccountController* m_controller;
     ProviderConsumer m_consumer;
-    QStackedWidget* m_stack = nullptr;
-    QLabel* m_errorTitle = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retry = nullptr;
+    AccountPageStates* m_states = nullptr;
     AccountPageHeader* m_header = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLabel* m_phoneLabel = nullptr;

@@ -2,7 +2,6 @@
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/network_image_view.h"
-#include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "core/navigation/pop_or_go.h"
@@ -12,6 +11,7 @@
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/store_info/store_info_texts.h"
 #include "features/settings/presentation/widgets/account_page_header.h"
+#include "features/settings/presentation/widgets/account_page_states.h"
 #include "features/settings/presentation/widgets/settings_page_header.h"
 #include "core/locale/localization_extension.h"
 #include "platform/async/detach.h"
@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,44 +71,11 @@ void StoreInfoScreen::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(QStringLiteral("storeInfoStates"));
-    layout->addWidget(m_stack);
-
-    auto* loading = new QWidget(m_stack);
-    loading->setObjectName(QStringLiteral("storeInfoLoading"));
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new ProgressRing(36, 3.5, loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    auto* error = new QWidget(m_stack);
-    error->setObjectName(QStringLiteral("storeInfoError"));
-    auto* errorLayout = new QVBoxLayout(error);
-    errorLayout->setContentsMargins(24, 24, 24, 24);
-    errorLayout->addStretch(1);
-    m_errorTitle = new QLabel(error);
-    m_errorTitle->setObjectName(QStringLiteral("storeInfoErrorTitle"));
-    m_errorTitle->setAlignment(Qt::AlignCenter);
-    m_errorTitle->setWordWrap(true);
-    m_errorText = new QLabel(error);
-    m_errorText->setObjectName(QStringLiteral("storeInfoErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_retry = new QPushButton(error);
-    m_retry->setObjectName(QStringLiteral("storeInfoRetryButton"));
-    m_retry->setProperty("variant", QStringLiteral("primary"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    connect(m_retry, &QPushButton::clicked, this,
+    m_states = new AccountPageStates(QStringLiteral("storeInfo"), this);
+    connect(m_states->retryButton(), &QPushButton::clicked, this,
             [this] { async::detach(m_controller->load(), QStringLiteral("store information: retry")); });
-    errorLayout->addWidget(m_errorTitle);
-    errorLayout->addSpacing(8);
-    errorLayout->addWidget(m_errorText);
-    errorLayout->addSpacing(16);
-    errorLayout->addWidget(m_retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
-    m_stack->addWidget(error);
-
-    m_stack->addWidget(buildForm());
+    layout->addWidget(m_states);
+    m_states->setForm(buildForm());
 }
 
 QWidget* StoreInfoScreen::buildLogo(QWidget* parent)
@@ -184,7 +150,7 @@ void StoreInfoScreen::addFieldRow(QVBoxLayout* layout, QWidget* parent, const St
 
 QWidget* StoreInfoScreen::buildForm()
 {
-    auto* form = new QWidget(m_stack);
+    auto* form = new QWidget(m_states);
     form->setObjectName(QStringLiteral("storeInfoForm"));
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -305,11 +271,11 @@ void StoreInfoScreen::render()
 
     QFont titleFont = QtThemeStyle::font(theme.typo().titleMedium, font());
     titleFont.setWeight(QFont::DemiBold);
-    m_errorTitle->setFont(titleFont);
-    m_errorTitle->setStyleSheet(textCss);
-    m_errorTitle->setText(t(storeInfoScreenTexts::loadFailed));
-    m_errorText->setStyleSheet(secondaryCss);
-    m_retry->setText(t(storeInfoScreenTexts::retry));
+    m_states->errorTitle()->setFont(titleFont);
+    m_states->errorTitle()->setStyleSheet(textCss);
+    m_states->errorTitle()->setText(t(storeInfoScreenTexts::loadFailed));
+    m_states->errorText()->setStyleSheet(secondaryCss);
+    m_states->retryButton()->setText(t(storeInfoScreenTexts::retry));
     m_header->setTexts(t(storeInfoScreenTexts::title), t(storeInfoScreenTexts::back), t(storeInfoScreenTexts::save));
     m_header->setSaving(m_controller->isSaving());
     // The header takes its colours when it is made; a theme changed since is followed here.
@@ -351,14 +317,7 @@ void StoreInfoScreen::render()
     m_footerNote->setStyleSheet(secondaryCss + QStringLiteral(" padding: 16px 16px 8px 16px;"));
     showLogo();
 
-    if (m_controller->isLoading()) {
-        m_stack->setCurrentIndex(0);
-    } else if (m_controller->error()) {
-        m_errorText->setText(*m_controller->error());
-        m_stack->setCurrentIndex(1);
-    } else {
-        m_stack->setCurrentIndex(2);
-    }
+    m_states->showState(m_controller->isLoading(), m_controller->error());
 }
 
 void StoreInfoScreen::paintEvent(QPaintEvent*)

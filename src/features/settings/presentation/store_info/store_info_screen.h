@@ -10,13 +10,13 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace brix {
 
 class AccountPageHeader;
+class AccountPageStates;
 class NetworkImageView;
 
 // "/home/settings/store-info": the current store's name, contacts, receipt messages and
@@ -55,10 +55,7 @@ private:
     QPointer<Router> m_router;
     StoreInfoController* m_controller;
     ProviderConsumer m_consumer;
-    QStackedWidget* m_stack = nullptr;
-    QLabel* m_errorTitle = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retry = nullptr;
+    AccountPageStates* m_states = nullptr;
     AccountPageHeader* m_header = nullptr;
     NetworkImageView* m_logo = nullptr;
     QToolButton* m_removeLogo = nullptr;

@@ -3,7 +3,7 @@
 #include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
-#include "features/toppings_discounts/presentation/controllers/catalogue_search_list_controller.h"
+#include "features/products/presentation/controllers/catalogue_search_list_controller.h"
 #include "features/toppings_discounts/presentation/shared/catalogue_amounts.h"
 #include "features/toppings_discounts/presentation/toppings_discounts_texts.h"
 #include "features/toppings_discounts/presentation/utils/topping_link_sync.h"
@@ -89,7 +89,7 @@ std::optional<AccountSession> CatalogueFormController::sessionForWrite(const Tex
         say(*refusal);
         return std::nullopt;
     }
-    std::optional<AccountSession> session = toppingDiscountSession(m_container, needsAccountId);
+    std::optional<AccountSession> session = catalogueSession(m_container, needsAccountId);
     if (!session)
         say(texts::signInAndPickStore);
     return session;
@@ -144,7 +144,7 @@ QCoro::Task<> CatalogueFormController::confirmAndDelete(std::function<QCoro::Tas
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
         co_return;
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
+    const std::optional<AccountSession> session = catalogueSession(m_container, false);
     if (!session)
         co_return;
     try {
@@ -164,7 +164,7 @@ QCoro::Task<> CatalogueFormController::confirmAndDelete(std::function<QCoro::Tas
 
 std::optional<AccountSession> CatalogueFormController::beginLoad()
 {
-    std::optional<AccountSession> session = toppingDiscountSession(m_container, false);
+    std::optional<AccountSession> session = catalogueSession(m_container, false);
     if (!session) {
         m_loading = false;
         m_failure = CatalogueLoadFailure::session;

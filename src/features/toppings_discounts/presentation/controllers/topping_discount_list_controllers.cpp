@@ -20,12 +20,46 @@ QString discountEditLocation(const QString& discountId)
     return QStringLiteral("/products/discounts/") + encodePathSegment(discountId);
 }
 
-// ---- Toppings -----------------------------------------------------------------------------
+// ---- Toppings and discounts --------------------------------------------------------------
+
+CatalogueRecordListController::CatalogueRecordListController(ProviderContainer& container,
+                                                             std::shared_ptr<CatalogueListNavigation> navigation,
+                                                             TimerFactory& timers, QObject* parent)
+    : CatalogueSearchListController(container, timers, QStringLiteral("catalogue list"), parent),
+      m_navigation(std::move(navigation))
+{
+}
+
+QCoro::Task<> CatalogueRecordListController::openEdit(int row)
+{
+    if (row < 0 || row >= rowCount())
+        co_return;
+    QPointer<CatalogueRecordListController> self(this);
+    const auto navigation = m_navigation;
+    auto opening = navigation->openPage(editLocation(row));
+    co_await opening;
+    if (!self)
+        co_return;
+    auto reloading = refresh();
+    co_await reloading;
+}
+
+QCoro::Task<> CatalogueRecordListController::openCreate()
+{
+    QPointer<CatalogueRecordListController> self(this);
+    const auto navigation = m_navigation;
+    auto creating = navigation->openCreateSheet();
+    const bool added = co_await creating;
+    if (!self || !added)
+        co_return;
+    auto reloading = refresh();
+    co_await reloading;
+}
 
 ToppingListController::ToppingListController(ProviderContainer& container,
                                              std::shared_ptr<CatalogueListNavigation> navigation,
                                              TimerFactory& timers, QObject* parent)
-    : CatalogueSearchListController(container, timers, parent), m_navigation(std::move(navigation))
+    : CatalogueRecordListController(container, std::move(navigation), timers, parent)
 {
 }
 
@@ -38,38 +72,10 @@ QCoro::Task<std::function<void()>> ToppingListController::fetch(AccountSession s
     co_return [this, rows = std::move(rows)]() mutable { m_rows = std::move(rows); };
 }
 
-QCoro::Task<> ToppingListController::openEdit(int row)
-{
-    if (row < 0 || row >= m_rows.size())
-        co_return;
-    QPointer<ToppingListController> self(this);
-    const auto navigation = m_navigation;
-    auto opening = navigation->openPage(toppingEditLocation(m_rows.at(row).id));
-    co_await opening;
-    if (!self)
-        co_return;
-    auto reloading = refresh();
-    co_await reloading;
-}
-
-QCoro::Task<> ToppingListController::openCreate()
-{
-    QPointer<ToppingListController> self(this);
-    const auto navigation = m_navigation;
-    auto creating = navigation->openCreateSheet();
-    const bool added = co_await creating;
-    if (!self || !added)
-        co_return;
-    auto reloading = refresh();
-    co_await reloading;
-}
-
-// ---- Discounts ----------------------------------------------------------------------------
-
 DiscountListController::DiscountListController(ProviderContainer& container,
                                                std::shared_ptr<CatalogueListNavigation> navigation,
                                                TimerFactory& timers, QObject* parent)
-    : CatalogueSearchListController(container, timers, parent), m_navigation(std::move(navigation))
+    : CatalogueRecordListController(container, std::move(navigation), timers, parent)
 {
 }
 
@@ -82,37 +88,12 @@ QCoro::Task<std::function<void()>> DiscountListController::fetch(AccountSession 
     co_return [this, rows = std::move(result.rows)]() mutable { m_rows = std::move(rows); };
 }
 
-QCoro::Task<> DiscountListController::openEdit(int row)
-{
-    if (row < 0 || row >= m_rows.size())
-        co_return;
-    QPointer<DiscountListController> self(this);
-    const auto navigation = m_navigation;
-    auto opening = navigation->openPage(discountEditLocation(m_rows.at(row).id));
-    co_await opening;
-    if (!self)
-        co_return;
-    auto reloading = refresh();
-    co_await reloading;
-}
-
-QCoro::Task<> DiscountListController::openCreate()
-{
-    QPointer<DiscountListController> self(this);
-    const auto navigation = m_navigation;
-    auto creating = navigation->openCreateSheet();
-    const bool added = co_await creating;
-    if (!self || !added)
-        co_return;
-    auto reloading = refresh();
-    co_await reloading;
-}
-
 // ---- Linked products ----------------------------------------------------------------------
 
 ToppingLinkedProductsController::ToppingLinkedProductsController(ProviderContainer& container, QString toppingId,
                                                                  QObject* parent)
-    : CatalogueSearchListController(container, QtTimerFactory::instance(), parent), m_toppingId(std::move(toppingId))
+    : CatalogueSearchListController(container, QtTimerFactory::instance(), QStringLiteral("catalogue list"), parent),
+      m_toppingId(std::move(toppingId))
 {
 }
 
@@ -144,7 +125,7 @@ QCoro::Task<std::function<void()>> ToppingLinkedProductsController::fetch(Accoun
 ToppingProductPickerController::ToppingProductPickerController(ProviderContainer& container,
                                                                const QStringList& initialSelectedIds,
                                                                TimerFactory& timers, QObject* parent)
-    : CatalogueSearchListController(container, timers, parent)
+    : CatalogueSearchListController(container, timers, QStringLiteral("catalogue list"), parent)
 {
     for (const QString& id : initialSelectedIds) {
         if (!m_selected.contains(id))

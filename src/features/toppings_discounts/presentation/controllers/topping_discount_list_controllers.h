@@ -3,7 +3,7 @@
 #include "sales/data/dtos/product_dto.h"
 #include "features/products/data/models/discount_records.h"
 #include "features/products/data/models/topping_records.h"
-#include "features/toppings_discounts/presentation/controllers/catalogue_search_list_controller.h"
+#include "features/products/presentation/controllers/catalogue_search_list_controller.h"
 
 #include <QList>
 #include <QStringList>
@@ -23,46 +23,60 @@ public:
 QString toppingEditLocation(const QString& toppingId);
 QString discountEditLocation(const QString& discountId);
 
-// The store's toppings by name (at most 500). Opening a topping reloads the list when its
-// page is left; the creation sheet reloads it only when it added one.
-class ToppingListController final : public CatalogueSearchListController {
+// A list whose records have pages of their own and a creation sheet. Opening a record
+// reloads the list when its page is left; the creation sheet reloads it only when it added one.
+class CatalogueRecordListController : public CatalogueSearchListController {
+    Q_OBJECT
+public:
+    QCoro::Task<> openEdit(int row);
+    QCoro::Task<> openCreate();
+
+protected:
+    CatalogueRecordListController(ProviderContainer& container, std::shared_ptr<CatalogueListNavigation> navigation,
+                                  TimerFactory& timers, QObject* parent);
+
+    // The page of the record in `row` (a row that exists).
+    virtual QString editLocation(int row) const = 0;
+
+private:
+    std::shared_ptr<CatalogueListNavigation> m_navigation;
+};
+
+// The store's toppings by name (at most 500).
+class ToppingListController final : public CatalogueRecordListController {
     Q_OBJECT
 public:
     ToppingListController(ProviderContainer& container, std::shared_ptr<CatalogueListNavigation> navigation,
                           TimerFactory& timers, QObject* parent = nullptr);
 
     const QList<ToppingListRow>& rows() const { return m_rows; }
-    QCoro::Task<> openEdit(int row);
-    QCoro::Task<> openCreate();
 
 protected:
     int rowCount() const override { return int(m_rows.size()); }
     void clearRows() override { m_rows.clear(); }
     QCoro::Task<std::function<void()>> fetch(AccountSession session, QString searchText) override;
+    QString editLocation(int row) const override { return toppingEditLocation(m_rows.at(row).id); }
 
 private:
-    std::shared_ptr<CatalogueListNavigation> m_navigation;
     QList<ToppingListRow> m_rows;
 };
 
-// The store's discounts, newest first (at most 500); opening and adding as for toppings.
-class DiscountListController final : public CatalogueSearchListController {
+// The store's discounts, newest first (at most 500).
+class DiscountListController final : public CatalogueRecordListController {
     Q_OBJECT
 public:
     DiscountListController(ProviderContainer& container, std::shared_ptr<CatalogueListNavigation> navigation,
                            TimerFactory& timers, QObject* parent = nullptr);
 
     const QList<DiscountListRow>& rows() const { return m_rows; }
-    QCoro::Task<> openEdit(int row);
-    QCoro::Task<> openCreate();
 
 protected:
     int rowCount() const override { return int(m_rows.size()); }
     void clearRows() override { m_rows.clear(); }
     QCoro::Task<std::function<void()>> fetch(AccountSession session, QString searchText) override;
+    QString editLocation(int row) const override { return discountEditLocation(m_rows.at(row).id); }
 
 private:
-    std::shared_ptr<CatalogueListNavigation> m_navigation;
     QList<DiscountListRow> m_rows;
 };
 

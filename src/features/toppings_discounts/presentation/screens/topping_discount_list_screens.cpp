@@ -15,7 +15,6 @@
 
 #include <QLineEdit>
 #include <QListView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -119,12 +118,7 @@ void CatalogueSearchListPage::showEvent(QShowEvent* event)
     if (m_started || !m_controller)
         return;
     m_started = true;
-    // After the first frame.
-    QPointer<CatalogueSearchListController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void CatalogueSearchListPage::resizeEvent(QResizeEvent* event)
@@ -143,20 +137,7 @@ void CatalogueSearchListPage::render()
         return;
     const AppLocalizations& t = l10n(m_consumer);
     m_scaffold->setTexts(t(m_texts.title), t(texts::search), t(m_texts.addLabel));
-    switch (m_controller->body()) {
-    case CatalogueSearchListController::Body::loading:
-        m_body->showLoading();
-        break;
-    case CatalogueSearchListController::Body::error:
-        m_body->showFailure(*m_controller->error());
-        break;
-    case CatalogueSearchListController::Body::empty:
-        m_body->showState(m_texts.emptyIcon, t(m_texts.empty), false);
-        break;
-    case CatalogueSearchListController::Body::rows:
-        m_body->showList();
-        break;
-    }
+    m_body->showBodyOf(*m_controller, m_texts.emptyIcon, t(m_texts.empty));
     // Rows again when they changed or the language did (the discount chips are texts).
     const int language = t.isVietnamese() ? 0 : 1;
     if (m_shownRevision != m_controller->revision() || m_shownLanguage != language) {

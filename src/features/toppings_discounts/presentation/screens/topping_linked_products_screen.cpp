@@ -11,7 +11,6 @@
 #include "platform/routing/router.h"
 
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace brix {
@@ -65,31 +64,14 @@ void ToppingLinkedProductsScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    QPointer<ToppingLinkedProductsController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void ToppingLinkedProductsScreen::render()
 {
     const AppLocalizations& t = l10n(m_consumer);
     m_header->setTexts(t(texts::back), t(texts::appliedProducts), QString());
-    switch (m_controller->body()) {
-    case CatalogueSearchListController::Body::loading:
-        m_body->showLoading();
-        break;
-    case CatalogueSearchListController::Body::error:
-        m_body->showFailure(*m_controller->error());
-        break;
-    case CatalogueSearchListController::Body::empty:
-        m_body->showState(CatalogueCardIcon::menu, t(texts::noLinkedProducts), false);
-        break;
-    case CatalogueSearchListController::Body::rows:
-        m_body->showList();
-        break;
-    }
+    m_body->showBodyOf(*m_controller, CatalogueCardIcon::menu, t(texts::noLinkedProducts));
     if (m_shownRevision != m_controller->revision()) {
         m_shownRevision = m_controller->revision();
         QList<CatalogueCardRow> rows;

@@ -1,5 +1,6 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
 
+#include "common_widgets/catalogue/catalogue_card.h"
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/glyph_icon.h"
 #include "core/theme/app_theme_data.h"
@@ -19,43 +20,11 @@ constexpr int kIconBoxTd = 40;
 constexpr int kChipHeightTd = 22;
 constexpr int kPlainRowHeightTd = 48;
 
-struct CardFontsTd {
-    QFont title;
-    QFont chip;
-    QFont trailing;
-};
-
-CardFontsTd cardFontsTd(const AppThemeData& theme)
-{
-    CardFontsTd fonts{QtThemeStyle::font(theme.typo().bodyLarge), QtThemeStyle::font(theme.typo().labelSmall),
-                      QtThemeStyle::font(theme.typo().titleSmall)};
-    fonts.title.setWeight(QFont::DemiBold);
-    fonts.trailing.setWeight(QFont::Bold);
-    return fonts;
-}
-
-// The title's lines: at most two, the second elided.
-QStringList cardTitleLinesTd(const QFont& font, const QString& text, int width)
-{
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(text) <= width)
-        return {text};
-    int cut = 0;
-    for (int i = 1; i <= text.size(); ++i) {
-        if (metrics.horizontalAdvance(text.left(i)) > width)
-            break;
-        cut = i;
-    }
-    const int blank = text.left(cut + 1).lastIndexOf(QLatin1Char(' '));
-    const int take = blank > 0 ? blank : std::max(1, cut);
-    return {text.left(take).trimmed(), metrics.elidedText(text.mid(take).trimmed(), Qt::ElideRight, width)};
-}
-
-int trailingWidthTd(const CardFontsTd& fonts, const QString& trailing)
+int trailingWidthTd(const CatalogueCardFonts& fonts, const QString& trailing)
 {
     if (trailing.isEmpty())
         return 20;
-    return std::max(48, QFontMetrics(fonts.trailing).horizontalAdvance(trailing)) + 4;
+    return std::max(48, QFontMetrics(fonts.value).horizontalAdvance(trailing)) + 4;
 }
 
 }  // namespace
@@ -141,17 +110,18 @@ void CatalogueCardDelegate::setSpacing(int gap, int radius)
 QSize CatalogueCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const AppThemeData theme = AppThemeData::current();
-    const CardFontsTd fonts = cardFontsTd(theme);
+    const CatalogueCardFonts fonts = catalogueCardFonts(theme);
     const auto* view = qobject_cast<const QAbstractItemView*>(parent());
     const int width = option.rect.width() > 0 ? option.rect.width() : view ? view->viewport()->width() : 600;
     if (m_look == Look::plain) {
-        const int lines = int(cardTitleLinesTd(fonts.title, index.data().toString(), std::max(40, width - 32)).size());
+        const int lines =
+            int(catalogueCardTitleLines(fonts.title, index.data().toString(), std::max(40, width - 32)).size());
         return {width, std::max(kPlainRowHeightTd, lines * QFontMetrics(fonts.title).lineSpacing() + 24)};
     }
     const auto* model = qobject_cast<const CatalogueCardModel*>(index.model());
     const CatalogueCardRow row = model ? model->rows().value(index.row()) : CatalogueCardRow{};
     const int textWidth = width - 2 * kCardPaddingTd - kIconBoxTd - 12 - trailingWidthTd(fonts, row.trailing) - 12;
-    const int lines = int(cardTitleLinesTd(fonts.title, row.title, std::max(40, textWidth)).size());
+    const int lines = int(catalogueCardTitleLines(fonts.title, row.title, std::max(40, textWidth)).size());
     const int textHeight = lines * QFontMetrics(fonts.title).lineSpacing() + (row.chip.isEmpty() ? 0 : 6 + kChipHeightTd);
     return {width, std::max(kIconBoxTd, textHeight) + 2 * kCardPaddingTd + m_gap};
 }
@@ -160,7 +130,7 @@ void CatalogueCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
 {
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
-    const CardFontsTd fonts = cardFontsTd(theme);
+    const CatalogueCardFonts fonts = catalogueCardFonts(theme);
     const auto* model = qobject_cast<const CatalogueCardModel*>(index.model());
     const CatalogueCardRow row = model ? model->rows().value(index.row()) : CatalogueCardRow{index.data().toString()};
     p->save();
@@ -177,7 +147,7 @@ void CatalogueCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
         }
         p->setFont(fonts.title);
         p->setPen(ink);
-        const QStringList lines = cardTitleLinesTd(fonts.title, row.title, std::max(40, line.width()));
+        const QStringList lines = catalogueCardTitleLines(fonts.title, row.title, std::max(40, line.width()));
         const int spacing = QFontMetrics(fonts.title).lineSpacing();
         int y = line.top() + (line.height() - int(lines.size()) * spacing) / 2;
         for (const QString& text : lines) {
@@ -191,26 +161,11 @@ void CatalogueCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     }
 
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -m_gap - 0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(card, m_radius, m_radius);
-    QColor fill = colors.surface;
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
-        fill = QtThemeStyle::over(fill, QColor(colors.primary.red(), colors.primary.green(), colors.primary.blue(), 20));
-    p->fillPath(shape, fill);
-    p->setPen(QPen(colors.border, 1));
-    p->drawPath(shape);
-    if (option.state & QStyle::State_HasFocus) {
-        p->setPen(QPen(colors.primary, 2));
-        p->drawPath(shape);
-    }
+    paintCatalogueCard(*p, option, card, m_radius);
 
     const QRect inner = card.toRect().adjusted(kCardPaddingTd, kCardPaddingTd, -kCardPaddingTd, -kCardPaddingTd);
     const QRect iconBox(inner.left(), inner.top() + (inner.height() - kIconBoxTd) / 2, kIconBoxTd, kIconBoxTd);
-    QColor tint = colors.primary;
-    tint.setAlphaF(0.12);
-    QPainterPath iconShape;
-    iconShape.addRoundedRect(iconBox, theme.radius().md, theme.radius().md);
-    p->fillPath(iconShape, tint);
+    paintCatalogueCardIconSquare(*p, iconBox);
     paintCatalogueCardIcon(*p, row.leading, colors.primary, QRectF(iconBox).adjusted(9, 9, -9, -9));
 
     // The trailing value over the chevron, or the chevron alone.
@@ -220,19 +175,12 @@ void CatalogueCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
         paintCatalogueGlyph(*p, CatalogueGlyph::chevronRight, colors.textSecondary,
                             QRectF(column.right() - 18 + 1, column.center().y() - 9, 18, 18));
     } else {
-        const int valueHeight = QFontMetrics(fonts.trailing).height();
-        const int top = column.top() + (column.height() - valueHeight - 4 - 18) / 2;
-        p->setFont(fonts.trailing);
-        p->setPen(colors.primary);
-        p->drawText(QRect(column.left(), top, column.width(), valueHeight), Qt::AlignRight | Qt::AlignVCenter,
-                    row.trailing);
-        paintCatalogueGlyph(*p, CatalogueGlyph::chevronRight, colors.textSecondary,
-                            QRectF(column.right() - 18 + 1, top + valueHeight + 4, 18, 18));
+        paintCatalogueCardValue(*p, column, fonts.value, row.trailing);
     }
 
     const int textLeft = iconBox.right() + 1 + 12;
     const int textWidth = column.left() - 12 - textLeft;
-    const QStringList lines = cardTitleLinesTd(fonts.title, row.title, std::max(40, textWidth));
+    const QStringList lines = catalogueCardTitleLines(fonts.title, row.title, std::max(40, textWidth));
     const int spacing = QFontMetrics(fonts.title).lineSpacing();
     const bool chip = !row.chip.isEmpty();
     int y = inner.top() + (inner.height() - (int(lines.size()) * spacing + (chip ? 6 + kChipHeightTd : 0))) / 2;

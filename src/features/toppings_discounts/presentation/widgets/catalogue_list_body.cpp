@@ -144,6 +144,25 @@ void CatalogueListBody::showList()
     setCurrentIndex(int(Page::list));
 }
 
+void CatalogueListBody::showBodyOf(const CatalogueSearchListController& list, CatalogueCardIcon emptyIcon,
+                                   const QString& emptyText)
+{
+    switch (list.body()) {
+    case CatalogueSearchListController::Body::loading:
+        showLoading();
+        break;
+    case CatalogueSearchListController::Body::error:
+        showFailure(*list.error());
+        break;
+    case CatalogueSearchListController::Body::empty:
+        showState(emptyIcon, emptyText, false);
+        break;
+    case CatalogueSearchListController::Body::rows:
+        showList();
+        break;
+    }
+}
+
 void CatalogueListBody::showFailure(const QString& message)
 {
     m_failure->setMessage(message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/presentation/controllers/catalogue_search_list_controller.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
 
 #include <QCoroTask>
@@ -39,6 +40,9 @@ public:
     // `failed` draws the icon and the text in the error colour (legible on the page's grey).
     void showState(CatalogueCardIcon icon, const QString& text, bool failed);
     void showList();
+    // The page for what `list` has: its loading, its failure, `emptyText` under
+    // `emptyIcon` when it has no rows, or the list.
+    void showBodyOf(const CatalogueSearchListController& list, CatalogueCardIcon emptyIcon, const QString& emptyText);
     // A failed load: the mapped message, and "Thử lại" loads again.
     void showFailure(const QString& message);
     // Colours again after a change of theme.

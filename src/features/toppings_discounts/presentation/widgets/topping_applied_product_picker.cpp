@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -247,11 +246,7 @@ void ToppingAppliedProductPickerScreen::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    QPointer<ToppingProductPickerController> controller(m_controller);
-    QTimer::singleShot(0, this, [controller] {
-        if (controller)
-            controller->start();
-    });
+    m_controller->startAfterThisEvent();
 }
 
 void ToppingAppliedProductPickerScreen::restyle()
@@ -276,20 +271,7 @@ void ToppingAppliedProductPickerScreen::render()
     m_header->setTexts(t(texts::back), t(texts::appliedProducts), t(texts::selectAll));
     m_header->actionButton()->setEnabled(!m_controller->visibleItems().isEmpty());
     m_search->setPlaceholderText(t(texts::search));
-    switch (m_controller->body()) {
-    case CatalogueSearchListController::Body::loading:
-        m_body->showLoading();
-        break;
-    case CatalogueSearchListController::Body::error:
-        m_body->showFailure(*m_controller->error());
-        break;
-    case CatalogueSearchListController::Body::empty:
-        m_body->showState(CatalogueCardIcon::menu, t(texts::noProducts), false);
-        break;
-    case CatalogueSearchListController::Body::rows:
-        m_body->showList();
-        break;
-    }
+    m_body->showBodyOf(*m_controller, CatalogueCardIcon::menu, t(texts::noProducts));
     if (m_shownRevision != m_controller->revision()) {
         m_shownRevision = m_controller->revision();
         m_model->reset();

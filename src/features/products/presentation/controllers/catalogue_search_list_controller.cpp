@@ -1,4 +1,4 @@
-#include "features/toppings_discounts/presentation/controllers/catalogue_search_list_controller.h"
+#include "features/products/presentation/controllers/catalogue_search_list_controller.h"
 
 #include "common_widgets/load_failure.h"
 #include "core/account/session_manager.h"
@@ -7,6 +7,7 @@
 #include "platform/async/detach.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace brix {
 
@@ -16,7 +17,7 @@ constexpr std::chrono::milliseconds kCatalogueSearchDebounce{350};
 
 }  // namespace
 
-std::optional<AccountSession> toppingDiscountSession(ProviderContainer& container, bool needsAccountId)
+std::optional<AccountSession> catalogueSession(ProviderContainer& container, bool needsAccountId)
 {
     std::optional<AccountSession> session = container.read(sessionManagerProvider)->currentSession();
     if (!session || session->config.id.isEmpty() || !session->config.locationId)
@@ -27,8 +28,8 @@ std::optional<AccountSession> toppingDiscountSession(ProviderContainer& containe
 }
 
 CatalogueSearchListController::CatalogueSearchListController(ProviderContainer& container, TimerFactory& timers,
-                                                             QObject* parent)
-    : QObject(parent), m_container(container), m_timers(timers)
+                                                             QString logName, QObject* parent)
+    : QObject(parent), m_container(container), m_timers(timers), m_logName(std::move(logName))
 {
 }
 
@@ -46,21 +47,28 @@ CatalogueSearchListController::Body CatalogueSearchListController::body() const
 
 void CatalogueSearchListController::start()
 {
-    async::detach(load(QString()), QStringLiteral("catalogue list: first load"));
+    async::detach(load(QString()), m_logName + QStringLiteral(": first load"));
+}
+
+void CatalogueSearchListController::startAfterThisEvent()
+{
+    QTimer::singleShot(0, this, [this] { start(); });
 }
 
 void CatalogueSearchListController::searchChanged(const QString& text)
 {
     m_searchText = text;
     m_debounce = m_timers.singleShot(kCatalogueSearchDebounce, [this] {
-        async::detach(load(m_searchText.trimmed()), QStringLiteral("catalogue list: search"));
+        async::detach(load(m_searchText.trimmed()), m_logName + QStringLiteral(": search"));
     });
 }
 
 QCoro::Task<> CatalogueSearchListController::load(QString searchText)
 {
     const async::LatestOnly::Ticket ticket = m_loads.take();
-    const std::optional<AccountSession> session = toppingDiscountSession(m_container, needsAccountId());
+    // The list may be gone when the answer comes: the failure is logged all the same.
+    const QString logName = m_logName;
+    const std::optional<AccountSession> session = catalogueSession(m_container, needsAccountId());
     if (!session) {
         m_loading = false;
         m_error.reset();
@@ -84,7 +92,7 @@ QCoro::Task<> CatalogueSearchListController::load(QString searchText)
         emit changed();
     } catch (...) {
         // The kind of failure for the person; the internals go to the log.
-        const QString text = describeLoadFailure(std::current_exception(), QStringLiteral("CatalogueSearchListController")).message;
+        const QString text = describeLoadFailure(std::current_exception(), logName).message;
         if (!ticket.isCurrent())
             co_return;
         m_loading = false;

@@ -15,9 +15,9 @@
 
 namespace brix {
 
-// The searching list behind the topping, discount and applied-product lists: the rows of
-// the current store for a search text typed 350 ms ago (trimmed), a pull to refresh, and
-// the body to show. When loads overlap only the newest applies its rows, its loading flag
+// The searching list behind the product, topping, discount and applied-product lists: the
+// rows of the current store for a search text typed 350 ms ago (trimmed), a pull to
+// refresh, and the body to show. When loads overlap only the newest applies its rows, its loading flag
 // and its error. Without a session (or without the ids the list needs) nothing is sent
 // and the list is empty.
 class CatalogueSearchListController : public QObject {
@@ -26,7 +26,9 @@ public:
     // What the body shows, first matching case.
     enum class Body { loading, error, empty, rows };
 
-    CatalogueSearchListController(ProviderContainer& container, TimerFactory& timers, QObject* parent = nullptr);
+    // `logName` names the list's loads and failures in the log.
+    CatalogueSearchListController(ProviderContainer& container, TimerFactory& timers, QString logName,
+                                  QObject* parent = nullptr);
     ~CatalogueSearchListController() override;
 
     bool isLoading() const { return m_loading; }
@@ -39,6 +41,9 @@ public:
 
     // The first load, with no search text.
     void start();
+    // start() once the current event is handled: a page calls it when first shown, so the
+    // load begins after its first frame.
+    void startAfterThisEvent();
     // The field's text changed: a load of the trimmed text 350 ms after the last change.
     void searchChanged(const QString& text);
     // Loads the rows for `searchText`; never fails outwards.
@@ -62,6 +67,7 @@ protected:
 
 private:
     TimerFactory& m_timers;
+    QString m_logName;
     bool m_loading = true;
     std::optional<QString> m_error;
     QString m_searchText;
@@ -72,6 +78,6 @@ private:
 
 // The session of the current account when it has an account key and a store, and the
 // numeric account id too when `needsAccountId`.
-std::optional<AccountSession> toppingDiscountSession(ProviderContainer& container, bool needsAccountId);
+std::optional<AccountSession> catalogueSession(ProviderContainer& container, bool needsAccountId);
 
 }  // namespace brix
