@@ -21,6 +21,8 @@ const QString kLocationIdField = QStringLiteral("data.location_id");
 const QString kLocationIdCamelField = QStringLiteral("data.locationId");
 const QString kNameField = QStringLiteral("data.name");
 const QString kProductNameField = QStringLiteral("data.product_name");
+const QString kSearchTextField = QStringLiteral("search_text");
+constexpr int kSearchTextBatch = 500;
 
 // The product search reads one index range per store field and name field it may match. A
 // document is in the indexes of the fields it has only: most carry one of the two store
@@ -36,6 +38,9 @@ void declareDocumentIndexes(DocumentDatabase& database)
                                    IndexKey::lowerCasedText(name).onlyPresent()});
         }
     }
+    // A search by text reads every search text of the entity: from this index, not the records.
+    database.declareIndex(kDocumentsStore, QStringLiteral("entity_search_text"),
+                          {IndexKey::value(kEntityField), IndexKey::lowerCasedText(kSearchTextField).onlyPresent()});
 }
 
 RecordFilter storeMatches(qint64 storeId)
@@ -50,7 +55,7 @@ RecordFilter storeMatches(qint64 storeId)
 }  // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<DocumentDatabase> database, const Clock& clock)
-    : m_documents(database->store(kDocumentsStore)), m_clock(clock)
+    : m_database(database), m_documents(database->store(kDocumentsStore)), m_clock(clock)
 {
     declareDocumentIndexes(*database);
 }
@@ -75,7 +80,32 @@ std::vector<std::optional<Json>> DocumentStore::getStored(const QString& entity,
 void DocumentStore::upsert(OfflineDocument document)
 {
     const QString key = document.key();
-    m_documents.put(key, std::move(document).toJson());
+    const auto searchText = m_searchTexts.constFind(document.entity);
+    Json record = std::move(document).toJson();
+    if (searchText != m_searchTexts.constEnd())
+        record[toStd(kSearchTextField)] = toStd((*searchText)(record["data"]));
+    m_documents.put(key, record);
+}
+
+void DocumentStore::keepSearchText(const QString& entity, SearchText searchText)
+{
+    m_searchTexts.insert(entity, searchText);
+    const RecordQuery without =
+        RecordQuery(RecordFilter::equals(kEntityField, toStd(entity)) && RecordFilter::equals(kSearchTextField, nullptr))
+            .limitTo(kSearchTextBatch);
+    for (;;) {
+        const bool more = m_database->transaction([&] {
+            std::vector<DocumentRecord> records = m_documents.find(without);
+            for (DocumentRecord& record : records) {
+                const Json* data = jsonAtPath(record.value, QStringLiteral("data"));
+                record.value[toStd(kSearchTextField)] = toStd(searchText(data ? *data : Json::object()));
+                m_documents.put(record.key, record.value);
+            }
+            return records.size() == size_t(kSearchTextBatch);
+        });
+        if (!more)
+            return;
+    }
 }
 
 void DocumentStore::rewrite(const QString& entity, const QString& id,
@@ -148,6 +178,19 @@ std::vector<OfflineDocument> DocumentStore::searchProducts(qint64 storeId, const
     const RecordFilter filter = RecordFilter::allOf(
         {RecordFilter::equals(kEntityField, "product"), RecordFilter::notEquals(QStringLiteral("meta.deleted"), true),
          storeMatches(storeId), nameMatches});
+    const RecordQuery search = RecordQuery(filter)
+                                   .orderBy(RecordSort::asc(kProductNameField))
+                                   .orderBy(RecordSort::asc(kNameField))
+                                   .limitTo(maxSearchResults);
+    return documentsOf(m_documents.find(search));
+}
+
+std::vector<OfflineDocument> DocumentStore::searchProductsByText(qint64 storeId, const QString& part) const
+{
+    const RecordFilter filter = RecordFilter::allOf(
+        {RecordFilter::equals(kEntityField, "product"), RecordFilter::containsLowerCased(kSearchTextField, part),
+         RecordFilter::notEquals(QStringLiteral("meta.deleted"), true),
+         storeMatches(storeId)});
     const RecordQuery search = RecordQuery(filter)
                                    .orderBy(RecordSort::asc(kProductNameField))
                                    .orderBy(RecordSort::asc(kNameField))

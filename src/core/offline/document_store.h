@@ -4,6 +4,8 @@
 #include "platform/storage/record_store.h"
 #include "platform/time/clock.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +25,9 @@ class DocumentDatabase;
 class DocumentStore {
 public:
     static constexpr int maxSearchResults = 100;
+
+    // The text a search of an entity's documents reads, worked out from a document's data.
+    using SearchText = std::function<QString(const Json& data)>;
 
     // The clock gives "now" (epoch seconds) and must outlive the store.
     explicit DocumentStore(std::shared_ptr<DocumentDatabase> database,
@@ -54,12 +59,23 @@ public:
     // query (no trimming, no folding); by product_name, name, key; at most 100.
     std::vector<OfflineDocument> searchProducts(qint64 storeId, const QString& query) const;
 
+    // From now on each document of the entity is written with its search text beside it
+    // (the record's "search_text", kept in a column of its own); the documents written
+    // before without one are given theirs here, a few hundred to a transaction.
+    void keepSearchText(const QString& entity, SearchText searchText);
+    // Not-deleted products of the store whose lower-cased search text contains the
+    // lower-cased part (a product without one never does, but an empty part matches all); by
+    // product_name, name, key; at most 100.
+    std::vector<OfflineDocument> searchProductsByText(qint64 storeId, const QString& part) const;
+
 private:
     void rewrite(const QString& entity, const QString& id,
                  const std::function<void(OfflineDocument&)>& change);
 
+    std::shared_ptr<DocumentDatabase> m_database;
     RecordStore m_documents;
     const Clock& m_clock;
+    QHash<QString, SearchText> m_searchTexts;
 };
 
 }  // namespace brix

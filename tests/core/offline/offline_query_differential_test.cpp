@@ -96,6 +96,22 @@ std::vector<DocumentRecord> scannedSearch(const std::vector<DocumentRecord>& all
                 {RecordSort::asc("data.product_name"), RecordSort::asc("data.name")}, DocumentStore::maxSearchResults);
 }
 
+// searchProductsByText as it read every document of the account.
+std::vector<DocumentRecord> scannedTextSearch(const std::vector<DocumentRecord>& all, qint64 storeId, const QString& part)
+{
+    const Json number = storeId;
+    const Json text = std::to_string(storeId);
+    const RecordFilter rest = RecordFilter::equals("entity", "product") && RecordFilter::notEquals("meta.deleted", true)
+                              && (RecordFilter::equals("data.location_id", number) || RecordFilter::equals("data.location_id", text)
+                                  || RecordFilter::equals("data.locationId", number) || RecordFilter::equals("data.locationId", text));
+    return scan(all,
+                [&](const DocumentRecord& record) {
+                    return rest.test(record)
+                           && (part.isEmpty() || lowerCasedText(jsonAtPath(record.value, "search_text")).contains(part.toLower()));
+                },
+                {RecordSort::asc("data.product_name"), RecordSort::asc("data.name")}, DocumentStore::maxSearchResults);
+}
+
 QStringList keysOfRecords(const std::vector<DocumentRecord>& records)
 {
     QStringList keys;
@@ -233,7 +249,7 @@ private slots:
         std::vector<DocumentRecord> all = raw.find();
 
         DocumentStore store(f.db, f.clock);
-        QCOMPARE(declaredIndexes(file).size(), 4);
+        QCOMPARE(declaredIndexes(file).size(), 5);
 
         const QStringList queries = {"",   "c",   "C",     "cà",    "CÀ P", "ca",  "cà phê s", "cà phê sữa",
                                      "tr", "trà s", "TRÀ", "đ",     "Đá",   "d",   "1",        "12",
@@ -277,6 +293,58 @@ private slots:
                                        {RecordSort::desc("meta.updatedAt")}, 37);
             QCOMPARE(keysOfDocuments(store.list(QString::fromLatin1(pattern), 37)), keysOfRecords(expected));
         }
+    }
+
+    // The search text is given to the documents written before it was kept, and to those
+    // written after through the store; documents rewritten behind the store's back lose it
+    // until it is kept again.
+    void textSearchAnswersAsAFullScan_data() { documentQueriesAnswerAsAFullScan_data(); }
+    void textSearchAnswersAsAFullScan()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        DatabaseFixture f;
+        auto raw = f.db->store(QStringLiteral("documents"));
+        std::vector<DocumentRecord> written;
+        for (int i = 0; i < 600; ++i) {
+            Json value = makeDocumentValue(random, i);
+            written.push_back({QStringLiteral("%1:%2").arg(toQString(value["entity"].get<std::string>())).arg(i), value});
+        }
+        raw.putMany(written);
+        DocumentStore store(f.db, f.clock);
+        const auto names = [](const Json& data) {
+            return jsonString(data, "name") + QLatin1Char('\n') + jsonString(data, "product_name");
+        };
+        const QStringList parts = {"", "c", "C", "cà", "CÀ P", "phê s", "sữa", "TRÀ", "đ", "a\nc", "1", "σο", "☕", "x", " "};
+        const auto searchesAnswerAsAScan = [&] {
+            const std::vector<DocumentRecord> all = raw.find();
+            int nonEmpty = 0;
+            for (qint64 storeId : {1, 2, 3, 4, 99}) {
+                for (const QString& part : parts) {
+                    const QStringList expected = keysOfRecords(scannedTextSearch(all, storeId, part));
+                    nonEmpty += expected.isEmpty() ? 0 : 1;
+                    const QStringList found = keysOfDocuments(store.searchProductsByText(storeId, part));
+                    if (found != expected) {
+                        qWarning() << "store" << storeId << "part" << part << "found" << found << "expected" << expected;
+                        return false;
+                    }
+                }
+            }
+            return nonEmpty > 30;
+        };
+        store.keepSearchText(QStringLiteral("product"), names);
+        QVERIFY(searchesAnswerAsAScan());
+        for (int i = 0; i < 600; i += 1 + random.bounded(3)) {
+            OfflineDocument document = OfflineDocument::fromJson(makeDocumentValue(random, i));
+            document.entity = written[size_t(i)].key.section(QLatin1Char(':'), 0, 0);
+            if (i % 2 == 0)
+                store.upsert(document);
+            else
+                raw.put(document.key(), document.toJson());
+        }
+        QVERIFY(searchesAnswerAsAScan());
+        store.keepSearchText(QStringLiteral("product"), names);
+        QVERIFY(searchesAnswerAsAScan());
     }
 
     void outboxQueriesAnswerAsAFullScan_data()
