@@ -2,6 +2,8 @@
 
 #include "platform/storage/document_database.h"
 
+#include <cmath>
+
 namespace brix {
 
 namespace {
@@ -22,6 +24,8 @@ const QString kLocationIdCamelField = QStringLiteral("data.locationId");
 const QString kNameField = QStringLiteral("data.name");
 const QString kProductNameField = QStringLiteral("data.product_name");
 const QString kSearchTextField = QStringLiteral("search_text");
+const QString kSearchStoreField = QStringLiteral("search_store");
+const QString kSearchTextsKept = QStringLiteral("search_texts");
 constexpr int kSearchTextBatch = 500;
 
 // The product search reads one index range per store field and name field it may match. A
@@ -38,9 +42,31 @@ void declareDocumentIndexes(DocumentDatabase& database)
                                    IndexKey::lowerCasedText(name).onlyPresent()});
         }
     }
-    // A search by text reads every search text of the entity: from this index, not the records.
-    database.declareIndex(kDocumentsStore, QStringLiteral("entity_search_text"),
-                          {IndexKey::value(kEntityField), IndexKey::lowerCasedText(kSearchTextField).onlyPresent()});
+    // A search by text reads the search texts of one store's documents, and the names it
+    // sorts the hits by, from this index alone; only the page found is read from the records.
+    database.declareIndex(kDocumentsStore, QStringLiteral("entity_search"),
+                          {IndexKey::value(kEntityField), IndexKey::value(kSearchStoreField).onlyPresent(),
+                           IndexKey::lowerCasedText(kSearchTextField), IndexKey::value(kProductNameField),
+                           IndexKey::value(kNameField)});
+}
+
+// The store as the search compares it: location_id, else locationId, an integer as its
+// decimal text and a text as it is; none when neither reads.
+Json searchStoreOf(const Json& data)
+{
+    for (const char* key : {"location_id", "locationId"}) {
+        const auto it = data.find(key);
+        if (it == data.end() || it->is_null())
+            continue;
+        if (it->is_string())
+            return *it;
+        if (it->is_number_integer())
+            return std::to_string(it->get<qint64>());
+        if (it->is_number_float() && std::trunc(it->get<double>()) == it->get<double>()
+            && std::abs(it->get<double>()) < 1e15)
+            return std::to_string(qint64(it->get<double>()));
+    }
+    return nullptr;
 }
 
 RecordFilter storeMatches(qint64 storeId)
@@ -80,32 +106,48 @@ std::vector<std::optional<Json>> DocumentStore::getStored(const QString& entity,
 void DocumentStore::upsert(OfflineDocument document)
 {
     const QString key = document.key();
-    const auto searchText = m_searchTexts.constFind(document.entity);
+    const auto searchText = document.meta.deleted ? m_searchTexts.constEnd() : m_searchTexts.constFind(document.entity);
     Json record = std::move(document).toJson();
     if (searchText != m_searchTexts.constEnd())
-        record[toStd(kSearchTextField)] = toStd((*searchText)(record["data"]));
+        addSearchFields(record, *searchText);
     m_documents.put(key, record);
+}
+
+void DocumentStore::addSearchFields(Json& record, const SearchText& searchText)
+{
+    const Json* data = jsonAtPath(record, QStringLiteral("data"));
+    if (!data || !data->is_object())
+        return;
+    Json store = searchStoreOf(*data);
+    record[toStd(kSearchTextField)] = toStd(searchText(*data));
+    record[toStd(kSearchStoreField)] = std::move(store);
 }
 
 void DocumentStore::keepSearchText(const QString& entity, SearchText searchText)
 {
     m_searchTexts.insert(entity, searchText);
-    const RecordQuery without =
-        RecordQuery(RecordFilter::equals(kEntityField, toStd(entity)) && RecordFilter::equals(kSearchTextField, nullptr))
-            .limitTo(kSearchTextBatch);
-    for (;;) {
+    RecordStore kept = m_database->store(kSearchTextsKept);
+    if (kept.contains(entity))
+        return;
+    // Once for a database written without them: a page of the entity's documents at a
+    // time, by key; writing a page leaves the pages after it where they were.
+    const RecordQuery all = RecordQuery(RecordFilter::equals(kEntityField, toStd(entity))).limitTo(kSearchTextBatch);
+    for (int offset = 0;; offset += kSearchTextBatch) {
         const bool more = m_database->transaction([&] {
-            std::vector<DocumentRecord> records = m_documents.find(without);
+            std::vector<DocumentRecord> records = m_documents.find(all.skip(offset));
             for (DocumentRecord& record : records) {
-                const Json* data = jsonAtPath(record.value, QStringLiteral("data"));
-                record.value[toStd(kSearchTextField)] = toStd(searchText(data ? *data : Json::object()));
+                const Json* deleted = jsonAtPath(record.value, QStringLiteral("meta.deleted"));
+                if (record.value.contains(toStd(kSearchTextField)) || (deleted && *deleted == true))
+                    continue;
+                addSearchFields(record.value, searchText);
                 m_documents.put(record.key, record.value);
             }
             return records.size() == size_t(kSearchTextBatch);
         });
         if (!more)
-            return;
+            break;
     }
+    kept.put(entity, Json{{"kept", true}});
 }
 
 void DocumentStore::rewrite(const QString& entity, const QString& id,
@@ -187,10 +229,10 @@ std::vector<OfflineDocument> DocumentStore::searchProducts(qint64 storeId, const
 
 std::vector<OfflineDocument> DocumentStore::searchProductsByText(qint64 storeId, const QString& part) const
 {
-    const RecordFilter filter = RecordFilter::allOf(
-        {RecordFilter::equals(kEntityField, "product"), RecordFilter::containsLowerCased(kSearchTextField, part),
-         RecordFilter::notEquals(QStringLiteral("meta.deleted"), true),
-         storeMatches(storeId)});
+    // A live document kept with its search text has a search store too.
+    const RecordFilter filter = RecordFilter::equals(kEntityField, "product")
+                                && RecordFilter::equals(kSearchStoreField, std::to_string(storeId))
+                                && RecordFilter::containsLowerCased(kSearchTextField, part);
     const RecordQuery search = RecordQuery(filter)
                                    .orderBy(RecordSort::asc(kProductNameField))
                                    .orderBy(RecordSort::asc(kNameField))

@@ -59,16 +59,19 @@ public:
     // query (no trimming, no folding); by product_name, name, key; at most 100.
     std::vector<OfflineDocument> searchProducts(qint64 storeId, const QString& query) const;
 
-    // From now on each document of the entity is written with its search text beside it
-    // (the record's "search_text", kept in a column of its own); the documents written
-    // before without one are given theirs here, a few hundred to a transaction.
+    // From now on each live document of the entity is written with its search text beside
+    // it (the record's "search_text") and its store as the search compares it
+    // ("search_store": location_id, else locationId, as decimal text); a deleted one with
+    // neither. The first time for this database, the documents written before get theirs
+    // here, a few hundred to a transaction.
     void keepSearchText(const QString& entity, SearchText searchText);
-    // Not-deleted products of the store whose lower-cased search text contains the
-    // lower-cased part (a product without one never does, but an empty part matches all); by
+    // Live products of the store, kept with their search text, whose lower-cased search
+    // text contains the lower-cased part (an empty part matches all of them); by
     // product_name, name, key; at most 100.
     std::vector<OfflineDocument> searchProductsByText(qint64 storeId, const QString& part) const;
 
 private:
+    static void addSearchFields(Json& record, const SearchText& searchText);
     void rewrite(const QString& entity, const QString& id,
                  const std::function<void(OfflineDocument&)>& change);
 

@@ -106,8 +106,8 @@ std::vector<DocumentRecord> scannedTextSearch(const std::vector<DocumentRecord>&
                                   || RecordFilter::equals("data.locationId", number) || RecordFilter::equals("data.locationId", text));
     return scan(all,
                 [&](const DocumentRecord& record) {
-                    return rest.test(record)
-                           && (part.isEmpty() || lowerCasedText(jsonAtPath(record.value, "search_text")).contains(part.toLower()));
+                    const Json* searchText = jsonAtPath(record.value, "search_text");
+                    return rest.test(record) && searchText && lowerCasedText(searchText).contains(part.toLower());
                 },
                 {RecordSort::asc("data.product_name"), RecordSort::asc("data.name")}, DocumentStore::maxSearchResults);
 }
@@ -295,9 +295,9 @@ private slots:
         }
     }
 
-    // The search text is given to the documents written before it was kept, and to those
-    // written after through the store; documents rewritten behind the store's back lose it
-    // until it is kept again.
+    // The search text is given to the documents written before it was first kept, and to
+    // those written after through the store; documents rewritten behind the store's back
+    // (as an older version would) lose it.
     void textSearchAnswersAsAFullScan_data() { documentQueriesAnswerAsAFullScan_data(); }
     void textSearchAnswersAsAFullScan()
     {
