@@ -5,7 +5,8 @@
 //   - folding them once in a database written without it (a database of an older version);
 //   - searches as a cashier types them ("c", "cà", "ca phe", "đào", a code part, no hit),
 //     through the checkout's repository (read, decoded to products) and against the floor:
-//     the same test on texts folded ahead in memory.
+//     the same test on texts folded ahead in memory. Goal: every search under 20 ms, a
+//     wait a cashier does not notice between two keys, whatever it finds.
 // Every figure is the median of 5 runs. Run it pinned to one core (taskset -c N).
 //
 //   cmake --preset bench && cmake --build --preset bench --target offline_product_search_bench
@@ -17,6 +18,7 @@
 #include "sales/domain/product_search.h"
 #include "platform/storage/app_paths.h"
 #include "platform/storage/document_database.h"
+#include "offline_bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,19 +41,10 @@ constexpr int kPage = 500;
 constexpr qint64 kStore = 5;
 constexpr qint64 kNow = 1735693200;  // 2025-01-01 08:00 at UTC+7
 
-const char* kBases[] = {"Cà phê", "Trà", "Sinh tố", "Nước ép", "Bánh mì", "Bánh flan", "Sữa chua", "Kem",
-                        "Cơm chiên", "Phở", "Bún bò", "Mì xào", "Xôi", "Chè", "Hồng trà", "Trà sữa",
-                        "Matcha đá xay", "Cacao", "Nước chanh", "Bạc xỉu"};
-const char* kFlavours[] = {"sữa đá", "đen nóng", "đào cam sả", "vải", "bơ", "xoài", "dâu tây", "chanh dây",
-                           "thịt nướng", "trứng muối", "gà xé", "bò kho", "trân châu đường đen", "dừa non",
-                           "khoai môn", "việt quất", "ổi hồng", "cam tươi", "táo xanh", "dưa hấu"};
-const char* kSizes[] = {"", " size M", " size L", " ly lớn", " hộp mang đi"};
-
 OfflineDocument makeProduct(int i)
 {
     const int combo = i % 2000;
-    const std::string name = std::string(kBases[combo % 20]) + " " + kFlavours[(combo / 20) % 20]
-                             + kSizes[(combo / 400) % 5];
+    const std::string name = bench::productName(combo);
     const int price = 15000 + (i % 40) * 1000;
     const std::string id = std::to_string(100000 + i);
     Json data = {{"product_id", id},
@@ -59,7 +52,7 @@ OfflineDocument makeProduct(int i)
                  {"product_name", name},
                  {"barcode", "893" + std::to_string(6000000000LL + i)},
                  {"location_id", kStore},
-                 {"category_name", kBases[combo % 20]},
+                 {"category_name", bench::productBase(combo)},
                  {"price", price},
                  {"cost_price", price * 0.6},
                  {"vat_rate", 8},
@@ -72,43 +65,17 @@ OfflineDocument makeProduct(int i)
                                {{"unit", {{"product_unit_id", "U2"}, {"unit_name", "Ly lớn"}}}, {"price", price + 6000}}})},
                  {"reg_dttm", "2024-11-20 09:15:00"},
                  {"upd_dttm", "2025-01-01 07:30:00"}};
-    OfflineDocument document;
-    document.id = QString::fromStdString(id);
-    document.entity = QStringLiteral("product");
-    document.data = std::move(data);
-    document.meta = {QStringLiteral("42"), kNow - 3600, kNow, false};
-    document.sync = {SyncState::synced, kNow - 1800, kNow, std::nullopt};
-    return document;
+    return bench::syncedProduct(std::move(data), QStringLiteral("42"), kNow);
 }
 
 const std::vector<OfflineDocument>& products()
 {
-    static const auto all = [] {
-        std::vector<OfflineDocument> documents;
-        documents.reserve(kProducts);
-        for (int i = 0; i < kProducts; ++i)
-            documents.push_back(makeProduct(i));
-        return documents;
-    }();
+    static const auto all = bench::documentsOf(kProducts, makeProduct);
     return all;
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double medianOf(int runs, const std::function<double()>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(run());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianOf;
+using bench::secondsOf;
 
 // A page of 500 to a transaction, as a pull writes them.
 void storeAll(OfflineModule& module)
@@ -180,8 +147,8 @@ int main(int argc, char** argv)
     std::printf("\n%d product documents (%zu bytes on average) in one store\n", kProducts,
                 size_t(jsonToBytes(products()[kProducts / 2].toJson()).size()));
     std::printf("  %-36s %10.1f ms\n", "store, no folded text", median(plainRuns) * 1000);
-    std::printf("  %-36s %10.1f ms   goal: at most 1.3 times the above\n", "store, folded text kept",
-                median(keptRuns) * 1000);
+    std::printf("  %-36s %10.1f ms   %.2f times the above\n", "store, folded text kept", median(keptRuns) * 1000,
+                median(keptRuns) / median(plainRuns));
     std::printf("  %-36s %10.1f ms   once, for a database of an older version\n", "fold a database stored without",
                 median(migrationRuns) * 1000);
     std::printf("\n  %-36s %10s  %10s  %7s   %s\n", "search", "offline", "in memory", "ratio", "goal");
@@ -195,7 +162,7 @@ int main(int argc, char** argv)
         const double floor = medianOf(5, [&] { return secondsOf([&] { floorHits = searchInMemory(folded, text); }); });
         if (hits != floorHits)
             qFatal("the two searches disagree on \"%s\": %zu and %zu hits", typed, hits, floorHits);
-        std::printf("  %-36s %7.2f ms  %7.2f ms  %7.2f   under 30 ms\n",
+        std::printf("  %-36s %7.2f ms  %7.2f ms  %7.2f   under 20 ms\n",
                     qPrintable(QStringLiteral("\"%1\" (%2 hits)").arg(text).arg(hits)), ours * 1000, floor * 1000,
                     ours / floor);
     }

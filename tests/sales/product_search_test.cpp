@@ -1,60 +1,15 @@
-#include "core/offline/document_store.h"
-#include "core/offline/offline_module.h"
+#include "checkout/offline_fixture.h"
 #include "sales/data/repositories/offline_repositories.h"
 #include "sales/domain/product_search.h"
-#include "platform/storage/app_paths.h"
 #include "task_wait.h"
 #include "test_registry.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brix;
+using brix::testing::idsOf;
+using brix::testing::OfflineFixture;
 using brix::testing::wait;
-
-namespace {
-
-// An offline database of account "1" under a temporary application folder.
-struct OfflineProducts {
-    QTemporaryDir root;
-    std::shared_ptr<OfflineModule> module;
-    qint64 nextUpdate = 1775350000;
-
-    OfflineProducts()
-    {
-        AppPaths::setOverrideRoot(root.path());
-        module = std::make_shared<OfflineModule>();
-        module->openForAccount(QStringLiteral("1"));
-    }
-    ~OfflineProducts()
-    {
-        module->dispose();
-        AppPaths::clearOverrideRoot();
-    }
-
-    void store(const QString& id, Json data, bool deleted = false)
-    {
-        OfflineDocument document;
-        document.id = id;
-        document.entity = QStringLiteral("product");
-        data["product_id"] = id.toStdString();
-        document.data = std::move(data);
-        ++nextUpdate;
-        document.meta = {QStringLiteral("1"), nextUpdate, nextUpdate, deleted};
-        document.sync.state = SyncState::synced;
-        module->documentStore()->upsert(document);
-    }
-};
-
-QStringList idsOf(const QList<Product>& products)
-{
-    QStringList ids;
-    for (const Product& product : products)
-        ids << product.id;
-    return ids;
-}
-
-}  // namespace
 
 class ProductSearchTest : public QObject {
     Q_OBJECT
@@ -103,9 +58,9 @@ private slots:
         QFETCH(bool, matches);
         QCOMPARE(product_search::matches(typed, name, code), matches);
 
-        OfflineProducts offline;
-        offline.store(QStringLiteral("P1"), Json{{"product_name", name.toStdString()},
-                                                 {"product_code", code.toStdString()}, {"location_id", 1}});
+        OfflineFixture offline;
+        offline.product(QStringLiteral("P1"), Json{{"product_name", name.toStdString()},
+                                                   {"product_code", code.toStdString()}, {"location_id", 1}});
         OfflineProductRepositoryImpl repository(offline.module);
         QCOMPARE(idsOf(wait(repository.searchProducts("1", 1, typed))), matches ? QStringList{"P1"} : QStringList{});
     }
@@ -114,11 +69,14 @@ private slots:
     // stored after, by their latest name; deleted ones and other stores' are not.
     void offlineSearchKeepsUpWithTheStore()
     {
-        OfflineProducts offline;
-        offline.store(QStringLiteral("P1"), Json{{"product_name", "Trà đào"}, {"product_code", "TD01"}, {"location_id", 1}});
-        offline.store(QStringLiteral("P2"), Json{{"name", "Trà sữa"}, {"code", "TS01"}, {"locationId", "1"}});
-        offline.store(QStringLiteral("P3"), Json{{"product_name", "Trà chanh"}, {"location_id", 2}});
-        offline.store(QStringLiteral("P4"), Json{{"product_name", "Trà gừng"}, {"location_id", 1}}, true);
+        OfflineFixture offline;
+        offline.product(QStringLiteral("P1"), Json{{"product_name", "Trà đào"}, {"product_code", "TD01"}, {"location_id", 1}});
+        // The product's own form: "name" and "code".
+        offline.store(QStringLiteral("product"), QStringLiteral("P2"),
+                      Json{{"product_id", "P2"}, {"name", "Trà sữa"}, {"code", "TS01"}, {"locationId", "1"}});
+        offline.product(QStringLiteral("P3"), Json{{"product_name", "Trà chanh"}, {"location_id", 2}});
+        offline.store(QStringLiteral("product"), QStringLiteral("P4"),
+                      Json{{"product_id", "P4"}, {"product_name", "Trà gừng"}, {"location_id", 1}}, true);
         OfflineProductRepositoryImpl repository(offline.module);
         const auto search = [&](const char* typed) {
             return idsOf(wait(repository.searchProducts("1", 1, QString::fromUtf8(typed))));
@@ -127,8 +85,8 @@ private slots:
         QCOMPARE(search("tra"), (QStringList{"P2", "P1"}));
         QCOMPARE(search("ts0"), QStringList{"P2"});
 
-        offline.store(QStringLiteral("P5"), Json{{"product_name", "Bánh đậu xanh"}, {"location_id", 1}});
-        offline.store(QStringLiteral("P1"), Json{{"product_name", "Trà vải"}, {"product_code", "TV01"}, {"location_id", 1}});
+        offline.product(QStringLiteral("P5"), Json{{"product_name", "Bánh đậu xanh"}, {"location_id", 1}});
+        offline.product(QStringLiteral("P1"), Json{{"product_name", "Trà vải"}, {"product_code", "TV01"}, {"location_id", 1}});
         QCOMPARE(search("dau"), QStringList{"P5"});
         QCOMPARE(search("đào"), QStringList{});
         QCOMPARE(search("vai"), QStringList{"P1"});
@@ -139,7 +97,7 @@ private slots:
         offline.module->closeCurrent();
         QCOMPARE(search("tra"), QStringList{});
         offline.module->openForAccount(QStringLiteral("1"));
-        offline.store(QStringLiteral("P6"), Json{{"product_name", "Trà atiso"}, {"location_id", 1}});
+        offline.product(QStringLiteral("P6"), Json{{"product_name", "Trà atiso"}, {"location_id", 1}});
         QCOMPARE(search("tra"), (QStringList{"P2", "P6", "P1"}));
         QCOMPARE(search(""), (QStringList{"P2", "P6", "P1"}));
     }

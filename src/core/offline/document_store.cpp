@@ -42,12 +42,13 @@ void declareDocumentIndexes(DocumentDatabase& database)
                                    IndexKey::lowerCasedText(name).onlyPresent()});
         }
     }
-    // A search by text reads the search texts of one store's documents, and the names it
-    // sorts the hits by, from this index alone; only the page found is read from the records.
+    // A search by text reads one store's documents in the order of their names, testing the
+    // search texts in this index; it stops at the first page of hits, and only the hits are
+    // read from the records.
     database.declareIndex(kDocumentsStore, QStringLiteral("entity_search"),
                           {IndexKey::value(kEntityField), IndexKey::value(kSearchStoreField).onlyPresent(),
-                           IndexKey::lowerCasedText(kSearchTextField), IndexKey::value(kProductNameField),
-                           IndexKey::value(kNameField)});
+                           IndexKey::value(kProductNameField), IndexKey::value(kNameField),
+                           IndexKey::lowerCasedText(kSearchTextField)});
 }
 
 // The store as the search compares it: location_id, else locationId, an integer as its

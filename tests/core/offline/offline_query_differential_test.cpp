@@ -74,15 +74,21 @@ QString textAt(const DocumentRecord& record, const char* field)
     return v && v->is_string() ? toQString(v->get<std::string>()) : QString();
 }
 
+// A product not deleted whose store is storeId, as a number or as decimal text.
+RecordFilter liveProductOf(qint64 storeId)
+{
+    const Json number = storeId;
+    const Json text = std::to_string(storeId);
+    return RecordFilter::equals("entity", "product") && RecordFilter::notEquals("meta.deleted", true)
+           && (RecordFilter::equals("data.location_id", number) || RecordFilter::equals("data.location_id", text)
+               || RecordFilter::equals("data.locationId", number) || RecordFilter::equals("data.locationId", text));
+}
+
 // searchProducts as it read every document of the account.
 std::vector<DocumentRecord> scannedSearch(const std::vector<DocumentRecord>& all, qint64 storeId, const QString& query)
 {
     const QString prefix = query.toLower();
-    const Json number = storeId;
-    const Json text = std::to_string(storeId);
-    const RecordFilter rest = RecordFilter::equals("entity", "product") && RecordFilter::notEquals("meta.deleted", true)
-                              && (RecordFilter::equals("data.location_id", number) || RecordFilter::equals("data.location_id", text)
-                                  || RecordFilter::equals("data.locationId", number) || RecordFilter::equals("data.locationId", text));
+    const RecordFilter rest = liveProductOf(storeId);
     return scan(all,
                 [&](const DocumentRecord& record) {
                     if (!rest.test(record))
@@ -99,11 +105,7 @@ std::vector<DocumentRecord> scannedSearch(const std::vector<DocumentRecord>& all
 // searchProductsByText as it read every document of the account.
 std::vector<DocumentRecord> scannedTextSearch(const std::vector<DocumentRecord>& all, qint64 storeId, const QString& part)
 {
-    const Json number = storeId;
-    const Json text = std::to_string(storeId);
-    const RecordFilter rest = RecordFilter::equals("entity", "product") && RecordFilter::notEquals("meta.deleted", true)
-                              && (RecordFilter::equals("data.location_id", number) || RecordFilter::equals("data.location_id", text)
-                                  || RecordFilter::equals("data.locationId", number) || RecordFilter::equals("data.locationId", text));
+    const RecordFilter rest = liveProductOf(storeId);
     return scan(all,
                 [&](const DocumentRecord& record) {
                     const Json* searchText = jsonAtPath(record.value, "search_text");
@@ -126,6 +128,27 @@ QStringList keysOfDocuments(const std::vector<OfflineDocument>& documents)
     for (const auto& d : documents)
         keys << d.key();
     return keys;
+}
+
+// Whether the search answers every query in every store as the scan does, with an answer
+// for more than `answered` of them (the data exercises the search).
+bool answersAsAScan(const QStringList& queries,
+                    const std::function<std::vector<DocumentRecord>(qint64, const QString&)>& scanned,
+                    const std::function<std::vector<OfflineDocument>(qint64, const QString&)>& searched, int answered)
+{
+    int nonEmpty = 0;
+    for (qint64 storeId : {1, 2, 3, 4, 99}) {
+        for (const QString& query : queries) {
+            const QStringList expected = keysOfRecords(scanned(storeId, query));
+            nonEmpty += expected.isEmpty() ? 0 : 1;
+            const QStringList found = keysOfDocuments(searched(storeId, query));
+            if (found != expected) {
+                qWarning() << "store" << storeId << "query" << query << "found" << found << "expected" << expected;
+                return false;
+            }
+        }
+    }
+    return nonEmpty > answered;
 }
 
 QStringList idsOfEvents(const std::vector<OutboxEvent>& events)
@@ -189,6 +212,18 @@ Json makeDocumentValue(QRandomGenerator& random, int i)
     return value;
 }
 
+// `count` generated documents written under "<entity>:<i>", straight into the store.
+std::vector<DocumentRecord> writeDocuments(RecordStore& raw, QRandomGenerator& random, int count)
+{
+    std::vector<DocumentRecord> written;
+    for (int i = 0; i < count; ++i) {
+        Json value = makeDocumentValue(random, i);
+        written.push_back({QStringLiteral("%1:%2").arg(toQString(value["entity"].get<std::string>())).arg(i), value});
+    }
+    raw.putMany(written);
+    return written;
+}
+
 OutboxEvent makeDifferentialEvent(QRandomGenerator& random, int i)
 {
     static const char* const accounts[] = {"42", "43", "7"};
@@ -239,12 +274,7 @@ private slots:
         DatabaseFixture f;
         const QString file = f.db->filePath();
         auto raw = f.db->store(QStringLiteral("documents"));
-        std::vector<DocumentRecord> written;
-        for (int i = 0; i < 1000; ++i) {
-            Json value = makeDocumentValue(random, i);
-            written.push_back({QStringLiteral("%1:%2").arg(toQString(value["entity"].get<std::string>())).arg(i), value});
-        }
-        raw.putMany(written);
+        const std::vector<DocumentRecord> written = writeDocuments(raw, random, 1000);
         QVERIFY(declaredIndexes(file).isEmpty());
         std::vector<DocumentRecord> all = raw.find();
 
@@ -255,19 +285,9 @@ private slots:
                                      "tr", "trà s", "TRÀ", "đ",     "Đá",   "d",   "1",        "12",
                                      "σο", "☕",   "x",     " cà",  "ΣΟΦΙΑ"};
         const auto searchesAnswerAsAScan = [&](const std::vector<DocumentRecord>& records) {
-            int nonEmpty = 0;
-            for (qint64 storeId : {1, 2, 3, 4, 99}) {
-                for (const QString& query : queries) {
-                    const QStringList expected = keysOfRecords(scannedSearch(records, storeId, query));
-                    nonEmpty += expected.isEmpty() ? 0 : 1;
-                    const QStringList found = keysOfDocuments(store.searchProducts(storeId, query));
-                    if (found != expected) {
-                        qWarning() << "store" << storeId << "query" << query << "found" << found << "expected" << expected;
-                        return false;
-                    }
-                }
-            }
-            return nonEmpty > 40;  // the data exercises the search
+            return answersAsAScan(
+                queries, [&](qint64 storeId, const QString& query) { return scannedSearch(records, storeId, query); },
+                [&](qint64 storeId, const QString& query) { return store.searchProducts(storeId, query); }, 40);
         };
         QVERIFY(searchesAnswerAsAScan(all));
         // Rewritten documents move between the indexes: a store field or a name dropped,
@@ -305,12 +325,7 @@ private slots:
         QRandomGenerator random(seed);
         DatabaseFixture f;
         auto raw = f.db->store(QStringLiteral("documents"));
-        std::vector<DocumentRecord> written;
-        for (int i = 0; i < 600; ++i) {
-            Json value = makeDocumentValue(random, i);
-            written.push_back({QStringLiteral("%1:%2").arg(toQString(value["entity"].get<std::string>())).arg(i), value});
-        }
-        raw.putMany(written);
+        const std::vector<DocumentRecord> written = writeDocuments(raw, random, 600);
         DocumentStore store(f.db, f.clock);
         const auto names = [](const Json& data) {
             return jsonString(data, "name") + QLatin1Char('\n') + jsonString(data, "product_name");
@@ -318,19 +333,9 @@ private slots:
         const QStringList parts = {"", "c", "C", "cà", "CÀ P", "phê s", "sữa", "TRÀ", "đ", "a\nc", "1", "σο", "☕", "x", " "};
         const auto searchesAnswerAsAScan = [&] {
             const std::vector<DocumentRecord> all = raw.find();
-            int nonEmpty = 0;
-            for (qint64 storeId : {1, 2, 3, 4, 99}) {
-                for (const QString& part : parts) {
-                    const QStringList expected = keysOfRecords(scannedTextSearch(all, storeId, part));
-                    nonEmpty += expected.isEmpty() ? 0 : 1;
-                    const QStringList found = keysOfDocuments(store.searchProductsByText(storeId, part));
-                    if (found != expected) {
-                        qWarning() << "store" << storeId << "part" << part << "found" << found << "expected" << expected;
-                        return false;
-                    }
-                }
-            }
-            return nonEmpty > 30;
+            return answersAsAScan(
+                parts, [&](qint64 storeId, const QString& part) { return scannedTextSearch(all, storeId, part); },
+                [&](qint64 storeId, const QString& part) { return store.searchProductsByText(storeId, part); }, 30);
         };
         store.keepSearchText(QStringLiteral("product"), names);
         QVERIFY(searchesAnswerAsAScan());
