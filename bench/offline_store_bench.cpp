@@ -15,6 +15,7 @@
 #include "core/offline/outbox_store.h"
 #include "core/offline/text_folding.h"
 #include "platform/storage/document_database.h"
+#include "offline_bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,19 +43,10 @@ constexpr int kPage = 500;
 constexpr qint64 kNow = 1735693200;  // 2025-01-01 08:00 at UTC+7
 const QString kAccount = QStringLiteral("42");
 
-const char* kBases[] = {"Cà phê", "Trà", "Sinh tố", "Nước ép", "Bánh mì", "Bánh flan", "Sữa chua", "Kem",
-                        "Cơm chiên", "Phở", "Bún bò", "Mì xào", "Xôi", "Chè", "Hồng trà", "Trà sữa",
-                        "Matcha đá xay", "Cacao", "Nước chanh", "Bạc xỉu"};
-const char* kFlavours[] = {"sữa đá", "đen nóng", "đào cam sả", "vải", "bơ", "xoài", "dâu tây", "chanh dây",
-                           "thịt nướng", "trứng muối", "gà xé", "bò kho", "trân châu đường đen", "dừa non",
-                           "khoai môn", "việt quất", "ổi hồng", "cam tươi", "táo xanh", "dưa hấu"};
-const char* kSizes[] = {"", " size M", " size L", " ly lớn", " hộp mang đi"};
-
 OfflineDocument makeProduct(int i)
 {
     const int combo = (i / kStores) % 2000;
-    const std::string name = std::string(kBases[combo % 20]) + " " + kFlavours[(combo / 20) % 20]
-                             + kSizes[(combo / 400) % 5];
+    const std::string name = bench::productName(combo);
     const std::string barcode = "893" + std::to_string(6000000000LL + i);
     const int price = 15000 + (i % 40) * 1000;
     Json data = {{"product_id", std::to_string(100000 + i)},
@@ -64,7 +56,7 @@ OfflineDocument makeProduct(int i)
                  {"barcode", barcode},
                  {"location_id", i % kStores},
                  {"category_id", combo % 20},
-                 {"category_name", kBases[combo % 20]},
+                 {"category_name", bench::productBase(combo)},
                  {"unit_name", "Ly"},
                  {"price", price},
                  {"cost_price", price * 0.6},
@@ -77,43 +69,17 @@ OfflineDocument makeProduct(int i)
                                         {{"unit_id", 2}, {"unit_name", "Ly lớn"}, {"price", price + 6000}, {"barcode", nullptr}}})},
                  {"reg_dttm", "2024-11-20 09:15:00"},
                  {"upd_dttm", "2025-01-01 07:30:00"}};
-    OfflineDocument document;
-    document.id = QString::fromStdString(data["product_id"].get<std::string>());
-    document.entity = QStringLiteral("product");
-    document.data = std::move(data);
-    document.meta = {kAccount, kNow - 3600, kNow, false};
-    document.sync = {SyncState::synced, kNow - 1800, kNow, std::nullopt};
-    return document;
+    return bench::syncedProduct(std::move(data), kAccount, kNow);
 }
 
 const std::vector<OfflineDocument>& products()
 {
-    static const auto all = [] {
-        std::vector<OfflineDocument> documents;
-        documents.reserve(kDocuments);
-        for (int i = 0; i < kDocuments; ++i)
-            documents.push_back(makeProduct(i));
-        return documents;
-    }();
+    static const auto all = bench::documentsOf(kDocuments, makeProduct);
     return all;
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double medianOf(int runs, const std::function<double()>& run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(run());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianOf;
+using bench::secondsOf;
 
 // ---- plain SQLite ----
 

@@ -2,6 +2,8 @@
 
 #include "platform/storage/document_database.h"
 
+#include <cmath>
+
 namespace brix {
 
 namespace {
@@ -21,6 +23,10 @@ const QString kLocationIdField = QStringLiteral("data.location_id");
 const QString kLocationIdCamelField = QStringLiteral("data.locationId");
 const QString kNameField = QStringLiteral("data.name");
 const QString kProductNameField = QStringLiteral("data.product_name");
+const QString kSearchTextField = QStringLiteral("search_text");
+const QString kSearchStoreField = QStringLiteral("search_store");
+const QString kSearchTextsKept = QStringLiteral("search_texts");
+constexpr int kSearchTextBatch = 500;
 
 // The product search reads one index range per store field and name field it may match. A
 // document is in the indexes of the fields it has only: most carry one of the two store
@@ -36,6 +42,32 @@ void declareDocumentIndexes(DocumentDatabase& database)
                                    IndexKey::lowerCasedText(name).onlyPresent()});
         }
     }
+    // A search by text reads one store's documents in the order of their names, testing the
+    // search texts in this index; it stops at the first page of hits, and only the hits are
+    // read from the records.
+    database.declareIndex(kDocumentsStore, QStringLiteral("entity_search"),
+                          {IndexKey::value(kEntityField), IndexKey::value(kSearchStoreField).onlyPresent(),
+                           IndexKey::value(kProductNameField), IndexKey::value(kNameField),
+                           IndexKey::lowerCasedText(kSearchTextField)});
+}
+
+// The store as the search compares it: location_id, else locationId, an integer as its
+// decimal text and a text as it is; none when neither reads.
+Json searchStoreOf(const Json& data)
+{
+    for (const char* key : {"location_id", "locationId"}) {
+        const auto it = data.find(key);
+        if (it == data.end() || it->is_null())
+            continue;
+        if (it->is_string())
+            return *it;
+        if (it->is_number_integer())
+            return std::to_string(it->get<qint64>());
+        if (it->is_number_float() && std::trunc(it->get<double>()) == it->get<double>()
+            && std::abs(it->get<double>()) < 1e15)
+            return std::to_string(qint64(it->get<double>()));
+    }
+    return nullptr;
 }
 
 RecordFilter storeMatches(qint64 storeId)
@@ -50,7 +82,7 @@ RecordFilter storeMatches(qint64 storeId)
 }  // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<DocumentDatabase> database, const Clock& clock)
-    : m_documents(database->store(kDocumentsStore)), m_clock(clock)
+    : m_database(database), m_documents(database->store(kDocumentsStore)), m_clock(clock)
 {
     declareDocumentIndexes(*database);
 }
@@ -75,7 +107,48 @@ std::vector<std::optional<Json>> DocumentStore::getStored(const QString& entity,
 void DocumentStore::upsert(OfflineDocument document)
 {
     const QString key = document.key();
-    m_documents.put(key, std::move(document).toJson());
+    const auto searchText = document.meta.deleted ? m_searchTexts.constEnd() : m_searchTexts.constFind(document.entity);
+    Json record = std::move(document).toJson();
+    if (searchText != m_searchTexts.constEnd())
+        addSearchFields(record, *searchText);
+    m_documents.put(key, record);
+}
+
+void DocumentStore::addSearchFields(Json& record, const SearchText& searchText)
+{
+    const Json* data = jsonAtPath(record, QStringLiteral("data"));
+    if (!data || !data->is_object())
+        return;
+    Json store = searchStoreOf(*data);
+    record[toStd(kSearchTextField)] = toStd(searchText(*data));
+    record[toStd(kSearchStoreField)] = std::move(store);
+}
+
+void DocumentStore::keepSearchText(const QString& entity, SearchText searchText)
+{
+    m_searchTexts.insert(entity, searchText);
+    RecordStore kept = m_database->store(kSearchTextsKept);
+    if (kept.contains(entity))
+        return;
+    // Once for a database written without them: a page of the entity's documents at a
+    // time, by key; writing a page leaves the pages after it where they were.
+    const RecordQuery all = RecordQuery(RecordFilter::equals(kEntityField, toStd(entity))).limitTo(kSearchTextBatch);
+    for (int offset = 0;; offset += kSearchTextBatch) {
+        const bool more = m_database->transaction([&] {
+            std::vector<DocumentRecord> records = m_documents.find(all.skip(offset));
+            for (DocumentRecord& record : records) {
+                const Json* deleted = jsonAtPath(record.value, QStringLiteral("meta.deleted"));
+                if (record.value.contains(toStd(kSearchTextField)) || (deleted && *deleted == true))
+                    continue;
+                addSearchFields(record.value, searchText);
+                m_documents.put(record.key, record.value);
+            }
+            return records.size() == size_t(kSearchTextBatch);
+        });
+        if (!more)
+            break;
+    }
+    kept.put(entity, Json{{"kept", true}});
 }
 
 void DocumentStore::rewrite(const QString& entity, const QString& id,
@@ -148,6 +221,19 @@ std::vector<OfflineDocument> DocumentStore::searchProducts(qint64 storeId, const
     const RecordFilter filter = RecordFilter::allOf(
         {RecordFilter::equals(kEntityField, "product"), RecordFilter::notEquals(QStringLiteral("meta.deleted"), true),
          storeMatches(storeId), nameMatches});
+    const RecordQuery search = RecordQuery(filter)
+                                   .orderBy(RecordSort::asc(kProductNameField))
+                                   .orderBy(RecordSort::asc(kNameField))
+                                   .limitTo(maxSearchResults);
+    return documentsOf(m_documents.find(search));
+}
+
+std::vector<OfflineDocument> DocumentStore::searchProductsByText(qint64 storeId, const QString& part) const
+{
+    // A live document kept with its search text has a search store too.
+    const RecordFilter filter = RecordFilter::equals(kEntityField, "product")
+                                && RecordFilter::equals(kSearchStoreField, std::to_string(storeId))
+                                && RecordFilter::containsLowerCased(kSearchTextField, part);
     const RecordQuery search = RecordQuery(filter)
                                    .orderBy(RecordSort::asc(kProductNameField))
                                    .orderBy(RecordSort::asc(kNameField))

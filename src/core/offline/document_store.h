@@ -4,6 +4,8 @@
 #include "platform/storage/record_store.h"
 #include "platform/time/clock.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +25,9 @@ class DocumentDatabase;
 class DocumentStore {
 public:
     static constexpr int maxSearchResults = 100;
+
+    // The text a search of an entity's documents reads, worked out from a document's data.
+    using SearchText = std::function<QString(const Json& data)>;
 
     // The clock gives "now" (epoch seconds) and must outlive the store.
     explicit DocumentStore(std::shared_ptr<DocumentDatabase> database,
@@ -54,12 +59,26 @@ public:
     // query (no trimming, no folding); by product_name, name, key; at most 100.
     std::vector<OfflineDocument> searchProducts(qint64 storeId, const QString& query) const;
 
+    // From now on each live document of the entity is written with its search text beside
+    // it (the record's "search_text") and its store as the search compares it
+    // ("search_store": location_id, else locationId, as decimal text); a deleted one with
+    // neither. The first time for this database, the documents written before get theirs
+    // here, a few hundred to a transaction.
+    void keepSearchText(const QString& entity, SearchText searchText);
+    // Live products of the store, kept with their search text, whose lower-cased search
+    // text contains the lower-cased part (an empty part matches all of them); by
+    // product_name, name, key; at most 100.
+    std::vector<OfflineDocument> searchProductsByText(qint64 storeId, const QString& part) const;
+
 private:
+    static void addSearchFields(Json& record, const SearchText& searchText);
     void rewrite(const QString& entity, const QString& id,
                  const std::function<void(OfflineDocument&)>& change);
 
+    std::shared_ptr<DocumentDatabase> m_database;
     RecordStore m_documents;
     const Clock& m_clock;
+    QHash<QString, SearchText> m_searchTexts;
 };
 
 }  // namespace brix

@@ -29,6 +29,14 @@ void OfflineModule::openForAccount(const QString& accountId)
     m_database = m_provider.openDatabase(accountId);
     m_currentAccountId = accountId;
     m_documentStore = std::make_shared<DocumentStore>(m_database, m_clock);
+    for (const auto& [entity, searchText] : m_searchTexts) {
+        // A search missing some documents never keeps the database (and the sales) closed;
+        // the next opening tries those again.
+        try {
+            m_documentStore->keepSearchText(entity, searchText);
+        } catch (const std::exception&) {
+        }
+    }
     m_outboxStore = std::make_shared<OutboxStore>(m_database, m_clock);
     m_syncStateStore = std::make_shared<SyncStateStore>(m_database);
     m_indexStore = std::make_shared<IndexStore>(m_database);
@@ -39,6 +47,14 @@ void OfflineModule::openForAccount(const QString& accountId)
         if (event.entity == QLatin1String("invoice"))
             m_interruptedSales.push_back(std::move(event));
     }
+}
+
+void OfflineModule::keepSearchText(const QString& entity, DocumentStore::SearchText searchText)
+{
+    std::erase_if(m_searchTexts, [&](const auto& kept) { return kept.first == entity; });
+    m_searchTexts.emplace_back(entity, searchText);
+    if (m_documentStore)
+        m_documentStore->keepSearchText(entity, std::move(searchText));
 }
 
 std::vector<OutboxEvent> OfflineModule::takeInterruptedSales()

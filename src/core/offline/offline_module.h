@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/offline/document_store.h"
 #include "core/offline/offline_db_provider.h"
 #include "core/offline/outbox_event.h"
 #include "platform/time/clock.h"
@@ -13,7 +14,6 @@
 namespace brix {
 
 class DocumentDatabase;
-class DocumentStore;
 class IndexStore;
 class OutboxStore;
 class RecordStore;
@@ -54,6 +54,10 @@ public:
     // checkout's cart), by key; carried into the new file when the database is rebuilt.
     std::shared_ptr<RecordStore> keptStore() const;
 
+    // The search text of the entity's documents (DocumentStore::keepSearchText), in the open
+    // database and in every one opened later.
+    void keepSearchText(const QString& entity, DocumentStore::SearchText searchText);
+
     // Closes the open database and forgets it and its stores; nothing when closed.
     void closeCurrent();
     // Closes the account's database when it is the open one, then deletes its file.
@@ -81,6 +85,7 @@ private:
     std::shared_ptr<IndexStore> m_indexStore;
     std::shared_ptr<RecordStore> m_keptStore;
     std::vector<OutboxEvent> m_interruptedSales;
+    std::vector<std::pair<QString, DocumentStore::SearchText>> m_searchTexts;
 };
 
 }  // namespace brix

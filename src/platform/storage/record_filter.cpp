@@ -35,6 +35,16 @@ std::shared_ptr<const Node> fieldNode(Kind kind, const QString& field, Json valu
     return node;
 }
 
+std::shared_ptr<const Node> lowerCasedTextNode(Kind kind, const QString& field, const QString& text)
+{
+    checkField(field);
+    auto node = std::make_shared<Node>();
+    node->kind = kind;
+    node->field = field;
+    node->text = text.toLower();
+    return node;
+}
+
 bool sameTypeEquals(const Json* field, const Json& value)
 {
     if (value.is_null())
@@ -89,6 +99,8 @@ bool evaluate(const Node& node, const DocumentRecord& record)
     }
     case Kind::LowerCasedPrefix:
         return node.text.isEmpty() || lowerCasedText(jsonAtPath(record.value, node.field)).startsWith(node.text);
+    case Kind::LowerCasedPart:
+        return node.text.isEmpty() || lowerCasedText(jsonAtPath(record.value, node.field)).contains(node.text);
     case Kind::Matches: {
         const Json* field = jsonAtPath(record.value, node.field);
         return field && field->is_string()
@@ -144,12 +156,12 @@ RecordFilter RecordFilter::greaterThanOrEquals(const QString& field, Json value)
 
 RecordFilter RecordFilter::startsWithLowerCased(const QString& field, const QString& prefix)
 {
-    checkField(field);
-    auto node = std::make_shared<Node>();
-    node->kind = Kind::LowerCasedPrefix;
-    node->field = field;
-    node->text = prefix.toLower();
-    return RecordFilter(std::move(node));
+    return RecordFilter(lowerCasedTextNode(Kind::LowerCasedPrefix, field, prefix));
+}
+
+RecordFilter RecordFilter::containsLowerCased(const QString& field, const QString& part)
+{
+    return RecordFilter(lowerCasedTextNode(Kind::LowerCasedPart, field, part));
 }
 
 RecordFilter RecordFilter::matches(const QString& field, const QRegularExpression& pattern)

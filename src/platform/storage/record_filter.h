@@ -25,6 +25,9 @@ namespace brix {
 //   JSON text, a missing or null field as "") lower-cased starts with the lower-cased
 //   prefix; an empty prefix always holds. Runs as an index range where the store declares
 //   the lower-cased field (DocumentDatabase::declareIndex).
+// - containsLowerCased: the same text form contains the lower-cased part anywhere; an empty
+//   part always holds. No index range serves it: where the store declares the lower-cased
+//   field, its column is read rather than the record's JSON text.
 // - matches: the field is text and the pattern is found in it (not anchored).
 // - custom: any predicate on the record.
 // - allOf / anyOf (and && / ||): and, or; allOf of nothing is true, anyOf of nothing false.
@@ -41,6 +44,7 @@ public:
     static RecordFilter greaterThan(const QString& field, Json value);
     static RecordFilter greaterThanOrEquals(const QString& field, Json value);
     static RecordFilter startsWithLowerCased(const QString& field, const QString& prefix);
+    static RecordFilter containsLowerCased(const QString& field, const QString& part);
     // Throws StorageError when the pattern is not valid.
     static RecordFilter matches(const QString& field, const QRegularExpression& pattern);
     static RecordFilter matches(const QString& field, const QString& pattern);

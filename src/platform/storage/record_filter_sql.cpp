@@ -159,6 +159,19 @@ std::optional<SqlFragment> lowerCasedPrefixSql(const Node& node, bool positive, 
     return SqlFragment{test, bindings};
 }
 
+// A test of every record in the range the other conditions read. Never NULL, as above.
+std::optional<SqlFragment> lowerCasedPartSql(const Node& node, bool positive, const KeyColumns& keys)
+{
+    if (node.text.isEmpty())
+        return SqlFragment{QStringLiteral("1"), {}};
+    if (QString::fromUtf8(node.text.toUtf8()) != node.text)
+        return std::nullopt;
+    if (!literalPath(node.field))
+        return std::nullopt;
+    const QString test = QStringLiteral("instr(%1, ?) > 0").arg(lowerCasedTextSql(node.field, keys).value());
+    return SqlFragment{positive ? test : QStringLiteral("IFNULL(%1, 0)").arg(test), {node.text}};
+}
+
 SqlFragment join(const std::vector<SqlFragment>& parts, const char* op, const char* empty)
 {
     if (parts.empty())
@@ -191,6 +204,7 @@ std::optional<SqlFragment> leafSql(const Node& node, bool positive, const KeyCol
     case Kind::Greater: return comparisonSql(node, ">", positive, keys);
     case Kind::GreaterOrEqual: return comparisonSql(node, ">=", positive, keys);
     case Kind::LowerCasedPrefix: return lowerCasedPrefixSql(node, positive, keys);
+    case Kind::LowerCasedPart: return lowerCasedPartSql(node, positive, keys);
     case Kind::Matches:
     case Kind::Custom:
     case Kind::All:

@@ -19,13 +19,13 @@ namespace brix {
 
 struct RecordFilter::Node {
     enum class Kind {
-        Equals, NotEquals, Less, LessOrEqual, Greater, GreaterOrEqual, LowerCasedPrefix, Matches, Custom, All,
-        Any
+        Equals, NotEquals, Less, LessOrEqual, Greater, GreaterOrEqual, LowerCasedPrefix, LowerCasedPart, Matches,
+        Custom, All, Any
     };
     Kind kind = Kind::All;
     QString field;
     Json value;
-    QString text;  // LowerCasedPrefix: the prefix, lower-cased
+    QString text;  // LowerCasedPrefix, LowerCasedPart: the prefix or part, lower-cased
     QRegularExpression pattern;
     Predicate predicate;
     std::vector<std::shared_ptr<const Node>> children;

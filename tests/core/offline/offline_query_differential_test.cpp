@@ -74,15 +74,21 @@ QString textAt(const DocumentRecord& record, const char* field)
     return v && v->is_string() ? toQString(v->get<std::string>()) : QString();
 }
 
+// A product not deleted whose store is storeId, as a number or as decimal text.
+RecordFilter liveProductOf(qint64 storeId)
+{
+    const Json number = storeId;
+    const Json text = std::to_string(storeId);
+    return RecordFilter::equals("entity", "product") && RecordFilter::notEquals("meta.deleted", true)
+           && (RecordFilter::equals("data.location_id", number) || RecordFilter::equals("data.location_id", text)
+               || RecordFilter::equals("data.locationId", number) || RecordFilter::equals("data.locationId", text));
+}
+
 // searchProducts as it read every document of the account.
 std::vector<DocumentRecord> scannedSearch(const std::vector<DocumentRecord>& all, qint64 storeId, const QString& query)
 {
     const QString prefix = query.toLower();
-    const Json number = storeId;
-    const Json text = std::to_string(storeId);
-    const RecordFilter rest = RecordFilter::equals("entity", "product") && RecordFilter::notEquals("meta.deleted", true)
-                              && (RecordFilter::equals("data.location_id", number) || RecordFilter::equals("data.location_id", text)
-                                  || RecordFilter::equals("data.locationId", number) || RecordFilter::equals("data.locationId", text));
+    const RecordFilter rest = liveProductOf(storeId);
     return scan(all,
                 [&](const DocumentRecord& record) {
                     if (!rest.test(record))
@@ -92,6 +98,18 @@ std::vector<DocumentRecord> scannedSearch(const std::vector<DocumentRecord>& all
                         return false;
                     return jsonString(*data, "name").toLower().startsWith(prefix)
                            || jsonString(*data, "product_name").toLower().startsWith(prefix);
+                },
+                {RecordSort::asc("data.product_name"), RecordSort::asc("data.name")}, DocumentStore::maxSearchResults);
+}
+
+// searchProductsByText as it read every document of the account.
+std::vector<DocumentRecord> scannedTextSearch(const std::vector<DocumentRecord>& all, qint64 storeId, const QString& part)
+{
+    const RecordFilter rest = liveProductOf(storeId);
+    return scan(all,
+                [&](const DocumentRecord& record) {
+                    const Json* searchText = jsonAtPath(record.value, "search_text");
+                    return rest.test(record) && searchText && lowerCasedText(searchText).contains(part.toLower());
                 },
                 {RecordSort::asc("data.product_name"), RecordSort::asc("data.name")}, DocumentStore::maxSearchResults);
 }
@@ -110,6 +128,27 @@ QStringList keysOfDocuments(const std::vector<OfflineDocument>& documents)
     for (const auto& d : documents)
         keys << d.key();
     return keys;
+}
+
+// Whether the search answers every query in every store as the scan does, with an answer
+// for more than `answered` of them (the data exercises the search).
+bool answersAsAScan(const QStringList& queries,
+                    const std::function<std::vector<DocumentRecord>(qint64, const QString&)>& scanned,
+                    const std::function<std::vector<OfflineDocument>(qint64, const QString&)>& searched, int answered)
+{
+    int nonEmpty = 0;
+    for (qint64 storeId : {1, 2, 3, 4, 99}) {
+        for (const QString& query : queries) {
+            const QStringList expected = keysOfRecords(scanned(storeId, query));
+            nonEmpty += expected.isEmpty() ? 0 : 1;
+            const QStringList found = keysOfDocuments(searched(storeId, query));
+            if (found != expected) {
+                qWarning() << "store" << storeId << "query" << query << "found" << found << "expected" << expected;
+                return false;
+            }
+        }
+    }
+    return nonEmpty > answered;
 }
 
 QStringList idsOfEvents(const std::vector<OutboxEvent>& events)
@@ -173,6 +212,18 @@ Json makeDocumentValue(QRandomGenerator& random, int i)
     return value;
 }
 
+// `count` generated documents written under "<entity>:<i>", straight into the store.
+std::vector<DocumentRecord> writeDocuments(RecordStore& raw, QRandomGenerator& random, int count)
+{
+    std::vector<DocumentRecord> written;
+    for (int i = 0; i < count; ++i) {
+        Json value = makeDocumentValue(random, i);
+        written.push_back({QStringLiteral("%1:%2").arg(toQString(value["entity"].get<std::string>())).arg(i), value});
+    }
+    raw.putMany(written);
+    return written;
+}
+
 OutboxEvent makeDifferentialEvent(QRandomGenerator& random, int i)
 {
     static const char* const accounts[] = {"42", "43", "7"};
@@ -223,35 +274,20 @@ private slots:
         DatabaseFixture f;
         const QString file = f.db->filePath();
         auto raw = f.db->store(QStringLiteral("documents"));
-        std::vector<DocumentRecord> written;
-        for (int i = 0; i < 1000; ++i) {
-            Json value = makeDocumentValue(random, i);
-            written.push_back({QStringLiteral("%1:%2").arg(toQString(value["entity"].get<std::string>())).arg(i), value});
-        }
-        raw.putMany(written);
+        const std::vector<DocumentRecord> written = writeDocuments(raw, random, 1000);
         QVERIFY(declaredIndexes(file).isEmpty());
         std::vector<DocumentRecord> all = raw.find();
 
         DocumentStore store(f.db, f.clock);
-        QCOMPARE(declaredIndexes(file).size(), 4);
+        QCOMPARE(declaredIndexes(file).size(), 5);
 
         const QStringList queries = {"",   "c",   "C",     "cà",    "CÀ P", "ca",  "cà phê s", "cà phê sữa",
                                      "tr", "trà s", "TRÀ", "đ",     "Đá",   "d",   "1",        "12",
                                      "σο", "☕",   "x",     " cà",  "ΣΟΦΙΑ"};
         const auto searchesAnswerAsAScan = [&](const std::vector<DocumentRecord>& records) {
-            int nonEmpty = 0;
-            for (qint64 storeId : {1, 2, 3, 4, 99}) {
-                for (const QString& query : queries) {
-                    const QStringList expected = keysOfRecords(scannedSearch(records, storeId, query));
-                    nonEmpty += expected.isEmpty() ? 0 : 1;
-                    const QStringList found = keysOfDocuments(store.searchProducts(storeId, query));
-                    if (found != expected) {
-                        qWarning() << "store" << storeId << "query" << query << "found" << found << "expected" << expected;
-                        return false;
-                    }
-                }
-            }
-            return nonEmpty > 40;  // the data exercises the search
+            return answersAsAScan(
+                queries, [&](qint64 storeId, const QString& query) { return scannedSearch(records, storeId, query); },
+                [&](qint64 storeId, const QString& query) { return store.searchProducts(storeId, query); }, 40);
         };
         QVERIFY(searchesAnswerAsAScan(all));
         // Rewritten documents move between the indexes: a store field or a name dropped,
@@ -277,6 +313,43 @@ private slots:
                                        {RecordSort::desc("meta.updatedAt")}, 37);
             QCOMPARE(keysOfDocuments(store.list(QString::fromLatin1(pattern), 37)), keysOfRecords(expected));
         }
+    }
+
+    // The search text is given to the documents written before it was first kept, and to
+    // those written after through the store; documents rewritten behind the store's back
+    // (as an older version would) lose it.
+    void textSearchAnswersAsAFullScan_data() { documentQueriesAnswerAsAFullScan_data(); }
+    void textSearchAnswersAsAFullScan()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        DatabaseFixture f;
+        auto raw = f.db->store(QStringLiteral("documents"));
+        const std::vector<DocumentRecord> written = writeDocuments(raw, random, 600);
+        DocumentStore store(f.db, f.clock);
+        const auto names = [](const Json& data) {
+            return jsonString(data, "name") + QLatin1Char('\n') + jsonString(data, "product_name");
+        };
+        const QStringList parts = {"", "c", "C", "cà", "CÀ P", "phê s", "sữa", "TRÀ", "đ", "a\nc", "1", "σο", "☕", "x", " "};
+        const auto searchesAnswerAsAScan = [&] {
+            const std::vector<DocumentRecord> all = raw.find();
+            return answersAsAScan(
+                parts, [&](qint64 storeId, const QString& part) { return scannedTextSearch(all, storeId, part); },
+                [&](qint64 storeId, const QString& part) { return store.searchProductsByText(storeId, part); }, 30);
+        };
+        store.keepSearchText(QStringLiteral("product"), names);
+        QVERIFY(searchesAnswerAsAScan());
+        for (int i = 0; i < 600; i += 1 + random.bounded(3)) {
+            OfflineDocument document = OfflineDocument::fromJson(makeDocumentValue(random, i));
+            document.entity = written[size_t(i)].key.section(QLatin1Char(':'), 0, 0);
+            if (i % 2 == 0)
+                store.upsert(document);
+            else
+                raw.put(document.key(), document.toJson());
+        }
+        QVERIFY(searchesAnswerAsAScan());
+        store.keepSearchText(QStringLiteral("product"), names);
+        QVERIFY(searchesAnswerAsAScan());
     }
 
     void outboxQueriesAnswerAsAFullScan_data()

@@ -187,6 +187,19 @@ private slots:
         row("lower-cased prefix of a missing field", [] { return RecordFilter::startsWithLowerCased("zzz", "a"); }, {});
         row("lower-cased prefix with a lone surrogate",
             [] { return RecordFilter::startsWithLowerCased("name", QString(QChar(0xD800))); }, {});
+        row("lower-cased part", [] { return RecordFilter::containsLowerCased("name", "PL"); }, {"a", "d"});
+        row("lower-cased part keeps marks", [] { return RecordFilter::containsLowerCased("name", QStringLiteral("áP")); },
+            {"d"});
+        row("lower-cased part: empty holds for all", [] { return RecordFilter::containsLowerCased("name", ""); },
+            {"a", "b", "c", "d", "e"});
+        row("lower-cased part of a number's text", [] { return RecordFilter::containsLowerCased("price", ".5"); },
+            {"b"});
+        row("lower-cased part of a missing field", [] { return RecordFilter::containsLowerCased("zzz", "a"); }, {});
+        row("lower-cased part with a lone surrogate",
+            [] { return RecordFilter::containsLowerCased("name", QString(QChar(0xD800))); }, {});
+        row("lower-cased part among alternatives", [] {
+            return RecordFilter::containsLowerCased("name", "an") || RecordFilter::containsLowerCased("name", "err");
+        }, {"b", "c"});
         row("alternatives of conditions", [] {
             return (RecordFilter::equals("price", 5) || RecordFilter::equals("name", "Banana"))
                    && (RecordFilter::notEquals("meta.deleted", true) || RecordFilter::equals("tag", "x"));

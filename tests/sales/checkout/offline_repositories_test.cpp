@@ -1,6 +1,4 @@
 #include "core/account/session_providers.h"
-#include "core/offline/document_store.h"
-#include "core/offline/index_store.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/offline_providers.h"
 #include "core/sync/sync_providers.h"
@@ -8,6 +6,7 @@
 #include "sales/providers/repository_providers.h"
 #include "platform/storage/app_paths.h"
 #include "platform/time/fake_clock.h"
+#include "offline_fixture.h"
 #include "signed_in_owner_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -15,75 +14,10 @@
 #include <QTest>
 
 using namespace brix;
+using brix::testing::idsOf;
+using brix::testing::OfflineFixture;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
-
-namespace {
-
-constexpr qint64 kOfflineStart = 1775350000;  // early April 2026
-
-// An offline database of account "1" under a temporary application folder.
-struct OfflineFixture {
-    QTemporaryDir root;
-    std::shared_ptr<OfflineModule> module;
-    qint64 nextUpdate = kOfflineStart;
-
-    OfflineFixture()
-    {
-        AppPaths::setOverrideRoot(root.path());
-        module = std::make_shared<OfflineModule>();
-        module->openForAccount(QStringLiteral("1"));
-    }
-    ~OfflineFixture()
-    {
-        module->dispose();
-        AppPaths::clearOverrideRoot();
-    }
-
-    // Stored later than everything stored before, so lists show it first.
-    void store(const QString& entity, const QString& id, const Json& data, bool deleted = false)
-    {
-        OfflineDocument document;
-        document.id = id;
-        document.entity = entity;
-        document.data = data;
-        ++nextUpdate;
-        document.meta = {QStringLiteral("1"), nextUpdate, nextUpdate, deleted};
-        document.sync.state = SyncState::synced;
-        module->documentStore()->upsert(document);
-        try {
-            module->indexStore()->indexDocument(data, entity, id);
-        } catch (const std::invalid_argument&) {
-            // stored unindexed, as a pull does with a record it cannot index
-        }
-    }
-
-    void customer(const QString& id, const QString& name, const QString& phone, bool deleted = false,
-                  bool isDefault = false)
-    {
-        store(QStringLiteral("customer"), id,
-              Json{{"customer_id", id.toStdString()}, {"customer_full_name", name.toStdString()},
-                   {"name", name.toStdString()}, {"mobile", phone.toStdString()}, {"is_default", isDefault}},
-              deleted);
-    }
-
-    void product(const QString& id, const Json& fields)
-    {
-        Json data{{"product_id", id.toStdString()}, {"product_name", "Trà đào"}, {"price", 35000}};
-        data.update(fields);
-        store(QStringLiteral("product"), id, data);
-    }
-};
-
-QStringList customerIdsOf(const QList<Customer>& customers)
-{
-    QStringList ids;
-    for (const Customer& c : customers)
-        ids << c.id;
-    return ids;
-}
-
-}  // namespace
 
 class OfflineRepositoriesTest : public QObject {
     Q_OBJECT
@@ -97,7 +31,7 @@ private slots:
         f.customer(QStringLiteral("D1"), QStringLiteral("Lan Đã Xóa"), QStringLiteral("0901000222"), true);
         f.customer(QStringLiteral("P1"), QStringLiteral("Phạm Văn Bình"), QStringLiteral("0901999888"));
         OfflineCustomerRepositoryImpl repository(f.module);
-        const auto search = [&](const QString& query) { return customerIdsOf(wait(repository.searchByNameAndPhone("1", 1, query))); };
+        const auto search = [&](const QString& query) { return idsOf(wait(repository.searchByNameAndPhone("1", 1, query))); };
 
         // Ten or more from the name index: no scan, so "Thulan" is not looked at.
         const QStringList lan = search(QStringLiteral("lan"));
@@ -122,7 +56,7 @@ private slots:
         for (int i = 0; i < 120; ++i)
             f.customer(QStringLiteral("C%1").arg(i), QStringLiteral("Khách %1").arg(i), QStringLiteral("0933%1").arg(i, 3, 10, QLatin1Char('0')));
         OfflineCustomerRepositoryImpl repository(f.module);
-        const QStringList found = customerIdsOf(wait(repository.searchByNameAndPhone("1", 1, QStringLiteral("0933"))));
+        const QStringList found = idsOf(wait(repository.searchByNameAndPhone("1", 1, QStringLiteral("0933"))));
         QCOMPARE(found.size(), 100);
         QCOMPARE(found.first(), QStringLiteral("C119"));
     }

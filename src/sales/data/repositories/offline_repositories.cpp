@@ -7,6 +7,7 @@
 #include "sales/data/dtos/customer_dto.h"
 #include "sales/data/dtos/product_dto.h"
 #include "sales/domain/models/sale_date_time.h"
+#include "sales/domain/product_search.h"
 
 #include <QSet>
 
@@ -175,6 +176,18 @@ const QString kOfflineProducts = QStringLiteral("^product$");
 const QString kOfflineCustomers = QStringLiteral("^customer$");
 const QString kOfflinePromotions = QStringLiteral("^promotion$");
 
+// The names and codes of a stored product, in its server form or its own, folded for the search.
+QString productSearchFieldOf(const Json& data)
+{
+    QStringList texts;
+    for (const char* key : {"product_name", "name", "product_code", "code"}) {
+        const Json& value = record_json::member(data, key);
+        if (!value.is_null())
+            texts << record_json::valueText(value);
+    }
+    return product_search::searchField(texts);
+}
+
 }  // namespace
 
 // --- Products ------------------------------------------------------------------------------
@@ -182,6 +195,11 @@ const QString kOfflinePromotions = QStringLiteral("^promotion$");
 OfflineProductRepositoryImpl::OfflineProductRepositoryImpl(std::shared_ptr<OfflineModule> offlineModule)
     : m_offlineModule(std::move(offlineModule))
 {
+    try {
+        m_offlineModule->keepSearchText(QStringLiteral("product"), &productSearchFieldOf);
+    } catch (const std::exception&) {
+        // The open database's older products stay unfound until it is opened again.
+    }
 }
 
 QCoro::Task<QList<Product>> OfflineProductRepositoryImpl::searchProducts(QString accountKey,
@@ -193,7 +211,8 @@ QCoro::Task<QList<Product>> OfflineProductRepositoryImpl::searchProducts(QString
     if (!m_offlineModule->isOpen())
         co_return products;
     try {
-        for (const OfflineDocument& document : m_offlineModule->documentStore()->searchProducts(locationId, query)) {
+        const QString part = product_search::foldedText(query);
+        for (const OfflineDocument& document : m_offlineModule->documentStore()->searchProductsByText(locationId, part)) {
             if (auto product = documentToProduct(document.data))
                 products.append(*product);
         }

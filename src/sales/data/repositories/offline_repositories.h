@@ -36,9 +36,10 @@ bool isPromotionActive(const Json& promotion, const QDateTime& now);
 
 class OfflineProductRepositoryImpl : public ProductRepository {
 public:
+    // Has the module keep each product's folded names and codes beside it (product_search).
     explicit OfflineProductRepositoryImpl(std::shared_ptr<OfflineModule> offlineModule);
 
-    // Products of the store whose name starts with the query (at most 100).
+    // Products of the store that the query matches by the product search rule (at most 100).
     QCoro::Task<QList<Product>> searchProducts(QString accountKey, qint64 locationId,
                                                QString query) override;
     // Through the barcode index, else an exact "barcode", "product_code" or "code" among the

@@ -3,7 +3,7 @@
 #include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "core/network/api_client_registry.h"
-#include "core/offline/text_folding.h"
+#include "sales/domain/product_search.h"
 #include "platform/async/detach.h"
 
 #include <QCoreApplication>
@@ -257,7 +257,7 @@ QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderCont
     if (!chosen) {
         QList<PosProduct> matches;
         for (const PosProduct& p : candidates) {
-            if (foldContains(p.productName, trimmed) || foldContains(p.productCode, trimmed))
+            if (product_search::matches(trimmed, p.productName, p.productCode))
                 matches.append(p);
         }
         chosen = singlePosProduct(matches);

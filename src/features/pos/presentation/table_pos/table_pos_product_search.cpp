@@ -5,6 +5,7 @@
 #include "core/offline/text_folding.h"
 #include "core/utils/number_formatter.h"
 #include "localization/app_localizations.h"
+#include "sales/domain/product_search.h"
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "platform/async/detach.h"
@@ -76,10 +77,7 @@ PosProductsById buildPosProductsById(const QList<PosProduct>& menu, const QList<
 
 bool posProductMatchesSearch(const PosProduct& product, const QString& text)
 {
-    const QString query = text.trimmed();
-    if (query.isEmpty())
-        return true;
-    return foldContains(product.productName, query) || foldContains(product.productCode, query);
+    return product_search::matches(text, product.productName, product.productCode);
 }
 
 void retryPosFavouriteMenu(ProviderContainer& container, const QString& favouriteId)

@@ -49,6 +49,60 @@ QString paymentStepFailure(const QString& lead, const std::exception_ptr& error)
     return lead + QLatin1Char('.');
 }
 
+// A sale recorded for a server order, once the order is paid.
+struct PaidServerOrder {
+    std::shared_ptr<OrderRepository> repository;
+    TimerFactory* retryTimers = nullptr;
+    std::shared_ptr<InvoiceOutboxService> outbox;
+    QString accountKey;
+    qint64 locationId = 0;
+    QString orderId;
+    // The sale's outbox event when the sale was queued for sync.
+    std::optional<QString> queuedEvent;
+};
+
+// The paid order leaves the back office and the table is reset; gives the warnings to add
+// to the sale's message, or nothing when the screen went first.
+QCoro::Task<std::optional<QStringList>> settlePaidOrder(QPointer<TablePosScreenController> controller,
+                                                        PaidServerOrder paid)
+{
+    if (!controller)
+        co_return std::nullopt;
+    QStringList warnings;
+    if (paid.queuedEvent) {
+        // Deleted only once the back office holds the invoice: until then the order is the
+        // sale's only trace there.
+        controller->paidOrders().deleteAfterSale(
+            paid.repository, paid.retryTimers, paid.accountKey, paid.locationId, paid.orderId, *paid.queuedEvent,
+            [service = paid.outbox](const QString& account, const QString& event) {
+                return service && service->saleStored(account, event);
+            });
+    } else {
+        auto deleting = controller->paidOrders().deletePaidOrder(paid.repository, paid.retryTimers, paid.accountKey,
+                                                                 paid.locationId, paid.orderId);
+        const bool deleted = co_await deleting;
+        if (!controller)
+            co_return std::nullopt;
+        if (!deleted)
+            warnings << QStringLiteral("Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.");
+    }
+    controller->invalidatePendingTables();
+    auto clearing = controller->clearOrderAfterPayment();
+    co_await clearing;
+    co_return warnings;
+}
+
+QString paymentDoneText(OrderPaymentMethod method, bool queued, const QStringList& warnings, const QStringList& notes)
+{
+    QString text = orderPaymentMethodLabel(method)
+                   + (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công"));
+    for (const QString& warning : warnings)
+        text += QLatin1Char('\n') + warning;
+    for (const QString& note : notes)
+        text += QLatin1Char('\n') + note;
+    return text;
+}
+
 }  // namespace
 
 OrderPanelPayment::OrderPanelPayment(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
@@ -254,38 +308,19 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         preview = co_await printing;
     }
 
-    if (!controller)
+    auto settling = settlePaidOrder(controller, {repository, retryTimers, service, accountKey, locationId, *orderId,
+                                                 queued ? std::optional(outcome.eventId) : std::nullopt});
+    const std::optional<QStringList> settled = co_await settling;
+    if (!settled)
         co_return true;
-    if (queued) {
-        // Deleted only once the back office holds the invoice: until then the order is the
-        // sale's only trace there.
-        controller->paidOrders().deleteAfterSale(
-            repository, retryTimers, accountKey, locationId, *orderId, outcome.eventId,
-            [service](const QString& account, const QString& event) { return service && service->saleStored(account, event); });
-    } else {
-        auto deleting = controller->paidOrders().deletePaidOrder(repository, retryTimers, accountKey, locationId, *orderId);
-        const bool deleted = co_await deleting;
-        if (!controller)
-            co_return true;
-        if (!deleted)
-            warnings << QStringLiteral("Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.");
-    }
-
-    controller->invalidatePendingTables();
-    auto clearing = controller->clearOrderAfterPayment();
-    co_await clearing;
+    warnings << *settled;
     if (!guard)
         co_return true;
     m_pendingPreview = std::move(preview);
-    QString text = orderPaymentMethodLabel(method)
-                   + (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công"));
-    for (const QString& warning : warnings)
-        text += QLatin1Char('\n') + warning;
-    for (const QString& note : notes)
-        text += QLatin1Char('\n') + note;
     // The warning colour is kept for what needs the cashier's eye: a queued sale, a failed
     // step; a note alone (no printer chosen yet) leaves a plain success.
-    tell(warnings.isEmpty() && !queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning, text, true);
+    tell(warnings.isEmpty() && !queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning,
+         paymentDoneText(method, queued, warnings, notes), true);
     emit paymentCompleted();
     co_return true;
 }
