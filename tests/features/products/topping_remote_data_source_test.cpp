@@ -66,10 +66,10 @@ QString toppingOutcome(QCoro::Task<T> task)
     }
 }
 
-Json toppingOptionsJson()
+QList<ToppingOptionWrite> toppingOptions()
 {
-    return Json::array({Json{{"topping_option_id", "TO1"}, {"topping_option_name", "Trân châu đen"}, {"price", 6000.0}},
-                        Json{{"topping_option_name", "Pudding trứng"}, {"price", 8000.0}}});
+    return {{QStringLiteral("TO1"), QStringLiteral("Trân châu đen"), 6000.0},
+            {std::nullopt, QStringLiteral("Pudding trứng"), 8000.0}};
 }
 
 }  // namespace
@@ -89,8 +89,8 @@ class ToppingRemoteDataSourceTest : public QObject {
             {"search", [&] { return toppingOutcome(source->searchToppings(accountKey, account, store)); }},
             {"get", [&] { return toppingOutcome(source->getTopping(accountKey, store, "T1")); }},
             {"linked", [&] { return toppingOutcome(source->getLinkedProducts(accountKey, store, "T1")); }},
-            {"create", [&] { return toppingOutcome(source->createTopping(accountKey, account, store, "Size", std::nullopt, Json::array())); }},
-            {"update", [&] { return toppingOutcome(source->updateTopping(accountKey, account, store, "T1", "Thêm topping", "", toppingOptionsJson())); }},
+            {"create", [&] { return toppingOutcome(source->createTopping(accountKey, account, store, "Size", std::nullopt, {})); }},
+            {"update", [&] { return toppingOutcome(source->updateTopping(accountKey, account, store, "T1", "Thêm topping", "", toppingOptions())); }},
             {"delete", [&] { return toppingOutcome(source->deleteTopping(accountKey, store, "T2")); }},
         };
         return calls.value(operation)();
@@ -255,15 +255,15 @@ private slots:
     void writesReachTheFakeAndItsReads()
     {
         const auto id = brix::testing::wait(source->createTopping(key, account, store, "  Size ly ", QStringLiteral("  Cỡ ly "),
-                                                                  Json::array({Json{{"topping_option_name", "Lớn"}, {"price", 6000.0}}})));
+                                                                  QList<ToppingOptionWrite>{{std::nullopt, QStringLiteral("Lớn"), 6000.0}}));
         QCOMPARE(id, std::optional<QString>(QStringLiteral("T3")));
         QCOMPARE(QString::fromStdString(office.server->lastRequest().jsonBody().dump()),
                  QString::fromUtf8(R"({"topping_name":"Size ly","description":"Cỡ ly","options":[{"topping_option_name":"Lớn","price":6000.0}],"accountId":1001,"locationId":1})"));
         QCOMPARE(toppingOutcome(source->searchToppings(key, account, store, "size")), QStringLiteral("rows [T3:Size ly]"));
 
-        brix::testing::wait(source->updateTopping(key, account, store, "T1", " Thêm topping ", "  ", toppingOptionsJson()));
+        brix::testing::wait(source->updateTopping(key, account, store, "T1", " Thêm topping ", "  ", toppingOptions()));
         QCOMPARE(QString::fromStdString(office.server->lastRequest().jsonBody().dump()),
-                 QString::fromUtf8(R"({"topping_name":"Thêm topping","description":"","options":[{"topping_option_id":"TO1","topping_option_name":"Trân châu đen","price":6000.0},{"topping_option_name":"Pudding trứng","price":8000.0}],"accountId":1001,"locationId":1})"));
+                 QString::fromUtf8(R"({"topping_name":"Thêm topping","description":"","options":[{"topping_option_name":"Trân châu đen","price":6000.0,"topping_option_id":"TO1"},{"topping_option_name":"Pudding trứng","price":8000.0}],"accountId":1001,"locationId":1})"));
         QCOMPARE(toppingOutcome(source->getTopping(key, store, "T1")),
                  QStringLiteral("detail Thêm topping (-) [TO1:Trân châu đen=6000,TO7:Pudding trứng=8000]"));
         // The links are kept: the products still list the topping.
@@ -271,7 +271,7 @@ private slots:
                  QStringLiteral("products [103:Trà sữa trân châu,104:Trà đào cam sả]"));
 
         // A creation without description sends none.
-        brix::testing::wait(source->createTopping(key, account, store, "Đá", QStringLiteral("   "), Json::array()));
+        brix::testing::wait(source->createTopping(key, account, store, "Đá", QStringLiteral("   "), {}));
         QVERIFY(!office.server->lastRequest().jsonBody().contains("description"));
 
         brix::testing::wait(source->deleteTopping(key, store, "T2"));

@@ -1,5 +1,6 @@
 #include "features/toppings_discounts/presentation/controllers/topping_discount_form_controllers.h"
 #include "features/toppings_discounts/presentation/shared/catalogue_amounts.h"
+#include "features/products/data/datasources/topping_remote_data_source.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -146,8 +147,8 @@ private slots:
         QFETCH(QList<ToppingOptionLine>, lines);
         QFETCH(QString, outcome);
         const auto entries = toppingOptionEntries(lines);
-        if (const Json* json = std::get_if<Json>(&entries))
-            QCOMPARE(QString::fromStdString(json->dump()), outcome);
+        if (const auto* written = std::get_if<QList<ToppingOptionWrite>>(&entries))
+            QCOMPARE(QString::fromStdString(toppingOptionsBody(*written).dump()), outcome);
         else
             QCOMPARE(QString::fromUtf8(std::get<TextPair>(entries).vi), outcome);
     }

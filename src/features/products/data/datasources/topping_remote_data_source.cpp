@@ -98,10 +98,24 @@ QCoro::Task<QList<ToppingLinkedProductRow>> ToppingRemoteDataSource::getLinkedPr
     }
 }
 
+Json toppingOptionsBody(const QList<ToppingOptionWrite>& options)
+{
+    Json entries = Json::array();
+    for (const ToppingOptionWrite& option : options) {
+        Json entry = Json::object();
+        entry["topping_option_name"] = option.name.toStdString();
+        entry["price"] = option.price;
+        if (option.id && !option.id->isEmpty())
+            entry["topping_option_id"] = option.id->toStdString();
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
 QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QString accountKey, qint64 accountId,
                                                                           qint64 locationId, QString name,
                                                                           std::optional<QString> description,
-                                                                          Json options)
+                                                                          QList<ToppingOptionWrite> options)
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
@@ -109,7 +123,7 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
         body["topping_name"] = name.trimmed().toStdString();
         if (description && !description->trimmed().isEmpty())
             body["description"] = description->trimmed().toStdString();
-        body["options"] = std::move(options);
+        body["options"] = toppingOptionsBody(options);
         body["accountId"] = accountId;
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/topping"), std::move(body), locationQuery(locationId));
@@ -133,14 +147,14 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
 
 QCoro::Task<> ToppingRemoteDataSource::updateTopping(QString accountKey, qint64 accountId, qint64 locationId,
                                                     QString toppingId, QString name, QString description,
-                                                    Json options)
+                                                    QList<ToppingOptionWrite> options)
 {
     try {
         const auto client = m_registry->clientFor(accountKey);
         Json body = Json::object();
         body["topping_name"] = name.trimmed().toStdString();
         body["description"] = description.trimmed().toStdString();
-        body["options"] = std::move(options);
+        body["options"] = toppingOptionsBody(options);
         body["accountId"] = accountId;
         body["locationId"] = locationId;
         auto request = client->put(toppingPath(toppingId), std::move(body), locationQuery(locationId));

@@ -18,6 +18,9 @@ class ApiClientRegistry;
 // Failures: transport and HTTP failures become the AppException family (404 "Not found");
 // the writes report a refused answer as a StateError with the server's message or their
 // fixed code; anything else becomes a ServerException led by the operation's name.
+// The "options" of a topping's create and update bodies.
+Json toppingOptionsBody(const QList<ToppingOptionWrite>& options);
+
 class ToppingRemoteDataSource {
 public:
     explicit ToppingRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
@@ -32,9 +35,9 @@ public:
     // The new topping's id, or nothing when the answer names none.
     QCoro::Task<std::optional<QString>> createTopping(QString accountKey, qint64 accountId, qint64 locationId,
                                                       QString name, std::optional<QString> description,
-                                                      Json options);
+                                                      QList<ToppingOptionWrite> options);
     QCoro::Task<> updateTopping(QString accountKey, qint64 accountId, qint64 locationId, QString toppingId,
-                                QString name, QString description, Json options);
+                                QString name, QString description, QList<ToppingOptionWrite> options);
     QCoro::Task<> deleteTopping(QString accountKey, qint64 locationId, QString toppingId);
 
 private:

@@ -9,8 +9,17 @@
 
 namespace brix {
 
-// The topping groups as the back office's topping requests return them. The screens build
-// the request bodies themselves.
+// The topping groups as the back office's topping requests return them, and the options a
+// topping is saved with.
+
+// One option of a topping being saved: a stored option keeps its id.
+struct ToppingOptionWrite {
+    std::optional<QString> id;
+    QString name;
+    double price = 0;
+
+    bool operator==(const ToppingOptionWrite&) const = default;
+};
 
 struct ToppingListRow {
     QString id;  // never empty

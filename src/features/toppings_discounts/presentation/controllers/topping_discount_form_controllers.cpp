@@ -35,9 +35,9 @@ std::optional<double> readToppingOptionPrice(const QString& text)
     return parseCatalogueAmount(text);
 }
 
-std::variant<Json, TextPair> toppingOptionEntries(const QList<ToppingOptionLine>& lines)
+std::variant<QList<ToppingOptionWrite>, TextPair> toppingOptionEntries(const QList<ToppingOptionLine>& lines)
 {
-    Json entries = Json::array();
+    QList<ToppingOptionWrite> entries;
     for (const ToppingOptionLine& line : lines) {
         const QString name = line.name.trimmed();
         if (name.isEmpty())
@@ -45,14 +45,9 @@ std::variant<Json, TextPair> toppingOptionEntries(const QList<ToppingOptionLine>
         const std::optional<double> price = readToppingOptionPrice(line.price);
         if (!price)
             return texts::invalidPrice;
-        Json entry = Json::object();
-        entry["topping_option_name"] = name.toStdString();
-        entry["price"] = *price;
-        if (line.id && !line.id->isEmpty())
-            entry["topping_option_id"] = line.id->toStdString();
-        entries.push_back(std::move(entry));
+        entries.append(ToppingOptionWrite{line.id, name, *price});
     }
-    if (entries.empty())
+    if (entries.isEmpty())
         return texts::needNamedOption;
     return entries;
 }
@@ -233,13 +228,14 @@ QCoro::Task<> ToppingFormController::openAppliedProductsPicker()
     emit changed();
 }
 
-std::optional<AccountSession> ToppingFormController::sessionForToppingWrite(Json& entries)
+std::optional<AccountSession> ToppingFormController::sessionForToppingWrite(QList<ToppingOptionWrite>& entries)
 {
-    const auto lines = m_name.trimmed().isEmpty() ? std::variant<Json, TextPair>(Json()) : toppingOptionEntries(m_lines);
+    const auto lines = m_name.trimmed().isEmpty() ? std::variant<QList<ToppingOptionWrite>, TextPair>()
+                                                  : toppingOptionEntries(m_lines);
     const TextPair* refusal = std::get_if<TextPair>(&lines);
     std::optional<AccountSession> session = sessionForWrite(texts::enterToppingName, refusal, true);
     if (session)
-        entries = std::get<Json>(lines);
+        entries = std::get<QList<ToppingOptionWrite>>(lines);
     return session;
 }
 
@@ -308,7 +304,7 @@ QCoro::Task<> ToppingEditController::load()
 
 QCoro::Task<> ToppingEditController::save()
 {
-    Json entries;
+    QList<ToppingOptionWrite> entries;
     const std::optional<AccountSession> session = sessionForToppingWrite(entries);
     if (!session)
         co_return;
@@ -373,7 +369,7 @@ QCoro::Task<std::optional<QString>> ToppingCreateController::resolveCreatedToppi
 
 QCoro::Task<> ToppingCreateController::save()
 {
-    Json entries;
+    QList<ToppingOptionWrite> entries;
     const std::optional<AccountSession> session = sessionForToppingWrite(entries);
     if (!session)
         co_return;

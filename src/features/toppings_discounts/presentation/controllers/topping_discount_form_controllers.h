@@ -56,7 +56,7 @@ std::optional<double> readToppingOptionPrice(const QString& text);
 // The option entries a topping write sends, in screen order ({"topping_option_name",
 // "price"} and "topping_option_id" for a stored option); lines without a name are
 // skipped. Or the message that stops the save: an invalid price, or no named option.
-std::variant<Json, TextPair> toppingOptionEntries(const QList<ToppingOptionLine>& lines);
+std::variant<QList<ToppingOptionWrite>, TextPair> toppingOptionEntries(const QList<ToppingOptionLine>& lines);
 
 enum class CatalogueLoadFailure { none, session, load };
 
@@ -150,7 +150,7 @@ protected:
     using CatalogueFormController::CatalogueFormController;
 
     // The checks before a topping write: the name, the options, the session.
-    std::optional<AccountSession> sessionForToppingWrite(Json& entries);
+    std::optional<AccountSession> sessionForToppingWrite(QList<ToppingOptionWrite>& entries);
 
     QList<ToppingOptionLine> m_lines;
     QStringList m_selected;
