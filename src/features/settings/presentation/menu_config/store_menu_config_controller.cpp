@@ -6,6 +6,7 @@
 #include "core/network/api_client_registry.h"
 #include "features/settings/data/store_menu_remote_data_source.h"
 #include "core/offline/text_folding.h"
+#include "sales/domain/product_search.h"
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "localization/app_localizations.h"
@@ -35,7 +36,7 @@ QList<PosProduct> filterStoreMenuPickerProducts(const QList<PosProduct>& product
         return products;
     QList<PosProduct> found;
     for (const PosProduct& product : products) {
-        if (foldContains(product.productName, wanted) || foldContains(product.productCode, wanted))
+        if (product_search::matches(wanted, product.productName, product.productCode))
             found.append(product);
     }
     return found;
