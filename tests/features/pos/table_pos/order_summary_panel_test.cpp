@@ -11,6 +11,8 @@
 #include "table_pos_test_support.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "order_panel_fixture.h"
+#include "pos_order_lines.h"
 
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
@@ -29,16 +31,7 @@ const char* const kPanelVatPath = "/api/config/by-param-name/SP_SELL_VAT_VALUE";
 
 PosOrderItem panelLine(const QString& id, const QString& name, double price, double quantity = 1)
 {
-    PosOrderItem line;
-    line.productId = id;
-    line.productName = name;
-    line.productCode = QStringLiteral("SP") + id;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Lớn");
-    line.productUnitId = QStringLiteral("U") + id;
-    line.price = price;
-    line.quantity = quantity;
-    return line;
+    return brix::testing::numberedOrderLine(id, name, QStringLiteral("Lớn"), price, quantity);
 }
 
 bool panelSpinUntil(const std::function<bool()>& done)
@@ -54,25 +47,9 @@ bool panelSpinUntil(const std::function<bool()>& done)
 
 }  // namespace
 
-class OrderSummaryPanelTest : public QObject {
+class OrderSummaryPanelTest : public QObject, private brix::testing::OrderPanelFixture {
     Q_OBJECT
 
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<FakeClock> clock;
-    std::shared_ptr<brix::testing::InMemoryTablePosScope> scope;
-    brix::testing::ScriptedTablePosFeedback feedback;
-    brix::testing::ScriptedTablePosNavigation navigation;
-    brix::testing::ScriptedTablePosDialogs dialogs;
-    bool tablesOn = true;
-    std::unique_ptr<TablePosScreenController> controller;
-    std::unique_ptr<QWidget> window;
-    OrderSummaryPanel* panel = nullptr;
-
-    template <class T>
-    auto run(QCoro::Task<T> task)
-    {
-        return brix::testing::wait(std::move(task));
-    }
     template <class T = QWidget>
     T* find(const char* name) const
     {
@@ -88,13 +65,9 @@ class OrderSummaryPanelTest : public QObject {
     void signIn(const char* systemParameters)
     {
         AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
         values.locationName = QStringLiteral("Brix Coffee Lê Lợi");
-        values.userType = QStringLiteral("1");
         values.systemParameters = brix::testing::parseJson(systemParameters);
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        chooseStore(values);
     }
 
     // The panel at the right of a window of this size, shown, its first VAT refresh done.
@@ -134,33 +107,12 @@ class OrderSummaryPanelTest : public QObject {
     {
         QVERIFY(office.start(std::move(overrides)));
         signIn("{\"SP_SELL_VAT_OPTION\": \"1\", \"SP_SELL_VAT_VALUE\": \"10\"}");
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
-        scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
-        feedback = {};
-        navigation = {};
-        dialogs = {};
-        tablesOn = true;
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.scope = scope;
-        deps.discounts = std::make_shared<brix::testing::FixedTablePosDiscounts>();
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.clock = clock.get();
-        deps.openOfflineModule = false;
-        controller = std::make_unique<TablePosScreenController>(
-            deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
+        makeController();
     }
 
 private slots:
     void init() { start(); }
-    void cleanup()
-    {
-        window.reset();
-        panel = nullptr;
-        controller.reset();
-        office.stop();
-        brix::testing::applyTablePosTheme(QString());
-    }
+    void cleanup() { closePanel(); }
 
     void vatIsReadFromTheSessionThenOnceFromTheBackOffice()
     {

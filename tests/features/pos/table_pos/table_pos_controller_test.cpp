@@ -12,6 +12,7 @@
 #include "signed_in_owner_back_office.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
+#include "pos_order_lines.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -31,16 +32,8 @@ PosTable controllerTable(int id)
 
 PosOrderItem controllerLine(const QString& productId, double price, double quantity = 1)
 {
-    PosOrderItem line;
-    line.productId = productId;
-    line.productName = QStringLiteral("Món ") + productId;
-    line.productCode = QStringLiteral("SP") + productId;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Ly");
-    line.productUnitId = QStringLiteral("U") + productId;
-    line.price = price;
-    line.quantity = quantity;
-    return line;
+    return brix::testing::numberedOrderLine(productId, QStringLiteral("Món ") + productId, QStringLiteral("Ly"), price,
+                                            quantity);
 }
 
 // Lets the in-process back office answer until `done` holds (a bounded wait for replies).
