@@ -10,6 +10,7 @@
 #include "platform/time/fake_clock.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "screenshot_cases.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -328,23 +329,13 @@ private slots:
     // The sheet, the range picker and the custom dialog in a light and a dark theme at the
     // desktop, tablet and phone sizes, for people to look at
     // (build/<preset>/src/features/home/screenshots/period).
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QSize>("size");
-        for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)})
-                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
-    }
+    void screenshots_data() { brix::testing::addThemeAndSizeRows(); }
     void screenshots()
     {
         QFETCH(QString, theme);
         QFETCH(QSize, size);
-        ThemeRegistry::initialize();
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/period");
-        QDir().mkpath(dir);
-        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        brix::testing::applyBuiltInTheme(theme);
+        const QString stem = brix::testing::screenshotStem(QStringLiteral("period"), theme, size);
         OverviewPeriodHost host(size);
         auto sheet = showOverviewPeriodSheet(&host.window, host.container);
         QTest::qWait(20);
