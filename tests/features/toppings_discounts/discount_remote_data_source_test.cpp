@@ -1,6 +1,7 @@
 #include "core/exceptions/app_exception.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "signed_in_owner_back_office.h"
+#include "task_outcome.h"
 #include "task_wait.h"
 #include "test_registry.h"
 
@@ -30,21 +31,7 @@ QString describeDiscountValue(const DiscountDetail& detail)
 template <class T>
 QString discountOutcome(QCoro::Task<T> task)
 {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            brix::testing::wait(std::move(task));
-            return QStringLiteral("ok");
-        } else {
-            return describeDiscountValue(brix::testing::wait(std::move(task)));
-        }
-    } catch (const AppException& e) {
-        return QString::fromLatin1(e.className()) + QStringLiteral(": ") + e.message()
-               + (e.code() ? QStringLiteral(" [") + *e.code() + QLatin1Char(']') : QString());
-    } catch (const StateError& e) {
-        return QStringLiteral("StateError: ") + e.message();
-    } catch (const std::exception& e) {
-        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
-    }
+    return brix::testing::taskOutcome(std::move(task), [](const auto& value) { return describeDiscountValue(value); });
 }
 
 }  // namespace
