@@ -4,6 +4,7 @@
 #include "task_outcome.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "remote_source_fixture.h"
 
 #include <QTest>
 
@@ -60,14 +61,8 @@ Json toppingOptionsJson()
 
 }  // namespace
 
-class ToppingRemoteDataSourceTest : public QObject {
+class ToppingRemoteDataSourceTest : public QObject, private brix::testing::RemoteSourceFixture<ToppingRemoteDataSource> {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<ToppingRemoteDataSource> source;
-    const QString key = SignedInOwnerBackOffice::kAccountKey;
-    static constexpr qint64 account = SignedInOwnerBackOffice::kAccountId;
-    static constexpr qint64 store = SignedInOwnerBackOffice::kLocationId;
 
     QString run(const QString& operation, const QString& accountKey)
     {
@@ -93,16 +88,8 @@ class ToppingRemoteDataSourceTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        source = std::make_unique<ToppingRemoteDataSource>(office.registry());
-    }
-    void cleanup()
-    {
-        source.reset();
-        office.stop();
-    }
+    void init() { startSource(); }
+    void cleanup() { stopSource(); }
 
     void searchSendsTheFilterOnlyForAText_data()
     {

@@ -4,6 +4,7 @@
 #include "task_outcome.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "remote_source_fixture.h"
 
 #include <QTest>
 
@@ -36,14 +37,8 @@ QString discountOutcome(QCoro::Task<T> task)
 
 }  // namespace
 
-class DiscountRemoteDataSourceTest : public QObject {
+class DiscountRemoteDataSourceTest : public QObject, private brix::testing::RemoteSourceFixture<DiscountRemoteDataSource> {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<DiscountRemoteDataSource> source;
-    const QString key = SignedInOwnerBackOffice::kAccountKey;
-    static constexpr qint64 account = SignedInOwnerBackOffice::kAccountId;
-    static constexpr qint64 store = SignedInOwnerBackOffice::kLocationId;
 
     QString run(const QString& operation, const QString& accountKey)
     {
@@ -68,16 +63,8 @@ class DiscountRemoteDataSourceTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        source = std::make_unique<DiscountRemoteDataSource>(office.registry());
-    }
-    void cleanup()
-    {
-        source.reset();
-        office.stop();
-    }
+    void init() { startSource(); }
+    void cleanup() { stopSource(); }
 
     void searchAlwaysSendsTheTrimmedText_data()
     {
