@@ -327,15 +327,7 @@ private slots:
         QVERIFY(customer->x() > panel->width() / 2);
     }
 
-    void looks_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("desktop light") << QSize(1366, 800) << "light";
-        QTest::newRow("desktop dark") << QSize(1366, 800) << "dark";
-        QTest::newRow("tablet light") << QSize(1024, 768) << "light";
-        QTest::newRow("tablet dark") << QSize(1024, 768) << "dark";
-    }
+    void looks_data() { brix::testing::addTablePosLooksRows(); }
     void looks()
     {
         QFETCH(QSize, window);

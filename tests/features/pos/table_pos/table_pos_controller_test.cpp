@@ -717,17 +717,8 @@ private slots:
         AppPaths::setOverrideRoot(root.path());
         const QString key = SignedInOwnerBackOffice::kAccountKey;
         const auto offline = office.container->read(offlineModuleProvider);
-        offline->openForAccount(key);
-        OutboxEvent sale;
-        sale.id = QStringLiteral("01JFSALEINTERRUPTED1");
-        sale.accountId = key;
-        sale.entity = QStringLiteral("invoice");
-        sale.entityId = sale.id;
-        sale.payload = Json{{"locationId", 1}, {"amount", 45000.0}};
-        sale.status = OutboxStatus::inflight;
-        sale.idempotencyKey = QStringLiteral("invoice|create|1|1|DH.261215.1.4821");
-        offline->outboxStore()->enqueue(sale);
-        offline->closeCurrent();
+        brix::testing::recordInterruptedSale(*offline, key, QStringLiteral("01JFSALEINTERRUPTED1"),
+                                             QStringLiteral("DH.261215.1.4821"));
 
         const auto startSelling = [&] {
             TablePosScreenDependencies deps;

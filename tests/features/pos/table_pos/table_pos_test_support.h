@@ -5,6 +5,8 @@
 // that can hold the back office's answers back.
 
 #include "core/exceptions/app_exception.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/outbox_store.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
@@ -270,5 +272,23 @@ public:
 private:
     std::shared_ptr<OrderRepository> m_inner;
 };
+
+// A sale of 45.000 cut off by a stop while it was sent: its invoice left in flight in the
+// account's offline outbox, under the reference `reference`.
+inline void recordInterruptedSale(OfflineModule& offline, const QString& accountKey, const QString& id,
+                                  const QString& reference)
+{
+    offline.openForAccount(accountKey);
+    OutboxEvent sale;
+    sale.id = id;
+    sale.accountId = accountKey;
+    sale.entity = QStringLiteral("invoice");
+    sale.entityId = sale.id;
+    sale.payload = Json{{"locationId", 1}, {"amount", 45000.0}};
+    sale.status = OutboxStatus::inflight;
+    sale.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
+    offline.outboxStore()->enqueue(sale);
+    offline.closeCurrent();
+}
 
 }  // namespace brix::testing
