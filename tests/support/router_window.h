@@ -1,7 +1,7 @@
 #pragma once
 
 // A window holding a router's pages, as the main window does, for the tests of screens
-// reached by a route; found by object name among the widgets a person sees.
+// reached by a route; widgets are found by object name among those a person sees.
 
 #include "platform/routing/router.h"
 
@@ -14,6 +14,18 @@
 #include <vector>
 
 namespace brix::testing {
+
+// The shown widget of that name under `root`, or null: a page that reloads may keep a
+// hidden one of the same name for a moment.
+template <class W = QWidget>
+W* visibleChild(const QWidget& root, const QString& name)
+{
+    for (W* widget : root.findChildren<W*>(name)) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
 
 // A page that only names itself: where a screen leads, without building that screen.
 inline PageBuilder plainPage(const QString& name)
@@ -45,11 +57,7 @@ struct RouterWindow {
     template <class W = QWidget>
     W* visible(const QString& name)
     {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return visibleChild<W>(window, name);
     }
 
     // The same in any window: dialogs and sheets open windows of their own.
@@ -57,10 +65,8 @@ struct RouterWindow {
     W* anywhere(const QString& name)
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (W* widget : top->findChildren<W*>(name)) {
-                if (widget->isVisible())
-                    return widget;
-            }
+            if (W* widget = visibleChild<W>(*top, name))
+                return widget;
         }
         return nullptr;
     }

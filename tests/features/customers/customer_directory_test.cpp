@@ -10,6 +10,7 @@
 #include "task_wait.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "router_window.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -72,11 +73,7 @@ struct CustomerListWindow {
     template <class T = QWidget>
     T* find(const QString& name)
     {
-        for (T* widget : window.findChildren<T*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return brix::testing::visibleChild<T>(window, name);
     }
 
     QStringList shownNames()

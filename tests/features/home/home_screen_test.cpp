@@ -55,11 +55,7 @@ struct HomeScreenWindow {
     template <class W = QWidget>
     W* visible(const QString& name)
     {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return brix::testing::visibleChild<W>(window, name);
     }
     // Empty while the label is not shown (the figures may be reloading).
     QString visibleText(const QString& name)

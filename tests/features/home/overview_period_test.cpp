@@ -11,6 +11,7 @@
 #include "task_wait.h"
 #include "test_registry.h"
 #include "screenshot_cases.h"
+#include "router_window.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -54,11 +55,7 @@ struct OverviewPeriodHost {
     template <class W = QWidget>
     W* visible(const QString& name)
     {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return brix::testing::visibleChild<W>(window, name);
     }
     OverviewDateRange range() { return container.read(overviewDateRangeProvider); }
     OverviewDatePreset preset() { return container.read(overviewDatePresetProvider); }
