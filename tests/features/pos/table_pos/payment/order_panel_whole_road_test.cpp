@@ -370,8 +370,7 @@ private slots:
     // back office as an invoice of its own.
     void paidOrderLeftOpenOnTheServerIsNotSoldAgain()
     {
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         openScreen();
         chooseTable(QStringLiteral("Bàn 101"));
         addProductByCode(QStringLiteral("CF03"));
@@ -417,8 +416,7 @@ private slots:
     // opens nothing to pay.
     void paidOrderHandedOverFromAListIsNotOpened()
     {
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         openScreen();
         chooseTable(QStringLiteral("Bàn 101"));
         addProductByCode(QStringLiteral("CF03"));

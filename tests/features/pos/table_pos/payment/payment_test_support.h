@@ -193,6 +193,14 @@ public:
 
     OrderPanelPaymentDependencies dependencies() { return {service, nullptr, clock.get(), clock.get()}; }
 
+    // The back office in maintenance for every deletion of an order: a paid order stays
+    // open there.
+    void refuseOrderDeletions()
+    {
+        office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                            Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+    }
+
     // The controller's figures as the order panel computes them (no VAT here).
     OrderSummaryTotals totals() const
     {
