@@ -89,6 +89,21 @@ class TablePosControllerTest : public QObject {
         run(pos().handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"), controllerTable(id)));
     }
 
+    // The controller made again over the same scope and repository, as the screen makes it
+    // when it opens again: without the test clock and discounts of init().
+    void remakeController(bool openOfflineModule,
+                          std::function<QCoro::Task<Json>(QString, qint64, QString)> loadRawInvoice = {})
+    {
+        TablePosScreenDependencies deps;
+        deps.container = office.container.get();
+        deps.orders = repository;
+        deps.scope = scope;
+        deps.tableManagementEnabled = [this] { return tablesOn; };
+        deps.openOfflineModule = openOfflineModule;
+        deps.loadRawInvoice = std::move(loadRawInvoice);
+        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+    }
+
 private slots:
     void init()
     {
@@ -467,17 +482,10 @@ private slots:
                                            {"price", 20000}, {"amount", 40000}}});
         QString askedFor;
         controller.reset();
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.orders = repository;
-        deps.scope = scope;
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.openOfflineModule = false;
-        deps.loadRawInvoice = [&askedFor, raw](QString, qint64, QString invoiceId) -> QCoro::Task<Json> {
+        remakeController(false, [&askedFor, raw](QString, qint64, QString invoiceId) -> QCoro::Task<Json> {
             askedFor = invoiceId;
             co_return raw;
-        };
-        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        });
         scope->editInvoice = PendingEditInvoice{QStringLiteral("55"), SignedInOwnerBackOffice::kAccountKey, 1};
         run(pos().consumePendingEditInvoice());
         QCOMPARE(askedFor, QStringLiteral("55"));
@@ -517,14 +525,7 @@ private slots:
         raw["details"] = Json::array({Json{{"productId", "101"}, {"productName", "Cà phê đen"}, {"quantity", 2},
                                            {"price", 100000}, {"amount", 200000}}});
         controller.reset();
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.orders = repository;
-        deps.scope = scope;
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.openOfflineModule = false;
-        deps.loadRawInvoice = [raw](QString, qint64, QString) -> QCoro::Task<Json> { co_return raw; };
-        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        remakeController(false, [raw](QString, qint64, QString) -> QCoro::Task<Json> { co_return raw; });
         const auto openInvoice = [&] {
             scope->editInvoice = PendingEditInvoice{QStringLiteral("55"), SignedInOwnerBackOffice::kAccountKey, 1};
             run(pos().consumePendingEditInvoice());
@@ -549,13 +550,7 @@ private slots:
         tablesOn = false;
         run(pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000)));
         controller.reset();
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.orders = repository;
-        deps.scope = scope;
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.openOfflineModule = false;
-        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        remakeController(false);
         pos().startUp();
         QCOMPARE(pos().orderItems().size(), 1);
         QVERIFY(pos().orderId().has_value());
@@ -721,12 +716,7 @@ private slots:
                                              QStringLiteral("DH.261215.1.4821"));
 
         const auto startSelling = [&] {
-            TablePosScreenDependencies deps;
-            deps.container = office.container.get();
-            deps.orders = repository;
-            deps.scope = scope;
-            deps.tableManagementEnabled = [this] { return tablesOn; };
-            controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+            remakeController(true);
             pos().startUp();
         };
         startSelling();
