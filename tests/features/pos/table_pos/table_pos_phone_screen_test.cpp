@@ -714,9 +714,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         if (what == QStringLiteral("open orders"))
             office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending"), failing.failure, failing.times);
         else if (what == QStringLiteral("tables"))
@@ -798,10 +796,8 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         const QString path = QStringLiteral("/api/product/search-for-pos");
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), path, failing.failure, failing.times);
         const auto wholeMenuRequests = [&] { return brix::testing::tablePosWholeMenuRequests(*office.server); };
         openScreen({400, 860});

@@ -96,6 +96,15 @@ protected:
         startOffice({shortTimeoutApiClients()});
     }
 
+    // The way a row of the load-failure table fails; where it is a time-out, the back office
+    // is restarted first with clients that give up soon.
+    LoadFailureCase rowFailure(int failure)
+    {
+        if (failure == 4)
+            restartWithShortTimeouts();
+        return loadFailureCase(failure);
+    }
+
     // Invoice 1 handed over for editing, as the sales history does.
     void handOverInvoiceForEditing()
     {

@@ -311,8 +311,7 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         QLineEdit* search = openAtTableWithTiles();
         QVERIFY(search);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"),
@@ -321,7 +320,6 @@ private slots:
                                                                                          {"product_name", "Bạc xỉu"},
                                                                                          {"product_code", "CF03"}}})}}),
                             brix::testing::FakeBackOffice::Always);
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), failing.failure,
                             brix::testing::FakeBackOffice::Always);
 
@@ -365,11 +363,9 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         QLineEdit* search = openAtTableWithTiles();
         QVERIFY(search);
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"), failing.failure,
                             brix::testing::FakeBackOffice::Always);
 
@@ -389,15 +385,13 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         QLineEdit* search = openAtTableWithTiles();
         QVERIFY(search);
         QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
         brix::testing::typeKey(Qt::Key_Return);
         QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), failing.failure,
                             brix::testing::FakeBackOffice::Always);
         // A search that fails too leaves the grid without the line's product.
@@ -616,11 +610,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        // Short time-outs only where a time-out is the failure: on a busy machine they would
-        // fail the answers that should arrive.
-        if (failure == 4)
-            restartWithShortTimeouts();
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         QString method = QStringLiteral("GET");
         QString path;
         if (what == QStringLiteral("open orders")) {
@@ -718,10 +708,8 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         const QString path = QStringLiteral("/api/product/search-for-pos");
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), path, failing.failure, failing.times);
         const auto wholeMenuRequests = [&] { return brix::testing::tablePosWholeMenuRequests(*office.server); };
         openScreen({1366, 800});
