@@ -1,9 +1,10 @@
 #pragma once
 
-// Lines of a table order as the selling screen holds them, for the tests of what is built
-// from them (invoice bodies, totals, the payment, printouts). A case adds its toppings, note
-// or discount to the line it gets.
+// Lines of a table order as the selling screen holds them, and the catalogue's discounts,
+// for the tests of what is built from them (invoice bodies, totals, the payment, printouts).
+// A case adds its toppings, note or discount to the line it gets.
 
+#include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_order_item.h"
 
 namespace brix::testing {
@@ -29,6 +30,17 @@ inline PosOrderItem numberedOrderLine(const QString& id, const QString& name, co
                                       double quantity = 1)
 {
     return posOrderLine(id, name, QStringLiteral("SP") + id, unitName, QStringLiteral("U") + id, price, quantity);
+}
+
+// A catalogue discount as a line may carry it: "PERCENT" or "AMOUNT" of `value`.
+inline PosDiscount posDiscount(const QString& id, const QString& name, double value, const QString& type)
+{
+    PosDiscount discount;
+    discount.id = id;
+    discount.name = name;
+    discount.value = value;
+    discount.type = type;
+    return discount;
 }
 
 }  // namespace brix::testing

@@ -57,12 +57,7 @@ public:
 
 PosDiscount detailDiscount(const QString& id, const QString& name, double value, const QString& type)
 {
-    PosDiscount discount;
-    discount.id = id;
-    discount.name = name;
-    discount.value = value;
-    discount.type = type;
-    return discount;
+    return brix::testing::posDiscount(id, name, value, type);
 }
 
 // Default size 25.000, a larger one at 30.000 and a smaller one at 20.000; two topping

@@ -22,12 +22,7 @@ PosOrderItem rulesDialogLine(double price, double quantity, double discount)
 
 PosDiscount rulesDialogDiscount(const QString& id, double value, const QString& type)
 {
-    PosDiscount discount;
-    discount.id = id;
-    discount.name = id;
-    discount.value = value;
-    discount.type = type;
-    return discount;
+    return brix::testing::posDiscount(id, id, value, type);
 }
 
 // A Vietnamese text of `count` user-perceived characters, each "ế" written with combining
