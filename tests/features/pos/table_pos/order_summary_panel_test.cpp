@@ -34,16 +34,7 @@ PosOrderItem panelLine(const QString& id, const QString& name, double price, dou
     return brix::testing::numberedOrderLine(id, name, QStringLiteral("Lớn"), price, quantity);
 }
 
-bool panelSpinUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using brix::testing::tablePosSpinUntil;
 
 }  // namespace
 
@@ -85,7 +76,7 @@ class OrderSummaryPanelTest : public QObject, private brix::testing::OrderPanelF
         window->resize(size);
         window->show();
         if (waitForVat)
-            QVERIFY(panelSpinUntil([&] { return refreshed.count() > 0; }));
+            QVERIFY(tablePosSpinUntil([&] { return refreshed.count() > 0; }));
         brix::testing::settle();
     }
 
@@ -184,7 +175,7 @@ private slots:
         QSignalSpy refreshed(panel, &OrderSummaryPanel::sellVatRefreshed);
         auto* retry = find<QPushButton>("orderSummaryVatFailureRetry");
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
-        QVERIFY(panelSpinUntil([&] { return refreshed.count() > 0; }));
+        QVERIFY(tablePosSpinUntil([&] { return refreshed.count() > 0; }));
         QCOMPARE(vatRequests(), asked + 1);
         QVERIFY(!strip->isVisible());
         QCOMPARE(panel->sellVatPercent(), 8.0);
@@ -295,24 +286,24 @@ private slots:
         // The remove button of the first row.
         const QRect row = lines->visualRect(lines->model()->index(0, 0));
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->removeButtonRect(row).center());
-        QVERIFY(panelSpinUntil([&] { return controller->orderItems().size() == 1; }));
+        QVERIFY(tablePosSpinUntil([&] { return controller->orderItems().size() == 1; }));
         QCOMPARE(controller->orderItems().first().productId, QStringLiteral("102"));
         // Said once the order's save went through.
-        QVERIFY(panelSpinUntil([&] { return feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")); }));
+        QVERIFY(tablePosSpinUntil([&] { return feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")); }));
         brix::testing::settle();
         QCOMPARE(lines->model()->rowCount(), 1);
         // A tap elsewhere in the row opens the line's dialog (no catalogue product here).
         const QRect only = lines->visualRect(lines->model()->index(0, 0));
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, only.topLeft() + QPoint(30, 12));
-        QVERIFY(panelSpinUntil([&] { return dialogs.lineDialogs == 1; }));
+        QVERIFY(tablePosSpinUntil([&] { return dialogs.lineDialogs == 1; }));
         // The keyboard: Space edits, Delete removes.
         QVERIFY(brix::testing::tabInto(lines));
         QVERIFY(brix::testing::arrowTo(lines, 0));
         brix::testing::typeKey(Qt::Key_Space);
-        QVERIFY(panelSpinUntil([&] { return dialogs.lineDialogs == 2; }));
+        QVERIFY(tablePosSpinUntil([&] { return dialogs.lineDialogs == 2; }));
         QVERIFY(lines->hasFocus());
         brix::testing::typeKey(Qt::Key_Delete);
-        QVERIFY(panelSpinUntil([&] { return controller->orderItems().isEmpty(); }));
+        QVERIFY(tablePosSpinUntil([&] { return controller->orderItems().isEmpty(); }));
         brix::testing::settle();
         QVERIFY(find("orderSummaryEmptyState")->isVisible());
     }

@@ -36,17 +36,7 @@ PosOrderItem controllerLine(const QString& productId, double price, double quant
                                             quantity);
 }
 
-// Lets the in-process back office answer until `done` holds (a bounded wait for replies).
-bool tablePosSpinUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using brix::testing::tablePosSpinUntil;
 
 QString controllerJsonText(const Json& value)
 {

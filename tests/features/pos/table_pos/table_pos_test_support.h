@@ -11,6 +11,8 @@
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QSet>
 
@@ -272,6 +274,18 @@ public:
 private:
     std::shared_ptr<OrderRepository> m_inner;
 };
+
+// Lets the in-process back office answer until `done` holds (a bounded wait for replies).
+inline bool tablePosSpinUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
 
 // A sale of 45.000 cut off by a stop while it was sent: its invoice left in flight in the
 // account's offline outbox, under the reference `reference`.
