@@ -3,6 +3,7 @@
 #include "remote_outcome.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "remote_source_fixture.h"
 
 #include <QTest>
 
@@ -21,12 +22,8 @@ namespace {
 
 }  // namespace
 
-class CustomerRemoteDataSourceTest : public QObject {
+class CustomerRemoteDataSourceTest : public QObject, private brix::testing::RemoteSourceFixture<CustomerRemoteDataSource> {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<CustomerRemoteDataSource> source;
-    const QString key = SignedInOwnerBackOffice::kAccountKey;
 
     QString run(const QString& operation)
     {
@@ -40,16 +37,8 @@ class CustomerRemoteDataSourceTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        source = std::make_unique<CustomerRemoteDataSource>(office.registry());
-    }
-    void cleanup()
-    {
-        source.reset();
-        office.stop();
-    }
+    void init() { startSource(); }
+    void cleanup() { stopSource(); }
 
     void lenientReaders_data()
     {

@@ -3,6 +3,7 @@
 #include "remote_outcome.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "remote_source_fixture.h"
 
 #include <QTest>
 
@@ -24,12 +25,8 @@ const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(64, 'j')
 
 }  // namespace
 
-class ProductCatalogueWritesTest : public QObject {
+class ProductCatalogueWritesTest : public QObject, private brix::testing::RemoteSourceFixture<ProductRemoteDataSource> {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<ProductRemoteDataSource> source;
-    const QString key = SignedInOwnerBackOffice::kAccountKey;
 
     const Json* stored(const char* collection, const char* idKey, const std::string& id)
     {
@@ -56,16 +53,8 @@ class ProductCatalogueWritesTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        source = std::make_unique<ProductRemoteDataSource>(office.registry());
-    }
-    void cleanup()
-    {
-        source.reset();
-        office.stop();
-    }
+    void init() { startSource(); }
+    void cleanup() { stopSource(); }
 
     void productLifecycle()
     {

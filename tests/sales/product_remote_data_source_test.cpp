@@ -2,6 +2,7 @@
 #include "remote_outcome.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "remote_source_fixture.h"
 
 #include <QTest>
 
@@ -26,12 +27,8 @@ QStringList ids(const QList<ProductDto>& products)
 
 }  // namespace
 
-class ProductRemoteDataSourceTest : public QObject {
+class ProductRemoteDataSourceTest : public QObject, private brix::testing::RemoteSourceFixture<ProductRemoteDataSource> {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<ProductRemoteDataSource> source;
-    const QString key = SignedInOwnerBackOffice::kAccountKey;
 
     // One read of every kind, by name, for the answer-rule table.
     QString runRead(const QString& operation)
@@ -52,16 +49,8 @@ class ProductRemoteDataSourceTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        source = std::make_unique<ProductRemoteDataSource>(office.registry());
-    }
-    void cleanup()
-    {
-        source.reset();
-        office.stop();
-    }
+    void init() { startSource(); }
+    void cleanup() { stopSource(); }
 
     void searchProductsForTheSale()
     {

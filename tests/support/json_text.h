@@ -3,6 +3,7 @@
 #include "platform/json/json.h"
 
 #include <QByteArray>
+#include <QList>
 
 namespace brix::testing {
 
@@ -10,6 +11,15 @@ namespace brix::testing {
 inline Json parseJson(const char* text)
 {
     return tryParseJson(QByteArray(text)).value();
+}
+
+// The elements of a JSON array written in a test: the rows of a reply.
+inline QList<Json> parseJsonRows(const char* text)
+{
+    QList<Json> rows;
+    for (const Json& row : parseJson(text))
+        rows.append(row);
+    return rows;
 }
 
 }  // namespace brix::testing

@@ -71,6 +71,24 @@ public:
         Environment::setValuesForTesting({});
     }
 
+    // The store chosen for the account, as the store pick saves it.
+    void chooseStore(qint64 locationId = kLocationId)
+    {
+        AccountConfigUpdate store;
+        store.locationId = locationId;
+        wait(container->read(sessionManagerProvider)->saveAccountConfig(kAccountKey, store));
+    }
+    // The store chosen with the back-office account and the owner's user type, which the
+    // selling screens read too.
+    void chooseStoreAsOwner()
+    {
+        AccountConfigUpdate values;
+        values.accountIdValue = kAccountId;
+        values.locationId = kLocationId;
+        values.userType = QStringLiteral("1");
+        wait(container->read(sessionManagerProvider)->saveAccountConfig(kAccountKey, values));
+    }
+
     std::shared_ptr<ApiClientRegistry> registry() { return container->read(apiClientRegistryProvider); }
 
     std::unique_ptr<FakeBackOffice> server;

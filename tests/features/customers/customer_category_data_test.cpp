@@ -11,6 +11,7 @@
 using namespace brix;
 using brix::testing::SignedInBackOffice;
 using brix::testing::parseJson;
+using brix::testing::parseJsonRows;
 
 namespace {
 
@@ -20,14 +21,6 @@ QStringList customerGroupNames(const QList<CustomerCategoryFlatRow>& rows)
     for (const CustomerCategoryFlatRow& row : rows)
         names << QString::number(row.depth) + QLatin1Char(':') + customerCategoryText(row.raw, "category_name");
     return names;
-}
-
-QList<Json> customerGroupRows(const char* text)
-{
-    QList<Json> rows;
-    for (const Json& row : parseJson(text))
-        rows.append(row);
-    return rows;
 }
 
 }  // namespace
@@ -67,7 +60,7 @@ private slots:
     {
         QFETCH(QString, rows);
         QFETCH(QStringList, flat);
-        const QList<CustomerCategoryNode> tree = buildCustomerCategoryTree(customerGroupRows(rows.toUtf8().constData()));
+        const QList<CustomerCategoryNode> tree = buildCustomerCategoryTree(parseJsonRows(rows.toUtf8().constData()));
         QCOMPARE(customerGroupNames(flattenCategoryTree(tree)), flat);
     }
 
@@ -93,7 +86,7 @@ private slots:
         QFETCH(QStringList, pick);
         QFETCH(QString, defaultId);
         CustomerCategoryListResult result;
-        result.rows = customerGroupRows(rows.toUtf8().constData());
+        result.rows = parseJsonRows(rows.toUtf8().constData());
         result.tree = buildCustomerCategoryTree(result.rows);
         QCOMPARE(customerGroupNames(customerCategoryRowsForPick(result)), pick);
         QCOMPARE(defaultCustomerCategoryId(result.rows).value_or(QString()), defaultId);

@@ -10,6 +10,7 @@
 #include "task_wait.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "router_window.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -38,45 +39,33 @@ void settleCustomerDirectory()
     }
 }
 
-// A window with the customer list page on a router that records where it was sent.
-struct CustomerListWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
+// The clock the list's search waits on; made before the window's screens, gone after them.
+struct CustomerListClock {
     FakeClock clock;
+};
 
+// A window with the customer list page on a router that records where it was sent.
+struct CustomerListWindow : CustomerListClock, brix::testing::RouterWindow {
     CustomerListWindow(ProviderContainer& container, const QSize& size = QSize(1024, 768))
+        : RouterWindow({RouteDef{QStringLiteral("/customers/all"),
+                                 [&container, this](const RouterState& s) -> QWidget* {
+                                     return new CustomerListScreen(container, s.router, true, clock);
+                                 },
+                                 {},
+                                 {RouteDef{QStringLiteral(":customerId"), [](const RouterState& s) -> QWidget* {
+                                               auto* label = new QLabel(s.pathParameter(QStringLiteral("customerId")));
+                                               label->setObjectName(QStringLiteral("detailPage"));
+                                               return label;
+                                           }}}}},
+                       QStringLiteral("/customers/all"), size)
     {
-        std::vector<RouteNode> routes{
-            RouteDef{QStringLiteral("/customers/all"),
-                     [&container, this](const RouterState& s) -> QWidget* {
-                         return new CustomerListScreen(container, s.router, true, clock);
-                     },
-                     {},
-                     {RouteDef{QStringLiteral(":customerId"), [](const RouterState& s) -> QWidget* {
-                                   auto* label = new QLabel(s.pathParameter(QStringLiteral("customerId")));
-                                   label->setObjectName(QStringLiteral("detailPage"));
-                                   return label;
-                               }}}},
-        };
-        RouterOptions options;
-        options.initialLocation = QStringLiteral("/customers/all");
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
         settleCustomerDirectory();
     }
 
     template <class T = QWidget>
     T* find(const QString& name)
     {
-        for (T* widget : window.findChildren<T*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return brix::testing::visibleChild<T>(window, name);
     }
 
     QStringList shownNames()

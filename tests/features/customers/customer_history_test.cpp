@@ -11,16 +11,9 @@
 using namespace brix;
 using brix::testing::SignedInBackOffice;
 using brix::testing::parseJson;
+using brix::testing::parseJsonRows;
 
 namespace {
-
-QList<Json> customerHistoryRowsOf(const char* text)
-{
-    QList<Json> rows;
-    for (const Json& row : parseJson(text))
-        rows.append(row);
-    return rows;
-}
 
 QString customerStatShown(const std::optional<double>& value)
 {
@@ -102,9 +95,9 @@ private slots:
         QFETCH(QString, products);
         QFETCH(QStringList, shown);
         const std::optional<QList<Json>> rows =
-            invoices.isEmpty() ? std::nullopt : std::optional(customerHistoryRowsOf(invoices.toUtf8().constData()));
+            invoices.isEmpty() ? std::nullopt : std::optional(parseJsonRows(invoices.toUtf8().constData()));
         const std::optional<QList<Json>> productRows =
-            products.isEmpty() ? std::nullopt : std::optional(customerHistoryRowsOf(products.toUtf8().constData()));
+            products.isEmpty() ? std::nullopt : std::optional(parseJsonRows(products.toUtf8().constData()));
         const CustomerStatistics stats =
             customerStatistics(parseJson(customer.toUtf8().constData()), rows,
                                count < 0 ? std::nullopt : std::optional<qint64>(count), productRows);

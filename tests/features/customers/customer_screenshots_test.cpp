@@ -3,6 +3,7 @@
 #include "signed_in_back_office.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "screenshot_cases.h"
 
 #include "customers_router_window.h"
 
@@ -25,25 +26,15 @@ class CustomerScreenshotsTest : public QObject {
 private slots:
     void cleanup() { ActiveTheme::instance().apply(nullptr); }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QSize>("size");
-        for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)})
-                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
-    }
+    void screenshots_data() { brix::testing::addThemeAndSizeRows(); }
     void screenshots()
     {
         QFETCH(QString, theme);
         QFETCH(QSize, size);
-        ThemeRegistry::initialize();
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        brix::testing::applyBuiltInTheme(theme);
         SignedInBackOffice office;
         office.signIn();
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/customers");
-        QDir().mkpath(dir);
-        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        const QString stem = brix::testing::screenshotStem(QStringLiteral("customers"), theme, size);
         const auto noClippedLabels = [](QWidget& window) {
             for (QLabel* label : window.findChildren<QLabel*>()) {
                 if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || label->toolTip() == label->text())

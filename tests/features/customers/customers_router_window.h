@@ -3,7 +3,7 @@
 // A window around a router with the routes under "/customers", for the customer screen tests.
 
 #include "features/customers/presentation/screens/customers_screens.h"
-#include "platform/routing/router.h"
+#include "router_window.h"
 #include "task_wait.h"
 
 #include <QCoreApplication>
@@ -22,11 +22,14 @@ inline void settleCustomersFrame()
     }
 }
 
-struct CustomersRouterWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
-
+struct CustomersRouterWindow : RouterWindow {
     CustomersRouterWindow(ProviderContainer& c, const QSize& size, const QString& start)
+        : RouterWindow(routes(c), start, size)
+    {
+        settleCustomersFrame();
+    }
+
+    static std::vector<RouteNode> routes(ProviderContainer& c)
     {
         std::vector<RouteNode> routes{
             RouteDef{QStringLiteral("/customers"),
@@ -57,25 +60,7 @@ struct CustomersRouterWindow {
                                        c, s.router, s.pathParameter(QStringLiteral("categoryId")), std::nullopt);
                                }}}},
         };
-        RouterOptions options;
-        options.initialLocation = start;
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
-        settleCustomersFrame();
-    }
-
-    template <class T = QWidget>
-    T* visible(const QString& name)
-    {
-        for (T* widget : window.findChildren<T*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return routes;
     }
 
     void resize(const QSize& size)

@@ -9,11 +9,13 @@
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/home/presentation/screens/home_screens.h"
 #include "platform/routing/router.h"
+#include "router_window.h"
 #include "heartbeat.h"
 #include "recording_offline_startup.h"
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
+#include "screenshot_cases.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -53,11 +55,7 @@ struct HomeScreenWindow {
     template <class W = QWidget>
     W* visible(const QString& name)
     {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return brix::testing::visibleChild<W>(window, name);
     }
     // Empty while the label is not shown (the figures may be reloading).
     QString visibleText(const QString& name)
@@ -68,44 +66,17 @@ struct HomeScreenWindow {
 };
 
 // "/home" in a router, with plain pages for where its cards lead.
-struct HomeRouterWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
-
+struct HomeRouterWindow : brix::testing::RouterWindow {
     HomeRouterWindow(ProviderContainer& container, const QSize& size)
+        : RouterWindow({RouteDef{QStringLiteral("/home"),
+                                 [&container](const RouterState& s) -> QWidget* { return new HomeScreen(container, s.router); }},
+                        RouteDef{QStringLiteral("/sales-history"), brix::testing::plainPage(QStringLiteral("salesHistoryPage"))},
+                        RouteDef{QStringLiteral("/unpaid-orders"), brix::testing::plainPage(QStringLiteral("unpaidOrdersPage"))},
+                        RouteDef{QStringLiteral("/reports/products"),
+                                 brix::testing::plainPage(QStringLiteral("productReportPage"))}},
+                       QStringLiteral("/home"), size)
     {
-        auto plain = [](const QString& name) {
-            return [name](const RouterState&) -> QWidget* {
-                auto* page = new QLabel(name);
-                page->setObjectName(name);
-                return page;
-            };
-        };
-        std::vector<RouteNode> routes{
-            RouteDef{QStringLiteral("/home"),
-                     [&container](const RouterState& s) -> QWidget* { return new HomeScreen(container, s.router); }},
-            RouteDef{QStringLiteral("/sales-history"), plain(QStringLiteral("salesHistoryPage"))},
-            RouteDef{QStringLiteral("/unpaid-orders"), plain(QStringLiteral("unpaidOrdersPage"))},
-            RouteDef{QStringLiteral("/reports/products"), plain(QStringLiteral("productReportPage"))},
-        };
-        RouterOptions options;
-        options.initialLocation = QStringLiteral("/home");
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
         settle();
-    }
-    template <class W = QWidget>
-    W* visible(const QString& name)
-    {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
     }
     // Empty while the label is not shown (the figures may be reloading).
     QString visibleText(const QString& name)
@@ -125,9 +96,7 @@ class HomeScreenTest : public QObject {
 
     void chooseStoreAndDemoWeek()
     {
-        AccountConfigUpdate store;
-        store.locationId = SignedInOwnerBackOffice::kLocationId;
-        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
+        office.chooseStore();
         office.container->notifier(overviewDatePresetProvider)->set(OverviewDatePreset::thisWeek);
         office.container->notifier(overviewDateRangeProvider)->set({QDate(2026, 12, 7).startOfDay(), QDate(2026, 12, 13).startOfDay()});
     }
@@ -536,23 +505,13 @@ private slots:
 
     // "/home" in a light and a dark theme at the desktop, tablet and phone sizes, with the
     // demo week and empty (build/<preset>/src/features/home/screenshots/home).
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QSize>("size");
-        for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)})
-                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
-    }
+    void screenshots_data() { brix::testing::addThemeAndSizeRows(); }
     void screenshots()
     {
         QFETCH(QString, theme);
         QFETCH(QSize, size);
-        ThemeRegistry::initialize();
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/home");
-        QDir().mkpath(dir);
-        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        brix::testing::applyBuiltInTheme(theme);
+        const QString stem = brix::testing::screenshotStem(QStringLiteral("home"), theme, size);
         {
             HomeScreenWindow empty(*office.container, size);
             QTRY_VERIFY(empty.visible(QStringLiteral("overviewDashboard")));

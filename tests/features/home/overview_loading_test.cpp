@@ -60,13 +60,6 @@ class OverviewLoadingTest : public QObject {
             [&container](OverviewDateRange range) { container.notifier(overviewDateRangeProvider)->set(range); }, clock);
     }
 
-    void chooseStore()
-    {
-        AccountConfigUpdate store;
-        store.locationId = SignedInOwnerBackOffice::kLocationId;
-        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
-    }
-
     OverviewSnapshot loaded() { return wait(office.container->readFuture(overviewControllerProvider)); }
 
 private slots:
@@ -75,7 +68,7 @@ private slots:
 
     void thisWeekOfTheDemoStore()
     {
-        chooseStore();
+        office.chooseStore();
         chooseThisWeekOnSunday();
         const OverviewSnapshot snapshot = loaded();
 
@@ -118,7 +111,7 @@ private slots:
     void openOrdersAmountsReadLeniently()
     {
         // Monday 14 December: DH000001 (65000) and DH000002 ("74000" as text).
-        chooseStore();
+        office.chooseStore();
         const QDateTime monday = QDate(2026, 12, 14).startOfDay();
         office.container->notifier(overviewDateRangeProvider)->set({monday, monday});
         const OverviewSnapshot snapshot = loaded();
@@ -131,7 +124,7 @@ private slots:
     // order: its invoice counts already.
     void anOrderPaidHereIsNotUnpaid()
     {
-        chooseStore();
+        office.chooseStore();
         PaidOrderLedger(office.container->read(sharedPreferencesProvider))
             .remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId, QStringLiteral("2"));
         const QDateTime monday = QDate(2026, 12, 14).startOfDay();
@@ -163,7 +156,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(bool, drop);
-        chooseStore();
+        office.chooseStore();
         chooseThisWeekOnSunday();
         if (drop)
             office.server->fail(QStringLiteral("POST"), path, Failure::drop(), testing::FakeBackOffice::Always);
@@ -192,7 +185,7 @@ private slots:
 
     void reportRowsUnderDataData()
     {
-        chooseStore();
+        office.chooseStore();
         chooseThisWeekOnSunday();
         office.server->fail(QStringLiteral("POST"), kReportPath, Failure::body(parseJson(kNestedReportReply)));
         QCOMPARE(overviewTopFive(loaded()), QStringLiteral("Bạc xỉu 7 203000; Trà đào cam sả 1 39000"));
@@ -200,7 +193,7 @@ private slots:
 
     void namelessReportRowsFallBackToTheLines()
     {
-        chooseStore();
+        office.chooseStore();
         chooseThisWeekOnSunday();
         office.server->fail(QStringLiteral("POST"), kReportPath, Failure::body(parseJson(kNamelessReportReply)));
         QCOMPARE(overviewTopFive(loaded()).section(QStringLiteral("; "), 0, 0), QStringLiteral("Trà sữa trân châu 6 260000"));
@@ -208,7 +201,7 @@ private slots:
 
     void failedInvoiceSearchFailsTheLoad()
     {
-        chooseStore();
+        office.chooseStore();
         chooseThisWeekOnSunday();
         office.server->fail(QStringLiteral("POST"), kInvoiceSearchPath, Failure::status(500, QStringLiteral("Lỗi máy chủ")));
         try {
@@ -227,7 +220,7 @@ private slots:
 
     void refreshShowsLoadingThenTheNewFigures()
     {
-        chooseStore();
+        office.chooseStore();
         chooseThisWeekOnSunday();
         QCOMPARE(loaded().invoiceCount, 10);
         office.server->fail(QStringLiteral("POST"), kInvoiceSearchPath, Failure::delay(200));
@@ -248,7 +241,7 @@ private slots:
 
     void olderRefreshAnsweringLastChangesNothing()
     {
-        chooseStore();
+        office.chooseStore();
         chooseThisWeekOnSunday();
         QCOMPARE(loaded().invoiceCount, 10);
         auto controller = office.container->notifier(overviewControllerProvider);

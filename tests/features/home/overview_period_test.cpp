@@ -10,6 +10,8 @@
 #include "platform/time/fake_clock.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "screenshot_cases.h"
+#include "router_window.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -53,11 +55,7 @@ struct OverviewPeriodHost {
     template <class W = QWidget>
     W* visible(const QString& name)
     {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return brix::testing::visibleChild<W>(window, name);
     }
     OverviewDateRange range() { return container.read(overviewDateRangeProvider); }
     OverviewDatePreset preset() { return container.read(overviewDatePresetProvider); }
@@ -328,23 +326,13 @@ private slots:
     // The sheet, the range picker and the custom dialog in a light and a dark theme at the
     // desktop, tablet and phone sizes, for people to look at
     // (build/<preset>/src/features/home/screenshots/period).
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QSize>("size");
-        for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)})
-                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
-    }
+    void screenshots_data() { brix::testing::addThemeAndSizeRows(); }
     void screenshots()
     {
         QFETCH(QString, theme);
         QFETCH(QSize, size);
-        ThemeRegistry::initialize();
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/period");
-        QDir().mkpath(dir);
-        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        brix::testing::applyBuiltInTheme(theme);
+        const QString stem = brix::testing::screenshotStem(QStringLiteral("period"), theme, size);
         OverviewPeriodHost host(size);
         auto sheet = showOverviewPeriodSheet(&host.window, host.container);
         QTest::qWait(20);

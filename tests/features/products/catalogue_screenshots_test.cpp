@@ -3,6 +3,7 @@
 #include "features/products/presentation/screens/products_screens.h"
 #include "signed_in_back_office.h"
 #include "test_registry.h"
+#include "screenshot_cases.h"
 
 #include "catalogue_router_window.h"
 
@@ -23,25 +24,15 @@ class CatalogueScreenshotsTest : public QObject {
 private slots:
     void cleanup() { ActiveTheme::instance().apply(nullptr); }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QSize>("size");
-        for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)})
-                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
-    }
+    void screenshots_data() { brix::testing::addThemeAndSizeRows(); }
     void screenshots()
     {
         QFETCH(QString, theme);
         QFETCH(QSize, size);
-        ThemeRegistry::initialize();
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        brix::testing::applyBuiltInTheme(theme);
         SignedInBackOffice office;
         office.signIn();
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/catalogue");
-        QDir().mkpath(dir);
-        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        const QString stem = brix::testing::screenshotStem(QStringLiteral("catalogue"), theme, size);
 
         CatalogueRouterWindow w(*office.container, size, QStringLiteral("/products"));
         QVERIFY(w.window.grab().save(stem + QStringLiteral("products.png")));

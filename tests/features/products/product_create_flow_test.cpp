@@ -15,10 +15,7 @@ using brix::testing::SignedInBackOffice;
 
 namespace {
 
-struct ProductCreateRig {
-    SignedInBackOffice office;
-    RecordingProductFormHost host;
-    std::shared_ptr<ChosenFileDialog> files = std::make_shared<ChosenFileDialog>();
+struct ProductCreateRig : brix::testing::ProductFormRig {
     std::unique_ptr<ProductCreateController> form;
 
     explicit ProductCreateRig(std::optional<SystemParameters> parameters = std::nullopt, bool signIn = true)
@@ -32,23 +29,6 @@ struct ProductCreateRig {
     {
         brix::testing::wait(form->loadMeta());
         brix::testing::wait(form->loadExtraData());
-    }
-
-    // The writes the back office received, in order ("POST /api/product", ...).
-    QStringList writes() const
-    {
-        QStringList calls;
-        for (const auto& request : office.server->requests()) {
-            if (request.method != QLatin1String("GET") && !request.path.endsWith(QLatin1String("/search")))
-                calls << request.method + QLatin1Char(' ') + request.path;
-        }
-        return calls;
-    }
-
-    Json lastBody(const QString& method, const QString& path) const
-    {
-        const auto found = office.server->requests(method, path);
-        return found.isEmpty() ? Json() : found.last().jsonBody();
     }
 
     // Name, first row and further rows as (size, code, price) triples.

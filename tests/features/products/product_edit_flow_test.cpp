@@ -18,10 +18,7 @@ using brix::testing::SignedInBackOffice;
 
 namespace {
 
-struct ProductEditRig {
-    SignedInBackOffice office;
-    RecordingProductFormHost host;
-    std::shared_ptr<ChosenFileDialog> files = std::make_shared<ChosenFileDialog>();
+struct ProductEditRig : brix::testing::ProductFormRig {
     std::unique_ptr<ProductEditController> form;
 
     ProductEditRig() { office.signIn(); }
@@ -39,22 +36,6 @@ struct ProductEditRig {
         form = std::make_unique<ProductEditController>(*office.container, host, std::move(product), files);
         if (load)
             brix::testing::wait(form->loadExtraData());
-    }
-
-    QStringList writes() const
-    {
-        QStringList calls;
-        for (const auto& request : office.server->requests()) {
-            if (request.method != QLatin1String("GET") && !request.path.endsWith(QLatin1String("/search")))
-                calls << request.method + QLatin1Char(' ') + request.path;
-        }
-        return calls;
-    }
-
-    Json lastBody(const QString& method, const QString& path) const
-    {
-        const auto found = office.server->requests(method, path);
-        return found.isEmpty() ? Json() : found.last().jsonBody();
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace brix::testing {
@@ -42,6 +43,31 @@ public:
     {
         asked = extensions;
         co_return file;
+    }
+};
+
+// The office, the host and the file dialog a form is made with, and what the back office
+// received from it.
+struct ProductFormRig {
+    SignedInBackOffice office;
+    RecordingProductFormHost host;
+    std::shared_ptr<ChosenFileDialog> files = std::make_shared<ChosenFileDialog>();
+
+    // The writes the back office received, in order ("POST /api/product", ...).
+    QStringList writes() const
+    {
+        QStringList calls;
+        for (const auto& request : office.server->requests()) {
+            if (request.method != QLatin1String("GET") && !request.path.endsWith(QLatin1String("/search")))
+                calls << request.method + QLatin1Char(' ') + request.path;
+        }
+        return calls;
+    }
+
+    Json lastBody(const QString& method, const QString& path) const
+    {
+        const auto found = office.server->requests(method, path);
+        return found.isEmpty() ? Json() : found.last().jsonBody();
     }
 };
 

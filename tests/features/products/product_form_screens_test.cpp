@@ -9,6 +9,7 @@
 #include "task_wait.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "screenshot_cases.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -247,25 +248,15 @@ private slots:
         QVERIFY(!brix::testing::wait(std::move(*opening)));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QSize>("size");
-        for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(1024, 768), QSize(400, 860)})
-                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
-    }
+    void screenshots_data() { brix::testing::addThemeAndSizeRows(); }
     void screenshots()
     {
         QFETCH(QString, theme);
         QFETCH(QSize, size);
-        ThemeRegistry::initialize();
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        brix::testing::applyBuiltInTheme(theme);
         SignedInBackOffice office;
         office.signIn();
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/product_forms");
-        QDir().mkpath(dir);
-        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        const QString stem = brix::testing::screenshotStem(QStringLiteral("product_forms"), theme, size);
         QWidget window;
         window.resize(size);
         window.show();

@@ -1,8 +1,10 @@
 #include "core/exceptions/app_exception.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 #include "signed_in_owner_back_office.h"
+#include "task_outcome.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "remote_source_fixture.h"
 
 #include <QTest>
 
@@ -45,25 +47,10 @@ QString describeToppingValue(const std::optional<QString>& id)
     return id ? QStringLiteral("id ") + *id : QStringLiteral("none");
 }
 
-// "ok", the value, or the failure with its kind, message and code.
 template <class T>
 QString toppingOutcome(QCoro::Task<T> task)
 {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            brix::testing::wait(std::move(task));
-            return QStringLiteral("ok");
-        } else {
-            return describeToppingValue(brix::testing::wait(std::move(task)));
-        }
-    } catch (const AppException& e) {
-        return QString::fromLatin1(e.className()) + QStringLiteral(": ") + e.message()
-               + (e.code() ? QStringLiteral(" [") + *e.code() + QLatin1Char(']') : QString());
-    } catch (const StateError& e) {
-        return QStringLiteral("StateError: ") + e.message();
-    } catch (const std::exception& e) {
-        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
-    }
+    return brix::testing::taskOutcome(std::move(task), [](const auto& value) { return describeToppingValue(value); });
 }
 
 QList<ToppingOptionWrite> toppingOptions()
@@ -74,14 +61,8 @@ QList<ToppingOptionWrite> toppingOptions()
 
 }  // namespace
 
-class ToppingRemoteDataSourceTest : public QObject {
+class ToppingRemoteDataSourceTest : public QObject, private brix::testing::RemoteSourceFixture<ToppingRemoteDataSource> {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<ToppingRemoteDataSource> source;
-    const QString key = SignedInOwnerBackOffice::kAccountKey;
-    static constexpr qint64 account = SignedInOwnerBackOffice::kAccountId;
-    static constexpr qint64 store = SignedInOwnerBackOffice::kLocationId;
 
     QString run(const QString& operation, const QString& accountKey)
     {
@@ -107,16 +88,8 @@ class ToppingRemoteDataSourceTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        source = std::make_unique<ToppingRemoteDataSource>(office.registry());
-    }
-    void cleanup()
-    {
-        source.reset();
-        office.stop();
-    }
+    void init() { startSource(); }
+    void cleanup() { stopSource(); }
 
     void searchSendsTheFilterOnlyForAText_data()
     {

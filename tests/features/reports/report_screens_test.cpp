@@ -12,6 +12,7 @@
 #include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
 #include "legibility.h"
+#include "router_window.h"
 #include "test_registry.h"
 #include "typing.h"
 
@@ -38,46 +39,18 @@ using brix::testing::wait;
 namespace {
 
 // "/reports" and "/reports/:reportId" in a router, in a window of a given size.
-struct ReportsRouterWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
-
+struct ReportsRouterWindow : brix::testing::RouterWindow {
     ReportsRouterWindow(ProviderContainer& container, const QSize& size, const QString& location)
+        : RouterWindow({RouteDef{QStringLiteral("/reports"),
+                                 [&container](const RouterState& s) -> QWidget* {
+                                     return new AdaptiveReportsMenuScreen(container, s.router);
+                                 },
+                                 {},
+                                 {RouteDef{QStringLiteral(":reportId"), [&container](const RouterState& s) -> QWidget* {
+                                               return new ReportDetailEntryScreen(container, s);
+                                           }}}}},
+                       location, size)
     {
-        std::vector<RouteNode> routes{RouteDef{
-            QStringLiteral("/reports"),
-            [&container](const RouterState& s) -> QWidget* { return new AdaptiveReportsMenuScreen(container, s.router); },
-            {},
-            {RouteDef{QStringLiteral(":reportId"),
-                      [&container](const RouterState& s) -> QWidget* { return new ReportDetailEntryScreen(container, s); }}}}};
-        RouterOptions options;
-        options.initialLocation = location;
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
-    }
-    template <class W = QWidget>
-    W* visible(const QString& name)
-    {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-    template <class W = QWidget>
-    W* anywhere(const QString& name)
-    {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (W* widget : top->findChildren<W*>(name)) {
-                if (widget->isVisible())
-                    return widget;
-            }
-        }
-        return nullptr;
     }
 };
 
@@ -126,13 +99,16 @@ class ReportScreensTest : public QObject {
     Q_OBJECT
 
     SignedInOwnerBackOffice office;
+    std::unique_ptr<ReportsRouterWindow> window;
 
-    void chooseStore()
+    // The store chosen and the reports opened at `location`, once the report has loaded;
+    // null when it did not.
+    ReportsRouterWindow* openLoadedReport(const QString& location, const QSize& size = QSize(1366, 800))
     {
-        AccountConfigUpdate store;
-        store.locationId = SignedInOwnerBackOffice::kLocationId;
-        wait(office.container->read(sessionManagerProvider)
-                 ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
+        office.chooseStore();
+        window = std::make_unique<ReportsRouterWindow>(*office.container, size, location);
+        return QTest::qWaitFor([&] { return window->visible(QStringLiteral("reportLoadedView")) != nullptr; }) ? window.get()
+                                                                                                             : nullptr;
     }
 
 private slots:
@@ -142,13 +118,14 @@ private slots:
     }
     void cleanup()
     {
+        window.reset();
         ActiveTheme::instance().apply(nullptr);
         office.stop();
     }
 
     void menuFollowsTheWindow()
     {
-        chooseStore();
+        office.chooseStore();
         ReportsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/reports"));
         QTRY_VERIFY(w.visible(QStringLiteral("desktopReportsMenu")));
         QVERIFY(w.visible(QStringLiteral("reportsSplitMenu")));
@@ -164,48 +141,45 @@ private slots:
 
     void staffReportLoadsAndFilters()
     {
-        chooseStore();
-        ReportsRouterWindow w(*office.container, QSize(1366, 800),
-                              QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
-        QVERIFY(w.visible(QStringLiteral("reportsSplitMenu")));
-        auto* table = w.visible<QTableView>(QStringLiteral("reportTable"));
+        ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
+        QVERIFY(w);
+        QVERIFY(w->visible(QStringLiteral("reportsSplitMenu")));
+        auto* table = w->visible<QTableView>(QStringLiteral("reportTable"));
         QVERIFY(table);
         QVERIFY(table->model()->rowCount() >= 1);
         QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("Trần Thị Thu Ngân"));
-        QVERIFY(!w.visible<QAbstractButton>(QStringLiteral("reportExportButton"))->isEnabled());
+        QVERIFY(!w->visible<QAbstractButton>(QStringLiteral("reportExportButton"))->isEnabled());
         const Json body = office.server->requests(QStringLiteral("POST"), kReportsStaffPath).last().jsonBody();
         QCOMPARE(body["params"]["filter"]["invoice_date"]["lessEqual"], Json("2026-12-14 23:59:59"));
 
         // The filter: today for this device replaces the location.
-        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportHeaderFilterButton")), Qt::LeftButton);
-        QTRY_VERIFY(w.anywhere(QStringLiteral("reportDateFilter")));
-        QVERIFY(w.anywhere<QAbstractButton>(QStringLiteral("reportDateFilterCustomTab")));
-        QTest::mouseClick(w.anywhere<QAbstractButton>(QStringLiteral("reportDateFilterPresetTab")), Qt::LeftButton);
-        QTest::mouseClick(w.anywhere<QAbstractButton>(QStringLiteral("reportDatePreset_0")), Qt::LeftButton);
-        QTest::mouseClick(w.anywhere<QAbstractButton>(QStringLiteral("reportDeviceScope_this")), Qt::LeftButton);
-        QTest::mouseClick(w.anywhere<QAbstractButton>(QStringLiteral("reportDateFilterApply")), Qt::LeftButton);
+        QTest::mouseClick(w->visible<QAbstractButton>(QStringLiteral("reportHeaderFilterButton")), Qt::LeftButton);
+        QTRY_VERIFY(w->anywhere(QStringLiteral("reportDateFilter")));
+        QVERIFY(w->anywhere<QAbstractButton>(QStringLiteral("reportDateFilterCustomTab")));
+        QTest::mouseClick(w->anywhere<QAbstractButton>(QStringLiteral("reportDateFilterPresetTab")), Qt::LeftButton);
+        QTest::mouseClick(w->anywhere<QAbstractButton>(QStringLiteral("reportDatePreset_0")), Qt::LeftButton);
+        QTest::mouseClick(w->anywhere<QAbstractButton>(QStringLiteral("reportDeviceScope_this")), Qt::LeftButton);
+        QTest::mouseClick(w->anywhere<QAbstractButton>(QStringLiteral("reportDateFilterApply")), Qt::LeftButton);
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        QTRY_COMPARE(w.router->location(),
+        QTRY_COMPARE(w->router->location(),
                      QStringLiteral("/reports/staff?from=%1&to=%1&device=this").arg(today));
     }
 
     void dismissedFilterKeepsTheLocation()
     {
-        chooseStore();
         const QString location = QStringLiteral("/reports/tax?from=2026-12-08&to=2026-12-14");
-        ReportsRouterWindow w(*office.container, QSize(900, 760), location);
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
-        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportFilterButton")), Qt::LeftButton);
-        QTRY_VERIFY(w.anywhere(QStringLiteral("reportDateFilter")));
-        QTest::mouseClick(w.anywhere<QAbstractButton>(QStringLiteral("reportDateFilterClose")), Qt::LeftButton);
-        QTRY_VERIFY(!w.anywhere(QStringLiteral("reportDateFilter")));
-        QCOMPARE(w.router->location(), location);
+        ReportsRouterWindow* w = openLoadedReport(location, QSize(900, 760));
+        QVERIFY(w);
+        QTest::mouseClick(w->visible<QAbstractButton>(QStringLiteral("reportFilterButton")), Qt::LeftButton);
+        QTRY_VERIFY(w->anywhere(QStringLiteral("reportDateFilter")));
+        QTest::mouseClick(w->anywhere<QAbstractButton>(QStringLiteral("reportDateFilterClose")), Qt::LeftButton);
+        QTRY_VERIFY(!w->anywhere(QStringLiteral("reportDateFilter")));
+        QCOMPARE(w->router->location(), location);
     }
 
     void failureShowsRetry()
     {
-        chooseStore();
+        office.chooseStore();
         office.server->fail(QStringLiteral("POST"), kReportsStaffPath, Failure::status(500, QStringLiteral("Máy chủ lỗi")));
         ReportsRouterWindow w(*office.container, QSize(900, 760), QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
         QTRY_VERIFY(w.visible(QStringLiteral("reportError")));
@@ -247,28 +221,26 @@ private slots:
         QFETCH(QString, message);
         office.stop();
         QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
-        chooseStore();
         const brix::testing::LoadFailureCase failing =
             failure < 0 ? brix::testing::LoadFailureCase{Failure::body(
                               Json{{"success", true}, {"data", Json{{"invoice_id", 1}, {"amount", 25000}}}})}
                         : brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), endpoint, failing.failure, failing.times);
-        ReportsRouterWindow w(*office.container, QSize(1366, 800),
-                              QStringLiteral("/reports/%1?from=2026-12-08&to=2026-12-14").arg(report));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
-        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("reportTabs")), 1));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLookupError")));
-        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupErrorTitle"))->text(),
+        ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/%1?from=2026-12-08&to=2026-12-14").arg(report));
+        QVERIFY(w);
+        QVERIFY(brix::testing::clickTab(w->visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLookupError")));
+        QCOMPARE(w->visible<QLabel>(QStringLiteral("reportLookupErrorTitle"))->text(),
                  QStringLiteral("Không tải được dữ liệu tra cứu"));
-        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupErrorMessage"))->text(), message);
-        QVERIFY(!w.visible(QStringLiteral("reportLookupMetric_0")));
-        QVERIFY(!w.visible(QStringLiteral("reportLookupEmpty")));
+        QCOMPARE(w->visible<QLabel>(QStringLiteral("reportLookupErrorMessage"))->text(), message);
+        QVERIFY(!w->visible(QStringLiteral("reportLookupMetric_0")));
+        QVERIFY(!w->visible(QStringLiteral("reportLookupEmpty")));
         office.server->clearFailures();
-        auto* retry = w.visible<QPushButton>(QStringLiteral("reportLookupErrorRetry"));
+        auto* retry = w->visible<QPushButton>(QStringLiteral("reportLookupErrorRetry"));
         QVERIFY(retry);
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")));
-        QVERIFY(w.visible<QListView>(QStringLiteral("reportLookupList"))->model()->rowCount() > 0);
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLookupList")));
+        QVERIFY(w->visible<QListView>(QStringLiteral("reportLookupList"))->model()->rowCount() > 0);
     }
 
     // A year of a café selling 300 invoices a day is over the reply limit in one answer: the
@@ -289,7 +261,7 @@ private slots:
                                                        BrixApiTimeouts{wait, wait, 2 * wait});
         });
         QVERIFY(office.start({reportPageSizeProvider.overrideWith([](Ref&) { return kPage; }), patient}));
-        chooseStore();
+        office.chooseStore();
         const double sum = fillReportsYear(*office.server, kInvoices);
         const ReportScreenParams params{QStringLiteral("staff"), SignedInOwnerBackOffice::kAccountKey,
                                         SignedInOwnerBackOffice::kLocationId, QDate(2025, 1, 1), QDate(2025, 12, 31)};
@@ -340,63 +312,58 @@ private slots:
         constexpr qint64 kPage = 50000;
         office.stop();
         QVERIFY(office.start({reportPageSizeProvider.overrideWith([](Ref&) { return kPage; })}));
-        chooseStore();
         Json rows = Json::array();
         for (qint64 i = 0; i < kPage; ++i)
             rows.push_back(Json{{"invoice_id", i + 1}, {"invoice_date", "2025-06-01 08:00:00"}, {"amount", 15000}});
         office.server->fail(QStringLiteral("POST"), kReportsStaffLookupPath,
                             Failure::body(Json{{"success", true}, {"data", std::move(rows)}}), brix::testing::FakeBackOffice::Always);
-        ReportsRouterWindow w(*office.container, QSize(1366, 800),
-                              QStringLiteral("/reports/staff?from=2025-01-01&to=2025-12-31"));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
-        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("reportTabs")), 1));
-        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("reportLookupError")), 60000);
-        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportLookupErrorMessage"))->text(),
+        ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/staff?from=2025-01-01&to=2025-12-31"));
+        QVERIFY(w);
+        QVERIFY(brix::testing::clickTab(w->visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(w->visible(QStringLiteral("reportLookupError")), 60000);
+        QCOMPARE(w->visible<QLabel>(QStringLiteral("reportLookupErrorMessage"))->text(),
                  QStringLiteral("Khoảng ngày này có hơn 150.000 dòng dữ liệu, nhiều hơn mức có thể hiện cùng lúc. "
                                 "Vui lòng chọn khoảng ngày ngắn hơn."));
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/reports");
         QDir().mkpath(dir);
-        QVERIFY(w.window.grab().save(dir + QStringLiteral("/light_1366_staff_range_too_large.png")));
-        QCOMPARE(brix::testing::illegibleTexts(&w.window), QStringList());
+        QVERIFY(w->window.grab().save(dir + QStringLiteral("/light_1366_staff_range_too_large.png")));
+        QCOMPARE(brix::testing::illegibleTexts(&w->window), QStringList());
         // Refused at the first page past the bound, no further page asked for.
         QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffLookupPath).size(), 4);
     }
 
     void paymentLookupFiltersOnTheServer()
     {
-        chooseStore();
-        ReportsRouterWindow w(*office.container, QSize(1366, 800),
-                              QStringLiteral("/reports/payment-methods?from=2026-12-08&to=2026-12-14"));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
-        auto* table = w.visible<QTableView>(QStringLiteral("reportTable"));
+        ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/payment-methods?from=2026-12-08&to=2026-12-14"));
+        QVERIFY(w);
+        auto* table = w->visible<QTableView>(QStringLiteral("reportTable"));
         QCOMPARE(table->model()->rowCount(), 3);
-        QVERIFY(brix::testing::clickTab(w.visible<QTabBar>(QStringLiteral("reportTabs")), 1));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")));
-        auto* tab = static_cast<ReportGroupedLookupTab*>(w.visible(QStringLiteral("reportLookupTab")));
+        QVERIFY(brix::testing::clickTab(w->visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLookupList")));
+        auto* tab = static_cast<ReportGroupedLookupTab*>(w->visible(QStringLiteral("reportLookupTab")));
         tab->setFilterId(QStringLiteral("1"));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLookupList")));
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLookupList")));
         // The filtered lookup loads anew: its line may be hidden for a moment.
-        QTRY_COMPARE(w.visible<QLabel>(QStringLiteral("reportLookupFilterLine"))
-                         ? w.visible<QLabel>(QStringLiteral("reportLookupFilterLine"))->text()
+        QTRY_COMPARE(w->visible<QLabel>(QStringLiteral("reportLookupFilterLine"))
+                         ? w->visible<QLabel>(QStringLiteral("reportLookupFilterLine"))->text()
                          : QString(),
                      QStringLiteral("Đang lọc: Tiền mặt"));
         const RecordedRequest sent = office.server->lastRequest();
         QCOMPARE(sent.path, QStringLiteral("/api/report/revenue/report2-payment-lookup"));
         QCOMPARE(sent.jsonBody()["params"]["filter"]["payment_type"], Json("1"));
-        auto* list = w.visible<QListView>(QStringLiteral("reportLookupList"));
+        auto* list = w->visible<QListView>(QStringLiteral("reportLookupList"));
         const int all = list->model()->rowCount();
         QVERIFY(all > 1);
-        QVERIFY(brix::testing::clickAndType(w.visible<QLineEdit>(QStringLiteral("reportLookupSearch")), QStringLiteral("zzz")));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLookupEmpty")));
+        QVERIFY(brix::testing::clickAndType(w->visible<QLineEdit>(QStringLiteral("reportLookupSearch")), QStringLiteral("zzz")));
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLookupEmpty")));
         tab->setFilterId(QString());
-        QTRY_VERIFY(w.visible<QLabel>(QStringLiteral("reportLookupFilterLine")) == nullptr);
+        QTRY_VERIFY(w->visible<QLabel>(QStringLiteral("reportLookupFilterLine")) == nullptr);
     }
 
     void returnToForegroundReloadsOnce()
     {
-        chooseStore();
-        ReportsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
+        ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
+        QVERIFY(w);
         const auto posts = [this] { return office.server->requests(QStringLiteral("POST"), kReportsStaffPath).size(); };
         const qsizetype before = posts();
         AppLifecycleSource::instance().emitState(AppLifecycleState::resumed);
@@ -405,12 +372,12 @@ private slots:
         AppLifecycleSource::instance().emitState(AppLifecycleState::hidden);
         AppLifecycleSource::instance().emitState(AppLifecycleState::resumed);
         QTRY_COMPARE(posts(), before + 1);
-        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLoadedView")));
     }
 
     void unknownIdShowsThePlaceholder()
     {
-        chooseStore();
+        office.chooseStore();
         ReportsRouterWindow w(*office.container, QSize(420, 760), QStringLiteral("/reports/abc"));
         QTRY_VERIFY(w.visible(QStringLiteral("reportCategoryPlaceholder")));
         QCOMPARE(w.visible<QLabel>(QStringLiteral("reportPlaceholderTitle"))->text(), QStringLiteral("Báo cáo"));
@@ -442,7 +409,7 @@ private slots:
         QFETCH(QString, theme);
         QFETCH(QSize, size);
         QFETCH(QString, report);
-        chooseStore();
+        office.chooseStore();
         ThemeRegistry::initialize();
         ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/reports");

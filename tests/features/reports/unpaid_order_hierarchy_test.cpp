@@ -9,16 +9,9 @@
 
 using namespace brix;
 using brix::testing::parseJson;
+using brix::testing::parseJsonRows;
 
 namespace {
-
-QList<Json> unpaidTreeRows(const char* text)
-{
-    QList<Json> rows;
-    for (const Json& row : parseJson(text))
-        rows.append(row);
-    return rows;
-}
 
 // Store 1 of the demo: two areas, a few tables.
 UnpaidOrderCatalog unpaidTreeCatalog()
@@ -53,7 +46,7 @@ class UnpaidOrderHierarchyTest : public QObject {
 private slots:
     void groupsByAreaAndTable()
     {
-        const QList<Json> orders = unpaidTreeRows(R"([
+        const QList<Json> orders = parseJsonRows(R"([
             {"order_id": 1, "table_id": 2, "table_name": "Bàn 102", "area_id": 1, "area_name": "Tầng trệt", "amount": 65000},
             {"order_id": 2, "table_id": 5, "area_id": 2, "amount": "74000"},
             {"order_id": 3, "table_id": 3, "amount": "abc"},
@@ -65,7 +58,7 @@ private slots:
 
     void fallbackNames()
     {
-        const QList<Json> orders = unpaidTreeRows(R"([
+        const QList<Json> orders = parseJsonRows(R"([
             {"order_id": 7, "amount": 1000},
             {"order_id": 8, "area_id": 2, "amount": 2000},
             {"order_id": 9, "area_id": 2, "amount": 3000},
@@ -81,7 +74,7 @@ private slots:
 
     void englishOtherLabel()
     {
-        const QList<Json> orders = unpaidTreeRows(R"([{"order_id": 7, "amount": 1000}])");
+        const QList<Json> orders = parseJsonRows(R"([{"order_id": 7, "amount": 1000}])");
         const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(orders, UnpaidOrderCatalog(), QStringLiteral("Other"));
         QCOMPARE(areas.size(), 1);
         QCOMPARE(areas.first().areaId, QStringLiteral("other"));
@@ -91,7 +84,7 @@ private slots:
 
     void lastNamedOrderNamesTheArea()
     {
-        const QList<Json> orders = unpaidTreeRows(R"([
+        const QList<Json> orders = parseJsonRows(R"([
             {"order_id": 1, "area_id": 2, "area_name": "Sân", "table_id": 5, "amount": 1},
             {"order_id": 2, "area_id": 2, "area_name": " Sân vườn mới ", "table_id": 5, "table_name": "Bàn VIP", "amount": 1}])");
         const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(orders, unpaidTreeCatalog());
@@ -101,7 +94,7 @@ private slots:
 
     void namesSortByCodeUnits()
     {
-        const QList<Json> orders = unpaidTreeRows(R"([
+        const QList<Json> orders = parseJsonRows(R"([
             {"order_id": 1, "area_id": "a", "area_name": "bếp", "table_id": "t2", "table_name": "Bàn 2"},
             {"order_id": 2, "area_id": "a", "area_name": "bếp", "table_id": "t10", "table_name": "Bàn 10"},
             {"order_id": 3, "area_id": "b", "area_name": "Bếp", "table_id": "t3", "table_name": "bàn 1"},
@@ -123,7 +116,7 @@ private slots:
     void reportSubTotalsFromThePendingSearch()
     {
         PendingOrdersSearchResult pending;
-        pending.orders = unpaidTreeRows(R"([{"amount": 30000, "reduction_amount": 5000}, {"amount": 45000, "reduction_amount": "2500"},
+        pending.orders = parseJsonRows(R"([{"amount": 30000, "reduction_amount": 5000}, {"amount": 45000, "reduction_amount": "2500"},
                                             {"amount": 1}])");
         pending.count = 0;
         pending.subTotalAmount = 75000;
@@ -143,7 +136,7 @@ private slots:
     void serverSubTotalZeroFallsBackToTheOrders()
     {
         PendingOrdersSearchResult pending;
-        pending.orders = unpaidTreeRows(R"([{"amount": 30000}, {"amount": "45000"}])");
+        pending.orders = parseJsonRows(R"([{"amount": 30000}, {"amount": "45000"}])");
         const UnpaidReportTotals totals =
             computeUnpaidReportTotals(pending.orders, buildUnpaidOrdersReportFromPending(pending).subTotals);
         QCOMPARE(totals, (UnpaidReportTotals{75000, 0, 0, 75000, 2, 37500}));

@@ -5,6 +5,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 #include "platform/routing/router.h"
 #include "load_failure_cases.h"
+#include "unpaid_orders_fixture.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -20,6 +21,7 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::settle;
+using brix::testing::UnpaidReportWindow;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
 
@@ -27,71 +29,10 @@ namespace {
 
 const QString kUnpaidReportSearchPath = QStringLiteral("/api/order/search-pending");
 
-// "/reports" with the report pushed on it, and a plain selling page.
-struct UnpaidReportWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
-
-    UnpaidReportWindow(ProviderContainer& container, const QSize& size, qint64 locationId = 1)
-    {
-        auto plain = [](const QString& name) {
-            return [name](const RouterState&) -> QWidget* {
-                auto* page = new QLabel(name);
-                page->setObjectName(name);
-                return page;
-            };
-        };
-        std::vector<RouteNode> routes{
-            RouteDef{QStringLiteral("/reports"), plain(QStringLiteral("reportsPage"))},
-            RouteDef{QStringLiteral("/reports/unpaid-orders"),
-                     [&container, locationId](const RouterState& s) -> QWidget* {
-                         return new UnpaidOrderReportScreen(container, s.router, SignedInOwnerBackOffice::kAccountKey, locationId);
-                     }},
-            RouteDef{QStringLiteral("/table-pos"), plain(QStringLiteral("tablePosPage"))},
-        };
-        RouterOptions options;
-        options.initialLocation = QStringLiteral("/reports");
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
-        settle();
-        auto pushing = router->push(QStringLiteral("/reports/unpaid-orders"));
-        Q_UNUSED(pushing);
-        settle();
-    }
-    template <class W = QWidget>
-    W* visible(const QString& name)
-    {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-    QString text(const QString& name)
-    {
-        QLabel* label = visible<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<hidden>");
-    }
-};
-
 }  // namespace
 
-class UnpaidOrderReportTest : public QObject {
+class UnpaidOrderReportTest : public QObject, private brix::testing::UnpaidOrdersFixture {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-
-    void chooseStore()
-    {
-        AccountConfigUpdate store;
-        store.locationId = SignedInOwnerBackOffice::kLocationId;
-        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
-    }
-    int searches() { return int(office.server->requests(QStringLiteral("POST"), kUnpaidReportSearchPath).size()); }
 
 private slots:
     void init() { QVERIFY(office.start()); }
@@ -108,7 +49,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, menuShown);
-        chooseStore();
+        office.chooseStore();
         UnpaidReportWindow w(*office.container, size);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
         QCOMPARE(bool(w.visible(QStringLiteral("reportsSplitMenu"))), menuShown);
@@ -143,7 +84,7 @@ private slots:
     // in its figures, its areas or its lookup.
     void anOrderPaidHereIsNotListed()
     {
-        chooseStore();
+        office.chooseStore();
         PaidOrderLedger(office.container->read(sharedPreferencesProvider))
             .remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId, QStringLiteral("1"));
         UnpaidReportWindow w(*office.container, QSize(1366, 800));
@@ -168,7 +109,7 @@ private slots:
 
     void lookupTabKeepsItsQuery()
     {
-        chooseStore();
+        office.chooseStore();
         UnpaidReportWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
         auto* tabs = w.visible<QTabBar>(QStringLiteral("reportTabs"));
@@ -188,7 +129,7 @@ private slots:
 
     void failureShowsRetry()
     {
-        chooseStore();
+        office.chooseStore();
         office.server->fail(QStringLiteral("POST"), kUnpaidReportSearchPath, Failure::status(500, QStringLiteral("Lỗi máy chủ")));
         UnpaidReportWindow w(*office.container, QSize(1366, 800));
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportError")));
@@ -206,9 +147,8 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        office.stop();
-        QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
-        chooseStore();
+        restartWithShortTimeouts();
+        office.chooseStore();
         const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), failing.failure, failing.times);
         UnpaidReportWindow w(*office.container, QSize(1366, 800));
@@ -227,7 +167,7 @@ private slots:
 
     void noOpenOrders()
     {
-        chooseStore();
+        office.chooseStore();
         office.server->fail(QStringLiteral("POST"), kUnpaidReportSearchPath,
                             Failure::body(Json{{"success", true}, {"data", Json::array()}, {"count", 0}}));
         UnpaidReportWindow w(*office.container, QSize(1366, 800));

@@ -7,16 +7,9 @@
 
 using namespace brix;
 using brix::testing::parseJson;
+using brix::testing::parseJsonRows;
 
 namespace {
-
-QList<Json> unpaidRowsOf(const char* text)
-{
-    QList<Json> rows;
-    for (const Json& row : parseJson(text))
-        rows.append(row);
-    return rows;
-}
 
 QString unpaidCodesOf(const QList<Json>& rows)
 {
@@ -137,7 +130,7 @@ private slots:
         QFETCH(QString, subTotals);
         QFETCH(QList<double>, expected);
         const UnpaidReportTotals totals =
-            computeUnpaidReportTotals(unpaidRowsOf(orders.toUtf8().constData()), parseJson(subTotals.toUtf8().constData()));
+            computeUnpaidReportTotals(parseJsonRows(orders.toUtf8().constData()), parseJson(subTotals.toUtf8().constData()));
         const QList<double> got{totals.productAmount, totals.reductionAmount, totals.taxAmount,
                                 totals.finalAmount,   totals.orderCount,      totals.averageAmount};
         QCOMPARE(got, expected);
@@ -161,7 +154,7 @@ private slots:
     {
         QFETCH(QString, query);
         QFETCH(QString, codes);
-        const QList<Json> rows = unpaidRowsOf(R"([
+        const QList<Json> rows = parseJsonRows(R"([
             {"order_code": "A", "table_name": "Bàn 101", "order_date": "2026-12-13 08:00:00"},
             {"order_code": "B DH02", "customer_name": "Trần Thị Mai", "order_date": "2026-12-14 10:05:00"},
             {"order_code": "C", "table_name": "Bàn 102", "order_date": "2026-12-14 11:00:00"},
@@ -174,7 +167,7 @@ private slots:
 
     void undatedRowsKeepTheirOrder()
     {
-        const QList<Json> rows = unpaidRowsOf(R"([{"order_code": "X"}, {"order_code": "Y", "order_date": "bad"},
+        const QList<Json> rows = parseJsonRows(R"([{"order_code": "X"}, {"order_code": "Y", "order_date": "bad"},
                                                   {"order_code": "Z", "order_date": "2026-12-01"}])");
         QCOMPARE(unpaidCodesOf(filterUnpaidLookupRows(rows, QString())), QStringLiteral("Z X Y"));
     }

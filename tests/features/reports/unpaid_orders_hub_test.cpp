@@ -8,6 +8,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_order_hierarchy_list.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
 #include "load_failure_cases.h"
+#include "unpaid_orders_fixture.h"
 #include "localization/app_locales.h"
 #include "core/locale/localization_notifier.h"
 #include "platform/routing/router.h"
@@ -26,61 +27,13 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::settle;
+using brix::testing::UnpaidHubWindow;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
 
 namespace {
 
 const QString kUnpaidHubSearchPath = QStringLiteral("/api/order/search-pending");
-
-// "/home" with the hub pushed on it, and a plain selling page.
-struct UnpaidHubWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
-
-    UnpaidHubWindow(ProviderContainer& container, const QSize& size = QSize(1366, 800))
-    {
-        auto plain = [](const QString& name) {
-            return [name](const RouterState&) -> QWidget* {
-                auto* page = new QLabel(name);
-                page->setObjectName(name);
-                return page;
-            };
-        };
-        std::vector<RouteNode> routes{
-            RouteDef{QStringLiteral("/home"), plain(QStringLiteral("homePage"))},
-            RouteDef{QStringLiteral("/unpaid-orders"),
-                     [&container](const RouterState& s) -> QWidget* { return new UnpaidOrdersScreen(container, s.router); }},
-            RouteDef{QStringLiteral("/table-pos"), plain(QStringLiteral("tablePosPage"))},
-        };
-        RouterOptions options;
-        options.initialLocation = QStringLiteral("/home");
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
-        settle();
-        auto pushing = router->push(QStringLiteral("/unpaid-orders"));
-        Q_UNUSED(pushing);
-        settle();
-    }
-    template <class W = QWidget>
-    W* visible(const QString& name)
-    {
-        for (W* widget : window.findChildren<W*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-    QString text(const QString& name)
-    {
-        QLabel* label = visible<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<hidden>");
-    }
-};
 
 QStringList unpaidHubRows(QListView* view)
 {
@@ -92,18 +45,8 @@ QStringList unpaidHubRows(QListView* view)
 
 }  // namespace
 
-class UnpaidOrdersHubTest : public QObject {
+class UnpaidOrdersHubTest : public QObject, private brix::testing::UnpaidOrdersFixture {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-
-    void chooseStore()
-    {
-        AccountConfigUpdate store;
-        store.locationId = SignedInOwnerBackOffice::kLocationId;
-        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
-    }
-    int searches() { return int(office.server->requests(QStringLiteral("POST"), kUnpaidHubSearchPath).size()); }
 
 private slots:
     void init() { QVERIFY(office.start()); }
@@ -111,7 +54,7 @@ private slots:
 
     void reportTabShowsFiguresAndTheAreaList()
     {
-        chooseStore();
+        office.chooseStore();
         UnpaidHubWindow w(*office.container);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
         // DH000001 (65000, tax 4815) and DH000002 ("74000", tax "5481.48").
@@ -144,7 +87,7 @@ private slots:
 
     void lookupTabSearchesAndOpens()
     {
-        chooseStore();
+        office.chooseStore();
         UnpaidHubWindow w(*office.container);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
         auto* tabs = w.visible<QTabBar>(QStringLiteral("unpaidHubTabs"));
@@ -183,7 +126,7 @@ private slots:
     // figures go without it.
     void anOrderPaidHereIsNotOffered()
     {
-        chooseStore();
+        office.chooseStore();
         PaidOrderLedger(office.container->read(sharedPreferencesProvider))
             .remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId, QStringLiteral("2"));
         UnpaidHubWindow w(*office.container);
@@ -227,7 +170,7 @@ private slots:
 
     void refreshReloadsAndEmptiesTheStore()
     {
-        chooseStore();
+        office.chooseStore();
         UnpaidHubWindow w(*office.container);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
         const ProviderSubscription busyTables =
@@ -273,11 +216,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4) {
-            office.stop();
-            QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
-        }
-        chooseStore();
+        if (failure == 4)
+            restartWithShortTimeouts();
+        office.chooseStore();
         const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(method, path, failing.failure, failing.times);
         UnpaidHubWindow w(*office.container);
@@ -302,7 +243,7 @@ private slots:
 
     void englishTexts()
     {
-        chooseStore();
+        office.chooseStore();
         wait(office.container->notifier(localizationNotifierProvider)->changeLocale(AppLocales::english()));
         UnpaidHubWindow w(*office.container);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidHubReportTab")));
@@ -324,7 +265,7 @@ private slots:
 
     void escapeGoesBack()
     {
-        chooseStore();
+        office.chooseStore();
         UnpaidHubWindow w(*office.container);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidOrdersHub")));
         QTest::keyClick(w.visible(QStringLiteral("unpaidOrdersHub")), Qt::Key_Escape);

@@ -3,6 +3,7 @@
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_providers.h"
 #include "json_text.h"
 #include "signed_in_owner_back_office.h"
+#include "unpaid_orders_fixture.h"
 #include "test_registry.h"
 
 #include <QStringList>
@@ -28,18 +29,9 @@ QString unpaidLoadedCodes(const PendingOrdersSearchResult& result)
 
 }  // namespace
 
-class UnpaidOrdersLoadingTest : public QObject {
+class UnpaidOrdersLoadingTest : public QObject, private brix::testing::UnpaidOrdersFixture {
     Q_OBJECT
 
-    SignedInOwnerBackOffice office;
-
-    void chooseStore(qint64 locationId = SignedInOwnerBackOffice::kLocationId)
-    {
-        AccountConfigUpdate store;
-        store.locationId = locationId;
-        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
-    }
-    int searches() { return int(office.server->requests(QStringLiteral("POST"), kUnpaidSearchPath).size()); }
     std::optional<PendingOrdersSearchResult> stored() { return office.container->read(pendingOrdersStoreProvider); }
 
 private slots:
@@ -48,7 +40,7 @@ private slots:
 
     void hubLoadsTheStoresOpenOrders()
     {
-        chooseStore();
+        office.chooseStore();
         const ProviderSubscription watching =
             office.container->listen(unpaidOrdersHubProvider, [](const auto&, const auto&) {});
         const PendingOrdersSearchResult result = wait(office.container->readFuture(unpaidOrdersHubProvider));
@@ -74,7 +66,7 @@ private slots:
 
     void failedSearchPropagatesAndKeepsTheStore()
     {
-        chooseStore();
+        office.chooseStore();
         PendingOrdersSearchResult earlier;
         earlier.count = 7;
         office.container->notifier(pendingOrdersStoreProvider)->setState(earlier);
@@ -93,7 +85,7 @@ private slots:
 
     void reportMemberLoadsItsStore()
     {
-        chooseStore();
+        office.chooseStore();
         const UnpaidOrdersLocationParams params{SignedInOwnerBackOffice::kAccountKey, 2};
         const ProviderSubscription watching =
             office.container->listen(unpaidOrdersReportApiProvider(params), [](const auto&, const auto&) {});
@@ -120,7 +112,7 @@ private slots:
 
     void hubReloadsWithANewSessionManager()
     {
-        chooseStore();
+        office.chooseStore();
         const ProviderSubscription watching =
             office.container->listen(unpaidOrdersHubProvider, [](const auto&, const auto&) {});
         wait(office.container->readFuture(unpaidOrdersHubProvider));

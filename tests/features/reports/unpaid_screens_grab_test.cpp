@@ -2,11 +2,11 @@
 #include "core/theme/theme_registry.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_orders_hub_screen.h"
-#include "platform/routing/router.h"
 #include "signed_in_owner_back_office.h"
 #include "legibility.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "unpaid_orders_fixture.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -21,10 +21,12 @@ using brix::testing::settle;
 using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::wait;
 
-class UnpaidScreensGrabTest : public QObject {
+class UnpaidScreensGrabTest : public QObject, private brix::testing::UnpaidOrdersFixture {
     Q_OBJECT
 
 private slots:
+    void cleanup() { office.stop(); }
+
     // The hub and the report show their rows on both tabs, in both themes, on the desktop and
     // a phone, every text readable; with BRIX_GRAB_DIR set they are also saved as PNGs.
     void unpaidScreensShowTheirRows_data()
@@ -49,36 +51,20 @@ private slots:
         ThemeRegistry::initialize();
         ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
         const auto restore = qScopeGuard([] { ActiveTheme::instance().apply(nullptr); });
-        SignedInOwnerBackOffice office;
         QVERIFY(office.start());
-        AccountConfigUpdate store;
-        store.locationId = SignedInOwnerBackOffice::kLocationId;
-        wait(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, store));
+        office.chooseStore();
         ProviderContainer& c = *office.container;
-        std::vector<RouteNode> routes{
-            RouteDef{QStringLiteral("/unpaid-orders"),
-                     [&c](const RouterState& s) -> QWidget* { return new UnpaidOrdersScreen(c, s.router); }},
-            RouteDef{QStringLiteral("/reports/unpaid-orders"), [&c](const RouterState& s) -> QWidget* {
-                         return new UnpaidOrderReportScreen(c, s.router, SignedInOwnerBackOffice::kAccountKey, 1);
-                     }},
-        };
         const bool hub = screen == QStringLiteral("hub");
-        RouterOptions options;
-        options.initialLocation = hub ? QStringLiteral("/unpaid-orders") : QStringLiteral("/reports/unpaid-orders");
-        Router router(std::move(routes), options);
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router.widget());
-        window.resize(size);
-        window.show();
-        const auto shown = [&window](const QString& name) -> QWidget* {
-            for (QWidget* w : window.findChildren<QWidget*>(name)) {
-                if (w->isVisible())
-                    return w;
-            }
-            return nullptr;
-        };
+        brix::testing::RouterWindow w(
+            {RouteDef{QStringLiteral("/unpaid-orders"),
+                      [&c](const RouterState& s) -> QWidget* { return new UnpaidOrdersScreen(c, s.router); }},
+             RouteDef{QStringLiteral("/reports/unpaid-orders"),
+                      [&c](const RouterState& s) -> QWidget* {
+                          return new UnpaidOrderReportScreen(c, s.router, SignedInOwnerBackOffice::kAccountKey, 1);
+                      }}},
+            hub ? QStringLiteral("/unpaid-orders") : QStringLiteral("/reports/unpaid-orders"), size);
+        QWidget& window = w.window;
+        const auto shown = [&w](const QString& name) { return w.visible(name); };
         const QString prefix = hub ? QStringLiteral("unpaidHub") : QStringLiteral("unpaidReport");
         QTRY_VERIFY(shown(hub ? QStringLiteral("unpaidHubReportTab") : QStringLiteral("unpaidReportLoadedView")));
         auto* tabs = qobject_cast<QTabBar*>(shown(hub ? QStringLiteral("unpaidHubTabs") : QStringLiteral("reportTabs")));
@@ -106,7 +92,6 @@ private slots:
                                                .arg(size.height())));
             }
         }
-        office.stop();
     }
 };
 

@@ -20,6 +20,7 @@
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "router_window.h"
 
 #include <QDir>
 #include <QLabel>
@@ -52,51 +53,22 @@ void settleSalesHistoryFrame()
 }
 
 // A window around a router with the sales history and a plain selling screen.
-struct SalesHistoryRouterWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
+struct SalesHistoryRouterWindow : brix::testing::RouterWindow {
     std::optional<QCoro::Task<std::any>> pushed;
 
     SalesHistoryRouterWindow(ProviderContainer& container, const QSize& size, const QString& start)
+        : RouterWindow({RouteDef{QStringLiteral("/home"), brix::testing::plainPage(QStringLiteral("homePage"))},
+                        RouteDef{QStringLiteral("/sales-history"),
+                                 [&container](const RouterState& s) -> QWidget* {
+                                     return new AdaptiveSalesHistoryScreen(container, s);
+                                 }},
+                        RouteDef{QStringLiteral("/table-pos"), brix::testing::plainPage(QStringLiteral("tablePosPage"))}},
+                       QStringLiteral("/home"), size)
     {
-        std::vector<RouteNode> routes{
-            RouteDef{QStringLiteral("/home"),
-                     [](const RouterState&) -> QWidget* {
-                         auto* page = new QLabel(QStringLiteral("home"));
-                         page->setObjectName(QStringLiteral("homePage"));
-                         return page;
-                     }},
-            RouteDef{QStringLiteral("/sales-history"),
-                     [&container](const RouterState& s) -> QWidget* { return new AdaptiveSalesHistoryScreen(container, s); }},
-            RouteDef{QStringLiteral("/table-pos"),
-                     [](const RouterState&) -> QWidget* {
-                         auto* page = new QLabel(QStringLiteral("table pos"));
-                         page->setObjectName(QStringLiteral("tablePosPage"));
-                         return page;
-                     }},
-        };
-        RouterOptions options;
-        options.initialLocation = QStringLiteral("/home");
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
         settleSalesHistoryFrame();
         // Pushed over a page, so that the hub's back arrow has somewhere to go.
         pushed.emplace(router->push(start));
         settleSalesHistoryFrame();
-    }
-
-    template <class T = QWidget>
-    T* visible(const QString& name)
-    {
-        for (T* widget : window.findChildren<T*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
     }
 
     QString snackBarText()

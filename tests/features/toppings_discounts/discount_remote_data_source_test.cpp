@@ -1,8 +1,10 @@
 #include "core/exceptions/app_exception.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "signed_in_owner_back_office.h"
+#include "task_outcome.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "remote_source_fixture.h"
 
 #include <QTest>
 
@@ -30,33 +32,13 @@ QString describeDiscountValue(const DiscountDetail& detail)
 template <class T>
 QString discountOutcome(QCoro::Task<T> task)
 {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            brix::testing::wait(std::move(task));
-            return QStringLiteral("ok");
-        } else {
-            return describeDiscountValue(brix::testing::wait(std::move(task)));
-        }
-    } catch (const AppException& e) {
-        return QString::fromLatin1(e.className()) + QStringLiteral(": ") + e.message()
-               + (e.code() ? QStringLiteral(" [") + *e.code() + QLatin1Char(']') : QString());
-    } catch (const StateError& e) {
-        return QStringLiteral("StateError: ") + e.message();
-    } catch (const std::exception& e) {
-        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
-    }
+    return brix::testing::taskOutcome(std::move(task), [](const auto& value) { return describeDiscountValue(value); });
 }
 
 }  // namespace
 
-class DiscountRemoteDataSourceTest : public QObject {
+class DiscountRemoteDataSourceTest : public QObject, private brix::testing::RemoteSourceFixture<DiscountRemoteDataSource> {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<DiscountRemoteDataSource> source;
-    const QString key = SignedInOwnerBackOffice::kAccountKey;
-    static constexpr qint64 account = SignedInOwnerBackOffice::kAccountId;
-    static constexpr qint64 store = SignedInOwnerBackOffice::kLocationId;
 
     QString run(const QString& operation, const QString& accountKey)
     {
@@ -81,16 +63,8 @@ class DiscountRemoteDataSourceTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        source = std::make_unique<DiscountRemoteDataSource>(office.registry());
-    }
-    void cleanup()
-    {
-        source.reset();
-        office.stop();
-    }
+    void init() { startSource(); }
+    void cleanup() { stopSource(); }
 
     void searchAlwaysSendsTheTrimmedText_data()
     {

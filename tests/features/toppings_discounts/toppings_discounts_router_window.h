@@ -5,7 +5,7 @@
 
 #include "features/products/presentation/screens/products_screens.h"
 #include "features/toppings_discounts/presentation/screens/toppings_discounts_screens.h"
-#include "platform/routing/router.h"
+#include "router_window.h"
 #include "toppings_discounts_fixture.h"
 
 #include <QAbstractItemView>
@@ -15,11 +15,14 @@
 
 namespace brix::testing {
 
-struct ToppingsDiscountsRouterWindow {
-    std::unique_ptr<Router> router;
-    QWidget window;
-
+struct ToppingsDiscountsRouterWindow : RouterWindow {
     ToppingsDiscountsRouterWindow(ProviderContainer& container, const QSize& size, const QString& start)
+        : RouterWindow(routes(container), start, size)
+    {
+        settleToppingsDiscounts();
+    }
+
+    static std::vector<RouteNode> routes(ProviderContainer& container)
     {
         ProviderContainer* c = &container;
         const auto withId = [c](const QString& name, auto make) {
@@ -51,25 +54,7 @@ struct ToppingsDiscountsRouterWindow {
                                           return new DiscountEditScreen(pc, r, id);
                                       })}}},
         };
-        RouterOptions options;
-        options.initialLocation = start;
-        router = std::make_unique<Router>(std::move(routes), options);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->widget());
-        window.resize(size);
-        window.show();
-        settleToppingsDiscounts();
-    }
-
-    template <class T = QWidget>
-    T* visible(const QString& name)
-    {
-        for (T* widget : window.findChildren<T*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return routes;
     }
 
     // For waits: a page reloading shows its spinner instead, so these read nothing

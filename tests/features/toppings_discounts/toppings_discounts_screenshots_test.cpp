@@ -2,6 +2,7 @@
 #include "core/theme/theme_registry.h"
 #include "test_registry.h"
 #include "toppings_discounts_router_window.h"
+#include "screenshot_cases.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -33,25 +34,15 @@ class ToppingsDiscountsScreenshotsTest : public QObject {
 private slots:
     void cleanup() { ActiveTheme::instance().apply(nullptr); }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<QSize>("size");
-        for (const QString theme : {"light", "dark"})
-            for (const QSize size : {QSize(1366, 800), QSize(400, 860)})
-                QTest::addRow("%s-%d", qPrintable(theme), size.width()) << theme << size;
-    }
+    void screenshots_data() { brix::testing::addThemeAndSizeRows({QSize(1366, 800), QSize(400, 860)}); }
     void screenshots()
     {
         QFETCH(QString, theme);
         QFETCH(QSize, size);
-        ThemeRegistry::initialize();
-        ActiveTheme::instance().apply(ThemeRegistry::getThemeByStringId(theme)->themeData());
+        brix::testing::applyBuiltInTheme(theme);
         SignedInBackOffice office;
         office.signIn();
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/toppings_discounts");
-        QDir().mkpath(dir);
-        const QString stem = QStringLiteral("%1/%2_%3_").arg(dir, theme).arg(size.width());
+        const QString stem = brix::testing::screenshotStem(QStringLiteral("toppings_discounts"), theme, size);
         const auto shoot = [&](ToppingsDiscountsRouterWindow& w, const QString& name) {
             settleToppingsDiscounts();
             settleToppingsDiscounts();

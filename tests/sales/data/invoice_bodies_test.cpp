@@ -4,6 +4,7 @@
 #include "sales/data/invoice_bodies.h"
 #include "json_golden.h"
 #include "json_text.h"
+#include "pos_order_lines.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -16,29 +17,14 @@ namespace {
 // A large milk tea with two toppings, 10% off the line, and a note; three plain rolls.
 QList<PosOrderItem> tableOrderLines()
 {
-    PosOrderItem tea;
-    tea.productId = QStringLiteral("SP012");
-    tea.productName = QStringLiteral("Trà sữa trân châu");
-    tea.productCode = QStringLiteral("TS12");
-    tea.productType = QStringLiteral("1");
-    tea.unitName = QStringLiteral("Size L");
-    tea.productUnitId = QStringLiteral("U-L");
-    tea.price = 45000;
-    tea.quantity = 2;
+    PosOrderItem tea = posOrderLine(QStringLiteral("SP012"), QStringLiteral("Trà sữa trân châu"), QStringLiteral("TS12"),
+                                    QStringLiteral("Size L"), QStringLiteral("U-L"), 45000, 2);
     tea.toppings = {PosToppingOption{"TP3", "Thêm topping", "Thạch dừa", 5000, 1},
                     PosToppingOption{"TP7", "Thêm topping", "Kem cheese", 10000, 2}};
     tea.description = QStringLiteral(" ít đá, ít ngọt ");
     tea.discount = 14000;
-
-    PosOrderItem rolls;
-    rolls.productId = QStringLiteral("SP020");
-    rolls.productName = QStringLiteral("Bánh mì que");
-    rolls.productCode = QStringLiteral("BM01");
-    rolls.productType = QStringLiteral("1");
-    rolls.unitName = QStringLiteral("Cái");
-    rolls.productUnitId = QStringLiteral("U-C");
-    rolls.price = 15000;
-    rolls.quantity = 3;
+    const PosOrderItem rolls = posOrderLine(QStringLiteral("SP020"), QStringLiteral("Bánh mì que"), QStringLiteral("BM01"),
+                                            QStringLiteral("Cái"), QStringLiteral("U-C"), 15000, 3);
     return {tea, rolls};
 }
 

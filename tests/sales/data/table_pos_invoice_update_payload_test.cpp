@@ -1,4 +1,5 @@
 #include "sales/data/invoice_bodies.h"
+#include "pos_order_lines.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -9,30 +10,18 @@ namespace {
 
 PosOrderItem coffeeLine()
 {
-    PosOrderItem line;
-    line.productId = QStringLiteral("p1");
-    line.productName = QStringLiteral("Cà phê");
-    line.productCode = QStringLiteral("CF");
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Ly");
-    line.price = 30000;
-    line.productUnitId = QStringLiteral("u1");
-    line.quantity = 2;
+    PosOrderItem line = brix::testing::posOrderLine(QStringLiteral("p1"), QStringLiteral("Cà phê"), QStringLiteral("CF"),
+                                                    QStringLiteral("Ly"), QStringLiteral("u1"), 30000, 2);
     line.toppings = {PosToppingOption{"o1", "Topping", "Trân châu", 5000, 1}};
     line.description = QStringLiteral(" ít đá");
     line.discount = 7000;
     return line;
 }
 
+// Typed in by the cashier: no product, code or size.
 PosOrderItem freeEntryLine()
 {
-    PosOrderItem line;
-    line.productName = QStringLiteral("Bánh");
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Món");
-    line.price = 20000;
-    line.quantity = 1;
-    return line;
+    return brix::testing::posOrderLine(QString(), QStringLiteral("Bánh"), QString(), QStringLiteral("Món"), QString(), 20000);
 }
 
 TablePosInvoiceUpdate editedInvoice(const char* raw)

@@ -9,6 +9,7 @@
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
+#include "table_pos_screen_fixture.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -33,11 +34,7 @@ using brix::testing::SignedInOwnerBackOffice;
 
 namespace {
 
-template <class F>
-bool flowWaitFor(F done)
-{
-    return QTest::qWaitFor([&] { return done(); }, 5000);
-}
+using brix::testing::tablePosWaitFor;
 
 Json openOrderRow(const char* orderId, const char* tableId, const char* tableName, const char* code, Json amount)
 {
@@ -57,61 +54,19 @@ void clickListRow(QListView* list, int row)
 
 // The order action menu of the selling screen with its own dialogs: a cashier merges
 // tables, moves the order to another table and cancels it, against the fake back office.
-class OrderActionsScreenTest : public QObject {
+class OrderActionsScreenTest : public QObject, private brix::testing::TablePosScreenFixture {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<TablePosScreen> screen;
-
-    void openScreen(QSize size)
-    {
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(size);
-        screen->show();
-        QVERIFY(flowWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
-        QVERIFY(flowWaitFor([&] {
-            auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
-            return view && view->tablesModel()->rowCount() > 0;
-        }));
-    }
-
-    void chooseTable(const QString& name)
-    {
-        auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
-        QVERIFY(view);
-        TablePosGridView* grid = view->gridView();
-        QVERIFY(brix::testing::clickTab(screen->findChild<QTabBar*>(QStringLiteral("mainTabs")), 0));
-        QVERIFY(flowWaitFor([&] { return grid->isVisible(); }));
-        int row = -1;
-        for (int i = 0; i < grid->model()->rowCount(); ++i) {
-            if (grid->model()->index(i, 0).data().toString() == name)
-                row = i;
-        }
-        QVERIFY(row >= 0);
-        QVERIFY(flowWaitFor([&] {
-            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
-            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
-        }));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
-        QVERIFY(flowWaitFor([&] {
-            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
-        }));
-    }
 
     void addProductByCode(const QString& code)
     {
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(search);
-        QVERIFY(flowWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return search->isVisible(); }));
         const int before = int(screen->controller().orderItems().size());
         QVERIFY(brix::testing::clickAndType(search, code));
         brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY(flowWaitFor([&] { return screen->controller().orderItems().size() == before + 1; }));
-        QVERIFY(flowWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == before + 1; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
     }
 
     // Opens the panel's menu with a click and chooses the item.
@@ -121,7 +76,7 @@ class OrderActionsScreenTest : public QObject {
         QVERIFY(panel);
         QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("orderSummaryActionsButton")), Qt::LeftButton);
         QMenu* menu = nullptr;
-        QVERIFY(flowWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             menu = panel->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"));
             return menu && menu->isVisible();
         }));
@@ -132,25 +87,8 @@ class OrderActionsScreenTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
-        clock = std::make_unique<FakeClock>();
-    }
-    void cleanup()
-    {
-        screen.reset();
-        brix::testing::settleAndDelete();
-        clock.reset();
-        brix::testing::applyTablePosTheme(QString());
-        office.stop();
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     // Bàn 101 takes a coffee, joins the orders of Bàn 102 and Bàn 201, moves to Bàn 104, and
     // is finally cancelled: every step from the action menu.
@@ -163,7 +101,7 @@ private slots:
 
         chooseMenuItem(QStringLiteral("merge"));
         QDialog* dialog = nullptr;
-        QVERIFY(flowWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosMergeTablesDialog")); }));
+        QVERIFY(tablePosWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosMergeTablesDialog")); }));
         auto* list = dialog->findChild<QListView*>(QStringLiteral("mergeTablesList"));
         QStringList tables;
         for (int row = 0; row < list->model()->rowCount(); ++row)
@@ -179,7 +117,7 @@ private slots:
         QCOMPARE(confirm->text(), QStringLiteral("Gộp 2 bàn"));
         brix::testing::saveTablePosGrab(dialog->grab(), QStringLiteral("actions-merge-dialog-1366x800"));
         QTest::mouseClick(confirm, Qt::LeftButton);
-        QVERIFY(flowWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/merge-tables")).size() == 1;
         }));
         const Json merge = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/merge-tables"))
@@ -191,34 +129,34 @@ private slots:
         QCOMPARE(FakeDataStore::keyText(merge["sourceOrderIds"][1]), std::string("1"));
         QCOMPARE(FakeDataStore::keyText(merge["targetOrderId"]), orderId.toStdString());
         QVERIFY(!office.server->store().find("orders", "order_id", Json(1)));
-        QVERIFY(flowWaitFor([&] { return screen->controller().orderItems().size() > 1; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() > 1; }));
         QCOMPARE(screen->controller().orderId(), std::optional<QString>(orderId));
 
         chooseMenuItem(QStringLiteral("transfer"));
-        QVERIFY(flowWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosTransferTableDialog")); }));
+        QVERIFY(tablePosWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosTransferTableDialog")); }));
         QVERIFY(!dialog->findChild<QAbstractButton*>(QStringLiteral("transferTable_1")));
         auto* target = dialog->findChild<QAbstractButton*>(QStringLiteral("transferTable_4"));
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton);
-        QVERIFY(flowWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().selectedTable() && screen->controller().selectedTable()->tableId == QStringLiteral("4");
         }));
-        QVERIFY(flowWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             const Json* order = office.server->store().find("orders", "order_id", Json(orderId.toLongLong()));
             return order && FakeDataStore::keyText(order->value("table_id", Json())) == "4";
         }));
 
         // "Không" keeps the order; "Hủy đơn" deletes it on the back office.
         chooseMenuItem(QStringLiteral("cancel"));
-        QVERIFY(flowWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosCancelOrderConfirm")); }));
+        QVERIFY(tablePosWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosCancelOrderConfirm")); }));
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cancelOrderNo")), Qt::LeftButton);
         brix::testing::settle();
         QVERIFY(!screen->controller().orderItems().isEmpty());
         chooseMenuItem(QStringLiteral("cancel"));
-        QVERIFY(flowWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosCancelOrderConfirm")); }));
+        QVERIFY(tablePosWaitFor([&] { return (dialog = visibleDialog(screen.get(), "tablePosCancelOrderConfirm")); }));
         brix::testing::saveTablePosGrab(dialog->grab(), QStringLiteral("actions-cancel-confirm-1366x800"));
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("cancelOrderYes")), Qt::LeftButton);
-        QVERIFY(flowWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 1);
         QVERIFY(!screen->controller().orderId());
     }

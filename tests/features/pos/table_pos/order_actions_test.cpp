@@ -18,6 +18,8 @@
 #include "table_pos_test_support.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "order_panel_fixture.h"
+#include "pos_order_lines.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,16 +41,7 @@ namespace {
 
 PosOrderItem actionLine(const QString& id, const QString& name, double price, double quantity = 1)
 {
-    PosOrderItem line;
-    line.productId = id;
-    line.productName = name;
-    line.productCode = QStringLiteral("SP") + id;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Ly");
-    line.productUnitId = QStringLiteral("U") + id;
-    line.price = price;
-    line.quantity = quantity;
-    return line;
+    return brix::testing::numberedOrderLine(id, name, QStringLiteral("Ly"), price, quantity);
 }
 
 template <class F>
@@ -72,25 +65,9 @@ QDialog* shownDialog(const QWidget* root, const char* name)
 // The order panel's actions: the "more" menu by mode and table state, the edited invoice's
 // save and delete, and forgetting the receipt printer with a long press, against the fake
 // back office.
-class OrderActionsTest : public QObject {
+class OrderActionsTest : public QObject, private brix::testing::OrderPanelFixture {
     Q_OBJECT
 
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<FakeClock> clock;
-    std::shared_ptr<brix::testing::InMemoryTablePosScope> scope;
-    brix::testing::ScriptedTablePosFeedback feedback;
-    brix::testing::ScriptedTablePosNavigation navigation;
-    brix::testing::ScriptedTablePosDialogs dialogs;
-    bool tablesOn = true;
-    std::unique_ptr<TablePosScreenController> controller;
-    std::unique_ptr<QWidget> window;
-    OrderSummaryPanel* panel = nullptr;
-
-    template <class T>
-    auto run(QCoro::Task<T> task)
-    {
-        return brix::testing::wait(std::move(task));
-    }
     template <class T = QWidget>
     T* find(const char* name) const
     {
@@ -100,53 +77,17 @@ class OrderActionsTest : public QObject {
     void signIn(std::optional<QString> locationName)
     {
         AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
         if (locationName)
             values.locationName = *locationName;
         values.accountNo = QStringLiteral("ACC-1001");
-        values.userType = QStringLiteral("1");
         values.systemParameters = brix::testing::parseJson(R"({"SP_SELL_VAT_OPTION": "1", "SP_SELL_VAT_VALUE": "8"})");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
-    }
-
-    void makeController()
-    {
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.scope = scope;
-        deps.discounts = std::make_shared<brix::testing::FixedTablePosDiscounts>();
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.clock = clock.get();
-        deps.openOfflineModule = false;
-        ProviderContainer* container = office.container.get();
-        deps.loadRawInvoice = [container](QString key, qint64 location, QString id) -> QCoro::Task<Json> {
-            auto source = container->read(invoiceRemoteDataSourceProvider);
-            auto loading = source->getInvoiceRawMap(key, location, id);
-            co_return co_await loading;
-        };
-        controller = std::make_unique<TablePosScreenController>(
-            deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
+        chooseStore(values);
     }
 
     void showPanel(QSize size)
     {
-        // A phone shows the panel in its order sheet, the window's whole width.
-        if (size.width() < 600) {
-            auto sheet = std::make_unique<TablePosPhoneOrderSheet>(*controller, nullptr);
-            panel = sheet->panel();
-            window = std::move(sheet);
-        } else {
-            window = std::make_unique<QWidget>();
-            auto* row = new QHBoxLayout(window.get());
-            row->setContentsMargins(0, 0, 0, 0);
-            row->addStretch(1);
-            panel = new OrderSummaryPanel(*controller, window.get());
-            row->addWidget(panel);
-        }
+        placePanel(size);
         panel->setLongPressTimers(clock.get());
-        window->resize(size);
         window->show();
         brix::testing::settle();
     }
@@ -199,23 +140,16 @@ private slots:
     {
         QVERIFY(office.start());
         signIn(std::nullopt);
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
-        scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
-        feedback = {};
-        navigation = {};
-        dialogs = {};
-        tablesOn = true;
-        makeController();
+        ProviderContainer* container = office.container.get();
+        makeController([container](TablePosScreenDependencies& deps) {
+            deps.loadRawInvoice = [container](QString key, qint64 location, QString id) -> QCoro::Task<Json> {
+                auto source = container->read(invoiceRemoteDataSourceProvider);
+                auto loading = source->getInvoiceRawMap(key, location, id);
+                co_return co_await loading;
+            };
+        });
     }
-    void cleanup()
-    {
-        window.reset();
-        panel = nullptr;
-        controller.reset();
-        brix::testing::settleAndDelete();
-        office.stop();
-        brix::testing::applyTablePosTheme(QString());
-    }
+    void cleanup() { closePanel(); }
 
     void menuItemsByModeAndTableState_data()
     {

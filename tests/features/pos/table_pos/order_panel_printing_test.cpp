@@ -22,6 +22,8 @@
 #include "table_pos_screen_support.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
+#include "order_panel_fixture.h"
+#include "pos_order_lines.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,16 +48,7 @@ const QString kLabelPrinterUrl = QStringLiteral("ipp://may-tem-bep");
 
 PosOrderItem printLine(const QString& id, const QString& name, double price, double quantity = 1)
 {
-    PosOrderItem line;
-    line.productId = id;
-    line.productName = name;
-    line.productCode = QStringLiteral("SP") + id;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Lớn");
-    line.productUnitId = QStringLiteral("U") + id;
-    line.price = price;
-    line.quantity = quantity;
-    return line;
+    return brix::testing::numberedOrderLine(id, name, QStringLiteral("Lớn"), price, quantity);
 }
 
 PosToppingOption option(const QString& topping, const QString& name, double price, int quantity = 1)
@@ -267,27 +260,12 @@ private slots:
 
 // ---------------------------------------------------------------- the panel printing
 
-class OrderPanelPrintingTest : public QObject {
+class OrderPanelPrintingTest : public QObject, private brix::testing::OrderPanelFixture {
     Q_OBJECT
 
-    SignedInOwnerBackOffice office;
     std::shared_ptr<HeldPrintingService> printing;
     std::shared_ptr<brix::testing::FakeBleCentral> bluetooth;
     std::unique_ptr<brix::testing::RecordingTcpPrinter> lanPrinter;
-    std::unique_ptr<FakeClock> clock;
-    std::shared_ptr<brix::testing::InMemoryTablePosScope> scope;
-    brix::testing::ScriptedTablePosFeedback feedback;
-    brix::testing::ScriptedTablePosNavigation navigation;
-    brix::testing::ScriptedTablePosDialogs dialogs;
-    std::unique_ptr<TablePosScreenController> controller;
-    std::unique_ptr<QWidget> window;
-    OrderSummaryPanel* panel = nullptr;
-
-    template <class T>
-    auto run(QCoro::Task<T> task)
-    {
-        return brix::testing::wait(std::move(task));
-    }
     OrderPanelPrinting& printer() const { return panel->printing(); }
     const QString key() const { return SignedInOwnerBackOffice::kAccountKey; }
     std::shared_ptr<InvoicePrintSettingsStorage> receiptSettings() const
@@ -358,20 +336,7 @@ class OrderPanelPrintingTest : public QObject {
 
     void showPanel(QSize size = {1366, 800})
     {
-        // A phone shows the panel in its order sheet, the window's whole width.
-        if (size.width() < 600) {
-            auto sheet = std::make_unique<TablePosPhoneOrderSheet>(*controller, nullptr);
-            panel = sheet->panel();
-            window = std::move(sheet);
-        } else {
-            window = std::make_unique<QWidget>();
-            auto* row = new QHBoxLayout(window.get());
-            row->setContentsMargins(0, 0, 0, 0);
-            row->addStretch(1);
-            panel = new OrderSummaryPanel(*controller, window.get());
-            row->addWidget(panel);
-        }
-        window->resize(size);
+        placePanel(size);
         window->show();
         printer().setClock(clock.get());
         PosLabelLanOptions lan;
@@ -417,26 +382,10 @@ private slots:
             return InvoicePrintServices{ref.watch(invoicePrintSettingsStorageProvider), service, central, {}};
         })}));
         AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
         values.locationName = QString::fromUtf8("Brix Coffee Lê Lợi");
-        values.userType = QStringLiteral("1");
         values.systemParameters = brix::testing::parseJson("{\"SP_SELL_VAT_OPTION\": \"0\"}");
-        run(office.container->read(sessionManagerProvider)->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
-        scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
-        feedback = {};
-        navigation = {};
-        dialogs = {};
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.scope = scope;
-        deps.discounts = std::make_shared<brix::testing::FixedTablePosDiscounts>();
-        deps.tableManagementEnabled = [] { return true; };
-        deps.clock = clock.get();
-        deps.openOfflineModule = false;
-        controller = std::make_unique<TablePosScreenController>(
-            deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
+        chooseStore(values);
+        makeController();
     }
     void cleanup()
     {
@@ -444,11 +393,8 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w))
                 delete w;
-        panel = nullptr;
-        controller.reset();
-        office.stop();
+        closePanel();
         lanPrinter.reset();
-        brix::testing::applyTablePosTheme(QString());
     }
 
     // ---- receipts

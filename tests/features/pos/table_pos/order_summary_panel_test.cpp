@@ -11,6 +11,8 @@
 #include "table_pos_test_support.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "order_panel_fixture.h"
+#include "pos_order_lines.h"
 
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
@@ -29,50 +31,16 @@ const char* const kPanelVatPath = "/api/config/by-param-name/SP_SELL_VAT_VALUE";
 
 PosOrderItem panelLine(const QString& id, const QString& name, double price, double quantity = 1)
 {
-    PosOrderItem line;
-    line.productId = id;
-    line.productName = name;
-    line.productCode = QStringLiteral("SP") + id;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Lớn");
-    line.productUnitId = QStringLiteral("U") + id;
-    line.price = price;
-    line.quantity = quantity;
-    return line;
+    return brix::testing::numberedOrderLine(id, name, QStringLiteral("Lớn"), price, quantity);
 }
 
-bool panelSpinUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using brix::testing::tablePosSpinUntil;
 
 }  // namespace
 
-class OrderSummaryPanelTest : public QObject {
+class OrderSummaryPanelTest : public QObject, private brix::testing::OrderPanelFixture {
     Q_OBJECT
 
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<FakeClock> clock;
-    std::shared_ptr<brix::testing::InMemoryTablePosScope> scope;
-    brix::testing::ScriptedTablePosFeedback feedback;
-    brix::testing::ScriptedTablePosNavigation navigation;
-    brix::testing::ScriptedTablePosDialogs dialogs;
-    bool tablesOn = true;
-    std::unique_ptr<TablePosScreenController> controller;
-    std::unique_ptr<QWidget> window;
-    OrderSummaryPanel* panel = nullptr;
-
-    template <class T>
-    auto run(QCoro::Task<T> task)
-    {
-        return brix::testing::wait(std::move(task));
-    }
     template <class T = QWidget>
     T* find(const char* name) const
     {
@@ -88,13 +56,9 @@ class OrderSummaryPanelTest : public QObject {
     void signIn(const char* systemParameters)
     {
         AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
         values.locationName = QStringLiteral("Brix Coffee Lê Lợi");
-        values.userType = QStringLiteral("1");
         values.systemParameters = brix::testing::parseJson(systemParameters);
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        chooseStore(values);
     }
 
     // The panel at the right of a window of this size, shown, its first VAT refresh done.
@@ -112,7 +76,7 @@ class OrderSummaryPanelTest : public QObject {
         window->resize(size);
         window->show();
         if (waitForVat)
-            QVERIFY(panelSpinUntil([&] { return refreshed.count() > 0; }));
+            QVERIFY(tablePosSpinUntil([&] { return refreshed.count() > 0; }));
         brix::testing::settle();
     }
 
@@ -134,33 +98,12 @@ class OrderSummaryPanelTest : public QObject {
     {
         QVERIFY(office.start(std::move(overrides)));
         signIn("{\"SP_SELL_VAT_OPTION\": \"1\", \"SP_SELL_VAT_VALUE\": \"10\"}");
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
-        scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
-        feedback = {};
-        navigation = {};
-        dialogs = {};
-        tablesOn = true;
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.scope = scope;
-        deps.discounts = std::make_shared<brix::testing::FixedTablePosDiscounts>();
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.clock = clock.get();
-        deps.openOfflineModule = false;
-        controller = std::make_unique<TablePosScreenController>(
-            deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
+        makeController();
     }
 
 private slots:
     void init() { start(); }
-    void cleanup()
-    {
-        window.reset();
-        panel = nullptr;
-        controller.reset();
-        office.stop();
-        brix::testing::applyTablePosTheme(QString());
-    }
+    void cleanup() { closePanel(); }
 
     void vatIsReadFromTheSessionThenOnceFromTheBackOffice()
     {
@@ -232,7 +175,7 @@ private slots:
         QSignalSpy refreshed(panel, &OrderSummaryPanel::sellVatRefreshed);
         auto* retry = find<QPushButton>("orderSummaryVatFailureRetry");
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
-        QVERIFY(panelSpinUntil([&] { return refreshed.count() > 0; }));
+        QVERIFY(tablePosSpinUntil([&] { return refreshed.count() > 0; }));
         QCOMPARE(vatRequests(), asked + 1);
         QVERIFY(!strip->isVisible());
         QCOMPARE(panel->sellVatPercent(), 8.0);
@@ -343,24 +286,24 @@ private slots:
         // The remove button of the first row.
         const QRect row = lines->visualRect(lines->model()->index(0, 0));
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->removeButtonRect(row).center());
-        QVERIFY(panelSpinUntil([&] { return controller->orderItems().size() == 1; }));
+        QVERIFY(tablePosSpinUntil([&] { return controller->orderItems().size() == 1; }));
         QCOMPARE(controller->orderItems().first().productId, QStringLiteral("102"));
         // Said once the order's save went through.
-        QVERIFY(panelSpinUntil([&] { return feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")); }));
+        QVERIFY(tablePosSpinUntil([&] { return feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")); }));
         brix::testing::settle();
         QCOMPARE(lines->model()->rowCount(), 1);
         // A tap elsewhere in the row opens the line's dialog (no catalogue product here).
         const QRect only = lines->visualRect(lines->model()->index(0, 0));
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, only.topLeft() + QPoint(30, 12));
-        QVERIFY(panelSpinUntil([&] { return dialogs.lineDialogs == 1; }));
+        QVERIFY(tablePosSpinUntil([&] { return dialogs.lineDialogs == 1; }));
         // The keyboard: Space edits, Delete removes.
         QVERIFY(brix::testing::tabInto(lines));
         QVERIFY(brix::testing::arrowTo(lines, 0));
         brix::testing::typeKey(Qt::Key_Space);
-        QVERIFY(panelSpinUntil([&] { return dialogs.lineDialogs == 2; }));
+        QVERIFY(tablePosSpinUntil([&] { return dialogs.lineDialogs == 2; }));
         QVERIFY(lines->hasFocus());
         brix::testing::typeKey(Qt::Key_Delete);
-        QVERIFY(panelSpinUntil([&] { return controller->orderItems().isEmpty(); }));
+        QVERIFY(tablePosSpinUntil([&] { return controller->orderItems().isEmpty(); }));
         brix::testing::settle();
         QVERIFY(find("orderSummaryEmptyState")->isVisible());
     }
@@ -375,15 +318,7 @@ private slots:
         QVERIFY(customer->x() > panel->width() / 2);
     }
 
-    void looks_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("desktop light") << QSize(1366, 800) << "light";
-        QTest::newRow("desktop dark") << QSize(1366, 800) << "dark";
-        QTest::newRow("tablet light") << QSize(1024, 768) << "light";
-        QTest::newRow("tablet dark") << QSize(1024, 768) << "dark";
-    }
+    void looks_data() { brix::testing::addTablePosLooksRows(); }
     void looks()
     {
         QFETCH(QSize, window);

@@ -7,6 +7,7 @@
 #include "task_wait.h"
 #include "test_registry.h"
 #include "typing.h"
+#include "pos_order_lines.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -56,12 +57,7 @@ public:
 
 PosDiscount detailDiscount(const QString& id, const QString& name, double value, const QString& type)
 {
-    PosDiscount discount;
-    discount.id = id;
-    discount.name = name;
-    discount.value = value;
-    discount.type = type;
-    return discount;
+    return brix::testing::posDiscount(id, name, value, type);
 }
 
 // Default size 25.000, a larger one at 30.000 and a smaller one at 20.000; two topping
@@ -86,15 +82,8 @@ PosProduct detailCoffee()
 
 PosOrderItem detailLine(const QString& unitId, const QString& unitName, double price)
 {
-    PosOrderItem line;
-    line.productId = QStringLiteral("p1");
-    line.productName = QStringLiteral("Cà phê muối");
-    line.productType = QStringLiteral("1");
-    line.productUnitId = unitId;
-    line.unitName = unitName;
-    line.price = price;
-    line.quantity = 1;
-    return line;
+    return brix::testing::posOrderLine(QStringLiteral("p1"), QStringLiteral("Cà phê muối"), QString(), unitName, unitId,
+                                       price);
 }
 
 }  // namespace
@@ -594,15 +583,7 @@ private slots:
         QCOMPARE(line->productUnitId, QStringLiteral("u-default"));
     }
 
-    void looks_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("desktop light") << QSize(1366, 800) << "light";
-        QTest::newRow("desktop dark") << QSize(1366, 800) << "dark";
-        QTest::newRow("tablet light") << QSize(1024, 768) << "light";
-        QTest::newRow("tablet dark") << QSize(1024, 768) << "dark";
-    }
+    void looks_data() { brix::testing::addTablePosLooksRows(); }
     void looks()
     {
         QFETCH(QSize, window);

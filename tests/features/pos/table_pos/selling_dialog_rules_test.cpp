@@ -2,6 +2,7 @@
 #include "features/pos/presentation/table_pos/table_pos_small_dialog_states.h"
 #include "localization/app_locales.h"
 #include "test_registry.h"
+#include "pos_order_lines.h"
 
 #include <QTest>
 
@@ -13,24 +14,15 @@ namespace {
 
 PosOrderItem rulesDialogLine(double price, double quantity, double discount)
 {
-    PosOrderItem line;
-    line.productName = QStringLiteral("Bánh flan");
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Món");
-    line.price = price;
-    line.quantity = quantity;
+    PosOrderItem line = brix::testing::posOrderLine(QString(), QStringLiteral("Bánh flan"), QString(), QStringLiteral("Món"),
+                                                    QString(), price, quantity);
     line.discount = discount;
     return line;
 }
 
 PosDiscount rulesDialogDiscount(const QString& id, double value, const QString& type)
 {
-    PosDiscount discount;
-    discount.id = id;
-    discount.name = id;
-    discount.value = value;
-    discount.type = type;
-    return discount;
+    return brix::testing::posDiscount(id, id, value, type);
 }
 
 // A Vietnamese text of `count` user-perceived characters, each "ế" written with combining

@@ -8,6 +8,7 @@
 #include "platform/async/detach.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
+#include "table_pos_screen_fixture.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -28,11 +29,7 @@ using brix::testing::SignedInOwnerBackOffice;
 
 namespace {
 
-template <class F>
-bool flowWaitFor(F done)
-{
-    return QTest::qWaitFor([&] { return done(); }, 5000);
-}
+using brix::testing::tablePosWaitFor;
 
 // The first line's quantity, or none while the lines are being replaced.
 std::optional<double> flowFirstQuantity(const QList<PosOrderItem>& lines)
@@ -62,12 +59,8 @@ T* flowShownDialog(QWidget* host, const QString& name)
 
 // The selling dialogs reached from the screen and the order panel, their results seen in
 // the panel's totals and on the fake back office.
-class SellingDialogsFlowTest : public QObject {
+class SellingDialogsFlowTest : public QObject, private brix::testing::TablePosScreenFixture {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<TablePosScreen> screen;
 
     QString panelText(const QString& name) const
     {
@@ -89,23 +82,18 @@ class SellingDialogsFlowTest : public QObject {
     QDialog* waitForDialog(const QString& name, QWidget* over = nullptr)
     {
         QDialog* dialog = nullptr;
-        flowWaitFor([&] { return (dialog = flowShownDialog(over ? over : screen.get(), name)); });
+        tablePosWaitFor([&] { return (dialog = flowShownDialog(over ? over : screen.get(), name)); });
         return dialog;
     }
 
     void openScreenAtTable()
     {
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(flowWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        showScreen({1366, 800});
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
         // The area's page and its tiles come with the areas' answer; the tiles are laid out a
         // turn of the loop after they are shown.
         TablePosAreaTablesView* view = nullptr;
-        QVERIFY(flowWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
             return view && view->tablesModel()->rowCount() > 0 && view->gridView()->isVisible()
                 && view->gridView()->visualRect(view->gridView()->model()->index(0, 0)).isValid();
@@ -113,28 +101,12 @@ class SellingDialogsFlowTest : public QObject {
         auto* grid = view->gridView();
         const QRect rect = grid->visualRect(grid->model()->index(0, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
-        QVERIFY(flowWaitFor([&] { return screen->controller().selectedTable().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().selectedTable().has_value(); }));
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
-        clock = std::make_unique<FakeClock>();
-    }
-    void cleanup()
-    {
-        screen.reset();
-        brix::testing::settleAndDelete();
-        clock.reset();
-        office.stop();
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void aCashierAdjustsTheOrderThroughTheDialogs()
     {
@@ -149,9 +121,9 @@ private slots:
         QLineEdit* amount = part<QLineEdit>(optional, QStringLiteral("optionalProductAmount"));
         flowType(amount, QStringLiteral("25.000"));
         QTest::keyClick(amount, Qt::Key_Return);
-        QVERIFY(flowWaitFor([&] { return controller.orderItems().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return controller.orderItems().size() == 1; }));
         QCOMPARE(controller.orderItems().first().price, 25000.0);
-        QVERIFY(flowWaitFor([&] { return !office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return !office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty(); }));
 
         // The line has no catalogue product: the line edit dialog makes it two.
         brix::async::detach(controller.editOrderItemAt(0), QStringLiteral("flow test: edit line"));
@@ -159,13 +131,13 @@ private slots:
         QVERIFY(edit);
         click(edit, QStringLiteral("lineEditPlus"));
         click(edit, QStringLiteral("lineEditSave"));
-        QVERIFY(flowWaitFor([&] { return flowFirstQuantity(controller.orderItems()) == 2.0; }));
-        QVERIFY(flowWaitFor([&] { return panelText(QStringLiteral("orderSummarySubtotalValue")) == QStringLiteral("50.000đ"); }));
+        QVERIFY(tablePosWaitFor([&] { return flowFirstQuantity(controller.orderItems()) == 2.0; }));
+        QVERIFY(tablePosWaitFor([&] { return panelText(QStringLiteral("orderSummarySubtotalValue")) == QStringLiteral("50.000đ"); }));
 
         // A surcharge of 7,5 % from the panel's action menu.
         click(screen.get(), QStringLiteral("orderSummaryActionsButton"));
         QMenu* menu = nullptr;
-        QVERIFY(flowWaitFor([&] { return (menu = screen->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"))); }));
+        QVERIFY(tablePosWaitFor([&] { return (menu = screen->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"))); }));
         QStringList actions;
         for (QAction* action : menu->actions())
             actions << action->objectName();
@@ -181,7 +153,7 @@ private slots:
         QVERIFY(entry);
         flowType(part<QLineEdit>(entry, QStringLiteral("customEntryField")), QStringLiteral("7,5"));
         click(entry, QStringLiteral("customEntryApply"));
-        QVERIFY(flowWaitFor([&] { return controller.surchargePercent() == 7.5; }));
+        QVERIFY(tablePosWaitFor([&] { return controller.surchargePercent() == 7.5; }));
         QCOMPARE(controller.surchargeAmount(), 0.0);
 
         // An invoice discount of 20.000 from the products toolbar's discount button.
@@ -189,7 +161,7 @@ private slots:
         QDialog* discount = waitForDialog(QStringLiteral("tablePosInvoiceDiscountDialog"));
         QVERIFY(discount);
         click(discount, QStringLiteral("invoiceDiscountAmount_1"));
-        QVERIFY(flowWaitFor([&] { return controller.invoiceDiscountAmount() == 20000.0; }));
+        QVERIFY(tablePosWaitFor([&] { return controller.invoiceDiscountAmount() == 20000.0; }));
         QCOMPARE(controller.invoiceDiscountPercent(), 0.0);
 
         // The order note, from the menu too.
@@ -198,7 +170,7 @@ private slots:
         QVERIFY(note);
         click(note, QStringLiteral("orderNoteQuick_4"));
         click(note, QStringLiteral("orderNoteSave"));
-        QVERIFY(flowWaitFor([&] { return controller.orderNote() == QStringLiteral("Mang đi"); }));
+        QVERIFY(tablePosWaitFor([&] { return controller.orderNote() == QStringLiteral("Mang đi"); }));
 
         // A customer found in the store's directory.
         click(screen.get(), QStringLiteral("orderSummaryCustomerButton"));
@@ -206,11 +178,11 @@ private slots:
         QVERIFY(picker);
         flowType(part<QLineEdit>(picker, QStringLiteral("customerPickerSearch")), QStringLiteral("Bình"));
         clock->advance(std::chrono::milliseconds(350));
-        QVERIFY(flowWaitFor([&] { return picker->searchText() == QStringLiteral("Bình") && picker->rows().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return picker->searchText() == QStringLiteral("Bình") && picker->rows().size() == 1; }));
         const auto searches = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer/searchByNameAndPhone"));
         QCOMPARE(searches.size(), 2);  // the opening list and the one debounced search
         picker->chooseRow(0);
-        QVERIFY(flowWaitFor([&] { return controller.selectedCustomer().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return controller.selectedCustomer().has_value(); }));
         QCOMPARE(controller.selectedCustomer()->customerName, QStringLiteral("Phạm Thị Bình"));
 
         // 50.000 − 20.000 + 7,5 % of 50.000 (3.750), tax as the store sets it.

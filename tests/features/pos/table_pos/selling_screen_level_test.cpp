@@ -136,12 +136,7 @@ private slots:
     void init()
     {
         QVERIFY(office.start());
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        office.chooseStoreAsOwner();
         scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
         feedback = {};
         dialogs = {};

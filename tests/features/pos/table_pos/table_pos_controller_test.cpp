@@ -12,6 +12,7 @@
 #include "signed_in_owner_back_office.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
+#include "pos_order_lines.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -31,29 +32,11 @@ PosTable controllerTable(int id)
 
 PosOrderItem controllerLine(const QString& productId, double price, double quantity = 1)
 {
-    PosOrderItem line;
-    line.productId = productId;
-    line.productName = QStringLiteral("Món ") + productId;
-    line.productCode = QStringLiteral("SP") + productId;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Ly");
-    line.productUnitId = QStringLiteral("U") + productId;
-    line.price = price;
-    line.quantity = quantity;
-    return line;
+    return brix::testing::numberedOrderLine(productId, QStringLiteral("Món ") + productId, QStringLiteral("Ly"), price,
+                                            quantity);
 }
 
-// Lets the in-process back office answer until `done` holds (a bounded wait for replies).
-bool tablePosSpinUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using brix::testing::tablePosSpinUntil;
 
 QString controllerJsonText(const Json& value)
 {
@@ -94,6 +77,21 @@ class TablePosControllerTest : public QObject {
     void selectTable(int id)
     {
         run(pos().handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"), controllerTable(id)));
+    }
+
+    // The controller made again over the same scope and repository, as the screen makes it
+    // when it opens again: without the test clock and discounts of init().
+    void remakeController(bool openOfflineModule,
+                          std::function<QCoro::Task<Json>(QString, qint64, QString)> loadRawInvoice = {})
+    {
+        TablePosScreenDependencies deps;
+        deps.container = office.container.get();
+        deps.orders = repository;
+        deps.scope = scope;
+        deps.tableManagementEnabled = [this] { return tablesOn; };
+        deps.openOfflineModule = openOfflineModule;
+        deps.loadRawInvoice = std::move(loadRawInvoice);
+        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
     }
 
 private slots:
@@ -474,17 +472,10 @@ private slots:
                                            {"price", 20000}, {"amount", 40000}}});
         QString askedFor;
         controller.reset();
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.orders = repository;
-        deps.scope = scope;
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.openOfflineModule = false;
-        deps.loadRawInvoice = [&askedFor, raw](QString, qint64, QString invoiceId) -> QCoro::Task<Json> {
+        remakeController(false, [&askedFor, raw](QString, qint64, QString invoiceId) -> QCoro::Task<Json> {
             askedFor = invoiceId;
             co_return raw;
-        };
-        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        });
         scope->editInvoice = PendingEditInvoice{QStringLiteral("55"), SignedInOwnerBackOffice::kAccountKey, 1};
         run(pos().consumePendingEditInvoice());
         QCOMPARE(askedFor, QStringLiteral("55"));
@@ -524,14 +515,7 @@ private slots:
         raw["details"] = Json::array({Json{{"productId", "101"}, {"productName", "Cà phê đen"}, {"quantity", 2},
                                            {"price", 100000}, {"amount", 200000}}});
         controller.reset();
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.orders = repository;
-        deps.scope = scope;
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.openOfflineModule = false;
-        deps.loadRawInvoice = [raw](QString, qint64, QString) -> QCoro::Task<Json> { co_return raw; };
-        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        remakeController(false, [raw](QString, qint64, QString) -> QCoro::Task<Json> { co_return raw; });
         const auto openInvoice = [&] {
             scope->editInvoice = PendingEditInvoice{QStringLiteral("55"), SignedInOwnerBackOffice::kAccountKey, 1};
             run(pos().consumePendingEditInvoice());
@@ -556,13 +540,7 @@ private slots:
         tablesOn = false;
         run(pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000)));
         controller.reset();
-        TablePosScreenDependencies deps;
-        deps.container = office.container.get();
-        deps.orders = repository;
-        deps.scope = scope;
-        deps.tableManagementEnabled = [this] { return tablesOn; };
-        deps.openOfflineModule = false;
-        controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+        remakeController(false);
         pos().startUp();
         QCOMPARE(pos().orderItems().size(), 1);
         QVERIFY(pos().orderId().has_value());
@@ -724,25 +702,11 @@ private slots:
         AppPaths::setOverrideRoot(root.path());
         const QString key = SignedInOwnerBackOffice::kAccountKey;
         const auto offline = office.container->read(offlineModuleProvider);
-        offline->openForAccount(key);
-        OutboxEvent sale;
-        sale.id = QStringLiteral("01JFSALEINTERRUPTED1");
-        sale.accountId = key;
-        sale.entity = QStringLiteral("invoice");
-        sale.entityId = sale.id;
-        sale.payload = Json{{"locationId", 1}, {"amount", 45000.0}};
-        sale.status = OutboxStatus::inflight;
-        sale.idempotencyKey = QStringLiteral("invoice|create|1|1|DH.261215.1.4821");
-        offline->outboxStore()->enqueue(sale);
-        offline->closeCurrent();
+        brix::testing::recordInterruptedSale(*offline, key, QStringLiteral("01JFSALEINTERRUPTED1"),
+                                             QStringLiteral("DH.261215.1.4821"));
 
         const auto startSelling = [&] {
-            TablePosScreenDependencies deps;
-            deps.container = office.container.get();
-            deps.orders = repository;
-            deps.scope = scope;
-            deps.tableManagementEnabled = [this] { return tablesOn; };
-            controller = std::make_unique<TablePosScreenController>(deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, &panel});
+            remakeController(true);
             pos().startUp();
         };
         startSelling();

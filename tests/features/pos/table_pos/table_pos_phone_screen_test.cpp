@@ -21,6 +21,7 @@
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
+#include "table_pos_screen_fixture.h"
 #include "table_pos_screen_support.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -43,20 +44,8 @@ using brix::testing::SignedInOwnerBackOffice;
 
 namespace {
 
-template <class F>
-bool phoneWaitFor(F done)
-{
-    return QTest::qWaitFor([&] { return done(); }, 5000);
-}
-
-int phoneRowNamed(QAbstractItemModel* model, const QString& name)
-{
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->index(row, 0).data().toString() == name)
-            return row;
-    }
-    return -1;
-}
+using brix::testing::tablePosRowNamed;
+using brix::testing::tablePosWaitFor;
 
 // The first line's quantity, or none while the lines are being replaced.
 std::optional<double> phoneFirstQuantity(const QList<PosOrderItem>& lines)
@@ -75,45 +64,19 @@ void phoneClickRow(QListView* view, int row, QPoint offset = {-1, -1})
 
 // The selling screen at phone sizes, driven offscreen by object name against the fake back
 // office.
-class TablePosPhoneScreenTest : public QObject {
+class TablePosPhoneScreenTest : public QObject, private brix::testing::TablePosScreenFixture {
     Q_OBJECT
 
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<TablePosScreen> screen;
-
+    // The phone layout's own: the screen opens on its tables tab, and a table is chosen
+    // there from the bottom navigation.
     void openScreen(QSize size)
     {
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(size);
-        screen->show();
-        const bool phoneShown = phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; });
+        showScreen(size);
+        const bool phoneShown = tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; });
         if (!phoneShown)
             qWarning() << "layout" << int(screen->currentLayout());
         QVERIFY(phoneShown);
-        QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
-    }
-
-    // The owner signed in with the store chosen.
-    void startOffice(std::vector<Override> overrides = {})
-    {
-        QVERIFY(office.start(std::move(overrides)));
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
-    }
-    // Short time-outs only where a time-out is the failure: on a busy machine they would
-    // fail the answers that should arrive.
-    void restartWithShortTimeouts()
-    {
-        office.stop();
-        startOffice({brix::testing::shortTimeoutApiClients()});
+        QVERIFY(tablePosWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
     }
 
     TablePosPhoneLayout* phone() const { return screen->phoneLayout(); }
@@ -129,11 +92,11 @@ class TablePosPhoneScreenTest : public QObject {
         QTest::mouseClick(part(QStringLiteral("phoneNav_0")), Qt::LeftButton);
         auto* grid = tableGrid(QStringLiteral("1"));
         QVERIFY(grid);
-        QVERIFY(phoneWaitFor([&] { return grid->isVisible() && grid->model()->rowCount() > 0; }));
-        const int row = phoneRowNamed(grid->model(), name);
+        QVERIFY(tablePosWaitFor([&] { return grid->isVisible() && grid->model()->rowCount() > 0; }));
+        const int row = tablePosRowNamed(grid->model(), name);
         QVERIFY(row >= 0);
         phoneClickRow(grid, row);
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
         }));
     }
@@ -142,17 +105,17 @@ class TablePosPhoneScreenTest : public QObject {
     void addFromProductsPane(const QString& productName)
     {
         auto* list = phone()->productsPane()->listView();
-        QVERIFY(phoneWaitFor([&] { return list->isVisible() && phoneRowNamed(list->model(), productName) >= 0; }));
+        QVERIFY(tablePosWaitFor([&] { return list->isVisible() && tablePosRowNamed(list->model(), productName) >= 0; }));
         const int before = static_cast<int>(screen->controller().orderItems().size());
-        phoneClickRow(list, phoneRowNamed(list->model(), productName));
+        phoneClickRow(list, tablePosRowNamed(list->model(), productName));
         ProductDetailDialog* dialog = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             dialog = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"));
             return dialog && dialog->isVisible();
         }));
         QVERIFY(dialog->isBottomSheet());
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("productDetailSave")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() > before; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() > before; }));
     }
 
     QString pagingQuery() const { return office.container->notifier(posProductsPagingProvider)->state().query; }
@@ -162,7 +125,7 @@ class TablePosPhoneScreenTest : public QObject {
     {
         QTest::mouseClick(part(QStringLiteral("phonePayButton")), Qt::LeftButton);
         TablePosPhoneOrderSheet* sheet = nullptr;
-        phoneWaitFor([&] {
+        tablePosWaitFor([&] {
             sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
             return sheet && sheet->isVisible();
         });
@@ -174,7 +137,7 @@ class TablePosPhoneScreenTest : public QObject {
     {
         QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryActionsButton")), Qt::LeftButton);
         QMenu* menu = nullptr;
-        if (!phoneWaitFor([&] {
+        if (!tablePosWaitFor([&] {
                 return (menu = sheet->findChild<QMenu*>(QStringLiteral("orderSummaryActionMenu"))) && menu->isVisible();
             }))
             return false;
@@ -202,18 +165,8 @@ class TablePosPhoneScreenTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        startOffice();
-        clock = std::make_unique<FakeClock>();
-    }
-    void cleanup()
-    {
-        screen.reset();
-        clock.reset();
-        ActiveTheme::instance().apply(nullptr);
-        office.stop();
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void startsOnTheTablesTab()
     {
@@ -232,7 +185,7 @@ private slots:
         QCOMPARE(tableGrid(QStringLiteral("1"))->model()->rowCount(), 4);
         // The products tab asks for a table first.
         QTest::mouseClick(part(QStringLiteral("phoneNav_1")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return part(QStringLiteral("phoneSelectTableBanner"))->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return part(QStringLiteral("phoneSelectTableBanner"))->isVisible(); }));
         QCOMPARE(phone()->searchField()->lineEdit()->placeholderText(), QStringLiteral("Tên hoặc mã sản phẩm"));
         QTest::mouseClick(part(QStringLiteral("phoneSelectTableButton")), Qt::LeftButton);
         QCOMPARE(screen->controller().mobileBottomNavIndex(), 0);
@@ -245,7 +198,7 @@ private slots:
         openScreen({400, 860});
         auto* bar = part(QStringLiteral("phoneNavIndicator"));
         const auto centreOf = [&](const QString& name) { return part(name)->geometry().center().x(); };
-        QVERIFY(phoneWaitFor([&] { return bar->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return bar->isVisible(); }));
         QCOMPARE(bar->width(), TablePosPhoneLayout::kNavIndicatorWidth);
         QVERIFY(std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_0"))) <= 1);
         QCOMPARE(bar->y(), part(QStringLiteral("phoneNav_0"))->y());
@@ -259,7 +212,7 @@ private slots:
         QVERIFY(std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_3"))) <= 1);
 
         screen->resize(360, 740);
-        QVERIFY(phoneWaitFor([&] { return std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_3"))) <= 1; }));
+        QVERIFY(tablePosWaitFor([&] { return std::abs(bar->geometry().center().x() - centreOf(QStringLiteral("phoneNav_3"))) <= 1; }));
         QCOMPARE(bar->width(), TablePosPhoneLayout::kNavIndicatorWidth);
     }
 
@@ -268,7 +221,7 @@ private slots:
     void searchOnTheTablesTab()
     {
         openScreen({400, 860});
-        QVERIFY(phoneWaitFor([&] { return !office.container->notifier(posProductsPagingProvider)->state().isInitialLoading; }));
+        QVERIFY(tablePosWaitFor([&] { return !office.container->notifier(posProductsPagingProvider)->state().isInitialLoading; }));
         auto* field = phone()->searchField()->lineEdit();
         QVERIFY(brix::testing::clickAndType(field, QStringLiteral("101")));
         QCOMPARE(tableGrid(QStringLiteral("1"))->model()->rowCount(), 1);
@@ -279,13 +232,13 @@ private slots:
         QVERIFY(screen->controller().orderItems().isEmpty());
         QVERIFY(pagingQuery().isEmpty());
         QTest::mouseClick(part(QStringLiteral("phoneNav_1")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return pagingQuery() == QStringLiteral("101"); }));
+        QVERIFY(tablePosWaitFor([&] { return pagingQuery() == QStringLiteral("101"); }));
         QCOMPARE(field->text(), QStringLiteral("101"));
         // A tap outside the box takes the focus away; the text stays.
         QVERIFY(brix::testing::clickInto(field));
-        QVERIFY(phoneWaitFor([&] { return field->hasFocus(); }));
+        QVERIFY(tablePosWaitFor([&] { return field->hasFocus(); }));
         QTest::mouseClick(part(QStringLiteral("phoneOrderTitle")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return !field->hasFocus(); }));
+        QVERIFY(tablePosWaitFor([&] { return !field->hasFocus(); }));
         QCOMPARE(field->text(), QStringLiteral("101"));
     }
 
@@ -303,58 +256,58 @@ private slots:
         QVERIFY(brix::testing::clickAndType(field, QStringLiteral("bac")));
         QVERIFY(phone()->isSearchPending());
         clock->advance(std::chrono::milliseconds(350));
-        QVERIFY(phoneWaitFor([&] { return pagingQuery() == QStringLiteral("bac"); }));
+        QVERIFY(tablePosWaitFor([&] { return pagingQuery() == QStringLiteral("bac"); }));
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
         // The box is emptied, the query reset, and the cursor is back in the box.
         // (The detail sheet was the active window: the screen's own focus is what returns.)
-        QVERIFY(phoneWaitFor([&] { return field->text().isEmpty() && screen->focusWidget() == field; }));
-        QVERIFY(phoneWaitFor([&] { return pagingQuery().isEmpty(); }));
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return field->text().isEmpty() && screen->focusWidget() == field; }));
+        QVERIFY(tablePosWaitFor([&] { return pagingQuery().isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
         QCOMPARE(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text(), QStringLiteral("THANH TOÁN 29.000"));
 
         // Enter adds the product the text names.
         QVERIFY(brix::testing::clickAndType(field, QStringLiteral("CF03")));
         brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 2.0; }));
-        QVERIFY(phoneWaitFor([&] { return field->text().isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 2.0; }));
+        QVERIFY(tablePosWaitFor([&] { return field->text().isEmpty(); }));
 
         QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
         auto* orders = phone()->ordersPane();
-        QVERIFY(phoneWaitFor([&] { return orders->listView()->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return orders->listView()->isVisible(); }));
         QVERIFY(!part(QStringLiteral("phonePayButton"))->isVisible());
         QCOMPARE(orders->linesModel()->rowCount(), 1);
         const QRect row = orders->listView()->visualRect(orders->linesModel()->index(0));
         const auto parts = TablePosPhoneOrderLineDelegate::geometry(QRect(QPoint(0, 0), row.size()));
         phoneClickRow(orders->listView(), 0, parts.plus.center());
-        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 3.0; }));
+        QVERIFY(tablePosWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 3.0; }));
         phoneClickRow(orders->listView(), 0, parts.minus.center());
-        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 2.0; }));
+        QVERIFY(tablePosWaitFor([&] { return phoneFirstQuantity(screen->controller().orderItems()) == 2.0; }));
         QCOMPARE(part<QLabel>(QStringLiteral("phoneOrdersSubtotalValue"))->text(), QStringLiteral("58.000"));
 
         // The order sheet holds the order panel; closing it keeps the lines.
         QTest::mouseClick(part(QStringLiteral("phoneOrdersOpenButton")), Qt::LeftButton);
         TablePosPhoneOrderSheet* sheet = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
             return sheet && sheet->isVisible();
         }));
         QCOMPARE(sheet->card()->height(), static_cast<int>(sheet->height() * TablePosPhoneOrderSheet::kHeightFactor));
         QVERIFY(sheet->panel()->isShown());
         QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("phoneOrderSheetClose")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return !screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet")); }));
+        QVERIFY(tablePosWaitFor([&] { return !screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet")); }));
         QCOMPARE(screen->controller().orderItems().size(), 1);
 
         // Search text typed on the orders tab is the shared one; widen, then narrow again.
         QVERIFY(brix::testing::clickAndType(orders->searchField(), QStringLiteral("xiu")));
         QCOMPARE(phone()->searchText(), QStringLiteral("xiu"));
         screen->resize(1366, 800);
-        QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
         QVERIFY(!screen->isPhoneLayout());
         QCOMPARE(screen->controller().selectedTable()->tableName, QStringLiteral("Bàn 101"));
         QCOMPARE(screen->controller().orderItems().size(), 1);
         QCOMPARE(screen->productsGrid()->searchBoxText(), QStringLiteral("xiu"));
         screen->resize(400, 860);
-        QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
         QCOMPARE(phone()->searchText(), QStringLiteral("xiu"));
         QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
     }
@@ -366,7 +319,7 @@ private slots:
         openScreen({400, 860});
         QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
         TablePosCalculatorPane* pane = phone()->calculatorPane();
-        QVERIFY(phoneWaitFor([&] { return pane->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return pane->isVisible(); }));
         QCOMPARE(part<TablePosCalculatorPane>(QStringLiteral("tablePosCalculatorPane")), pane);
         auto* name = part<QLineEdit>(QStringLiteral("calculatorName"));
         auto* amount = part<QLineEdit>(QStringLiteral("calculatorAmount"));
@@ -375,7 +328,7 @@ private slots:
             QTest::mouseClick(part(QStringLiteral("calculatorKey_") + key), Qt::LeftButton);
         QCOMPARE(amount->text(), QStringLiteral("25000"));
         QTest::mouseClick(part(QStringLiteral("calculatorAdd")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().mobileBottomNavIndex() == 0; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().mobileBottomNavIndex() == 0; }));
         QVERIFY(screen->controller().orderItems().isEmpty());
         auto* message = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
         QVERIFY(message && message->findChild<QLabel*>());
@@ -383,10 +336,10 @@ private slots:
 
         chooseTable(QStringLiteral("Bàn 101"));
         QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return pane->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return pane->isVisible(); }));
         QCOMPARE(name->text(), QStringLiteral("Khan lanh"));  // the refusal kept the pad
         QTest::mouseClick(part(QStringLiteral("calculatorAdd")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         const PosOrderItem line = screen->controller().orderItems().first();
         QCOMPARE(line.productName, QStringLiteral("Khan lanh"));
         QCOMPARE(line.price, 25000.0);
@@ -397,13 +350,13 @@ private slots:
         QCOMPARE(screen->controller().mobileBottomNavIndex(), 2);
         QCOMPARE(part<QAbstractButton>(QStringLiteral("phonePayButton"))->text(), QStringLiteral("THANH TOÁN 25.000"));
         // The line reaches the back office with the table's order.
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
 
         // A new theme builds the pad again in its colours; what was typed stays.
         QVERIFY(brix::testing::clickAndType(name, QStringLiteral("Da")));
         brix::testing::applyTablePosTheme(QStringLiteral("dark"));
         QVERIFY(phone()->calculatorPane() != pane);
-        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return phone()->calculatorPane()->isVisible(); }));
         QCOMPARE(phone()->calculatorPane()->pad()->nameField()->text(), QStringLiteral("Da"));
         QCOMPARE(phone()->calculatorPane()->pad()->amountField()->text(), QStringLiteral("0"));
     }
@@ -430,7 +383,7 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         QTest::mouseClick(part(QStringLiteral("phoneOrderMenuButton")), Qt::LeftButton);
         QMenu* menu = nullptr;
-        QVERIFY(phoneWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }));
         QAction* entry = nullptr;
         for (QAction* action : menu->actions()) {
             if (action->text() == label)
@@ -439,47 +392,40 @@ private slots:
         QVERIFY(entry);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         QDialog* dialog = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             dialog = part<QDialog>(dialogName);
             return dialog && dialog->isVisible();
         }));
         if (choice.isEmpty()) {
             QTest::keyClick(dialog, Qt::Key_Escape);
-            QVERIFY(phoneWaitFor([&] { return !part<QDialog>(dialogName); }));
+            QVERIFY(tablePosWaitFor([&] { return !part<QDialog>(dialogName); }));
             return;
         }
         auto* button = dialog->findChild<QAbstractButton*>(choice);
-        QVERIFY(phoneWaitFor([&] { return (button = dialog->findChild<QAbstractButton*>(choice)) && button->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return (button = dialog->findChild<QAbstractButton*>(choice)) && button->isVisible(); }));
         QTest::mouseClick(button, Qt::LeftButton);
         if (dialogName == QStringLiteral("tablePosSurchargeDialog"))
-            QVERIFY(phoneWaitFor([&] { return screen->controller().surchargePercent() == 10.0; }));
+            QVERIFY(tablePosWaitFor([&] { return screen->controller().surchargePercent() == 10.0; }));
         else
-            QVERIFY(phoneWaitFor([&] { return screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 202"); }));
+            QVERIFY(tablePosWaitFor([&] { return screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 202"); }));
     }
 
     // While an invoice is edited the menu's tax and delete entries open the tax dialog and
     // the delete confirmation.
     void editedInvoiceMenuOnAPhone()
     {
-        office.container->notifier(pendingEditInvoiceProvider)
-            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
-                                     SignedInOwnerBackOffice::kLocationId});
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(400, 860);
-        screen->show();
-        QVERIFY(phoneWaitFor([&] {
+        handOverInvoiceForEditing();
+        showScreen({400, 860});
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().isEditingInvoice() && screen->currentLayout() == TablePosLayout::PhoneProductsOnly;
         }));
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return part<QLabel>(QStringLiteral("phoneOrderTitle"))->text().startsWith(QStringLiteral("Sửa hóa đơn ["));
         }));
         const auto choose = [&](const QString& label, const QString& dialogName) -> QDialog* {
             QTest::mouseClick(part(QStringLiteral("phoneOrderMenuButton")), Qt::LeftButton);
             QMenu* menu = nullptr;
-            if (!phoneWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }))
+            if (!tablePosWaitFor([&] { return (menu = part<QMenu>(QStringLiteral("phoneOrderMenu"))) && menu->isVisible(); }))
                 return nullptr;
             QStringList labels;
             QAction* entry = nullptr;
@@ -493,7 +439,7 @@ private slots:
                 return nullptr;
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
             QDialog* dialog = nullptr;
-            phoneWaitFor([&] { return (dialog = part<QDialog>(dialogName)) && dialog->isVisible(); });
+            tablePosWaitFor([&] { return (dialog = part<QDialog>(dialogName)) && dialog->isVisible(); });
             return dialog;
         };
         QDialog* tax = choose(QStringLiteral("Thuế"), QStringLiteral("tablePosTaxDialog"));
@@ -501,12 +447,12 @@ private slots:
         auto* field = tax->findChild<QLineEdit*>(QStringLiteral("taxDialogField"));
         QVERIFY(brix::testing::clickAndType(field, QStringLiteral("10")));
         QTest::mouseClick(tax->findChild<QAbstractButton*>(QStringLiteral("taxDialogSave")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().editTaxPercent() == 10.0; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().editTaxPercent() == 10.0; }));
 
         QDialog* confirm = choose(QStringLiteral("Hủy"), QStringLiteral("tablePosDeleteInvoiceConfirm"));
         QVERIFY(confirm);
         QTest::mouseClick(confirm->findChild<QAbstractButton*>(QStringLiteral("deleteInvoiceNo")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return !part<QDialog>(QStringLiteral("tablePosDeleteInvoiceConfirm")); }));
+        QVERIFY(tablePosWaitFor([&] { return !part<QDialog>(QStringLiteral("tablePosDeleteInvoiceConfirm")); }));
         QVERIFY(screen->controller().isEditingInvoice());
         QVERIFY(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/1")).isEmpty());
     }
@@ -515,16 +461,9 @@ private slots:
     // invoice no longer being edited.
     void orderSheetClosesWhenTheInvoiceEditEnds()
     {
-        office.container->notifier(pendingEditInvoiceProvider)
-            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
-                                     SignedInOwnerBackOffice::kLocationId});
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(400, 860);
-        screen->show();
-        QVERIFY(phoneWaitFor([&] {
+        handOverInvoiceForEditing();
+        showScreen({400, 860});
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().isEditingInvoice() && !screen->controller().orderItems().isEmpty()
                 && screen->currentLayout() == TablePosLayout::PhoneProductsOnly;
         }));
@@ -535,7 +474,7 @@ private slots:
         auto* leave = sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryEditCancelButton"));
         QVERIFY(leave && leave->isVisible());
         QTest::mouseClick(leave, Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        QVERIFY(tablePosWaitFor([&] { return !sheet; }));
         QVERIFY(!screen->controller().isEditingInvoice());
     }
 
@@ -547,7 +486,7 @@ private slots:
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
         QTest::mouseClick(part(QStringLiteral("phonePayButton")), Qt::LeftButton);
         QPointer<TablePosPhoneOrderSheet> sheet;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
             return sheet && sheet->isVisible();
         }));
@@ -561,7 +500,7 @@ private slots:
         QVERIFY(!sheet->customer());
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
         emit sheet->panel()->paymentCompleted();
-        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        QVERIFY(tablePosWaitFor([&] { return !sheet; }));
     }
 
     // Cancelling the order from the sheet's menu closes the sheet, whether the cashier
@@ -578,17 +517,17 @@ private slots:
         openScreen({400, 860});
         chooseTable(QStringLiteral("Bàn 101"));
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
         const QString orderId = *screen->controller().orderId();
         QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
         QVERIFY(sheet);
         QVERIFY(chooseSheetAction(sheet, QStringLiteral("cancel")));
         QDialog* ask = nullptr;
-        QVERIFY(phoneWaitFor([&] { return (ask = part<QDialog>(QStringLiteral("tablePosCancelOrderConfirm"))) && ask->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return (ask = part<QDialog>(QStringLiteral("tablePosCancelOrderConfirm"))) && ask->isVisible(); }));
         QVERIFY(sheet && sheet->isVisible());
         QTest::mouseClick(ask->findChild<QAbstractButton*>(confirm ? QStringLiteral("cancelOrderYes") : QStringLiteral("cancelOrderNo")),
                           Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        QVERIFY(tablePosWaitFor([&] { return !sheet; }));
         const auto deletes = office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId);
         if (confirm) {
             QVERIFY(screen->controller().orderItems().isEmpty());
@@ -606,21 +545,21 @@ private slots:
         openScreen({400, 860});
         chooseTable(QStringLiteral("Bàn 101"));
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
         QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->lines().size(), 1);
         QVERIFY(chooseSheetAction(sheet, QStringLiteral("merge")));
         QDialog* dialog = nullptr;
-        QVERIFY(phoneWaitFor([&] { return (dialog = part<QDialog>(QStringLiteral("tablePosMergeTablesDialog"))) && dialog->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return (dialog = part<QDialog>(QStringLiteral("tablePosMergeTablesDialog"))) && dialog->isVisible(); }));
         auto* list = dialog->findChild<QListView*>(QStringLiteral("mergeTablesList"));
-        QVERIFY(phoneWaitFor([&] { return phoneRowNamed(list->model(), QStringLiteral("Bàn 102")) >= 0; }));
-        phoneClickRow(list, phoneRowNamed(list->model(), QStringLiteral("Bàn 102")));
+        QVERIFY(tablePosWaitFor([&] { return tablePosRowNamed(list->model(), QStringLiteral("Bàn 102")) >= 0; }));
+        phoneClickRow(list, tablePosRowNamed(list->model(), QStringLiteral("Bàn 102")));
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("mergeTablesConfirm")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/merge-tables")).size() == 1;
         }));
-        QVERIFY(phoneWaitFor([&] { return sheet->lines().size() > 1; }));
+        QVERIFY(tablePosWaitFor([&] { return sheet->lines().size() > 1; }));
         QCOMPARE(sheet->lines(), screen->controller().orderItems());
         QCOMPARE(sheetLines(sheet)->model()->rowCount(), sheet->lines().size());
         QVERIFY(sheet->isVisible());
@@ -633,7 +572,7 @@ private slots:
         openScreen({400, 860});
         chooseTable(QStringLiteral("Bàn 101"));
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
         QPointer<TablePosPhoneOrderSheet> sheet = openOrderSheet();
         QVERIFY(sheet);
         QCOMPARE(sheet->lines(), screen->controller().orderItems());
@@ -651,23 +590,23 @@ private slots:
         // A note made in the sheet shows at once; the copy of the lines stays.
         QVERIFY(chooseSheetAction(sheet, QStringLiteral("note")));
         QDialog* note = nullptr;
-        QVERIFY(phoneWaitFor([&] { return (note = part<QDialog>(QStringLiteral("tablePosOrderNoteDialog"))) && note->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return (note = part<QDialog>(QStringLiteral("tablePosOrderNoteDialog"))) && note->isVisible(); }));
         QVERIFY(brix::testing::clickAndType(note->findChild<QWidget*>(QStringLiteral("orderNoteField")), QStringLiteral("It da")));
         QTest::mouseClick(note->findChild<QAbstractButton*>(QStringLiteral("orderNoteSave")), Qt::LeftButton);
         auto* noteLabel = sheet->findChild<QLabel*>(QStringLiteral("orderSummaryNote"));
-        QVERIFY(phoneWaitFor([&] { return noteLabel->isVisible() && noteLabel->text().endsWith(QStringLiteral("It da")); }));
+        QVERIFY(tablePosWaitFor([&] { return noteLabel->isVisible() && noteLabel->text().endsWith(QStringLiteral("It da")); }));
         QCOMPARE(sheet->lines().first().quantity, 1.0);
 
         // A customer chosen in the sheet shows in it at once; the copy of the lines stays.
         QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryCustomerButton")), Qt::LeftButton);
         TablePosCustomerPickerDialog* picker = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             picker = screen->findChild<TablePosCustomerPickerDialog*>(QStringLiteral("tablePosCustomerPickerDialog"));
             return picker && picker->isVisible() && !picker->rows().isEmpty();
         }));
         const CustomerDirectoryRow chosen = picker->rows().first();
         picker->chooseRow(0);
-        QVERIFY(phoneWaitFor([&] { return sheet->customer() && sheet->customer()->customerId == chosen.customerId; }));
+        QVERIFY(tablePosWaitFor([&] { return sheet->customer() && sheet->customer()->customerId == chosen.customerId; }));
         QCOMPARE(screen->controller().selectedCustomer()->customerId, chosen.customerId);
         QCOMPARE(sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryCustomerButton"))->toolTip(), chosen.displayName());
         QCOMPARE(sheet->lines().first().quantity, 1.0);
@@ -676,7 +615,7 @@ private slots:
         // screen's lines first.
         auto* lines = sheetLines(sheet);
         phoneClickRow(lines, 0);
-        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(sheet->lines()) == 2.0; }));
+        QVERIFY(tablePosWaitFor([&] { return phoneFirstQuantity(sheet->lines()) == 2.0; }));
         QCOMPARE(shownQuantity(sheet, 0), 2.0);
         QVERIFY(grand->text() != grandBefore);
         QTest::qWait(20);
@@ -685,33 +624,33 @@ private slots:
         // Editing the line shows the edited line as soon as the edit is done.
         phoneClickRow(lines, 0);
         ProductDetailDialog* detail = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return (detail = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"))) && detail->isVisible();
         }));
         QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailQtyPlus")), Qt::LeftButton);
         QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailSave")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return phoneFirstQuantity(sheet->lines()) == 3.0; }));
+        QVERIFY(tablePosWaitFor([&] { return phoneFirstQuantity(sheet->lines()) == 3.0; }));
         QCOMPARE(screen->controller().orderItems().first().quantity, 3.0);
         QCOMPARE(shownQuantity(sheet, 0), 3.0);
 
         // A line removed from its edit dialog (phone rows carry no remove button) leaves the
         // sheet at once; the sheet stays open.
         phoneClickRow(lines, 0);
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return (detail = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"))) && detail->isVisible();
         }));
         QTest::mouseClick(detail->findChild<QAbstractButton*>(QStringLiteral("productDetailDeleteButton")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return sheet->lines().isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return sheet->lines().isEmpty(); }));
         QVERIFY(screen->controller().orderItems().isEmpty());
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("orderSummaryEmptyState"))->isVisible());
         QVERIFY(sheet->isVisible());
 
         // The window changes size under the open sheet: the sheet still covers it.
         screen->resize(360, 740);
-        QVERIFY(phoneWaitFor([&] { return sheet->size() == screen->size(); }));
+        QVERIFY(tablePosWaitFor([&] { return sheet->size() == screen->size(); }));
         QCOMPARE(sheet->card()->height(), static_cast<int>(740 * TablePosPhoneOrderSheet::kHeightFactor));
         sheet->reject();
-        QVERIFY(phoneWaitFor([&] { return !sheet; }));
+        QVERIFY(tablePosWaitFor([&] { return !sheet; }));
     }
 
     // Enter on the products tab picks within the favourite menu of the filter, known by its
@@ -724,17 +663,17 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         screen->controller().setMobileFavouriteFilterId(QStringLiteral("F2"));  // "Đồ uống mát"
         auto* field = phone()->searchField()->lineEdit();
-        QVERIFY(phoneWaitFor([&] { return field->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return field->isVisible(); }));
         // Through the window: a click on the field, then the keys to what has the focus.
         QVERIFY(brix::testing::clickAndType(field, QStringLiteral("tra")));
         // Several products of the catalogue start with "Trà"; one of that menu does.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Trà đào cam sả"));
-        QVERIFY(phoneWaitFor([&] { return field->text().isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return field->text().isEmpty(); }));
         QVERIFY(brix::testing::clickAndType(field, QStringLiteral("nuoc suoi")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
         QCOMPARE(screen->controller().orderItems().last().productName, QStringLiteral("Nước suối"));
     }
 
@@ -747,20 +686,20 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
         QWidget* sheet = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
             return sheet && sheet->isVisible();
         }));
         QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("phoneFilterSheetTitle"))->text(), QStringLiteral("Lọc danh mục"));
         QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("phoneFilterSheetProgress")));
         QAbstractButton* first = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             first = sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_1"));
             return first && first->isVisible();
         }));
         QCOMPARE(first->text(), QStringLiteral("Món bán chạy"));
         QTest::mouseClick(first, Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().mobileFavouriteFilterId() == std::optional<QString>(QStringLiteral("F1")); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().mobileFavouriteFilterId() == std::optional<QString>(QStringLiteral("F1")); }));
     }
 
     // On phones too, the open orders, the tables and the favourite menus failing are said
@@ -768,42 +707,22 @@ private slots:
     // and no table is shown free.
     void failedLoadsAreSaidWithRetry_data()
     {
-        QTest::addColumn<QString>("what");
-        QTest::addColumn<int>("failure");
-        QTest::addColumn<QString>("message");
-        for (const char* what : {"open orders", "tables", "favourite menus"}) {
-            for (int failure = 0; failure < brix::testing::kLoadFailureCaseCount; ++failure) {
-                // An unreadable 2xx answer to the open-orders search is read by the transport;
-                // the order service reports a time-out as a lost connection.
-                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3 || failure == 4))
-                    continue;
-                const QString name = QString::fromLatin1(what) + QStringLiteral(", ") + brix::testing::loadFailureCaseName(failure);
-                QTest::newRow(qPrintable(name)) << QString::fromLatin1(what) << failure
-                                                << brix::testing::loadFailureCaseMessage(failure);
-            }
-        }
+        brix::testing::addTablePosLoadFailureRows({"open orders", "tables", "favourite menus"});
     }
     void failedLoadsAreSaidWithRetry()
     {
         QFETCH(QString, what);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         if (what == QStringLiteral("open orders"))
             office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending"), failing.failure, failing.times);
         else if (what == QStringLiteral("tables"))
             office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"), failing.failure, failing.times);
         else
             office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite"), failing.failure, failing.times);
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(400, 860);
-        screen->show();
-        QVERIFY(phoneWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
+        showScreen({400, 860});
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
         TablePosPhoneTablesPane* pane = phone()->tablesPane();
         // The shown one: a sheet's earlier content may still wait for its deletion.
         const auto label = [&](QWidget* root, const QString& name) {
@@ -825,11 +744,11 @@ private slots:
         };
 
         if (what == QStringLiteral("open orders")) {
-            QVERIFY(phoneWaitFor([&] { return !label(pane, QStringLiteral("openOrdersFailureMessage")).isEmpty(); }));
+            QVERIFY(tablePosWaitFor([&] { return !label(pane, QStringLiteral("openOrdersFailureMessage")).isEmpty(); }));
             QCOMPARE(label(pane, QStringLiteral("openOrdersFailureMessage")), message);
             QCOMPARE(label(pane, QStringLiteral("openOrdersFailureTitle")),
                      QStringLiteral("Không tải được danh sách bàn đang có đơn."));
-            QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
+            QVERIFY(tablePosWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
             QAbstractItemModel* model = tableGrid(QStringLiteral("1"))->model();
             QVERIFY(model->rowCount() > 0);
             for (int row = 0; row < model->rowCount(); ++row) {
@@ -838,24 +757,24 @@ private slots:
                         || index.data(TablePosTablesModel::UnknownRole).toBool());
             }
             retry(pane, QStringLiteral("openOrdersFailureRetry"));
-            QVERIFY(phoneWaitFor([&] { return !pane->openOrdersFailure()->isVisible(); }));
+            QVERIFY(tablePosWaitFor([&] { return !pane->openOrdersFailure()->isVisible(); }));
             QVERIFY(!tableGrid(QStringLiteral("1"))->model()->index(0, 0).data(TablePosTablesModel::UnknownRole).toBool());
             return;
         }
         if (what == QStringLiteral("tables")) {
-            QVERIFY(phoneWaitFor([&] { return !label(pane, QStringLiteral("phoneTablesFailureMessage")).isEmpty(); }));
+            QVERIFY(tablePosWaitFor([&] { return !label(pane, QStringLiteral("phoneTablesFailureMessage")).isEmpty(); }));
             QCOMPARE(label(pane, QStringLiteral("phoneTablesFailureMessage")), message);
             QCOMPARE(label(pane, QStringLiteral("phoneTablesFailureTitle")), QStringLiteral("Không tải được danh sách bàn."));
             QVERIFY(!pane->messageLabel()->isVisible());
             retry(pane, QStringLiteral("phoneTablesFailureRetry"));
-            QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("1"))->isVisible(); }));
+            QVERIFY(tablePosWaitFor([&] { return tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("1"))->isVisible(); }));
             return;
         }
-        QVERIFY(phoneWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
+        QVERIFY(tablePosWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
         chooseTable(QStringLiteral("Bàn 101"));
         QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
         QWidget* sheet = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
             return sheet && sheet->isVisible() && !label(sheet, QStringLiteral("phoneFilterSheetMessage")).isEmpty();
         }));
@@ -863,7 +782,7 @@ private slots:
                  QStringLiteral("Không tải được danh mục yêu thích.\n") + message);
         retry(sheet, QStringLiteral("phoneFilterSheetRetry"));
         QAbstractButton* first = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             first = sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_1"));
             return first && first->isVisible();
         }));
@@ -877,10 +796,8 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         const QString path = QStringLiteral("/api/product/search-for-pos");
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), path, failing.failure, failing.times);
         const auto wholeMenuRequests = [&] { return brix::testing::tablePosWholeMenuRequests(*office.server); };
         openScreen({400, 860});
@@ -900,7 +817,7 @@ private slots:
         auto* retry = part<QAbstractButton>(QStringLiteral("phoneProductsFailureRetry"));
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
         auto* list = phone()->productsPane()->listView();
-        QVERIFY(phoneWaitFor([&] { return list->isVisible() && list->model()->rowCount() > 0; }));
+        QVERIFY(tablePosWaitFor([&] { return list->isVisible() && list->model()->rowCount() > 0; }));
         QCOMPARE(wholeMenuRequests(), asked + 1);
     }
 
@@ -909,7 +826,7 @@ private slots:
         openScreen({400, 860});
         QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
         QWidget* sheet = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
             return sheet && sheet->isVisible();
         }));
@@ -918,8 +835,8 @@ private slots:
         auto* all = sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_0"));
         QCOMPARE(all->text(), QStringLiteral("Tất cả khu vực"));
         QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_2")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return screen->controller().mobileAreaFilterId() == std::optional<QString>(QStringLiteral("2")); }));
-        QVERIFY(phoneWaitFor([&] { return !tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("2")); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().mobileAreaFilterId() == std::optional<QString>(QStringLiteral("2")); }));
+        QVERIFY(tablePosWaitFor([&] { return !tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("2")); }));
         QVERIFY(part(QStringLiteral("phoneFilterButton"))->property("active").toBool());
     }
 
@@ -946,12 +863,12 @@ private slots:
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         chooseTable(QStringLiteral("Bàn 104"));
         addFromProductsPane(QStringLiteral("Bạc xỉu"));
-        QVERIFY(phoneWaitFor([&] { return navSlideDone(); }));
+        QVERIFY(tablePosWaitFor([&] { return navSlideDone(); }));
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("products"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_2")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return phone()->calculatorPane()->isVisible() && navSlideDone(); }));
+        QVERIFY(tablePosWaitFor([&] { return phone()->calculatorPane()->isVisible() && navSlideDone(); }));
         QVERIFY(brix::testing::clickAndType(part<QLineEdit>(QStringLiteral("calculatorName")), QStringLiteral("Khăn lạnh")));
         QTest::mouseClick(part(QStringLiteral("calculatorKey_5")), Qt::LeftButton);
         QTest::mouseClick(part(QStringLiteral("calculatorKey_000")), Qt::LeftButton);
@@ -959,13 +876,13 @@ private slots:
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("calculator"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneNav_3")), Qt::LeftButton);
-        QVERIFY(phoneWaitFor([&] { return navSlideDone(); }));
+        QVERIFY(tablePosWaitFor([&] { return navSlideDone(); }));
         QTest::qWait(50);
         brix::testing::saveTablePosGrab(screen->grab(), prefix + QStringLiteral("orders"));
         QCOMPARE(brix::testing::clippedTablePosLabels(screen.get()), QStringList());
         QTest::mouseClick(part(QStringLiteral("phoneOrdersOpenButton")), Qt::LeftButton);
         TablePosPhoneOrderSheet* sheet = nullptr;
-        QVERIFY(phoneWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             sheet = screen->findChild<TablePosPhoneOrderSheet*>(QStringLiteral("phoneOrderSheet"));
             return sheet && sheet->isVisible();
         }));

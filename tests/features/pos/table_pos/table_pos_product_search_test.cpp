@@ -271,12 +271,7 @@ private slots:
     void init()
     {
         QVERIFY(office.start());
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        office.chooseStoreAsOwner();
         clock = std::make_unique<FakeClock>();
         added.clear();
         warnings.clear();

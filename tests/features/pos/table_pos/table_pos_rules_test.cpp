@@ -8,6 +8,7 @@
 #include "table_pos_test_support.h"
 #include "task_wait.h"
 #include "test_registry.h"
+#include "pos_order_lines.h"
 
 #include <QTest>
 
@@ -69,12 +70,7 @@ public:
 
 PosDiscount rulesDiscount(const QString& id, double value, const QString& type)
 {
-    PosDiscount discount;
-    discount.id = id;
-    discount.name = id;
-    discount.value = value;
-    discount.type = type;
-    return discount;
+    return brix::testing::posDiscount(id, id, value, type);
 }
 
 }  // namespace

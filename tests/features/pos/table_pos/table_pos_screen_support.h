@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace brix::testing {
@@ -57,6 +58,18 @@ inline QStringList clippedTablePosLabels(const QWidget* root)
             clipped << (label->objectName().isEmpty() ? label->text() : label->objectName());
     }
     return clipped;
+}
+
+// The rows of a looks test: the desktop and the tablet in each built-in theme, columns
+// "window" (its size) and "theme".
+inline void addTablePosLooksRows()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("desktop light") << QSize(1366, 800) << "light";
+    QTest::newRow("desktop dark") << QSize(1366, 800) << "dark";
+    QTest::newRow("tablet light") << QSize(1024, 768) << "light";
+    QTest::newRow("tablet dark") << QSize(1024, 768) << "dark";
 }
 
 }  // namespace brix::testing

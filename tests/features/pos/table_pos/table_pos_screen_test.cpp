@@ -29,6 +29,7 @@
 #include "platform/time/fake_clock.h"
 #include "heartbeat.h"
 #include "load_failure_cases.h"
+#include "table_pos_screen_fixture.h"
 #include "table_pos_screen_support.h"
 #include "typing.h"
 #include "signed_in_owner_back_office.h"
@@ -52,26 +53,13 @@ using brix::testing::SignedInOwnerBackOffice;
 
 namespace {
 
-// Runs the event loop until `done` holds (at most 5 s).
-template <class F>
-bool screenWaitFor(F done)
-{
-    return QTest::qWaitFor([&] { return done(); }, 5000);
-}
+using brix::testing::tablePosRowNamed;
+using brix::testing::tablePosWaitFor;
 
 void clickTile(TablePosGridView* view, int row)
 {
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-int rowNamed(QAbstractItemModel* model, const QString& name)
-{
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->index(row, 0).data().toString() == name)
-            return row;
-    }
-    return -1;
 }
 
 std::shared_ptr<const ThemeData> screenTheme(Brightness brightness)
@@ -85,52 +73,8 @@ std::shared_ptr<const ThemeData> screenTheme(Brightness brightness)
 }  // namespace
 
 // The selling screen driven offscreen by object name, against the fake back office.
-class TablePosScreenTest : public QObject {
+class TablePosScreenTest : public QObject, private brix::testing::TablePosScreenFixture {
     Q_OBJECT
-
-    SignedInOwnerBackOffice office;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<TablePosScreen> screen;
-
-    void openScreen(QSize size)
-    {
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(size);
-        screen->show();
-        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
-        QVERIFY(screenWaitFor([&] {
-            auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
-            return view && view->tablesModel()->rowCount() > 0;
-        }));
-    }
-
-    TablePosGridView* tableGrid(const QString& areaId)
-    {
-        auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_") + areaId);
-        return view ? view->gridView() : nullptr;
-    }
-
-    void chooseTable(const QString& name)
-    {
-        auto* grid = tableGrid(QStringLiteral("1"));
-        QVERIFY(grid);
-        auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
-        QVERIFY(brix::testing::clickTab(tabs, 0));
-        QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
-        const int row = rowNamed(grid->model(), name);
-        QVERIFY(row >= 0);
-        QVERIFY(screenWaitFor([&] {
-            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
-            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
-        }));
-        clickTile(grid, row);
-        QVERIFY(screenWaitFor([&] {
-            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
-        }));
-    }
 
     void grab(const QString& name)
     {
@@ -142,22 +86,30 @@ class TablePosScreenTest : public QObject {
         screen->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
-    // Starts the back office again with clients that give up after a short time-out.
-    void restartWithShortTimeouts()
+    // The screen at "Bàn 101" once its search field and the product tiles show; null when
+    // they do not.
+    QLineEdit* openAtTableWithTiles()
     {
-        office.stop();
-        QVERIFY(office.start({brix::testing::shortTimeoutApiClients()}));
-        chooseStore();
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        const bool shown = search && tablePosWaitFor([&] { return search->isVisible(); })
+                           && tablePosWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; });
+        return shown ? search : nullptr;
     }
 
-    void chooseStore()
+    // The screen at "Bàn 101" with an order started by the code typed in the search field
+    // and Enter; null when the order was not started.
+    QLineEdit* openAtTableWithAnOrder()
     {
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
+        if (!search || !tablePosWaitFor([&] { return search->isVisible(); })
+            || !brix::testing::clickAndType(search, QStringLiteral("CF03")))
+            return nullptr;
+        brix::testing::typeKey(Qt::Key_Return);
+        return tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }) ? search : nullptr;
     }
 
     void clickButton(const QString& name)
@@ -174,24 +126,8 @@ class TablePosScreenTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QVERIFY(office.start());
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
-        clock = std::make_unique<FakeClock>();
-    }
-    void cleanup()
-    {
-        screen.reset();
-        clock.reset();
-        ActiveTheme::instance().apply(nullptr);
-        office.stop();
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void tabsAreasAndTables()
     {
@@ -207,14 +143,14 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 4);
         QCOMPARE(grid->geometryRules().columns, posTableGridColumns(PosDeviceType::desktop, grid->parentWidget()->width()));
         // The four tables of the area stand in one row of the columns the rule gives.
-        QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return grid->isVisible(); }));
         // The grid lays its tiles out when the loop next turns.
-        screenWaitFor([&] { return grid->visualRect(grid->model()->index(3, 0)).top() == grid->visualRect(grid->model()->index(0, 0)).top(); });
+        tablePosWaitFor([&] { return grid->visualRect(grid->model()->index(3, 0)).top() == grid->visualRect(grid->model()->index(0, 0)).top(); });
         QCOMPARE(grid->visualRect(grid->model()->index(3, 0)).top(), grid->visualRect(grid->model()->index(0, 0)).top());
         // Without a table the products tab asks for one first.
         QVERIFY(brix::testing::clickTab(mainTabs, 1));
         auto* banner = screen->findChild<QWidget*>(QStringLiteral("selectTableBanner"));
-        QVERIFY(screenWaitFor([&] { return banner->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return banner->isVisible(); }));
         QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("selectTableButton")), Qt::LeftButton);
         QCOMPARE(mainTabs->currentIndex(), 0);
     }
@@ -232,7 +168,7 @@ private slots:
         QVERIFY(grid->hasFocus());
         QTest::keyClick(grid, Qt::Key_Right);
         QTest::keyClick(grid, Qt::Key_Return);
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 102");
         }));
     }
@@ -243,15 +179,15 @@ private slots:
         openScreen({1366, 800});
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-        QVERIFY(screenWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+        QVERIFY(tablePosWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
         auto* grid = tableGrid(QStringLiteral("1"));
-        QVERIFY(screenWaitFor([&] { return grid->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return grid->isVisible(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QCOMPARE(QApplication::focusWidget(), grid);
         QCOMPARE(grid->currentIndex().row(), 0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == QStringLiteral("Bàn 102");
         }));
     }
@@ -287,12 +223,7 @@ private slots:
                             brix::testing::Failure::hugeList(kAreas), brix::testing::FakeBackOffice::Always);
         brix::testing::Heartbeat beat;
         beat.start();
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
+        showScreen({1366, 800});
         auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("areaTabs"));
         QVERIFY(tabs);
         QVERIFY(QTest::qWaitFor([&] { return tabs->count() > 0 && tableGrid(QStringLiteral("1")); }, 120000));
@@ -301,15 +232,15 @@ private slots:
         QCOMPARE(screen->findChildren<TablePosAreaTablesView*>().size(), limit);
         auto* more = screen->findChild<QComboBox*>(QStringLiteral("areaTabsMore"));
         QVERIFY(more);
-        QVERIFY(screenWaitFor([&] { return more->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return more->isVisible(); }));
         QCOMPARE(more->count(), kAreas - (limit - 1));
 
         // The keyboard reaches the last area: its tab shows it, and its tables are asked for.
         QVERIFY(brix::testing::tabInto(more));
         brix::testing::typeKey(Qt::Key_End);
-        QVERIFY(screenWaitFor([&] { return tabs->currentIndex() == limit - 1; }));
+        QVERIFY(tablePosWaitFor([&] { return tabs->currentIndex() == limit - 1; }));
         QCOMPARE(tabs->tabText(limit - 1), more->itemText(more->count() - 1));
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             auto* view = qobject_cast<TablePosAreaTablesView*>(
                 screen->findChild<QStackedWidget*>(QStringLiteral("areaPages"))->currentWidget());
             return view && view->isVisible() && view->areaId() != QStringLiteral("1");
@@ -339,18 +270,18 @@ private slots:
         QCOMPARE(mainTabs->currentIndex(), 1);
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
         QVERIFY(search);
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return search->isVisible(); }));
         QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("selectTableBanner"))->isVisible());
-        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
         grab(QStringLiteral("desktop-light-products"));
 
         QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
         brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         QCOMPARE(screen->controller().orderItems().first().productName, QStringLiteral("Bạc xỉu"));
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
         // The box is emptied and keeps the focus for the next product.
-        QVERIFY(screenWaitFor([&] { return search->text().isEmpty() && search->hasFocus(); }));
+        QVERIFY(tablePosWaitFor([&] { return search->text().isEmpty() && search->hasFocus(); }));
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).size(), 1);
 
         brix::testing::wait(screen->controller().changeOrderItemQuantity(0, 1));
@@ -361,14 +292,14 @@ private slots:
         QVERIFY(screen->controller().orderItems().isEmpty());
         // The table left behind is marked occupied before the back office is asked again.
         auto* grid = tableGrid(QStringLiteral("1"));
-        QVERIFY(screenWaitFor([&] {
-            return grid->model()->index(rowNamed(grid->model(), QStringLiteral("Bàn 101")), 0)
+        QVERIFY(tablePosWaitFor([&] {
+            return grid->model()->index(tablePosRowNamed(grid->model(), QStringLiteral("Bàn 101")), 0)
                 .data(TablePosTablesModel::OccupiedRole)
                 .toBool();
         }));
 
         chooseTable(QStringLiteral("Bàn 101"));
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         QCOMPARE(screen->controller().orderItems().first().quantity, 2.0);
         QCOMPARE(screen->controller().orderId(), std::optional<QString>(orderId));
     }
@@ -380,20 +311,15 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
-        openScreen({1366, 800});
-        chooseTable(QStringLiteral("Bàn 101"));
-        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
+        QLineEdit* search = openAtTableWithTiles();
+        QVERIFY(search);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"),
                             brix::testing::Failure::body(Json{{"success", true},
                                                               {"data", Json::array({Json{{"product_id", "107"},
                                                                                          {"product_name", "Bạc xỉu"},
                                                                                          {"product_code", "CF03"}}})}}),
                             brix::testing::FakeBackOffice::Always);
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), failing.failure,
                             brix::testing::FakeBackOffice::Always);
 
@@ -437,14 +363,9 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
-        openScreen({1366, 800});
-        chooseTable(QStringLiteral("Bàn 101"));
-        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
+        QLineEdit* search = openAtTableWithTiles();
+        QVERIFY(search);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-by-code"), failing.failure,
                             brix::testing::FakeBackOffice::Always);
 
@@ -464,18 +385,13 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
-        openScreen({1366, 800});
-        chooseTable(QStringLiteral("Bàn 101"));
-        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
+        QLineEdit* search = openAtTableWithTiles();
+        QVERIFY(search);
         QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
         brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"), failing.failure,
                             brix::testing::FakeBackOffice::Always);
         // A search that fails too leaves the grid without the line's product.
@@ -515,14 +431,14 @@ private slots:
         if (creating) {
             auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
             QVERIFY(search);
-            QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+            QVERIFY(tablePosWaitFor([&] { return search->isVisible(); }));
             QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
             brix::testing::typeKey(Qt::Key_Return);
-            QVERIFY(screenWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+            QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
             QVERIFY(!screen->controller().orderId());
         }
         // The request has reached the back office, which holds its answer back.
-        QVERIFY(screenWaitFor([&] { return !office.server->requests(QStringLiteral("POST"), path).isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return !office.server->requests(QStringLiteral("POST"), path).isEmpty(); }));
         screen.reset();
         QTest::qWait(1200);
     }
@@ -537,21 +453,16 @@ private slots:
         restartWithShortTimeouts();
         const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), failing.failure, failing.times);
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::AreasError; }));
-        QVERIFY(screenWaitFor([&] { return !visibleLabel(QStringLiteral("tablePosAreasFailureMessage")).isEmpty(); }));
+        showScreen({1366, 800});
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::AreasError; }));
+        QVERIFY(tablePosWaitFor([&] { return !visibleLabel(QStringLiteral("tablePosAreasFailureMessage")).isEmpty(); }));
         QCOMPARE(visibleLabel(QStringLiteral("tablePosAreasFailureMessage")), message);
         QCOMPARE(visibleLabel(QStringLiteral("tablePosAreasFailureTitle")), QStringLiteral("Không tải được danh sách khu vực."));
         QVERIFY(visibleLabel(QStringLiteral("tablePosPageText")).isEmpty());
         office.server->clearFailures();
         clickButton(QStringLiteral("tablePosAreasFailureRetry"));
-        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        QVERIFY(tablePosWaitFor([&] {
             auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
             return view && view->tablesModel()->rowCount() > 0;
         }));
@@ -570,14 +481,14 @@ private slots:
         openScreen({1366, 800});
         auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
         QTest::mouseClick(mainTabs, Qt::LeftButton, {}, mainTabs->tabRect(1).center());
-        QVERIFY(screenWaitFor([&] { return !visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return !visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty(); }));
         QCOMPARE(visibleLabel(QStringLiteral("productsFailureMessage")), message);
         QCOMPARE(visibleLabel(QStringLiteral("productsFailureTitle")), QStringLiteral("Không tải được danh sách sản phẩm"));
         QVERIFY(visibleLabel(QStringLiteral("productsMessage")).isEmpty());
         office.server->clearFailures();
         clickButton(QStringLiteral("productsFailureRetry"));
         auto* grid = screen->findChild<TablePosGridView*>(QStringLiteral("productGrid"));
-        QVERIFY(screenWaitFor([&] { return grid->isVisible() && grid->model()->rowCount() > 0; }));
+        QVERIFY(tablePosWaitFor([&] { return grid->isVisible() && grid->model()->rowCount() > 0; }));
     }
 
     // A table whose order ends, or moves away, shows as free again without anything else
@@ -592,18 +503,12 @@ private slots:
     void freedTableLosesItsBadge()
     {
         QFETCH(QString, how);
-        openScreen({1366, 800});
-        chooseTable(QStringLiteral("Bàn 101"));
-        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
-        brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(openAtTableWithAnOrder());
         auto* grid = tableGrid(QStringLiteral("1"));
         const auto occupied = [&](const QString& name) {
-            return grid->model()->index(rowNamed(grid->model(), name), 0).data(TablePosTablesModel::OccupiedRole).toBool();
+            return grid->model()->index(tablePosRowNamed(grid->model(), name), 0).data(TablePosTablesModel::OccupiedRole).toBool();
         };
-        QVERIFY(screenWaitFor([&] { return occupied(QStringLiteral("Bàn 101")); }));
+        QVERIFY(tablePosWaitFor([&] { return occupied(QStringLiteral("Bàn 101")); }));
 
         TablePosScreenController& pos = screen->controller();
         if (how == QStringLiteral("paid")) {
@@ -614,19 +519,19 @@ private slots:
         } else if (how == QStringLiteral("cancelled")) {
             async::detach(pos.cancelCurrentOrder(), QStringLiteral("test: cancel"));
             QAbstractButton* yes = nullptr;
-            QVERIFY(screenWaitFor([&] {
+            QVERIFY(tablePosWaitFor([&] {
                 yes = screen->findChild<QAbstractButton*>(QStringLiteral("cancelOrderYes"));
                 return yes && yes->isVisible();
             }));
             QTest::mouseClick(yes, Qt::LeftButton);
-            QVERIFY(screenWaitFor([&] { return !pos.orderId().has_value(); }));
+            QVERIFY(tablePosWaitFor([&] { return !pos.orderId().has_value(); }));
         } else {
             const PosTable target{QStringLiteral("102"), QStringLiteral("Bàn 102"), 102};
             brix::testing::wait(pos.transferOrderToTable(QStringLiteral("1"), pos.areaName().value_or(QString()), target));
             QCOMPARE(pos.selectedTable()->tableId, QStringLiteral("102"));
-            QVERIFY(screenWaitFor([&] { return occupied(QStringLiteral("Bàn 102")); }));
+            QVERIFY(tablePosWaitFor([&] { return occupied(QStringLiteral("Bàn 102")); }));
         }
-        QVERIFY(screenWaitFor([&] { return !occupied(QStringLiteral("Bàn 101")); }));
+        QVERIFY(tablePosWaitFor([&] { return !occupied(QStringLiteral("Bàn 101")); }));
         // It stays free once the back office has answered again.
         QTest::qWait(300);
         QVERIFY(!occupied(QStringLiteral("Bàn 101")));
@@ -648,16 +553,9 @@ private slots:
                                 brix::testing::Failure::status(500), brix::testing::FakeBackOffice::Always);
         else
             office.server->store().setCollection("areas", Json::array());
-        office.container->notifier(pendingEditInvoiceProvider)
-            ->set(PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey,
-                                     SignedInOwnerBackOffice::kLocationId});
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(screenWaitFor([&] {
+        handOverInvoiceForEditing();
+        showScreen({1366, 800});
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().isEditingInvoice() && !screen->controller().orderItems().isEmpty()
                 && screen->currentLayout() == TablePosLayout::LargeProductsOnly;
         }));
@@ -670,10 +568,10 @@ private slots:
         auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
         QVERIFY(brix::testing::clickTab(mainTabs, 1));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return search->isVisible(); }));
         QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
         brix::testing::typeKey(Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(screenWaitFor([&] { return mainTabs->currentIndex() == 0; }));
+        QVERIFY(tablePosWaitFor([&] { return mainTabs->currentIndex() == 0; }));
         auto* message = screen->findChild<QWidget*>(QStringLiteral("tablePosMessage"));
         QVERIFY(message);
         QVERIFY(screen->controller().orderItems().isEmpty());
@@ -687,12 +585,12 @@ private slots:
         QVERIFY(box);
         QVERIFY(!box->showsExpanded());
         QTest::mouseClick(box->findChild<QWidget*>(QStringLiteral("searchExpandButton")), Qt::LeftButton);
-        QVERIFY(screenWaitFor([&] { return box->lineEdit()->hasFocus(); }));
+        QVERIFY(tablePosWaitFor([&] { return box->lineEdit()->hasFocus(); }));
         QVERIFY(box->showsExpanded());
         grab(QStringLiteral("tablet-light-products"));
         // A tap outside it, left empty, closes it again.
         QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("productsHeader")), Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY(screenWaitFor([&] { return !box->showsExpanded(); }));
+        QVERIFY(tablePosWaitFor([&] { return !box->showsExpanded(); }));
         // Text put in from outside opens it; clearing it without focus closes it.
         box->setText(QStringLiteral("cà"));
         QVERIFY(box->showsExpanded());
@@ -705,31 +603,14 @@ private slots:
     // free, and "Thử lại" loads it again once the back office answers.
     void failedLoadsAreSaidWithRetry_data()
     {
-        QTest::addColumn<QString>("what");
-        QTest::addColumn<int>("failure");
-        QTest::addColumn<QString>("message");
-        for (const char* what : {"open orders", "favourite menus", "discounts", "tables"}) {
-            for (int failure = 0; failure < brix::testing::kLoadFailureCaseCount; ++failure) {
-                // An unreadable 2xx answer to the open-orders search is read by the transport;
-                // the order service reports a time-out as a lost connection.
-                if (QLatin1String(what) == QLatin1String("open orders") && (failure == 2 || failure == 3 || failure == 4))
-                    continue;
-                const QString name = QString::fromLatin1(what) + QStringLiteral(", ") + brix::testing::loadFailureCaseName(failure);
-                QTest::newRow(qPrintable(name)) << QString::fromLatin1(what) << failure
-                                                << brix::testing::loadFailureCaseMessage(failure);
-            }
-        }
+        brix::testing::addTablePosLoadFailureRows({"open orders", "favourite menus", "discounts", "tables"});
     }
     void failedLoadsAreSaidWithRetry()
     {
         QFETCH(QString, what);
         QFETCH(int, failure);
         QFETCH(QString, message);
-        // Short time-outs only where a time-out is the failure: on a busy machine they would
-        // fail the answers that should arrive.
-        if (failure == 4)
-            restartWithShortTimeouts();
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         QString method = QStringLiteral("GET");
         QString path;
         if (what == QStringLiteral("open orders")) {
@@ -743,13 +624,8 @@ private slots:
             path = QStringLiteral("/api/area/1/tables");
         }
         office.server->fail(method, path, failing.failure, failing.times);
-        TablePosScreenOptions options;
-        options.timers = clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(screenWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
+        showScreen({1366, 800});
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::LargeWithTables; }));
         auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
         QVERIFY(view);
         const auto label = [&](QWidget* root, const QString& name) {
@@ -774,35 +650,35 @@ private slots:
         };
 
         if (what == QStringLiteral("open orders")) {
-            QVERIFY(screenWaitFor([&] { return !label(view, QStringLiteral("openOrdersFailureMessage")).isEmpty(); }));
+            QVERIFY(tablePosWaitFor([&] { return !label(view, QStringLiteral("openOrdersFailureMessage")).isEmpty(); }));
             QCOMPARE(label(view, QStringLiteral("openOrdersFailureTitle")),
                      QStringLiteral("Không tải được danh sách bàn đang có đơn."));
             QCOMPARE(label(view, QStringLiteral("openOrdersFailureMessage")), message);
-            QVERIFY(screenWaitFor([&] { return tables->rowCount() == 4; }));
+            QVERIFY(tablePosWaitFor([&] { return tables->rowCount() == 4; }));
             QVERIFY(noTableShownFree());
             QVERIFY(tables->index(0, 0).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", Chưa rõ")));
             // Picking a table until then warns before an order is started on it.
             chooseTable(QStringLiteral("Bàn 102"));
-            QVERIFY(screenWaitFor([&] {
+            QVERIFY(tablePosWaitFor([&] {
                 auto* bar = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
                 return bar && (bar->text().startsWith(QStringLiteral("Chưa tải được danh sách bàn đang có đơn"))
                                || bar->text().startsWith(QStringLiteral("Không tải được đơn đang mở của bàn này")));
             }));
             QTest::mouseClick(screen->findChild<QTabBar*>(QStringLiteral("mainTabs")), Qt::LeftButton, {},
                               screen->findChild<QTabBar*>(QStringLiteral("mainTabs"))->tabRect(0).center());
-            QVERIFY(screenWaitFor([&] { return view->isVisible(); }));
+            QVERIFY(tablePosWaitFor([&] { return view->isVisible(); }));
             retry(view, QStringLiteral("openOrdersFailureRetry"));
-            QVERIFY(screenWaitFor([&] { return !view->openOrdersFailure()->isVisible(); }));
+            QVERIFY(tablePosWaitFor([&] { return !view->openOrdersFailure()->isVisible(); }));
             for (int row = 0; row < tables->rowCount(); ++row)
                 QVERIFY(!tables->index(row, 0).data(TablePosTablesModel::UnknownRole).toBool());
             return;
         }
         if (what == QStringLiteral("tables")) {
-            QVERIFY(screenWaitFor([&] { return !label(view, QStringLiteral("areaTablesFailureMessage")).isEmpty(); }));
+            QVERIFY(tablePosWaitFor([&] { return !label(view, QStringLiteral("areaTablesFailureMessage")).isEmpty(); }));
             QCOMPARE(label(view, QStringLiteral("areaTablesFailureMessage")), message);
             QVERIFY(!view->gridView()->isVisible());
             retry(view, QStringLiteral("areaTablesFailureRetry"));
-            QVERIFY(screenWaitFor([&] { return view->gridView()->isVisible() && tables->rowCount() == 4; }));
+            QVERIFY(tablePosWaitFor([&] { return view->gridView()->isVisible() && tables->rowCount() == 4; }));
             return;
         }
         // The favourite menus and the discounts show on the products tab; every product
@@ -810,18 +686,18 @@ private slots:
         auto* mainTabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs"));
         QTest::mouseClick(mainTabs, Qt::LeftButton, {}, mainTabs->tabRect(1).center());
         TablePosProductsGrid* grid = screen->productsGrid();
-        QVERIFY(screenWaitFor([&] { return !label(grid, QStringLiteral("menusFailureMessage")).isEmpty(); }));
+        QVERIFY(tablePosWaitFor([&] { return !label(grid, QStringLiteral("menusFailureMessage")).isEmpty(); }));
         QCOMPARE(label(grid, QStringLiteral("menusFailureMessage")), message);
         QCOMPARE(label(grid, QStringLiteral("menusFailureTitle")),
                  what == QStringLiteral("discounts") ? QStringLiteral("Không tải được danh sách giảm giá.")
                                                      : QStringLiteral("Không tải được danh mục yêu thích."));
-        QVERIFY(screenWaitFor([&] { return grid->tileModel()->rowCount() > 0; }));
+        QVERIFY(tablePosWaitFor([&] { return grid->tileModel()->rowCount() > 0; }));
         auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
         if (what == QStringLiteral("favourite menus"))
             QCOMPARE(productTabs->count(), 1);
         retry(grid, QStringLiteral("menusFailureRetry"));
-        QVERIFY(screenWaitFor([&] { return !grid->findChild<QWidget*>(QStringLiteral("menusFailure"))->isVisible(); }));
-        QVERIFY(screenWaitFor([&] { return productTabs->count() >= 2; }));
+        QVERIFY(tablePosWaitFor([&] { return !grid->findChild<QWidget*>(QStringLiteral("menusFailure"))->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return productTabs->count() >= 2; }));
     }
 
     // A favourite menu is built from the whole menu: without it the menu says the failure
@@ -832,16 +708,14 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(QString, message);
-        if (failure == 4)
-            restartWithShortTimeouts();
+        const brix::testing::LoadFailureCase failing = rowFailure(failure);
         const QString path = QStringLiteral("/api/product/search-for-pos");
-        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
         office.server->fail(QStringLiteral("POST"), path, failing.failure, failing.times);
         const auto wholeMenuRequests = [&] { return brix::testing::tablePosWholeMenuRequests(*office.server); };
         openScreen({1366, 800});
         QVERIFY(brix::testing::clickTab(screen->findChild<QTabBar*>(QStringLiteral("mainTabs")), 1));
         auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
-        QVERIFY(screenWaitFor([&] { return productTabs->count() >= 2; }));
+        QVERIFY(tablePosWaitFor([&] { return productTabs->count() >= 2; }));
         QVERIFY(brix::testing::clickTab(productTabs, 1));
         QVERIFY(QTest::qWaitFor([&] { return !visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty(); }, 15000));
         QCOMPARE(visibleLabel(QStringLiteral("productsFailureTitle")), QStringLiteral("Không tải được danh sách sản phẩm"));
@@ -852,7 +726,7 @@ private slots:
         const int asked = wholeMenuRequests();
         clickButton(QStringLiteral("productsFailureRetry"));
         TablePosProductsGrid* grid = screen->productsGrid();
-        QVERIFY(screenWaitFor([&] { return grid->tileModel()->rowCount() > 0; }));
+        QVERIFY(tablePosWaitFor([&] { return grid->tileModel()->rowCount() > 0; }));
         QVERIFY(visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty());
         QCOMPARE(wholeMenuRequests(), asked + 1);
     }
@@ -866,17 +740,8 @@ private slots:
         AppPaths::setOverrideRoot(root.path());
         const QString key = SignedInOwnerBackOffice::kAccountKey;
         const auto offline = office.container->read(offlineModuleProvider);
-        offline->openForAccount(key);
-        OutboxEvent sale;
-        sale.id = QStringLiteral("01JFSALEINTERRUPTED2");
-        sale.accountId = key;
-        sale.entity = QStringLiteral("invoice");
-        sale.entityId = sale.id;
-        sale.payload = Json{{"locationId", 1}, {"amount", 45000.0}};
-        sale.status = OutboxStatus::inflight;
-        sale.idempotencyKey = QStringLiteral("invoice|create|1|1|DH.261215.1.4822");
-        offline->outboxStore()->enqueue(sale);
-        offline->closeCurrent();
+        brix::testing::recordInterruptedSale(*offline, key, QStringLiteral("01JFSALEINTERRUPTED2"),
+                                             QStringLiteral("DH.261215.1.4822"));
 
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), brix::testing::Failure::status(500),
                             brix::testing::FakeBackOffice::Always);
@@ -891,10 +756,10 @@ private slots:
         QCOMPARE(screen->currentLayout(), TablePosLayout::AreasError);
         screen->resize(1366, 800);
         screen->show();
-        QVERIFY(screenWaitFor([&] { return offline->isOpen() && offline->currentAccountId() == key; }));
+        QVERIFY(tablePosWaitFor([&] { return offline->isOpen() && offline->currentAccountId() == key; }));
         // Announced once: nothing is left to announce.
-        QVERIFY(screenWaitFor([&] { return offline->takeInterruptedSales().empty(); }));
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] { return offline->takeInterruptedSales().empty(); }));
+        QVERIFY(tablePosWaitFor([&] {
             return screen->controller().isEditingInvoice() && !screen->controller().orderItems().isEmpty()
                 && screen->currentLayout() == TablePosLayout::LargeProductsOnly;
         }));
@@ -916,30 +781,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
         chooseTable(QStringLiteral("Bàn 101"));
         auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return search->isVisible(); }));
         QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
         brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderId().has_value(); }));
         TablePosGridView* grid = screen->productsGrid()->gridView();
-        QVERIFY(screenWaitFor([&] { return grid->isVisible() && screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        QVERIFY(tablePosWaitFor([&] { return grid->isVisible() && screen->productsGrid()->tileModel()->rowCount() > 0; }));
         clickTile(grid, 0);
         ProductDetailDialog* dialog = nullptr;
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             dialog = screen->findChild<ProductDetailDialog*>(QStringLiteral("productDetailDialog"));
             return dialog && dialog->isVisible();
         }));
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QVERIFY(screenWaitFor([&] { return !dialog || !dialog->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return !dialog || !dialog->isVisible(); }));
         // The window's focus is the screen's, also once the window is active again.
-        const bool screenHasFocus = screenWaitFor([&] { return screen->focusWidget() == screen.get(); });
+        const bool screenHasFocus = tablePosWaitFor([&] { return screen->focusWidget() == screen.get(); });
         QVERIFY2(screenHasFocus, qPrintable(screen->focusWidget() ? screen->focusWidget()->objectName()
                                                                   : QStringLiteral("no focus")));
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-        QVERIFY(screenWaitFor([&] { return QApplication::focusWidget() == screen.get(); }));
+        QVERIFY(tablePosWaitFor([&] { return QApplication::focusWidget() == screen.get(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         UnifiedPaymentSheet* sheet = nullptr;
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* shown = qobject_cast<UnifiedPaymentSheet*>(top); shown && shown->isVisible())
                     sheet = shown;
@@ -948,27 +813,21 @@ private slots:
         }));
         QCOMPARE(screen->controller().orderItems().size(), 1);
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QVERIFY(screenWaitFor([&] { return !sheet->isVisible(); }));
+        QVERIFY(tablePosWaitFor([&] { return !sheet->isVisible(); }));
     }
 
     // An invoice discount, a surcharge and a note set on a table's order are still there
     // after the cashier leaves the selling screen and comes back to the table.
     void orderAdjustmentsSurviveLeavingTheScreen()
     {
-        openScreen({1366, 800});
-        chooseTable(QStringLiteral("Bàn 101"));
-        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("productSearchField"));
-        QVERIFY(screenWaitFor([&] { return search->isVisible(); }));
-        QVERIFY(brix::testing::clickAndType(search, QStringLiteral("CF03")));
-        brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY(screenWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(openAtTableWithAnOrder());
         const QString orderId = *screen->controller().orderId();
 
         auto* discountButton = screen->findChild<QAbstractButton*>(QStringLiteral("invoiceDiscountButton"));
-        QVERIFY(screenWaitFor([&] { return discountButton->isVisible() && discountButton->isEnabled(); }));
+        QVERIFY(tablePosWaitFor([&] { return discountButton->isVisible() && discountButton->isEnabled(); }));
         QTest::mouseClick(discountButton, Qt::LeftButton);
         QDialog* dialog = nullptr;
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             dialog = screen->findChild<QDialog*>(QStringLiteral("tablePosInvoiceDiscountDialog"));
             return dialog && dialog->isVisible();
         }));
@@ -976,7 +835,7 @@ private slots:
         QCOMPARE(tenPercent->text(), QStringLiteral("10%"));
         QTest::mouseClick(tenPercent, Qt::LeftButton);
         TablePosScreenController& pos = screen->controller();
-        QVERIFY(screenWaitFor([&] { return pos.invoiceDiscountPercent() == 10.0; }));
+        QVERIFY(tablePosWaitFor([&] { return pos.invoiceDiscountPercent() == 10.0; }));
         const double discount = pos.activeInvoiceLevelDiscount();
         QVERIFY(discount > 0);
         pos.applyOrderSurcharge(5000, 0);
@@ -989,7 +848,7 @@ private slots:
             }
             return Json();
         };
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             const Json order = stored();
             return order.is_object() && order.value("reduction_amount", Json(0.0)).get<double>() == discount
                 && order.value("surcharge_amount", Json(0.0)).get<double>() == 5000.0;
@@ -999,14 +858,14 @@ private slots:
         openScreen({1366, 800});
         chooseTable(QStringLiteral("Bàn 101"));
         TablePosScreenController& back = screen->controller();
-        QVERIFY(screenWaitFor([&] { return back.orderId() == std::optional<QString>(orderId) && back.orderItems().size() == 1; }));
+        QVERIFY(tablePosWaitFor([&] { return back.orderId() == std::optional<QString>(orderId) && back.orderItems().size() == 1; }));
         // The rest of the table's open order, loaded from the back office, follows the lines.
-        screenWaitFor([&] { return back.activeInvoiceLevelDiscount() == discount && back.surchargeAmount() == 5000.0
+        tablePosWaitFor([&] { return back.activeInvoiceLevelDiscount() == discount && back.surchargeAmount() == 5000.0
                                    && back.orderNote() == QStringLiteral("Ít đá"); });
         QCOMPARE(back.activeInvoiceLevelDiscount(), discount);
         QCOMPARE(back.surchargeAmount(), 5000.0);
         QCOMPARE(back.orderNote(), QStringLiteral("Ít đá"));
-        QVERIFY(screenWaitFor([&] {
+        QVERIFY(tablePosWaitFor([&] {
             auto* value = screen->findChild<QLabel*>(QStringLiteral("orderSummaryDiscountValue"));
             return value && value->text() == QStringLiteral("-") + NumberFormatter::formatNumber(discount) + QStringLiteral("đ");
         }));
@@ -1032,12 +891,12 @@ private slots:
         const QString prefix = QStringLiteral("%1x%2-%3-").arg(width).arg(height).arg(dark ? "dark" : "light");
         grab(prefix + QStringLiteral("tables"));
         chooseTable(QStringLiteral("Bàn 104"));
-        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() > 0; }));
         grab(prefix + QStringLiteral("products"));
         auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
         QVERIFY(productTabs->count() >= 2);
         QVERIFY(brix::testing::clickTab(productTabs, 1));
-        QVERIFY(screenWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() >= 25; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->productsGrid()->tileModel()->rowCount() >= 25; }));
         // The demo menu's slots are numbered from 0: its first product fills the first cell.
         QCOMPARE(screen->productsGrid()->tileModel()->index(0).data(TablePosTileModel::KindRole).toInt(),
                  int(TablePosTileKind::Product));

@@ -5,6 +5,7 @@
 #include "signed_in_owner_back_office.h"
 #include "table_pos_test_support.h"
 #include "test_registry.h"
+#include "pos_order_lines.h"
 
 #include <QTest>
 
@@ -15,14 +16,8 @@ namespace {
 
 PosOrderItem flowLine(const QString& productId, double price)
 {
-    PosOrderItem line;
-    line.productId = productId;
-    line.productName = QStringLiteral("Món ") + productId;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Ly");
-    line.productUnitId = QStringLiteral("U") + productId;
-    line.price = price;
-    return line;
+    return brix::testing::posOrderLine(productId, QStringLiteral("Món ") + productId, QString(), QStringLiteral("Ly"),
+                                       QStringLiteral("U") + productId, price);
 }
 
 }  // namespace
@@ -38,12 +33,7 @@ private slots:
     void init()
     {
         QVERIFY(office.start());
-        AccountConfigUpdate values;
-        values.accountIdValue = SignedInOwnerBackOffice::kAccountId;
-        values.locationId = SignedInOwnerBackOffice::kLocationId;
-        values.userType = QStringLiteral("1");
-        brix::testing::wait(office.container->read(sessionManagerProvider)
-                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        office.chooseStoreAsOwner();
     }
     void cleanup() { office.stop(); }
 

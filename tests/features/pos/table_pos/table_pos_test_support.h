@@ -5,10 +5,14 @@
 // that can hold the back office's answers back.
 
 #include "core/exceptions/app_exception.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/outbox_store.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QSet>
 
@@ -270,5 +274,35 @@ public:
 private:
     std::shared_ptr<OrderRepository> m_inner;
 };
+
+// Lets the in-process back office answer until `done` holds (a bounded wait for replies).
+inline bool tablePosSpinUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// A sale of 45.000 cut off by a stop while it was sent: its invoice left in flight in the
+// account's offline outbox, under the reference `reference`.
+inline void recordInterruptedSale(OfflineModule& offline, const QString& accountKey, const QString& id,
+                                  const QString& reference)
+{
+    offline.openForAccount(accountKey);
+    OutboxEvent sale;
+    sale.id = id;
+    sale.accountId = accountKey;
+    sale.entity = QStringLiteral("invoice");
+    sale.entityId = sale.id;
+    sale.payload = Json{{"locationId", 1}, {"amount", 45000.0}};
+    sale.status = OutboxStatus::inflight;
+    sale.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
+    offline.outboxStore()->enqueue(sale);
+    offline.closeCurrent();
+}
 
 }  // namespace brix::testing

@@ -426,8 +426,7 @@ private slots:
     {
         f.takeOrder();
         const QString orderId = *f.controller->orderId();
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         makePayment();
         QSignalSpy finished(payment.get(), &OrderPanelPayment::deletionRetryFinished);
         QVERIFY(pay(OrderPaymentMethod::cash, 167500));
@@ -594,8 +593,7 @@ private slots:
     // the next order on the table is a sale of its own, invoiced with its own lines.
     void undeletedPaidOrderDoesNotComeBack()
     {
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         f.takeOrder();
         const QString paidId = *f.controller->orderId();
         makePayment();
@@ -709,8 +707,7 @@ private slots:
     void owedDeletionsAreRetriedAtStartUp()
     {
         QFETCH(bool, goneMeanwhile);
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         f.takeOrder();
         const QString paidId = *f.controller->orderId();
         makePayment();
@@ -744,8 +741,7 @@ private slots:
     // it, merging never offers it, and its table takes an order moved to it.
     void undeletedPaidOrderIsPaidOnEveryRoad()
     {
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         f.takeOrder();
         const QString paidId = *f.controller->orderId();
         const QString paidCode = *f.controller->orderCode();
@@ -796,8 +792,7 @@ private slots:
     // after a restart the table loads that next order, and its next line joins it.
     void tableTakesItsNextOrderBesideAnUndeletedPaidOne()
     {
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         f.takeOrder();
         const QString paidId = *f.controller->orderId();
         makePayment();

@@ -180,6 +180,15 @@ class OrderPanelWholeRoadTest : public QObject {
         QVERIFY2(roadWaitFor([&] { return units() == before + 1; }), qPrintable(code));
     }
 
+    // The order paid in cash from the panel's pay button, as a cashier does.
+    void payInCash()
+    {
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+    }
+
     // What the sales history opens: the invoice handed to a selling screen opened for it.
     void editFromSalesHistory(const QString& invoiceId)
     {
@@ -271,11 +280,9 @@ private slots:
         QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString reference = *screen->controller().orderCode();
 
-        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        UnifiedPaymentSheet* sheet = openPaymentSheet();
-        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        payInCash();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
 
         // The sale reached the back office once, and the server order went.
@@ -363,8 +370,7 @@ private slots:
     // back office as an invoice of its own.
     void paidOrderLeftOpenOnTheServerIsNotSoldAgain()
     {
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         openScreen();
         chooseTable(QStringLiteral("Bàn 101"));
         addProductByCode(QStringLiteral("CF03"));
@@ -372,10 +378,9 @@ private slots:
             return;
         QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString paidId = *screen->controller().orderId();
-        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        payInCash();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QVERIFY(f.serverHasOrder(paidId));
         QCOMPARE(f.invoicePosts().size(), 1);
@@ -394,10 +399,9 @@ private slots:
         QVERIFY(roadWaitFor([&] {
             return screen->controller().orderId().has_value() && *screen->controller().orderId() != paidId;
         }));
-        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        payInCash();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 2; }));
         const Json second = f.invoicePosts().last().jsonBody();
         QCOMPARE(second["details"].size(), size_t(1));
@@ -412,8 +416,7 @@ private slots:
     // opens nothing to pay.
     void paidOrderHandedOverFromAListIsNotOpened()
     {
-        f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.refuseOrderDeletions();
         openScreen();
         chooseTable(QStringLiteral("Bàn 101"));
         addProductByCode(QStringLiteral("CF03"));
@@ -423,10 +426,9 @@ private slots:
         const QString paidId = *screen->controller().orderId();
         const QString paidCode = *screen->controller().orderCode();
         const QString tableId = screen->controller().selectedTable()->tableId;
-        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        payInCash();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QVERIFY(f.serverHasOrder(paidId));
         closeScreen();
@@ -480,10 +482,9 @@ private slots:
         QCOMPARE(part<QLabel>("orderSummaryDiscountValue")->text(), QStringLiteral("-20.000đ"));
         QCOMPARE(part<QLabel>("orderSummaryNetValue")->text(), QStringLiteral("29.000đ"));
 
-        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        payInCash();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 1; }));
         const Json body = f.invoicePosts().first().jsonBody();
         QCOMPARE(body["reductionAmount"], Json(20000.0));

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 #include "payment_test_metatypes.h"
+#include "pos_order_lines.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -15,15 +16,8 @@ namespace {
 
 PosOrderItem paymentRuleLine()
 {
-    PosOrderItem line;
-    line.productId = QStringLiteral("101");
-    line.productName = QStringLiteral("Cà phê sữa đá");
-    line.productCode = QStringLiteral("CF01");
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Lớn");
-    line.productUnitId = QStringLiteral("U1");
-    line.price = 50000;
-    line.quantity = 2;
+    PosOrderItem line = brix::testing::posOrderLine(QStringLiteral("101"), QStringLiteral("Cà phê sữa đá"),
+                                                    QStringLiteral("CF01"), QStringLiteral("Lớn"), QStringLiteral("U1"), 50000, 2);
     line.toppings = {{QStringLiteral("o1"), QStringLiteral("Thêm"), QStringLiteral("Trân châu"), 5000, 1}};
     line.discount = 10000;
     return line;

@@ -23,6 +23,7 @@
 #include "platform/time/timer_factory.h"
 #include "signed_in_owner_back_office.h"
 #include "../table_pos_test_support.h"
+#include "pos_order_lines.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,16 +96,7 @@ public:
 
 inline PosOrderItem paymentLine(const QString& id, const QString& name, double price, double quantity = 1)
 {
-    PosOrderItem line;
-    line.productId = id;
-    line.productName = name;
-    line.productCode = QStringLiteral("SP") + id;
-    line.productType = QStringLiteral("1");
-    line.unitName = QStringLiteral("Lớn");
-    line.productUnitId = QStringLiteral("U") + id;
-    line.price = price;
-    line.quantity = quantity;
-    return line;
+    return brix::testing::numberedOrderLine(id, name, QStringLiteral("Lớn"), price, quantity);
 }
 
 // The demo owner signed in to store 1, a selling controller on table "Bàn 1", and the
@@ -200,6 +192,14 @@ public:
     }
 
     OrderPanelPaymentDependencies dependencies() { return {service, nullptr, clock.get(), clock.get()}; }
+
+    // The back office in maintenance for every deletion of an order: a paid order stays
+    // open there.
+    void refuseOrderDeletions()
+    {
+        office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                            Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+    }
 
     // The controller's figures as the order panel computes them (no VAT here).
     OrderSummaryTotals totals() const
