@@ -2,8 +2,8 @@
 
 #include "core/model/record_json.h"
 #include "core/network/brix_api.h"
-#include "features/settings/presentation/tables/area_table_requests.h"
 #include "platform/network/http_error.h"
+#include "sales/data/datasources/pos_table_remote_data_source.h"
 
 #include <QUrl>
 
@@ -16,11 +16,12 @@ QString menuPath(const QString& id)
     return QStringLiteral("/api/favourite/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-// Read as the areas and tables pages read a refusal.
+// Read as the areas and tables pages read a refusal; the page says it from the reply.
 void requireAccepted(const HttpResponse& reply)
 {
-    if (const std::optional<QString> refusal = areaTableRefusalText(reply.data))
-        throw HttpError(HttpErrorKind::BadResponse, reply.requestOptions, *refusal, reply);
+    if (const std::optional<AreaTableRefusal> refusal = areaTableRefusalOf(reply.data))
+        throw HttpError(HttpErrorKind::BadResponse, reply.requestOptions,
+                        refusal->message.value_or(QStringLiteral("refused")), reply);
 }
 
 QCoro::Task<QList<Json>> fetchRecords(std::shared_ptr<BrixApi> client, PosScopeSession scope, QString path)
