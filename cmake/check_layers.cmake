@@ -2,8 +2,8 @@
 # name one linked beneath the including file's own library (the table brix_check_layers
 # writes at configure time from the libraries' links; inside a LAYERED library each folder
 # counts as a library of its own) and, when that library is a feature, one of the headers
-# the feature lists as public. Prints each stray include with its file and fails when there
-# is one.
+# the feature lists as public; a file of a data folder includes no presentation header.
+# Prints each stray include with its file and fails when there is one.
 #   cmake -DSOURCE_DIR=<repo>/src -DTABLE=<build>/brix_layers.txt -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -57,6 +57,13 @@ foreach(file IN LISTS files)
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    # Requests and replies are read beneath the screens: a data folder uses no screen code,
+    # not even its own feature's.
+    if(file MATCHES "(^|/)data/" AND included MATCHES "(^|/)presentation/")
+      message("${file}: #include \"${included}\" is screen code, which a data source may not use")
+      math(EXPR faults "${faults} + 1")
+      continue()
+    endif()
     set(theirs "${owner_${included}}")
     if(theirs STREQUAL "" OR theirs STREQUAL own)
       continue()

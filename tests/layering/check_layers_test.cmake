@@ -18,7 +18,9 @@ set(cases
   "common_widgets/load_failure.cpp|core/storage/storage_providers.h|accepted"
   "common_widgets/load_failure.cpp|localization/app_locales.h|accepted"
   "sales/store/store_sales_interface_storage.cpp|common_widgets/load_failure.h|accepted"
-  "sales/store/store_sales_interface_storage.cpp|localization/app_localizations.h|accepted")
+  "sales/store/store_sales_interface_storage.cpp|localization/app_localizations.h|accepted"
+  "features/settings/data/store_menu_remote_data_source.cpp|features/settings/presentation/tables/area_table_requests.h|refused"
+  "features/settings/data/store_menu_remote_data_source.cpp|features/settings/data/store_menu_bodies.h|accepted")
 
 set(passed 0)
 set(failed 0)
