@@ -101,6 +101,27 @@ private slots:
         QCOMPARE(search("tra"), (QStringList{"P2", "P6", "P1"}));
         QCOMPARE(search(""), (QStringList{"P2", "P6", "P1"}));
     }
+
+    // The next start of the application: a sync stores products before the checkout's search
+    // is set up again; they are found once it is.
+    void productsStoredBeforeTheSearchOfALaterStartAreFound()
+    {
+        OfflineFixture offline;
+        offline.product(QStringLiteral("P1"), Json{{"product_name", "Trà đào"}, {"location_id", 1}});
+        {
+            OfflineProductRepositoryImpl first(offline.module);
+            QCOMPARE(idsOf(wait(first.searchProducts("1", 1, QStringLiteral("dao")))), QStringList{"P1"});
+        }
+        offline.module->dispose();
+        offline.module = std::make_shared<OfflineModule>();
+        offline.module->openForAccount(QStringLiteral("1"));
+        offline.product(QStringLiteral("P2"), Json{{"product_name", "Trà atiso"}, {"location_id", 1}});
+        offline.store(QStringLiteral("product"), QStringLiteral("P3"), Json("not a product"));
+
+        OfflineProductRepositoryImpl later(offline.module);
+        QCOMPARE(idsOf(wait(later.searchProducts("1", 1, QStringLiteral("atiso")))), QStringList{"P2"});
+        QCOMPARE(idsOf(wait(later.searchProducts("1", 1, QStringLiteral("tra")))), (QStringList{"P2", "P1"}));
+    }
 };
 
 BRIX_TEST_CLASS(ProductSearchTest)

@@ -25,7 +25,6 @@ const QString kNameField = QStringLiteral("data.name");
 const QString kProductNameField = QStringLiteral("data.product_name");
 const QString kSearchTextField = QStringLiteral("search_text");
 const QString kSearchStoreField = QStringLiteral("search_store");
-const QString kSearchTextsKept = QStringLiteral("search_texts");
 constexpr int kSearchTextBatch = 500;
 
 // The product search reads one index range per store field and name field it may match. A
@@ -127,28 +126,29 @@ void DocumentStore::addSearchFields(Json& record, const SearchText& searchText)
 void DocumentStore::keepSearchText(const QString& entity, SearchText searchText)
 {
     m_searchTexts.insert(entity, searchText);
-    RecordStore kept = m_database->store(kSearchTextsKept);
-    if (kept.contains(entity))
-        return;
-    // Once for a database written without them: a page of the entity's documents at a
-    // time, by key; writing a page leaves the pages after it where they were.
-    const RecordQuery all = RecordQuery(RecordFilter::equals(kEntityField, toStd(entity))).limitTo(kSearchTextBatch);
-    for (int offset = 0;; offset += kSearchTextBatch) {
+    // Documents stored without one get theirs now: an older database's, and those a sync
+    // stored in this run before the search was set up. A page at a time; a written document
+    // leaves the query, so only the ones that could not be given a text are skipped.
+    const RecordQuery missing = RecordQuery(RecordFilter::equals(kEntityField, toStd(entity))
+                                            && RecordFilter::equals(kSearchTextField, nullptr)
+                                            && RecordFilter::notEquals(QStringLiteral("meta.deleted"), true))
+                                    .limitTo(kSearchTextBatch);
+    int skipped = 0;
+    for (;;) {
         const bool more = m_database->transaction([&] {
-            std::vector<DocumentRecord> records = m_documents.find(all.skip(offset));
+            std::vector<DocumentRecord> records = m_documents.find(missing.skip(skipped));
             for (DocumentRecord& record : records) {
-                const Json* deleted = jsonAtPath(record.value, QStringLiteral("meta.deleted"));
-                if (record.value.contains(toStd(kSearchTextField)) || (deleted && *deleted == true))
-                    continue;
                 addSearchFields(record.value, searchText);
-                m_documents.put(record.key, record.value);
+                if (record.value.contains(toStd(kSearchTextField)))
+                    m_documents.put(record.key, record.value);
+                else
+                    ++skipped;
             }
             return records.size() == size_t(kSearchTextBatch);
         });
         if (!more)
             break;
     }
-    kept.put(entity, Json{{"kept", true}});
 }
 
 void DocumentStore::rewrite(const QString& entity, const QString& id,
