@@ -2,6 +2,7 @@
 # fails the check with its file and include named.
 #   cmake -DCHECK=<repo>/cmake/check_layers.cmake -DWORK_DIR=<dir> -P feature_internals_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/check_outcome.cmake)
 
 # Two features over core: orders uses menu, which lets others include menu_screen.h only;
 # orders lists no public header. The app links both.
@@ -68,20 +69,7 @@ foreach(case IN LISTS cases)
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${dir}/src -DTABLE=${dir}/table.txt
                           -P ${CHECK}
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(said "${out}${err}")
-  if(expected STREQUAL "")
-    if(NOT result EQUAL 0)
-      message("${name}: the check failed on a clean tree:\n${said}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  else()
-    string(FIND "${said}" "${expected}" at)
-    if(result EQUAL 0 OR at EQUAL -1)
-      message("${name}: expected the check to fail saying\n  ${expected}\nit ended with "
-              "${result} saying:\n${said}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  endif()
+  weigh_check_outcome("${name}" "${result}" "${out}${err}" "${expected}")
 endforeach()
 
 if(failures GREATER 0)

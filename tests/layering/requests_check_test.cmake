@@ -2,6 +2,7 @@
 # and comments pass; a path or a body written in a screen or a provider fails with its file.
 #   cmake -DCHECK=<repo>/cmake/check_requests.cmake -DWORK_DIR=<dir> -P requests_check_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/check_outcome.cmake)
 
 set(clean_files
   "features/menu/data/menu_client.cpp|auto reply = client->post(QStringLiteral(\"/api/menu\"), HttpBody(body))"
@@ -43,20 +44,7 @@ foreach(case IN LISTS cases)
 
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${dir}/src -P ${CHECK}
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(said "${out}${err}")
-  if(expected STREQUAL "")
-    if(NOT result EQUAL 0)
-      message("${name}: the check failed on a clean tree:\n${said}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  else()
-    string(FIND "${said}" "${expected}" at)
-    if(result EQUAL 0 OR at EQUAL -1)
-      message("${name}: expected the check to fail saying\n  ${expected}\nit ended with "
-              "${result} saying:\n${said}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  endif()
+  weigh_check_outcome("${name}" "${result}" "${out}${err}" "${expected}")
 endforeach()
 
 if(failures GREATER 0)

@@ -1,0 +1,22 @@
+# Weighs one run of a check on a made-up tree: with nothing expected it must pass, else fail
+# saying the expected words. A wrong outcome is printed and counted in `failures`.
+function(weigh_check_outcome name result said expected)
+  set(wrong FALSE)
+  if(expected STREQUAL "")
+    if(NOT result EQUAL 0)
+      message("${name}: the check failed on a clean tree:\n${said}")
+      set(wrong TRUE)
+    endif()
+  else()
+    string(FIND "${said}" "${expected}" at)
+    if(result EQUAL 0 OR at EQUAL -1)
+      message("${name}: expected the check to fail saying\n  ${expected}\nit ended with "
+              "${result} saying:\n${said}")
+      set(wrong TRUE)
+    endif()
+  endif()
+  if(wrong)
+    math(EXPR count "${failures} + 1")
+    set(failures ${count} PARENT_SCOPE)
+  endif()
+endfunction()
