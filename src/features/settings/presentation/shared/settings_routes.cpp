@@ -1,6 +1,5 @@
 #include "features/settings/presentation/shared/settings_routes.h"
 
-#include "common_widgets/plain_page.h"
 #include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "features/settings/presentation/printers/bluetooth_devices_scan_screen.h"
@@ -32,14 +31,6 @@
 namespace brix {
 
 namespace {
-
-// A page not built yet: its title on a plain page named after the page class.
-SettingsPageFactory plainSettingsPage(const QString& pageClass, TextPair title)
-{
-    return [pageClass, title](const SettingsPageArgs& args) -> QWidget* {
-        return new PlainPage(*args.container, settingsObjectName(QString(), pageClass), title);
-    };
-}
 
 template <class Screen>
 SettingsPageFactory settingsScreen()
@@ -92,10 +83,6 @@ std::vector<SettingsRouteRow> settingsRouteRows()
         r.section = section;
         r.page = std::move(page);
         return r;
-    };
-    auto plain = [&row](QString path, QString pageClass, F wide, std::optional<S> section, TextPair title) {
-        SettingsPageFactory page = plainSettingsPage(pageClass, title);
-        return row(std::move(path), std::move(pageClass), wide, section, std::move(page));
     };
     auto below = [](SettingsRouteRow r, QString parent) {
         r.parentPath = std::move(parent);
