@@ -54,7 +54,7 @@ private slots:
         QFETCH(QString, record);
         QFETCH(int, store);
         QFETCH(bool, belongs);
-        QCOMPARE(customerBelongsToLocation(parseJson(record.toUtf8().constData()),
+        QCOMPARE(customerBelongsToLocation(customerDetailRecordFrom(parseJson(record.toUtf8().constData())),
                                            store ? std::optional<qint64>(store) : std::nullopt),
                  belongs);
     }
@@ -94,12 +94,20 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, products);
         QFETCH(QStringList, shown);
-        const std::optional<QList<Json>> rows =
-            invoices.isEmpty() ? std::nullopt : std::optional(parseJsonRows(invoices.toUtf8().constData()));
-        const std::optional<QList<Json>> productRows =
-            products.isEmpty() ? std::nullopt : std::optional(parseJsonRows(products.toUtf8().constData()));
+        std::optional<QList<CustomerInvoiceRow>> rows;
+        if (!invoices.isEmpty()) {
+            rows.emplace();
+            for (const Json& row : parseJsonRows(invoices.toUtf8().constData()))
+                rows->append(customerInvoiceRowFrom(row));
+        }
+        std::optional<QList<CustomerProductRow>> productRows;
+        if (!products.isEmpty()) {
+            productRows.emplace();
+            for (const Json& row : parseJsonRows(products.toUtf8().constData()))
+                productRows->append(customerProductRowFrom(row));
+        }
         const CustomerStatistics stats =
-            customerStatistics(parseJson(customer.toUtf8().constData()), rows,
+            customerStatistics(customerDetailRecordFrom(parseJson(customer.toUtf8().constData())), rows,
                                count < 0 ? std::nullopt : std::optional<qint64>(count), productRows);
         const QStringList got{customerStatShown(stats.total),
                               stats.purchaseCount ? QString::number(*stats.purchaseCount) : QStringLiteral("—"),
@@ -135,9 +143,9 @@ private slots:
         QFETCH(QString, shown);
         const Json json = parseJson(value.toUtf8().constData());
         if (kind == QStringLiteral("amount"))
-            QCOMPARE(customerDetailAmountCell(json), shown);
+            QCOMPARE(customerDetailAmountCell(customerSentAmount(json)), shown);
         else if (kind == QStringLiteral("quantity"))
-            QCOMPARE(customerDetailQuantity(json), shown);
+            QCOMPARE(customerProductRowFrom(Json{{"quantity", json}}).quantityText.value_or(QStringLiteral("—")), shown);
         else
             QCOMPARE(customerDetailDateTime(QString::fromStdString(json.get<std::string>()), kind == QStringLiteral("long")),
                      shown);
@@ -172,21 +180,24 @@ private slots:
         const auto record = brix::testing::wait(c.readFuture(customerDetailRawProvider(QStringLiteral("KH002"))));
         QVERIFY(record.has_value());
         QCOMPARE((*record)["customer_full_name"], Json("Phạm Thị Bình"));
+        const auto customer = brix::testing::wait(c.readFuture(customerDetailProvider(QStringLiteral("KH002"))));
+        QVERIFY(customer.has_value());
+        QCOMPARE(customer->fullName, QStringLiteral("Phạm Thị Bình"));
         QCOMPARE(office.server->lastRequest().rawPath, QByteArray("/api/customer/KH002"));
         QCOMPARE(brix::testing::wait(c.readFuture(customerInvoiceCountProvider(QStringLiteral("KH002")))), qint64(3));
         QCOMPARE(office.server->lastRequest().rawPath, QByteArray("/api/customer/KH002/invoices?locationId=1"));
         QCOMPARE(office.server->lastRequest().jsonBody(),
                  parseJson(R"({"params": {"paging": {"pageNumber": 1, "pageSize": 1}}, "accountId": 1001, "locationId": 1})"));
-        const CustomerPagedResult page =
+        const CustomerInvoicesPage page =
             brix::testing::wait(c.readFuture(customerInvoicesPageProvider(CustomerPagedQuery{QStringLiteral("KH002"), 1})));
         QCOMPARE(page.count, qint64(3));
         QCOMPARE(page.data.size(), 3);
-        QCOMPARE(page.data[0]["invoice_code"], Json("HD000002"));
-        const CustomerPagedResult products =
+        QCOMPARE(page.data[0].invoiceCode, QStringLiteral("HD000002"));
+        const CustomerProductsPage products =
             brix::testing::wait(c.readFuture(customerProductsPageProvider(CustomerPagedQuery{QStringLiteral("KH002"), 1})));
         QVERIFY(!products.data.isEmpty());
         QCOMPARE(office.server->lastRequest().path, QStringLiteral("/api/customer/KH002/invoice-details"));
-        const QList<Json> stats = brix::testing::wait(c.readFuture(customerProductsStatsProvider(QStringLiteral("KH002"))));
+        const QList<CustomerProductRow> stats = brix::testing::wait(c.readFuture(customerProductsStatsProvider(QStringLiteral("KH002"))));
         QCOMPARE(office.server->lastRequest().jsonBody()["params"]["paging"]["pageSize"], Json(500));
         QCOMPARE(stats.size(), products.data.size());
     }
@@ -218,7 +229,7 @@ private slots:
             brix::testing::outcome(office.container->readFuture(customerInvoicesPageProvider(CustomerPagedQuery{id, 3})));
         QCOMPARE(outcome.succeeded(), failure == 0);
         if (failure == 0)
-            QCOMPARE(*outcome.value, CustomerPagedResult::empty(1));
+            QCOMPARE(*outcome.value, CustomerInvoicesPage::empty(1));
         QCOMPARE(office.server->requestCount(), requests);
     }
 

@@ -159,6 +159,24 @@ private slots:
         QVERIFY(!w.visible(QStringLiteral("customerDetailEdit")));
     }
 
+    // A customer record that could not be loaded shows the failure; "Thử lại" loads it again.
+    void aFailedCustomerRecordShowsTheFailureWithRetry()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/customer/KH002"), brix::testing::Failure::status(500),
+                            brix::testing::FakeBackOffice::Always);
+        CustomersRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/customers/all/KH002"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerDetailFailureRetry")));
+        QVERIFY(!w.visible(QStringLiteral("customerDetailName")));
+        office.server->clearFailures();
+        QTest::mouseClick(w.visible(QStringLiteral("customerDetailFailureRetry")), Qt::LeftButton);
+        settleCustomersFrame();
+        QTRY_VERIFY(w.visible(QStringLiteral("customerDetailName")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerDetailName"))->toolTip(), QStringLiteral("Phạm Thị Bình"));
+        QVERIFY(w.visible(QStringLiteral("customerDetailGroup")));
+    }
+
     // A failed history load is a failure with "Thử lại", never "Không có hóa đơn".
     void aFailedHistoryShowsTheFailureWithRetry()
     {

@@ -13,9 +13,9 @@ using brix::testing::parseJson;
 
 namespace {
 
-QList<Json> unpaidLookupOrders()
+QList<UnpaidOrderRow> unpaidLookupOrders()
 {
-    QList<Json> rows;
+    QList<UnpaidOrderRow> rows;
     for (const Json& row : parseJson(R"([
         {"order_id": 1, "order_code": "DH000001", "table_name": "Bàn 102", "area_id": 1, "table_id": 2,
          "customer_name": "Khách lẻ", "amount": 65000, "order_date": "2026-12-14 09:15:00"},
@@ -23,7 +23,7 @@ QList<Json> unpaidLookupOrders()
          "amount": "74000", "order_date": "2026-12-14 10:05:00"},
         {"order_code": null, "amount": "abc"},
         {"order_id": 9, "table_name": "Bàn 201", "amount": 12000}])"))
-        rows.append(row);
+        rows.append(toUnpaidOrderRow(row));
     return rows;
 }
 
@@ -31,12 +31,12 @@ struct UnpaidLookupWindow {
     QWidget window;
     QLineEdit* search = new QLineEdit;
     ReportUnpaidLookupTab* tab;
-    QList<Json> opened;
+    QList<UnpaidOrderRow> opened;
 
     UnpaidLookupWindow() : tab(new ReportUnpaidLookupTab(search, &window))
     {
         search->setObjectName(QStringLiteral("unpaidReportLookupSearch"));
-        tab->setOnOpenRow([this](const Json& row) { opened.append(row); });
+        tab->setOnOpenRow([this](const UnpaidOrderRow& row) { opened.append(row); });
         tab->setOrders(unpaidLookupOrders());
         window.resize(420, 600);
         tab->resize(420, 600);
@@ -105,7 +105,7 @@ private slots:
         QListView* list = w.list();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(w.tab->model()->index(1, 0)).center());
         QCOMPARE(w.opened.size(), 1);
-        QCOMPARE(w.opened.first()["order_code"], Json("DH000001"));
+        QCOMPARE(w.opened.first().orderCode, QStringLiteral("DH000001"));
         // Without an order id nothing happens.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(w.tab->model()->index(2, 0)).center());
         QCOMPARE(w.opened.size(), 1);
@@ -113,15 +113,16 @@ private slots:
         QVERIFY(brix::testing::arrowTo(list, 3));
         brix::testing::typeKey(Qt::Key_Return);
         QCOMPARE(w.opened.size(), 2);
-        QCOMPARE(w.opened.last()["order_id"], Json(9));
+        QCOMPARE(w.opened.last().orderId, QStringLiteral("9"));
     }
 
     void hubRowsShowTheAmountAsTitle()
     {
-        const Json row = parseJson(R"({"order_code": "DH000002", "order_name": "Mang về", "table_name": "Bàn 201", "amount": "74000"})");
+        const UnpaidOrderRow row = toUnpaidOrderRow(
+            parseJson(R"({"order_code": "DH000002", "order_name": "Mang về", "table_name": "Bàn 201", "amount": "74000"})"));
         QCOMPARE(UnpaidLookupModel::titleOf(row, UnpaidLookupStyle::hub), QStringLiteral("74.000"));
         QCOMPARE(UnpaidLookupModel::subtitleOf(row, UnpaidLookupStyle::hub), QStringLiteral("DH000002\nMang về · Bàn 201"));
-        QCOMPARE(UnpaidLookupModel::subtitleOf(parseJson(R"({"amount": 1})"), UnpaidLookupStyle::hub), QString());
+        QCOMPARE(UnpaidLookupModel::subtitleOf(toUnpaidOrderRow(parseJson(R"({"amount": 1})")), UnpaidLookupStyle::hub), QString());
         QCOMPARE(UnpaidLookupModel::subtitleOf(row, UnpaidLookupStyle::report), QStringLiteral("Mang về · Bàn 201"));
     }
 };

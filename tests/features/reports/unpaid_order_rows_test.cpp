@@ -11,11 +11,11 @@ using brix::testing::parseJsonRows;
 
 namespace {
 
-QString unpaidCodesOf(const QList<Json>& rows)
+QString unpaidCodesOf(const QList<UnpaidOrderRow>& rows)
 {
     QStringList codes;
-    for (const Json& row : rows)
-        codes << unpaidTextOrEmpty(row, "order_code");
+    for (const UnpaidOrderRow& row : rows)
+        codes << row.orderCode;
     return codes.join(QLatin1Char(' '));
 }
 
@@ -25,80 +25,6 @@ class UnpaidOrderRowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void amounts_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("integer") << "65000" << 65000.0;
-        QTest::newRow("real") << "12.5" << 12.5;
-        QTest::newRow("numeric text") << R"("74000")" << 74000.0;
-        QTest::newRow("text with blanks") << R"("  1500.5 ")" << 1500.5;
-        QTest::newRow("text that is no number") << R"("abc")" << 0.0;
-        QTest::newRow("not a number") << R"("NaN")" << 0.0;
-        QTest::newRow("infinite") << R"("inf")" << 0.0;
-        QTest::newRow("negative infinite") << R"(" -Infinity ")" << 0.0;
-        QTest::newRow("null") << "null" << 0.0;
-        QTest::newRow("boolean") << "true" << 0.0;
-        QTest::newRow("object") << R"({"amount": 5})" << 0.0;
-    }
-    void amounts()
-    {
-        QFETCH(QString, value);
-        QFETCH(double, expected);
-        QCOMPARE(parseUnpaidAmount(parseJson(value.toUtf8().constData())), expected);
-    }
-
-    void orderTimes_data()
-    {
-        QTest::addColumn<QString>("row");
-        QTest::addColumn<QDateTime>("expected");
-        const QDateTime none;
-        QTest::newRow("server text, local") << R"({"order_date": "2026-12-14 09:15:00"})"
-                                            << QDateTime(QDate(2026, 12, 14), QTime(9, 15));
-        QTest::newRow("with T and fraction") << R"({"order_date": "2026-12-14T09:15:07.250"})"
-                                             << QDateTime(QDate(2026, 12, 14), QTime(9, 15, 7, 250));
-        QTest::newRow("date only") << R"({"order_date": "2026-12-14"})" << QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-        QTest::newRow("utc") << R"({"order_date": "2026-12-14T02:15:00Z"})"
-                             << QDateTime(QDate(2026, 12, 14), QTime(2, 15), Qt::UTC);
-        QTest::newRow("delivery date when no order date")
-            << R"({"delivery_date": "2026-12-13 19:40:00"})" << QDateTime(QDate(2026, 12, 13), QTime(19, 40));
-        QTest::newRow("delivery date when order date null")
-            << R"({"order_date": null, "delivery_date": "2026-12-13 19:40:00"})"
-            << QDateTime(QDate(2026, 12, 13), QTime(19, 40));
-        QTest::newRow("bad order date hides the delivery date")
-            << R"({"order_date": "hôm qua", "delivery_date": "2026-12-13 19:40:00"})" << none;
-        QTest::newRow("number") << R"({"order_date": 1765700000})" << none;
-        QTest::newRow("neither") << R"({"order_code": "DH01"})" << none;
-        QTest::newRow("impossible day") << R"({"order_date": "2026-02-30 10:00:00"})" << none;
-    }
-    void orderTimes()
-    {
-        QFETCH(QString, row);
-        QFETCH(QDateTime, expected);
-        const std::optional<QDateTime> parsed = parseUnpaidOrderDate(parseJson(row.toUtf8().constData()));
-        QCOMPARE(parsed.has_value(), expected.isValid());
-        if (parsed) {
-            QCOMPARE(*parsed, expected);
-            QCOMPARE(parsed->timeSpec(), expected.timeSpec());
-        }
-    }
-
-    void orderRowKeepsTextsAsSent()
-    {
-        const UnpaidOrderRow row = toUnpaidOrderRow(parseJson(
-            R"({"order_id": 12, "table_id": " 5 ", "area_id": 2, "order_code": "DH000012", "order_name": "Bàn 201",
-                "customer_name": "Trần Thị Mai", "amount": "74000", "order_date": "2026-12-14 10:05:00"})"));
-        QCOMPARE(row.orderId, QStringLiteral("12"));
-        QCOMPARE(row.tableId, QStringLiteral(" 5 "));
-        QCOMPARE(row.areaId, QStringLiteral("2"));
-        QCOMPARE(row.orderCode, QStringLiteral("DH000012"));
-        QCOMPARE(row.orderName, QStringLiteral("Bàn 201"));
-        QCOMPARE(row.customerName, QStringLiteral("Trần Thị Mai"));
-        QCOMPARE(row.amount, 74000.0);
-        QCOMPARE(row.orderDate, std::optional(QDateTime(QDate(2026, 12, 14), QTime(10, 5))));
-        QCOMPARE(toUnpaidOrderRow(parseJson("{}")), UnpaidOrderRow{});
-    }
-
     void totals_data()
     {
         QTest::addColumn<QString>("orders");
@@ -154,12 +80,12 @@ private slots:
     {
         QFETCH(QString, query);
         QFETCH(QString, codes);
-        const QList<Json> rows = parseJsonRows(R"([
+        const QList<UnpaidOrderRow> rows = toUnpaidOrderRows(parseJsonRows(R"([
             {"order_code": "A", "table_name": "Bàn 101", "order_date": "2026-12-13 08:00:00"},
             {"order_code": "B DH02", "customer_name": "Trần Thị Mai", "order_date": "2026-12-14 10:05:00"},
             {"order_code": "C", "table_name": "Bàn 102", "order_date": "2026-12-14 11:00:00"},
             {"order_code": "D", "order_name": "Mang về", "delivery_date": "2026-12-14 09:00:00"},
-            {"order_code": "E", "table_name": 777}])");
+            {"order_code": "E", "table_name": 777}])"));
         QString got = unpaidCodesOf(filterUnpaidLookupRows(rows, query));
         got.replace(QStringLiteral(" DH02"), QString());
         QCOMPARE(got, codes);
@@ -167,8 +93,8 @@ private slots:
 
     void undatedRowsKeepTheirOrder()
     {
-        const QList<Json> rows = parseJsonRows(R"([{"order_code": "X"}, {"order_code": "Y", "order_date": "bad"},
-                                                  {"order_code": "Z", "order_date": "2026-12-01"}])");
+        const QList<UnpaidOrderRow> rows = toUnpaidOrderRows(parseJsonRows(
+            R"([{"order_code": "X"}, {"order_code": "Y", "order_date": "bad"}, {"order_code": "Z", "order_date": "2026-12-01"}])"));
         QCOMPARE(unpaidCodesOf(filterUnpaidLookupRows(rows, QString())), QStringLiteral("Z X Y"));
     }
 

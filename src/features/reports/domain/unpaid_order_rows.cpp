@@ -1,9 +1,6 @@
 #include "features/reports/domain/unpaid_order_rows.h"
 
-#include "core/model/lenient_number.h"
-
-#include <QRegularExpression>
-#include <QTimeZone>
+#include "core/model/record_json.h"
 
 #include <algorithm>
 
@@ -11,113 +8,31 @@ namespace brix {
 
 namespace {
 
-const Json& unpaidMember(const Json& row, const char* key)
-{
-    static const Json none;
-    if (!row.is_object())
-        return none;
-    const auto found = row.find(key);
-    return found == row.end() ? none : *found;
-}
-
 // The first of the keys whose value is present and not null.
 const Json& unpaidFirstPresent(const Json& object, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys) {
-        const Json& value = unpaidMember(object, key);
+        const Json& value = record_json::member(object, key);
         if (!value.is_null())
             return value;
     }
-    return unpaidMember(object, "");
+    return record_json::member(object, "");
 }
 
 }  // namespace
 
-std::optional<QString> unpaidText(const Json& row, const char* key)
-{
-    const Json& value = unpaidMember(row, key);
-    if (value.is_null())
-        return std::nullopt;
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
-}
-
-QString unpaidTextOrEmpty(const Json& row, const char* key)
-{
-    return unpaidText(row, key).value_or(QString());
-}
-
-double parseUnpaidAmount(const Json& value)
-{
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string())
-        return parseRealText(QString::fromStdString(value.get<std::string>()).trimmed()).value_or(0);
-    return 0;
-}
-
-std::optional<QDateTime> parseUnpaidDateTimeText(const QString& text)
-{
-    // Date, then optionally a time after "T" or a blank, then optionally a zone.
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const int hour = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
-    const int minute = match.captured(5).isEmpty() ? 0 : match.captured(5).toInt();
-    const int second = match.captured(6).isEmpty() ? 0 : match.captured(6).toInt();
-    const int millis = match.captured(7).isEmpty() ? 0 : match.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
-    const QTime time(hour, minute, second, millis);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    if (match.captured(8).isEmpty())
-        return QDateTime(date, time);
-    if (!match.captured(9).isEmpty()) {
-        const int sign = match.captured(9) == QLatin1String("-") ? -1 : 1;
-        const int offset = sign * (match.captured(10).toInt() * 3600 + match.captured(11).toInt() * 60);
-        return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
-    }
-    return QDateTime(date, time, Qt::UTC);
-}
-
-std::optional<QDateTime> parseUnpaidOrderDate(const Json& row)
-{
-    const Json& ordered = unpaidMember(row, "order_date");
-    const Json& value = ordered.is_null() ? unpaidMember(row, "delivery_date") : ordered;
-    if (!value.is_string())
-        return std::nullopt;
-    return parseUnpaidDateTimeText(QString::fromStdString(value.get<std::string>()));
-}
-
-UnpaidOrderRow toUnpaidOrderRow(const Json& row)
-{
-    UnpaidOrderRow line;
-    line.orderId = unpaidTextOrEmpty(row, "order_id");
-    line.tableId = unpaidTextOrEmpty(row, "table_id");
-    line.areaId = unpaidTextOrEmpty(row, "area_id");
-    line.orderCode = unpaidTextOrEmpty(row, "order_code");
-    line.orderName = unpaidTextOrEmpty(row, "order_name");
-    line.customerName = unpaidTextOrEmpty(row, "customer_name");
-    line.amount = parseUnpaidAmount(unpaidMember(row, "amount"));
-    line.orderDate = parseUnpaidOrderDate(row);
-    return line;
-}
-
 UnpaidReportTotals computeUnpaidReportTotals(const QList<Json>& orders, const Json& subTotals)
 {
-    double product = parseUnpaidAmount(unpaidMember(subTotals, "product_amount"));
-    const double reduction = parseUnpaidAmount(unpaidMember(subTotals, "reduction_amount"));
-    const double tax = parseUnpaidAmount(unpaidMember(subTotals, "tax_amount"));
+    double product = parseUnpaidAmount(record_json::member(subTotals, "product_amount"));
+    const double reduction = parseUnpaidAmount(record_json::member(subTotals, "reduction_amount"));
+    const double tax = parseUnpaidAmount(record_json::member(subTotals, "tax_amount"));
     double finalAmount = parseUnpaidAmount(unpaidFirstPresent(subTotals, {"final_amount", "amount", "total_amount"}));
     const bool present = finalAmount > 0 || product > 0;
     double count = parseUnpaidAmount(unpaidFirstPresent(subTotals, {"invoice_count", "count"}));
     if (!present && !orders.isEmpty()) {
         finalAmount = 0;
         for (const Json& order : orders)
-            finalAmount += parseUnpaidAmount(unpaidMember(order, "amount"));
+            finalAmount += parseUnpaidAmount(record_json::member(order, "amount"));
         count = double(orders.size());
     }
     if (count <= 0)
@@ -130,35 +45,26 @@ UnpaidReportTotals computeUnpaidReportTotals(const QList<Json>& orders, const Js
     return UnpaidReportTotals{product, reduction, tax, finalAmount, count, average};
 }
 
-QList<Json> filterUnpaidLookupRows(const QList<Json>& orders, const QString& query)
+QList<UnpaidOrderRow> filterUnpaidLookupRows(const QList<UnpaidOrderRow>& orders, const QString& query)
 {
     const QString needle = query.trimmed().toLower();
-    struct Dated {
-        Json row;
-        std::optional<QDateTime> time;
-    };
-    std::vector<Dated> rows;
-    for (const Json& order : orders) {
+    QList<UnpaidOrderRow> rows;
+    for (const UnpaidOrderRow& order : orders) {
         bool keep = needle.isEmpty();
-        for (const char* key : {"order_code", "order_name", "customer_name", "table_name"}) {
+        for (const QString* text : {&order.orderCode, &order.orderName, &order.customerName, &order.tableName}) {
             if (keep)
                 break;
-            const std::optional<QString> text = unpaidText(order, key);
-            keep = text && text->toLower().contains(needle);
+            keep = text->toLower().contains(needle);
         }
         if (keep)
-            rows.push_back(Dated{order, parseUnpaidOrderDate(order)});
+            rows.append(order);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Dated& a, const Dated& b) {
-        if (a.time && b.time)
-            return *a.time > *b.time;
-        return a.time.has_value() && !b.time.has_value();
+    std::stable_sort(rows.begin(), rows.end(), [](const UnpaidOrderRow& a, const UnpaidOrderRow& b) {
+        if (a.orderDate && b.orderDate)
+            return *a.orderDate > *b.orderDate;
+        return a.orderDate.has_value() && !b.orderDate.has_value();
     });
-    QList<Json> sorted;
-    sorted.reserve(qsizetype(rows.size()));
-    for (Dated& row : rows)
-        sorted.append(std::move(row.row));
-    return sorted;
+    return rows;
 }
 
 QString unpaidOrderTimeText(const QDateTime& time)

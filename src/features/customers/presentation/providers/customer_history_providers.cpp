@@ -1,10 +1,7 @@
 #include "features/customers/presentation/providers/customer_history_providers.h"
 
 #include "core/account/session_providers.h"
-#include "core/model/record_json.h"
 #include "features/customers/presentation/providers/customer_directory_providers.h"
-
-#include <QRegularExpression>
 
 namespace brix {
 
@@ -28,17 +25,18 @@ QCoro::Task<std::optional<Json>> postCustomerHistory(Ref& ref, QString customerI
     co_return body;
 }
 
-QCoro::Task<CustomerPagedResult> loadCustomerPage(Ref& ref, CustomerPagedQuery query, QString suffix)
+template <typename Row>
+QCoro::Task<CustomerHistoryPage<Row>> loadCustomerPage(Ref& ref, CustomerPagedQuery query, QString suffix,
+                                                       CustomerHistoryPage<Row> (*read)(const Json&, int, int))
 {
     if (query.customerId.isEmpty())
-        co_return CustomerPagedResult::empty(1);
+        co_return CustomerHistoryPage<Row>::empty(1);
     auto posting = postCustomerHistory(ref, query.customerId, suffix, query.page, kCustomerHistoryPageSize,
                                        CustomerHistoryFailure::held);
     const std::optional<Json> body = co_await posting;
     if (!body)
-        co_return CustomerPagedResult::empty(query.page);
-    co_return CustomerPagedResult{customerHistoryRows(*body), customerHistoryTotal(*body), query.page,
-                                  kCustomerHistoryPageSize};
+        co_return CustomerHistoryPage<Row>::empty(query.page);
+    co_return read(*body, query.page, kCustomerHistoryPageSize);
 }
 
 QCoro::Task<qint64> loadCustomerInvoiceCount(Ref& ref, QString customerId)
@@ -51,13 +49,13 @@ QCoro::Task<qint64> loadCustomerInvoiceCount(Ref& ref, QString customerId)
     co_return body ? customerHistoryTotal(*body) : 0;
 }
 
-QCoro::Task<QList<Json>> loadCustomerProductStats(Ref& ref, QString customerId)
+QCoro::Task<QList<CustomerProductRow>> loadCustomerProductStats(Ref& ref, QString customerId)
 {
     if (customerId.isEmpty())
-        co_return QList<Json>();
+        co_return QList<CustomerProductRow>();
     auto posting = postCustomerHistory(ref, customerId, QStringLiteral("/invoice-details"), 1, 500);
     const std::optional<Json> body = co_await posting;
-    co_return body ? customerHistoryRows(*body) : QList<Json>();
+    co_return body ? customerProductsPageFrom(*body, 1, 500).data : QList<CustomerProductRow>();
 }
 
 QCoro::Task<std::optional<Json>> loadCustomerDetailRaw(Ref& ref, QString customerId)
@@ -72,6 +70,15 @@ QCoro::Task<std::optional<Json>> loadCustomerDetailRaw(Ref& ref, QString custome
     co_return record;
 }
 
+QCoro::Task<std::optional<CustomerDetailRecord>> loadCustomerDetail(Ref& ref, QString customerId)
+{
+    auto loading = ref.watchFuture(customerDetailRawProvider(customerId));
+    const std::optional<Json> record = co_await loading;
+    if (!record)
+        co_return std::nullopt;
+    co_return customerDetailRecordFrom(*record);
+}
+
 }  // namespace
 
 const FutureProviderFamily<std::optional<Json>, QString> customerDetailRawProvider =
@@ -79,65 +86,46 @@ const FutureProviderFamily<std::optional<Json>, QString> customerDetailRawProvid
         QStringLiteral("customerDetailRawProvider"),
         [](Ref& ref, const QString& id) { return loadCustomerDetailRaw(ref, id); });
 
+const FutureProviderFamily<std::optional<CustomerDetailRecord>, QString> customerDetailProvider =
+    FutureProviderFamily<std::optional<CustomerDetailRecord>, QString>::autoDispose(
+        QStringLiteral("customerDetailProvider"),
+        [](Ref& ref, const QString& id) { return loadCustomerDetail(ref, id); });
+
 const FutureProviderFamily<qint64, QString> customerInvoiceCountProvider{
     QStringLiteral("customerInvoiceCountProvider"),
     [](Ref& ref, const QString& id) { return loadCustomerInvoiceCount(ref, id); }};
 
-const FutureProviderFamily<CustomerPagedResult, CustomerPagedQuery> customerInvoicesPageProvider{
+const FutureProviderFamily<CustomerInvoicesPage, CustomerPagedQuery> customerInvoicesPageProvider{
     QStringLiteral("customerInvoicesPageProvider"), [](Ref& ref, const CustomerPagedQuery& query) {
-        return loadCustomerPage(ref, query, QStringLiteral("/invoices"));
+        return loadCustomerPage(ref, query, QStringLiteral("/invoices"), &customerInvoicesPageFrom);
     }};
 
-const FutureProviderFamily<CustomerPagedResult, CustomerPagedQuery> customerProductsPageProvider{
+const FutureProviderFamily<CustomerProductsPage, CustomerPagedQuery> customerProductsPageProvider{
     QStringLiteral("customerProductsPageProvider"), [](Ref& ref, const CustomerPagedQuery& query) {
-        return loadCustomerPage(ref, query, QStringLiteral("/invoice-details"));
+        return loadCustomerPage(ref, query, QStringLiteral("/invoice-details"), &customerProductsPageFrom);
     }};
 
-const FutureProviderFamily<QList<Json>, QString> customerProductsStatsProvider{
+const FutureProviderFamily<QList<CustomerProductRow>, QString> customerProductsStatsProvider{
     QStringLiteral("customerProductsStatsProvider"),
     [](Ref& ref, const QString& id) { return loadCustomerProductStats(ref, id); }};
 
-bool customerBelongsToLocation(const Json& customer, std::optional<qint64> locationId)
+bool customerBelongsToLocation(const CustomerDetailRecord& customer, std::optional<qint64> locationId)
 {
-    if (!locationId)
-        return false;
-    const Json& value = record_json::member(customer, "location_id");
-    if (value.is_null())
-        return false;
-    const QString text = record_json::valueText(value).trimmed();
-    return !text.isEmpty() && text == QString::number(*locationId);
+    return locationId && !customer.locationId.isEmpty() && customer.locationId == QString::number(*locationId);
 }
 
-double customerAmount(const Json& value)
-{
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString text = record_json::valueText(value).trimmed();
-    if (!plain.match(text).hasMatch())
-        return 0;
-    return text.toDouble();
-}
-
-QString customerRecordText(const Json& record, const char* key)
-{
-    const Json& value = record_json::member(record, key);
-    return value.is_null() ? QString() : record_json::valueText(value).trimmed();
-}
-
-CustomerStatistics customerStatistics(const Json& customer, const std::optional<QList<Json>>& firstPageRows,
+CustomerStatistics customerStatistics(const CustomerDetailRecord& customer,
+                                      const std::optional<QList<CustomerInvoiceRow>>& firstPageRows,
                                       std::optional<qint64> invoiceCount,
-                                      const std::optional<QList<Json>>& productRows)
+                                      const std::optional<QList<CustomerProductRow>>& productRows)
 {
     CustomerStatistics stats;
-    const QList<Json> rows = firstPageRows.value_or(QList<Json>());
-    double total = customerAmount(record_json::member(customer, "total_balance_amount"));
+    const QList<CustomerInvoiceRow> rows = firstPageRows.value_or(QList<CustomerInvoiceRow>());
+    double total = customer.totalBalance;
     if (total <= 0 && !rows.isEmpty()) {
         total = 0;
-        for (const Json& row : rows)
-            total += customerAmount(record_json::member(row, "amount"));
+        for (const CustomerInvoiceRow& row : rows)
+            total += row.amount.value_or(0);
     }
     if (total > 0)
         stats.total = total;
@@ -145,22 +133,18 @@ CustomerStatistics customerStatistics(const Json& customer, const std::optional<
     const qint64 divisor = invoiceCount ? *invoiceCount : qint64(rows.size());
     if (divisor >= 1)
         stats.average = total / double(divisor);
-    QString last = customerRecordText(customer, "last_buy_dttm");
+    QString last = customer.lastPurchase;
     if (last.isEmpty() && !rows.isEmpty())
-        last = customerRecordText(rows.first(), "invoice_date");
+        last = rows.first().invoiceDate;
     if (!last.isEmpty())
         stats.lastPurchase = last;
     if (productRows && !productRows->isEmpty()) {
-        const Json* best = nullptr;
-        double bestQuantity = 0;
-        for (const Json& row : *productRows) {
-            const double quantity = customerAmount(record_json::member(row, "quantity"));
-            if (!best || quantity > bestQuantity) {
+        const CustomerProductRow* best = nullptr;
+        for (const CustomerProductRow& row : *productRows) {
+            if (!best || row.quantity > best->quantity)
                 best = &row;
-                bestQuantity = quantity;
-            }
         }
-        stats.mostBought = customerRecordText(*best, "product_name");
+        stats.mostBought = best->productName;
     }
     return stats;
 }

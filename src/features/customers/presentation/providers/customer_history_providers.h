@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/customers/data/customer_history_records.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -24,37 +25,23 @@ inline size_t qHash(const CustomerPagedQuery& query, size_t seed = 0)
     return qHashMulti(seed, query.customerId, query.page);
 }
 
-// One page of history rows as the server sent them; `count` is the server's total.
-struct CustomerPagedResult {
-    QList<Json> data;
-    qint64 count = 0;
-    int page = 1;
-    int pageSize = 50;
-
-    bool operator==(const CustomerPagedResult&) const = default;
-    static CustomerPagedResult empty(int page) { return {{}, 0, page, 50}; }
-};
-
 inline constexpr int kCustomerHistoryPageSize = 50;
 
 // The customer's server record (none when it cannot be had); dropped when unwatched.
 extern const FutureProviderFamily<std::optional<Json>, QString> customerDetailRawProvider;
+// The same record read for the detail screen; follows the server record.
+extern const FutureProviderFamily<std::optional<CustomerDetailRecord>, QString> customerDetailProvider;
 // The number of the customer's invoices; kept until invalidated.
 extern const FutureProviderFamily<qint64, QString> customerInvoiceCountProvider;
 // A page of 50 of the customer's invoices; kept until invalidated.
-extern const FutureProviderFamily<CustomerPagedResult, CustomerPagedQuery> customerInvoicesPageProvider;
+extern const FutureProviderFamily<CustomerInvoicesPage, CustomerPagedQuery> customerInvoicesPageProvider;
 // A page of 50 of the products the customer bought; kept until invalidated.
-extern const FutureProviderFamily<CustomerPagedResult, CustomerPagedQuery> customerProductsPageProvider;
+extern const FutureProviderFamily<CustomerProductsPage, CustomerPagedQuery> customerProductsPageProvider;
 // Up to 500 product rows for the statistics; kept until invalidated.
-extern const FutureProviderFamily<QList<Json>, QString> customerProductsStatsProvider;
+extern const FutureProviderFamily<QList<CustomerProductRow>, QString> customerProductsStatsProvider;
 
-// Whether the record's "location_id" (trimmed text) is the store's id in decimal.
-bool customerBelongsToLocation(const Json& customer, std::optional<qint64> locationId);
-
-// Missing: 0; a number as is; anything else its text as a plain decimal number, else 0.
-double customerAmount(const Json& value);
-// The text of a member trimmed; "" when missing or null.
-QString customerRecordText(const Json& record, const char* key);
+// Whether the record's "location_id" is the store's id in decimal.
+bool customerBelongsToLocation(const CustomerDetailRecord& customer, std::optional<qint64> locationId);
 
 // The five figures of the statistics tab; none is shown as "—".
 struct CustomerStatistics {
@@ -68,8 +55,9 @@ struct CustomerStatistics {
 };
 
 // `firstPageRows` is page 1 of the invoices (none while it has no value).
-CustomerStatistics customerStatistics(const Json& customer, const std::optional<QList<Json>>& firstPageRows,
+CustomerStatistics customerStatistics(const CustomerDetailRecord& customer,
+                                      const std::optional<QList<CustomerInvoiceRow>>& firstPageRows,
                                       std::optional<qint64> invoiceCount,
-                                      const std::optional<QList<Json>>& productRows);
+                                      const std::optional<QList<CustomerProductRow>>& productRows);
 
 }  // namespace brix

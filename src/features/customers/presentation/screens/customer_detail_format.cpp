@@ -1,54 +1,20 @@
 #include "features/customers/presentation/screens/customer_detail_format.h"
 
-#include "core/model/record_json.h"
 #include "core/utils/number_formatter.h"
 #include "features/customers/presentation/providers/customer_history_providers.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
-
-#include <cmath>
 
 namespace brix {
-
-namespace {
-
-std::optional<double> customerDetailPlainNumber(const QString& text)
-{
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString trimmed = text.trimmed();
-    if (!plain.match(trimmed).hasMatch())
-        return std::nullopt;
-    return trimmed.toDouble();
-}
-
-}  // namespace
 
 QString customerDetailMoney(double value)
 {
     return NumberFormatter::formatCompactDecimal(value);
 }
 
-QString customerDetailMoney(const Json& value)
+QString customerDetailAmountCell(const std::optional<double>& amount)
 {
-    if (value.is_number())
-        return customerDetailMoney(value.get<double>());
-    if (value.is_string()) {
-        if (const auto number = customerDetailPlainNumber(QString::fromStdString(value.get<std::string>())))
-            return customerDetailMoney(*number);
-    }
-    return QStringLiteral("—");
-}
-
-QString customerDetailAmountCell(const Json& value)
-{
-    if (value.is_null())
-        return customerDetailMoney(0.0);
-    if (value.is_number())
-        return customerDetailMoney(value.get<double>());
-    if (const auto number = customerDetailPlainNumber(record_json::valueText(value)))
-        return customerDetailMoney(*number);
-    return QStringLiteral("—");
+    return amount ? customerDetailMoney(*amount) : QStringLiteral("—");
 }
 
 QString customerDetailDateTime(const QString& text, bool withSeconds)
@@ -66,21 +32,6 @@ QString customerDetailDateTime(const QString& text, bool withSeconds)
         return text;
     return parsed.toLocalTime().toString(withSeconds ? QStringLiteral("dd/MM/yyyy HH:mm:ss")
                                                      : QStringLiteral("dd/MM/yyyy HH:mm"));
-}
-
-QString customerDetailQuantity(const Json& value)
-{
-    if (value.is_null())
-        return QStringLiteral("—");
-    if (value.is_number_integer())
-        return QString::number(value.get<qint64>());
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (std::floor(number) == number && std::abs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', 15);
-    }
-    return record_json::valueText(value);
 }
 
 int customerHistoryTotalPages(qint64 count)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/json/json.h"
-
 #include <QList>
 #include <QString>
 
@@ -11,16 +9,12 @@ namespace brix {
 
 // Vietnamese decimal: "." groups, "," before at most three (rounded) fraction digits.
 QString customerDetailMoney(double value);
-// A number, or a text of a plain decimal number, formatted; "—" for anything else.
-QString customerDetailMoney(const Json& value);
-// A history row's amount: missing is 0; a text that is no number shows "—".
-QString customerDetailAmountCell(const Json& value);
+// A history row's amount; none (a text that is no number) shows "—".
+QString customerDetailAmountCell(const std::optional<double>& amount);
 // "" gives "—"; the first blank becomes "T" and the text is read as an ISO date-time
 // (shown in local time "dd/MM/yyyy HH:mm:ss", or without seconds); unreadable texts show
 // unchanged.
 QString customerDetailDateTime(const QString& text, bool withSeconds = true);
-// Missing: "—"; whole numbers without fraction; other numbers with a point; texts as sent.
-QString customerDetailQuantity(const Json& value);
 
 // Pages of a history of `count` rows, 50 a page (1 when there are none).
 int customerHistoryTotalPages(qint64 count);

@@ -6,7 +6,6 @@
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/account/session_providers.h"
-#include "core/model/record_json.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
@@ -61,16 +60,6 @@ QWidget* customerDetailCard(const QString& name, QWidget* parent)
     card->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
                             .arg(name, QtThemeStyle::css(colors.surface), QtThemeStyle::css(colors.border)));
     return card;
-}
-
-QString customerDetailPhoneLine(const Json& customer)
-{
-    for (const char* key : {"contact_phone", "phone", "mobile"}) {
-        const QString value = customerRecordText(customer, key);
-        if (!value.isEmpty())
-            return value;
-    }
-    return QString();
 }
 
 // A chevron pointing right (0), down (90), left (180) or up (270); `doubled` draws two.
@@ -487,7 +476,7 @@ void CustomerDetailScreen::render()
     m_pull->setColor(colors.primary);
     customerDetailInk(m_error, theme.typo().bodyLarge, mutedInk);
 
-    const AsyncValue<std::optional<Json>> record = m_consumer.watch(customerDetailRawProvider(m_customerId));
+    const AsyncValue<std::optional<CustomerDetailRecord>> record = m_consumer.watch(customerDetailProvider(m_customerId));
     if (record.isLoading() && !record.hasValue() && !record.hasError()) {
         m_stack->setCurrentIndex(0);
         return;
@@ -499,7 +488,7 @@ void CustomerDetailScreen::render()
         m_stack->setCurrentIndex(1);
         return;
     }
-    const std::optional<Json> customer = record.value();
+    const std::optional<CustomerDetailRecord> customer = record.value();
     if (!customer) {
         m_error->setText(t(texts::couldNotLoadCustomer));
         m_error->show();
@@ -533,18 +522,18 @@ void CustomerDetailScreen::render()
         renderProducts();
 }
 
-void CustomerDetailScreen::renderTopBar(const Json& customer)
+void CustomerDetailScreen::renderTopBar(const CustomerDetailRecord& customer)
 {
     const AppLocalizations& t = AppLocalizations::of();
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
-    QString name = customerRecordText(customer, "customer_full_name");
+    QString name = customer.fullName;
     if (name.isEmpty())
         name = t(texts::noCustomers);
     customerDetailInk(m_name, theme.typo().titleLarge.withWeight(700), catalogueInkOn(kCataloguePageBackground, colors));
     m_name->setText(m_name->fontMetrics().elidedText(name.toUpper(), Qt::ElideRight, std::max(80, m_name->width())));
     m_name->setToolTip(name);
-    const QString group = customerRecordText(customer, "category_name");
+    const QString group = customer.categoryName;
     customerDetailInk(m_group, theme.typo().bodySmall, catalogueSecondaryInkOn(kCataloguePageBackground, colors));
     m_group->setText(group);
     m_group->setVisible(!group.isEmpty());
@@ -556,7 +545,7 @@ void CustomerDetailScreen::renderTopBar(const Json& customer)
     m_editSpace->setVisible(!editable);
 }
 
-void CustomerDetailScreen::renderDescription(const Json& customer)
+void CustomerDetailScreen::renderDescription(const CustomerDetailRecord& customer)
 {
     const AppLocalizations& t = AppLocalizations::of();
     const AppThemeData theme = AppThemeData::current();
@@ -573,10 +562,10 @@ void CustomerDetailScreen::renderDescription(const Json& customer)
         m_infoCaptions[i]->setText(t(captions[i]));
         customerDetailInk(m_infoCaptions[i], theme.typo().bodyMedium, colors.textSecondary);
     }
-    const QList<std::pair<QLabel*, QString>> values{{m_phone, customerDetailPhoneLine(customer)},
-                                                    {m_address, customerRecordText(customer, "address")},
-                                                    {m_email, customerRecordText(customer, "email")},
-                                                    {m_notes, customerRecordText(customer, "description")}};
+    const QList<std::pair<QLabel*, QString>> values{{m_phone, customer.phone},
+                                                    {m_address, customer.address},
+                                                    {m_email, customer.email},
+                                                    {m_notes, customer.description}};
     for (const auto& [label, text] : values) {
         label->setText(customerDetailOrDash(text));
         customerDetailInk(label, theme.typo().bodyMedium, colors.textPrimary);
@@ -587,7 +576,7 @@ namespace {
 constexpr TextPair kPurchaseCountNotLoaded{"Không tải được số lần mua", "Could not load the purchase count"};
 }  // namespace
 
-void CustomerDetailScreen::renderStats(const Json& customer)
+void CustomerDetailScreen::renderStats(const CustomerDetailRecord& customer)
 {
     const AppLocalizations& t = AppLocalizations::of();
     const AppThemeData theme = AppThemeData::current();
@@ -597,11 +586,11 @@ void CustomerDetailScreen::renderStats(const Json& customer)
     const auto products = m_consumer.watch(customerProductsStatsProvider(m_customerId));
     m_statsLoading->setColor(colors.primary);
     m_statsLoading->setVisible(count.isLoading() || firstPage.isLoading() || products.isLoading());
-    const std::optional<QList<Json>> rows =
-        firstPage.hasValue() ? std::optional<QList<Json>>(firstPage.value().data) : std::nullopt;
+    const std::optional<QList<CustomerInvoiceRow>> rows =
+        firstPage.hasValue() ? std::optional<QList<CustomerInvoiceRow>>(firstPage.value().data) : std::nullopt;
     const std::optional<qint64> invoiceCount = count.hasValue() ? std::optional<qint64>(count.value()) : std::nullopt;
-    const std::optional<QList<Json>> productRows =
-        products.hasValue() ? std::optional<QList<Json>>(products.value()) : std::nullopt;
+    const std::optional<QList<CustomerProductRow>> productRows =
+        products.hasValue() ? std::optional<QList<CustomerProductRow>>(products.value()) : std::nullopt;
     const CustomerStatistics stats = customerStatistics(customer, rows, invoiceCount, productRows);
     const QList<TextPair> labels{texts::totalPurchases, texts::purchaseCount, texts::averageValue, texts::lastPurchase,
                                  texts::mostPurchased};
@@ -631,7 +620,7 @@ void CustomerDetailScreen::renderStats(const Json& customer)
 void CustomerDetailScreen::renderInvoices()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    const AsyncValue<CustomerPagedResult> page =
+    const AsyncValue<CustomerInvoicesPage> page =
         m_consumer.watch(customerInvoicesPageProvider(CustomerPagedQuery{m_customerId, m_invoicesPage}));
     m_invoicesLoading->setColor(AppThemeData::current().colors().primary);
     const bool loading = page.isLoading() && !page.hasValue() && !page.hasError();
@@ -648,7 +637,7 @@ void CustomerDetailScreen::renderInvoices()
         m_invoicesFailure->show();
         return;
     }
-    const CustomerPagedResult& result = page.value();
+    const auto& result = page.value();
     if (result.data.isEmpty()) {
         m_invoicesMessage->setText(t(texts::noInvoices));
         m_invoicesMessage->show();
@@ -657,12 +646,10 @@ void CustomerDetailScreen::renderInvoices()
     QList<QStringList> rows;
     m_invoiceIds.clear();
     for (int i = 0; i < result.data.size(); ++i) {
-        const Json& row = result.data.at(i);
+        const CustomerInvoiceRow& row = result.data.at(i);
         rows.append({QString::number((result.page - 1) * kCustomerHistoryPageSize + i + 1),
-                     customerDetailDateTime(customerRecordText(row, "invoice_date"), false),
-                     customerRecordText(row, "invoice_code"),
-                     customerDetailAmountCell(record_json::member(row, "amount"))});
-        m_invoiceIds.append(customerRecordText(row, "invoice_id"));
+                     customerDetailDateTime(row.invoiceDate, false), row.invoiceCode, customerDetailAmountCell(row.amount)});
+        m_invoiceIds.append(row.invoiceId);
     }
     const auto session = m_container.read(sessionManagerProvider)->currentSession();
     const bool tappable = session && !session->config.id.isEmpty() && session->config.locationId.has_value();
@@ -678,7 +665,7 @@ void CustomerDetailScreen::renderInvoices()
 void CustomerDetailScreen::renderProducts()
 {
     const AppLocalizations& t = AppLocalizations::of();
-    const AsyncValue<CustomerPagedResult> page =
+    const AsyncValue<CustomerProductsPage> page =
         m_consumer.watch(customerProductsPageProvider(CustomerPagedQuery{m_customerId, m_productsPage}));
     m_productsLoading->setColor(AppThemeData::current().colors().primary);
     const bool loading = page.isLoading() && !page.hasValue() && !page.hasError();
@@ -695,7 +682,7 @@ void CustomerDetailScreen::renderProducts()
         m_productsFailure->show();
         return;
     }
-    const CustomerPagedResult& result = page.value();
+    const auto& result = page.value();
     if (result.data.isEmpty()) {
         m_productsMessage->setText(t(texts::noProducts));
         m_productsMessage->show();
@@ -703,11 +690,9 @@ void CustomerDetailScreen::renderProducts()
     }
     QList<QStringList> rows;
     for (int i = 0; i < result.data.size(); ++i) {
-        const Json& row = result.data.at(i);
-        rows.append({QString::number((result.page - 1) * kCustomerHistoryPageSize + i + 1),
-                     customerRecordText(row, "product_name"),
-                     customerDetailQuantity(record_json::member(row, "quantity")),
-                     customerDetailAmountCell(record_json::member(row, "amount"))});
+        const CustomerProductRow& row = result.data.at(i);
+        rows.append({QString::number((result.page - 1) * kCustomerHistoryPageSize + i + 1), row.productName,
+                     row.quantityText.value_or(QStringLiteral("—")), customerDetailAmountCell(row.amount)});
     }
     m_productsTable->setTable({{t(texts::numberColumn), 1, Qt::AlignHCenter},
                                {t(texts::productName), 5, Qt::AlignLeft},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json/json.h"
+#include "features/customers/data/customer_history_records.h"
 #include "platform/state/state.h"
 
 #include <QPointer>
@@ -71,9 +71,9 @@ protected:
 private:
     void build();
     void render();
-    void renderTopBar(const Json& customer);
-    void renderDescription(const Json& customer);
-    void renderStats(const Json& customer);
+    void renderTopBar(const CustomerDetailRecord& customer);
+    void renderDescription(const CustomerDetailRecord& customer);
+    void renderStats(const CustomerDetailRecord& customer);
     void renderInvoices();
     void renderProducts();
     void goBack();

@@ -77,7 +77,7 @@ UnpaidLookupModel::UnpaidLookupModel(UnpaidLookupStyle style, QObject* parent) :
 {
 }
 
-void UnpaidLookupModel::setRows(QList<Json> rows)
+void UnpaidLookupModel::setRows(QList<UnpaidOrderRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -89,28 +89,26 @@ int UnpaidLookupModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-QString UnpaidLookupModel::titleOf(const Json& row, UnpaidLookupStyle style)
+QString UnpaidLookupModel::titleOf(const UnpaidOrderRow& row, UnpaidLookupStyle style)
 {
     if (style == UnpaidLookupStyle::hub)
-        return unpaidMoneyText(parseUnpaidAmount(row.is_object() && row.contains("amount") ? row["amount"] : Json()));
-    const QString code = unpaidTextOrEmpty(row, "order_code");
-    return code.isEmpty() ? QStringLiteral("Đơn ") + unpaidTextOrEmpty(row, "order_id") : code;
+        return unpaidMoneyText(row.amount);
+    return row.orderCode.isEmpty() ? QStringLiteral("Đơn ") + row.orderId : row.orderCode;
 }
 
-QString UnpaidLookupModel::subtitleOf(const Json& row, UnpaidLookupStyle style)
+QString UnpaidLookupModel::subtitleOf(const UnpaidOrderRow& row, UnpaidLookupStyle style)
 {
-    const QString line = unpaidJoinedNonEmpty({unpaidTextOrEmpty(row, "order_name"), unpaidTextOrEmpty(row, "table_name")});
+    const QString line = unpaidJoinedNonEmpty({row.orderName, row.tableName});
     if (style == UnpaidLookupStyle::report)
         return line;
-    const QString code = unpaidTextOrEmpty(row, "order_code");
-    return line.isEmpty() ? code : code + QLatin1Char('\n') + line;
+    return line.isEmpty() ? row.orderCode : row.orderCode + QLatin1Char('\n') + line;
 }
 
 QVariant UnpaidLookupModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Json& row = m_rows.at(index.row());
+    const UnpaidOrderRow& row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return titleOf(row, m_style);
@@ -119,13 +117,11 @@ QVariant UnpaidLookupModel::data(const QModelIndex& index, int role) const
     case SubtitleRole:
         return subtitleOf(row, m_style);
     case AmountRole:
-        return unpaidMoneyText(parseUnpaidAmount(row.is_object() && row.contains("amount") ? row["amount"] : Json()));
-    case TimeRole: {
-        const std::optional<QDateTime> time = parseUnpaidOrderDate(row);
-        return time ? unpaidOrderTimeText(*time) : QString();
-    }
+        return unpaidMoneyText(row.amount);
+    case TimeRole:
+        return row.orderDate ? unpaidOrderTimeText(*row.orderDate) : QString();
     case OpenableRole:
-        return !unpaidTextOrEmpty(row, "order_id").isEmpty();
+        return !row.orderId.isEmpty();
     default:
         return {};
     }
@@ -273,7 +269,7 @@ UnpaidLookupTab::UnpaidLookupTab(UnpaidLookupStyle style, const QString& prefix,
     refilter();
 }
 
-void UnpaidLookupTab::setOrders(QList<Json> orders)
+void UnpaidLookupTab::setOrders(QList<UnpaidOrderRow> orders)
 {
     m_orders = std::move(orders);
     refilter();
@@ -295,7 +291,7 @@ void UnpaidLookupTab::open(int row)
 {
     if (row < 0 || row >= m_model->rowCount() || !m_model->data(m_model->index(row, 0), UnpaidLookupModel::OpenableRole).toBool())
         return;
-    const Json order = m_model->rowAt(row);
+    const UnpaidOrderRow order = m_model->rowAt(row);
     if (m_onOpenRow)
         m_onOpenRow(order);
 }

@@ -4,7 +4,7 @@
 // orders report and of the unpaid-orders hub. The query filters the loaded rows at every
 // keystroke; a row with an order id opens the order on the selling screen.
 
-#include "platform/json/json.h"
+#include "features/reports/data/unpaid_order_records.h"
 
 #include <QAbstractListModel>
 #include <QLineEdit>
@@ -30,20 +30,20 @@ public:
     UnpaidLookupModel(UnpaidLookupStyle style, QObject* parent = nullptr);
 
     // The rows left by the query, in their shown order.
-    void setRows(QList<Json> rows);
-    const Json& rowAt(int row) const { return m_rows.at(row); }
+    void setRows(QList<UnpaidOrderRow> rows);
+    const UnpaidOrderRow& rowAt(int row) const { return m_rows.at(row); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The texts of a row as shown.
-    static QString titleOf(const Json& row, UnpaidLookupStyle style);
-    static QString subtitleOf(const Json& row, UnpaidLookupStyle style);
+    static QString titleOf(const UnpaidOrderRow& row, UnpaidLookupStyle style);
+    static QString subtitleOf(const UnpaidOrderRow& row, UnpaidLookupStyle style);
 
 private:
     UnpaidLookupStyle m_style;
-    QList<Json> m_rows;
+    QList<UnpaidOrderRow> m_rows;
 };
 
 class UnpaidLookupDelegate : public QStyledItemDelegate {
@@ -67,9 +67,9 @@ class UnpaidLookupTab : public QWidget {
 public:
     UnpaidLookupTab(UnpaidLookupStyle style, const QString& prefix, QLineEdit* search, QWidget* parent = nullptr);
 
-    void setOrders(QList<Json> orders);
+    void setOrders(QList<UnpaidOrderRow> orders);
     void setTexts(const QString& hint, const QString& emptyText);
-    void setOnOpenRow(std::function<void(const Json&)> onOpenRow) { m_onOpenRow = std::move(onOpenRow); }
+    void setOnOpenRow(std::function<void(const UnpaidOrderRow&)> onOpenRow) { m_onOpenRow = std::move(onOpenRow); }
     UnpaidLookupModel* model() const { return m_model; }
     void applyTheme();
 
@@ -85,8 +85,8 @@ private:
     QLabel* m_empty;
     QWidget* m_divider;
     UnpaidLookupModel* m_model;
-    QList<Json> m_orders;
-    std::function<void(const Json&)> m_onOpenRow;
+    QList<UnpaidOrderRow> m_orders;
+    std::function<void(const UnpaidOrderRow&)> m_onOpenRow;
 };
 
 // The lookup tab of the unpaid orders report (texts in Vietnamese).

@@ -255,14 +255,12 @@ UnpaidOrderReportScreen::UnpaidOrderReportScreen(ProviderContainer& container, R
     });
     connect(retry, &QPushButton::clicked, this, [this] { async::detach(refresh(), QStringLiteral("UnpaidOrderReport: retry")); });
     m_loaded->setOnOpenOrder([this](const UnpaidOrderRow& order, const UnpaidAreaNode& area) { openOrder(order, area); });
-    m_lookup->setOnOpenRow([this](const Json& row) {
-        const QString orderId = unpaidTextOrEmpty(row, "order_id");
-        if (orderId.isEmpty())
+    m_lookup->setOnOpenRow([this](const UnpaidOrderRow& row) {
+        if (row.orderId.isEmpty())
             return;
         UnpaidReportHandOverContext context(this);
-        async::detach(openUnpaidOrderInPos(m_container, &context, m_router, unpaidTextOrEmpty(row, "area_id"),
-                                           unpaidTextOrEmpty(row, "order_code"), orderId, unpaidTextOrEmpty(row, "table_id"),
-                                           unpaidTextOrEmpty(row, "table_name")),
+        async::detach(openUnpaidOrderInPos(m_container, &context, m_router, row.areaId, row.orderCode, row.orderId,
+                                           row.tableId, row.tableName),
                       QStringLiteral("UnpaidOrderReport: open an order"));
     });
 
@@ -311,7 +309,7 @@ void UnpaidOrderReportScreen::render()
     // Until the names arrive, the server's or the fallback names show.
     const bool named = !catalog.isLoading() && catalog.hasValue();
     m_loaded->show(*result, named ? catalog.value() : UnpaidOrderCatalog());
-    m_lookup->setOrders(result->orders);
+    m_lookup->setOrders(toUnpaidOrderRows(result->orders));
     m_content->setCurrentWidget(m_hub);
 }
 

@@ -301,7 +301,7 @@ UnpaidOrdersHubScreen::UnpaidOrdersHubScreen(ProviderContainer& container, Route
     connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
     connect(m_refresh, &QToolButton::clicked, this, [this] { refresh(); });
     m_reportTab->setOnOpenOrder([this](const UnpaidOrderRow& order, const UnpaidAreaNode& area) { openFromHierarchy(order, area); });
-    m_lookupTab->setOnOpenRow([this](const Json& row) { openFromLookup(row); });
+    m_lookupTab->setOnOpenRow([this](const UnpaidOrderRow& row) { openFromLookup(row); });
     setTabOrder(m_tabs, m_refresh);
 
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
@@ -327,7 +327,7 @@ void UnpaidOrdersHubScreen::render()
         m_content->setCurrentWidget(m_error);
     } else if (const PendingOrdersSearchResult* result = orders.valueOrNull()) {
         m_reportTab->setResult(*result);
-        m_lookupTab->setOrders(result->orders);
+        m_lookupTab->setOrders(toUnpaidOrderRows(result->orders));
         m_content->setCurrentWidget(m_tabPages);
     }
 }
@@ -368,14 +368,12 @@ void UnpaidOrdersHubScreen::openFromHierarchy(const UnpaidOrderRow& order, const
                   QStringLiteral("UnpaidOrdersHub: open an order"));
 }
 
-void UnpaidOrdersHubScreen::openFromLookup(const Json& row)
+void UnpaidOrdersHubScreen::openFromLookup(const UnpaidOrderRow& row)
 {
-    const QString orderId = unpaidTextOrEmpty(row, "order_id");
-    if (orderId.isEmpty())
+    if (row.orderId.isEmpty())
         return;
-    async::detach(openUnpaidOrderInPos(m_container, this, m_router, unpaidTextOrEmpty(row, "area_id"),
-                                       unpaidTextOrEmpty(row, "order_code"), orderId, unpaidTextOrEmpty(row, "table_id"),
-                                       unpaidTextOrEmpty(row, "table_name")),
+    async::detach(openUnpaidOrderInPos(m_container, this, m_router, row.areaId, row.orderCode, row.orderId, row.tableId,
+                                       row.tableName),
                   QStringLiteral("UnpaidOrdersHub: open an order"));
 }
 

@@ -101,7 +101,7 @@ private:
     void applyTheme();
     void exit();
     void openFromHierarchy(const UnpaidOrderRow& order, const UnpaidAreaNode& area);
-    void openFromLookup(const Json& row);
+    void openFromLookup(const UnpaidOrderRow& row);
 
     ProviderContainer& m_container;
     Router* m_router;

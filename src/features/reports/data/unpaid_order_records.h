@@ -1,0 +1,51 @@
+#pragma once
+
+// The open (unpaid) order rows the back office's pending-order search returns, read for the
+// unpaid-orders hub and the unpaid orders report: lenient texts, amounts and order times,
+// and the order line record the lists show.
+
+#include "platform/json/json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace brix {
+
+// One open order of the area / table list and of the lookup lists. The texts are the row's
+// own, not trimmed; "" when missing or null.
+struct UnpaidOrderRow {
+    QString orderId;
+    QString tableId;
+    QString areaId;
+    QString orderCode;
+    QString orderName;
+    QString customerName;
+    double amount = 0;
+    std::optional<QDateTime> orderDate;
+    QString tableName;
+
+    bool operator==(const UnpaidOrderRow&) const = default;
+};
+
+// The text form of a member: texts as they are, numbers and booleans in their JSON form;
+// none when the member is absent or null.
+std::optional<QString> unpaidText(const Json& row, const char* key);
+// The text of a member, "" when it has none.
+QString unpaidTextOrEmpty(const Json& row, const char* key);
+
+// A number, or a text that reads as a finite one (surrounding blanks allowed); 0 otherwise.
+double parseUnpaidAmount(const Json& value);
+// The order time: "order_date", or "delivery_date" only when "order_date" is absent or
+// null. ISO 8601 texts; a blank may stand for the "T"; without a zone it is local time.
+// None for a text that does not read as a date-time or a value of another kind.
+std::optional<QDateTime> parseUnpaidOrderDate(const Json& row);
+// An ISO 8601 date-time text as above; none when it does not read.
+std::optional<QDateTime> parseUnpaidDateTimeText(const QString& text);
+
+UnpaidOrderRow toUnpaidOrderRow(const Json& row);
+QList<UnpaidOrderRow> toUnpaidOrderRows(const QList<Json>& rows);
+
+}  // namespace brix
