@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace brix {
 
 std::optional<QString> unpaidText(const Json& row, const char* key)
@@ -88,6 +90,45 @@ QList<UnpaidOrderRow> toUnpaidOrderRows(const QList<Json>& rows)
     for (const Json& row : rows)
         lines.append(toUnpaidOrderRow(row));
     return lines;
+}
+
+namespace {
+
+// The first of the keys whose value is present and not null.
+const Json& unpaidFirstPresent(const Json& object, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const Json& value = record_json::member(object, key);
+        if (!value.is_null())
+            return value;
+    }
+    return record_json::member(object, "");
+}
+
+}  // namespace
+
+UnpaidReportTotals computeUnpaidReportTotals(const QList<Json>& orders, const Json& subTotals)
+{
+    double product = parseUnpaidAmount(record_json::member(subTotals, "product_amount"));
+    const double reduction = parseUnpaidAmount(record_json::member(subTotals, "reduction_amount"));
+    const double tax = parseUnpaidAmount(record_json::member(subTotals, "tax_amount"));
+    double finalAmount = parseUnpaidAmount(unpaidFirstPresent(subTotals, {"final_amount", "amount", "total_amount"}));
+    const bool present = finalAmount > 0 || product > 0;
+    double count = parseUnpaidAmount(unpaidFirstPresent(subTotals, {"invoice_count", "count"}));
+    if (!present && !orders.isEmpty()) {
+        finalAmount = 0;
+        for (const Json& order : orders)
+            finalAmount += parseUnpaidAmount(record_json::member(order, "amount"));
+        count = double(orders.size());
+    }
+    if (count <= 0)
+        count = double(orders.size());
+    if (product <= 0)
+        product = std::max(0.0, finalAmount - tax);
+    if (finalAmount <= 0)
+        finalAmount = product - reduction + tax;
+    const double average = count > 0 ? finalAmount / count : 0;
+    return UnpaidReportTotals{product, reduction, tax, finalAmount, count, average};
 }
 
 }  // namespace brix

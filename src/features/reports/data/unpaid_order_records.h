@@ -48,4 +48,19 @@ std::optional<QDateTime> parseUnpaidDateTimeText(const QString& text);
 UnpaidOrderRow toUnpaidOrderRow(const Json& row);
 QList<UnpaidOrderRow> toUnpaidOrderRows(const QList<Json>& rows);
 
+// The figures of the unpaid orders report.
+struct UnpaidReportTotals {
+    double productAmount = 0;    // before tax
+    double reductionAmount = 0;  // discounts
+    double taxAmount = 0;
+    double finalAmount = 0;      // of the open orders
+    double orderCount = 0;
+    double averageAmount = 0;    // final amount per order
+
+    bool operator==(const UnpaidReportTotals&) const = default;
+};
+
+// The report's figures from the order rows and the sub totals of the report result.
+UnpaidReportTotals computeUnpaidReportTotals(const QList<Json>& orders, const Json& subTotals);
+
 }  // namespace brix
