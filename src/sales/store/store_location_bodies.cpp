@@ -19,7 +19,33 @@ Json recordValue(const std::optional<Json>& record, const char* key)
     return record ? record_json::member(*record, key) : Json();
 }
 
+// The member's text, empty when null or missing.
+QString recordText(const Json& record, const char* key)
+{
+    const Json& value = record_json::member(record, key);
+    return value.is_null() ? QString() : record_json::valueText(value);
+}
+
 }  // namespace
+
+StoreLocationRecord readStoreLocationRecord(const Json& record)
+{
+    StoreLocationRecord out;
+    out.record = record;
+    out.locationName = recordText(record, "location_name");
+    out.address = recordText(record, "address");
+    out.phone = recordText(record, "phone");
+    out.mobile = recordText(record, "mobile");
+    out.email = recordText(record, "email");
+    out.facebook = recordText(record, "facebook");
+    out.zalo = recordText(record, "zalo");
+    out.website = recordText(record, "website");
+    out.thankMessage = recordText(record, "thank_message");
+    out.note = recordText(record, "note");
+    out.supplyMessage = recordText(record, "supply_message");
+    out.logoImagePath = recordText(record, "logo_image_path");
+    return out;
+}
 
 Json storeLocationUpdateBody(const std::optional<Json>& record, qint64 storeId, const StoreLocationTexts& texts,
                              bool logoRemoved, bool logoPicked)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The store record's update body, and what is read of the update's reply, beside its client.
+// The store record as read for its page, its update body, and what is read of the update's
+// reply, beside its client.
 
 #include "platform/json/json.h"
 
@@ -14,6 +15,26 @@ namespace brix {
 
 // Record key to the text typed for it.
 using StoreLocationTexts = QHash<QString, QString>;
+
+// The store record as its page shows it. Each text is the member's value, empty when it is
+// null or missing, a number or any other value as its JSON text ("1.5", "true").
+struct StoreLocationRecord {
+    Json record;  // as read: the update sends back the values the page does not edit
+    QString locationName;   // "location_name"
+    QString address;        // "address"
+    QString phone;          // "phone"
+    QString mobile;         // "mobile"
+    QString email;          // "email"
+    QString facebook;       // "facebook"
+    QString zalo;           // "zalo"
+    QString website;        // "website"
+    QString thankMessage;   // "thank_message"
+    QString note;           // "note"
+    QString supplyMessage;  // "supply_message"
+    QString logoImagePath;  // "logo_image_path", as stored (a path or a full address)
+};
+
+StoreLocationRecord readStoreLocationRecord(const Json& record);
 
 // The PUT body of the store record: the typed texts trimmed (blank ones null, the name
 // as it is), the loaded record's own values for the keys the page does not edit, and the

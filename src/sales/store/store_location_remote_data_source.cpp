@@ -42,6 +42,22 @@ std::optional<QString> StoreLocationRemoteDataSource::extractMessage(const Json&
     return nonEmptyTrimmedText(record_json::member(reply, "message"));
 }
 
+std::optional<QString> StoreLocationRemoteDataSource::refusalCode(const Json& reply)
+{
+    if (!reply.is_object())
+        return std::nullopt;
+    const Json& message = record_json::member(reply, "message");
+    if (!message.is_string())
+        return std::nullopt;
+    return record_json::valueText(message);
+}
+
+QCoro::Task<StoreLocationRecord> StoreLocationRemoteDataSource::getLocationRecord(QString accountKey, qint64 storeId)
+{
+    auto reading = getLocation(std::move(accountKey), storeId);
+    co_return readStoreLocationRecord(co_await reading);
+}
+
 QCoro::Task<Json> StoreLocationRemoteDataSource::getLocation(QString accountKey, qint64 storeId)
 {
     auto client = m_registry->clientFor(accountKey);

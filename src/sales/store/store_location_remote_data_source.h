@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/api_client_registry.h"
+#include "sales/store/store_location_bodies.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -25,6 +26,8 @@ public:
     // object), "Invalid location data" (no data object) or the reply's message, else
     // "get_location_failed".
     QCoro::Task<Json> getLocation(QString accountKey, qint64 storeId);
+    // getLocation read into the store page's record.
+    QCoro::Task<StoreLocationRecord> getLocationRecord(QString accountKey, qint64 storeId);
     // PUT "/api/location/<storeId>" with the payload as it is: a copy of the reply's "data"
     // object, or none. A failed reply (see locationApiFailureMessage) is a StateError, else
     // "update_location_failed".
@@ -37,6 +40,9 @@ public:
     // The message of a failed reply: the first text of the first entry of "errors" (the
     // first element of a list), else "message", trimmed; none when neither gives one.
     static std::optional<QString> extractMessage(const Json& reply);
+    // The code a refusing reply gives: its "message" when that is a text, untrimmed; none
+    // for anything else (the reply not an object included).
+    static std::optional<QString> refusalCode(const Json& reply);
 
     // The failure message of a write reply, none when it is no failure: a reply that is an
     // object whose "success" (or, when `treatFalsyDataAsFailure`, "data") is a failure flag,

@@ -364,7 +364,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QString, title);
         const AppLocalizations& l10n = lookupAppLocalizations({english ? QStringLiteral("en") : QStringLiteral("vi"), {}});
-        QCOMPARE(staffDisplayName(staffJsonOf(row.toUtf8().constData()), l10n), title);
+        QCOMPARE(staffDisplayName(readStaffUser(staffJsonOf(row.toUtf8().constData())), l10n), title);
     }
 
     // ---- Editing ------------------------------------------------------------------------

@@ -1,5 +1,4 @@
 #include "features/settings/presentation/staff/staff_role_check_list.h"
-#include "json_text.h"
 #include "test_registry.h"
 #include "typing.h"
 
@@ -10,47 +9,10 @@
 
 using namespace brix;
 
-namespace {
-
-QString staffRoleIdsText(const QList<qint64>& ids)
-{
-    QStringList parts;
-    for (const qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
-
-}  // namespace
-
 class StaffRolesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void roleIdsAreReadFromAnyForm_data()
-    {
-        QTest::addColumn<QString>("roles");
-        QTest::addColumn<QString>("ids");
-        QTest::newRow("every form") << R"([3, "8", {"role_id": 1}, {"roleId": "4"}, {"id": 5}])" << "3,8,1,4,5";
-        QTest::newRow("pivot") << R"([{"pivot": {"role_id": 4}}])" << "4";
-        QTest::newRow("pivot roleId") << R"([{"pivot": {"roleId": " 7 "}}])" << "7";
-        QTest::newRow("null role_id, id") << R"([{"role_id": null, "id": 2}])" << "2";
-        QTest::newRow("role_id before id") << R"([{"role_id": 5, "id": 9, "pivot": {"role_id": 1}}])" << "5";
-        QTest::newRow("codes only") << R"([{"role_code": "QLCH"}])" << "";
-        QTest::newRow("word and truth") << R"(["abc", true, null, [1]])" << "";
-        QTest::newRow("not a list") << R"({"role_id": 3})" << "";
-        QTest::newRow("absent") << "null" << "";
-        QTest::newRow("fraction") << "[3.9]" << "3";
-        QTest::newRow("fraction text") << R"(["3.9", {"role_id": "2.0"}])" << "";
-        QTest::newRow("each id once") << R"([5, "5", {"role_id": 5}, 8])" << "5,8";
-        QTest::newRow("blanks and sign") << R"([" 8 ", "+1", "-2"])" << "8,1,-2";
-    }
-    void roleIdsAreReadFromAnyForm()
-    {
-        QFETCH(QString, roles);
-        QFETCH(QString, ids);
-        QCOMPARE(staffRoleIdsText(parseStaffBoRoleIdsFromApi(testing::parseJson(roles.toUtf8().constData()))), ids);
-    }
-
     void theCheckListOffersFiveRolesInItsOrder()
     {
         StaffBoRoleCheckboxes list;

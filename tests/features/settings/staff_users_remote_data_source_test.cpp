@@ -25,8 +25,8 @@ Json staffJson(const QString& text)
 QStringList staffNamesOf(const StaffUserSearchResult& result)
 {
     QStringList names;
-    for (const Json& user : result.items)
-        names << QString::fromStdString(user.value("user_full_name", std::string()));
+    for (const StaffUser& user : result.items)
+        names << user.fullName.value_or(QString());
     return names;
 }
 
@@ -93,8 +93,8 @@ private slots:
         QCOMPARE(staffNamesOf(result), names);
         QCOMPARE(result.count, qint64(names.size()));
         // No password ever leaves the back office.
-        for (const Json& user : result.items)
-            QVERIFY(!user.contains("password"));
+        for (const StaffUser& user : result.items)
+            QVERIFY(!user.record.contains("password"));
     }
 
     void onlyTheFirstTwoHundredUsersCome()
@@ -153,8 +153,9 @@ private slots:
 
     void getUserSendsTheStoreOnlyWhenGiven()
     {
-        const Json user = testing::wait(source()->getUser(kStaffOwnerKey, QStringLiteral("3"), 1));
-        QCOMPARE(user.value("user_full_name", std::string()), std::string("Võ Thành Đạt"));
+        const StaffUser user = testing::wait(source()->getUser(kStaffOwnerKey, QStringLiteral("3"), 1));
+        QCOMPARE(user.fullName, std::optional<QString>(QStringLiteral("Võ Thành Đạt")));
+        QCOMPARE(user.record.value("user_full_name", std::string()), std::string("Võ Thành Đạt"));
         QCOMPARE(office->server->lastRequest().queryItems.value(QStringLiteral("locationId")), QStringLiteral("1"));
         testing::wait(source()->getUser(kStaffOwnerKey, QStringLiteral("3"), std::nullopt));
         QCOMPARE(office->server->lastRequest().path, QStringLiteral("/api/user/3"));

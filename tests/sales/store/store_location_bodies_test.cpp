@@ -18,6 +18,26 @@ StoreLocationTexts storeLocationTexts(std::initializer_list<std::pair<const char
     return texts;
 }
 
+// The store page's texts, each member by its key.
+const std::vector<std::pair<const char*, QString StoreLocationRecord::*>>& storeLocationRecordTexts()
+{
+    static const std::vector<std::pair<const char*, QString StoreLocationRecord::*>> texts{
+        {"location_name", &StoreLocationRecord::locationName},
+        {"address", &StoreLocationRecord::address},
+        {"phone", &StoreLocationRecord::phone},
+        {"mobile", &StoreLocationRecord::mobile},
+        {"email", &StoreLocationRecord::email},
+        {"facebook", &StoreLocationRecord::facebook},
+        {"zalo", &StoreLocationRecord::zalo},
+        {"website", &StoreLocationRecord::website},
+        {"thank_message", &StoreLocationRecord::thankMessage},
+        {"note", &StoreLocationRecord::note},
+        {"supply_message", &StoreLocationRecord::supplyMessage},
+        {"logo_image_path", &StoreLocationRecord::logoImagePath},
+    };
+    return texts;
+}
+
 }  // namespace
 
 class StoreLocationBodiesTest : public QObject {
@@ -41,6 +61,37 @@ private slots:
         const Json picked = storeLocationUpdateBody(std::nullopt, 1, form, false, true);
         QVERIFY(picked.contains("logo_image_path") && !picked.contains("logo_image_content"));
         QVERIFY(picked["location_type"].is_null());
+    }
+
+    // The record as the store page shows it: every text as sent, null and missing ones
+    // empty, other values as their JSON text; the whole record kept for the update.
+    void theRecordIsReadIntoItsTexts_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");  // JSON text; "" leaves the member out
+        QTest::addColumn<QString>("text");
+        for (const auto& [key, member] : storeLocationRecordTexts()) {
+            const QString name = QString::fromLatin1(key);
+            QTest::addRow("%s text", key) << name << R"(" Lê Lợi ")" << " Lê Lợi ";
+            QTest::addRow("%s number", key) << name << "909" << "909";
+            QTest::addRow("%s fraction", key) << name << "1.5" << "1.5";
+            QTest::addRow("%s truth", key) << name << "false" << "false";
+            QTest::addRow("%s null", key) << name << "null" << "";
+            QTest::addRow("%s missing", key) << name << "" << "";
+        }
+    }
+    void theRecordIsReadIntoItsTexts()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        Json record = Json::parse(R"({"location_type": "1", "mobile_ext1": 7})");
+        if (!value.isEmpty())
+            record[key.toStdString()] = Json::parse(value.toStdString());
+        const StoreLocationRecord read = readStoreLocationRecord(record);
+        QCOMPARE(read.record, record);
+        for (const auto& [name, member] : storeLocationRecordTexts())
+            QCOMPARE(read.*member, QLatin1String(name) == key ? text : QString());
     }
 };
 

@@ -50,6 +50,12 @@ private slots:
         QCOMPARE(record.value("location_name", ""), std::string("Brix Coffee Lê Lợi"));
         QCOMPARE(record.value("mobile", ""), std::string("0909123456"));
         QCOMPARE(record.value("logo_image_path", ""), std::string("/uploads/logos/brix-coffee-le-loi.png"));
+        // The same record read for the store page.
+        const StoreLocationRecord read = testing::wait(source()->getLocationRecord(QStringLiteral("1"), 1));
+        QCOMPARE(read.record, record);
+        QCOMPARE(read.locationName, QStringLiteral("Brix Coffee Lê Lợi"));
+        QCOMPARE(read.mobile, QStringLiteral("0909123456"));
+        QCOMPARE(read.logoImagePath, QStringLiteral("/uploads/logos/brix-coffee-le-loi.png"));
     }
 
     void replyLevelFailuresAreStateErrors_data()
@@ -91,6 +97,26 @@ private slots:
         } catch (const StateError& error) {
             QCOMPARE(error.message(), QStringLiteral("No active session for account nobody"));
         }
+    }
+
+    void refusalCodesAreTheReplysMessageText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("code");  // "<none>" for none
+        QTest::newRow("text") << R"({"message": "error_location_not_found"})" << "error_location_not_found";
+        QTest::newRow("untrimmed") << R"({"success": false, "message": " x "})" << " x ";
+        QTest::newRow("empty") << R"({"message": ""})" << "";
+        QTest::newRow("number") << R"({"message": 42})" << "<none>";
+        QTest::newRow("null") << R"({"message": null})" << "<none>";
+        QTest::newRow("missing") << R"({"errors": {"a": "b"}})" << "<none>";
+        QTest::newRow("not an object") << R"(["message"])" << "<none>";
+    }
+    void refusalCodesAreTheReplysMessageText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, code);
+        const std::optional<QString> read = StoreLocationRemoteDataSource::refusalCode(*tryParseJson(body));
+        QCOMPARE(read.value_or(QStringLiteral("<none>")), code);
     }
 };
 

@@ -76,7 +76,7 @@ StaffUserSearchResult StaffUsersRemoteDataSource::readSearchReply(const Json& bo
     result.count = count.value_or(qint64(rows->size()));
     for (const Json& row : *rows)
         if (row.is_object())
-            result.items.append(row);
+            result.items.append(readStaffUser(row));
     return result;
 }
 
@@ -94,10 +94,17 @@ QCoro::Task<StaffUserSearchResult> StaffUsersRemoteDataSource::searchUsers(QStri
     co_return readSearchReply(response.data);
 }
 
-QCoro::Task<Json> StaffUsersRemoteDataSource::getUser(QString accountKey, QString userId, std::optional<qint64> storeId)
+QCoro::Task<StaffUser> StaffUsersRemoteDataSource::getUser(QString accountKey, QString userId,
+                                                           std::optional<qint64> storeId)
 {
     auto reading = m_users->getUser(std::move(accountKey), std::move(userId), storeId);
-    co_return co_await reading;
+    co_return readStaffUser(co_await reading);
+}
+
+QCoro::Task<StaffUser> StaffUsersRemoteDataSource::getSignedInUser(QString accountKey)
+{
+    auto asking = m_users->getMe(std::move(accountKey));
+    co_return readStaffUser(co_await asking);
 }
 
 QCoro::Task<> StaffUsersRemoteDataSource::createUser(QString accountKey, Json body)

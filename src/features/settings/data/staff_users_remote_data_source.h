@@ -2,6 +2,7 @@
 
 #include "core/model/account_config.h"
 #include "core/network/api_client_registry.h"
+#include "features/settings/data/staff_user_record.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -18,16 +19,16 @@ namespace brix {
 
 class LoginAccountRemoteDataSource;
 
-// One page of the store's users: the server's total and the user records in its order.
+// One page of the store's users: the server's total and the users in its order.
 struct StaffUserSearchResult {
     qint64 count = 0;
-    QList<Json> items;
+    QList<StaffUser> items;
 
     bool operator==(const StaffUserSearchResult&) const = default;
 };
 
 // The users of the current store (its staff and its owner) on the back office, sent with
-// the account's client. Records are passed on as the server sends them. Reply-level
+// the account's client. Users are read into StaffUser, each with its whole record. Reply-level
 // failures are StateErrors carrying the server's message or a fixed code text; failures
 // of the request itself (HTTP status, time-out, connection, no session) reach the caller
 // unchanged.
@@ -40,8 +41,10 @@ public:
     // of the reply body (an unusable one gives no users).
     QCoro::Task<StaffUserSearchResult> searchUsers(QString accountKey, qint64 accountId, qint64 storeId,
                                                    QString searchText);
-    // GET "/api/user/<userId>" ("locationId" only when a store is given): a copy of "data".
-    QCoro::Task<Json> getUser(QString accountKey, QString userId, std::optional<qint64> storeId);
+    // GET "/api/user/<userId>" ("locationId" only when a store is given): "data" read.
+    QCoro::Task<StaffUser> getUser(QString accountKey, QString userId, std::optional<qint64> storeId);
+    // GET "/api/auth/me" (the reply's "data" object, else the reply): the signed-in user.
+    QCoro::Task<StaffUser> getSignedInUser(QString accountKey);
     // POST "/api/user" with the body as given; fails only on "success": false.
     QCoro::Task<> createUser(QString accountKey, Json body);
     // PUT "/api/user/<userId>?locationId=<storeId>" with the body as given.

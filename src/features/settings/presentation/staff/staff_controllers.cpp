@@ -4,11 +4,8 @@
 #include "core/account/account_session.h"
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
-#include "core/model/record_json.h"
 #include "core/network/path_segment.h"
-#include "features/settings/data/login_account_remote_data_source.h"
 #include "features/settings/data/staff_users_remote_data_source.h"
-#include "features/settings/presentation/staff/staff_role_check_list.h"
 #include "features/settings/presentation/staff/staff_texts.h"
 #include "platform/async/detach.h"
 
@@ -58,18 +55,10 @@ QString staffEditorLocation(const QString& userId)
     return QString::fromLatin1(kStaffListLocation) + QLatin1Char('/') + encodePathSegment(userId);
 }
 
-std::optional<QString> staffMemberText(const Json& record, const char* key)
+QString staffDisplayName(const StaffUser& row, const AppLocalizations& l10n)
 {
-    const Json& value = record_json::member(record, key);
-    if (value.is_null())
-        return std::nullopt;
-    return record_json::valueText(value);
-}
-
-QString staffDisplayName(const Json& row, const AppLocalizations& l10n)
-{
-    const QString name = staffMemberText(row, "user_full_name").value_or(QString());
-    if (staffMemberText(row, "user_type") == QStringLiteral("1"))
+    const QString name = row.fullName.value_or(QString());
+    if (row.isOwner())
         return name + l10n(staffTexts::ownerSuffix);
     return name.isEmpty() ? QStringLiteral("—") : name;
 }
@@ -96,12 +85,12 @@ QCoro::Task<> StaffListController::bootstrap()
     }
     // Who is the owner is asked of the back office, not taken from the stored account.
     try {
-        auto source = m_container.read(loginAccountRemoteDataSourceProvider);
-        auto asking = source->getMe(session->config.id);
-        const Json me = co_await asking;
+        auto source = m_container.read(staffUsersRemoteDataSourceProvider);
+        auto asking = source->getSignedInUser(session->config.id);
+        const StaffUser me = co_await asking;
         if (!self)
             co_return;
-        m_userType = staffMemberText(me, "user_type");
+        m_userType = me.userType;
         emit changed();
     } catch (...) {
         // Not known: treated as not the owner.
@@ -164,11 +153,11 @@ void StaffListController::openUser(int row)
         m_view.showMessage(AppLocalizations::of()(staffTexts::onlyOwnerEdits));
         return;
     }
-    const Json& user = m_rows.at(row);
-    const QString userId = staffMemberText(user, "user_id").value_or(QString());
+    const StaffUser& user = m_rows.at(row);
+    const QString userId = user.userId.value_or(QString());
     if (userId.isEmpty())
         return;
-    m_view.open(staffEditorLocation(userId), user);
+    m_view.open(staffEditorLocation(userId), user.record);
 }
 
 void StaffListController::addUser()
@@ -250,8 +239,10 @@ QCoro::Task<> StaffNewController::save(StaffNewInput input)
 
 StaffEditController::StaffEditController(ProviderContainer& container, StaffEditView& view, QString userId,
                                          std::optional<Json> listRow, QObject* parent)
-    : QObject(parent), m_container(container), m_view(view), m_userId(std::move(userId)), m_listRow(std::move(listRow))
+    : QObject(parent), m_container(container), m_view(view), m_userId(std::move(userId))
 {
+    if (listRow)
+        m_listRow = readStaffUser(*listRow);
 }
 
 void StaffEditController::setRole(qint64 roleId, bool selected)
@@ -265,14 +256,14 @@ void StaffEditController::setRole(qint64 roleId, bool selected)
 
 bool StaffEditController::isOwnerUser() const
 {
-    return m_record && staffMemberText(*m_record, "user_type") == QStringLiteral("1");
+    return m_record && m_record->isOwner();
 }
 
 bool StaffEditController::belongsToCurrentStore(const AccountConfig& config) const
 {
     if (!m_record || !config.locationId)
         return false;
-    const std::optional<QString> own = staffMemberText(*m_record, "location_id");
+    const std::optional<QString>& own = m_record->locationId;
     return own && *own == QString::number(*config.locationId);
 }
 
@@ -297,15 +288,14 @@ QCoro::Task<> StaffEditController::load()
     m_loading = true;
     m_error.reset();
     emit changed();
-    Json record;
-    Json me;
+    StaffUser record;
+    StaffUser me;
     std::exception_ptr failure;
     {
-        // Both requests run together; both are awaited before anything is read.
+        // Both requests run together; both are awaited before anything is used.
         auto users = m_container.read(staffUsersRemoteDataSourceProvider);
-        auto account = m_container.read(loginAccountRemoteDataSourceProvider);
         auto reading = users->getUser(session->config.id, m_userId, session->config.locationId);
-        auto asking = account->getMe(session->config.id);
+        auto asking = users->getSignedInUser(session->config.id);
         try {
             record = co_await reading;
         } catch (...) {
@@ -326,14 +316,11 @@ QCoro::Task<> StaffEditController::load()
         emit changed();
         co_return;
     }
-    QList<qint64> roles = parseStaffBoRoleIdsFromApi(record_json::member(record, "roles"));
-    if (roles.isEmpty() && m_listRow)
-        roles = parseStaffBoRoleIdsFromApi(record_json::member(*m_listRow, "roles"));
-    m_record = record;
-    m_meUserType = staffMemberText(me, "user_type");
-    m_view.fillFields(staffMemberText(record, "user_full_name").value_or(QString()),
-                      staffMemberText(record, "contact_phone").value_or(QString()),
-                      staffMemberText(record, "email").value_or(QString()));
+    const QList<qint64> roles = record.roleIds.isEmpty() && m_listRow ? m_listRow->roleIds : record.roleIds;
+    m_record = std::move(record);
+    m_meUserType = me.userType;
+    m_view.fillFields(m_record->fullName.value_or(QString()), m_record->contactPhone.value_or(QString()),
+                      m_record->email.value_or(QString()));
     m_roles = std::set<qint64>(roles.begin(), roles.end());
     m_loading = false;
     emit changed();
@@ -362,7 +349,7 @@ QCoro::Task<> StaffEditController::save(StaffEditInput input)
         m_view.showMessage(t(*invalid));
         co_return;
     }
-    Json body = buildStaffUpdateBody(*m_record, input, session->config, m_roles);
+    Json body = buildStaffUpdateBody(m_record->record, input, session->config, m_roles);
     m_saving = true;
     emit changed();
     std::optional<QString> failure;

@@ -28,10 +28,8 @@ inline constexpr const char* kStaffNewLocation = "/home/settings/staff/new";
 
 // "/home/settings/staff/<id>" with the id encoded.
 QString staffEditorLocation(const QString& userId);
-// A record member's text form; none when it is missing or null.
-std::optional<QString> staffMemberText(const Json& record, const char* key);
 // A list row's title: the name ("—" when empty), or for the owner the name and " (Chủ)".
-QString staffDisplayName(const Json& row, const AppLocalizations& l10n);
+QString staffDisplayName(const StaffUser& row, const AppLocalizations& l10n);
 class StaffFeedback {
 public:
     virtual ~StaffFeedback() = default;
@@ -57,7 +55,7 @@ public:
 
     bool isLoading() const { return m_loading; }
     const std::optional<QString>& error() const { return m_error; }
-    const QList<Json>& rows() const { return m_rows; }
+    const QList<StaffUser>& rows() const { return m_rows; }
     const std::optional<QString>& userType() const { return m_userType; }
     bool isOwner() const { return m_userType == QStringLiteral("1"); }
 
@@ -83,7 +81,7 @@ private:
     QString m_searchText;
     bool m_loading = true;
     std::optional<QString> m_error;
-    QList<Json> m_rows;
+    QList<StaffUser> m_rows;
     std::optional<QString> m_userType;
 };
 
@@ -128,6 +126,8 @@ public:
 class StaffEditController : public QObject {
     Q_OBJECT
 public:
+    // `listRow`: the list's record of the user, handed on by the navigation; its roles stand
+    // in when the user's own record names none.
     StaffEditController(ProviderContainer& container, StaffEditView& view, QString userId,
                         std::optional<Json> listRow, QObject* parent = nullptr);
 
@@ -136,7 +136,7 @@ public:
     bool isSaving() const { return m_saving; }
     bool isDeleting() const { return m_deleting; }
     const std::optional<QString>& error() const { return m_error; }
-    const std::optional<Json>& record() const { return m_record; }
+    const std::optional<StaffUser>& record() const { return m_record; }
     const std::optional<QString>& signedInUserType() const { return m_meUserType; }
     const std::set<qint64>& roles() const { return m_roles; }
     void setRole(qint64 roleId, bool selected);
@@ -159,12 +159,12 @@ private:
     ProviderContainer& m_container;
     StaffEditView& m_view;
     QString m_userId;
-    std::optional<Json> m_listRow;
+    std::optional<StaffUser> m_listRow;
     bool m_loading = true;
     bool m_saving = false;
     bool m_deleting = false;
     std::optional<QString> m_error;
-    std::optional<Json> m_record;
+    std::optional<StaffUser> m_record;
     std::optional<QString> m_meUserType;
     std::set<qint64> m_roles;
 };

@@ -83,7 +83,7 @@ void StaffListScreen::render()
     m_search->setPlaceholderText(t(staffTexts::search));
     m_body->setTexts(t(staffTexts::listLoadFailed), t(staffTexts::retry));
     QList<AreaTableListModel::Row> rows;
-    const QList<Json>& users = m_controller->rows();
+    const QList<StaffUser>& users = m_controller->rows();
     for (int i = 0; i < users.size(); ++i)
         rows.append({QString::number(i), staffDisplayName(users.at(i), t), {}});
     m_model->setRows(std::move(rows));

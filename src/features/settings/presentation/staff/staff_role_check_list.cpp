@@ -2,7 +2,6 @@
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/themed_text.h"
-#include "core/model/record_json.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
@@ -19,35 +18,6 @@
 namespace brix {
 
 namespace {
-
-std::optional<qint64> staffRoleIdFromText(const QString& text)
-{
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
-// The id a role record names: its own keys first, then its pivot's.
-std::optional<qint64> staffRoleIdOfRecord(const Json& role)
-{
-    Json found;
-    for (const char* key : {"role_id", "roleId", "id"}) {
-        found = record_json::member(role, key);
-        if (!found.is_null())
-            break;
-    }
-    if (found.is_null()) {
-        const Json& pivot = record_json::member(role, "pivot");
-        if (pivot.is_object()) {
-            found = record_json::member(pivot, "role_id");
-            if (found.is_null())
-                found = record_json::member(pivot, "roleId");
-        }
-    }
-    if (found.is_null())
-        return std::nullopt;
-    return staffRoleIdFromText(record_json::valueText(found));
-}
 
 // A role row drawn from the theme's tokens: the box at the leading side and the name; the
 // whole row toggles the box, not only the box and its text.
@@ -100,25 +70,6 @@ private:
 const QList<qint64>& staffOfferedRoleIds()
 {
     static const QList<qint64> ids{3, 8, 1, 4, 5};
-    return ids;
-}
-
-QList<qint64> parseStaffBoRoleIdsFromApi(const Json& roles)
-{
-    QList<qint64> ids;
-    if (!roles.is_array())
-        return ids;
-    for (const Json& role : roles) {
-        std::optional<qint64> id;
-        if (role.is_object())
-            id = staffRoleIdOfRecord(role);
-        else if (role.is_number())
-            id = record_json::truncatedInt(role);
-        else if (role.is_string())
-            id = staffRoleIdFromText(QString::fromStdString(role.get<std::string>()));
-        if (id && !ids.contains(*id))
-            ids.append(*id);
-    }
     return ids;
 }
 

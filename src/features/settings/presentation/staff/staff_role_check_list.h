@@ -1,7 +1,6 @@
 #pragma once
 
 #include "localization/app_localizations.h"
-#include "platform/json/json.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,11 +15,6 @@ namespace brix {
 // The back-office roles a staff member can be given here, in the order they are shown:
 // warehouse (3), cashier (8), sales (1), accountant (4), store manager (5).
 const QList<qint64>& staffOfferedRoleIds();
-
-// The role ids of a user record's "roles" value, each once, in the order first met: ids,
-// texts holding whole numbers and records ("role_id", else "roleId", else "id", else their
-// "pivot"'s "role_id" or "roleId"); anything else is skipped.
-QList<qint64> parseStaffBoRoleIdsFromApi(const Json& roles);
 
 // The check list of the offered roles under the heading "Phân quyền *". It keeps no
 // selection of its own: the page owns the set, changes it on roleToggled and hands it back

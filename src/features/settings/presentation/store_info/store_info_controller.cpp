@@ -5,7 +5,6 @@
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"
-#include "core/model/record_json.h"
 #include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "sales/store/store_location_bodies.h"
 #include "sales/store/store_location_remote_data_source.h"
@@ -25,33 +24,28 @@ constexpr std::chrono::milliseconds kStoreInfoSavedDuration{4000};
 constexpr std::chrono::milliseconds kStoreInfoSkippedDuration{8000};
 constexpr std::chrono::milliseconds kStoreInfoDefaultDuration{4000};  // the snack bar's own time
 
-// The record's value, null without a record or key.
-Json storeInfoRecordValue(const std::optional<Json>& record, const char* key)
-{
-    return record ? record_json::member(*record, key) : Json();
-}
-
-QString storeInfoText(const Json& value)
-{
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
-
 }  // namespace
 
 const std::vector<StoreInfoField>& storeInfoFields()
 {
+    using R = StoreLocationRecord;
     static const std::vector<StoreInfoField> fields{
-        {"location_name", "Name", storeInfoTexts::storeName, {"SP_SELL_LOCATION_NAME", "SP_SELL_STORE_NAME"}, 1},
-        {"address", "Address", storeInfoTexts::address, {"SP_SELL_LOCATION_ADDRESS", "SP_SELL_STORE_ADDRESS"}, 1},
-        {"phone", "Phone", storeInfoTexts::phone, {"SP_SELL_LOCATION_PHONE", "SP_SELL_STORE_PHONE"}, 1},
-        {"mobile", "Mobile", storeInfoTexts::hotline, {"SP_SELL_LOCATION_MOBILE", "SP_SELL_STORE_MOBILE"}, 1},
-        {"email", "Email", storeInfoTexts::email, {"SP_SELL_LOCATION_EMAIL", "SP_SELL_STORE_EMAIL"}, 1},
-        {"facebook", "Facebook", storeInfoTexts::facebook, {"SP_SELL_LOCATION_FACEBOOK", "SP_SELL_STORE_FACEBOOK"}, 1},
-        {"zalo", "Zalo", storeInfoTexts::zalo, {"SP_SELL_LOCATION_ZALO", "SP_SELL_STORE_ZALO"}, 1},
-        {"website", "Website", storeInfoTexts::website, {"SP_SELL_LOCATION_WEBSITE", "SP_SELL_STORE_WEBSITE"}, 1},
-        {"thank_message", "Thank", storeInfoTexts::thankMessage, {"SP_SELL_THANK_MESSAGE"}, 3},
-        {"note", "Note", storeInfoTexts::note, {"SP_SELL_NOTE"}, 4},
-        {"supply_message", "Supply", storeInfoTexts::supplyMessage, {"SP_SELL_SUPPLY_MESSAGE"}, 3},
+        {"location_name", &R::locationName, "Name", storeInfoTexts::storeName,
+         {"SP_SELL_LOCATION_NAME", "SP_SELL_STORE_NAME"}, 1},
+        {"address", &R::address, "Address", storeInfoTexts::address,
+         {"SP_SELL_LOCATION_ADDRESS", "SP_SELL_STORE_ADDRESS"}, 1},
+        {"phone", &R::phone, "Phone", storeInfoTexts::phone, {"SP_SELL_LOCATION_PHONE", "SP_SELL_STORE_PHONE"}, 1},
+        {"mobile", &R::mobile, "Mobile", storeInfoTexts::hotline,
+         {"SP_SELL_LOCATION_MOBILE", "SP_SELL_STORE_MOBILE"}, 1},
+        {"email", &R::email, "Email", storeInfoTexts::email, {"SP_SELL_LOCATION_EMAIL", "SP_SELL_STORE_EMAIL"}, 1},
+        {"facebook", &R::facebook, "Facebook", storeInfoTexts::facebook,
+         {"SP_SELL_LOCATION_FACEBOOK", "SP_SELL_STORE_FACEBOOK"}, 1},
+        {"zalo", &R::zalo, "Zalo", storeInfoTexts::zalo, {"SP_SELL_LOCATION_ZALO", "SP_SELL_STORE_ZALO"}, 1},
+        {"website", &R::website, "Website", storeInfoTexts::website,
+         {"SP_SELL_LOCATION_WEBSITE", "SP_SELL_STORE_WEBSITE"}, 1},
+        {"thank_message", &R::thankMessage, "Thank", storeInfoTexts::thankMessage, {"SP_SELL_THANK_MESSAGE"}, 3},
+        {"note", &R::note, "Note", storeInfoTexts::note, {"SP_SELL_NOTE"}, 4},
+        {"supply_message", &R::supplyMessage, "Supply", storeInfoTexts::supplyMessage, {"SP_SELL_SUPPLY_MESSAGE"}, 3},
     };
     return fields;
 }
@@ -152,11 +146,8 @@ QString StoreInfoController::messageFromError(const std::exception_ptr& error, c
     try {
         std::rethrow_exception(error);
     } catch (const HttpError& http) {
-        if (http.response() && http.response()->data.is_object()) {
-            const Json& message = record_json::member(http.response()->data, "message");
-            if (message.is_string())
-                code = record_json::valueText(message);
-        }
+        if (http.response())
+            code = StoreLocationRemoteDataSource::refusalCode(http.response()->data);
     } catch (const StateError& state) {
         code = state.message();
     } catch (...) {
@@ -184,19 +175,18 @@ QCoro::Task<> StoreInfoController::load()
     emit changed();
     try {
         auto source = m_container.read(storeLocationRemoteDataSourceProvider);
-        auto reading = source->getLocation(session->config.id, *session->config.locationId);
-        Json record = co_await reading;
+        auto reading = source->getLocationRecord(session->config.id, *session->config.locationId);
+        StoreLocationRecord record = co_await reading;
         if (!self)
             co_return;
-        m_record = record;
-        m_logoUrl = logoUrlFor(storeInfoText(record_json::member(record, "logo_image_path")),
-                               ApiConstants::getBaseUrl(session->config.env));
+        m_logoUrl = logoUrlFor(record.logoImagePath, ApiConstants::getBaseUrl(session->config.env));
         m_logoRemoved = false;
         m_pickedBytes.clear();
         m_pickedFileName.reset();
         StoreInfoForm form;
         for (const StoreInfoField& field : storeInfoFields())
-            form.insert(QString::fromLatin1(field.key), storeInfoText(record_json::member(record, field.key)));
+            form.insert(QString::fromLatin1(field.key), record.*field.text);
+        m_record = std::move(record);
         m_view.fillFields(form);
         m_loading = false;
         emit changed();
@@ -234,7 +224,7 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
     emit changed();
     // The save goes on after the page is closed: nothing of the controller is read past an await.
     ProviderContainer& container = m_container;
-    const std::optional<Json> record = m_record;
+    const std::optional<StoreLocationRecord> record = m_record;
     const bool logoRemoved = m_logoRemoved;
     std::optional<QString> failure;
     try {
@@ -246,14 +236,15 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
             auto uploading = source->uploadLogoFromBytes(accountKey, storeId, m_pickedBytes, fileName);
             co_await uploading;
         }
-        const Json payload = storeLocationUpdateBody(record, storeId, form, logoRemoved, picked);
+        const Json payload = storeLocationUpdateBody(record ? std::optional<Json>(record->record) : std::nullopt,
+                                                     storeId, form, logoRemoved, picked);
         auto updating = source->updateLocation(accountKey, storeId, payload);
         const std::optional<Json> result = co_await updating;
         // A new or removed logo is not known yet by its address: the receipts read the store
         // record again, and the parameters stay empty rather than name the old picture.
         QString logoValue;
         if (!picked && !logoRemoved)
-            logoValue = logoUrlFor(storeInfoText(storeInfoRecordValue(record, "logo_image_path")),
+            logoValue = logoUrlFor(record ? record->logoImagePath : QString(),
                                    ApiConstants::getBaseUrl(session->config.env))
                             .value_or(QString());
         // The session is current again once the server holds the change, whether or not the

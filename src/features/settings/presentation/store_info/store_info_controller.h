@@ -5,6 +5,7 @@
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
+#include "sales/store/store_location_bodies.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -26,6 +27,7 @@ namespace brix {
 // One edited field of the store record.
 struct StoreInfoField {
     const char* key;         // the record key
+    QString StoreLocationRecord::*text;  // its text in the read record
     const char* name;        // object names: storeInfo<Name>Field
     TextPair label;
     std::vector<const char*> parameters;  // the session's system parameters it rewrites
@@ -60,7 +62,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isSaving() const { return m_saving; }
     const std::optional<QString>& error() const { return m_error; }
-    const std::optional<Json>& record() const { return m_record; }
+    const std::optional<StoreLocationRecord>& record() const { return m_record; }
     const std::optional<QString>& logoUrl() const { return m_logoUrl; }
     bool logoRemoved() const { return m_logoRemoved; }
     const QByteArray& pickedBytes() const { return m_pickedBytes; }
@@ -93,7 +95,7 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     std::optional<QString> m_error;
-    std::optional<Json> m_record;
+    std::optional<StoreLocationRecord> m_record;
     std::optional<QString> m_logoUrl;
     bool m_logoRemoved = false;
     QByteArray m_pickedBytes;
