@@ -41,6 +41,12 @@ const Json& member(const Json& object, const char* key)
     return it == object.end() ? nullJson() : *it;
 }
 
+QString memberText(const Json& object, const char* key)
+{
+    const Json& value = member(object, key);
+    return value.is_null() ? QString() : valueText(value);
+}
+
 QString requireText(const Json& object, const char* key)
 {
     const Json& value = member(object, key);

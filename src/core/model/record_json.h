@@ -18,6 +18,8 @@ QString valueText(const Json& value);
 
 // The member or null when absent (or when `object` is not an object).
 const Json& member(const Json& object, const char* key);
+// The member's text form (valueText); "" when absent or null.
+QString memberText(const Json& object, const char* key);
 
 QString requireText(const Json& object, const char* key);
 qint64 requireInt(const Json& object, const char* key);

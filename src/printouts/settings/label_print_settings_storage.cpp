@@ -14,13 +14,6 @@ QString labelSettingsKey(const char* prefix, const std::optional<QString>& accou
     return QLatin1String(prefix) + StoreSalesInterfaceStorage::accountPart(accountKey);
 }
 
-// The member's text form; "" when absent or null.
-QString labelEntryText(const Json& object, const char* key)
-{
-    const Json& value = record_json::member(object, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
-
 QStringList labelProductIds(const Json& object)
 {
     QStringList ids;
@@ -71,9 +64,9 @@ QString normalizeStoredLabelSizeId(const std::optional<QString>& id)
 LabelPrinterEntry LabelPrinterEntry::fromJson(const Json& json)
 {
     LabelPrinterEntry entry;
-    entry.name = labelEntryText(json, "name");
-    entry.ip = labelEntryText(json, "ip");
-    entry.labelSizeId = normalizeStoredLabelSizeId(labelEntryText(json, "labelSizeId"));
+    entry.name = record_json::memberText(json, "name");
+    entry.ip = record_json::memberText(json, "ip");
+    entry.labelSizeId = normalizeStoredLabelSizeId(record_json::memberText(json, "labelSizeId"));
     entry.productIds = labelProductIds(json);
     return entry;
 }
@@ -89,10 +82,10 @@ Json LabelPrinterEntry::toJson() const
 LabelPrinterOverlay LabelPrinterOverlay::fromJson(const Json& json)
 {
     LabelPrinterOverlay overlay;
-    const QString name = labelEntryText(json, "displayName").trimmed();
+    const QString name = record_json::memberText(json, "displayName").trimmed();
     if (!name.isEmpty())
         overlay.displayName = name;
-    overlay.labelSizeId = normalizeStoredLabelSizeId(labelEntryText(json, "labelSizeId"));
+    overlay.labelSizeId = normalizeStoredLabelSizeId(record_json::memberText(json, "labelSizeId"));
     overlay.productIds = labelProductIds(json);
     return overlay;
 }

@@ -19,31 +19,24 @@ Json recordValue(const std::optional<Json>& record, const char* key)
     return record ? record_json::member(*record, key) : Json();
 }
 
-// The member's text, empty when null or missing.
-QString recordText(const Json& record, const char* key)
-{
-    const Json& value = record_json::member(record, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
-
 }  // namespace
 
 StoreLocationRecord readStoreLocationRecord(const Json& record)
 {
     StoreLocationRecord out;
     out.record = record;
-    out.locationName = recordText(record, "location_name");
-    out.address = recordText(record, "address");
-    out.phone = recordText(record, "phone");
-    out.mobile = recordText(record, "mobile");
-    out.email = recordText(record, "email");
-    out.facebook = recordText(record, "facebook");
-    out.zalo = recordText(record, "zalo");
-    out.website = recordText(record, "website");
-    out.thankMessage = recordText(record, "thank_message");
-    out.note = recordText(record, "note");
-    out.supplyMessage = recordText(record, "supply_message");
-    out.logoImagePath = recordText(record, "logo_image_path");
+    out.locationName = record_json::memberText(record, "location_name");
+    out.address = record_json::memberText(record, "address");
+    out.phone = record_json::memberText(record, "phone");
+    out.mobile = record_json::memberText(record, "mobile");
+    out.email = record_json::memberText(record, "email");
+    out.facebook = record_json::memberText(record, "facebook");
+    out.zalo = record_json::memberText(record, "zalo");
+    out.website = record_json::memberText(record, "website");
+    out.thankMessage = record_json::memberText(record, "thank_message");
+    out.note = record_json::memberText(record, "note");
+    out.supplyMessage = record_json::memberText(record, "supply_message");
+    out.logoImagePath = record_json::memberText(record, "logo_image_path");
     return out;
 }
 

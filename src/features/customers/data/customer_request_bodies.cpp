@@ -108,10 +108,7 @@ Json customerEditPutBody(const Json& raw, const CustomerEditInput& input, const 
 
 CustomerEditInput customerEditFormOf(const Json& raw)
 {
-    auto text = [&raw](const char* key) {
-        const Json& value = record_json::member(raw, key);
-        return value.is_null() ? QString() : record_json::valueText(value);
-    };
+    auto text = [&raw](const char* key) { return record_json::memberText(raw, key); };
     CustomerEditInput form;
     form.name = text("customer_full_name");
     form.code = text("customer_code");

@@ -23,12 +23,6 @@ QString replyMessageOr(const Json& body, const char* fallback)
     return message.is_null() ? QString::fromLatin1(fallback) : record_json::valueText(message);
 }
 
-QString recordFieldText(const Json& record, const char* key)
-{
-    const Json& value = record_json::member(record, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
-
 QString userPath(const QString& userId)
 {
     return QStringLiteral("/api/user/") + encodePathSegment(userId);
@@ -114,9 +108,9 @@ QCoro::Task<LoginAccountProfile> LoginAccountRemoteDataSource::loadProfile(QStri
     Json record = co_await userRequest;
     LoginAccountProfile profile;
     profile.userId = userId;
-    profile.fullName = recordFieldText(record, "user_full_name");
-    profile.phone = recordFieldText(record, "contact_phone");
-    profile.email = recordFieldText(record, "email");
+    profile.fullName = record_json::memberText(record, "user_full_name");
+    profile.phone = record_json::memberText(record, "contact_phone");
+    profile.email = record_json::memberText(record, "email");
     profile.record = std::move(record);
     co_return profile;
 }

@@ -6,12 +6,6 @@ namespace brix {
 
 namespace {
 
-QString storeMenuText(const Json& record, const char* key)
-{
-    const Json& value = record_json::member(record, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
-
 Json withScope(Json body, const PosScopeSession& scope)
 {
     body["accountId"] = scope.accountIdJson();
@@ -51,8 +45,8 @@ std::optional<int> storeMenuRecordPosition(const Json& record)
 StoreMenu storeMenuFromRecord(Json record)
 {
     StoreMenu menu;
-    menu.id = storeMenuText(record, "favourite_id");
-    menu.name = storeMenuText(record, "favourite_name");
+    menu.id = record_json::memberText(record, "favourite_id");
+    menu.name = record_json::memberText(record, "favourite_name");
     menu.position = storeMenuRecordPosition(record);
     menu.record = std::move(record);
     return menu;
@@ -61,7 +55,7 @@ StoreMenu storeMenuFromRecord(Json record)
 StoreMenuItem storeMenuItemFromRecord(Json record)
 {
     StoreMenuItem item;
-    item.id = storeMenuText(record, "item_id");
+    item.id = record_json::memberText(record, "item_id");
     const Json& name = record_json::member(record, "item_name");
     if (!name.is_null())
         item.name = name.is_string() ? QString::fromStdString(name.get<std::string>()) : jsonToQString(name);

@@ -6,13 +6,6 @@ namespace brix::menu_analysis_rows {
 
 namespace {
 
-// The text form of a member, "" when absent or null.
-QString memberText(const Json& object, const char* key)
-{
-    const Json& value = record_json::member(object, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
-}
-
 QList<MenuImagePriceRow> pricesOf(const Json& product)
 {
     QList<MenuImagePriceRow> prices;
@@ -23,11 +16,11 @@ QList<MenuImagePriceRow> pricesOf(const Json& product)
                 prices.append(MenuImagePriceRow{});
                 continue;
             }
-            prices.append({memberText(element, "unit_name"), memberText(element, "price")});
+            prices.append({record_json::memberText(element, "unit_name"), record_json::memberText(element, "price")});
         }
         return prices;
     }
-    const QString price = memberText(product, "price");
+    const QString price = record_json::memberText(product, "price");
     prices.append(price.trimmed().isEmpty() ? MenuImagePriceRow{} : MenuImagePriceRow{QString(), price});
     return prices;
 }
@@ -36,8 +29,8 @@ QList<MenuImagePriceRow> pricesOf(const Json& product)
 
 MenuAnalysisRow rowOf(const Json& product)
 {
-    return {memberText(product, "product_name"), pricesOf(product), memberText(product, "category_name"),
-            memberText(product, "note")};
+    return {record_json::memberText(product, "product_name"), pricesOf(product), record_json::memberText(product, "category_name"),
+            record_json::memberText(product, "note")};
 }
 
 }  // namespace brix::menu_analysis_rows

@@ -94,8 +94,7 @@ QList<CustomerCategoryNode> customerCategoryNodesUnder(const QString& key,
 
 QString customerCategoryText(const Json& raw, const char* key)
 {
-    const Json& value = record_json::member(raw, key);
-    return value.is_null() ? QString() : record_json::valueText(value);
+    return record_json::memberText(raw, key);
 }
 
 CustomerCategoryRemoteDataSource::CustomerCategoryRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
