@@ -71,6 +71,13 @@ private slots:
                                 "Sân vườn [2] 3 10000: Bàn 6 [6] 1 5000 () | Không có bàn [no-table-8] 1 2000 (8) | Không có bàn [no-table-9] 1 3000 (9)"));
     }
 
+    void blankOrderIdKeysATableOfItsOwn()
+    {
+        const QList<Json> orders = parseJsonRows(R"([{"order_id": "", "amount": 1000}, {"order_id": null, "amount": 2000}])");
+        QCOMPARE(unpaidTreeText(buildUnpaidOrderHierarchy(toUnpaidOrderRows(orders), UnpaidOrderCatalog())),
+                 QStringLiteral("Khác [other] 2 3000: Không có bàn [no-table-] 1 1000 () | Không có bàn [no-table-null] 1 2000 ()"));
+    }
+
     void englishOtherLabel()
     {
         const QList<Json> orders = parseJsonRows(R"([{"order_id": 7, "amount": 1000}])");
