@@ -1,6 +1,5 @@
 #include "sales/domain/models/sales_order_results.h"
 #include "features/reports/domain/unpaid_order_hierarchy.h"
-#include "features/reports/presentation/providers/report_providers.h"
 #include "json_text.h"
 #include "test_registry.h"
 
@@ -51,7 +50,7 @@ private slots:
             {"order_id": 2, "table_id": 5, "area_id": 2, "amount": "74000"},
             {"order_id": 3, "table_id": 3, "amount": "abc"},
             {"order_id": 4, "table_id": 2, "area_id": 1, "amount": 10000}])");
-        QCOMPARE(unpaidTreeText(buildUnpaidOrderHierarchy(orders, unpaidTreeCatalog())),
+        QCOMPARE(unpaidTreeText(buildUnpaidOrderHierarchy(toUnpaidOrderRows(orders), unpaidTreeCatalog())),
                  QStringLiteral("Sân vườn [2] 1 74000: Bàn 201 [5] 1 74000 (2)\n"
                                 "Tầng trệt [1] 3 75000: Bàn 102 [2] 2 75000 (1,4) | Bàn 103 [3] 1 0 (3)"));
     }
@@ -66,16 +65,23 @@ private slots:
             {"table_id": 6, "amount": 5000},
             {"amount": 6000},
             {"amount": 7000}])");
-        QCOMPARE(unpaidTreeText(buildUnpaidOrderHierarchy(orders, unpaidTreeCatalog())),
+        QCOMPARE(unpaidTreeText(buildUnpaidOrderHierarchy(toUnpaidOrderRows(orders), unpaidTreeCatalog())),
                  QStringLiteral("Khu vực 9 [9] 1 4000: Bàn 44 [44] 1 4000 (10)\n"
                                 "Khác [other] 3 14000: Không có bàn [no-table-7] 1 1000 (7) | Không có bàn [no-table-null] 2 13000 (,)\n"
                                 "Sân vườn [2] 3 10000: Bàn 6 [6] 1 5000 () | Không có bàn [no-table-8] 1 2000 (8) | Không có bàn [no-table-9] 1 3000 (9)"));
     }
 
+    void blankOrderIdKeysATableOfItsOwn()
+    {
+        const QList<Json> orders = parseJsonRows(R"([{"order_id": "", "amount": 1000}, {"order_id": null, "amount": 2000}])");
+        QCOMPARE(unpaidTreeText(buildUnpaidOrderHierarchy(toUnpaidOrderRows(orders), UnpaidOrderCatalog())),
+                 QStringLiteral("Khác [other] 2 3000: Không có bàn [no-table-] 1 1000 () | Không có bàn [no-table-null] 1 2000 ()"));
+    }
+
     void englishOtherLabel()
     {
         const QList<Json> orders = parseJsonRows(R"([{"order_id": 7, "amount": 1000}])");
-        const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(orders, UnpaidOrderCatalog(), QStringLiteral("Other"));
+        const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(toUnpaidOrderRows(orders), UnpaidOrderCatalog(), QStringLiteral("Other"));
         QCOMPARE(areas.size(), 1);
         QCOMPARE(areas.first().areaId, QStringLiteral("other"));
         QCOMPARE(areas.first().name, QStringLiteral("Other"));
@@ -87,7 +93,7 @@ private slots:
         const QList<Json> orders = parseJsonRows(R"([
             {"order_id": 1, "area_id": 2, "area_name": "Sân", "table_id": 5, "amount": 1},
             {"order_id": 2, "area_id": 2, "area_name": " Sân vườn mới ", "table_id": 5, "table_name": "Bàn VIP", "amount": 1}])");
-        const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(orders, unpaidTreeCatalog());
+        const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(toUnpaidOrderRows(orders), unpaidTreeCatalog());
         QCOMPARE(areas.first().name, QStringLiteral("Sân vườn mới"));
         QCOMPARE(areas.first().tables.first().name, QStringLiteral("Bàn VIP"));
     }
@@ -99,7 +105,7 @@ private slots:
             {"order_id": 2, "area_id": "a", "area_name": "bếp", "table_id": "t10", "table_name": "Bàn 10"},
             {"order_id": 3, "area_id": "b", "area_name": "Bếp", "table_id": "t3", "table_name": "bàn 1"},
             {"order_id": 4, "area_id": "b", "area_name": "Bếp", "table_id": "t4", "table_name": "Bàn 9"}])");
-        const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(orders, UnpaidOrderCatalog());
+        const QList<UnpaidAreaNode> areas = buildUnpaidOrderHierarchy(toUnpaidOrderRows(orders), UnpaidOrderCatalog());
         QCOMPARE(areas.at(0).name, QStringLiteral("Bếp"));
         QCOMPARE(areas.at(1).name, QStringLiteral("bếp"));
         QCOMPARE(areas.at(0).tables.at(0).name, QStringLiteral("Bàn 9"));
@@ -129,7 +135,7 @@ private slots:
         pending.count = 12;
         pending.subTotalTaxAmount = 5000;
         const UnpaidReportTotals totals =
-            computeUnpaidReportTotals(pending.orders, buildUnpaidOrdersReportFromPending(pending).subTotals);
+            computeUnpaidReportTotals(toUnpaidOrderRows(pending.orders), buildUnpaidOrdersReportFromPending(pending).subTotals);
         QCOMPARE(totals, (UnpaidReportTotals{70000, 7500, 5000, 75000, 12, 6250}));
     }
 
@@ -138,7 +144,7 @@ private slots:
         PendingOrdersSearchResult pending;
         pending.orders = parseJsonRows(R"([{"amount": 30000}, {"amount": "45000"}])");
         const UnpaidReportTotals totals =
-            computeUnpaidReportTotals(pending.orders, buildUnpaidOrdersReportFromPending(pending).subTotals);
+            computeUnpaidReportTotals(toUnpaidOrderRows(pending.orders), buildUnpaidOrdersReportFromPending(pending).subTotals);
         QCOMPARE(totals, (UnpaidReportTotals{75000, 0, 0, 75000, 2, 37500}));
         QCOMPARE(computeUnpaidReportTotals({}, buildUnpaidOrdersReportFromPending({}).subTotals), UnpaidReportTotals{});
     }
@@ -161,7 +167,7 @@ private slots:
         QFETCH(QString, order);
         QFETCH(QString, area);
         QFETCH(QString, table);
-        const Json row = parseJson(order.toUtf8().constData());
+        const UnpaidOrderRow row = toUnpaidOrderRow(parseJson(order.toUtf8().constData()));
         QCOMPARE(resolveUnpaidAreaName(row, unpaidTreeCatalog(), QStringLiteral("Ngoài")), area);
         QCOMPARE(resolveUnpaidTableName(row, unpaidTreeCatalog()), table);
     }

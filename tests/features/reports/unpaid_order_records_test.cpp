@@ -73,7 +73,8 @@ private slots:
     {
         const UnpaidOrderRow row = toUnpaidOrderRow(parseJson(
             R"({"order_id": 12, "table_id": " 5 ", "area_id": 2, "order_code": "DH000012", "order_name": "Bàn 201",
-                "customer_name": "Trần Thị Mai", "amount": "74000", "order_date": "2026-12-14 10:05:00"})"));
+                "customer_name": "Trần Thị Mai", "amount": "74000", "order_date": "2026-12-14 10:05:00",
+                "area_name": " Sân vườn ", "reduction_amount": " 2500 "})"));
         QCOMPARE(row.orderId, QStringLiteral("12"));
         QCOMPARE(row.tableId, QStringLiteral(" 5 "));
         QCOMPARE(row.areaId, QStringLiteral("2"));
@@ -82,6 +83,12 @@ private slots:
         QCOMPARE(row.customerName, QStringLiteral("Trần Thị Mai"));
         QCOMPARE(row.amount, 74000.0);
         QCOMPARE(row.orderDate, std::optional(QDateTime(QDate(2026, 12, 14), QTime(10, 5))));
+        QCOMPARE(row.areaName, QStringLiteral(" Sân vườn "));
+        QCOMPARE(row.reductionAmount, 2500.0);
+        QVERIFY(row.hasOrderId);
+        // An order id sent as "" is still one; null is none.
+        QVERIFY(toUnpaidOrderRow(parseJson(R"({"order_id": ""})")).hasOrderId);
+        QVERIFY(!toUnpaidOrderRow(parseJson(R"({"order_id": null})")).hasOrderId);
         QCOMPARE(toUnpaidOrderRow(parseJson("{}")), UnpaidOrderRow{});
     }
 

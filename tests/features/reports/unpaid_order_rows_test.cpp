@@ -55,8 +55,8 @@ private slots:
         QFETCH(QString, orders);
         QFETCH(QString, subTotals);
         QFETCH(QList<double>, expected);
-        const UnpaidReportTotals totals =
-            computeUnpaidReportTotals(parseJsonRows(orders.toUtf8().constData()), parseJson(subTotals.toUtf8().constData()));
+        const UnpaidReportTotals totals = computeUnpaidReportTotals(toUnpaidOrderRows(parseJsonRows(orders.toUtf8().constData())),
+                                                                    parseJson(subTotals.toUtf8().constData()));
         const QList<double> got{totals.productAmount, totals.reductionAmount, totals.taxAmount,
                                 totals.finalAmount,   totals.orderCount,      totals.averageAmount};
         QCOMPARE(got, expected);

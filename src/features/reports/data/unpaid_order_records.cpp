@@ -1,5 +1,6 @@
 #include "features/reports/data/unpaid_order_records.h"
 
+#include "sales/domain/models/sales_order_results.h"
 #include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
 
@@ -80,6 +81,9 @@ UnpaidOrderRow toUnpaidOrderRow(const Json& row)
     line.amount = parseUnpaidAmount(record_json::member(row, "amount"));
     line.orderDate = parseUnpaidOrderDate(row);
     line.tableName = unpaidTextOrEmpty(row, "table_name");
+    line.areaName = unpaidTextOrEmpty(row, "area_name");
+    line.reductionAmount = parseUnpaidAmount(record_json::member(row, "reduction_amount"));
+    line.hasOrderId = unpaidText(row, "order_id").has_value();
     return line;
 }
 
@@ -107,7 +111,28 @@ const Json& unpaidFirstPresent(const Json& object, std::initializer_list<const c
 
 }  // namespace
 
-UnpaidReportTotals computeUnpaidReportTotals(const QList<Json>& orders, const Json& subTotals)
+ReportApiResult buildUnpaidOrdersReportFromPending(const PendingOrdersSearchResult& result)
+{
+    const double amount = result.subTotalAmount;
+    const double tax = result.subTotalTaxAmount;
+    double reduction = 0;
+    for (const Json& order : result.orders)
+        reduction += toUnpaidOrderRow(order).reductionAmount;
+    const int count = result.count >= 1 ? result.count : int(result.orders.size());
+    ReportApiResult report;
+    report.rows = result.orders;
+    report.subTotals = Json::object();
+    report.subTotals["invoice_count"] = count;
+    report.subTotals["product_amount"] = std::max(0.0, amount - tax);
+    report.subTotals["reduction_amount"] = reduction;
+    report.subTotals["tax_amount"] = tax;
+    report.subTotals["final_amount"] = amount;
+    report.subTotals["amount"] = amount;
+    report.subTotals["total_amount"] = amount;
+    return report;
+}
+
+UnpaidReportTotals computeUnpaidReportTotals(const QList<UnpaidOrderRow>& orders, const Json& subTotals)
 {
     double product = parseUnpaidAmount(record_json::member(subTotals, "product_amount"));
     const double reduction = parseUnpaidAmount(record_json::member(subTotals, "reduction_amount"));
@@ -117,8 +142,8 @@ UnpaidReportTotals computeUnpaidReportTotals(const QList<Json>& orders, const Js
     double count = parseUnpaidAmount(unpaidFirstPresent(subTotals, {"invoice_count", "count"}));
     if (!present && !orders.isEmpty()) {
         finalAmount = 0;
-        for (const Json& order : orders)
-            finalAmount += parseUnpaidAmount(record_json::member(order, "amount"));
+        for (const UnpaidOrderRow& order : orders)
+            finalAmount += order.amount;
         count = double(orders.size());
     }
     if (count <= 0)

@@ -4,6 +4,7 @@
 // unpaid-orders hub and the unpaid orders report: lenient texts, amounts and order times,
 // and the order line record the lists show.
 
+#include "features/reports/data/report_replies.h"
 #include "platform/json/json.h"
 
 #include <QDateTime>
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace brix {
+
+struct PendingOrdersSearchResult;
 
 // One open order of the area / table list and of the lookup lists. The texts are the row's
 // own, not trimmed; "" when missing or null.
@@ -26,6 +29,9 @@ struct UnpaidOrderRow {
     double amount = 0;
     std::optional<QDateTime> orderDate;
     QString tableName;
+    QString areaName;
+    double reductionAmount = 0;
+    bool hasOrderId = false;  // "order_id" present and not null; an order without one has no table key of its own
 
     bool operator==(const UnpaidOrderRow&) const = default;
 };
@@ -48,6 +54,11 @@ std::optional<QDateTime> parseUnpaidDateTimeText(const QString& text);
 UnpaidOrderRow toUnpaidOrderRow(const Json& row);
 QList<UnpaidOrderRow> toUnpaidOrderRows(const QList<Json>& rows);
 
+// The open orders as a report result: its rows are the orders, its charts empty; its sub
+// totals ("invoice_count", "product_amount", "reduction_amount", "tax_amount",
+// "final_amount", "amount", "total_amount") are what the report's figures read.
+ReportApiResult buildUnpaidOrdersReportFromPending(const PendingOrdersSearchResult& result);
+
 // The figures of the unpaid orders report.
 struct UnpaidReportTotals {
     double productAmount = 0;    // before tax
@@ -61,6 +72,6 @@ struct UnpaidReportTotals {
 };
 
 // The report's figures from the order rows and the sub totals of the report result.
-UnpaidReportTotals computeUnpaidReportTotals(const QList<Json>& orders, const Json& subTotals);
+UnpaidReportTotals computeUnpaidReportTotals(const QList<UnpaidOrderRow>& orders, const Json& subTotals);
 
 }  // namespace brix

@@ -1,18 +1,10 @@
 #include "features/reports/domain/unpaid_order_hierarchy.h"
 
-#include "sales/domain/models/sales_order_results.h"
-#include "features/reports/presentation/providers/report_providers.h"
-
 #include <algorithm>
 
 namespace brix {
 
 namespace {
-
-QString unpaidTrimmed(const Json& order, const char* key)
-{
-    return unpaidTextOrEmpty(order, key).trimmed();
-}
 
 // The area of a table in the catalogue, "" when unknown.
 QString unpaidTableArea(const UnpaidOrderCatalog& catalog, const QString& tableId)
@@ -22,18 +14,18 @@ QString unpaidTableArea(const UnpaidOrderCatalog& catalog, const QString& tableI
 
 }  // namespace
 
-QString resolveUnpaidAreaName(const Json& order, const UnpaidOrderCatalog& catalog, const QString& otherLabel)
+QString resolveUnpaidAreaName(const UnpaidOrderRow& order, const UnpaidOrderCatalog& catalog, const QString& otherLabel)
 {
-    const QString sent = unpaidTrimmed(order, "area_name");
+    const QString sent = order.areaName.trimmed();
     if (!sent.isEmpty())
         return sent;
-    const QString areaId = unpaidTrimmed(order, "area_id");
+    const QString areaId = order.areaId.trimmed();
     if (!areaId.isEmpty()) {
         const QString known = catalog.areaName(areaId);
         if (!known.isEmpty())
             return known;
     }
-    const QString tableArea = unpaidTableArea(catalog, unpaidTrimmed(order, "table_id"));
+    const QString tableArea = unpaidTableArea(catalog, order.tableId.trimmed());
     if (!tableArea.isEmpty()) {
         const QString known = catalog.areaName(tableArea);
         if (!known.isEmpty())
@@ -44,12 +36,12 @@ QString resolveUnpaidAreaName(const Json& order, const UnpaidOrderCatalog& catal
     return otherLabel;
 }
 
-QString resolveUnpaidTableName(const Json& order, const UnpaidOrderCatalog& catalog)
+QString resolveUnpaidTableName(const UnpaidOrderRow& order, const UnpaidOrderCatalog& catalog)
 {
-    const QString sent = unpaidTrimmed(order, "table_name");
+    const QString sent = order.tableName.trimmed();
     if (!sent.isEmpty())
         return sent;
-    const QString tableId = unpaidTrimmed(order, "table_id");
+    const QString tableId = order.tableId.trimmed();
     if (tableId.isEmpty())
         return QStringLiteral("Không có bàn");
     const QString known = catalog.tableName(tableId);
@@ -58,13 +50,13 @@ QString resolveUnpaidTableName(const Json& order, const UnpaidOrderCatalog& cata
     return QStringLiteral("Bàn ") + tableId;
 }
 
-QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<Json>& orders, const UnpaidOrderCatalog& catalog,
+QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<UnpaidOrderRow>& orders, const UnpaidOrderCatalog& catalog,
                                                 const QString& otherLabel)
 {
     QList<UnpaidAreaNode> areas;  // in the order their keys first came
-    for (const Json& order : orders) {
-        const QString tableId = unpaidTrimmed(order, "table_id");
-        QString areaKey = unpaidTrimmed(order, "area_id");
+    for (const UnpaidOrderRow& order : orders) {
+        const QString tableId = order.tableId.trimmed();
+        QString areaKey = order.areaId.trimmed();
         if (areaKey.isEmpty() && !tableId.isEmpty())
             areaKey = unpaidTableArea(catalog, tableId);
         if (areaKey.isEmpty())
@@ -72,9 +64,8 @@ QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<Json>& orders, const
         const QString areaName = resolveUnpaidAreaName(order, catalog, otherLabel);
         // Orders without a table each get a table of their own; those without an id share "no-table-null".
         const QString tableKey = !tableId.isEmpty() ? tableId
-                                                     : QStringLiteral("no-table-") + unpaidText(order, "order_id").value_or(QStringLiteral("null"));
+                                                     : QStringLiteral("no-table-") + (order.hasOrderId ? order.orderId : QStringLiteral("null"));
         const QString tableName = resolveUnpaidTableName(order, catalog);
-        const double amount = parseUnpaidAmount(order.is_object() && order.contains("amount") ? order["amount"] : Json());
 
         auto area = std::find_if(areas.begin(), areas.end(), [&](const UnpaidAreaNode& node) { return node.areaId == areaKey; });
         if (area == areas.end()) {
@@ -91,11 +82,11 @@ QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<Json>& orders, const
         }
         if (!tableName.isEmpty())
             table->name = tableName;
-        table->orders.append(toUnpaidOrderRow(order));
+        table->orders.append(order);
         table->orderCount += 1;
-        table->amount += amount;
+        table->amount += order.amount;
         area->orderCount += 1;
-        area->amount += amount;
+        area->amount += order.amount;
     }
     // Code unit order, as QString's operator< compares.
     std::stable_sort(areas.begin(), areas.end(), [](const UnpaidAreaNode& a, const UnpaidAreaNode& b) { return a.name < b.name; });
@@ -104,27 +95,6 @@ QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<Json>& orders, const
                          [](const UnpaidTableNode& a, const UnpaidTableNode& b) { return a.name < b.name; });
     }
     return areas;
-}
-
-ReportApiResult buildUnpaidOrdersReportFromPending(const PendingOrdersSearchResult& result)
-{
-    const double amount = result.subTotalAmount;
-    const double tax = result.subTotalTaxAmount;
-    double reduction = 0;
-    for (const Json& order : result.orders)
-        reduction += parseUnpaidAmount(order.is_object() && order.contains("reduction_amount") ? order["reduction_amount"] : Json());
-    const int count = result.count >= 1 ? result.count : int(result.orders.size());
-    ReportApiResult report;
-    report.rows = result.orders;
-    report.subTotals = Json::object();
-    report.subTotals["invoice_count"] = count;
-    report.subTotals["product_amount"] = std::max(0.0, amount - tax);
-    report.subTotals["reduction_amount"] = reduction;
-    report.subTotals["tax_amount"] = tax;
-    report.subTotals["final_amount"] = amount;
-    report.subTotals["amount"] = amount;
-    report.subTotals["total_amount"] = amount;
-    return report;
 }
 
 }  // namespace brix

@@ -4,16 +4,13 @@
 // table, with counts and amounts per area and table, as the unpaid-orders hub and the
 // unpaid orders report list them.
 
+#include "features/reports/data/unpaid_order_catalog.h"
 #include "features/reports/domain/unpaid_order_rows.h"
 
 #include <QList>
 #include <QString>
 
 namespace brix {
-
-class UnpaidOrderCatalog;
-struct PendingOrdersSearchResult;
-struct ReportApiResult;
 
 struct UnpaidTableNode {
     QString tableId;  // the grouping key: the table id, or "no-table-<order id>"
@@ -38,14 +35,9 @@ struct UnpaidAreaNode {
 inline const QString kUnpaidDefaultOtherLabel = QStringLiteral("Khác");
 
 // Areas by name, their tables by name (both compared code unit by code unit).
-QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<Json>& orders, const UnpaidOrderCatalog& catalog,
+QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<UnpaidOrderRow>& orders, const UnpaidOrderCatalog& catalog,
                                                 const QString& otherLabel = kUnpaidDefaultOtherLabel);
-QString resolveUnpaidAreaName(const Json& order, const UnpaidOrderCatalog& catalog, const QString& otherLabel);
-QString resolveUnpaidTableName(const Json& order, const UnpaidOrderCatalog& catalog);
-
-// The open orders as a report result: only its sub totals are read ("invoice_count",
-// "product_amount", "reduction_amount", "tax_amount", "final_amount", "amount",
-// "total_amount"); its rows are the orders, its charts empty.
-ReportApiResult buildUnpaidOrdersReportFromPending(const PendingOrdersSearchResult& result);
+QString resolveUnpaidAreaName(const UnpaidOrderRow& order, const UnpaidOrderCatalog& catalog, const QString& otherLabel);
+QString resolveUnpaidTableName(const UnpaidOrderRow& order, const UnpaidOrderCatalog& catalog);
 
 }  // namespace brix

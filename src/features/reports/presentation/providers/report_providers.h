@@ -4,9 +4,8 @@
 // their drill-down lookups, both keyed by value (two equal keys share one request), and
 // the names of the store's areas and tables for the unpaid orders.
 
-#include "sales/state/models/pos_table.h"
-#include "sales/state/models/pos_table_with_area.h"
 #include "features/reports/data/report_remote_data_source.h"
+#include "features/reports/data/unpaid_order_catalog.h"
 #include "core/network/search_pager.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
@@ -18,7 +17,6 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace brix {
 
@@ -72,36 +70,6 @@ QString reportPagesKey(const ReportLookupRequest& request);
 extern const FutureProviderFamily<ReportApiResult, ReportScreenParams> reportInvoicesProvider;
 // Fetches a lookup: one request (in pages), every failure propagates.
 extern const FutureProviderFamily<ReportLookupResult, ReportLookupRequest> reportLookupProvider;
-
-// Area and table names of the current store, in insertion order.
-class UnpaidOrderCatalog {
-public:
-    using NameMap = std::vector<std::pair<QString, QString>>;
-
-    UnpaidOrderCatalog() = default;
-    UnpaidOrderCatalog(NameMap areaNameById, NameMap tableNameById, NameMap tableAreaIdById);
-
-    static UnpaidOrderCatalog fromPosData(const QList<PosArea>& areas, const QList<PosTableWithArea>& tables);
-
-    const NameMap& areaNameById() const { return m_areaNameById; }
-    const NameMap& tableNameById() const { return m_tableNameById; }
-    const NameMap& tableAreaIdById() const { return m_tableAreaIdById; }
-
-    // The value under `key`, or an empty text.
-    static QString lookup(const NameMap& map, const QString& key);
-    QString areaName(const QString& areaId) const { return lookup(m_areaNameById, areaId); }
-    QString tableName(const QString& tableId) const { return lookup(m_tableNameById, tableId); }
-    QString tableAreaId(const QString& tableId) const { return lookup(m_tableAreaIdById, tableId); }
-
-    bool operator==(const UnpaidOrderCatalog&) const = default;
-
-private:
-    static void put(NameMap& map, const QString& key, const QString& value);
-
-    NameMap m_areaNameById;
-    NameMap m_tableNameById;
-    NameMap m_tableAreaIdById;
-};
 
 extern const FutureProvider<UnpaidOrderCatalog> unpaidOrderCatalogProvider;
 

@@ -165,15 +165,16 @@ UnpaidOrderReportLoadedView::UnpaidOrderReportLoadedView(QWidget* parent)
 
 void UnpaidOrderReportLoadedView::show(const PendingOrdersSearchResult& result, const UnpaidOrderCatalog& catalog)
 {
+    const QList<UnpaidOrderRow> orders = toUnpaidOrderRows(result.orders);
     const ReportApiResult report = buildUnpaidOrdersReportFromPending(result);
-    const UnpaidReportTotals totals = computeUnpaidReportTotals(result.orders, report.subTotals);
+    const UnpaidReportTotals totals = computeUnpaidReportTotals(orders, report.subTotals);
     const double metrics[3] = {totals.finalAmount, totals.orderCount, totals.averageAmount};
     for (int i = 0; i < 3; ++i)
         m_metricValues[i]->setText(unpaidMoneyText(metrics[i]));
     const double lines[4] = {totals.productAmount, totals.reductionAmount, totals.taxAmount, totals.finalAmount};
     for (int i = 0; i < 4; ++i)
         m_lineValues[i]->setText(unpaidMoneyText(lines[i]));
-    m_hierarchy->setNodes(buildUnpaidOrderHierarchy(result.orders, catalog));
+    m_hierarchy->setNodes(buildUnpaidOrderHierarchy(orders, catalog));
 }
 
 void UnpaidOrderReportLoadedView::setOnOpenOrder(std::function<void(const UnpaidOrderRow&, const UnpaidAreaNode&)> onOpenOrder)

@@ -207,7 +207,7 @@ void UnpaidHubReportTab::render()
     if (!loading && catalog.hasError())
         m_catalogFailure->setFailure(catalog.error(), QStringLiteral("UnpaidOrdersHubScreen"), texts(kUnpaidHubCatalogFailed));
     if (!loading && !catalog.hasError() && catalog.hasValue())
-        m_hierarchy->setNodes(buildUnpaidOrderHierarchy(result.orders, catalog.value(), texts(kUnpaidHubOtherLabel)));
+        m_hierarchy->setNodes(buildUnpaidOrderHierarchy(toUnpaidOrderRows(result.orders), catalog.value(), texts(kUnpaidHubOtherLabel)));
 }
 
 void UnpaidHubReportTab::retryCatalog()
