@@ -5,6 +5,7 @@
 #include "core/network/json_type_name.h"
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
+#include "sales/store/store_sell_vat.h"
 
 namespace brix {
 
@@ -148,6 +149,13 @@ QCoro::Task<std::optional<Json>> InitializationRemoteDataSource::getConfigByPara
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions("Failed to get config by param name: "));
     }
+}
+
+QCoro::Task<std::optional<double>> InitializationRemoteDataSource::getSellVatPercent(QString accountKey,
+                                                                                  qint64 locationId)
+{
+    auto request = getConfigByParamName(accountKey, locationId, QString::fromLatin1(store_sell_vat::kParameterName));
+    co_return store_sell_vat::fromParameterRecord(co_await request);
 }
 
 QCoro::Task<> InitializationRemoteDataSource::updateConfigs(QString accountKey, Json configs, qint64 locationId)

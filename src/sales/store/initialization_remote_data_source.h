@@ -30,6 +30,9 @@ public:
     // GET "/api/config/by-param-name/<name>?locationId=<id>": the parameter's record, or
     // none when the server refuses or sends no record.
     QCoro::Task<std::optional<Json>> getConfigByParamName(QString accountKey, qint64 locationId, QString paramName);
+    // The store's sell VAT percent alone, read from its "SP_SELL_VAT_VALUE" record; none
+    // when the server refuses or sends no record.
+    QCoro::Task<std::optional<double>> getSellVatPercent(QString accountKey, qint64 locationId);
     // PUT "/api/config" with {"locationId", "configs"}. Done only when the server answers
     // a JSON object whose "success" is not false.
     QCoro::Task<> updateConfigs(QString accountKey, Json configs, qint64 locationId);

@@ -98,6 +98,58 @@ private slots:
         QCOMPARE(discountOf("70000"), 0.0);
     }
 
+    void serverOrder_data()
+    {
+        QTest::addColumn<QString>("header");  // fields beside the one line with a discount of 5000
+        QTest::addColumn<double>("invoiceDiscount");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<double>("surchargeAmount");
+        QTest::addColumn<double>("surchargePercent");
+        QTest::newRow("nothing but the line") << "" << 0.0 << "" << 0.0 << 0.0;
+        QTest::newRow("reduction less the line's") << R"("reduction_amount":"30000")" << 25000.0 << "" << 0.0 << 0.0;
+        QTest::newRow("camelCase reduction never below 0") << R"("reductionAmount":3000)" << 0.0 << "" << 0.0 << 0.0;
+        QTest::newRow("reduction not a number") << R"("reduction_amount":"abc")" << 0.0 << "" << 0.0 << 0.0;
+        QTest::newRow("note trimmed") << R"("description":" ít đá ","note":"x")" << 0.0 << "ít đá" << 0.0 << 0.0;
+        QTest::newRow("note when no description") << R"("note":"mang về")" << 0.0 << "mang về" << 0.0 << 0.0;
+        QTest::newRow("surcharge") << R"("surcharge_amount":"15000","surcharge_percent":10)" << 0.0 << "" << 15000.0
+                                   << 10.0;
+        QTest::newRow("camelCase surcharge") << R"("surchargeAmount":2000,"surchargePercent":"5")" << 0.0 << "" << 2000.0
+                                             << 5.0;
+    }
+    void serverOrder()
+    {
+        QFETCH(QString, header);
+        QFETCH(double, invoiceDiscount);
+        QFETCH(QString, note);
+        QFETCH(double, surchargeAmount);
+        QFETCH(double, surchargePercent);
+        const QString line = QStringLiteral(R"([{"product_id":"p1","price":10000,"quantity":1,"reduction_amount":5000}])");
+        QString raw = QStringLiteral(R"({"order_code":"DH01","customer_id":7,"customer_name":"Lan","details":)") + line;
+        if (!header.isEmpty())
+            raw += QLatin1Char(',') + header;
+        raw += QLatin1Char('}');
+        PosServerOrder expected;
+        expected.lines = parsePosOrderItemsFromOrderDetails(parseText(line));
+        expected.orderCode = QStringLiteral("DH01");
+        expected.customer = PosCustomer{"7", "Lan", ""};
+        expected.note = note;
+        expected.surchargeAmount = surchargeAmount;
+        expected.surchargePercent = surchargePercent;
+        expected.invoiceDiscount = invoiceDiscount;
+        QCOMPARE(readPosServerOrder(parseText(raw)), expected);
+    }
+
+    void serverOrderWithoutDetails()
+    {
+        const PosServerOrder bare = readPosServerOrder(parseText(R"({"reduction_amount":4000})"));
+        QVERIFY(bare.lines.isEmpty());
+        QCOMPARE(bare.invoiceDiscount, 4000.0);
+        QCOMPARE(bare.orderCode, QString());
+        QCOMPARE(bare.customer, std::optional<PosCustomer>());
+        QVERIFY(readPosServerOrder(Json()).lines.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, readPosServerOrder(parseText(R"({"details":[{"toppings":1}]})")));
+    }
+
     void invoiceDiscount_data()
     {
         QTest::addColumn<QString>("fields");

@@ -83,6 +83,8 @@ private slots:
         QCOMPARE(request.jsonBody(), (Json{{"locationId", 1}, {"configs", configs}}));
         const SystemParameters after = testing::wait(source()->getConfig(QStringLiteral("1"), 1));
         QCOMPARE(systemParameterText(after, "SP_SELL_VAT_VALUE"), std::optional<QString>(QStringLiteral("10")));
+        QCOMPARE(testing::wait(source()->getSellVatPercent(QStringLiteral("1"), 1)), std::optional<double>(10));
+        QVERIFY(office->server->lastRequest().rawPath.startsWith("/api/config/by-param-name/SP_SELL_VAT_VALUE?"));
     }
 
     // A refused reply is never taken for data: the store would otherwise get the refusal as

@@ -1,5 +1,6 @@
 #include "sales/state/loaders/pos_order_loaders.h"
 
+#include "core/model/record_json.h"
 #include "sales/state/models/pos_json_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 
@@ -67,6 +68,24 @@ QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const Json& details)
             lines.append(orderItemOfDetail(row));
     }
     return lines;
+}
+
+PosServerOrder readPosServerOrder(const Json& order)
+{
+    PosServerOrder read;
+    read.lines = parsePosOrderItemsFromOrderDetails(record_json::member(order, "details"));
+    const double reduction =
+        pos_json::parseDecimal(pos_json::readText(order, {"reduction_amount", "reductionAmount"})).value_or(0);
+    double lineDiscounts = 0;
+    for (const PosOrderItem& line : read.lines)
+        lineDiscounts += line.discount;
+    read.invoiceDiscount = reduction - lineDiscounts > 0 ? reduction - lineDiscounts : 0;
+    read.orderCode = pos_json::readText(order, {"order_code"});
+    read.customer = parsePosCustomerFromOrderData(order);
+    read.note = pos_json::readText(order, {"description", "note"}).trimmed();
+    read.surchargeAmount = pos_json::readNumber(order, {"surcharge_amount", "surchargeAmount"}, 0);
+    read.surchargePercent = pos_json::readNumber(order, {"surcharge_percent", "surchargePercent"}, 0);
+    return read;
 }
 
 }  // namespace brix

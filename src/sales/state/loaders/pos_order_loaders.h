@@ -18,4 +18,21 @@ std::optional<PosCustomer> parsePosCustomerFromOrderData(const Json& order);
 // not objects are skipped. Throws std::invalid_argument when a row's "toppings" is not a list.
 QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const Json& details);
 
+// A server sales order as the table screen takes it back.
+struct PosServerOrder {
+    QList<PosOrderItem> lines;  // its "details"
+    QString orderCode;
+    std::optional<PosCustomer> customer;
+    QString note;  // "description", else "note", trimmed
+    double surchargeAmount = 0;
+    double surchargePercent = 0;
+    // The order's reduction amount less the lines' own discounts, never below 0.
+    double invoiceDiscount = 0;
+
+    bool operator==(const PosServerOrder&) const = default;
+};
+
+// Throws as the detail rows' reader does.
+PosServerOrder readPosServerOrder(const Json& order);
+
 }  // namespace brix

@@ -151,27 +151,6 @@ private slots:
         QVERIFY(!isSellVatOptionOn(std::nullopt));
     }
 
-    void vatPercent_data()
-    {
-        QTest::addColumn<QString>("value");  // "" for absent
-        QTest::addColumn<double>("percent");
-        QTest::newRow("absent") << "" << 0.0;
-        QTest::newRow("number") << "10" << 10.0;
-        QTest::newRow("text with blanks") << "\" 10 \"" << 10.0;
-        QTest::newRow("decimal text") << "\"7.5\"" << 7.5;
-        QTest::newRow("percent sign") << "\"10%\"" << 0.0;
-        QTest::newRow("letters") << "\"abc\"" << 0.0;
-        QTest::newRow("not clamped") << "\"150\"" << 150.0;
-    }
-    void vatPercent()
-    {
-        QFETCH(QString, value);
-        QFETCH(double, percent);
-        const std::optional<Json> json =
-            value.isEmpty() ? std::nullopt : std::optional<Json>(brix::testing::parseJson(value.toUtf8().constData()));
-        QCOMPARE(parseSellVatPercent(json), percent);
-    }
-
     void panelSize_data()
     {
         QTest::addColumn<QSize>("window");

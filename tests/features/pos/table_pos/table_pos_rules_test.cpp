@@ -153,16 +153,6 @@ private slots:
         QCOMPARE(canOpenPaymentViaKeyboard({editing, lines, focused, allow, tables, table, area}), expected);
     }
 
-    void sellVatPercent()
-    {
-        using brix::testing::parseJson;
-        QCOMPARE(defaultSellVatPercent(parseJson("{\"SP_SELL_VAT_VALUE\": {\"param_value\": \"8\"}}")), 8.0);
-        QCOMPARE(defaultSellVatPercent(parseJson("{\"sp_sell_vat_value\": 10}")), 10.0);
-        QCOMPARE(defaultSellVatPercent(parseJson("{\"SP_SELL_VAT_VALUE\": \"abc\"}")), 0.0);
-        QCOMPARE(defaultSellVatPercent(parseJson("{}")), 0.0);
-        QCOMPARE(defaultSellVatPercent(std::nullopt), 0.0);
-    }
-
     void quantityAndPercentTexts()
     {
         QCOMPARE(formatTablePosQuantityField(1), QStringLiteral("1"));

@@ -4,11 +4,11 @@
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
 #include "core/account/session_providers.h"
-#include "core/model/record_json.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "sales/store/initialization_remote_data_source.h"
+#include "sales/store/store_sell_vat.h"
 #include "features/pos/presentation/table_pos/actions/customer_selector.h"
 #include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
@@ -45,10 +45,6 @@
 #include <algorithm>
 
 namespace brix {
-
-namespace {
-const char* const kOrderSummaryVatParam = "SP_SELL_VAT_VALUE";
-}  // namespace
 
 // A one-line label that ends in "…" when it is too narrow, instead of widening its column.
 class OrderSummaryElidedLabel : public QLabel {
@@ -670,7 +666,7 @@ void OrderSummaryPanel::syncSellVatPercentFromSession()
     const auto session = container->read(sessionManagerProvider)->currentSession();
     if (!session)
         return;
-    m_sellVatPercent = defaultSellVatPercent(session->config.systemParameters);
+    m_sellVatPercent = store_sell_vat::fromSystemParameters(session->config.systemParameters);
 }
 
 QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 locationId)
@@ -682,17 +678,15 @@ QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 
     const QString scopeKey = accountKey + QStringLiteral("_") + QString::number(locationId);
     try {
         auto source = container->read(initializationRemoteDataSourceProvider);
-        auto request = source->getConfigByParamName(accountKey, locationId, QString::fromLatin1(kOrderSummaryVatParam));
-        const std::optional<Json> record = co_await request;
+        auto request = source->getSellVatPercent(accountKey, locationId);
+        const std::optional<double> percent = co_await request;
         // A reply for a store the cashier has left since is not this store's percent.
         if (!guard || m_lastScopeKey != scopeKey)
             co_return;
         // "success": false is the back office saying the store has no such parameter.
         m_sellVatFailure = nullptr;
-        if (record) {
-            const Json& value = record_json::member(*record, "param_value");
-            m_sellVatPercent = parseSellVatPercent(value.is_null() ? std::nullopt : std::optional<Json>(value));
-        }
+        if (percent)
+            m_sellVatPercent = *percent;
         render();
     } catch (...) {
         // The percent read from the session stays, and the cashier is told it may be stale.

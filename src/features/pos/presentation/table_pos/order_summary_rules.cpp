@@ -1,6 +1,5 @@
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 
-#include "core/model/record_json.h"
 #include "core/utils/number_formatter.h"
 #include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "printouts/invoice_print/printable_invoice_composer.h"
@@ -49,17 +48,6 @@ OrderSummaryTotals computeOrderSummaryTotals(const OrderSummaryTotalsInputs& inp
 bool isSellVatOptionOn(const std::optional<SystemParameters>& parameters)
 {
     return invoicePrintBoolSystemParam(parameters, false);
-}
-
-double parseSellVatPercent(const std::optional<Json>& value)
-{
-    if (!value || value->is_null())
-        return 0;
-    if (value->is_number())
-        return value->get<double>();
-    bool ok = false;
-    const double parsed = record_json::valueText(*value).trimmed().toDouble(&ok);
-    return ok && std::isfinite(parsed) ? parsed : 0;
 }
 
 QString formatVnd(double amount)

@@ -51,10 +51,6 @@ OrderSummaryTotals computeOrderSummaryTotals(const OrderSummaryTotalsInputs& inp
 // "SP_SELL_VAT_OPTION": true, "1" or "true" in any case turn the sell VAT on.
 bool isSellVatOptionOn(const std::optional<SystemParameters>& parameters);
 
-// A VAT parameter's value as a percent: a number itself, a text trimmed and read as a
-// decimal number; 0 for anything else (absent, "10%"). Not clamped.
-double parseSellVatPercent(const std::optional<Json>& value);
-
 // An amount with Vietnamese grouping and "đ" right after it: 1234567 gives 1.234.567đ.
 QString formatVnd(double amount);
 

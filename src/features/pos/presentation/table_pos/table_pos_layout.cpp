@@ -52,29 +52,4 @@ bool canOpenPaymentViaKeyboard(const TablePosKeyboardPaymentInputs& inputs)
     return true;
 }
 
-double defaultSellVatPercent(const std::optional<SystemParameters>& parameters)
-{
-    if (!parameters || !parameters->is_object())
-        return 0;
-    Json value;
-    for (const char* key : {"SP_SELL_VAT_VALUE", "sp_sell_vat_value"}) {
-        const auto it = parameters->find(key);
-        if (it != parameters->end()) {
-            value = *it;
-            break;
-        }
-    }
-    if (value.is_object() && value.contains("param_value"))
-        value = value["param_value"];
-    if (value.is_null())
-        return 0;
-    if (value.is_number())
-        return value.get<double>();
-    const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                           : QString::fromStdString(value.dump());
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
-}
-
 }  // namespace brix

@@ -3,11 +3,7 @@
 // Which layout the selling screen shows and when Enter may open payment: pure choices of
 // the screen state, so that the widgets only follow them.
 
-#include "core/model/system_parameters.h"
-
 #include <QString>
-
-#include <optional>
 
 namespace brix {
 
@@ -54,9 +50,5 @@ struct TablePosKeyboardPaymentInputs {
 // Enter opens payment only for a normal order with lines, without a focused text field
 // (unless allowed), and with tables on only once a table and its area are chosen.
 bool canOpenPaymentViaKeyboard(const TablePosKeyboardPaymentInputs& inputs);
-
-// The store's sell VAT percent: "SP_SELL_VAT_VALUE" (else the lower-case key), a record's
-// "param_value", a number or a parsable text; 0 otherwise.
-double defaultSellVatPercent(const std::optional<SystemParameters>& parameters);
 
 }  // namespace brix

@@ -11,6 +11,7 @@
 #include "sales/providers/sales_data_providers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "sales/store/store_sell_vat.h"
 #include "sales/store/table_management_enabled_provider.h"
 #include "features/pos/presentation/table_pos/table_pos_save_queue.h"
 #include "platform/async/detach.h"
@@ -267,7 +268,7 @@ double TablePosScreenController::defaultSellVatPercentFromSession() const
     if (!m_deps.container)
         return 0;
     const auto session = m_deps.container->read(sessionManagerProvider)->currentSession();
-    return session ? defaultSellVatPercent(session->config.systemParameters) : 0;
+    return session ? store_sell_vat::fromSystemParameters(session->config.systemParameters) : 0;
 }
 
 void TablePosScreenController::setMobileBottomNavIndex(int index)

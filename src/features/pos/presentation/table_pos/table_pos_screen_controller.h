@@ -144,6 +144,7 @@ public:
     // deletes it on the back office and forgets its server fields (the note, surcharge and
     // discount too when clearOrderFields). False only when that delete failed.
     QCoro::Task<bool> saveOrDeleteAfterLineChange(bool clearOrderFields);
+    // The order code when given, else the reply's own.
     void applyOrderDataFromServer(const Json& order, const std::optional<QString>& orderCode, const QString& orderId);
 
     // ---- tables, drafts, reset

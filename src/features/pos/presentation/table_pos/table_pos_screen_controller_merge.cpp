@@ -98,7 +98,7 @@ QCoro::Task<> TablePosScreenController::showMergeTablesDialog()
             co_return;
         for (const QString& tableId : mergedTables)
             m_deps.scope->removeDraft(tableId);
-        applyOrderDataFromServer(merged, pos_json::readText(merged, {"order_code"}), targetOrderId);
+        applyOrderDataFromServer(merged, std::nullopt, targetOrderId);
         m_deps.scope->invalidatePendingTables();
         if (m_ports.feedback) {
             m_ports.feedback->hideCurrentMessage();

@@ -6,7 +6,6 @@
 #include "sales/data/sales_order_bodies.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/state/loaders/pos_order_loaders.h"
-#include "sales/state/models/pos_json_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_save_queue.h"
 
@@ -174,28 +173,21 @@ QCoro::Task<bool> TablePosScreenController::deleteCurrentOrderFromServer()
 void TablePosScreenController::applyOrderDataFromServer(const Json& order, const std::optional<QString>& orderCode,
                                                         const QString& orderId)
 {
-    const Json details = order.is_object() && order.contains("details") ? order["details"] : Json();
-    const QList<PosOrderItem> lines = parsePosOrderItemsFromOrderDetails(details);
-    const double reduction =
-        pos_json::parseDecimal(pos_json::readText(order, {"reduction_amount", "reductionAmount"})).value_or(0);
-    double lineDiscounts = 0;
-    for (const PosOrderItem& line : lines)
-        lineDiscounts += line.discount;
-    const double invoiceDiscount = reduction - lineDiscounts > 0 ? reduction - lineDiscounts : 0;
-    const QString code = orderCode ? *orderCode : pos_json::readText(order, {"order_code"});
+    const PosServerOrder read = readPosServerOrder(order);
+    const QString code = orderCode ? *orderCode : read.orderCode;
 
     if (m_order.orderId != orderId)
         m_order.paymentReference.reset();
     m_order.orderId = orderId;
     m_order.orderCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
     m_order.orderItems.clear();
-    for (const PosOrderItem& line : lines)
+    for (const PosOrderItem& line : read.lines)
         m_order.orderItems.append(normalizePosOrderItem(line));
-    m_order.selectedCustomer = parsePosCustomerFromOrderData(order);
-    m_order.orderNote = pos_json::readText(order, {"description", "note"}).trimmed();
-    m_order.surchargeAmount = pos_json::readNumber(order, {"surcharge_amount", "surchargeAmount"}, 0);
-    m_order.surchargePercent = pos_json::readNumber(order, {"surcharge_percent", "surchargePercent"}, 0);
-    m_order.invoiceDiscountAmount = invoiceDiscount;
+    m_order.selectedCustomer = read.customer;
+    m_order.orderNote = read.note;
+    m_order.surchargeAmount = read.surchargeAmount;
+    m_order.surchargePercent = read.surchargePercent;
+    m_order.invoiceDiscountAmount = read.invoiceDiscount;
     m_order.invoiceDiscountPercent = 0;
     changed();
     persistCurrentTableDraft();

@@ -186,7 +186,7 @@ QCoro::Task<> TablePosScreenController::loadPendingOrderForTableImpl(QString tab
         co_return;
     // Lines added while the open order was unknown join it rather than being lost.
     const QList<PosOrderItem> shown = keepShownLines && !m_order.orderId ? m_order.orderItems : QList<PosOrderItem>{};
-    applyOrderDataFromServer(*order, pos_json::readText(*order, {"order_code"}), orderIdText);
+    applyOrderDataFromServer(*order, std::nullopt, orderIdText);
     if (!shown.isEmpty()) {
         for (const PosOrderItem& line : shown)
             addPosOrderItemMerging(m_order.orderItems, line,
