@@ -10,15 +10,16 @@ namespace brix::store_sell_vat {
 
 namespace {
 
+// An infinite or undefined percent would make every tax of the sale one too.
 double percentOf(const Json& value)
 {
     if (value.is_null())
         return 0;
     if (value.is_number())
-        return value.get<double>();
+        return std::isfinite(value.get<double>()) ? value.get<double>() : 0;
     bool ok = false;
     const double parsed = record_json::valueText(value).trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
+    return ok && std::isfinite(parsed) ? parsed : 0;
 }
 
 }  // namespace
@@ -44,8 +45,7 @@ std::optional<double> fromParameterRecord(const std::optional<Json>& record)
 {
     if (!record)
         return std::nullopt;
-    const double percent = percentOf(record_json::member(*record, "param_value"));
-    return std::isfinite(percent) ? percent : 0;
+    return percentOf(record_json::member(*record, "param_value"));
 }
 
 }  // namespace brix::store_sell_vat

@@ -26,6 +26,8 @@ private slots:
         QTest::newRow("letters") << "\"abc\"" << 0.0 << 0.0;
         QTest::newRow("not clamped") << "\"150\"" << 150.0 << 150.0;
         QTest::newRow("a flag") << "true" << 0.0 << 0.0;
+        QTest::newRow("infinite") << "\"inf\"" << 0.0 << 0.0;
+        QTest::newRow("not a number") << "\"nan\"" << 0.0 << 0.0;
     }
     void percent()
     {
