@@ -17,6 +17,7 @@
 #include "typing.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 #include <QDir>
 #include <QLabel>
@@ -137,6 +138,21 @@ private slots:
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportsMenuTile_tax")), Qt::LeftButton);
         QTRY_COMPARE(w.router->location(), QStringLiteral("/reports/tax"));
         QVERIFY(w.router->canPop());
+    }
+
+    // A report opened from the desktop pane by keyboard alone: the new page keeps the keys on
+    // the report's own tile, so the next Tab or arrow goes on from there.
+    void aReportOpenedByKeyboardKeepsItsTileFocused()
+    {
+        office.chooseStore();
+        ReportsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/reports"));
+        QTRY_VERIFY(w.visible(QStringLiteral("reportsSplitMenu")));
+        QVERIFY(brix::testing::tabInto(w.visible<QAbstractButton>(QStringLiteral("reportsSplitTile_tax"))));
+        brix::testing::typeKey(Qt::Key_Space);
+        QTRY_COMPARE(w.router->location(), QStringLiteral("/reports/tax"));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("reportsSplitTile_tax"));
+        QVERIFY(QApplication::focusWidget()->isVisible());
     }
 
     void staffReportLoadsAndFilters()

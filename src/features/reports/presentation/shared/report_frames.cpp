@@ -8,6 +8,7 @@
 #include "common_widgets/date_filter/report_style.h"
 #include "platform/routing/router.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace brix {
@@ -146,6 +148,8 @@ DesktopReportsSplitLayout::DesktopReportsSplitLayout(Router* router, QWidget* co
         auto* tile = new QPushButton(m_menu);
         tile->setObjectName(QStringLiteral("reportsSplitTile_") + item.id);
         const bool selected = item.id == selectedId;
+        if (selected)
+            m_selected = tile;
         setReportsRole(tile, selected ? "tileSelected" : "tile");
         tile->setCursor(Qt::PointingHandCursor);
         tile->setMinimumHeight(44);
@@ -185,6 +189,18 @@ void DesktopReportsSplitLayout::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     relayout();
+    if (m_focusPlaced || !m_selected)
+        return;
+    m_focusPlaced = true;
+    // The page is new after each tile, and Qt hands the keyboard to the first tile it finds;
+    // once that has happened, it goes to the report's own tile unless the report took it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_selected || !m_selected->isVisible())
+            return;
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || (focused != m_selected && m_menu->isAncestorOf(focused)))
+            m_selected->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void DesktopReportsSplitLayout::relayout()

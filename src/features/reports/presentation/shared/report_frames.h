@@ -14,6 +14,7 @@
 
 class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -71,7 +72,8 @@ private:
 
 // The reports menu in a 320-wide left pane (the selected report highlighted; a tile
 // replaces the location with its route) beside the content. The pane shows only while the
-// window is a desktop, so the same screen serves every size.
+// window is a desktop, so the same screen serves every size. A report opened from the pane
+// keeps the keyboard on its own tile, not on the pane's first one.
 // Object names: "reportsSplitMenu", "reportsSplitTile_<id>".
 class DesktopReportsSplitLayout : public QWidget {
 public:
@@ -87,6 +89,8 @@ private:
 
     QPointer<Router> m_router;
     QWidget* m_menu;
+    QPointer<QPushButton> m_selected;
+    bool m_focusPlaced = false;
 };
 
 // The header (back arrow, title, trailing view) over the body; the body sits in a surface
