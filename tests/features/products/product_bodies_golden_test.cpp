@@ -43,33 +43,6 @@ void compareGolden(const Json& actual, const char* golden)
     QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral("\nreceived: ") + jsonToQString(actual)));
 }
 
-struct CreateRig {
-    SignedInBackOffice office;
-    RecordingProductFormHost host;
-    std::unique_ptr<ProductCreateController> form;
-
-    explicit CreateRig(std::optional<SystemParameters> parameters)
-    {
-        office.signIn(1, std::move(parameters));
-        form = std::make_unique<ProductCreateController>(*office.container, host, std::make_shared<ChosenFileDialog>());
-        brix::testing::wait(form->loadMeta());
-        brix::testing::wait(form->loadExtraData());
-    }
-
-    // Rows as (size, code, price) triples.
-    void fill(const QString& name, const QList<QStringList>& rows)
-    {
-        form->setName(name);
-        for (int i = 0; i < rows.size(); ++i) {
-            if (i >= form->priceRows().size())
-                form->addPriceRow();
-            form->setRowSizeName(i, rows.at(i).value(0));
-            form->setRowCode(i, rows.at(i).value(1));
-            form->setRowPrice(i, rows.at(i).value(2));
-        }
-    }
-};
-
 // A milk tea of three sizes: the own "Nhỏ", the store's "L" typed in lower case with a
 // barcode, and a new "Siêu lớn" at a price with a decimal comma; a blank size is left out.
 const char* const kCreatedProduct = R"([
@@ -221,8 +194,9 @@ private slots:
 
     void createdProduct()
     {
-        CreateRig rig(Json::parse(R"({"SP_SELL_VAT_VALUE": "8.125", "SP_INVENTORY_PRODUCT_MIN_QTY": 5,
+        ProductCreateRig rig(Json::parse(R"({"SP_SELL_VAT_VALUE": "8.125", "SP_INVENTORY_PRODUCT_MIN_QTY": 5,
             "SP_INVENTORY_PRODUCT_MAX_QTY": "20"})"));
+        rig.load();
         rig.fill(QStringLiteral(" Trà sữa "), {{QStringLiteral("Nhỏ"), QStringLiteral(" TS01 "), QStringLiteral("25.000")},
                                               {QStringLiteral("l"), QStringLiteral(" 8930001 "), QStringLiteral("32.000")},
                                               {QStringLiteral("Siêu lớn"), QString(), QStringLiteral("40,5")},
@@ -235,7 +209,8 @@ private slots:
 
     void createdProductSavedAgain()
     {
-        CreateRig rig(std::nullopt);
+        ProductCreateRig rig;
+        rig.load();
         rig.fill(QStringLiteral("Trà chanh"), {{QStringLiteral("Nhỏ"), QStringLiteral("TC01"), QStringLiteral("15000")},
                                                {QStringLiteral("M"), QStringLiteral("8930002"), QStringLiteral("20.000")}});
         rig.form->setToppingEnabled(0, true);

@@ -13,39 +13,7 @@ using brix::testing::Failure;
 using brix::testing::RecordingProductFormHost;
 using brix::testing::SignedInBackOffice;
 
-namespace {
-
-struct ProductCreateRig : brix::testing::ProductFormRig {
-    std::unique_ptr<ProductCreateController> form;
-
-    explicit ProductCreateRig(std::optional<SystemParameters> parameters = std::nullopt, bool signIn = true)
-    {
-        if (signIn)
-            office.signIn(1, std::move(parameters));
-        form = std::make_unique<ProductCreateController>(*office.container, host, files);
-    }
-
-    void load()
-    {
-        brix::testing::wait(form->loadMeta());
-        brix::testing::wait(form->loadExtraData());
-    }
-
-    // Name, first row and further rows as (size, code, price) triples.
-    void fill(const QString& name, const QList<QStringList>& rows)
-    {
-        form->setName(name);
-        for (int i = 0; i < rows.size(); ++i) {
-            if (i >= form->priceRows().size())
-                form->addPriceRow();
-            form->setRowSizeName(i, rows.at(i).value(0));
-            form->setRowCode(i, rows.at(i).value(1));
-            form->setRowPrice(i, rows.at(i).value(2));
-        }
-    }
-};
-
-}  // namespace
+using brix::testing::ProductCreateRig;
 
 // The product creation form against the fake back office.
 class ProductCreateFlowTest : public QObject {

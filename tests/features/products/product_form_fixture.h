@@ -4,10 +4,12 @@
 // that records what the forms show and answers the delete confirmation, and a file dialog
 // that gives a chosen file.
 
+#include "features/products/presentation/product_forms/product_create_controller.h"
 #include "features/products/presentation/product_forms/product_form_ports.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "signed_in_back_office.h"
 #include "small_picture.h"
+#include "task_wait.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -68,6 +70,37 @@ struct ProductFormRig {
     {
         const auto found = office.server->requests(method, path);
         return found.isEmpty() ? Json() : found.last().jsonBody();
+    }
+};
+
+// The creation form made on the rig; load() reads its meta and extra data as the screen does.
+struct ProductCreateRig : ProductFormRig {
+    std::unique_ptr<ProductCreateController> form;
+
+    explicit ProductCreateRig(std::optional<SystemParameters> parameters = std::nullopt, bool signIn = true)
+    {
+        if (signIn)
+            office.signIn(1, std::move(parameters));
+        form = std::make_unique<ProductCreateController>(*office.container, host, files);
+    }
+
+    void load()
+    {
+        brix::testing::wait(form->loadMeta());
+        brix::testing::wait(form->loadExtraData());
+    }
+
+    // Name, first row and further rows as (size, code, price) triples.
+    void fill(const QString& name, const QList<QStringList>& rows)
+    {
+        form->setName(name);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (i >= form->priceRows().size())
+                form->addPriceRow();
+            form->setRowSizeName(i, rows.at(i).value(0));
+            form->setRowCode(i, rows.at(i).value(1));
+            form->setRowPrice(i, rows.at(i).value(2));
+        }
     }
 };
 
