@@ -132,6 +132,11 @@ int main(int argc, char** argv)
         openNew();
         keptRuns.push_back(secondsOf([&] { storeAll(*module); }));
     }
+    // What every opening of an account pays once its products carry their texts: the search
+    // is set up again and finds none to fold.
+    std::vector<double> setUpRuns;
+    for (int run = 0; run < 5; ++run)
+        setUpRuns.push_back(secondsOf([&] { OfflineProductRepositoryImpl again(module); }));
     const auto median = [](std::vector<double> times) {
         std::sort(times.begin(), times.end());
         return times[times.size() / 2];
@@ -151,6 +156,8 @@ int main(int argc, char** argv)
                 median(keptRuns) / median(plainRuns));
     std::printf("  %-36s %10.1f ms   once, for a database of an older version\n", "fold a database stored without",
                 median(migrationRuns) * 1000);
+    std::printf("  %-36s %10.1f ms   each opening, nothing left to fold\n", "set up on a folded database",
+                median(setUpRuns) * 1000);
     std::printf("\n  %-36s %10s  %10s  %7s   %s\n", "search", "offline", "in memory", "ratio", "goal");
     for (const char* typed : {"c", "cà", "ca phe", "đào", "sp1012", "xyz"}) {
         const QString text = QString::fromUtf8(typed);

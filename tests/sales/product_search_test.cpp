@@ -121,6 +121,13 @@ private slots:
         OfflineProductRepositoryImpl later(offline.module);
         QCOMPARE(idsOf(wait(later.searchProducts("1", 1, QStringLiteral("atiso")))), QStringList{"P2"});
         QCOMPARE(idsOf(wait(later.searchProducts("1", 1, QStringLiteral("tra")))), (QStringList{"P2", "P1"}));
+
+        // A third start with nothing new goes through nothing and still finds them all.
+        offline.module->dispose();
+        offline.module = std::make_shared<OfflineModule>();
+        offline.module->openForAccount(QStringLiteral("1"));
+        OfflineProductRepositoryImpl third(offline.module);
+        QCOMPARE(idsOf(wait(third.searchProducts("1", 1, QStringLiteral("tra")))), (QStringList{"P2", "P1"}));
     }
 };
 

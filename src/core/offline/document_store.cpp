@@ -25,6 +25,8 @@ const QString kNameField = QStringLiteral("data.name");
 const QString kProductNameField = QStringLiteral("data.product_name");
 const QString kSearchTextField = QStringLiteral("search_text");
 const QString kSearchStoreField = QStringLiteral("search_store");
+// One record per entity whose live documents all carry their search text.
+const QString kSearchTextsKept = QStringLiteral("search_texts");
 constexpr int kSearchTextBatch = 500;
 
 // The product search reads one index range per store field and name field it may match. A
@@ -81,7 +83,8 @@ RecordFilter storeMatches(qint64 storeId)
 }  // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<DocumentDatabase> database, const Clock& clock)
-    : m_database(database), m_documents(database->store(kDocumentsStore)), m_clock(clock)
+    : m_database(database), m_documents(database->store(kDocumentsStore)),
+      m_searchTextsKept(database->store(kSearchTextsKept)), m_clock(clock)
 {
     declareDocumentIndexes(*database);
 }
@@ -107,6 +110,10 @@ void DocumentStore::upsert(OfflineDocument document)
 {
     const QString key = document.key();
     const auto searchText = document.meta.deleted ? m_searchTexts.constEnd() : m_searchTexts.constFind(document.entity);
+    // A live document written before its entity's search is set up in this run leaves the
+    // entity to be gone through again when it is.
+    if (!document.meta.deleted && searchText == m_searchTexts.constEnd() && m_searchTextsKept.contains(document.entity))
+        m_searchTextsKept.remove(document.entity);
     Json record = std::move(document).toJson();
     if (searchText != m_searchTexts.constEnd())
         addSearchFields(record, *searchText);
@@ -126,9 +133,11 @@ void DocumentStore::addSearchFields(Json& record, const SearchText& searchText)
 void DocumentStore::keepSearchText(const QString& entity, SearchText searchText)
 {
     m_searchTexts.insert(entity, searchText);
-    // Documents stored without one get theirs now: an older database's, and those a sync
-    // stored in this run before the search was set up. A page at a time; a written document
-    // leaves the query, so only the ones that could not be given a text are skipped.
+    if (m_searchTextsKept.contains(entity))
+        return;
+    // Documents stored without one get theirs now: an older database's, and those stored
+    // before the search was set up. A page at a time; a written document leaves the query,
+    // so only the ones that could not be given a text are skipped.
     const RecordQuery missing = RecordQuery(RecordFilter::equals(kEntityField, toStd(entity))
                                             && RecordFilter::equals(kSearchTextField, nullptr)
                                             && RecordFilter::notEquals(QStringLiteral("meta.deleted"), true))
@@ -149,6 +158,7 @@ void DocumentStore::keepSearchText(const QString& entity, SearchText searchText)
         if (!more)
             break;
     }
+    m_searchTextsKept.put(entity, Json{{"kept", true}});
 }
 
 void DocumentStore::rewrite(const QString& entity, const QString& id,

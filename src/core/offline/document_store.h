@@ -62,8 +62,9 @@ public:
     // From now on each live document of the entity is written with its search text beside
     // it (the record's "search_text") and its store as the search compares it
     // ("search_store": location_id, else locationId, as decimal text); a deleted one with
-    // neither. The first time for this database, the documents written before get theirs
-    // here, a few hundred to a transaction.
+    // neither. Live documents written without theirs (by an older version, or before this
+    // call) get them here, a few hundred to a transaction; the database remembers when
+    // there are none, so a later opening reads nothing.
     void keepSearchText(const QString& entity, SearchText searchText);
     // Live products of the store, kept with their search text, whose lower-cased search
     // text contains the lower-cased part (an empty part matches all of them); by
@@ -77,6 +78,7 @@ private:
 
     std::shared_ptr<DocumentDatabase> m_database;
     RecordStore m_documents;
+    RecordStore m_searchTextsKept;
     const Clock& m_clock;
     QHash<QString, SearchText> m_searchTexts;
 };
