@@ -164,6 +164,18 @@ void ensureWriteAcknowledged(const HttpResponse& response, const QString& fallba
     throw ServerException(jsonString(body, "message", jsonString(body, "error", fallbackMessage)));
 }
 
+std::optional<QString> writeRefusal(const HttpResponse& response, const QString& fallbackMessage)
+{
+    try {
+        ensureWriteAcknowledged(response, fallbackMessage);
+    } catch (const ServerException& refused) {
+        if (isUnreadableReply(std::current_exception()))
+            throw;
+        return refused.message();
+    }
+    return std::nullopt;
+}
+
 bool isUnreadableReply(const std::exception_ptr& error)
 {
     if (!error)

@@ -78,6 +78,12 @@ bool isBackOfficeReply(const HttpResponse& response);
 void ensureWriteAcknowledged(const HttpResponse& response,
                              const QString& fallbackMessage = QStringLiteral("Server error"));
 
+// The same reading for a caller that reports a refusal in its own way: none when the write
+// was acknowledged, the refusal's message for a "success" false; any other answer throws
+// the unreadable answer.
+std::optional<QString> writeRefusal(const HttpResponse& response,
+                                    const QString& fallbackMessage = QStringLiteral("Server error"));
+
 // Whether the failure is the unreadable answer above (a ServerException without a status
 // carrying kUnreadableReplyMessage): for a write, nobody knows whether it was stored.
 bool isUnreadableReply(const std::exception_ptr& error);

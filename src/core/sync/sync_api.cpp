@@ -242,14 +242,10 @@ QCoro::Task<SyncApiResponse> BrixSyncApi::sendOutbox(OutboxEvent event)
         const HttpResponse reply = co_await request;
 
         const Json& data = reply.data;
-        try {
-            ensureWriteAcknowledged(reply, QStringLiteral("Unknown error"));
-        } catch (const ServerException& refusal) {
-            if (isUnreadableReply(std::current_exception()))
-                throw;
+        if (const std::optional<QString> refusal = writeRefusal(reply, QStringLiteral("Unknown error"))) {
             co_return SyncApiResponse::error(
-                firstMemberText(data, "code", "error_code").value_or(QStringLiteral("UNKNOWN_ERROR")),
-                refusal.message(), reply.statusCode);
+                firstMemberText(data, "code", "error_code").value_or(QStringLiteral("UNKNOWN_ERROR")), *refusal,
+                reply.statusCode);
         }
         qDebug().noquote() << "BrixSyncApi: Success" << reply.statusCode;
         co_return SyncApiResponse::ok(data.is_object() ? data : Json{{"result", data}}, reply.statusCode);
