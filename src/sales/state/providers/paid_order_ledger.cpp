@@ -14,8 +14,6 @@ namespace brix {
 namespace {
 
 const QString kPaidOrdersKey = QStringLiteral("pos.paidOrdersAwaitingDeletion");
-// Far more than a store ever leaves undeleted; the oldest go first.
-constexpr int kMaxPaidOrdersKept = 500;
 
 QString paidOrderEntry(const QString& accountKey, qint64 locationId, const QString& orderId, const QString& saleEventId)
 {
@@ -82,9 +80,9 @@ void PaidOrderLedger::remember(const QString& accountKey, qint64 locationId, con
         return;
     // One entry per order: a sale stored since replaces the one that waited.
     kept.removeIf([&](const QString& other) { return isPaidOrderEntry(other, accountKey, orderId); });
+    // No cap: an entry dropped early would make its paid order payable again. Entries go
+    // only once their order is deleted on the server (forget).
     kept.append(entry);
-    while (kept.size() > kMaxPaidOrdersKept)
-        kept.removeFirst();
     save(kept);
 }
 
@@ -97,6 +95,17 @@ QString PaidOrderLedger::pendingSale(const QString& accountKey, const QString& o
         return parts.size() == 4 ? parts[3] : QString();
     }
     return QString();
+}
+
+bool PaidOrderLedger::awaitsSale(const QString& accountKey, const QString& saleEventId) const
+{
+    if (saleEventId.isEmpty())
+        return false;
+    const QStringList kept = entries();
+    return std::any_of(kept.cbegin(), kept.cend(), [&](const QString& entry) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        return parts.size() == 4 && parts[0] == accountKey && parts[3] == saleEventId;
+    });
 }
 
 void PaidOrderLedger::passOver(const QString& accountKey, PendingOrdersSearchResult& result) const
