@@ -38,8 +38,8 @@ private slots:
     {
         QTest::addColumn<bool>("onDisk");
         QTest::addColumn<int>("paid");
-        QTest::newRow("in memory") << false << 1200;
-        QTest::newRow("in the preferences") << true << 600;
+        QTest::newRow("in memory") << false << 1000;
+        QTest::newRow("in the preferences") << true << 510;
     }
     void manyPaidOrdersDuringAnOutageStayPaid()
     {

@@ -23,10 +23,21 @@ QString paidOrderEntry(const QString& accountKey, qint64 locationId, const QStri
     return entry;
 }
 
+// Read in place: a long outage may leave thousands of entries, each read on every look-up.
 bool isPaidOrderEntry(const QString& kept, const QString& accountKey, const QString& orderId)
 {
-    const QStringList parts = kept.split(QLatin1Char('|'));
-    return (parts.size() == 3 || parts.size() == 4) && parts[0] == accountKey && parts[2] == orderId;
+    const QStringView entry(kept);
+    const qsizetype accountEnd = accountKey.size();
+    if (entry.size() <= accountEnd || entry[accountEnd] != u'|' || !entry.startsWith(accountKey))
+        return false;
+    const qsizetype storeEnd = entry.indexOf(u'|', accountEnd + 1);
+    if (storeEnd < 0)
+        return false;
+    const QStringView rest = entry.mid(storeEnd + 1);
+    const qsizetype orderEnd = rest.indexOf(u'|');
+    if (orderEnd < 0)
+        return rest == orderId;
+    return rest.left(orderEnd) == orderId && !rest.mid(orderEnd + 1).contains(u'|');
 }
 
 }  // namespace
@@ -101,10 +112,11 @@ bool PaidOrderLedger::awaitsSale(const QString& accountKey, const QString& saleE
 {
     if (saleEventId.isEmpty())
         return false;
+    const QString accountPart = accountKey + QLatin1Char('|');
+    const QString salePart = QLatin1Char('|') + saleEventId;
     const QStringList kept = entries();
     return std::any_of(kept.cbegin(), kept.cend(), [&](const QString& entry) {
-        const QStringList parts = entry.split(QLatin1Char('|'));
-        return parts.size() == 4 && parts[0] == accountKey && parts[3] == saleEventId;
+        return entry.endsWith(salePart) && entry.startsWith(accountPart) && entry.count(QLatin1Char('|')) == 3;
     });
 }
 

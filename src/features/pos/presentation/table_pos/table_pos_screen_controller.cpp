@@ -78,7 +78,7 @@ void TablePosScreenController::dropDraftsOfPaidOrders(const QString& deletedOrde
         const auto draft = m_deps.scope->draft(key);
         if (!draft || !draft->orderId)
             continue;
-        if (*draft->orderId == deletedOrderId || isPaidOrder(*draft->orderId))
+        if ((!deletedOrderId.isEmpty() && *draft->orderId == deletedOrderId) || isPaidOrder(*draft->orderId))
             m_deps.scope->removeDraft(key);
     }
 }
