@@ -509,12 +509,16 @@ private slots:
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
         QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
         QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        // The payment's own message: over the sheet while it stays open, else over the screen.
         QString shown;
-        QVERIFY(roadWaitFor([&] {
-            auto* bar = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
-            shown = bar && bar->isVisible() ? bar->text() : QString();
+        roadWaitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* bar = qobject_cast<SnackBar*>(widget);
+                if (bar && bar->objectName() == QLatin1String("paymentMessage") && bar->isVisible())
+                    shown = bar->text();
+            }
             return !shown.isEmpty();
-        }));
+        });
         QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), said);
         // Paid and reset, or refused with the sheet still open over the order.
         QCOMPARE(screen->controller().orderItems().isEmpty(), !refused);
@@ -523,8 +527,17 @@ private slots:
 
     // The cashier leaves the selling screen while the receipt of a paid order prints. Opened
     // again, the floor plan shows the table free, not "Đang dùng": the order it kept is paid.
+    void tableLeftDuringTheReceiptIsNotShownInUse_data()
+    {
+        QTest::addColumn<bool>("deletionRefused");
+        QTest::newRow("order deleted once the screen is back") << false;
+        QTest::newRow("order not deleted by the back office") << true;
+    }
     void tableLeftDuringTheReceiptIsNotShownInUse()
     {
+        QFETCH(bool, deletionRefused);
+        if (deletionRefused)
+            f.refuseOrderDeletions();
         openScreen();
         chooseTable(QStringLiteral("Bàn 101"));
         addProductByCode(QStringLiteral("CF03"));
@@ -547,8 +560,9 @@ private slots:
         brix::testing::settle();
 
         openScreen();
-        // The paid order leaves the back office once the screen is back.
-        QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(paidId); }));
+        // The paid order leaves the back office once the screen is back, or stays there paid.
+        if (!deletionRefused)
+            QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(paidId); }));
         auto* view = part<TablePosAreaTablesView>("areaTablesView_1");
         QVERIFY(roadWaitFor([&] { return view && view->tablesModel()->rowCount() > 0; }));
         brix::testing::settle();
@@ -565,6 +579,8 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         brix::testing::settle();
         QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(screen->controller().orderId() != std::optional<QString>(paidId));
+        QCOMPARE(f.serverHasOrder(paidId), deletionRefused);
         QCOMPARE(f.invoicePosts().size(), 1);
     }
 
