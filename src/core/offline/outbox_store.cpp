@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace brix {
 
 namespace {
@@ -130,15 +132,46 @@ std::vector<OutboxEvent> OutboxStore::unsent(const QString& accountId) const
     return events;
 }
 
-std::optional<OutboxEvent> OutboxStore::findByKey(const QString& accountId, const QString& idempotencyKey) const
+std::vector<OutboxEvent> OutboxStore::notToForget(const QString& accountId,
+                                                  const std::function<bool(const OutboxEvent&)>& stillNeeded) const
+{
+    const auto records = m_outbox.find(
+        RecordQuery(ofAccount(accountId)).orderBy(RecordSort::asc(QStringLiteral("createdAt"))));
+    std::vector<OutboxEvent> events;
+    for (const auto& record : records) {
+        OutboxEvent event = OutboxEvent::fromJson(record.value);
+        if (event.status != OutboxStatus::succeeded || (stillNeeded && stillNeeded(event)))
+            events.push_back(std::move(event));
+    }
+    return events;
+}
+
+std::vector<OutboxEvent> OutboxStore::sentUnderKey(const QString& accountId, const QString& idempotencyKey) const
 {
     const auto records = m_outbox.find(RecordQuery(ofAccount(accountId)
                                                    && RecordFilter::equals(QStringLiteral("idempotencyKey"),
                                                                            toStd(idempotencyKey)))
                                            .orderBy(RecordSort::desc(QStringLiteral("createdAt"))));
-    if (records.empty())
+    std::vector<OutboxEvent> events;
+    events.reserve(records.size());
+    for (const auto& record : records)
+        events.push_back(OutboxEvent::fromJson(record.value));
+    // Within one second the later id is the later try.
+    std::stable_sort(events.begin(), events.end(), [](const OutboxEvent& a, const OutboxEvent& b) {
+        return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.id > b.id;
+    });
+    return events;
+}
+
+std::optional<OutboxEvent> OutboxStore::findByKey(const QString& accountId, const QString& idempotencyKey) const
+{
+    const std::vector<OutboxEvent> events = sentUnderKey(accountId, idempotencyKey);
+    if (events.empty())
         return std::nullopt;
-    return OutboxEvent::fromJson(records.front().value);
+    // A refused try stays listed beside the new try of the same write; the new one answers.
+    const auto live = std::find_if(events.begin(), events.end(),
+                                   [](const OutboxEvent& event) { return event.status != OutboxStatus::dead; });
+    return live != events.end() ? *live : events.front();
 }
 
 int OutboxStore::countUnsent(const QString& accountId, const QString& entity) const
@@ -176,8 +209,19 @@ void OutboxStore::write(const OutboxEvent& event)
 void OutboxStore::ackSuccess(const QString& eventId)
 {
     const qint64 now = m_clock.epochSeconds();
-    if (const auto event = read(eventId))
+    const auto event = read(eventId);
+    if (!event)
+        return;
+    m_database->transaction([&] {
         write(event->withStatus(OutboxStatus::succeeded, now));
+        if (event->idempotencyKey.isEmpty())
+            return;
+        // The server keeps one write per key: a try it refused earlier is the write now stored.
+        for (const OutboxEvent& other : sentUnderKey(event->accountId, event->idempotencyKey)) {
+            if (other.status == OutboxStatus::dead)
+                write(other.withStatus(OutboxStatus::succeeded, now));
+        }
+    });
 }
 
 void OutboxStore::failRetry(const QString& eventId, const std::optional<QString>& errorCode,

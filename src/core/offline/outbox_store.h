@@ -4,6 +4,7 @@
 #include "platform/storage/record_store.h"
 #include "platform/time/clock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,8 +14,9 @@ namespace brix {
 class DocumentDatabase;
 
 // The "outbox" store of an account's offline database: OutboxEvent records under their
-// id. Succeeded and dead ones stay until the database is rebuilt; only a sale's write-ahead
-// record that the server refused at once is removed (the cashier was told).
+// id. Succeeded ones stay until the database is rebuilt, dead ones until they are stored
+// (sent again, or a later try under their key stored); only a sale's write-ahead record
+// that the server refused at once is removed (the cashier was told).
 //
 // enqueue returns only once the event is on the disk itself (it survives a power cut).
 // claimBatch and resetInflight are one transaction each. The other status changes read
@@ -40,11 +42,17 @@ public:
     // The account's "pending" events (failed ones waiting for their retry not included).
     int countPending(const QString& accountId) const;
     // The account's events not yet acknowledged nor given up ("pending", "inflight",
-    // "failed"), oldest first: what a rebuilt database must keep.
+    // "failed"), oldest first.
     std::vector<OutboxEvent> unsent(const QString& accountId) const;
+    // What a rebuilt database must keep, oldest first: every event the server has not
+    // stored (unsent, or refused and waiting for a person), and the stored ones
+    // `stillNeeded` asks for.
+    std::vector<OutboxEvent> notToForget(const QString& accountId,
+                                         const std::function<bool(const OutboxEvent&)>& stillNeeded = {}) const;
     // The event stored under the id, whatever its status.
     std::optional<OutboxEvent> find(const QString& eventId) const { return read(eventId); }
-    // The account's newest event sent under the idempotency key, whatever its status.
+    // The account's newest event sent under the idempotency key that the server did not
+    // refuse, else its newest refused one.
     std::optional<OutboxEvent> findByKey(const QString& accountId, const QString& idempotencyKey) const;
     // The account's events of the entity (e.g. "invoice") not yet acknowledged nor refused.
     int countUnsent(const QString& accountId, const QString& entity) const;
@@ -54,6 +62,7 @@ public:
 
     // The following do nothing when there is no such event. An error text that is not
     // given keeps the previous one.
+    // A refused try of the same write (the same key) is stored with it.
     void ackSuccess(const QString& eventId);
     // "failed", one more retry, sent again from nextRetryAt (epoch seconds).
     void failRetry(const QString& eventId, const std::optional<QString>& errorCode,
@@ -69,6 +78,8 @@ public:
 
 private:
     std::optional<OutboxEvent> read(const QString& eventId) const;
+    // The account's events under the key, newest try first.
+    std::vector<OutboxEvent> sentUnderKey(const QString& accountId, const QString& idempotencyKey) const;
     void write(const OutboxEvent& event);
 
     std::shared_ptr<DocumentDatabase> m_database;

@@ -130,7 +130,8 @@ void SyncModule::dispose()
     m_engine.reset();
 }
 
-QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
+QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId,
+                                               std::function<bool(const OutboxEvent&)> stillNeeded)
 {
     const auto keepAlive = shared_from_this();
     requireOpenFor(accountId);
@@ -151,12 +152,12 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId)
     // Another account opened during the push: its outbox is not this account's to carry,
     // nor its file ours to replace.
     requireOpenFor(accountId);
-    // Nothing waits between reading the unsent events and the swap: a sale queued meanwhile
-    // would be left behind.
-    const std::vector<OutboxEvent> unsent = m_offline->outboxStore()->unsent(accountId);
-    m_offline->replaceDatabase(accountId, unsent);
-    if (!unsent.empty())
-        qDebug().noquote() << "SyncModule: kept" << unsent.size() << "unsent outbox events of" << accountId;
+    // Nothing waits between reading the events and the swap: a sale queued meanwhile would
+    // be left behind. A refused sale is no stored one: it stays until a person acts on it.
+    const std::vector<OutboxEvent> kept = m_offline->outboxStore()->notToForget(accountId, stillNeeded);
+    m_offline->replaceDatabase(accountId, kept);
+    if (!kept.empty())
+        qDebug().noquote() << "SyncModule: kept" << kept.size() << "outbox events of" << accountId;
     reinitializeEngine();
 
     const QDateTime start(QDate(2000, 1, 1), QTime(0, 0), m_clock.localTimeZone());

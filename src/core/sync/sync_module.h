@@ -8,12 +8,14 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace brix {
 
 class Clock;
 class OfflineModule;
+struct OutboxEvent;
 class SyncApi;
 class SyncEngine;
 class SyncLock;
@@ -47,11 +49,14 @@ public:
     QCoro::Task<SyncResult> pushOnly(QString accountId);
     // Downloads everything again into a new database. Takes the account's lock first
     // (StateError "Sync already in progress" when busy), pushes the outbox, and carries the
-    // events still unsent into the new database, built beside the old one and swapped in
-    // only once they are stored: a kill at any point loses no queued sale. When another
+    // events the server has not stored (unsent, or refused and waiting for a person) into
+    // the new database, with the stored ones `stillNeeded` asks for (a paid order whose
+    // deletion waits on its sale); the new database is built beside the old one and swapped
+    // in only once they are stored: a kill at any point loses no queued sale. When another
     // account was opened during the push it stops (StateError "Offline module must be open
     // for account: <key>") and changes nothing.
-    QCoro::Task<SyncResult> fullResync(QString accountId);
+    QCoro::Task<SyncResult> fullResync(QString accountId,
+                                       std::function<bool(const OutboxEvent&)> stillNeeded = {});
 
     // Built, with the engine, when there is none.
     std::shared_ptr<SyncScheduler> scheduler();

@@ -190,6 +190,53 @@ private slots:
         QCOMPARE(f.stored("a").status, status);  // rolled back
     }
 
+    // A refused sale tried again under its key: the new try answers for the key while the
+    // refused one stays listed; once a try is stored, so is the refused one.
+    void aStoredTryOfAKeyStoresItsRefusedTries()
+    {
+        OutboxFixture f;
+        const QString key = QStringLiteral("invoice|create|42|12|DH.1");
+        auto refused = makeEvent("01A", f.now(), "42", OutboxStatus::dead);
+        refused.idempotencyKey = key;
+        f.store.enqueue(refused);
+        auto other = makeEvent("01Z", f.now(), "43", OutboxStatus::dead);  // another account's
+        other.idempotencyKey = key;
+        f.store.enqueue(other);
+        QCOMPARE(f.store.findByKey("42", key)->id, QStringLiteral("01A"));
+
+        // Within the same second: the later id is the later try.
+        auto again = makeEvent("01B", f.now(), "42");
+        again.idempotencyKey = key;
+        f.store.enqueue(again);
+        QCOMPARE(f.store.findByKey("42", key)->id, QStringLiteral("01B"));
+        QCOMPARE(eventIds(f.store.refused("42", QStringLiteral("invoice"))), QStringList{"01A"});
+
+        f.store.failRetry("01B", QStringLiteral("NETWORK_ERROR"), std::nullopt, f.now() + 60);
+        QCOMPARE(f.statusOf("01A"), QStringLiteral("dead"));
+        f.store.ackSuccess("01B");
+        QCOMPARE(f.statusOf("01B"), QStringLiteral("succeeded"));
+        QCOMPARE(f.statusOf("01A"), QStringLiteral("succeeded"));
+        QVERIFY(f.store.refused("42", QStringLiteral("invoice")).empty());
+        QCOMPARE(f.statusOf("01Z"), QStringLiteral("dead"));
+    }
+
+    // What a rebuilt database keeps: every event the server did not store, refused ones
+    // included, and the stored ones asked for.
+    void notToForgetKeepsWhatIsNotStored()
+    {
+        OutboxFixture f;
+        f.store.enqueue(makeEvent("pending", f.now() - 50));
+        f.store.enqueue(makeEvent("inflight", f.now() - 40, "42", OutboxStatus::inflight));
+        f.store.enqueue(makeEvent("failed", f.now() - 30, "42", OutboxStatus::failed));
+        f.store.enqueue(makeEvent("dead", f.now() - 20, "42", OutboxStatus::dead));
+        f.store.enqueue(makeEvent("stored", f.now() - 10, "42", OutboxStatus::succeeded));
+        f.store.enqueue(makeEvent("awaited", f.now() - 5, "42", OutboxStatus::succeeded));
+        f.store.enqueue(makeEvent("elsewhere", f.now(), "43", OutboxStatus::dead));
+        QCOMPARE(eventIds(f.store.notToForget("42")), (QStringList{"pending", "inflight", "failed", "dead"}));
+        QCOMPARE(eventIds(f.store.notToForget("42", [](const OutboxEvent& e) { return e.id == "awaited"; })),
+                 (QStringList{"pending", "inflight", "failed", "dead", "awaited"}));
+    }
+
     void countPendingIsPerAccount()
     {
         OutboxFixture f;

@@ -161,18 +161,24 @@ private slots:
         QVERIFY(rig.module->scheduler()->isRunning());  // same account: keeps ticking
     }
 
-    void fullResyncKeepsUnsentSales()
+    void fullResyncKeepsWhatIsNotStored()
     {
         ModuleRig rig;
         rig.offline.queue(QStringLiteral("SENT"));
         rig.offline.queue(QStringLiteral("UNSENT"));
+        // Refused before: waits for a person, not stored. Awaited: stored during the push,
+        // with a paid order's deletion still waiting on it.
+        rig.offline.queue(QStringLiteral("REFUSED"));
+        rig.offline.module->outboxStore()->markDead(QStringLiteral("REFUSED"), QStringLiteral("VALIDATION"),
+                                                    QStringLiteral("Sản phẩm đã ngừng kinh doanh"));
+        rig.offline.queue(QStringLiteral("AWAITED"));
         OfflineDocument local;
         local.id = QStringLiteral("OLD");
         local.entity = QStringLiteral("product");
         local.meta.accountId = rig.offline.accountId;
         rig.offline.module->documentStore()->upsert(local);
         rig.api->onSend = [](const OutboxEvent& event) {
-            if (event.id == QLatin1String("SENT"))
+            if (event.id == QLatin1String("SENT") || event.id == QLatin1String("AWAITED"))
                 return SyncApiResponse::ok(Json::object(), 201);
             return SyncApiResponse::error(QStringLiteral("RECEIVETIMEOUT"), QStringLiteral("Receive timeout"),
                                           std::nullopt);
@@ -184,12 +190,18 @@ private slots:
                                                               QStringLiteral("2024-05-01 10:00:00"))});
         };
 
-        const auto result = wait(rig.module->fullResync(rig.offline.accountId));
+        const auto result = wait(rig.module->fullResync(
+            rig.offline.accountId, [](const OutboxEvent& event) { return event.id == QLatin1String("AWAITED"); }));
         QCOMPARE(result.context.success, true);
         QCOMPARE(std::get<1>(rig.api->pulls.front()), qint64(0));  // no updated-since filter
 
         auto outbox = rig.offline.module->outboxStore();
         QVERIFY(!outbox->find(QStringLiteral("SENT")));
+        QCOMPARE(outbox->find(QStringLiteral("AWAITED"))->status, OutboxStatus::succeeded);
+        const auto refused = outbox->refused(rig.offline.accountId, QStringLiteral("invoice"));
+        QCOMPARE(refused.size(), size_t(1));
+        QCOMPARE(refused.front().id, QStringLiteral("REFUSED"));
+        QCOMPARE(refused.front().lastErrorMessage, QStringLiteral("Sản phẩm đã ngừng kinh doanh"));
         const auto kept = outbox->find(QStringLiteral("UNSENT"));
         QVERIFY(kept);
         QCOMPARE(kept->status, OutboxStatus::failed);

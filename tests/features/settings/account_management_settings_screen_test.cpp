@@ -1,10 +1,12 @@
 #include "account_settings_fixture.h"
 #include "core/offline/offline_providers.h"
 #include "core/offline/outbox_store.h"
+#include "core/storage/storage_providers.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "test_registry.h"
 
 #include <QAction>
@@ -328,6 +330,56 @@ private slots:
             sent = sent || request.header(QStringLiteral("Idempotency-Key")) == event.idempotencyKey;
         QVERIFY(sent || offline->outboxStore()->find(event.id).has_value());
         QTRY_COMPARE(manageLabelText(host, QStringLiteral("syncStatusChip")), QStringLiteral("Đồng bộ: Bật"));
+    }
+
+    // A full resynchronisation keeps the sales the back office refused, listed, and the
+    // stored sale whose paid order still waits for its deletion; a stored sale nobody
+    // waits on goes.
+    void fullResyncKeepsRefusedSales()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        auto outbox = host.office.container->read(offlineModuleProvider)->outboxStore();
+        const auto sale = [](const QString& id, const QString& reference, OutboxStatus status) {
+            OutboxEvent event;
+            event.id = id;
+            event.accountId = AccountPagesHost::kOwnerKey;
+            event.entity = QStringLiteral("invoice");
+            event.entityId = id;
+            event.payload = Json{{"locationId", 1}, {"refTransactionCode", reference.toStdString()}, {"amount", 45000.0}};
+            event.createdAt = QDateTime::currentSecsSinceEpoch();
+            event.updatedAt = event.createdAt;
+            event.nextRetryAt = event.createdAt;
+            event.status = status;
+            event.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
+            return event;
+        };
+        outbox->enqueue(sale(QStringLiteral("01JDEMOREFUSED000002"), QStringLiteral("DH.261215.1.2001"), OutboxStatus::pending));
+        outbox->markDead(QStringLiteral("01JDEMOREFUSED000002"), QStringLiteral("VALIDATION"),
+                         QStringLiteral("Sản phẩm đã ngừng kinh doanh"));
+        outbox->enqueue(sale(QStringLiteral("01JDEMOAWAITED000001"), QStringLiteral("DH.261215.1.2002"), OutboxStatus::succeeded));
+        outbox->enqueue(sale(QStringLiteral("01JDEMOSTORED0000001"), QStringLiteral("DH.261215.1.2003"), OutboxStatus::succeeded));
+        // The paid order of the second still waits for its deletion on this device.
+        PaidOrderLedger(host.office.container->read(sharedPreferencesProvider))
+            .remember(AccountPagesHost::kOwnerKey, 1, QStringLiteral("9001"), QStringLiteral("01JDEMOAWAITED000001"));
+        host.click(QStringLiteral("refreshStatsButton"));
+        QTRY_VERIFY(manageLabelText(host, QStringLiteral("refusedSale0")).startsWith(QStringLiteral("DH.261215.1.2001")));
+
+        host.click(QStringLiteral("fullResyncButton"));
+        AccountPagesHost::answer(QStringLiteral("fullResyncDialog"), QStringLiteral("ConfirmButton"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Đồng bộ toàn bộ thành công!"));
+        outbox = host.office.container->read(offlineModuleProvider)->outboxStore();
+        QCOMPARE(outbox->find(QStringLiteral("01JDEMOREFUSED000002"))->status, OutboxStatus::dead);
+        QCOMPARE(outbox->find(QStringLiteral("01JDEMOAWAITED000001"))->status, OutboxStatus::succeeded);
+        QVERIFY(!outbox->find(QStringLiteral("01JDEMOSTORED0000001")));
+        bool sent = false;
+        for (const auto& request : host.requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
+            sent = sent || request.jsonBody().value("refTransactionCode", std::string()) == "DH.261215.1.2001";
+        QVERIFY(!sent);
+        QTRY_VERIFY(manageLabelText(host, QStringLiteral("refusedSale0")).startsWith(QStringLiteral("DH.261215.1.2001")));
+        QVERIFY(host.find(QStringLiteral("resendRefusedButton")));
+        PaidOrderLedger(host.office.container->read(sharedPreferencesProvider))
+            .forget(AccountPagesHost::kOwnerKey, QStringLiteral("9001"));
     }
 
     // The page counts the sales not yet on the server, lists the refused ones with the

@@ -17,6 +17,7 @@
 using namespace brix;
 using brix::testing::describeFailure;
 using brix::testing::Failure;
+using brix::testing::FakeBackOffice;
 using brix::testing::FakeReply;
 using brix::testing::RecordedRequest;
 using brix::testing::SignedInOwnerBackOffice;
@@ -389,6 +390,58 @@ private slots:
         // Each asked for again is each recorded once.
         QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, changed, kReference)).eventId, again.eventId);
         QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 2);
+    }
+
+    // A queued sale the back office refused on its push stays listed as refused. Paid again
+    // (the same sale under its reference), it is a new try under its own event and the
+    // same key; the refused one stays listed until a try is stored, then counts as stored.
+    void refusedSaleStaysUntilATryIsStored()
+    {
+        openDatabase();
+        const quint16 port = office.server->port();
+        office.server->close();
+        const auto first = wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference));
+        QCOMPARE(first.result, InvoiceCreateDispatchResult::queuedForSync);
+        waitForSyncs();
+        QCOMPARE(office.server->listen(port), port);
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                            Failure::status(422, QStringLiteral("Sản phẩm đã ngừng kinh doanh")), FakeBackOffice::Always);
+        clock->advance(std::chrono::minutes(10));
+        wait(sync->pushOnly(key));
+        const auto outbox = offline->outboxStore();
+        QCOMPARE(outbox->find(first.eventId)->status, OutboxStatus::dead);
+        QVERIFY(!service->saleStored(key, first.eventId));
+
+        // The new try is refused at once: the cashier is told, the first stays listed.
+        QVERIFY(outcomeOfCreate().startsWith(QStringLiteral("ServerException")));
+        QCOMPARE(outbox->refused(key, QStringLiteral("invoice")).size(), size_t(1));
+        QCOMPARE(outbox->refused(key, QStringLiteral("invoice")).front().id, first.eventId);
+
+        // Put right on the back office; the new try goes through, the refused one with it.
+        office.server->clearFailures();
+        const auto again = wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference));
+        QCOMPARE(again.result, InvoiceCreateDispatchResult::createdImmediately);
+        QVERIFY(again.eventId != first.eventId);
+        QCOMPARE(again.referenceCode, kReference);
+        QCOMPARE(office.server->lastRequest().header(QStringLiteral("Idempotency-Key")), kSaleKey);
+        QVERIFY(outbox->refused(key, QStringLiteral("invoice")).empty());
+        QVERIFY(service->saleStored(key, first.eventId));
+        QVERIFY(service->saleStored(key, again.eventId));
+        // Asked for once more, it is the stored sale.
+        QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference)).eventId, again.eventId);
+    }
+
+    // Stored means answered by the back office: an event that is gone, or that belongs to
+    // an outbox not open, is not.
+    void storedOnlyWhenAnswered()
+    {
+        openDatabase();
+        const auto created = wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference));
+        QVERIFY(service->saleStored(key, created.eventId));
+        QVERIFY(!service->saleStored(key, QStringLiteral("01JNOSUCHEVENT000000")));
+        QVERIFY(!service->saleStored(QStringLiteral("2"), created.eventId));
+        offline->outboxStore()->remove(created.eventId);
+        QVERIFY(!service->saleStored(key, created.eventId));
     }
 
     // A paid sale asked for again is not sent again.

@@ -169,8 +169,10 @@ bool InvoiceOutboxService::saleStored(const QString& accountKey, const QString& 
     const auto& offline = m_parts.offline;
     if (!offline->isOpen() || offline->currentAccountId() != accountKey)
         return false;
+    // A missing event is no stored sale: a rebuilt database keeps every sale not stored,
+    // and the stored ones a paid order still waits on.
     const auto event = offline->outboxStore()->find(eventId);
-    return !event || event->status == OutboxStatus::succeeded;
+    return event && event->status == OutboxStatus::succeeded;
 }
 
 std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const Parts& parts,
@@ -182,8 +184,8 @@ std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const 
     for (int attempt = 1; attempt <= kMaxSalesPerReference; ++attempt) {
         const QString reference = attempt == 1 ? base : base + QStringLiteral("-") + QString::number(attempt);
         const auto recorded = outbox->findByKey(accountKey, idempotencyKeyFor(accountKey, payload, reference));
-        if (recorded && recorded->status != OutboxStatus::dead && !sameSale(recorded->payload, payload))
-            continue;  // another sale holds this reference
+        if (recorded && !sameSale(recorded->payload, payload))
+            continue;  // another sale holds this reference, stored, waiting or refused
         if (reference != referenceCode) {
             referenceCode = reference;
             for (const char* field : {"refTransactionCode", "ref_transaction_code"}) {
@@ -201,8 +203,8 @@ std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const 
         case OutboxStatus::failed:
             return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, recorded->id};
         case OutboxStatus::dead:
-            // Refused after it was queued; this new attempt takes its place in the list.
-            outbox->remove(recorded->id);
+            // Refused after it was queued: a new try of the same sale under its own event.
+            // The refused one stays listed until a try is stored (OutboxStore::ackSuccess).
             return std::nullopt;
         }
         return std::nullopt;

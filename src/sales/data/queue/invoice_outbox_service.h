@@ -56,7 +56,9 @@ struct InvoiceCreateOutcome {
 //   caller may let the cashier correct the order and pay again with the same reference.
 // - A second call for a reference already recorded with the same sale (the same lines and
 //   amount) sends nothing: it answers as the first attempt ended (created, or queued while
-//   unsent). A reference already recorded with another sale (a paid order that stayed
+//   unsent); when that one was refused after it was queued, the call is a new try under
+//   its own event and the same key, and the refused one stays listed until a try is
+//   stored. A reference already recorded with another sale (a paid order that stayed
 //   open on the server and was paid again with other lines) is a new sale: it goes under
 //   the reference with a suffix ("-2", "-3", ...), written into the payload's
 //   "refTransactionCode" (or "ref_transaction_code"), and keyed apart, so it is never
@@ -83,9 +85,9 @@ public:
     // "location_id") and its reference.
     static QString idempotencyKeyFor(const QString& accountKey, const Json& payload, const QString& referenceCode);
     static QString idempotencyKeyFor(const QString& accountKey, qint64 locationId, const QString& referenceCode);
-    // Whether the back office has stored the sale of this outbox event: it was answered, or
-    // is no longer in the outbox of the account (a rebuilt database keeps only unsent
-    // sales). False while it waits or was refused, or when that outbox is not the open one.
+    // Whether the back office has stored the sale of this outbox event (it, or a later try
+    // of the same sale, was answered). False while it waits or was refused, when it is no
+    // longer in the outbox, or when that outbox is not the open one.
     bool saleStored(const QString& accountKey, const QString& eventId) const;
     // The sale recorded under the reference in the open outbox of the account, whatever
     // its status; none when the account's database is not the open one.

@@ -74,12 +74,14 @@ Json OfflineInvoiceRepositoryImpl::invoiceBody(qint64 locationId, const Cart& ca
     return body;
 }
 
-Invoice OfflineInvoiceRepositoryImpl::paidSale(const QString& eventId, qint64 locationId, Cart cart,
+Invoice OfflineInvoiceRepositoryImpl::paidSale(const QString& eventId, bool queued, qint64 locationId, Cart cart,
                                                QList<Payment> payments, const InvoiceReference& reference)
 {
     Invoice invoice;
     invoice.id = eventId;
     invoice.invoiceNumber = reference.code;
+    invoice.fromOutbox = true;
+    invoice.queuedForSync = queued;
     invoice.status = InvoiceStatus::paid;
     invoice.customer = cart.customer;
     for (const Payment& payment : payments)
@@ -101,7 +103,9 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoice(QString account
     Json body = invoiceBody(locationId, cart, payments, reference);
     auto enqueue = outbox->enqueueInvoiceCreate(accountKey, std::move(body), reference.code);
     const QString eventId = co_await enqueue;
-    co_return paidSale(eventId, locationId, std::move(cart), std::move(payments), reference);
+    // Found stored already (the same sale paid before) or just queued.
+    const bool queued = !outbox->saleStored(accountKey, eventId);
+    co_return paidSale(eventId, queued, locationId, std::move(cart), std::move(payments), reference);
 }
 
 QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoiceNowOrQueue(QString accountKey, qint64 locationId,
@@ -126,7 +130,8 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoiceNowOrQueue(QStri
     InvoiceReference sent = reference;
     if (!outcome.referenceCode.isEmpty())
         sent.code = outcome.referenceCode;
-    co_return paidSale(outcome.eventId, locationId, std::move(cart), std::move(payments), sent);
+    co_return paidSale(outcome.eventId, outcome.result == InvoiceCreateDispatchResult::queuedForSync, locationId,
+                       std::move(cart), std::move(payments), sent);
 }
 
 bool OfflineInvoiceRepositoryImpl::holdsSale(const QString& accountKey, qint64 locationId, const QString& code) const

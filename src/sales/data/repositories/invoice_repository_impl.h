@@ -61,8 +61,8 @@ public:
 private:
     Json invoiceBody(qint64 locationId, const Cart& cart, const QList<Payment>& payments,
                      const InvoiceReference& reference) const;
-    static Invoice paidSale(const QString& eventId, qint64 locationId, Cart cart, QList<Payment> payments,
-                            const InvoiceReference& reference);
+    static Invoice paidSale(const QString& eventId, bool queued, qint64 locationId, Cart cart,
+                            QList<Payment> payments, const InvoiceReference& reference);
 
 
     std::shared_ptr<InvoiceOutboxService> m_outbox;

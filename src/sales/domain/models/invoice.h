@@ -52,6 +52,11 @@ struct Invoice {
     std::optional<QString> createdBy;
     std::optional<qint64> accountId;
     std::optional<qint64> locationId;
+    // The sale as recorded in the outbox, not the back office's invoice read back: `id` is
+    // then the outbox event's, and the sale's number is its reference (`invoiceNumber`).
+    bool fromOutbox = false;
+    // Recorded here and not yet stored by the back office: queued for the sync.
+    bool queuedForSync = false;
 
     Json toJson() const;
     bool operator==(const Invoice&) const = default;

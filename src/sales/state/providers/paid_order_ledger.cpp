@@ -14,8 +14,6 @@ namespace brix {
 namespace {
 
 const QString kPaidOrdersKey = QStringLiteral("pos.paidOrdersAwaitingDeletion");
-// Far more than a store ever leaves undeleted; the oldest go first.
-constexpr int kMaxPaidOrdersKept = 500;
 
 QString paidOrderEntry(const QString& accountKey, qint64 locationId, const QString& orderId, const QString& saleEventId)
 {
@@ -25,10 +23,21 @@ QString paidOrderEntry(const QString& accountKey, qint64 locationId, const QStri
     return entry;
 }
 
+// Read in place: a long outage may leave thousands of entries, each read on every look-up.
 bool isPaidOrderEntry(const QString& kept, const QString& accountKey, const QString& orderId)
 {
-    const QStringList parts = kept.split(QLatin1Char('|'));
-    return (parts.size() == 3 || parts.size() == 4) && parts[0] == accountKey && parts[2] == orderId;
+    const QStringView entry(kept);
+    const qsizetype accountEnd = accountKey.size();
+    if (entry.size() <= accountEnd || entry[accountEnd] != u'|' || !entry.startsWith(accountKey))
+        return false;
+    const qsizetype storeEnd = entry.indexOf(u'|', accountEnd + 1);
+    if (storeEnd < 0)
+        return false;
+    const QStringView rest = entry.mid(storeEnd + 1);
+    const qsizetype orderEnd = rest.indexOf(u'|');
+    if (orderEnd < 0)
+        return rest == orderId;
+    return rest.left(orderEnd) == orderId && !rest.mid(orderEnd + 1).contains(u'|');
 }
 
 }  // namespace
@@ -82,9 +91,9 @@ void PaidOrderLedger::remember(const QString& accountKey, qint64 locationId, con
         return;
     // One entry per order: a sale stored since replaces the one that waited.
     kept.removeIf([&](const QString& other) { return isPaidOrderEntry(other, accountKey, orderId); });
+    // No cap: an entry dropped early would make its paid order payable again. Entries go
+    // only once their order is deleted on the server (forget).
     kept.append(entry);
-    while (kept.size() > kMaxPaidOrdersKept)
-        kept.removeFirst();
     save(kept);
 }
 
@@ -97,6 +106,18 @@ QString PaidOrderLedger::pendingSale(const QString& accountKey, const QString& o
         return parts.size() == 4 ? parts[3] : QString();
     }
     return QString();
+}
+
+bool PaidOrderLedger::awaitsSale(const QString& accountKey, const QString& saleEventId) const
+{
+    if (saleEventId.isEmpty())
+        return false;
+    const QString accountPart = accountKey + QLatin1Char('|');
+    const QString salePart = QLatin1Char('|') + saleEventId;
+    const QStringList kept = entries();
+    return std::any_of(kept.cbegin(), kept.cend(), [&](const QString& entry) {
+        return entry.endsWith(salePart) && entry.startsWith(accountPart) && entry.count(QLatin1Char('|')) == 3;
+    });
 }
 
 void PaidOrderLedger::passOver(const QString& accountKey, PendingOrdersSearchResult& result) const

@@ -15,9 +15,10 @@ class PreferencesStore;
 
 // The server sales orders paid on this device whose deletion the back office has not
 // confirmed yet, kept in the preferences per account. Such an order is paid: no screen
-// of this device shows it as open or lets it be paid again. Every ledger over the same
-// preferences sees the same orders (nothing is cached), so a payment whose screen closed
-// meanwhile still marks its order.
+// of this device shows it as open or lets it be paid again. An order stays until its
+// deletion is confirmed, however many wait (a long outage); there is no cap. Every ledger
+// over the same preferences sees the same orders (nothing is cached), so a payment whose
+// screen closed meanwhile still marks its order.
 class PaidOrderLedger {
 public:
     // `preferences` null: kept in memory only.
@@ -32,6 +33,9 @@ public:
                   const QString& saleEventId = {});
     // The outbox event the order's deletion still waits for; empty when none.
     QString pendingSale(const QString& accountKey, const QString& orderId) const;
+    // Whether a paid order's deletion waits on this outbox event: a rebuilt database must
+    // keep it, stored or not.
+    bool awaitsSale(const QString& accountKey, const QString& saleEventId) const;
     void forget(const QString& accountKey, const QString& orderId);
 
     // The store's open orders as this device knows them, for every road that lists or opens

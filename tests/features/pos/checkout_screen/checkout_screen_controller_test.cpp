@@ -26,6 +26,7 @@ public:
     int methodAsked = 0;
     CheckoutSuccessChoice successChoice = CheckoutSuccessChoice::newSale;
     QStringList successIds;
+    QList<bool> successQueued;
     bool cancelAnswer = false;
     bool searchAfterNotFound = false;
     QStringList notFoundCodes;
@@ -42,9 +43,10 @@ public:
         ++methodAsked;
         co_return method;
     }
-    QCoro::Task<CheckoutSuccessChoice> showPaymentSuccess(QString invoiceId) override
+    QCoro::Task<CheckoutSuccessChoice> showPaymentSuccess(CheckoutPaidSale sale) override
     {
-        successIds << invoiceId;
+        successIds << sale.number;
+        successQueued << sale.queued;
         co_return successChoice;
     }
     QCoro::Task<bool> confirmCancel() override { co_return cancelAnswer; }

@@ -197,6 +197,45 @@ private slots:
         QTRY_COMPARE(c.page->focusWidget(), field);
     }
 
+    // A sale the back office has not stored (it cannot be reached, or its answer cannot be
+    // read) is paid and says that it waits to be sent, under its own reference: never the
+    // id of its outbox record as an invoice number.
+    void aQueuedSaleSaysItWaits_data()
+    {
+        QTest::addColumn<QString>("backOffice");
+        QTest::newRow("unreachable") << QStringLiteral("unreachable");
+        QTest::newRow("portal page") << QStringLiteral("portal");
+        QTest::newRow("malformed answer") << QStringLiteral("malformed");
+    }
+    void aQueuedSaleSaysItWaits()
+    {
+        QFETCH(QString, backOffice);
+        OpenCheckout c;
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+        QVERIFY(testing::clickAndType(c.find<QLineEdit>(QStringLiteral("barcodeField")), QStringLiteral("NS01")));
+        testing::typeKey(Qt::Key_Return);
+        QTRY_COMPARE(c.f.cart().items.size(), 1);
+        if (backOffice == QLatin1String("unreachable"))
+            c.f.server().close();
+        else
+            c.f.server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                              backOffice == QLatin1String("portal") ? testing::Failure::htmlPage()
+                                                                    : testing::Failure::malformedJson(),
+                              testing::FakeBackOffice::Always);
+        c.click(QStringLiteral("payButton"));
+        c.click(QStringLiteral("paymentMethodCash"));
+        auto* success = c.wait<QLabel>(QStringLiteral("paymentSuccessDialogText"));
+        QVERIFY(success);
+        const auto unsent = c.f.container().read(offlineModuleProvider)->outboxStore()->unsent(QStringLiteral("1"));
+        QCOMPARE(unsent.size(), size_t(1));
+        const QString reference = QString::fromStdString(unsent.front().payload->value("refTransactionCode", ""));
+        QVERIFY(reference.startsWith(QStringLiteral("DH.")));
+        QCOMPARE(success->text(), QStringLiteral("Hóa đơn #%1 đã được ghi nhận (đang chờ đồng bộ).").arg(reference));
+        QVERIFY(!success->text().contains(unsent.front().id));
+        c.click(QStringLiteral("paymentSuccessDialogNewSale"));
+        QVERIFY(c.f.cart().items.isEmpty());
+    }
+
     void theKeyboardReachesPayment()
     {
         OpenCheckout c;

@@ -168,6 +168,7 @@ public:
     }
     void upsertDraft(const QString& key, const TablePosOrderState& draft) override { drafts.insert(key, draft); }
     void removeDraft(const QString& key) override { drafts.remove(key); }
+    QStringList draftKeys() const override { return drafts.keys(); }
     void invalidatePendingTables() override { ++pendingTablesInvalidations; }
     QCoro::Task<QList<PosArea>> areas() override
     {

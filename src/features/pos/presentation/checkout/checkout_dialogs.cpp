@@ -151,7 +151,7 @@ QCoro::Task<std::optional<PaymentMethod>> askCheckoutPaymentMethod(QWidget* pare
     co_return *chosen;
 }
 
-QCoro::Task<CheckoutSuccessChoice> showCheckoutPaymentSuccess(QString invoiceId, QWidget* parent)
+QCoro::Task<CheckoutSuccessChoice> showCheckoutPaymentSuccess(CheckoutPaidSale sale, QWidget* parent)
 {
     const AppColors colors = checkoutColors();
     auto* dialog = new CheckoutDialogFrame(QStringLiteral("paymentSuccessDialog"), texts::tr(texts::successTitle), parent);
@@ -159,8 +159,9 @@ QCoro::Task<CheckoutSuccessChoice> showCheckoutPaymentSuccess(QString invoiceId,
     icon->setPixmap(checkoutIconPixmap(CheckoutIcon::checkCircle, colors.success, 28));
     icon->setFixedSize(28, 28);
     dialog->titleRow()->insertWidget(0, icon);
-    auto* text = checkoutLabel(texts::tr(texts::successBefore) + invoiceId + texts::tr(texts::successAfter),
-                               QStringLiteral("paymentSuccessDialogText"), checkoutText(14), dialog);
+    const QString said = sale.queued ? texts::tr(texts::successQueued).arg(sale.number)
+                                     : texts::tr(texts::successBefore) + sale.number + texts::tr(texts::successAfter);
+    auto* text = checkoutLabel(said, QStringLiteral("paymentSuccessDialogText"), checkoutText(14), dialog);
     text->setWordWrap(true);
     dialog->content()->addWidget(text);
     dialog->content()->addSpacing(16);

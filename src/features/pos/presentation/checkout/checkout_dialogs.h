@@ -48,8 +48,8 @@ QCoro::Task<bool> askCheckoutProductNotFound(QString code, QWidget* parent);
 QCoro::Task<bool> askCheckoutCancel(QWidget* parent);
 // "Chọn phương thức thanh toán": the method tapped, none when dismissed.
 QCoro::Task<std::optional<PaymentMethod>> askCheckoutPaymentMethod(QWidget* parent);
-// "Thanh toán thành công" with the invoice id.
-QCoro::Task<CheckoutSuccessChoice> showCheckoutPaymentSuccess(QString invoiceId, QWidget* parent);
+// "Thanh toán thành công" with the sale's number, and whether it waits to be sent.
+QCoro::Task<CheckoutSuccessChoice> showCheckoutPaymentSuccess(CheckoutPaidSale sale, QWidget* parent);
 // "Ghi chú": none when cancelled; otherwise the note as typed, none for an empty text.
 QCoro::Task<std::optional<std::optional<QString>>> askCheckoutNote(std::optional<QString> note, QWidget* parent);
 // "Chi tiết khuyến mãi" of the applied promotions.

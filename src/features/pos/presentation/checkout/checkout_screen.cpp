@@ -230,9 +230,9 @@ QCoro::Task<std::optional<PaymentMethod>> CheckoutScreen::choosePaymentMethod()
     co_return co_await asking;
 }
 
-QCoro::Task<CheckoutSuccessChoice> CheckoutScreen::showPaymentSuccess(QString invoiceId)
+QCoro::Task<CheckoutSuccessChoice> CheckoutScreen::showPaymentSuccess(CheckoutPaidSale sale)
 {
-    auto showing = showCheckoutPaymentSuccess(std::move(invoiceId), this);
+    auto showing = showCheckoutPaymentSuccess(std::move(sale), this);
     co_return co_await showing;
 }
 

@@ -46,7 +46,7 @@ private:
     void showMessage(const QString& text, std::chrono::milliseconds duration) override;
     void focusBarcode() override;
     QCoro::Task<std::optional<PaymentMethod>> choosePaymentMethod() override;
-    QCoro::Task<CheckoutSuccessChoice> showPaymentSuccess(QString invoiceId) override;
+    QCoro::Task<CheckoutSuccessChoice> showPaymentSuccess(CheckoutPaidSale sale) override;
     QCoro::Task<bool> confirmCancel() override;
     QCoro::Task<bool> showProductNotFound(QString code) override;
     QCoro::Task<std::optional<Product>> searchProduct(QString accountKey, qint64 locationId) override;

@@ -72,6 +72,11 @@ QString checkoutPaymentMethodLabel(PaymentMethod method)
     return {};
 }
 
+CheckoutPaidSale checkoutPaidSaleOf(const Invoice& invoice)
+{
+    return {invoice.fromOutbox ? invoice.invoiceNumber : invoice.id, invoice.queuedForSync};
+}
+
 qint64 checkoutPointsToEarn(const Cart& cart)
 {
     if (!cart.customer)
@@ -368,7 +373,7 @@ QCoro::Task<> CheckoutScreenController::pay()
                        {"totalPaid", invoice.totalPaid}});
     cartController()->clearCart();
     setPaying(false);
-    auto showing = m_view.showPaymentSuccess(invoice.id);
+    auto showing = m_view.showPaymentSuccess(checkoutPaidSaleOf(invoice));
     const CheckoutSuccessChoice choice = co_await showing;
     if (!self)
         co_return;

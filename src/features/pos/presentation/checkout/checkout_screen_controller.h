@@ -44,6 +44,17 @@ double checkoutTypedQuantity(const QString& text);
 // How the cashier left the payment success dialog.
 enum class CheckoutSuccessChoice { dismissed, print, newSale };
 
+// What the payment success dialog says of the sale: its number (the back office's invoice
+// id, else the sale's reference, never an outbox event's id), and whether it still waits
+// to be sent.
+struct CheckoutPaidSale {
+    QString number;
+    bool queued = false;
+
+    bool operator==(const CheckoutPaidSale&) const = default;
+};
+CheckoutPaidSale checkoutPaidSaleOf(const Invoice& invoice);
+
 // What the checkout controller asks of its screen. Errors go to the snack bar host through
 // the error reporter.
 class CheckoutScreenView : public SnackBarHost {
@@ -54,7 +65,7 @@ public:
     virtual void focusBarcode() = 0;
     // None when the dialog was dismissed.
     virtual QCoro::Task<std::optional<PaymentMethod>> choosePaymentMethod() = 0;
-    virtual QCoro::Task<CheckoutSuccessChoice> showPaymentSuccess(QString invoiceId) = 0;
+    virtual QCoro::Task<CheckoutSuccessChoice> showPaymentSuccess(CheckoutPaidSale sale) = 0;
     // True on "Có".
     virtual QCoro::Task<bool> confirmCancel() = 0;
     // True on "Tìm sản phẩm".

@@ -53,6 +53,9 @@ inline constexpr TextPair transfer = TextPair::same("Chuyển khoản");
 inline constexpr TextPair successTitle = TextPair::same("Thanh toán thành công");
 inline constexpr TextPair successBefore = TextPair::same("Hóa đơn #");
 inline constexpr TextPair successAfter = TextPair::same(" đã được tạo thành công.");
+// A sale kept on this device until the back office stores it; %1 is its reference.
+inline constexpr TextPair successQueued{"Hóa đơn #%1 đã được ghi nhận (đang chờ đồng bộ).",
+                                       "Invoice #%1 was recorded (waiting to sync)."};
 inline constexpr TextPair successNext = TextPair::same("Sẵn sàng cho giao dịch tiếp theo");
 inline constexpr TextPair printInvoice = TextPair::same("In hóa đơn");
 inline constexpr TextPair newSale = TextPair::same("Giao dịch mới");

@@ -108,6 +108,7 @@ public:
     virtual std::optional<TablePosOrderState> draft(const QString& key) const = 0;
     virtual void upsertDraft(const QString& key, const TablePosOrderState& draft) = 0;
     virtual void removeDraft(const QString& key) = 0;
+    virtual QStringList draftKeys() const { return {}; }
     // Tables with an open server order reload.
     virtual void invalidatePendingTables() = 0;
     // The back office's tables with an open order failed to load: a table not marked on

@@ -68,6 +68,11 @@ void TablePosProviderScope::removeDraft(const QString& key)
     m_container.notifier(posTableDraftsStoreProvider)->remove(key);
 }
 
+QStringList TablePosProviderScope::draftKeys() const
+{
+    return m_container.read(posTableDraftsStoreProvider).keys();
+}
+
 void TablePosProviderScope::invalidatePendingTables()
 {
     m_container.invalidate(posPendingTablesProvider);

@@ -21,6 +21,7 @@ public:
     std::optional<TablePosOrderState> draft(const QString& key) const override;
     void upsertDraft(const QString& key, const TablePosOrderState& draft) override;
     void removeDraft(const QString& key) override;
+    QStringList draftKeys() const override;
     void invalidatePendingTables() override;
     bool openOrdersUnknown() const override;
     QCoro::Task<QList<PosArea>> areas() override;

@@ -71,11 +71,14 @@ bool tablePosIsPhoneLayout(TablePosLayout layout)
 }  // namespace
 
 QSet<QString> tablePosLocalPendingTableIds(const PosTableDrafts& drafts, const std::optional<QString>& selectedTableId,
-                                           bool currentOrderOpen)
+                                           bool currentOrderOpen, const std::function<bool(const QString&)>& paid)
 {
     QSet<QString> ids;
     for (const auto& [key, draft] : drafts) {
         if (key == kPosNoTableDraftKey)
+            continue;
+        // Kept by a screen that closed while the order's receipt printed: paid, not open.
+        if (draft.orderId && paid && paid(*draft.orderId))
             continue;
         if (!draft.details.isEmpty() || draft.orderId)
             ids.insert(key);
@@ -514,7 +517,8 @@ void TablePosScreen::renderOrderBits()
         if (pos.selectedTable())
             tableId = pos.selectedTable()->tableId;
         const QSet<QString> pending =
-            tablePosLocalPendingTableIds(drafts, tableId, !pos.orderItems().isEmpty() || pos.orderId().has_value());
+            tablePosLocalPendingTableIds(drafts, tableId, !pos.orderItems().isEmpty() || pos.orderId().has_value(),
+                                         [&pos](const QString& orderId) { return pos.isPaidOrder(orderId); });
         for (TablePosAreaTablesView* view : m_areaViews)
             view->setLocalPendingTableIds(pending);
     }

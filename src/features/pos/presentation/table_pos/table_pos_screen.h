@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,9 +41,11 @@ class TablePosScreenController;
 class TimerFactory;
 
 // Tables marked occupied by this screen: drafts with lines or a server order (the draft
-// without a table excepted), and the chosen table once its order has either.
+// without a table, and a draft of an order `paid` says was paid here, excepted), and the
+// chosen table once its order has either.
 QSet<QString> tablePosLocalPendingTableIds(const PosTableDrafts& drafts, const std::optional<QString>& selectedTableId,
-                                           bool currentOrderOpen);
+                                           bool currentOrderOpen,
+                                           const std::function<bool(const QString& orderId)>& paid = {});
 
 struct TablePosScreenOptions {
     TimerFactory* timers = nullptr;  // the search delay; Qt timers when none

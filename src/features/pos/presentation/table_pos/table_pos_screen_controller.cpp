@@ -58,7 +58,29 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
             return false;
         });
     }
-    connect(m_paidOrders, &PaidOrderDeletions::orderDeleted, this, [this] { invalidatePendingTables(); });
+    connect(m_paidOrders, &PaidOrderDeletions::orderDeleted, this, [this](const QString& orderId) {
+        dropDraftsOfPaidOrders(orderId);
+        invalidatePendingTables();
+    });
+}
+
+bool TablePosScreenController::isPaidOrder(const QString& orderId) const
+{
+    const auto ids = sessionIds();
+    return ids && m_paidOrders->isAwaitingDeletion(ids->accountKey, orderId);
+}
+
+void TablePosScreenController::dropDraftsOfPaidOrders(const QString& deletedOrderId)
+{
+    if (!m_deps.scope)
+        return;
+    for (const QString& key : m_deps.scope->draftKeys()) {
+        const auto draft = m_deps.scope->draft(key);
+        if (!draft || !draft->orderId)
+            continue;
+        if ((!deletedOrderId.isEmpty() && *draft->orderId == deletedOrderId) || isPaidOrder(*draft->orderId))
+            m_deps.scope->removeDraft(key);
+    }
 }
 
 TablePosScreenController::~TablePosScreenController() = default;
@@ -159,6 +181,9 @@ void TablePosScreenController::startUp()
 {
     if (m_deps.openOfflineModule)
         ensureOfflineModuleOpen();
+    // The drafts of orders paid while their screen closed (the receipt printing) go first:
+    // once the order is deleted nothing would tell them from open orders.
+    dropDraftsOfPaidOrders();
     // Deletions of paid orders still owed from before the restart, whatever table is
     // opened next.
     if (const auto ids = sessionIds())

@@ -95,6 +95,9 @@ public:
     ProviderContainer* providerContainer() const { return m_deps.container; }
     // Paid server orders still to be deleted; they never load as a table's open order.
     PaidOrderDeletions& paidOrders() const { return *m_paidOrders; }
+    // Whether the order was paid on this device and still waits for its deletion: a kept
+    // draft holding it is no open order of its table.
+    bool isPaidOrder(const QString& orderId) const;
     // The sale's reference: the server order's code, else the one made for this order the
     // first time it was asked for (kept with the order's draft).
     QString paymentReferenceFor(const std::optional<QString>& orderCode, qint64 accountId, const QDateTime& now);
@@ -201,6 +204,8 @@ signals:
     void stateChanged();
 
 private:
+    // Drops the kept drafts of paid orders, and of the order just deleted.
+    void dropDraftsOfPaidOrders(const QString& deletedOrderId = {});
     void tellInterruptedSales(OfflineModule& offline);
     void moveLabelsToOrder(const std::optional<QString>& draftKey, const QString& orderId);
     struct SessionIds {

@@ -5,11 +5,13 @@
 #include "core/exceptions/app_exception.h"
 #include "core/offline/offline_providers.h"
 #include "core/offline/outbox_store.h"
+#include "core/storage/storage_providers.h"
 #include "core/sync/offline_startup.h"
 #include "core/sync/sync_engine.h"
 #include "core/sync/sync_providers.h"
 #include "features/settings/presentation/account_settings_texts.h"
 #include "localization/app_localizations.h"
+#include "sales/state/providers/paid_order_ledger.h"
 #include "platform/async/detach.h"
 
 #include <QDebug>
@@ -282,7 +284,12 @@ QCoro::Task<> AccountManagementController::fullResync()
         m_container.read(syncApiProvider)->setAccountId(*key);
         ProviderContainer& container = m_container;
         auto module = container.read(syncModuleProvider);
-        auto run = module->fullResync(*key);
+        // A stored sale whose paid order still waits for its deletion goes into the new
+        // database too: without it the order would wait for ever.
+        const auto paidOrders = std::make_shared<PaidOrderLedger>(container.read(sharedPreferencesProvider));
+        auto run = module->fullResync(*key, [paidOrders, account = *key](const OutboxEvent& event) {
+            return paidOrders->awaitsSale(account, event.id);
+        });
         const SyncResult result = co_await run;
         container.invalidate(offlineDataStatsProvider);
         if (self) {

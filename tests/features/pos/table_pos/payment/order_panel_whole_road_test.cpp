@@ -1,8 +1,10 @@
 #include "common_widgets/snack_bar.h"
+#include "localization/app_localizations.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
+#include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
@@ -57,6 +59,30 @@ UnifiedPaymentSheet* openPaymentSheet()
     }
     return nullptr;
 }
+
+// The receipt printing of a payment, held until the test lets it end (a printer that
+// takes its time); the rest prints nothing.
+class HeldReceiptHooks final : public OrderPanelPrintHooks {
+public:
+    std::shared_ptr<bool> held = std::make_shared<bool>(true);
+    bool printing = false;
+
+    QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(std::optional<Json>,
+                                                                                                  QString) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override { co_return; }
+    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json>, QString) override
+    {
+        printing = true;
+        for (const std::shared_ptr<bool> hold = held; *hold;) {
+            auto pause = QtTimerFactory::instance().sleep(std::chrono::milliseconds(10));
+            co_await pause;
+        }
+    }
+    QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview) override { co_return; }
+};
 
 }  // namespace
 
@@ -447,6 +473,114 @@ private slots:
         QTest::keyClick(screen.get(), Qt::Key_Return);
         brix::testing::settle();
         QVERIFY(openPaymentSheet() == nullptr);
+        QCOMPARE(f.invoicePosts().size(), 1);
+    }
+
+    // In English the payment's messages are English sentences: the success of a sale that
+    // waits to be sent, and a refusal.
+    void paymentMessagesAreInTheActiveLanguage_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("queued") << false << QStringLiteral("Cash payment successful (waiting to sync)");
+        QTest::newRow("refused") << true
+                                 << QStringLiteral("Could not save the invoice: The server refused the request. "
+                                                   "Please try again later.");
+    }
+    void paymentMessagesAreInTheActiveLanguage()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, said);
+        AppLocalizations::activate({QStringLiteral("en"), {}});
+        struct Vietnamese {
+            ~Vietnamese() { AppLocalizations::activate({QStringLiteral("vi"), {}}); }
+        } restore;
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        if (refused)
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::status(422, QString()),
+                                  FakeBackOffice::Always);
+        else
+            f.office.server->close();
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        // The payment's own message: over the sheet while it stays open, else over the screen.
+        QString shown;
+        roadWaitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* bar = qobject_cast<SnackBar*>(widget);
+                if (bar && bar->objectName() == QLatin1String("paymentMessage") && bar->isVisible())
+                    shown = bar->text();
+            }
+            return !shown.isEmpty();
+        });
+        QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), said);
+        // Paid and reset, or refused with the sheet still open over the order.
+        QCOMPARE(screen->controller().orderItems().isEmpty(), !refused);
+        QCOMPARE(openPaymentSheet() != nullptr, refused);
+    }
+
+    // The cashier leaves the selling screen while the receipt of a paid order prints. Opened
+    // again, the floor plan shows the table free, not "Đang dùng": the order it kept is paid.
+    void tableLeftDuringTheReceiptIsNotShownInUse_data()
+    {
+        QTest::addColumn<bool>("deletionRefused");
+        QTest::newRow("order deleted once the screen is back") << false;
+        QTest::newRow("order not deleted by the back office") << true;
+    }
+    void tableLeftDuringTheReceiptIsNotShownInUse()
+    {
+        QFETCH(bool, deletionRefused);
+        if (deletionRefused)
+            f.refuseOrderDeletions();
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        const QString paidId = *screen->controller().orderId();
+        HeldReceiptHooks hooks;
+        panel()->payment()->setPrintHooks(&hooks);
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([&] { return hooks.printing; }));
+        QCOMPARE(f.invoicePosts().size(), 1);
+
+        closeScreen();
+        if (auto* sheet = openPaymentSheet())
+            delete sheet;
+        *hooks.held = false;
+        brix::testing::settle();
+
+        openScreen();
+        // The paid order leaves the back office once the screen is back, or stays there paid.
+        if (!deletionRefused)
+            QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(paidId); }));
+        auto* view = part<TablePosAreaTablesView>("areaTablesView_1");
+        QVERIFY(roadWaitFor([&] { return view && view->tablesModel()->rowCount() > 0; }));
+        brix::testing::settle();
+        const QAbstractItemModel* tiles = view->tablesModel();
+        int row = -1;
+        for (int i = 0; i < tiles->rowCount(); ++i) {
+            if (tiles->index(i, 0).data().toString() == QStringLiteral("Bàn 101"))
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QVERIFY(!tiles->index(row, 0).data(TablePosTablesModel::OccupiedRole).toBool());
+        QCOMPARE(tiles->index(row, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Bàn 101"));
+        // Opened, it has no order to pay.
+        chooseTable(QStringLiteral("Bàn 101"));
+        brix::testing::settle();
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(screen->controller().orderId() != std::optional<QString>(paidId));
+        QCOMPARE(f.serverHasOrder(paidId), deletionRefused);
         QCOMPARE(f.invoicePosts().size(), 1);
     }
 

@@ -13,6 +13,7 @@
 #include "platform/state/state.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer_factory.h"
+#include "localization/app_localizations.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -22,13 +23,49 @@ namespace brix {
 
 namespace {
 
-const QString kPaymentNoStoreText = QStringLiteral("Vui lòng chọn account và location trước khi thanh toán.");
-const QString kPaymentNoAccountIdText =
-    QStringLiteral("Tài khoản đăng nhập chưa có mã tài khoản trên hệ thống. Vui lòng đăng nhập lại trước khi thanh toán.");
-const QString kPaymentOrderNotSavedText = QStringLiteral("Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán.");
-const QString kPaymentBelowTotalText = QStringLiteral("Số tiền thanh toán phải lớn hơn hoặc bằng thành tiền.");
-const QString kPaymentPartsMismatchText = QStringLiteral("Tổng tiền các phương thức chưa khớp thành tiền.");
-const QString kPaymentInvoiceFailedPrefix = QStringLiteral("Không lưu được hoá đơn: ");
+// A payment message: a whole sentence in the active language wherever a text is wanted.
+struct PaymentText {
+    TextPair pair;
+    operator QString() const { return AppLocalizations::of()(pair); }
+};
+
+const PaymentText kPaymentNoStoreText{{"Vui lòng chọn account và location trước khi thanh toán.",
+                                       "Please choose an account and a store before taking payment."}};
+const PaymentText kPaymentNoAccountIdText{
+    {"Tài khoản đăng nhập chưa có mã tài khoản trên hệ thống. Vui lòng đăng nhập lại trước khi thanh toán.",
+     "The signed-in account has no account id on the system. Please sign in again before taking payment."}};
+const PaymentText kPaymentOrderNotSavedText{{"Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán.",
+                                             "The order could not be saved. Please try again before taking payment."}};
+const PaymentText kPaymentBelowTotalText{{"Số tiền thanh toán phải lớn hơn hoặc bằng thành tiền.",
+                                          "The amount paid must be at least the total."}};
+const PaymentText kPaymentPartsMismatchText{{"Tổng tiền các phương thức chưa khớp thành tiền.",
+                                             "The amounts of the payment methods do not add up to the total."}};
+const PaymentText kPaymentInvoiceFailedPrefix{{"Không lưu được hoá đơn: ", "Could not save the invoice: "}};
+const PaymentText kPaidOrderNotDeletedText{{"Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.",
+                                            "The paid order is not deleted on the server yet; trying again."}};
+const PaymentText kPreviewFailedLead{{"Không chuẩn bị được bản xem hoá đơn", "Could not prepare the receipt preview"}};
+const PaymentText kLabelsFailedLead{{"Không in được tem", "Could not print the labels"}};
+const PaymentText kReceiptFailedLead{{"Không in được hoá đơn", "Could not print the receipt"}};
+
+// "<method> thành công", and "(đang chờ đồng bộ)" while the sale waits in the outbox.
+TextPair paymentDonePair(OrderPaymentMethod method, bool queued)
+{
+    switch (method) {
+    case OrderPaymentMethod::card:
+        return queued ? TextPair{"Thanh toán bằng thẻ thành công (đang chờ đồng bộ)",
+                                 "Card payment successful (waiting to sync)"}
+                      : TextPair{"Thanh toán bằng thẻ thành công", "Card payment successful"};
+    case OrderPaymentMethod::voucher:
+        return queued ? TextPair{"Thanh toán bằng voucher thành công (đang chờ đồng bộ)",
+                                 "Voucher payment successful (waiting to sync)"}
+                      : TextPair{"Thanh toán bằng voucher thành công", "Voucher payment successful"};
+    case OrderPaymentMethod::cash:
+        break;
+    }
+    return queued ? TextPair{"Thanh toán tiền mặt thành công (đang chờ đồng bộ)",
+                             "Cash payment successful (waiting to sync)"}
+                  : TextPair{"Thanh toán tiền mặt thành công", "Cash payment successful"};
+}
 
 QString paymentErrorText(const std::exception_ptr& error)
 {
@@ -84,7 +121,7 @@ QCoro::Task<std::optional<QStringList>> settlePaidOrder(QPointer<TablePosScreenC
         if (!controller)
             co_return std::nullopt;
         if (!deleted)
-            warnings << QStringLiteral("Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.");
+            warnings << QString(kPaidOrderNotDeletedText);
     }
     controller->invalidatePendingTables();
     auto clearing = controller->clearOrderAfterPayment();
@@ -94,8 +131,7 @@ QCoro::Task<std::optional<QStringList>> settlePaidOrder(QPointer<TablePosScreenC
 
 QString paymentDoneText(OrderPaymentMethod method, bool queued, const QStringList& warnings, const QStringList& notes)
 {
-    QString text = orderPaymentMethodLabel(method)
-                   + (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công"));
+    QString text = AppLocalizations::of()(paymentDonePair(method, queued));
     for (const QString& warning : warnings)
         text += QLatin1Char('\n') + warning;
     for (const QString& note : notes)
@@ -335,7 +371,7 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPayment::printAf
             auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
             preview = co_await building;
         } catch (...) {
-            warnings << paymentStepFailure(QStringLiteral("Không chuẩn bị được bản xem hoá đơn"), std::current_exception());
+            warnings << paymentStepFailure(kPreviewFailedLead, std::current_exception());
         }
     }
     if (guard && m_printHooks) {
@@ -343,7 +379,7 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPayment::printAf
             auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded();
             co_await labels;
         } catch (...) {
-            warnings << paymentStepFailure(QStringLiteral("Không in được tem"), std::current_exception());
+            warnings << paymentStepFailure(kLabelsFailedLead, std::current_exception());
         }
     }
     if (guard && m_printHooks) {
@@ -355,9 +391,9 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPayment::printAf
             if (message.notice())
                 notes << QString::fromUtf8(message.what());
             else
-                warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
+                warnings << paymentStepFailure(kReceiptFailedLead, std::current_exception());
         } catch (...) {
-            warnings << paymentStepFailure(QStringLiteral("Không in được hoá đơn"), std::current_exception());
+            warnings << paymentStepFailure(kReceiptFailedLead, std::current_exception());
         }
     }
 

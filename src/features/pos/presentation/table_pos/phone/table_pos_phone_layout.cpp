@@ -429,7 +429,8 @@ void TablePosPhoneLayout::render()
     if (m_withTables) {
         const PosTableDrafts drafts = m_container.read(posTableDraftsStoreProvider);
         m_tablesPane->setLocalPendingTableIds(
-            tablePosLocalPendingTableIds(drafts, tableId, !pos.orderItems().isEmpty() || pos.orderId().has_value()));
+            tablePosLocalPendingTableIds(drafts, tableId, !pos.orderItems().isEmpty() || pos.orderId().has_value(),
+                                         [&pos](const QString& orderId) { return pos.isPaidOrder(orderId); }));
     }
     m_productsPane->setCanAddProducts(canAdd);
     m_productsPane->setFavouriteFilterId(pos.mobileFavouriteFilterId());
