@@ -140,7 +140,10 @@ private slots:
 
         // The product's image address now serves the upload.
         const ProductDto product = brix::testing::wait(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "107"));
-        const HttpResponse image = brix::testing::wait(office.registry()->clientFor(key)->get(*product.imageUrl));
+        HttpCallOptions picture;
+        picture.wantsFile = true;
+        const HttpResponse image =
+            brix::testing::wait(office.registry()->clientFor(key)->get(*product.imageUrl, Json::object(), picture));
         QCOMPARE(image.rawBody, kJpeg);
     }
 
