@@ -204,7 +204,13 @@ private slots:
                                                    << "ServerException: " + code;
             QTest::addRow("%s: message that is a number", op) << op << 200 << QByteArray(R"({"success": false, "message": 42})")
                                                               << "ServerException: 42";
-            QTest::addRow("%s: no success", op) << op << 200 << QByteArray(R"({"message": "ok"})") << "ok";
+            QTest::addRow("%s: acknowledged", op) << op << 200 << QByteArray(R"({"success": true, "data": null})") << "ok";
+            // Not the back office's envelope saying so: no saved customer.
+            const QString unreadable = QStringLiteral("ServerException: Invalid response format");
+            QTest::addRow("%s: no success", op) << op << 200 << QByteArray(R"({"message": "ok"})") << unreadable;
+            QTest::addRow("%s: empty object", op) << op << 200 << QByteArray("{}") << unreadable;
+            QTest::addRow("%s: success as text", op) << op << 200 << QByteArray(R"({"success": "true"})") << unreadable;
+            QTest::addRow("%s: HTML page", op) << op << 200 << QByteArray("<html><body>Wi-Fi</body></html>") << unreadable;
             QTest::addRow("%s: 404", op) << op << 404 << QByteArray("{}") << "NotFoundException: Customer not found [NOT_FOUND]";
             QTest::addRow("%s: 502 text", op) << op << 502 << QByteArray("Bad gateway") << "ServerException: Server error [502]";
         }

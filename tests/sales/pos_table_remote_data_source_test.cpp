@@ -1,4 +1,5 @@
 #include "sales/data/datasources/pos_table_remote_data_source.h"
+#include "core/network/remote_error_mapper.h"
 #include "remote_outcome.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
@@ -77,6 +78,63 @@ private slots:
         QCOMPARE(describeOutcome(source->fetchAreas(scope, PosListFailure::emptyList)), asEmptyList);
         QCOMPARE(describeOutcome(source->fetchAreas(scope, PosListFailure::heldError)), asHeldError);
         QCOMPARE(describeOutcome(source->fetchTables(scope, QStringLiteral("1"), PosListFailure::heldError)), asHeldError);
+    }
+
+    // An area or a table is saved only when the back office's envelope says so.
+    void writesAreDoneOnlyOnTheBackOfficesWord_data()
+    {
+        QTest::addColumn<int>("write");  // index into writes()
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        const QByteArray json = "application/json";
+        const QByteArray page = "<html><body><h1>Đăng nhập Wi-Fi</h1></body></html>";
+        const char* names[] = {"create area", "rename area", "delete area", "create table", "update table",
+                               "delete table"};
+        for (int write = 0; write < 6; ++write) {
+            const char* name = names[write];
+            QTest::addRow("%s: acknowledged", name) << write << json << QByteArray(R"({"success":true,"data":null})")
+                                                    << "done";
+            QTest::addRow("%s: refused", name)
+                << write << json << QByteArray(R"({"success":false,"message":"Khu vực đã tồn tại"})")
+                << "refused: Khu vực đã tồn tại";
+            QTest::addRow("%s: refused without words", name) << write << json << QByteArray(R"({"success":false})")
+                                                             << "refused";
+            QTest::addRow("%s: empty object", name) << write << json << QByteArray("{}") << "unreadable";
+            QTest::addRow("%s: object without success", name)
+                << write << json << QByteArray(R"({"data":{"area_id":9}})") << "unreadable";
+            QTest::addRow("%s: success as text", name) << write << json << QByteArray(R"({"success":"true"})")
+                                                       << "unreadable";
+            QTest::addRow("%s: HTML page", name) << write << QByteArray("text/html") << page << "unreadable";
+        }
+    }
+    void writesAreDoneOnlyOnTheBackOfficesWord()
+    {
+        QFETCH(int, write);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        const AreaTableWrite writes[] = {
+            AreaTableWrite::createArea(QStringLiteral("Sân vườn")),
+            AreaTableWrite::renameArea(QStringLiteral("1"), QStringLiteral("Tầng 1")),
+            AreaTableWrite::deleteArea(QStringLiteral("1")),
+            AreaTableWrite::createTable(QStringLiteral("Bàn 9"), QStringLiteral("1")),
+            AreaTableWrite::updateTable(QStringLiteral("1"), QStringLiteral("Bàn 1A"), QStringLiteral("1")),
+            AreaTableWrite::deleteTable(QStringLiteral("1")),
+        };
+        office.server->fail(Failure{FakeReply::raw(body, contentType, 200)});
+        const auto answer = brix::testing::outcome(source->write(scope, writes[write]));
+        QString said;
+        if (answer.failure)
+            said = isUnreadableReply(answer.failure) ? QStringLiteral("unreadable") : QStringLiteral("other failure");
+        else if (!*answer.value)
+            said = QStringLiteral("done");
+        else if ((*answer.value)->message)
+            said = QStringLiteral("refused: ") + *(*answer.value)->message;
+        else
+            said = QStringLiteral("refused");
+        QCOMPARE(said, expected);
+        QCOMPARE(office.server->requestCount(), 1);
     }
 };
 

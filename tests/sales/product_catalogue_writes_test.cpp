@@ -140,7 +140,10 @@ private slots:
 
         // The product's image address now serves the upload.
         const ProductDto product = brix::testing::wait(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "107"));
-        const HttpResponse image = brix::testing::wait(office.registry()->clientFor(key)->get(*product.imageUrl));
+        HttpCallOptions picture;
+        picture.wantsFile = true;
+        const HttpResponse image =
+            brix::testing::wait(office.registry()->clientFor(key)->get(*product.imageUrl, Json::object(), picture));
         QCOMPARE(image.rawBody, kJpeg);
     }
 
@@ -183,30 +186,31 @@ private slots:
 
         struct Rule {
             const char* operation;
-            const char* notObject;  // what a JSON answer that is not an object (a list) gives
             const char* failureCode;
         };
         const Rule rules[] = {
-            {"createProduct", "ServerException: Invalid create product response", "create_product_failed"},
-            {"updateProduct", "ServerException: Invalid update product response", "update_product_failed"},
-            {"deleteProduct", "ok", "delete_product_failed"},
-            {"createCatalogProductUnit", "none", "create_product_unit_failed"},
-            {"createProductUnitProducts", "ServerException: Invalid create product unit response",
-             "create_product_unit_products_failed"},
-            {"updateProductUnitProducts", "ServerException: Invalid update product unit response",
-             "update_product_unit_products_failed"},
-            {"updateProductToppings", "ok", "update_product_toppings_failed"},
-            {"updateProductFavourites", "ok", "update_product_favourites_failed"},
-            {"updateProductImage", "ServerException: Invalid update product image response",
-             "update_product_image_failed"},
-            {"analyzeMenuImage", "ServerException: Invalid analyze menu image response",
-             "analyze_menu_image_failed"},
+            {"createProduct", "create_product_failed"},
+            {"updateProduct", "update_product_failed"},
+            {"deleteProduct", "delete_product_failed"},
+            {"createCatalogProductUnit", "create_product_unit_failed"},
+            {"createProductUnitProducts", "create_product_unit_products_failed"},
+            {"updateProductUnitProducts", "update_product_unit_products_failed"},
+            {"updateProductToppings", "update_product_toppings_failed"},
+            {"updateProductFavourites", "update_product_favourites_failed"},
+            {"updateProductImage", "update_product_image_failed"},
+            {"analyzeMenuImage", "analyze_menu_image_failed"},
         };
         for (const Rule& rule : rules) {
             const QString op = QLatin1String(rule.operation);
-            QTest::addRow("%s: list answer", rule.operation) << op << 200 << QByteArray("[]") << rule.notObject;
-            // Not the back office's answer at all; only a deletion may be answered with nothing.
+            // Not the back office's envelope saying so: nobody knows whether it was saved.
+            // Only a deletion may be answered with nothing.
             const QString unreadable = QStringLiteral("ServerException: Invalid response format");
+            QTest::addRow("%s: list answer", rule.operation) << op << 200 << QByteArray("[]") << unreadable;
+            QTest::addRow("%s: empty object", rule.operation) << op << 200 << QByteArray("{}") << unreadable;
+            QTest::addRow("%s: object without success", rule.operation)
+                << op << 200 << QByteArray(R"({"message": "ok", "data": {}})") << unreadable;
+            QTest::addRow("%s: success as text", rule.operation)
+                << op << 200 << QByteArray(R"({"success": "true"})") << unreadable;
             QTest::addRow("%s: text answer", rule.operation) << op << 200 << QByteArray("OK") << unreadable;
             QTest::addRow("%s: empty answer", rule.operation)
                 << op << 200 << QByteArray() << (op == QLatin1String("deleteProduct") ? QStringLiteral("ok") : unreadable);
@@ -224,28 +228,28 @@ private slots:
                                                    << "id 77";
         QTest::newRow("createProduct: no data") << "createProduct" << 200 << QByteArray(R"({"success": true})")
                                                 << "none";
-        QTest::newRow("createProduct: empty id") << "createProduct" << 200 << QByteArray(R"({"data": {"product_id": ""}})")
+        QTest::newRow("createProduct: empty id") << "createProduct" << 200 << QByteArray(R"({"success": true, "data": {"product_id": ""}})")
                                                  << "none";
         QTest::newRow("createProduct: message that is a number")
             << "createProduct" << 200 << QByteArray(R"({"success": false, "message": 42})") << "ServerException: 42";
         QTest::newRow("unit id as text") << "createCatalogProductUnit" << 200
-                                         << QByteArray(R"({"data": {"product_unit_id": "12"}})") << "id 12";
+                                         << QByteArray(R"({"success": true, "data": {"product_unit_id": "12"}})") << "id 12";
         QTest::newRow("unit id as a real") << "createCatalogProductUnit" << 200
-                                           << QByteArray(R"({"data": {"product_unit_id": 12.7}})") << "id 12";
+                                           << QByteArray(R"({"success": true, "data": {"product_unit_id": 12.7}})") << "id 12";
         QTest::newRow("unit id beyond 64 bits") << "createCatalogProductUnit" << 200
-                                                << QByteArray(R"({"data": {"product_unit_id": 1e30}})") << "none";
+                                                << QByteArray(R"({"success": true, "data": {"product_unit_id": 1e30}})") << "none";
         QTest::newRow("unit id largest unsigned") << "createCatalogProductUnit" << 200
-                                                  << QByteArray(R"({"data": {"product_unit_id": 18446744073709551615}})")
+                                                  << QByteArray(R"({"success": true, "data": {"product_unit_id": 18446744073709551615}})")
                                                   << "none";
         QTest::newRow("unit id not a number") << "createCatalogProductUnit" << 200
-                                              << QByteArray(R"({"data": {"product_unit_id": "abc"}})") << "none";
+                                              << QByteArray(R"({"success": true, "data": {"product_unit_id": "abc"}})") << "none";
         QTest::newRow("unit without data") << "createCatalogProductUnit" << 200 << QByteArray(R"({"success": true})")
                                            << "none";
-        QTest::newRow("update ignores data") << "updateProduct" << 200 << QByteArray(R"({"message": "ok"})") << "ok";
+        QTest::newRow("update ignores data") << "updateProduct" << 200 << QByteArray(R"({"success": true, "data": 1})") << "ok";
         QTest::newRow("analysis: data object") << "analyzeMenuImage" << 200
-                                               << QByteArray(R"({"data": {"rows": []}})") << "list 0";
+                                               << QByteArray(R"({"success": true, "data": {"rows": []}})") << "list 0";
         QTest::newRow("analysis: only objects kept") << "analyzeMenuImage" << 200
-                                                     << QByteArray(R"({"data": [{"product_name": "a"}, 1, {}]})")
+                                                     << QByteArray(R"({"success": true, "data": [{"product_name": "a"}, 1, {}]})")
                                                      << "list 2";
         QTest::newRow("write 500") << "updateProductToppings" << 500 << QByteArray(R"({"message": "Lỗi máy chủ"})")
                                    << "ServerException: Lỗi máy chủ [500]";

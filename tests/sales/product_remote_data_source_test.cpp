@@ -105,7 +105,10 @@ private slots:
         QCOMPARE(flan.imageUrl, std::optional<QString>(office.server->baseUrl() + "/api/product/108/image"));
 
         // The completed address is one the back office serves.
-        HttpResponse image = brix::testing::wait(office.registry()->clientFor(key)->get(*flan.imageUrl));
+        HttpCallOptions picture;
+        picture.wantsFile = true;
+        HttpResponse image =
+            brix::testing::wait(office.registry()->clientFor(key)->get(*flan.imageUrl, Json::object(), picture));
         QVERIFY(image.rawBody.startsWith("\x89PNG"));
     }
 

@@ -165,7 +165,12 @@ private slots:
         row("update: the fake", "update", "", "ok");
         row("update: plain text", "update", R"("ok")", "ServerException: Invalid response format");
         row("update: refused", "update", R"({"success": false})", "StateError: update_topping_failed");
-        row("update: success missing", "update", R"({"data": null})", "ok");
+        // Saved only on the back office's word: no other answer is a saved topping.
+        row("update: success missing", "update", R"({"data": null})", "ServerException: Invalid response format");
+        row("create: empty object", "create", "{}", "ServerException: Invalid response format");
+        row("update: empty object", "update", "{}", "ServerException: Invalid response format");
+        row("update: success as text", "update", R"({"success": "true"})", "ServerException: Invalid response format");
+        row("delete: empty object", "delete", "{}", "ServerException: Invalid response format");
         row("delete: the fake", "delete", "", "ok");
         row("delete: plain text", "delete", R"("deleted")", "ServerException: Invalid response format");
         row("delete: refused", "delete", R"({"success": false, "message": 42})", "StateError: 42");

@@ -91,11 +91,14 @@ private slots:
             << "demo123" << "{\"success\":false}" << 200 << "Không đổi được mật khẩu: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("status with message") << "demo123" << "{\"message\":\"Quá nhiều lần thử\"}" << 429
                                              << "Không đổi được mật khẩu: Quá nhiều lần thử";
-        // A proxy's page is no confirmation.
+        // A proxy's page, or any answer but the back office's "success": true, is no
+        // confirmation.
         QTest::newRow("not JSON") << "demo123" << "html" << 200
                                   << "Không đổi được mật khẩu: Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("object without success")
-            << "demo123" << "{\"data\":null}" << 200 << "Không đổi được mật khẩu: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+            << "demo123" << "{\"data\":null}" << 200 << "Không đổi được mật khẩu: Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("empty object")
+            << "demo123" << "{}" << 200 << "Không đổi được mật khẩu: Không đọc được dữ liệu máy chủ trả về.";
     }
     void failuresKeepThePageAndTheTexts()
     {

@@ -176,7 +176,8 @@ private slots:
         QTest::newRow("get: data not an object") << "get" << "GET" << R"({"success":true,"data":[]})"
                                                  << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("get: not an object") << "get" << "GET" << R"([1])" << "Không đọc được dữ liệu máy chủ trả về.";
-        QTest::newRow("create: no success") << "create" << "POST" << R"({"data":null})" << "";
+        QTest::newRow("create: no success") << "create" << "POST" << R"({"data":null})" << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("create: done") << "create" << "POST" << R"({"success":true,"data":null})" << "";
         QTest::newRow("create: not an object") << "create" << "POST" << "OK" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("create: refused") << "create" << "POST" << R"({"success":false,"message":"Trùng"})"
                                          << "Không đọc được dữ liệu máy chủ trả về.";
@@ -190,7 +191,8 @@ private slots:
         QTest::newRow("update: inner refusal, no message")
             << "update" << "PUT" << R"({"success":true,"data":{"success":false}})" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("update: other data") << "update" << "PUT" << R"({"success":true,"data":[1]})" << "";
-        QTest::newRow("delete: no success") << "delete" << "DELETE" << R"({})" << "";
+        QTest::newRow("delete: no success") << "delete" << "DELETE" << R"({})" << "Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("delete: done") << "delete" << "DELETE" << R"({"success":true})" << "";
         QTest::newRow("delete: not an object") << "delete" << "DELETE" << "done" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("delete: refused") << "delete" << "DELETE" << R"({"success":false,"message":"Không được"})"
                                          << "Không được";

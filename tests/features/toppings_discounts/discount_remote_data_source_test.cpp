@@ -121,6 +121,10 @@ private slots:
         row("delete: the fake", "delete", "", "ok");
         row("delete: plain text", "delete", R"("deleted")", "ServerException: Invalid response format");
         row("delete: refused", "delete", R"({"success": false})", "StateError: delete_discount_failed");
+        // Saved only on the back office's word: no other answer is a saved discount.
+        row("create: empty object", "create", "{}", "ServerException: Invalid response format");
+        row("update: without success", "update", R"({"data": null})", "ServerException: Invalid response format");
+        row("delete: empty object", "delete", "{}", "ServerException: Invalid response format");
     }
     void replyShapes()
     {

@@ -151,19 +151,33 @@ private slots:
                                          << "none";
         QTest::newRow("create without id") << "create" << 200 << QByteArray(R"({"success": true, "data": {"order_code": "X"}})") << "none";
         QTest::newRow("create data not object") << "create" << 200 << QByteArray(R"({"success": true, "data": "x"})") << "none";
-        QTest::newRow("create list body") << "create" << 200 << QByteArray("[1]") << "none";
+        QTest::newRow("create list body") << "create" << 200 << QByteArray("[1]") << "ServerException: Invalid response format";
+        QTest::newRow("create empty object") << "create" << 200 << QByteArray("{}") << "ServerException: Invalid response format";
         QTest::newRow("create text body") << "create" << 200 << QByteArray("created") << "ServerException: Invalid response format";
         QTest::newRow("create refused") << "create" << 200 << QByteArray(R"({"success": false, "message": "Bàn đã có đơn"})")
                                         << "ServerException: Bàn đã có đơn";
         QTest::newRow("create refused with data") << "create" << 200 << QByteArray(R"({"success": false, "data": "Thiếu bàn"})")
                                                   << "ServerException: Thiếu bàn";
         QTest::newRow("create success missing") << "create" << 200 << QByteArray(R"({"data": {"order_id": 1}})")
-                                                << "ServerException: {\"order_id\":1}";
+                                                << "ServerException: Invalid response format";
         QTest::newRow("create success text") << "create" << 200 << QByteArray(R"({"success": "true"})")
-                                             << "ServerException: Không tạo được đơn hàng";
+                                             << "ServerException: Invalid response format";
         QTest::newRow("update refused") << "update" << 200 << QByteArray(R"({"success": false})")
                                         << "ServerException: Không cập nhật được đơn hàng";
-        QTest::newRow("update without success") << "update" << 200 << QByteArray(R"({"message": "ok"})") << "ok";
+        QTest::newRow("update acknowledged") << "update" << 200 << QByteArray(R"({"success": true, "data": null})") << "ok";
+        QTest::newRow("update refused with data") << "update" << 200 << QByteArray(R"({"success": false, "data": "Đơn đã thanh toán"})")
+                                                  << "ServerException: Đơn đã thanh toán";
+        QTest::newRow("update without success") << "update" << 200 << QByteArray(R"({"message": "ok"})") << "ServerException: Invalid response format";
+        QTest::newRow("update empty object") << "update" << 200 << QByteArray("{}") << "ServerException: Invalid response format";
+        QTest::newRow("update success text") << "update" << 200 << QByteArray(R"({"success": "yes"})") << "ServerException: Invalid response format";
+        // A deletion is done on the back office's word, or on nothing to say.
+        QTest::newRow("delete acknowledged") << "delete" << 200 << QByteArray(R"({"success": true})") << "ok";
+        QTest::newRow("delete empty body") << "delete" << 200 << QByteArray() << "ok";
+        QTest::newRow("delete 204") << "delete" << 204 << QByteArray() << "ok";
+        QTest::newRow("delete refused") << "delete" << 200 << QByteArray(R"({"success": false, "message": "Đơn đang thanh toán"})")
+                                        << "ServerException: Đơn đang thanh toán";
+        QTest::newRow("delete empty object") << "delete" << 200 << QByteArray("{}") << "ServerException: Invalid response format";
+        QTest::newRow("delete without success") << "delete" << 200 << QByteArray(R"({"data": null})") << "ServerException: Invalid response format";
         QTest::newRow("update text body") << "update" << 200 << QByteArray("done") << "ServerException: Invalid response format";
         QTest::newRow("get") << "get" << 200 << QByteArray(R"({"success": true, "data": {"order_id": 3}})") << "order";
         QTest::newRow("get success missing") << "get" << 200 << QByteArray(R"({"data": {"order_id": 3}})") << "none";
@@ -174,6 +188,7 @@ private slots:
         QTest::newRow("merge refused with message") << "merge" << 200 << QByteArray(R"({"success": false, "message": "Bàn trống"})")
                                                     << "ServerException: Bàn trống";
         QTest::newRow("merge text body") << "merge" << 200 << QByteArray("ok") << "ServerException: Invalid response format";
+        QTest::newRow("merge without success") << "merge" << 200 << QByteArray(R"({"data": {"order_id": 1}})") << "ServerException: Invalid response format";
         // Transport failures.
         QTest::newRow("status with message") << "delete" << 500 << QByteArray(R"({"message": "Lỗi máy chủ"})")
                                              << "ServerException: Lỗi máy chủ [500]";

@@ -159,7 +159,10 @@ private slots:
         QTest::newRow("get 401") << "get" << 401 << QByteArray(R"({"message": "Hết phiên"})")
                                  << "UnauthorizedException: Hết phiên\nResponse: {message: Hết phiên} [UNAUTHORIZED]";
         QTest::newRow("update from invoice") << "update" << 200 << QByteArray(R"({"success": true, "invoice": {"invoice_id": 2}})") << "ok 2";
-        QTest::newRow("update data wins") << "update" << 200 << QByteArray(R"({"data": {"invoice_id": 3}, "invoice": {"invoice_id": 2}})") << "ok 3";
+        QTest::newRow("update data wins") << "update" << 200 << QByteArray(R"({"success": true, "data": {"invoice_id": 3}, "invoice": {"invoice_id": 2}})") << "ok 3";
+        // Not the back office's envelope saying so: no saved invoice.
+        QTest::newRow("update without success") << "update" << 200 << QByteArray(R"({"data": {"invoice_id": 3}})") << "ServerException: Invalid response format";
+        QTest::newRow("update empty object") << "update" << 200 << QByteArray("{}") << "ServerException: Invalid response format";
         QTest::newRow("update without invoice") << "update" << 200 << QByteArray(R"({"success": true})") << "ServerException: Failed to update invoice";
         QTest::newRow("update list body") << "update" << 200 << QByteArray("[]") << "ServerException: Invalid response format";
         QTest::newRow("update refused with data") << "update" << 200
@@ -167,11 +170,12 @@ private slots:
                                                   << "ServerException: Hoá đơn đã khoá sổ";
         QTest::newRow("update refused without message") << "update" << 200 << QByteArray(R"({"success": false, "invoice": {"invoice_id": 2}})")
                                                         << "ServerException: Failed to update invoice";
-        QTest::newRow("update row unreadable") << "update" << 200 << QByteArray(R"({"data": {"invoice_id": [2]}})")
+        QTest::newRow("update row unreadable") << "update" << 200 << QByteArray(R"({"success": true, "data": {"invoice_id": [2]}})")
                                                << "ServerException: Failed to update invoice: \"invoice_id\" must be a text or null, got array";
         QTest::newRow("delete done") << "delete" << 200 << QByteArray(R"({"success": true, "data": null})") << "ok";
         QTest::newRow("delete answered with nothing") << "delete" << 200 << QByteArray() << "ok";
         QTest::newRow("delete answered with text") << "delete" << 200 << QByteArray("OK") << "ServerException: Invalid response format";
+        QTest::newRow("delete answered with an empty object") << "delete" << 200 << QByteArray("{}") << "ServerException: Invalid response format";
         QTest::newRow("delete refused") << "delete" << 200 << QByteArray(R"({"success": false, "message": "Không thể xoá hoá đơn đã chốt ca"})")
                                         << "ServerException: Không thể xoá hoá đơn đã chốt ca";
         QTest::newRow("delete refused without message") << "delete" << 200 << QByteArray(R"({"success": false})")

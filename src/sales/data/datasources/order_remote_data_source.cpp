@@ -42,6 +42,12 @@ std::optional<QString> firstText(const Json& body, std::initializer_list<const c
     return std::nullopt;
 }
 
+// A refusal's own words: its "message", else its "data", as text.
+QString refusalWords(const Json& body, const char* fallback)
+{
+    return firstText(body, {"message", "data"}).value_or(QString::fromUtf8(fallback));
+}
+
 double lenientAmount(const Json& value)
 {
     if (value.is_number())
@@ -110,7 +116,7 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->post(QStringLiteral("/api/order"), HttpBody{std::move(body)});
         const HttpResponse reply = co_await request;
-        ensureWriteAcknowledged(reply, QStringLiteral("Không tạo được đơn hàng"));
+        ensureWriteAcknowledged(reply, refusalWords(reply.data, "Không tạo được đơn hàng"));
         const Json& data = member(reply.data, "data");
         if (!data.is_object())
             co_return std::nullopt;
@@ -132,7 +138,7 @@ QCoro::Task<> OrderRemoteDataSource::updateOrder(QString accountKey, qint64 loca
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->put(orderPath(orderId), HttpBody{std::move(body)}, accountQuery(accountKey, locationId));
         const HttpResponse reply = co_await request;
-        ensureWriteAcknowledged(reply, QStringLiteral("Không cập nhật được đơn hàng"));
+        ensureWriteAcknowledged(reply, refusalWords(reply.data, "Không cập nhật được đơn hàng"));
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }
@@ -160,7 +166,7 @@ QCoro::Task<> OrderRemoteDataSource::deleteOrder(QString accountKey, qint64 loca
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(orderPath(orderId), accountQuery(accountKey, locationId));
         const HttpResponse reply = co_await request;
-        ensureWriteAcknowledged(reply, QStringLiteral("Không xóa được đơn hàng"));
+        ensureWriteAcknowledged(reply, refusalWords(reply.data, "Không xóa được đơn hàng"));
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }

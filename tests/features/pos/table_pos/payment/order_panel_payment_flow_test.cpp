@@ -222,34 +222,26 @@ private slots:
         QCOMPARE(f.storedWithReference(reference), 1);
     }
 
-    // A 2xx answer whose "success" is there and is not the boolean true is the back office
-    // refusing the sale: nothing is stored, so the cashier is told over the sheet, in the
-    // back office's words when they are words for people, else in the shop's words for a
-    // refusal; the sheet stays open and paying again once the back office takes it stores
-    // the sale once.
-    void refusalWithASuccessThatIsNoBoolean_data()
+    // A "success" that is not a boolean is no answer of the back office: nobody knows
+    // whether the invoice was stored, so the sale is queued as after a lost answer, the
+    // sheet closes, and the sale goes again under its key until it is stored once.
+    void successThatIsNoBooleanLeavesTheSaleQueued_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("said");
-        const QString refused = QStringLiteral("Không lưu được hoá đơn: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
         QTest::newRow("text false with words")
-            << QByteArray(R"({"success": "false", "message": "Cửa hàng đã hết hạn sử dụng"})")
-            << QStringLiteral("Không lưu được hoá đơn: Cửa hàng đã hết hạn sử dụng");
-        QTest::newRow("text false alone") << QByteArray(R"({"success": "false"})") << refused;
-        QTest::newRow("zero") << QByteArray(R"({"success": 0, "data": null})") << refused;
-        QTest::newRow("null") << QByteArray(R"({"success": null, "message": null})") << refused;
-        QTest::newRow("text true") << QByteArray(R"({"success": "true", "data": {}})") << refused;
-        QTest::newRow("list") << QByteArray(R"({"success": [], "message": ""})") << refused;
+            << QByteArray(R"({"success": "false", "message": "Cửa hàng đã hết hạn sử dụng"})");
+        QTest::newRow("text false alone") << QByteArray(R"({"success": "false"})");
+        QTest::newRow("zero") << QByteArray(R"({"success": 0, "data": null})");
+        QTest::newRow("null") << QByteArray(R"({"success": null, "message": null})");
+        QTest::newRow("text true") << QByteArray(R"({"success": "true", "data": {}})");
+        QTest::newRow("list") << QByteArray(R"({"success": [], "message": ""})");
         QTest::newRow("developer words")
-            << QByteArray(R"({"success": 0, "message": "TypeError: Cannot read properties of undefined"})")
-            << refused;
+            << QByteArray(R"({"success": 0, "message": "TypeError: Cannot read properties of undefined"})");
     }
-    void refusalWithASuccessThatIsNoBoolean()
+    void successThatIsNoBooleanLeavesTheSaleQueued()
     {
         QFETCH(QByteArray, body);
-        QFETCH(QString, said);
         f.takeOrder();
-        const QString orderId = *f.controller->orderId();
         const QString reference = *f.controller->orderCode();
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
                               brix::testing::Failure{brix::testing::FakeReply::raw(body, "application/json", 200)}, 1);
@@ -259,29 +251,21 @@ private slots:
         UnifiedPaymentSheet* sheet = openSheet();
         QTRY_VERIFY(sheet->findChild<QLineEdit*>(QStringLiteral("paymentCashField"))->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        const auto shownOnSheet = [&] {
-            QStringList texts;
-            for (SnackBar* bar : sheet->findChildren<SnackBar*>(QStringLiteral("paymentMessage")))
-                if (bar->isVisible())
-                    texts << bar->text();
-            return texts;
-        };
-        QTRY_COMPARE(shownOnSheet(), QStringList{said});
-        QCOMPARE(f.invoicePosts().size(), 1);
-        QVERIFY(openSheet());
-        QVERIFY(!sheet->isPayInFlight());
-        QCOMPARE(f.storedWithReference(reference), 0);
-        QVERIFY(f.unsentOnDisk().empty());
-        QCOMPARE(f.controller->orderItems().size(), 2);
-        QVERIFY(f.serverHasOrder(orderId));
-        // Said over the sheet only, never as an outcome over the selling screen.
-        for (SnackBar* bar : window->findChildren<SnackBar*>(QStringLiteral("paymentMessage")))
-            QCOMPARE(bar->window(), sheet);
 
-        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
         QTRY_VERIFY(!openSheet());
+        QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công (đang chờ đồng bộ)"}));
+        QVERIFY(f.controller->orderItems().isEmpty());
+
+        QTRY_VERIFY(!f.sync->lock()->isHeld(PaymentFixture::kKey));
+        f.clock->advance(std::chrono::minutes(10));
+        brix::testing::wait(f.sync->pushOnly(PaymentFixture::kKey));
+        QTRY_VERIFY(!f.sync->lock()->isHeld(PaymentFixture::kKey));
+        QVERIFY(f.unsentOnDisk().empty());
         QCOMPARE(f.storedWithReference(reference), 1);
-        QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
+        const auto posts = f.invoicePosts();
+        QVERIFY(posts.size() >= 2);
+        for (const auto& post : posts)
+            QCOMPARE(post.header(QStringLiteral("Idempotency-Key")), posts.first().header(QStringLiteral("Idempotency-Key")));
     }
 
     void emptyOrderOpensNothing()
