@@ -398,10 +398,17 @@ private slots:
                      }, {}).size()));
             for (int k = 0; k < 40; k += 7) {
                 const QString key = QStringLiteral("invoice|create|T%1").arg(k);
-                const auto newest = scan(all, [&](const DocumentRecord& r) { return ofAccount(r) && textAt(r, "idempotencyKey") == key; },
-                                         {RecordSort::desc("createdAt")}, 1);
+                // The newest try (the later id within a second) the server did not refuse,
+                // else the newest refused one.
+                const auto tries = scan(all, [&](const DocumentRecord& r) { return ofAccount(r) && textAt(r, "idempotencyKey") == key; },
+                                        {RecordSort::desc("createdAt"), RecordSort::desc("id")});
+                const auto live = std::find_if(tries.begin(), tries.end(),
+                                               [](const DocumentRecord& r) { return textAt(r, "status") != "dead"; });
+                const QStringList expected = tries.empty() ? QStringList{}
+                                             : live != tries.end() ? QStringList{live->key}
+                                                                   : QStringList{tries.front().key};
                 const auto found = outbox.findByKey(accountId, key);
-                QCOMPARE(found ? QStringList{found->id} : QStringList{}, keysOfRecords(newest));
+                QCOMPARE(found ? QStringList{found->id} : QStringList{}, expected);
             }
             // Claims move the clock on: later events fall due, claimed ones leave the queue.
             for (int round = 0; round < 4; ++round) {
