@@ -63,6 +63,27 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
 
 TablePosScreenController::~TablePosScreenController() = default;
 
+bool TablePosScreenController::isSavingOrder() const
+{
+    return m_saves->isSaving();
+}
+
+void TablePosScreenController::restorePaidOrdersFromOutbox(const QString& accountKey)
+{
+    if (!m_deps.container)
+        return;
+    try {
+        const auto service = m_deps.container->read(invoiceOutboxServiceProvider);
+        const std::shared_ptr<PaidOrderLedger> ledger = m_paidOrders->ledger();
+        for (const PaidOrderAwaitingSale& order : service->paidOrdersAwaitingSale(accountKey)) {
+            if (!ledger->contains(accountKey, order.orderId))
+                ledger->remember(accountKey, order.locationId, order.orderId, order.eventId);
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "TablePosScreen: paid sales not read:" << exceptionText(error);
+    }
+}
+
 // ---------------------------------------------------------------- state and derived values
 
 void TablePosScreenController::setMobileAreaFilterId(std::optional<QString> areaId)
@@ -160,9 +181,12 @@ void TablePosScreenController::startUp()
     if (m_deps.openOfflineModule)
         ensureOfflineModuleOpen();
     // Deletions of paid orders still owed from before the restart, whatever table is
-    // opened next.
-    if (const auto ids = sessionIds())
+    // opened next. An order is paid from the moment its sale is in the outbox: one whose
+    // mark here was cut off by a stop is marked again first.
+    if (const auto ids = sessionIds()) {
+        restorePaidOrdersFromOutbox(ids->accountKey);
         m_paidOrders->retryAllInBackground(orders(), ids->accountKey);
+    }
     if (!tableManagementEnabled()) {
         m_mobileBottomNavIndex = 0;
         changed();

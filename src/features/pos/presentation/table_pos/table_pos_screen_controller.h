@@ -120,6 +120,8 @@ public:
     // Opens the current account's offline database and sync when another (or none) is open;
     // failures are only logged.
     void ensureOfflineModuleOpen();
+    // Marks as paid every order whose sale the outbox holds unsent or refused.
+    void restorePaidOrdersFromOutbox(const QString& accountKey);
     TablePosLayout layout(TablePosAreasState areas, bool phone) const;
     bool canOpenPaymentViaKeyboard(bool allowWhenTextInputFocused, bool textInputFocused) const;
     void handleGlobalEnterShortcut(bool allowWhenTextInputFocused, bool textInputFocused);
@@ -139,6 +141,8 @@ public:
         std::optional<QString> orderId;
     };
     QCoro::Task<SavedOrderRef> ensurePendingOrderSaved();
+    // A save of the server order is on its way.
+    bool isSavingOrder() const;
     QCoro::Task<bool> deleteCurrentOrderFromServer();
     // After a line was changed or removed: saves the order, or, once no line is left,
     // deletes it on the back office and forgets its server fields (the note, surcharge and
