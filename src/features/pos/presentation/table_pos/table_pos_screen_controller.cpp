@@ -48,10 +48,11 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
         }
     }
     m_paidOrders = new PaidOrderDeletions(std::move(preferences), this);
-    if (ProviderContainer* container = m_deps.container) {
-        m_paidOrders->setSaleStoredCheck([container](const QString& accountKey, const QString& eventId) {
+    if (m_deps.container || m_deps.outbox) {
+        m_paidOrders->setSaleStoredCheck([this](const QString& accountKey, const QString& eventId) {
             try {
-                return container->read(invoiceOutboxServiceProvider)->saleStored(accountKey, eventId);
+                const auto service = invoiceOutbox();
+                return service && service->saleStored(accountKey, eventId);
             } catch (const std::exception& error) {
                 qDebug().noquote() << "TablePosScreen: sale not checked:" << exceptionText(error);
             }
@@ -68,12 +69,19 @@ bool TablePosScreenController::isSavingOrder() const
     return m_saves->isSaving();
 }
 
+std::shared_ptr<InvoiceOutboxService> TablePosScreenController::invoiceOutbox() const
+{
+    if (m_deps.outbox)
+        return m_deps.outbox;
+    return m_deps.container ? m_deps.container->read(invoiceOutboxServiceProvider) : nullptr;
+}
+
 void TablePosScreenController::restorePaidOrdersFromOutbox(const QString& accountKey)
 {
-    if (!m_deps.container)
-        return;
     try {
-        const auto service = m_deps.container->read(invoiceOutboxServiceProvider);
+        const auto service = invoiceOutbox();
+        if (!service)
+            return;
         const std::shared_ptr<PaidOrderLedger> ledger = m_paidOrders->ledger();
         for (const PaidOrderAwaitingSale& order : service->paidOrdersAwaitingSale(accountKey)) {
             if (!ledger->contains(accountKey, order.orderId))

@@ -174,8 +174,7 @@ std::shared_ptr<InvoiceOutboxService> OrderPanelPayment::outbox() const
 {
     if (m_deps.outbox)
         return m_deps.outbox;
-    ProviderContainer* container = m_controller.providerContainer();
-    return container ? container->read(invoiceOutboxServiceProvider) : nullptr;
+    return m_controller.invoiceOutbox();
 }
 
 std::shared_ptr<OrderRepository> OrderPanelPayment::orders() const
