@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 namespace brix {
@@ -30,9 +31,17 @@ QHash<QString, CachedLocationData>& locationCache()
     return cache;
 }
 
-QCoro::Task<> discardProfile(QCoro::Task<InvoicePrintStoreProfile> resolving)
+// The records being asked for in the background, one request per store at a time.
+QSet<QString>& refreshingLocations()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+QCoro::Task<> refreshLocation(QString key, QCoro::Task<InvoicePrintStoreProfile> resolving)
 {
     co_await resolving;
+    refreshingLocations().remove(key);
 }
 
 std::optional<QString> nonBlankTrimmed(const std::optional<QString>& text)
@@ -331,9 +340,11 @@ InvoicePrintStoreProfile resolveInvoicePrintStoreProfileAtHand(std::shared_ptr<S
         if (cached != locationCache().constEnd())
             record = cached->data;
         // The system clock: the request may outlive the caller's.
-        if (!fresh)
-            async::detach(discardProfile(resolveInvoicePrintStoreProfile(locationSource, session)),
+        if (!fresh && !refreshingLocations().contains(key)) {
+            refreshingLocations().insert(key);
+            async::detach(refreshLocation(key, resolveInvoicePrintStoreProfile(locationSource, session)),
                           QStringLiteral("InvoicePrintStoreProfile: location refresh"));
+        }
     }
     return buildInvoicePrintStoreProfile(session, record);
 }
