@@ -90,6 +90,7 @@ OutboxEvent OutboxEvent::fromJson(const Json& json)
     event.baseServerUpdatedAt = record_json::optionalInt(json, "baseServerUpdatedAt");
     event.lastErrorCode = record_json::optionalText(json, "lastErrorCode");
     event.lastErrorMessage = record_json::optionalText(json, "lastErrorMessage");
+    event.paidOrderId = record_json::optionalText(json, "paidOrderId");
     return event;
 }
 
@@ -111,6 +112,8 @@ Json OutboxEvent::toJson() const
     json["baseServerUpdatedAt"] = baseServerUpdatedAt ? Json(*baseServerUpdatedAt) : Json();
     json["lastErrorCode"] = record_json::toJson(lastErrorCode);
     json["lastErrorMessage"] = record_json::toJson(lastErrorMessage);
+    if (paidOrderId)
+        json["paidOrderId"] = toStd(*paidOrderId);
     return json;
 }
 

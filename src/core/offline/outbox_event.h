@@ -42,6 +42,9 @@ struct OutboxEvent {
     std::optional<qint64> baseServerUpdatedAt;
     std::optional<QString> lastErrorCode;
     std::optional<QString> lastErrorMessage;
+    // A table sale: the server sales order it pays. Written with the sale, so the order is
+    // paid from that very write; kept here, never sent.
+    std::optional<QString> paidOrderId;
 
     bool operator==(const OutboxEvent&) const = default;
 
@@ -51,7 +54,8 @@ struct OutboxEvent {
     // Throws std::invalid_argument for a missing or wrongly typed field and
     // StateError("No element") for an unknown "op" or "status".
     static OutboxEvent fromJson(const Json& json);
-    // All fifteen keys, in the stored order, absent values as null.
+    // All fifteen keys, in the stored order, absent values as null; "paidOrderId" after
+    // them only when set.
     Json toJson() const;
 };
 

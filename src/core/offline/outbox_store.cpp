@@ -114,6 +114,18 @@ std::vector<OutboxEvent> OutboxStore::resetInflight(const QString& accountId)
     });
 }
 
+std::optional<qint64> OutboxStore::secondsUntilNextRetry(const QString& accountId) const
+{
+    const qint64 now = m_clock.epochSeconds();
+    const RecordFilter waiting = ofAccount(accountId)
+                                 && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::failed))
+                                 && RecordFilter::greaterThan(kNextRetryAt, now);
+    const auto records = m_outbox.find(RecordQuery(waiting).orderBy(RecordSort::asc(kNextRetryAt)).limitTo(1));
+    if (records.empty())
+        return std::nullopt;
+    return OutboxEvent::fromJson(records.front().value).nextRetryAt - now;
+}
+
 int OutboxStore::countPending(const QString& accountId) const
 {
     return m_outbox.count(ofAccount(accountId) && withStatus(OutboxStatus::pending));

@@ -39,6 +39,9 @@ public:
     std::vector<OutboxEvent> claimBatch(const QString& accountId);
     // Puts the account's "inflight" events back to "pending"; the events put back.
     std::vector<OutboxEvent> resetInflight(const QString& accountId);
+    // Seconds until the account's next event waiting for a retry time still to come
+    // ("pending" or "failed" with nextRetryAt after now) is due; none when no event waits.
+    std::optional<qint64> secondsUntilNextRetry(const QString& accountId) const;
     // The account's "pending" events (failed ones waiting for their retry not included).
     int countPending(const QString& accountId) const;
     // The account's events not yet acknowledged nor given up ("pending", "inflight",

@@ -1,6 +1,7 @@
 #include "core/sync/sync_scheduler.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/offline/outbox_store.h"
 #include "core/sync/sync_engine.h"
 #include "platform/async/detach.h"
 #include "platform/time/timer_factory.h"
@@ -86,6 +87,7 @@ void SyncScheduler::stop()
     if (m_ticker)
         m_ticker->stop();
     m_ticker.reset();
+    m_retryWake.reset();
     m_accountId.reset();
 }
 
@@ -130,7 +132,29 @@ QCoro::Task<SyncResult> SyncScheduler::syncTick()
         result.context.success = false;
         result.context.errorMessage = exceptionText(e);
     }
+    armRetryWake();
     co_return result;
+}
+
+void SyncScheduler::armRetryWake()
+{
+    if (!m_running || !m_accountId || !m_engine || !m_engine->stores().outbox)
+        return;
+    std::optional<qint64> dueIn;
+    try {
+        dueIn = m_engine->stores().outbox->secondsUntilNextRetry(*m_accountId);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "SyncScheduler: retry times not read -" << exceptionText(e);
+    }
+    const std::chrono::milliseconds wait = dueIn ? std::chrono::seconds(*dueIn) : m_config.interval;
+    if (!dueIn || wait >= m_config.interval) {
+        m_retryWake.reset();
+        return;
+    }
+    std::weak_ptr<SyncScheduler> weak = weak_from_this();
+    m_retryWake = m_timers.singleShot(wait, [weak] {
+        async::detach(tickOf(weak), QStringLiteral("SyncScheduler retry run"));
+    });
 }
 
 }  // namespace brix

@@ -45,7 +45,9 @@ struct SyncSchedulerConfig {
 };
 
 // Synchronises one account at start, `interval` after the start, then `interval` after
-// the end of each timed run. Runs that find the account busy end at once.
+// the end of each timed run. Runs that find the account busy end at once. A change whose
+// retry time comes before the next run (a sale whose answer was lost) gets a run of its
+// own when it comes due.
 class SyncScheduler : public std::enable_shared_from_this<SyncScheduler> {
 public:
     SyncScheduler(std::shared_ptr<SyncEngine> engine, SyncSchedulerConfig config, TimerFactory& timers);
@@ -70,12 +72,14 @@ public:
 private:
     QCoro::Task<SyncResult> syncTick();
     static QCoro::Task<> tickOf(std::weak_ptr<SyncScheduler> weak);
+    void armRetryWake();
 
     std::shared_ptr<SyncEngine> m_engine;
     SyncSchedulerConfig m_config;
     TimerFactory& m_timers;
     std::optional<QString> m_accountId;
     std::shared_ptr<ForegroundTicker> m_ticker;
+    std::unique_ptr<Timer> m_retryWake;
     bool m_running = false;
 };
 

@@ -5,10 +5,12 @@
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"
 #include "sales/store/store_location_remote_data_source.h"
+#include "platform/async/detach.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 namespace brix {
@@ -27,6 +29,19 @@ QHash<QString, CachedLocationData>& locationCache()
 {
     static QHash<QString, CachedLocationData> cache;
     return cache;
+}
+
+// The records being asked for in the background, one request per store at a time.
+QSet<QString>& refreshingLocations()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+QCoro::Task<> refreshLocation(QString key, QCoro::Task<InvoicePrintStoreProfile> resolving)
+{
+    co_await resolving;
+    refreshingLocations().remove(key);
 }
 
 std::optional<QString> nonBlankTrimmed(const std::optional<QString>& text)
@@ -309,6 +324,29 @@ QCoro::Task<InvoicePrintStoreProfile> resolveInvoicePrintStoreProfile(
         }
     }
     co_return buildInvoicePrintStoreProfile(session, record);
+}
+
+InvoicePrintStoreProfile resolveInvoicePrintStoreProfileAtHand(std::shared_ptr<StoreLocationRemoteDataSource> locationSource,
+                                                              const std::optional<AccountSession>& session,
+                                                              const Clock& clock)
+{
+    std::optional<Json> record;
+    const AccountConfig* config = session ? &session->config : nullptr;
+    if (config && !config->id.isEmpty() && config->locationId && locationSource) {
+        const QString key = config->id + u':' + QString::number(*config->locationId);
+        const auto cached = locationCache().constFind(key);
+        const bool fresh = cached != locationCache().constEnd()
+                           && cached->fetchedAt.msecsTo(clock.now()) < kLocationCacheMs;
+        if (cached != locationCache().constEnd())
+            record = cached->data;
+        // The system clock: the request may outlive the caller's.
+        if (!fresh && !refreshingLocations().contains(key)) {
+            refreshingLocations().insert(key);
+            async::detach(refreshLocation(key, resolveInvoicePrintStoreProfile(locationSource, session)),
+                          QStringLiteral("InvoicePrintStoreProfile: location refresh"));
+        }
+    }
+    return buildInvoicePrintStoreProfile(session, record);
 }
 
 const FutureProvider<InvoicePrintStoreProfile> invoicePrintStoreProfileProvider =

@@ -52,6 +52,13 @@ QCoro::Task<InvoicePrintStoreProfile> resolveInvoicePrintStoreProfile(
     std::shared_ptr<StoreLocationRemoteDataSource> locationSource,
     std::optional<AccountSession> session, const Clock& clock = SystemClock::instance());
 
+// The same without waiting on the back office, for a receipt of a sale being paid: the
+// location record kept from an earlier print (however old), else none; a record not fresh
+// is asked for again in the background, for the next receipt.
+InvoicePrintStoreProfile resolveInvoicePrintStoreProfileAtHand(std::shared_ptr<StoreLocationRemoteDataSource> locationSource,
+                                                              const std::optional<AccountSession>& session,
+                                                              const Clock& clock = SystemClock::instance());
+
 // The profile from the session and a location record at hand (or none).
 InvoicePrintStoreProfile buildInvoicePrintStoreProfile(const std::optional<AccountSession>& session,
                                                        const std::optional<Json>& locationData = std::nullopt);

@@ -75,21 +75,32 @@ std::variant<PaymentParts, TableSalePaymentRefusal> checkTableSalePayment(const 
     return parts;
 }
 
+std::variant<RecordedInvoiceSale, TableSalePaymentRefusal> writeTableSalePayment(
+    InvoiceOutboxService* outbox, const QString& accountKey, const TableSalePaymentChoice& choice,
+    OrderInvoicePayloadInputs sale, std::optional<QString> paidOrderId)
+{
+    const auto checked = checkTableSalePayment(choice, sale.grandTotal);
+    if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&checked))
+        return *refusal;
+    sale.parts = std::get<PaymentParts>(checked);
+    if (!outbox)
+        throw StateError(QStringLiteral("Invoice outbox service is not available"));
+    return outbox->recordInvoiceCreate(accountKey, buildOrderInvoicePayload(sale), sale.referenceCode,
+                                       std::move(paidOrderId));
+}
+
 QCoro::Task<TableSalePaymentResult> recordTableSalePayment(std::shared_ptr<InvoiceOutboxService> outbox,
                                                            QString accountKey, TableSalePaymentChoice choice,
                                                            OrderInvoicePayloadInputs sale)
 {
     TableSalePaymentResult result;
-    const auto checked = checkTableSalePayment(choice, sale.grandTotal);
-    if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&checked)) {
+    auto written = writeTableSalePayment(outbox.get(), accountKey, choice, std::move(sale), std::nullopt);
+    if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&written)) {
         result.refusal = *refusal;
         co_return result;
     }
-    sale.parts = std::get<PaymentParts>(checked);
-    if (!outbox)
-        throw StateError(QStringLiteral("Invoice outbox service is not available"));
-    auto creating = outbox->createInvoiceNowOrEnqueue(accountKey, buildOrderInvoicePayload(sale), sale.referenceCode);
-    result.outcome = co_await creating;
+    auto sending = outbox->sendRecordedInvoice(accountKey, std::get<RecordedInvoiceSale>(std::move(written)));
+    result.outcome = co_await sending;
     co_return result;
 }
 

@@ -62,6 +62,14 @@ struct TableSalePaymentResult {
 };
 
 // Checks the choice against `sale.grandTotal`; when it is taken, writes the sale's invoice
+// body with its parts to the outbox under `sale.referenceCode`, paying `paidOrderId` (the
+// order is paid from that write on), and sends nothing. Throws StateError without an
+// outbox, and what the outbox throws when the sale cannot be stored.
+std::variant<RecordedInvoiceSale, TableSalePaymentRefusal> writeTableSalePayment(
+    InvoiceOutboxService* outbox, const QString& accountKey, const TableSalePaymentChoice& choice,
+    OrderInvoicePayloadInputs sale, std::optional<QString> paidOrderId);
+
+// Checks the choice against `sale.grandTotal`; when it is taken, writes the sale's invoice
 // body with its parts and creates the invoice at once or queues it under
 // `sale.referenceCode`. Throws what the outbox throws, and StateError without an outbox:
 // then nothing is recorded.

@@ -102,6 +102,27 @@ private slots:
         QCOMPARE(rig.syncRuns(), 2);
     }
 
+    // A sale whose retry time falls just after a run (the start's, at a sign-in) is sent
+    // when it comes due, not at the next beat two minutes on.
+    void aRetryComingDueBeforeTheNextBeatGetsARunOfItsOwn()
+    {
+        ModuleRig rig;
+        OutboxEvent sale = rig.offline.queue(QStringLiteral("SALE"));
+        rig.offline.module->outboxStore()->failRetry(sale.id, QStringLiteral("RECEIVETIMEOUT"), std::nullopt,
+                                                     rig.offline.clock.epochSeconds() + 30);
+        rig.module->startForAccount(rig.offline.accountId);
+        QCOMPARE(rig.syncRuns(), 1);
+        QVERIFY(rig.api->sent.empty());
+        rig.advance(29);
+        QVERIFY(rig.api->sent.empty());
+        rig.advance(1);
+        QCOMPARE(rig.api->sent.size(), size_t(1));
+        QCOMPARE(rig.api->sent.front().id, sale.id);
+        QCOMPARE(rig.offline.module->outboxStore()->find(sale.id)->status, OutboxStatus::succeeded);
+        // Nothing waits any more: the beat alone is left.
+        QCOMPARE(rig.offline.clock.pendingTimerCount(), 1);
+    }
+
     void startIsIdempotentPerAccount()
     {
         ModuleRig rig;

@@ -279,6 +279,29 @@ private slots:
         QCOMPARE(locationRequests(), 6);
     }
 
+    // A sale's receipt never waits on the back office: the record at hand, else the session;
+    // the record is asked for meanwhile, for the next receipt.
+    void aSaleReceiptTakesTheRecordAtHand()
+    {
+        SignedInBackOffice office;
+        const AccountSession session = office.signIn(1, parseJson(R"({"SP_SELL_LOCATION_NAME": "Tên tham số"})"));
+        FakeClock clock(QDateTime::currentDateTime());
+        const auto source = office.container->read(storeLocationRemoteDataSourceProvider);
+        auto locationRequests = [&] {
+            return office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/location/1")).size();
+        };
+        // The back office answers a byte at a time.
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/location/1"), Failure::trickle(1));
+        const InvoicePrintStoreProfile first = resolveInvoicePrintStoreProfileAtHand(source, session, clock);
+        QCOMPARE(first.storeName, QStringLiteral("Tên tham số"));
+        QTRY_COMPARE(locationRequests(), 1);
+
+        // Once the record came, the next receipt has it, and asks nothing while it is fresh.
+        QTRY_COMPARE_WITH_TIMEOUT(resolveInvoicePrintStoreProfileAtHand(source, session, clock).storeName,
+                                  QStringLiteral("Brix Coffee Lê Lợi"), 20000);
+        QCOMPARE(locationRequests(), 1);
+    }
+
     void withoutARecordTheSessionStandsIn()
     {
         SignedInBackOffice office;

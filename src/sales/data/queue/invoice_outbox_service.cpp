@@ -232,21 +232,43 @@ void InvoiceOutboxService::startPushOnlyKick(const Parts& parts, const QString& 
 QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueue(QString accountKey, Json payload,
                                                                                   QString referenceCode)
 {
-    const Parts parts = m_parts;
-    const Clock& clock = m_clock;
-    ensureOfflineReady(parts, accountKey);
-    bindSyncApiAccountIfSupported(parts, accountKey);
-    auto recorded = alreadyRecorded(parts, accountKey, payload, referenceCode);
-    const OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    RecordedInvoiceSale sale = recordInvoiceCreate(accountKey, std::move(payload), std::move(referenceCode));
+    auto sending = sendRecordedInvoice(std::move(accountKey), std::move(sale));
+    co_return co_await sending;
+}
+
+RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& accountKey, Json payload,
+                                                              QString referenceCode,
+                                                              std::optional<QString> paidOrderId)
+{
+    ensureOfflineReady(m_parts, accountKey);
+    bindSyncApiAccountIfSupported(m_parts, accountKey);
+    auto recorded = alreadyRecorded(m_parts, accountKey, payload, referenceCode);
+    OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    event.paidOrderId = std::move(paidOrderId);
     if (recorded) {
         if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
-            startPushOnlyKick(parts, accountKey);
+            startPushOnlyKick(m_parts, accountKey);
         recorded->referenceCode = referenceCode;
-        co_return *recorded;
+        return RecordedInvoiceSale{event, referenceCode, recorded};
     }
     // Written ahead of the send: a crash from here on neither loses the sale nor lets it be
     // rung up again under another key. "inflight" keeps the push from claiming it meanwhile.
-    enqueueEvent(parts, accountKey, event.withStatus(OutboxStatus::inflight, event.updatedAt));
+    event = event.withStatus(OutboxStatus::inflight, event.updatedAt);
+    enqueueEvent(m_parts, accountKey, event);
+    return RecordedInvoiceSale{event, referenceCode, std::nullopt};
+}
+
+QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QString accountKey,
+                                                                            RecordedInvoiceSale sale,
+                                                                            std::shared_ptr<const bool> stoppedWaiting)
+{
+    if (sale.earlier)
+        co_return *sale.earlier;
+    const Parts parts = m_parts;
+    const Clock& clock = m_clock;
+    const OutboxEvent event = sale.event;
+    const QString referenceCode = sale.referenceCode;
 
     auto send = parts.syncApi->sendOutbox(event);
     const SyncApiResponse response = co_await send;
@@ -259,20 +281,54 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
                                        extractInvoiceFromApiResponse(response.data.value_or(Json())), event.id,
                                        referenceCode};
     }
+    const InvoiceCreateOutcome queued{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id,
+                                      referenceCode};
     if (!refused && mayHaveBeenStored(response)) {
         outboxOf(parts, accountKey)
             ->failRetry(event.id, response.errorCode, response.errorMessage, clock.epochSeconds());
         startPushOnlyKick(parts, accountKey);
-        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id,
-                                       referenceCode};
+        co_return queued;
+    }
+    const QString message = refused ? refusalMessage(response) : response.errorMessage.value_or(QString());
+    if (stoppedWaiting && *stoppedWaiting) {
+        // The cashier has been told the sale is recorded: it must not vanish. It is listed
+        // as refused, with the back office's words, until a person sends it again.
+        outboxOf(parts, accountKey)
+            ->markDead(event.id, response.statusCode ? std::optional(QString::number(*response.statusCode))
+                                                     : response.errorCode,
+                       message.isEmpty() ? std::optional(QStringLiteral("Failed to create invoice"))
+                                         : std::optional(message));
+        co_return queued;
     }
     // A refusal: the server stored nothing, and the cashier is told the payment failed.
     outboxOf(parts, accountKey)->remove(event.id);
-    if (refused)
-        throw ServerException(refusalMessage(response), response.statusCode);
-    const QString message = response.errorMessage.value_or(QString());
     throw ServerException(message.isEmpty() ? QStringLiteral("Failed to create invoice") : message,
                           response.statusCode);
+}
+
+std::vector<PaidOrderAwaitingSale> InvoiceOutboxService::paidOrdersAwaitingSale(const QString& accountKey) const
+{
+    std::vector<PaidOrderAwaitingSale> orders;
+    const auto& offline = m_parts.offline;
+    if (!offline->isOpen() || offline->currentAccountId() != accountKey)
+        return orders;
+    const auto outbox = offline->outboxStore();
+    const auto add = [&](const OutboxEvent& event, bool refused) {
+        if (!event.paidOrderId || event.paidOrderId->isEmpty() || event.entity != QLatin1String("invoice"))
+            return;
+        const Json payload = event.payload.value_or(Json::object());
+        Json location = record_json::member(payload, "locationId");
+        if (location.is_null())
+            location = record_json::member(payload, "location_id");
+        const Json& table = record_json::member(payload, "tableId");
+        orders.push_back({*event.paidOrderId, location.is_null() ? 0 : record_json::valueText(location).toLongLong(),
+                          table.is_null() ? QString() : record_json::valueText(table), event.id, refused});
+    };
+    for (const OutboxEvent& event : outbox->unsent(accountKey))
+        add(event, false);
+    for (const OutboxEvent& event : outbox->refused(accountKey, QStringLiteral("invoice")))
+        add(event, true);
+    return orders;
 }
 
 QCoro::Task<QString> InvoiceOutboxService::enqueueInvoiceCreate(QString accountKey, Json payload,

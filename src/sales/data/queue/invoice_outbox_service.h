@@ -34,6 +34,25 @@ struct InvoiceCreateOutcome {
     bool operator==(const InvoiceCreateOutcome&) const = default;
 };
 
+// A sale written to the outbox and not sent yet, or found there already.
+struct RecordedInvoiceSale {
+    OutboxEvent event;      // as written ("inflight"); its payload carries the reference used
+    QString referenceCode;  // the reference the sale goes under
+    // Set when the sale was recorded before: nothing is to be sent, this is how it ended.
+    std::optional<InvoiceCreateOutcome> earlier;
+};
+
+// A table sale's order, paid by a sale the back office has not stored yet.
+struct PaidOrderAwaitingSale {
+    QString orderId;
+    qint64 locationId = 0;
+    QString tableId;  // the sale's "tableId"; empty without a table
+    QString eventId;
+    bool refused = false;  // the back office refused the sale; it waits for a person
+
+    bool operator==(const PaidOrderAwaitingSale&) const = default;
+};
+
 // Turns a paid sale into a server invoice, exactly once.
 //
 // The promise: money taken is never reported as failed, a queued sale is never lost, and no
@@ -77,6 +96,20 @@ public:
     // before anything is sent.
     QCoro::Task<InvoiceCreateOutcome> createInvoiceNowOrEnqueue(QString accountKey, Json payload,
                                                                 QString referenceCode);
+    // The first half of createInvoiceNowOrEnqueue, done before it returns: the sale written
+    // durably to the outbox ("inflight"), with the server sales order it pays when given, or
+    // found recorded already. Throws when the database cannot store it.
+    RecordedInvoiceSale recordInvoiceCreate(const QString& accountKey, Json payload, QString referenceCode,
+                                            std::optional<QString> paidOrderId = std::nullopt);
+    // The second half: sends a recorded sale and answers as createInvoiceNowOrEnqueue does.
+    // Once `stoppedWaiting` is true (the cashier was told the sale is queued), a refusal no
+    // longer throws nor forgets the sale: it stays listed as refused for a person to see.
+    QCoro::Task<InvoiceCreateOutcome> sendRecordedInvoice(QString accountKey, RecordedInvoiceSale sale,
+                                                          std::shared_ptr<const bool> stoppedWaiting = {});
+    // The orders paid by table sales of the account that the back office has not stored
+    // yet (waiting, being sent, or refused), from the open outbox; empty when the account's
+    // database is not the open one.
+    std::vector<PaidOrderAwaitingSale> paidOrdersAwaitingSale(const QString& accountKey) const;
     // Always queues (or finds the sale already recorded); gives the outbox event's id
     // without waiting for the push.
     QCoro::Task<QString> enqueueInvoiceCreate(QString accountKey, Json payload, QString referenceCode);

@@ -102,6 +102,7 @@ struct OrderSummaryPanel::Ui {
     TablePosFailureStrip* vatFailure = nullptr;
     OrderSummaryTotalsRow subtotal, discount, net, tax, surcharge, grandTotal;
     QLabel* note = nullptr;
+    QLabel* paidState = nullptr;
     QFrame* grandDivider = nullptr;
 
     QWidget* actions = nullptr;
@@ -241,6 +242,12 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.note->setObjectName(QStringLiteral("orderSummaryNote"));
     ui.note->setWordWrap(true);
     ui.totalsLayout->addWidget(ui.note);
+    // The table's order while it is being paid, or paid and waiting to be sent.
+    ui.paidState = new QLabel(ui.totals);
+    ui.paidState->setObjectName(QStringLiteral("orderSummaryPaidState"));
+    ui.paidState->setWordWrap(true);
+    ui.paidState->hide();
+    ui.totalsLayout->addWidget(ui.paidState);
     ui.grandDivider = new QFrame(ui.totals);
     ui.grandDivider->setObjectName(QStringLiteral("orderSummaryGrandDivider"));
     ui.grandDivider->setFixedHeight(1);
@@ -348,6 +355,7 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     m_payment->setPrintHooks(m_printing);
 
     connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
+    connect(m_payment, &OrderPanelPayment::payingChanged, this, &OrderSummaryPanel::render);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         applyTheme();
         render();
@@ -940,6 +948,7 @@ void OrderSummaryPanel::applyTheme()
     applyTextStyle(ui.discount.label, body.withColor(c.textSecondary));
     applyTextStyle(ui.discount.value, body.withColor(c.error));
     applyTextStyle(ui.note, body.withColor(phone ? c.primary : c.textSecondary));
+    applyTextStyle(ui.paidState, body.withWeight(600).withColor(c.primary));
     const TextStyle grand = (desktop ? theme.typo().titleLarge : theme.typo().titleMedium).withWeight(700);
     applyTextStyle(ui.grandTotal.label, grand.withColor(c.textPrimary));
     applyTextStyle(ui.grandTotal.value, (phone ? grand.withSize(20) : grand).withColor(c.primary));
@@ -1000,6 +1009,9 @@ void OrderSummaryPanel::render()
     const QString& note = m_controller.orderNote();
     ui.note->setVisible(!note.isEmpty());
     ui.note->setText(QString::fromUtf8("Ghi chú: ") + note);
+    const std::optional<QString> paidState = editing ? std::nullopt : m_payment->paidStateText();
+    ui.paidState->setVisible(paidState.has_value());
+    ui.paidState->setText(paidState.value_or(QString()));
     ui.grandTotal.value->setText(formatVnd(figures.grandTotal));
 
     ui.actions->setVisible(!editing);

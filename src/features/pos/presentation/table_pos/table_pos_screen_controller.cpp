@@ -48,10 +48,11 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
         }
     }
     m_paidOrders = new PaidOrderDeletions(std::move(preferences), this);
-    if (ProviderContainer* container = m_deps.container) {
-        m_paidOrders->setSaleStoredCheck([container](const QString& accountKey, const QString& eventId) {
+    if (m_deps.container || m_deps.outbox) {
+        m_paidOrders->setSaleStoredCheck([this](const QString& accountKey, const QString& eventId) {
             try {
-                return container->read(invoiceOutboxServiceProvider)->saleStored(accountKey, eventId);
+                const auto service = invoiceOutbox();
+                return service && service->saleStored(accountKey, eventId);
             } catch (const std::exception& error) {
                 qDebug().noquote() << "TablePosScreen: sale not checked:" << exceptionText(error);
             }
@@ -84,6 +85,34 @@ void TablePosScreenController::dropDraftsOfPaidOrders(const QString& deletedOrde
 }
 
 TablePosScreenController::~TablePosScreenController() = default;
+
+bool TablePosScreenController::isSavingOrder() const
+{
+    return m_saves->isSaving();
+}
+
+std::shared_ptr<InvoiceOutboxService> TablePosScreenController::invoiceOutbox() const
+{
+    if (m_deps.outbox)
+        return m_deps.outbox;
+    return m_deps.container ? m_deps.container->read(invoiceOutboxServiceProvider) : nullptr;
+}
+
+void TablePosScreenController::restorePaidOrdersFromOutbox(const QString& accountKey)
+{
+    try {
+        const auto service = invoiceOutbox();
+        if (!service)
+            return;
+        const std::shared_ptr<PaidOrderLedger> ledger = m_paidOrders->ledger();
+        for (const PaidOrderAwaitingSale& order : service->paidOrdersAwaitingSale(accountKey)) {
+            if (!ledger->contains(accountKey, order.orderId))
+                ledger->remember(accountKey, order.locationId, order.orderId, order.eventId);
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "TablePosScreen: paid sales not read:" << exceptionText(error);
+    }
+}
 
 // ---------------------------------------------------------------- state and derived values
 
@@ -185,9 +214,12 @@ void TablePosScreenController::startUp()
     // once the order is deleted nothing would tell them from open orders.
     dropDraftsOfPaidOrders();
     // Deletions of paid orders still owed from before the restart, whatever table is
-    // opened next.
-    if (const auto ids = sessionIds())
+    // opened next. An order is paid from the moment its sale is in the outbox: one whose
+    // mark here was cut off by a stop is marked again first.
+    if (const auto ids = sessionIds()) {
+        restorePaidOrdersFromOutbox(ids->accountKey);
         m_paidOrders->retryAllInBackground(orders(), ids->accountKey);
+    }
     if (!tableManagementEnabled()) {
         m_mobileBottomNavIndex = 0;
         changed();

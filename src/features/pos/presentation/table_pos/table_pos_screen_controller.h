@@ -27,6 +27,7 @@ namespace brix {
 class OfflineModule;
 
 class Clock;
+class InvoiceOutboxService;
 class OrderRepository;
 class PaidOrderDeletions;
 class ProviderContainer;
@@ -46,6 +47,7 @@ struct TablePosScreenPorts {
 struct TablePosScreenDependencies {
     ProviderContainer* container = nullptr;       // session manager and sales orders
     std::shared_ptr<OrderRepository> orders;       // orderRepositoryProvider's when none
+    std::shared_ptr<InvoiceOutboxService> outbox;  // invoiceOutboxServiceProvider's when none
     std::shared_ptr<TablePosSellingScope> scope;
     std::shared_ptr<TablePosDiscountSource> discounts;
     // The store's table management setting, read each time it is needed
@@ -123,6 +125,10 @@ public:
     // Opens the current account's offline database and sync when another (or none) is open;
     // failures are only logged.
     void ensureOfflineModuleOpen();
+    // The outbox the table's sales go through; none without one.
+    std::shared_ptr<InvoiceOutboxService> invoiceOutbox() const;
+    // Marks as paid every order whose sale the outbox holds unsent or refused.
+    void restorePaidOrdersFromOutbox(const QString& accountKey);
     TablePosLayout layout(TablePosAreasState areas, bool phone) const;
     bool canOpenPaymentViaKeyboard(bool allowWhenTextInputFocused, bool textInputFocused) const;
     void handleGlobalEnterShortcut(bool allowWhenTextInputFocused, bool textInputFocused);
@@ -142,6 +148,8 @@ public:
         std::optional<QString> orderId;
     };
     QCoro::Task<SavedOrderRef> ensurePendingOrderSaved();
+    // A save of the server order is on its way.
+    bool isSavingOrder() const;
     QCoro::Task<bool> deleteCurrentOrderFromServer();
     // After a line was changed or removed: saves the order, or, once no line is left,
     // deletes it on the back office and forgets its server fields (the note, surcharge and

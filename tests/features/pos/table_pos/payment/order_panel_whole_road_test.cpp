@@ -266,6 +266,10 @@ private slots:
         labelPrinter = std::make_unique<RecordingTcpPrinter>();
         auto systemPrinting = std::make_shared<brix::testing::RecordingPrintingService>();
         auto bluetooth = std::make_shared<brix::testing::FakeBleCentral>();
+        // A sale being sent stays so for as long as the test wants: only the payment's own
+        // deadline, on the fake clock, ends the cashier's wait.
+        if (QByteArray(QTest::currentTestFunction()) == "aSaleBeingSentIsShownAsBeingPaid")
+            f.timeouts = BrixApiTimeouts{std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(20)};
         QVERIFY(f.start(true, {invoicePrintServicesProvider.overrideWith([systemPrinting, bluetooth](Ref& ref) {
             InvoicePrintServices services{ref.watch(invoicePrintSettingsStorageProvider), systemPrinting, bluetooth, {}};
             // The text receipt: no logo is fetched.
@@ -278,6 +282,7 @@ private slots:
     }
     void cleanup()
     {
+        f.timeouts = PaymentFixture().timeouts;
         if (auto* sheet = openPaymentSheet())
             delete sheet;
         closeScreen();
@@ -389,6 +394,52 @@ private slots:
         QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
         QCOMPARE(f.invoicePosts().size(), 1);
         QCOMPARE(f.invoicePosts().first().jsonBody()["amount"], Json(29000.0));
+    }
+
+    // Esc while the sale is being sent: nothing on the screen contradicts it. The table shows
+    // its order as being paid, a second payment is refused in words, and within one deadline
+    // the cashier reads that the sale is queued; no failure of the order's save is said.
+    void aSaleBeingSentIsShownAsBeingPaid()
+    {
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::trickle(1000),
+                              FakeBackOffice::Always);
+        const auto said = [&] {
+            QStringList texts;
+            for (SnackBar* bar : screen->window()->findChildren<SnackBar*>())
+                texts << bar->text();
+            return texts.join(QLatin1Char('|'));
+        };
+
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+
+        auto* state = part<QLabel>("orderSummaryPaidState");
+        QVERIFY(roadWaitFor([&] { return state->isVisible(); }));
+        QCOMPARE(state->text(), QStringLiteral("Đang thanh toán…"));
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([&] { return said().contains(QStringLiteral("Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.")); }));
+        brix::testing::settle();
+        QVERIFY(!openPaymentSheet());
+
+        f.clock->advance(PaymentFixture::kAnswerDeadline);
+        QVERIFY(roadWaitFor([&] { return said().contains(QStringLiteral("thành công (đang chờ đồng bộ)")); }));
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY2(!said().contains(QStringLiteral("Không lưu được")), qPrintable(said()));
+        QVERIFY(roadWaitFor([&] {
+            return state->isVisible() && state->text() == QStringLiteral("Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.");
+        }));
+        QCOMPARE(f.invoicePosts().size(), 1);
     }
 
     // The back office refuses to delete the paid order, which stays open there. The table

@@ -120,6 +120,10 @@ public:
     ScriptedTablePosDialogs dialogs;
     std::unique_ptr<TablePosScreenController> controller;
     RecordingPrintHooks hooks;
+    // The client's limits: short, so that a held-back or trickling answer is a time-out
+    // here; long enough for a loaded machine to answer the requests that are not held back.
+    BrixApiTimeouts timeouts{std::chrono::milliseconds(1500), std::chrono::milliseconds(1500),
+                             std::chrono::milliseconds(3000)};
 
     bool start(bool withAccountId = true, std::vector<Override> overrides = {})
     {
@@ -137,12 +141,8 @@ public:
 
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
         offline = std::make_shared<OfflineModule>(*clock);
-        // Short limits, so that a held-back or trickling answer is a time-out here; long
-        // enough for a loaded machine to answer the requests that are not held back.
-        auto registry = std::make_shared<ApiClientRegistry>(
-            office.container->read(sessionManagerProvider), [](const QString&) {},
-            BrixApiTimeouts{std::chrono::milliseconds(1500), std::chrono::milliseconds(1500),
-                            std::chrono::milliseconds(3000)});
+        auto registry = std::make_shared<ApiClientRegistry>(office.container->read(sessionManagerProvider),
+                                                            [](const QString&) {}, timeouts);
         syncApi = std::make_shared<BrixSyncApi>(registry, *clock);
         syncApi->setAccountId(kKey);
         sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
@@ -162,6 +162,7 @@ public:
         controller.reset();
         TablePosScreenDependencies deps;
         deps.container = office.container.get();
+        deps.outbox = service;
         deps.scope = scope;
         deps.discounts = std::make_shared<FixedTablePosDiscounts>();
         deps.tableManagementEnabled = [] { return true; };
@@ -191,7 +192,9 @@ public:
         AppPaths::clearOverrideRoot();
     }
 
-    OrderPanelPaymentDependencies dependencies() { return {service, nullptr, clock.get(), clock.get()}; }
+    // How long the cashier waits for the back office, on the fake clock.
+    static constexpr std::chrono::seconds kAnswerDeadline{60};
+    OrderPanelPaymentDependencies dependencies() { return {service, nullptr, clock.get(), clock.get(), kAnswerDeadline}; }
 
     // The back office in maintenance for every deletion of an order: a paid order stays
     // open there.

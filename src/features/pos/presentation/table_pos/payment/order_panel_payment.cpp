@@ -9,7 +9,9 @@
 #include "features/pos/presentation/pos_failure_words.h"
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "localization/app_localizations.h"
 #include "platform/async/detach.h"
+#include "platform/async/race.h"
 #include "platform/state/state.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer_factory.h"
@@ -18,6 +20,8 @@
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace brix {
 
@@ -67,6 +71,45 @@ TextPair paymentDonePair(OrderPaymentMethod method, bool queued)
                   : TextPair{"Thanh toán tiền mặt thành công", "Cash payment successful"};
 }
 
+constexpr TextPair kPaymentRunningText{"Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.",
+                                       "This order is being paid. Please wait for the outcome."};
+constexpr TextPair kOrderAlreadyPaidText{
+    "Đơn hàng này đã được thanh toán và đang chờ gửi lên hệ thống, không thể thanh toán lại.",
+    "This order has been paid and is waiting to be sent; it cannot be paid again."};
+constexpr TextPair kOrderBeingPaidState{"Đang thanh toán…", "Being paid…"};
+constexpr TextPair kOrderPaidWaitingState{"Đã thanh toán, đang chờ gửi lên hệ thống.",
+                                          "Paid, waiting to be sent."};
+constexpr TextPair kTablePaidWaitingState{"Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.",
+                                          "The table's paid order is waiting to be sent."};
+
+// What the sale's send left for the payment: its outcome, or the refusal it threw.
+struct SaleSend {
+    std::optional<InvoiceCreateOutcome> outcome;
+    std::exception_ptr error;
+};
+
+QCoro::Task<> sendSale(std::shared_ptr<InvoiceOutboxService> service, QString accountKey, RecordedInvoiceSale sale,
+                       std::shared_ptr<const bool> stoppedWaiting, std::shared_ptr<SaleSend> sent)
+{
+    try {
+        auto sending = service->sendRecordedInvoice(std::move(accountKey), std::move(sale), std::move(stoppedWaiting));
+        sent->outcome = co_await sending;
+    } catch (...) {
+        sent->error = std::current_exception();
+    }
+}
+
+QCoro::Task<> deleteOrderInto(QPointer<TablePosScreenController> controller, std::shared_ptr<OrderRepository> repository,
+                              TimerFactory* retryTimers, QString accountKey, qint64 locationId, QString orderId,
+                              std::shared_ptr<bool> deleted)
+{
+    if (!controller)
+        co_return;
+    auto deleting = controller->paidOrders().deletePaidOrder(std::move(repository), retryTimers, std::move(accountKey),
+                                                             locationId, std::move(orderId));
+    *deleted = co_await deleting;
+}
+
 QString paymentErrorText(const std::exception_ptr& error)
 {
     return exceptionText(error);
@@ -96,6 +139,8 @@ struct PaidServerOrder {
     QString orderId;
     // The sale's outbox event when the sale was queued for sync.
     std::optional<QString> queuedEvent;
+    // How long the cashier may still wait for the deletion.
+    std::chrono::milliseconds waitLimit{0};
 };
 
 // The paid order leaves the back office and the table is reset; gives the warnings to add
@@ -106,6 +151,7 @@ QCoro::Task<std::optional<QStringList>> settlePaidOrder(QPointer<TablePosScreenC
     if (!controller)
         co_return std::nullopt;
     QStringList warnings;
+    TimerFactory& timers = paid.retryTimers ? *paid.retryTimers : QtTimerFactory::instance();
     if (paid.queuedEvent) {
         // Deleted only once the back office holds the invoice: until then the order is the
         // sale's only trace there.
@@ -115,12 +161,16 @@ QCoro::Task<std::optional<QStringList>> settlePaidOrder(QPointer<TablePosScreenC
                 return service && service->saleStored(account, event);
             });
     } else {
-        auto deleting = controller->paidOrders().deletePaidOrder(paid.repository, paid.retryTimers, paid.accountKey,
-                                                                 paid.locationId, paid.orderId);
-        const bool deleted = co_await deleting;
+        // Waited for no longer than the rest of the cashier's deadline; it goes on (and is
+        // retried) in the background.
+        auto deleted = std::make_shared<bool>(false);
+        auto deleting = timers.runWithin(deleteOrderInto(controller, paid.repository, paid.retryTimers, paid.accountKey,
+                                                         paid.locationId, paid.orderId, deleted),
+                                         paid.waitLimit, QStringLiteral("OrderPanelPayment: paid order deletion"));
+        const async::RaceOutcome raced = co_await deleting;
         if (!controller)
             co_return std::nullopt;
-        if (!deleted)
+        if (raced == async::RaceOutcome::finished && !*deleted)
             warnings << QString(kPaidOrderNotDeletedText);
     }
     controller->invalidatePendingTables();
@@ -161,8 +211,7 @@ std::shared_ptr<InvoiceOutboxService> OrderPanelPayment::outbox() const
 {
     if (m_deps.outbox)
         return m_deps.outbox;
-    ProviderContainer* container = m_controller.providerContainer();
-    return container ? container->read(invoiceOutboxServiceProvider) : nullptr;
+    return m_controller.invoiceOutbox();
 }
 
 std::shared_ptr<OrderRepository> OrderPanelPayment::orders() const
@@ -185,7 +234,68 @@ void OrderPanelPayment::tell(TablePosMessageKind kind, const QString& text, bool
 
 bool OrderPanelPayment::canOpen() const
 {
-    return !m_controller.orderItems().isEmpty();
+    return !m_controller.orderItems().isEmpty() && !paymentRefusal();
+}
+
+std::optional<QString> OrderPanelPayment::accountKey() const
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        return std::nullopt;
+    const std::optional<AccountSession> session = container->read(sessionManagerProvider)->currentSession();
+    if (!session)
+        return std::nullopt;
+    return session->config.id;
+}
+
+bool OrderPanelPayment::orderPaid() const
+{
+    const std::optional<QString>& orderId = m_controller.orderId();
+    if (!orderId || orderId->isEmpty())
+        return false;
+    const std::optional<QString> account = accountKey();
+    return account && m_controller.paidOrders().isAwaitingDeletion(*account, *orderId);
+}
+
+std::optional<QString> OrderPanelPayment::paymentRefusal() const
+{
+    if (m_paying)
+        return AppLocalizations::of()(kPaymentRunningText);
+    if (orderPaid())
+        return AppLocalizations::of()(kOrderAlreadyPaidText);
+    return std::nullopt;
+}
+
+std::optional<QString> OrderPanelPayment::paidStateText() const
+{
+    if (m_paying && !m_controller.orderItems().isEmpty())
+        return AppLocalizations::of()(kOrderBeingPaidState);
+    if (orderPaid())
+        return AppLocalizations::of()(kOrderPaidWaitingState);
+    const std::optional<PosTable>& table = m_controller.selectedTable();
+    const std::optional<QString> account = accountKey();
+    if (!table || !account || !m_controller.orderItems().isEmpty())
+        return std::nullopt;
+    // Only while this device holds paid orders whose sale waits is the outbox asked.
+    const std::shared_ptr<PaidOrderLedger> ledger = m_controller.paidOrders().ledger();
+    const auto paid = ledger->ordersOf(*account);
+    const bool waiting = std::any_of(paid.cbegin(), paid.cend(), [&](const auto& order) {
+        return !ledger->pendingSale(*account, order.second).isEmpty();
+    });
+    if (!waiting)
+        return std::nullopt;
+    try {
+        const std::shared_ptr<InvoiceOutboxService> service = outbox();
+        if (!service)
+            return std::nullopt;
+        for (const PaidOrderAwaitingSale& order : service->paidOrdersAwaitingSale(*account)) {
+            if (order.tableId == table->tableId && ledger->contains(*account, order.orderId))
+                return AppLocalizations::of()(kTablePaidWaitingState);
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "OrderPanelPayment: paid sales not read:" << exceptionText(error);
+    }
+    return std::nullopt;
 }
 
 double OrderPanelPayment::amountDue() const
@@ -201,22 +311,29 @@ QString OrderPanelPayment::customerName() const
 QCoro::Task<bool> OrderPanelPayment::handlePayment(OrderPaymentMethod method, double enteredAmount,
                                                    std::optional<PaymentBreakdown> breakdown)
 {
-    // One payment at a time, whatever asks for it.
-    if (m_paying)
+    // One payment at a time, whatever asks for it; a second one is refused in words.
+    if (const std::optional<QString> refusal = paymentRefusal()) {
+        tell(TablePosMessageKind::Info, *refusal);
         co_return false;
+    }
     QPointer<OrderPanelPayment> guard(this);
     m_paying = true;
+    emit payingChanged();
     bool paid = false;
     try {
         auto running = runPayment(method, enteredAmount, breakdown);
         paid = co_await running;
     } catch (...) {
-        if (guard)
+        if (guard) {
             m_paying = false;
+            emit payingChanged();
+        }
         throw;
     }
-    if (guard)
+    if (guard) {
         m_paying = false;
+        emit payingChanged();
+    }
     co_return paid;
 }
 
@@ -271,22 +388,45 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const qint64 accountId = *config.accountId;
     const qint64 locationId = *config.locationId;
 
-    TablePosScreenController::SavedOrderRef saved;
-    try {
-        auto saving = m_controller.ensurePendingOrderSaved();
-        saved = co_await saving;
-    } catch (...) {
-        qDebug().noquote() << "OrderPanelPayment: order save failed:" << paymentErrorText(std::current_exception());
-        if (guard)
-            tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
+    // The cashier hears of the sale within one deadline of pressing pay, however slowly the
+    // back office answers.
+    const Clock& deadlineClock = clock();
+    const QDateTime pressedAt = deadlineClock.now();
+    const auto deadlineLeft = [&deadlineClock, pressedAt, deadline = m_deps.answerDeadline] {
+        const qint64 spent = std::max<qint64>(0, pressedAt.msecsTo(deadlineClock.now()));
+        return std::max(std::chrono::milliseconds(0), deadline - std::chrono::milliseconds(spent));
+    };
+    const std::shared_ptr<PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
+    std::optional<QString> orderId = m_controller.orderId();
+    std::optional<QString> orderCode = m_controller.orderCode();
+    if (orderId && paidLedger->contains(accountKey, *orderId)) {
+        tell(TablePosMessageKind::Info, AppLocalizations::of()(kOrderAlreadyPaidText));
         co_return false;
     }
-    if (!guard || !controller)
-        co_return false;
-    const std::optional<QString> orderId = saved.orderId ? saved.orderId : m_controller.orderId();
-    const std::optional<QString> orderCode = saved.orderCode ? saved.orderCode : m_controller.orderCode();
+    // An order the back office holds already is sold as it stands: no save before the sale.
+    // Only an order without its server id, or one whose save is still on its way, waits.
+    if (!orderId || m_controller.isSavingOrder()) {
+        TablePosScreenController::SavedOrderRef saved;
+        try {
+            auto saving = m_controller.ensurePendingOrderSaved();
+            saved = co_await saving;
+        } catch (...) {
+            qDebug().noquote() << "OrderPanelPayment: order save failed:" << paymentErrorText(std::current_exception());
+            if (guard)
+                tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
+            co_return false;
+        }
+        if (!guard || !controller)
+            co_return false;
+        orderId = saved.orderId ? saved.orderId : m_controller.orderId();
+        orderCode = saved.orderCode ? saved.orderCode : m_controller.orderCode();
+    }
     if (!orderId || orderId->isEmpty()) {
         tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
+        co_return false;
+    }
+    if (paidLedger->contains(accountKey, *orderId)) {
+        tell(TablePosMessageKind::Info, AppLocalizations::of()(kOrderAlreadyPaidText));
         co_return false;
     }
 
@@ -300,30 +440,61 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // order sheet may close meanwhile).
     const auto repository = orders();
     TimerFactory* const retryTimers = m_deps.retryTimers;
-    const std::shared_ptr<PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
+    TimerFactory& timers = retryTimers ? *retryTimers : QtTimerFactory::instance();
 
-    // Until the sale is recorded nothing is: a refusal or a failure leaves the order as it
-    // is and the sheet open.
-    TableSalePaymentResult recorded;
-    std::shared_ptr<InvoiceOutboxService> service;
+    // The sale is written to the outbox with the order it pays, in one durable write: from
+    // it on the order is paid, even through a kill. A refusal of the amounts or a failed
+    // write leaves the order as it is and the sheet open.
+    std::shared_ptr<InvoiceOutboxService> service = outbox();
+    RecordedInvoiceSale written;
     try {
-        service = outbox();
-        auto recording = recordTableSalePayment(service, accountKey, {method, enteredAmount, breakdown}, std::move(sale));
-        recorded = co_await recording;
+        auto checked = writeTableSalePayment(service.get(), accountKey, {method, enteredAmount, breakdown},
+                                             std::move(sale), *orderId);
+        if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&checked)) {
+            tell(TablePosMessageKind::Info,
+                 *refusal == TableSalePaymentRefusal::belowTotal ? kPaymentBelowTotalText : kPaymentPartsMismatchText);
+            co_return false;
+        }
+        written = std::get<RecordedInvoiceSale>(std::move(checked));
     } catch (...) {
-        // The back office's own words when it refused, else the shop's words for the kind.
-        const QString text =
-            posFailureSentence(kPaymentInvoiceFailedPrefix, std::current_exception(), QStringLiteral("OrderPanelPayment"));
-        if (guard)
-            tell(TablePosMessageKind::Error, text);
+        tell(TablePosMessageKind::Error,
+             posFailureSentence(kPaymentInvoiceFailedPrefix, std::current_exception(), QStringLiteral("OrderPanelPayment")));
         co_return false;
     }
-    if (recorded.refusal) {
-        if (guard)
-            tell(TablePosMessageKind::Info, *recorded.refusal == TableSalePaymentRefusal::belowTotal
-                                                ? kPaymentBelowTotalText
-                                                : kPaymentPartsMismatchText);
+    const QString eventId = written.earlier ? written.earlier->eventId : written.event.id;
+    const QString writtenReference = written.referenceCode;
+    // The screens of this device learn it at once (the outbox restores it after a kill).
+    paidLedger->remember(accountKey, locationId, *orderId,
+                         written.earlier && written.earlier->result == InvoiceCreateDispatchResult::createdImmediately
+                             ? QString()
+                             : eventId);
+    emit payingChanged();
+
+    // The send, waited for no longer than the rest of the deadline; past it the sale goes
+    // on in the background, queued, and the cashier is told so.
+    auto stoppedWaiting = std::make_shared<bool>(false);
+    auto sent = std::make_shared<SaleSend>();
+    auto sending = timers.runWithin(sendSale(service, accountKey, std::move(written), stoppedWaiting, sent),
+                                    deadlineLeft(), QStringLiteral("OrderPanelPayment: sale"));
+    const async::RaceOutcome raced = co_await sending;
+    TableSalePaymentResult recorded;
+    if (raced == async::RaceOutcome::timedOut) {
+        *stoppedWaiting = true;
+        recorded.outcome = InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, eventId,
+                                                writtenReference};
+    } else if (sent->error) {
+        // Refused: the back office stored nothing and the outbox forgot the sale, so the
+        // order is open again.
+        paidLedger->forget(accountKey, *orderId);
+        const QString text =
+            posFailureSentence(kPaymentInvoiceFailedPrefix, sent->error, QStringLiteral("OrderPanelPayment"));
+        if (guard) {
+            emit payingChanged();
+            tell(TablePosMessageKind::Error, text);
+        }
         co_return false;
+    } else {
+        recorded.outcome = *sent->outcome;
     }
     const InvoiceCreateOutcome& outcome = recorded.outcome;
 
@@ -332,7 +503,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // printer is waited on: a stop or a closed screen from here on must not let it be paid
     // again.
     const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
-    paidLedger->remember(accountKey, locationId, *orderId, queued ? outcome.eventId : QString());
+    if (!queued)
+        paidLedger->remember(accountKey, locationId, *orderId);
     const std::optional<Json> invoice = queued ? std::nullopt : outcome.invoice;
     // A second sale of the order's code went under the code with a suffix.
     const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
@@ -345,7 +517,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
 
     auto settling = settlePaidOrder(controller, {repository, retryTimers, service, accountKey, locationId, *orderId,
-                                                 queued ? std::optional(outcome.eventId) : std::nullopt});
+                                                 queued ? std::optional(outcome.eventId) : std::nullopt,
+                                                 deadlineLeft()});
     const std::optional<QStringList> settled = co_await settling;
     if (!settled)
         co_return true;

@@ -39,7 +39,10 @@ struct OrderPanelPaymentDependencies {
     std::shared_ptr<InvoiceOutboxService> outbox;  // invoiceOutboxServiceProvider's when none
     std::shared_ptr<OrderRepository> orders;        // orderRepositoryProvider's when none
     const Clock* clock = nullptr;                   // the system clock when none
-    TimerFactory* retryTimers = nullptr;            // Qt timers when none
+    TimerFactory* retryTimers = nullptr;            // Qt timers when none (also times the deadline)
+    // How long the cashier waits for the back office from pressing pay at most: the whole
+    // request's limit, so that a sale whose answer trickles in is told queued meanwhile.
+    std::chrono::milliseconds answerDeadline{std::chrono::seconds(60)};
 };
 
 class OrderPanelPayment : public QObject {
@@ -59,8 +62,15 @@ public:
     void setPrintHooks(OrderPanelPrintHooks* hooks) { m_printHooks = hooks; }
     OrderPanelPrintHooks* printHooks() const { return m_printHooks; }
 
-    // The order has lines: the sheet may open.
+    // The order has lines and may be paid: the sheet may open.
     bool canOpen() const;
+    // Why the order on the panel cannot be paid now, in words: its payment is running, or it
+    // is paid already and waiting to be sent. None when it can.
+    std::optional<QString> paymentRefusal() const;
+    // What the panel says of the table's paid order: being paid, paid and waiting to be
+    // sent, or (the panel's order reset) a paid order of the table still waiting; none
+    // otherwise.
+    std::optional<QString> paidStateText() const;
     // The grand total the sheet collects, and the customer its footer names.
     double amountDue() const;
     QString customerName() const;
@@ -83,6 +93,8 @@ signals:
     void messageShown(brix::TablePosMessageKind kind, const QString& text, bool afterPayment);
     // After a successful payment: the order is reset.
     void paymentCompleted();
+    // A payment started or ended, or its order became paid: what the panel says changes.
+    void payingChanged();
     // A background deletion of a paid server order ended (deleted or given up).
     void deletionRetryFinished(bool deleted);
 
@@ -91,6 +103,9 @@ private:
     std::shared_ptr<InvoiceOutboxService> outbox() const;
     std::shared_ptr<OrderRepository> orders() const;
     const Clock& clock() const;
+    std::optional<QString> accountKey() const;
+    // The panel's order is recorded as paid on this device.
+    bool orderPaid() const;
     void tell(TablePosMessageKind kind, const QString& text, bool afterPayment = false);
     QCoro::Task<bool> runPayment(OrderPaymentMethod method, double enteredAmount,
                                  std::optional<PaymentBreakdown> breakdown);

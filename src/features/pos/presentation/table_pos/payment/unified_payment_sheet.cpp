@@ -1150,7 +1150,15 @@ QCoro::Task<bool> payThroughPanel(QPointer<OrderPanelPayment> payment, OrderPaym
 
 QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& payment)
 {
-    if (!anchor || !payment.canOpen())
+    if (!anchor)
+        co_return;
+    // An order being paid, or paid already, is not paid again: the cashier is told why.
+    if (const std::optional<QString> refusal = payment.paymentRefusal()) {
+        SnackBar* bar = SnackBar::show(anchor->window(), *refusal);
+        bar->setObjectName(QStringLiteral("paymentMessage"));
+        co_return;
+    }
+    if (!payment.canOpen())
         co_return;
     QPointer<OrderPanelPayment> paymentGuard(&payment);
     QWidget* window = anchor->window();

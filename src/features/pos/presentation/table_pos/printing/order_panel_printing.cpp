@@ -244,6 +244,9 @@ QCoro::Task<InvoicePrintStoreProfile> OrderPanelPrinting::resolveStoreProfile()
         active = container->read(sessionManagerProvider)->currentSession();
         locations = container->read(storeLocationRemoteDataSourceProvider);
     }
+    // A sale's receipt never waits on the back office: the cashier hears of the sale first.
+    if (m_paymentPrints > 0)
+        co_return resolveInvoicePrintStoreProfileAtHand(locations, active, clock());
     auto resolving = resolveInvoicePrintStoreProfile(locations, active, clock());
     co_return co_await resolving;
 }
@@ -506,6 +509,7 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPrinting::buildP
     if (!paid && !referenceCode.isEmpty())
         paid = Json{{"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}};
     // Built now, while the paid order is still on the panel.
+    PaymentPrint during(*this);
     auto building = buildPrintableInvoice(paid, std::nullopt);
     OrderPanelPrintableReceipt receipt = co_await building;
     co_return PendingPaidInvoicePreview{std::move(receipt.config), std::move(receipt.invoice), std::move(paid),
@@ -539,6 +543,7 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
     m_collectedPrintNotice = false;
     std::exception_ptr failure;
     try {
+        PaymentPrint during(*this);
         auto printing = handlePrint(std::move(paid));
         co_await printing;
     } catch (...) {
@@ -832,6 +837,7 @@ QCoro::Task<> OrderPanelPrinting::tryPrintLabelsOnPaymentIfNeeded()
         container->read(labelPrintSettingsStorageProvider)->load(session().accountKey);
     if (!settings.labelPrintEnabled || settings.separateFromPayment)
         co_return;
+    PaymentPrint during(*this);
     auto printing = handlePrintLabels(false, settings, true);
     co_await printing;
 }

@@ -128,6 +128,19 @@ private:
     Session session() const;
     const Clock& clock() const;
     QCoro::Task<InvoicePrintStoreProfile> resolveStoreProfile();
+    // While a payment's receipt or labels are made: the store profile is the one at hand.
+    struct PaymentPrint {
+        explicit PaymentPrint(OrderPanelPrinting& printing) : guard(&printing) { ++printing.m_paymentPrints; }
+        ~PaymentPrint()
+        {
+            if (guard)
+                --guard->m_paymentPrints;
+        }
+        PaymentPrint(const PaymentPrint&) = delete;
+        PaymentPrint& operator=(const PaymentPrint&) = delete;
+        QPointer<OrderPanelPrinting> guard;
+    };
+    int m_paymentPrints = 0;
     QCoro::Task<> runReceiptPrint(std::optional<Json> paidInvoiceData,
                                   std::optional<OrderPanelPrintableReceipt> prepared);
     QCoro::Task<> printInvoice(std::optional<Json> paidInvoiceData);
