@@ -1,7 +1,5 @@
 #include "features/settings/data/staff_users_remote_data_source.h"
 
-#include "common_widgets/load_failure.h"
-
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/path_segment.h"
@@ -113,7 +111,7 @@ QCoro::Task<> StaffUsersRemoteDataSource::createUser(QString accountKey, Json bo
     auto request = client->post(QStringLiteral("/api/user"), HttpBody(std::move(body)));
     const HttpResponse response = co_await request;
     if (response.data.is_object() && staffReplyRefused(response.data))
-        throw StateError(staffReplyMessageOr(response.data, "create_user_failed"));
+        throw ServerException(staffReplyMessageOr(response.data, "create_user_failed"));
 }
 
 QCoro::Task<> StaffUsersRemoteDataSource::updateUser(QString accountKey, QString userId, Json body, qint64 storeId)
@@ -130,7 +128,7 @@ QCoro::Task<> StaffUsersRemoteDataSource::deleteUser(QString accountKey, QString
     auto request = client->deleteResource(staffUserPath(userId), std::move(query));
     const HttpResponse response = co_await request;
     if (response.data.is_object() && staffReplyRefused(response.data))
-        throw StateError(staffReplyMessageOr(response.data, "delete_user_failed"));
+        throw ServerException(staffReplyMessageOr(response.data, "delete_user_failed"));
 }
 
 const Provider<std::shared_ptr<StaffUsersRemoteDataSource>> staffUsersRemoteDataSourceProvider{
@@ -147,11 +145,6 @@ std::optional<qint64> staffCoerceInt(const Json& value)
     bool ok = false;
     const qint64 number = record_json::valueText(value).trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
-QString staffFailureText(const std::exception_ptr& error)
-{
-    return describeActionFailure(error, QStringLiteral("StaffUsers"));
 }
 
 Json staffRoleIdsJson(const std::set<qint64>& roles)
