@@ -153,17 +153,21 @@ QCoro::Task<bool> TablePosScreenController::deleteCurrentOrderFromServer()
     if (!ids)
         co_return false;
     const QString orderIdText = *m_order.orderId;
-    bool failed = false;
+    std::optional<QString> failure;
     try {
         auto deleting = orders()->deleteOrder(ids->accountKey, ids->locationId, orderIdText);
         co_await deleting;
-    } catch (const AppException&) {
-        failed = true;
+    } catch (...) {
+        // The back office's own words when it refused, else what failed in the shop's words.
+        const QString words = tablePosFailureWords(std::current_exception());
+        failure = !backOfficeReason(std::current_exception())
+                      ? QStringLiteral("Không thể xóa đơn hàng trên hệ thống: ") + words
+                      : words;
     }
     if (!guard)
-        co_return !failed;
-    if (failed) {
-        showError(QStringLiteral("Không thể xóa đơn hàng trên hệ thống."));
+        co_return !failure;
+    if (failure) {
+        showError(*failure);
         co_return false;
     }
     clearPrintedLabelSessions(tableId, orderIdText);
