@@ -6,10 +6,13 @@
 #include "sales/data/sales_order_bodies.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/state/loaders/pos_order_loaders.h"
+#include "sales/state/models/pos_json_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_save_queue.h"
 
 #include <QPointer>
+
+#include <cmath>
 
 namespace brix {
 
@@ -179,6 +182,15 @@ void TablePosScreenController::applyOrderDataFromServer(const Json& order, const
 {
     const PosServerOrder read = readPosServerOrder(order);
     const QString code = orderCode ? *orderCode : read.orderCode;
+    // How the invoice discount was given is known only where it was given: the kept draft of
+    // this same order. Its percent stays while the server's order carries that percent, so
+    // that the discount keeps following the lines.
+    double discountPercent = 0;
+    if (m_order.orderId == orderId && m_order.invoiceDiscountPercent > 0) {
+        const double serverPercent = pos_json::readNumber(order, {"reduction_percent", "reductionPercent"});
+        if (std::abs(serverPercent - m_order.invoiceDiscountPercent) < 0.0005)
+            discountPercent = m_order.invoiceDiscountPercent;
+    }
 
     if (m_order.orderId != orderId)
         m_order.paymentReference.reset();
@@ -189,10 +201,12 @@ void TablePosScreenController::applyOrderDataFromServer(const Json& order, const
         m_order.orderItems.append(normalizePosOrderItem(line));
     m_order.selectedCustomer = read.customer;
     m_order.orderNote = read.note;
-    m_order.surchargeAmount = read.surchargeAmount;
+    // A surcharge given as a percent goes out with its percent and its amount of the moment;
+    // given as an amount, with no percent. The percent read back wins again.
     m_order.surchargePercent = read.surchargePercent;
+    m_order.surchargeAmount = read.surchargePercent > 0 ? 0 : read.surchargeAmount;
     m_order.invoiceDiscountAmount = read.invoiceDiscount;
-    m_order.invoiceDiscountPercent = 0;
+    m_order.invoiceDiscountPercent = discountPercent;
     changed();
     persistCurrentTableDraft();
 }
