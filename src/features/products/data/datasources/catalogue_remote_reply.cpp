@@ -57,14 +57,15 @@ const Json& recordData(const Json& body, const QString& invalidAnswer, const QSt
 void ensureWriteAccepted(const Json& body, const QString& invalidAnswer, const QString& failureCode)
 {
     if (!body.is_object())
-        throw StateError(invalidAnswer);
+        throw ServerException(invalidAnswer);
     ensureNotRefused(body, failureCode);
 }
 
 void ensureNotRefused(const Json& body, const QString& failureCode)
 {
+    // A refusal, as a "success": false is everywhere: the screens say it as one.
     if (body.is_object() && remote_reply::refused(body))
-        throw StateError(remote_reply::messageOr(body, failureCode));
+        throw ServerException(remote_reply::messageOr(body, failureCode));
 }
 
 }  // namespace brix::catalogue_reply

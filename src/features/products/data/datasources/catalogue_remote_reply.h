@@ -14,7 +14,7 @@
 namespace brix::catalogue_reply {
 
 // Call from a catch block. Reads fail as ServerExceptions led by `prefix`; writes let a
-// StateError (their refusals, a missing session) through unchanged. A 404 reads "Not found",
+// StateError (a missing session) and their refusals through unchanged. A 404 reads "Not found",
 // a 401 without a text "message" "Unauthorized access".
 [[noreturn]] void fail(const QString& prefix, bool isWrite);
 
@@ -26,9 +26,9 @@ void ensureListAnswer(const HttpResponse& reply);
 // message or `notFound`, a missing record as `notFound` (ServerExceptions).
 const Json& recordData(const Json& body, const QString& invalidAnswer, const QString& notFound);
 
-// A write's answer: no object throws StateError(invalidAnswer); see ensureNotRefused.
+// A write's answer: no object throws ServerException(invalidAnswer); see ensureNotRefused.
 void ensureWriteAccepted(const Json& body, const QString& invalidAnswer, const QString& failureCode);
-// A refusal throws StateError with its message or `failureCode`.
+// A refusal throws ServerException (no status) with its message or `failureCode`.
 void ensureNotRefused(const Json& body, const QString& failureCode);
 
 // The rows of an array that read; other elements are skipped.
