@@ -2,7 +2,8 @@
 # name one linked beneath the including file's own library (the table brix_check_layers
 # writes at configure time from the libraries' links; inside a LAYERED library each folder
 # counts as a library of its own) and, when that library is a feature, one of the headers
-# the feature lists as public; a file of a data folder includes no presentation header.
+# the feature lists as public; a file of a data folder includes no presentation header and
+# none of the shared widgets.
 # Prints each stray include with its file and fails when there is one.
 #   cmake -DSOURCE_DIR=<repo>/src -DTABLE=<build>/brix_layers.txt -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -58,8 +59,9 @@ foreach(file IN LISTS files)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
     # Requests and replies are read beneath the screens: a data folder uses no screen code,
-    # not even its own feature's.
-    if(file MATCHES "(^|/)data/" AND included MATCHES "(^|/)presentation/")
+    # not even its own feature's, nor the shared widgets and their words for people (a data
+    # source throws the kind of a failure; the screens word it).
+    if(file MATCHES "(^|/)data/" AND (included MATCHES "(^|/)presentation/" OR included MATCHES "^common_widgets/"))
       message("${file}: #include \"${included}\" is screen code, which a data source may not use")
       math(EXPR faults "${faults} + 1")
       continue()

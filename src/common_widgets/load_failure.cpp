@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <iterator>
 
 namespace brix {
 
@@ -186,6 +187,32 @@ QString loadFailureMessage(LoadFailureKind kind, const AppLocalizations& l)
     case LoadFailureKind::unreadable: break;
     }
     return l(kLoadFailureUnreadable);
+}
+
+QString describeStoredFailure(const std::optional<QString>& code, const std::optional<QString>& message)
+{
+    const QString text = message.value_or(QString()).trimmed();
+    // What the sync worker writes when the back office gave no words of its own.
+    static const char* const clientTexts[] = {"Unknown error", "Non-retryable error", "Conflict detected",
+                                              "Max retries exceeded"};
+    const bool clientText = std::any_of(std::begin(clientTexts), std::end(clientTexts), [&text](const char* own) {
+        return text.startsWith(QLatin1String(own), Qt::CaseInsensitive);
+    });
+    if (!clientText && !text.isEmpty()) {
+        if (std::optional<QString> reason = backOfficeReason(std::make_exception_ptr(ServerException(text))))
+            return *reason;
+    }
+    const QString kind = code.value_or(QString()).toUpper();
+    if (kind.contains(QLatin1String("TIMEOUT")))
+        return loadFailureMessage(LoadFailureKind::timeout);
+    if (kind.contains(QLatin1String("CONNECTION")) || kind.contains(QLatin1String("NETWORK"))
+        || kind.contains(QLatin1String("CANCEL")))
+        return loadFailureMessage(LoadFailureKind::noConnection);
+    if (kind.contains(QLatin1String("UNREADABLE")) || kind.contains(QLatin1String("TOOLARGE")))
+        return loadFailureMessage(LoadFailureKind::unreadable);
+    if (kind.contains(QLatin1String("UNAUTHORIZED")))
+        return loadFailureMessage(LoadFailureKind::sessionEnded);
+    return loadFailureMessage(LoadFailureKind::refused);
 }
 
 LoadFailure describeLoadFailure(const std::exception_ptr& error, const QString& tag)

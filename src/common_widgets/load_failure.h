@@ -45,6 +45,12 @@ std::optional<QString> backOfficeReason(const std::exception_ptr& error);
 // The internals go to the log under `tag`.
 QString describeActionFailure(const std::exception_ptr& error, const QString& tag);
 
+// A failure kept as texts (a queued sale's last error code and message): the back office's
+// own reason when the message is one, else the kind its code names, in the shop's words.
+// The client's own texts ("Unknown error", "Conflict detected", a transport's status line)
+// are never shown.
+QString describeStoredFailure(const std::optional<QString>& code, const std::optional<QString>& message);
+
 // The title over a failure when a screen gives none: "Không tải được dữ liệu".
 inline constexpr TextPair kLoadFailedTitle{"Không tải được dữ liệu", "Could not load the data"};
 inline constexpr TextPair kLoadFailureRetry{"Thử lại", "Retry"};

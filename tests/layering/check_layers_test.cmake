@@ -20,7 +20,10 @@ set(cases
   "sales/store/store_sales_interface_storage.cpp|common_widgets/load_failure.h|accepted"
   "sales/store/store_sales_interface_storage.cpp|localization/app_localizations.h|accepted"
   "features/settings/data/store_menu_remote_data_source.cpp|features/settings/presentation/tables/area_table_requests.h|refused"
-  "features/settings/data/store_menu_remote_data_source.cpp|features/settings/data/store_menu_bodies.h|accepted")
+  "features/settings/data/store_menu_remote_data_source.cpp|features/settings/data/store_menu_bodies.h|accepted"
+  "features/settings/data/staff_users_remote_data_source.cpp|common_widgets/load_failure.h|refused"
+  "sales/data/datasources/order_remote_data_source.cpp|common_widgets/load_failure.h|refused"
+  "features/settings/presentation/staff/staff_controllers.cpp|common_widgets/load_failure.h|accepted")
 
 set(passed 0)
 set(failed 0)

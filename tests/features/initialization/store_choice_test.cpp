@@ -7,6 +7,7 @@
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "platform/routing/router.h"
 #include "heartbeat.h"
+#include "localization/app_localizations.h"
 #include "sign_in_back_office.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -87,6 +88,8 @@ class StoreChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { AppLocalizations::activate({QStringLiteral("vi"), {}}); }
+
     void keyboardMovesStayOnThePage_data()
     {
         QTest::addColumn<int>("key");
@@ -229,14 +232,25 @@ private slots:
                  QStringLiteral("2"));
     }
 
+    // The failure is said whole in the active language, its lead too.
+    void aSingleStoreIsChosenOnceByItself_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("vi") << "vi" << "Lỗi: Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.";
+        QTest::newRow("en") << "en" << "Error: The sign-in has expired. Please sign in again.";
+    }
     void aSingleStoreIsChosenOnceByItself()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        AppLocalizations::activate({language, {}});
         SignInBackOffice office({locationsProvider.overrideWith([](Ref&) -> QCoro::Task<std::vector<Location>> {
             co_return std::vector<Location>{store(1, QStringLiteral("Brix Coffee Lê Lợi"), true)};
         })});
         // No session: the automatic choice fails and is not tried again.
         ScreenHost host(*office.container);
-        QTRY_COMPARE(host.snackText(), QStringLiteral("Lỗi: Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
+        QTRY_COMPARE(host.snackText(), shown);
         QVERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_0DefaultBadge")));
         office.container->invalidate(locationsProvider);
         testing::settle();

@@ -159,12 +159,12 @@ private slots:
         row("create: id in data", "create", R"({"success": true, "data": {"topping_id": 7}})", "id 7");
         row("create: id at the top", "create", R"({"success": true, "topping_id": 9})", "id 9");
         row("create: no id", "create", R"({"success": true})", "none");
-        row("create: refused", "create", R"({"success": false})", "StateError: create_topping_failed");
-        row("create: refused with message", "create", R"({"success": false, "message": "Trùng tên"})", "StateError: Trùng tên");
+        row("create: refused", "create", R"({"success": false})", "ServerException: create_topping_failed");
+        row("create: refused with message", "create", R"({"success": false, "message": "Trùng tên"})", "ServerException: Trùng tên");
         row("create: plain text", "create", R"("ok")", "ServerException: Invalid response format");
         row("update: the fake", "update", "", "ok");
         row("update: plain text", "update", R"("ok")", "ServerException: Invalid response format");
-        row("update: refused", "update", R"({"success": false})", "StateError: update_topping_failed");
+        row("update: refused", "update", R"({"success": false})", "ServerException: update_topping_failed");
         // Saved only on the back office's word: no other answer is a saved topping.
         row("update: success missing", "update", R"({"data": null})", "ServerException: Invalid response format");
         row("create: empty object", "create", "{}", "ServerException: Invalid response format");
@@ -173,7 +173,7 @@ private slots:
         row("delete: empty object", "delete", "{}", "ServerException: Invalid response format");
         row("delete: the fake", "delete", "", "ok");
         row("delete: plain text", "delete", R"("deleted")", "ServerException: Invalid response format");
-        row("delete: refused", "delete", R"({"success": false, "message": 42})", "StateError: 42");
+        row("delete: refused", "delete", R"({"success": false, "message": 42})", "ServerException: 42");
     }
     void replyShapes()
     {

@@ -18,6 +18,7 @@
 #include "heartbeat.h"
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
+#include "localization/app_localizations.h"
 #include "test_registry.h"
 #include "typing.h"
 #include "router_window.h"
@@ -138,6 +139,7 @@ private slots:
     {
         office.stop();
         ActiveTheme::instance().apply(nullptr);
+        AppLocalizations::activate({QStringLiteral("vi"), {}});
     }
 
     void showsTheRangeOfTheRoute()
@@ -418,8 +420,19 @@ private slots:
         QVERIFY(!w.visible<QPushButton>(QStringLiteral("invoiceDetailEdit")));
     }
 
+    // The failure is said whole in the active language, its lead too.
+    void loadFailureOffersRetry_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("vi") << "vi" << "Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+        QTest::newRow("en") << "en" << "Error: The server refused the request. Please try again later.";
+    }
     void loadFailureOffersRetry()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        AppLocalizations::activate({language, {}});
         configure(QStringLiteral("1"));
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/invoice/:id"), brix::testing::Failure::status(500), 1);
         SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
@@ -429,8 +442,7 @@ private slots:
         auto* list = w.visible<QListView>(QStringLiteral("invoiceLookupList"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
         QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailError")));
-        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceDetailErrorText"))->text(),
-                 QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceDetailErrorText"))->text(), shown);
         QTest::mouseClick(w.visible<QPushButton>(QStringLiteral("invoiceDetailRetry")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("invoiceDetailReceipt")));
     }

@@ -285,13 +285,78 @@ private slots:
         QVERIFY(host.find(QStringLiteral("settingsHubPage")));
     }
 
+    // Said whole in the active language: the lead and the kind.
+    void aFailedRunIsReportedAsAFailure_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("vi") << "vi" << "Lỗi đồng bộ: " << "Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.";
+        QTest::newRow("en") << "en" << "Sync failed: " << "No connection to the server. Check the network and try again.";
+    }
     void aFailedRunIsReportedAsAFailure()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, lead);
+        QFETCH(QString, kind);
         AccountPagesHost host;
         openManagement(host);
+        AppLocalizations::activate({language, {}});
         host.office.server->close();
         host.click(QStringLiteral("syncNowButton"));
-        QTRY_VERIFY(host.snackText().startsWith(QStringLiteral("Lỗi đồng bộ: ")));
+        QTRY_VERIFY(host.snackText().startsWith(lead));
+        QCOMPARE(host.snackText(), lead + kind);
+    }
+
+    // A refused sale is listed with the back office's own words when it gave some, else with
+    // the kind in the shop's words; never with the client's or the transport's own text.
+    void aRefusedSaleIsListedInTheShopsWords_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString refusedVi = QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        const auto row = [](const char* name, const char* language, const char* code, const QString& message,
+                            const QString& shown) {
+            QTest::newRow(name) << QString::fromLatin1(language) << QString::fromLatin1(code) << message << shown;
+        };
+        row("the back office's reason", "vi", "VALIDATION", QStringLiteral("Sản phẩm đã ngừng kinh doanh"),
+            QStringLiteral("Sản phẩm đã ngừng kinh doanh"));
+        row("status line", "vi", "BADRESPONSE", QStringLiteral("Bad response: status 400 Bad Request"), refusedVi);
+        row("no words", "vi", "UNKNOWN_ERROR", QStringLiteral("Unknown error"), refusedVi);
+        row("not to be sent again", "vi", "ERROR", QStringLiteral("Non-retryable error"), refusedVi);
+        row("conflict", "vi", "CONFLICT", QStringLiteral("Conflict detected"), refusedVi);
+        row("unreadable answer", "vi", "UNREADABLE_RESPONSE", QStringLiteral("Invalid response format"),
+            QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        row("status line in English", "en", "BADRESPONSE", QStringLiteral("Bad response: status 400 Bad Request"),
+            QStringLiteral("The server refused the request. Please try again later."));
+    }
+    void aRefusedSaleIsListedInTheShopsWords()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        AppLocalizations::activate({language, {}});
+        AccountPagesHost host;
+        openManagement(host);
+        auto outbox = host.office.container->read(offlineModuleProvider)->outboxStore();
+        OutboxEvent event;
+        event.id = QStringLiteral("01JDEMOREFUSED000002");
+        event.accountId = AccountPagesHost::kOwnerKey;
+        event.entity = QStringLiteral("invoice");
+        event.entityId = event.id;
+        event.payload = Json{{"locationId", 1}, {"refTransactionCode", "DH.261215.1.1003"}, {"amount", 45000.0}};
+        event.createdAt = QDateTime::currentSecsSinceEpoch();
+        event.updatedAt = event.createdAt;
+        event.nextRetryAt = event.createdAt + 3000;  // not due during the test
+        event.idempotencyKey = QStringLiteral("invoice|create|1|1|DH.261215.1.1003");
+        outbox->enqueue(event);
+        outbox->markDead(event.id, code, message);
+        host.click(QStringLiteral("refreshStatsButton"));
+        QTRY_VERIFY(host.find(QStringLiteral("refusedSale0")));
+        QCOMPARE(manageLabelText(host, QStringLiteral("refusedSale0")), QStringLiteral("DH.261215.1.1003: ") + shown);
     }
 
     void fullResyncTellsAboutUnsentSalesAndKeepsThem()

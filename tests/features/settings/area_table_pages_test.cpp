@@ -361,6 +361,53 @@ private slots:
         QCOMPARE(countOf(host, QStringLiteral("POST"), QStringLiteral("/api/area/search")), searches);
     }
 
+    // An answer nobody can read is said like any other failure, in the same words, by the
+    // area editor and by the add-table dialog; nothing is shown as done.
+    void anUnreadableAnswerToAWriteIsSaid_data()
+    {
+        QTest::addColumn<bool>("addsATable");
+        QTest::addColumn<testing::Failure>("failure");
+        QTest::addColumn<QString>("expected");
+        const QString unreadable = QStringLiteral("Lỗi: Không đọc được dữ liệu máy chủ trả về.");
+        QTest::newRow("rename, HTML page") << false << testing::Failure::htmlPage(200) << unreadable;
+        QTest::newRow("rename, empty body") << false << testing::Failure::text(QString(), 200) << unreadable;
+        QTest::newRow("rename, malformed JSON") << false << testing::Failure::malformedJson(200) << unreadable;
+        QTest::newRow("rename, 500") << false << testing::Failure::status(500, QStringLiteral("Máy chủ bận"))
+                                     << QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        QTest::newRow("new table, HTML page") << true << testing::Failure::htmlPage(200) << unreadable;
+        QTest::newRow("new table, empty body") << true << testing::Failure::text(QString(), 200) << unreadable;
+    }
+    void anUnreadableAnswerToAWriteIsSaid()
+    {
+        QFETCH(bool, addsATable);
+        QFETCH(testing::Failure, failure);
+        QFETCH(QString, expected);
+        SettingsAreaHost host;
+        if (addsATable) {
+            host.open(kTablesPage);
+            QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("allTablesList")).size() == 8; }));
+            host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/table"), failure);
+            host.click(QStringLiteral("allTablesAddButton"));
+            QVERIFY(answerDialog(QStringLiteral("addTableDialog"), QStringLiteral("SaveButton"), QStringLiteral("Bàn 301"),
+                                 QStringLiteral("Tầng trệt")));
+        } else {
+            host.open(kAreasPage + QStringLiteral("/1"));
+            QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editAreaName")) != nullptr; }));
+            host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/area/:id"), failure);
+            typeInto(host, QStringLiteral("editAreaName"), QStringLiteral("Sân vườn"));
+            host.click(QStringLiteral("editAreaSaveButton"));
+        }
+        QVERIFY(settleUntil([&] { return !host.snackText().isEmpty(); }));
+        QCOMPARE(host.snackText(), expected);
+        QCOMPARE(countOf(host, addsATable ? QStringLiteral("POST") : QStringLiteral("PUT"),
+                         addsATable ? QStringLiteral("/api/table") : QStringLiteral("/api/area/1")),
+                 1);
+        if (!addsATable) {
+            QCOMPARE(host.router->location(), kAreasPage + QStringLiteral("/1"));
+            QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editAreaName"))->text(), QStringLiteral("Sân vườn"));
+        }
+    }
+
     void anUnknownAreaIsNotFound()
     {
         SettingsAreaHost host;

@@ -95,6 +95,7 @@ private slots:
         // confirmation.
         QTest::newRow("not JSON") << "demo123" << "html" << 200
                                   << "Không đổi được mật khẩu: Không đọc được dữ liệu máy chủ trả về.";
+        // Neither a refusal nor a confirmation: whether the password changed is not known.
         QTest::newRow("object without success")
             << "demo123" << "{\"data\":null}" << 200 << "Không đổi được mật khẩu: Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("empty object")

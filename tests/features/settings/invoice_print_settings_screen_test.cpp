@@ -328,6 +328,42 @@ private slots:
         QVERIFY(!host.visible(QStringLiteral("savedPrinterRow0")));
     }
 
+    // A printer list that cannot be written is said on the sheet, which stays open with
+    // what was typed; nothing is announced as saved or deleted.
+    void aFailedWriteIsSaidOnTheSheet_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown");
+        const QString notSaved = QStringLiteral("Không lưu được máy in trên máy này. Vui lòng thử lại.");
+        QTest::newRow("add") << "add" << notSaved;
+        QTest::newRow("edit") << "edit" << notSaved;
+        QTest::newRow("delete") << "delete" << QStringLiteral("Không xóa được máy in trên máy này. Vui lòng thử lại.");
+    }
+    void aFailedWriteIsSaidOnTheSheet()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        ReceiptPrinterHost host;
+        if (action != QLatin1String("add"))
+            host.storage()->savePrinters(host.key(), {lanPrinter(QStringLiteral("Quầy"), QStringLiteral("192.168.1.50"))});
+        QVERIFY(openReceiptPage(host));
+        QVERIFY(openSheet(host, action == QLatin1String("add") ? QStringLiteral("invoiceAddPrinter")
+                                                                : QStringLiteral("savedPrinterRow0Edit")));
+        // A folder where the preferences file goes makes every write fail.
+        const QString file = host.office.dir.filePath(QStringLiteral("prefs.json"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        typeInto(host, QStringLiteral("invoicePrinterSheetName"), QStringLiteral("Máy in bếp"));
+        if (action == QLatin1String("add"))
+            typeInto(host, QStringLiteral("invoicePrinterSheetIp"), QStringLiteral("192.168.1.51"));
+        host.click(action == QLatin1String("delete") ? QStringLiteral("invoicePrinterSheetDelete")
+                                                     : QStringLiteral("invoicePrinterSheetSave"));
+        testing::settle();
+        QCOMPARE(host.snackText(), shown);
+        QVERIFY(host.visible(QStringLiteral("invoicePrinterSheet")));
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("invoicePrinterSheetName"))->text(), QStringLiteral("Máy in bếp"));
+    }
+
     void theAddressFieldTakesDigitsAndDotsOnly_data()
     {
         QTest::addColumn<QString>("typed");

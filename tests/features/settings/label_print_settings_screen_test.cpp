@@ -281,6 +281,42 @@ private slots:
         QVERIFY(!host.visible(QStringLiteral("labelSavedPrinterRow0")));
     }
 
+    // A printer list that cannot be written is said on the sheet, which stays open with
+    // what was typed; nothing is announced as saved or deleted.
+    void aFailedWriteIsSaidOnTheSheet_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown");
+        const QString notSaved = QStringLiteral("Không lưu được máy in trên máy này. Vui lòng thử lại.");
+        QTest::newRow("add") << "add" << notSaved;
+        QTest::newRow("edit") << "edit" << notSaved;
+        QTest::newRow("delete") << "delete" << QStringLiteral("Không xóa được máy in trên máy này. Vui lòng thử lại.");
+    }
+    void aFailedWriteIsSaidOnTheSheet()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        LabelPrinterHost host;
+        if (action != QLatin1String("add"))
+            host.labels()->saveLabelPrinters(host.key(), {labelLanEntry(QStringLiteral("Tem"), QStringLiteral("192.168.1.60"))});
+        QVERIFY(openLabelPage(host));
+        QVERIFY(openLabelSheet(host, action == QLatin1String("add") ? QStringLiteral("labelAddPrinter")
+                                                                     : QStringLiteral("labelSavedPrinterRow0Edit")));
+        // A folder where the preferences file goes makes every write fail.
+        const QString file = host.office.dir.filePath(QStringLiteral("prefs.json"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        typeIntoLabelField(host, QStringLiteral("labelPrinterSheetName"), QStringLiteral("Tem pha chế"));
+        if (action == QLatin1String("add"))
+            typeIntoLabelField(host, QStringLiteral("labelPrinterSheetIp"), QStringLiteral("192.168.1.61"));
+        host.click(action == QLatin1String("delete") ? QStringLiteral("labelPrinterSheetDelete")
+                                                     : QStringLiteral("labelPrinterSheetSave"));
+        testing::settle();
+        QCOMPARE(host.snackText(), shown);
+        QVERIFY(host.visible(QStringLiteral("labelPrinterSheet")));
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("labelPrinterSheetName"))->text(), QStringLiteral("Tem pha chế"));
+    }
+
     void addingTheSameAddressTwiceGivesTwoEntries()
     {
         LabelPrinterHost host;

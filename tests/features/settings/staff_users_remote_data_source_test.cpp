@@ -1,3 +1,4 @@
+#include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
 #include "features/settings/data/staff_users_remote_data_source.h"
 #include "json_text.h"
@@ -49,7 +50,7 @@ class StaffUsersRemoteDataSourceTest : public QObject {
         try {
             call();
         } catch (...) {
-            return staffFailureText(std::current_exception());
+            return describeActionFailure(std::current_exception(), QStringLiteral("StaffUsers"));
         }
         return QString();
     }
@@ -163,7 +164,7 @@ private slots:
     }
 
     // What the staff pages say for each answer: the back office's own words when it gave a
-    // reason, else the kind; its codes never reach a person.
+    // reason, else the kind (a "success": false is a refusal); its codes never reach a person.
     void replyFailuresOfEachCall_data()
     {
         QTest::addColumn<QString>("call");
@@ -180,16 +181,16 @@ private slots:
         QTest::newRow("create: done") << "create" << "POST" << R"({"success":true,"data":null})" << "";
         QTest::newRow("create: not an object") << "create" << "POST" << "OK" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("create: refused") << "create" << "POST" << R"({"success":false,"message":"Trùng"})"
-                                         << "Không đọc được dữ liệu máy chủ trả về.";
+                                         << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("create: refused, no message") << "create" << "POST" << R"({"success":false})"
-                                                     << "Không đọc được dữ liệu máy chủ trả về.";
+                                                     << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("update: not an object") << "update" << "PUT" << "OK" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("update: no success") << "update" << "PUT" << R"({"data":{}})" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("update: inner refusal") << "update" << "PUT"
                                                << R"({"success":true,"data":{"success":false,"message":"Khóa"}})"
-                                               << "Không đọc được dữ liệu máy chủ trả về.";
+                                               << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("update: inner refusal, no message")
-            << "update" << "PUT" << R"({"success":true,"data":{"success":false}})" << "Không đọc được dữ liệu máy chủ trả về.";
+            << "update" << "PUT" << R"({"success":true,"data":{"success":false}})" << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
         QTest::newRow("update: other data") << "update" << "PUT" << R"({"success":true,"data":[1]})" << "";
         QTest::newRow("delete: no success") << "delete" << "DELETE" << R"({})" << "Không đọc được dữ liệu máy chủ trả về.";
         QTest::newRow("delete: done") << "delete" << "DELETE" << R"({"success":true})" << "";
@@ -197,7 +198,7 @@ private slots:
         QTest::newRow("delete: refused") << "delete" << "DELETE" << R"({"success":false,"message":"Không được"})"
                                          << "Không được";
         QTest::newRow("delete: refused, no message") << "delete" << "DELETE" << R"({"success":false})"
-                                                     << "Không đọc được dữ liệu máy chủ trả về.";
+                                                     << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
     }
     void replyFailuresOfEachCall()
     {
@@ -281,14 +282,15 @@ private slots:
             error = std::current_exception();
         }
         QVERIFY(error);
-        QCOMPARE(staffFailureText(error), text);
+        QCOMPARE(describeActionFailure(error, QStringLiteral("StaffUsers")), text);
     }
 
     void otherFailureTexts()
     {
-        QCOMPARE(staffFailureText(std::make_exception_ptr(StateError(QStringLiteral("Invalid user data")))),
+        QCOMPARE(describeActionFailure(std::make_exception_ptr(StateError(QStringLiteral("Invalid user data"))), QStringLiteral("StaffUsers")),
                  QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
-        QCOMPARE(staffFailureText(std::make_exception_ptr(ServerException(QStringLiteral("Hỏng")))), QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QCOMPARE(describeActionFailure(std::make_exception_ptr(ServerException(QStringLiteral("Hỏng"))), QStringLiteral("StaffUsers")),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         // Without a session for the key the sign-in has ended.
         const QString text = failureOf([&] { testing::wait(source()->deleteUser(QStringLiteral("9"), {}, 1)); });
         QCOMPARE(text, QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));

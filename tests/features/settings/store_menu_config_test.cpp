@@ -350,17 +350,67 @@ private slots:
         QCOMPARE(asked(), 1);
     }
 
+    // A server error or an answer nobody can read is said by its kind, not by the words of
+    // its reply; the moved item goes back.
+    void failedSaveTakesTheChangeBack_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận"))
+                                      << "Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+        QTest::newRow("HTML page") << Failure::htmlPage(200) << "Lỗi: Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("empty body") << Failure::text(QString(), 200) << "Lỗi: Không đọc được dữ liệu máy chủ trả về.";
+    }
     void failedSaveTakesTheChangeBack()
     {
+        QFETCH(Failure, failure);
+        QFETCH(QString, shown);
         MenuPage page;
-        page.host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/favourite/F1"),
-                                      Failure::status(500, QStringLiteral("Máy chủ bận")));
+        page.host.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/favourite/F1"), failure);
         QVERIFY(brix::testing::tabInto(page.grid()));
         brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
-        // A server error is said by its kind, not by the words of its reply.
-        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QCOMPARE(page.lastMessage(), shown);
         QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0).id, QStringLiteral("101"));
+        QVERIFY(menuPageSettle([&] { return !page.controller().saving(); }));
+    }
+
+    // A new menu, a rename and a new order of the menus answered by an HTML page are said
+    // as an unreadable answer, as any other failure.
+    void anUnreadableAnswerToAMenuWriteIsSaid_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("new menu") << "new";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("new order") << "order";
+    }
+    void anUnreadableAnswerToAMenuWriteIsSaid()
+    {
+        QFETCH(QString, edit);
+        MenuPage page;
+        const QList<StoreMenu> before = page.controller().menus();
+        page.host.office.server->fail(Failure::htmlPage(200), testing::FakeBackOffice::Always);
+        if (edit == QLatin1String("new")) {
+            page.host.click(QStringLiteral("storeMenuAdd"));
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("addMenuDialog")) != nullptr; }));
+            auto* field = shownMenuDialog(QStringLiteral("addMenuDialog"))->findChild<QLineEdit*>(QStringLiteral("menuNameField"));
+            QVERIFY(brix::testing::clickAndType(field, QStringLiteral("Bánh ngọt")));
+            brix::testing::typeKey(Qt::Key_Return);
+        } else if (edit == QLatin1String("rename")) {
+            QTest::mouseDClick(page.chips()->viewport(), Qt::LeftButton, {}, page.chips()->chipRect(0).center());
+            QVERIFY(menuPageSettle([] { return shownMenuDialog(QStringLiteral("editMenuDialog")) != nullptr; }));
+            auto* field = shownMenuDialog(QStringLiteral("editMenuDialog"))->findChild<QLineEdit*>(QStringLiteral("menuNameField"));
+            QVERIFY(brix::testing::clickAndType(field, QStringLiteral("Đồ uống lạnh")));
+            QTest::mouseClick(shownMenuDialog(QStringLiteral("editMenuDialog"))->findChild<QPushButton*>(QStringLiteral("menuDialogSave")),
+                              Qt::LeftButton);
+        } else {
+            QVERIFY(brix::testing::tabInto(page.chips()));
+            brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
+        }
+        QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty() && !page.controller().saving(); }));
+        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Không đọc được dữ liệu máy chủ trả về."));
+        QCOMPARE(names(page.controller().menus()), names(before));
+        QVERIFY(!page.writes(edit == QLatin1String("new") ? QStringLiteral("POST") : QStringLiteral("PUT")).isEmpty());
     }
 
     // A menu whose items could not be loaded says so in place of its slots, takes no edit,

@@ -112,15 +112,15 @@ private slots:
         row("get: refused", "get", R"({"success": false})", "ServerException: Discount not found");
         row("get: data a list", "get", R"({"data": []})", "ServerException: Discount not found");
         row("create: the fake", "create", "", "ok");
-        row("create: refused with message", "create", R"({"success": false, "message": "Trùng tên"})", "StateError: Trùng tên");
-        row("create: refused", "create", R"({"success": false})", "StateError: create_discount_failed");
+        row("create: refused with message", "create", R"({"success": false, "message": "Trùng tên"})", "ServerException: Trùng tên");
+        row("create: refused", "create", R"({"success": false})", "ServerException: create_discount_failed");
         row("create: plain text", "create", R"("ok")", "ServerException: Invalid response format");
         row("update: the fake", "update", "", "ok");
         row("update: plain text", "update", R"("ok")", "ServerException: Invalid response format");
-        row("update: refused", "update", R"({"success": false})", "StateError: update_discount_failed");
+        row("update: refused", "update", R"({"success": false})", "ServerException: update_discount_failed");
         row("delete: the fake", "delete", "", "ok");
         row("delete: plain text", "delete", R"("deleted")", "ServerException: Invalid response format");
-        row("delete: refused", "delete", R"({"success": false})", "StateError: delete_discount_failed");
+        row("delete: refused", "delete", R"({"success": false})", "ServerException: delete_discount_failed");
         // Saved only on the back office's word: no other answer is a saved discount.
         row("create: empty object", "create", "{}", "ServerException: Invalid response format");
         row("update: without success", "update", R"({"data": null})", "ServerException: Invalid response format");

@@ -169,7 +169,7 @@ private slots:
         brix::testing::wait(form.openAppliedProductsPicker());
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/106/toppings"), Failure::status(500));
         brix::testing::wait(form.save());
-        QCOMPARE(view.messages, QStringList{"Không thể lưu"});
+        QCOMPARE(view.messages, QStringList{"Không thể lưu: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."});
         QCOMPARE(form.selectedProductIds(), (QStringList{"103", "104", "106"}));
     }
 
@@ -194,7 +194,7 @@ private slots:
         QTest::addColumn<int>("deletes");
         QTest::newRow("cancelled") << false << "" << QStringList{} << false << 0;
         QTest::newRow("deleted") << true << "" << QStringList{"Đã xoá topping"} << true << 1;
-        QTest::newRow("refused") << true << "refused" << QStringList{"Không thể xoá topping"} << false << 1;
+        QTest::newRow("refused") << true << "refused" << QStringList{"Không thể xoá topping: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."} << false << 1;
     }
     void toppingDelete()
     {
@@ -279,7 +279,7 @@ private slots:
         QTest::newRow("else the first row") << QByteArray(R"({"success": true})")
             << QByteArray(R"({"data": [{"topping_id": "T2", "topping_name": "Size L"}]})") << "T2" << QStringList{"Đã thêm topping"};
         QTest::newRow("no row at all") << QByteArray(R"({"success": true})") << QByteArray(R"({"data": []})") << ""
-                                       << QStringList{"Không thể lưu", "Đã thêm topping"};
+                                       << QStringList{"Không thể lưu: Không đọc được dữ liệu máy chủ trả về.", "Đã thêm topping"};
     }
     void creationLinksTheChosenProducts()
     {
@@ -322,7 +322,7 @@ private slots:
         form.setName(QStringLiteral("Size"));
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/topping"), Failure::successFalse());
         brix::testing::wait(form.save());
-        QCOMPARE(view.messages, QStringList{"Không thể thêm topping"});
+        QCOMPARE(view.messages, QStringList{"Không thể thêm topping: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."});
         QVERIFY(!view.closed);
         QVERIFY(!form.isSaving());
     }
@@ -423,7 +423,7 @@ private slots:
         DiscountEditController form(*office.container, view, QStringLiteral("D2"));
         office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/discount/D2"), Failure::status(500));
         brix::testing::wait(form.deleteDiscount());
-        QCOMPARE(view.messages, QStringList{"Không thể xoá giảm giá"});
+        QCOMPARE(view.messages, QStringList{"Không thể xoá giảm giá: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."});
         QVERIFY(!view.closed);
         brix::testing::wait(form.deleteDiscount());
         QCOMPARE(view.messages.last(), QStringLiteral("Đã xoá giảm giá"));
@@ -513,7 +513,7 @@ private slots:
         form.setName(QStringLiteral("Giảm"));
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/discount"), Failure::successFalse());
         brix::testing::wait(form.submit());
-        QCOMPARE(view.messages, QStringList{"Không thể thêm giảm giá"});
+        QCOMPARE(view.messages, QStringList{"Không thể thêm giảm giá: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."});
         QVERIFY(!view.closed);
         QVERIFY(!form.isSaving());
     }

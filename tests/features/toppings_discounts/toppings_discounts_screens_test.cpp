@@ -1,3 +1,4 @@
+#include "common_widgets/snack_bar.h"
 #include "common_widgets/toggle_switch.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
@@ -449,6 +450,41 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_VERIFY(w.visible(page + QStringLiteral("Save")));
         QVERIFY(!w.visible(page + QStringLiteral("Failure")));
+    }
+
+    // A save the back office does not take says what failed in the shop's words (the back
+    // office's own reason when it gave one); the page keeps what was typed.
+    void aFailedSaveSaysItsKind_data() { brix::testing::addActionFailureRows(); }
+    void aFailedSaveSaysItsKind()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        const struct {
+            const char* location;
+            const char* path;
+            const char* page;
+        } pages[] = {{"/products/toppings/T1", "/api/topping/T1", "toppingEdit"},
+                     {"/products/discounts/D2", "/api/discount/D2", "discountEdit"}};
+        for (const auto& edited : pages) {
+            const QString page = QString::fromLatin1(edited.page);
+            SignedInBackOffice office({brix::testing::shortTimeoutApiClients()});
+            office.signIn();
+            ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QString::fromLatin1(edited.location));
+            QTRY_VERIFY(w.visible(page + QStringLiteral("Save")));
+            typeInto(w.visible<QLineEdit>(page + QStringLiteral("Name")), QStringLiteral("Tên mới"));
+            const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+            office.server->fail(QStringLiteral("PUT"), QString::fromLatin1(edited.path), failing.failure, failing.times);
+            QTest::mouseClick(w.visible<QPushButton>(page + QStringLiteral("Save")), Qt::LeftButton);
+            const auto shown = [&w] {
+                const auto bars = w.window.findChildren<SnackBar*>();
+                return bars.isEmpty() ? QString() : bars.last()->text();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!shown().isEmpty(), 15000);
+            QCOMPARE(shown(), QStringLiteral("Không thể lưu: ") + message);
+            QVERIFY(!office.server->requests(QStringLiteral("PUT"), QString::fromLatin1(edited.path)).isEmpty());
+            QCOMPARE(w.visibleText(page + QStringLiteral("Name")), QStringLiteral("Tên mới"));
+            QTRY_VERIFY(w.visible<QPushButton>(page + QStringLiteral("Save"))->isEnabled());
+        }
     }
 
     // The window goes while a page's request is held back; the late answer finds nothing of it.

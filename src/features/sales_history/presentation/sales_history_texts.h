@@ -7,6 +7,8 @@ namespace brix::sales_history_texts {
 inline constexpr TextPair invoices{"Hóa đơn", "Invoices"};
 inline constexpr TextPair syncData = TextPair::same("Đồng bộ dữ liệu");
 inline constexpr TextPair back{"Quay lại", "Back"};
+// Leads a failure's words in the active language.
+inline constexpr TextPair errorLead{"Lỗi: ", "Error: "};
 inline constexpr TextPair reportTab{"Báo cáo", "Report"};
 inline constexpr TextPair lookupTab{"Tra cứu", "Search"};
 inline constexpr TextPair pickDate{"Chọn ngày", "Pick date"};

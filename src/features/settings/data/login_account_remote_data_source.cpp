@@ -1,12 +1,9 @@
 #include "features/settings/data/login_account_remote_data_source.h"
 
-#include "common_widgets/load_failure.h"
-
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
-#include "platform/network/http_error.h"
 
 namespace brix {
 
@@ -29,6 +26,28 @@ QString userPath(const QString& userId)
     return QStringLiteral("/api/user/") + encodePathSegment(userId);
 }
 
+// Failures by kind, for the screens to word: an answer of another shape could not be read,
+// a "success" other than true is a refusal (with the back office's words, else `code`).
+[[noreturn]] void throwUnreadable()
+{
+    throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+}
+
+[[noreturn]] void throwRefusal(const Json& body, const char* code)
+{
+    throw ServerException(replyMessageOr(body, code));
+}
+
+// An answer that is not a "success": true: a "success": false, or one that says why in
+// words, is a refusal; one without the flag and without words could not be read.
+[[noreturn]] void throwNotAccepted(const Json& body, const char* code)
+{
+    const Json& success = record_json::member(body, "success");
+    if ((success.is_boolean() && !success.get<bool>()) || !record_json::member(body, "message").is_null())
+        throwRefusal(body, code);
+    throwUnreadable();
+}
+
 }  // namespace
 
 LoginAccountRemoteDataSource::LoginAccountRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
@@ -43,10 +62,10 @@ QCoro::Task<Json> LoginAccountRemoteDataSource::getMe(QString accountKey)
     const HttpResponse response = co_await request;
     const Json& body = response.data;
     if (!body.is_object())
-        throw StateError(QStringLiteral("Invalid /auth/me response"));
+        throwUnreadable();
     // A bare user record carries no flag; a "success" other than true is a refusal.
     if (const Json& success = record_json::member(body, "success"); !success.is_null() && !replyFlagTrue(success))
-        throw StateError(replyMessageOr(body, "get_me_failed"));
+        throwNotAccepted(body, "get_me_failed");
     const Json& data = record_json::member(body, "data");
     co_return data.is_object() ? data : body;
 }
@@ -62,12 +81,12 @@ QCoro::Task<Json> LoginAccountRemoteDataSource::getUser(QString accountKey, QStr
     const HttpResponse response = co_await request;
     const Json& body = response.data;
     if (!body.is_object())
-        throw StateError(QStringLiteral("Invalid user response"));
+        throwUnreadable();
     if (!replyFlagTrue(record_json::member(body, "success")))
-        throw StateError(replyMessageOr(body, "get_user_failed"));
+        throwNotAccepted(body, "get_user_failed");
     const Json& data = record_json::member(body, "data");
     if (!data.is_object())
-        throw StateError(QStringLiteral("Invalid user data"));
+        throwUnreadable();
     co_return data;
 }
 
@@ -80,11 +99,11 @@ QCoro::Task<> LoginAccountRemoteDataSource::updateUser(QString accountKey, QStri
     auto request = client->put(userPath(userId), HttpBody(std::move(payload)), std::move(query));
     const HttpResponse response = co_await request;
     if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("update_user_failed")))
-        throw StateError(*refused);
+        throw ServerException(*refused);
     const Json& data = record_json::member(response.data, "data");
     const Json& innerSuccess = record_json::member(data, "success");
     if (data.is_object() && innerSuccess.is_boolean() && !innerSuccess.get<bool>())
-        throw StateError(replyMessageOr(data, "update_user_failed"));
+        throwRefusal(data, "update_user_failed");
 }
 
 QCoro::Task<LoginAccountProfile> LoginAccountRemoteDataSource::loadProfile(QString accountKey,
@@ -101,7 +120,7 @@ QCoro::Task<LoginAccountProfile> LoginAccountRemoteDataSource::loadProfile(QStri
         }
     }
     if (userId.isEmpty())
-        throw StateError(QStringLiteral("missing_user_id"));
+        throwUnreadable();
     auto userRequest = getUser(accountKey, userId, storeId);
     Json record = co_await userRequest;
     LoginAccountProfile profile;
@@ -133,31 +152,13 @@ QCoro::Task<> LoginAccountRemoteDataSource::updatePassword(QString accountKey, Q
     auto request = client->post(QStringLiteral("/api/auth/update-password"), HttpBody(std::move(body)));
     const HttpResponse response = co_await request;
     if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("update_password_failed")))
-        throw StateError(*refused);
+        throw ServerException(*refused);
 }
 
 const Provider<std::shared_ptr<LoginAccountRemoteDataSource>> loginAccountRemoteDataSourceProvider{
     QStringLiteral("loginAccountRemoteDataSourceProvider"), [](Ref& ref) {
         return std::make_shared<LoginAccountRemoteDataSource>(ref.watch(apiClientRegistryProvider));
     }};
-
-QString loginAccountFailureMessage(const std::exception_ptr& error)
-{
-    // A refusal carries the back office's reason (or only a code) in a state error.
-    try {
-        std::rethrow_exception(error);
-    } catch (const StateError& refusal) {
-        if (const std::optional<QString> reason =
-                backOfficeReason(std::make_exception_ptr(ServerException(refusal.message()))))
-            return *reason;
-        // A code of our own for an answer of the wrong shape, else a refusal without words.
-        const QString code = refusal.message().toLower();
-        const bool unreadable = code.contains(QLatin1String("invalid")) || code.contains(QLatin1String("missing"));
-        return loadFailureMessage(unreadable ? LoadFailureKind::unreadable : LoadFailureKind::refused);
-    } catch (...) {
-    }
-    return describeActionFailure(error, QStringLiteral("LoginAccount"));
-}
 
 Json roleIdsOf(const Json& roles)
 {

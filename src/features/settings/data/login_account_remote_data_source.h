@@ -70,10 +70,6 @@ private:
 // A new data source around the registry whenever the registry changes.
 extern const Provider<std::shared_ptr<LoginAccountRemoteDataSource>> loginAccountRemoteDataSourceProvider;
 
-// What the account pages show of a failure, in the shop's words: the back office's own
-// reason for a refusal, else the kind of the failure.
-QString loginAccountFailureMessage(const std::exception_ptr& error);
-
 // The role ids the back office takes back: a record's non-null "role_id", a number or a
 // text as it is; anything else is left out; not a list gives an empty list.
 Json roleIdsOf(const Json& roles);

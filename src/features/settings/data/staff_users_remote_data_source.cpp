@@ -1,7 +1,5 @@
 #include "features/settings/data/staff_users_remote_data_source.h"
 
-#include "common_widgets/load_failure.h"
-
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/path_segment.h"
@@ -107,7 +105,7 @@ QCoro::Task<> StaffUsersRemoteDataSource::createUser(QString accountKey, Json bo
     auto request = client->post(QStringLiteral("/api/user"), HttpBody(std::move(body)));
     const HttpResponse response = co_await request;
     if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("create_user_failed")))
-        throw StateError(*refused);
+        throw ServerException(*refused);
 }
 
 QCoro::Task<> StaffUsersRemoteDataSource::updateUser(QString accountKey, QString userId, Json body, qint64 storeId)
@@ -124,7 +122,7 @@ QCoro::Task<> StaffUsersRemoteDataSource::deleteUser(QString accountKey, QString
     auto request = client->deleteResource(staffUserPath(userId), std::move(query));
     const HttpResponse response = co_await request;
     if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("delete_user_failed")))
-        throw StateError(*refused);
+        throw ServerException(*refused);
 }
 
 const Provider<std::shared_ptr<StaffUsersRemoteDataSource>> staffUsersRemoteDataSourceProvider{
@@ -141,11 +139,6 @@ std::optional<qint64> staffCoerceInt(const Json& value)
     bool ok = false;
     const qint64 number = record_json::valueText(value).trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
-QString staffFailureText(const std::exception_ptr& error)
-{
-    return describeActionFailure(error, QStringLiteral("StaffUsers"));
 }
 
 Json staffRoleIdsJson(const std::set<qint64>& roles)

@@ -75,10 +75,6 @@ extern const Provider<std::shared_ptr<StaffUsersRemoteDataSource>> staffUsersRem
 // zero, anything else read from its text form; none when absent or unreadable.
 std::optional<qint64> staffCoerceInt(const Json& value);
 
-// What the staff pages show of a failure, in the shop's words: the back office's own
-// reason for a refusal, else the kind of the failure.
-QString staffFailureText(const std::exception_ptr& error);
-
 // ---- Request bodies of the staff pages
 
 struct StaffNewInput {

@@ -86,6 +86,19 @@ class SellingDialogsFlowTest : public QObject, private brix::testing::TablePosSc
         return dialog;
     }
 
+    // A free-entry product from the products toolbar; the order then holds `lines` lines.
+    void addFreeEntryProduct(const QString& name, const QString& price, int lines)
+    {
+        click(screen.get(), QStringLiteral("optionalProductButton"));
+        QDialog* optional = waitForDialog(QStringLiteral("tablePosOptionalProductDialog"));
+        QVERIFY(optional);
+        flowType(part<QLineEdit>(optional, QStringLiteral("optionalProductName")), name);
+        QLineEdit* amount = part<QLineEdit>(optional, QStringLiteral("optionalProductAmount"));
+        flowType(amount, price);
+        QTest::keyClick(amount, Qt::Key_Return);
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == lines; }));
+    }
+
     void openScreenAtTable()
     {
         showScreen({1366, 800});
@@ -191,6 +204,71 @@ private slots:
         QVERIFY(panelText(QStringLiteral("orderSummaryNote")).contains(QStringLiteral("Mang đi")));
         QVERIFY(part<QAbstractButton>(screen.get(), QStringLiteral("orderSummaryCustomerButton"))->text().contains(QStringLiteral("Bình")));
         brix::testing::saveTablePosGrab(screen->grab(), QStringLiteral("selling_flow_after_dialogs"));
+    }
+
+    // The order's invoice discount and surcharge given in percent come back with it: left
+    // for another page and opened again, the order totals as one never left, and both still
+    // read as percents.
+    void percentsComeBackWithTheOrder_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("never left") << false;
+        QTest::newRow("left and opened again") << true;
+    }
+    void percentsComeBackWithTheOrder()
+    {
+        QFETCH(bool, leaves);
+        openScreenAtTable();
+        addFreeEntryProduct(QStringLiteral("Bánh bông lan"), QStringLiteral("25.000"), 1);
+        QVERIFY(tablePosWaitFor([&] { return !office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty(); }));
+
+        screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"))->runOrderAction(QStringLiteral("surcharge"));
+        QDialog* surcharge = waitForDialog(QStringLiteral("tablePosSurchargeDialog"));
+        QVERIFY(surcharge);
+        click(surcharge, QStringLiteral("surchargePercent_3"));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().surchargePercent() == 5.0; }));
+        click(screen.get(), QStringLiteral("invoiceDiscountButton"));
+        QDialog* discount = waitForDialog(QStringLiteral("tablePosInvoiceDiscountDialog"));
+        QVERIFY(discount);
+        click(discount, QStringLiteral("invoiceDiscountPercent_1"));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().invoiceDiscountPercent() == 10.0; }));
+        // The server's order holds both before the screen goes.
+        QVERIFY(tablePosWaitFor([&] {
+            const auto puts = office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/:id"));
+            return !puts.isEmpty() && puts.last().jsonBody().value("reduction_percent", 0.0) == 10.0
+                && puts.last().jsonBody().value("surcharge_percent", 0.0) == 5.0;
+        }));
+        brix::testing::settle();
+
+        if (leaves) {
+            screen.reset();
+            brix::testing::settleAndDelete();
+            const auto loads = [&] { return office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/order/:id")).size(); };
+            const auto before = loads();
+            openScreenAtTable();
+            QVERIFY(tablePosWaitFor([&] { return loads() > before; }));
+            brix::testing::settle();
+            brix::testing::settle();
+        }
+        QCOMPARE(screen->controller().orderItems().size(), 1);
+        QCOMPARE(panelText(QStringLiteral("orderSummarySurchargeLabel")), QStringLiteral("Phụ thu (5%)"));
+        QCOMPARE(screen->controller().invoiceDiscountPercent(), 10.0);
+
+        addFreeEntryProduct(QStringLiteral("Bánh mì"), QStringLiteral("20.000"), 2);
+        // 45.000 − 10 % (4.500) + 5 % (2.250).
+        QVERIFY(tablePosWaitFor([&] { return panelText(QStringLiteral("orderSummarySubtotalValue")) == QStringLiteral("45.000đ"); }));
+        QCOMPARE(panelText(QStringLiteral("orderSummaryDiscountValue")), QStringLiteral("-4.500đ"));
+        QCOMPARE(panelText(QStringLiteral("orderSummarySurchargeValue")), QStringLiteral("2.250đ"));
+        QCOMPARE(panelText(QStringLiteral("orderSummarySurchargeLabel")), QStringLiteral("Phụ thu (5%)"));
+        QCOMPARE(panelText(QStringLiteral("orderSummaryGrandTotalValue")), QStringLiteral("42.750đ"));
+        // The discount dialog marks the percent, not "Khác".
+        click(screen.get(), QStringLiteral("invoiceDiscountButton"));
+        discount = waitForDialog(QStringLiteral("tablePosInvoiceDiscountDialog"));
+        QVERIFY(discount);
+        QVERIFY(part(discount, QStringLiteral("invoiceDiscountPercent_1"))->property("selected").toBool());
+        QVERIFY(!part(discount, QStringLiteral("invoiceDiscountPercentOther"))->property("selected").toBool());
+        QTest::keyClick(discount, Qt::Key_Escape);
+        QVERIFY(tablePosWaitFor([&] { return !flowShownDialog(screen.get(), QStringLiteral("tablePosInvoiceDiscountDialog")); }));
     }
 };
 

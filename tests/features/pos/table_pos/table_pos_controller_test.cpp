@@ -346,18 +346,38 @@ private slots:
         QVERIFY(requests("POST", "/api/order").isEmpty());
     }
 
+    // A delete that fails says what failed in the shop's words: the back office's own reason
+    // when it refused with one, else the kind; the order stays.
+    void cancelKeepsTheOrderWhenTheDeleteFails_data()
+    {
+        QTest::addColumn<brix::testing::Failure>("failure");
+        QTest::addColumn<QString>("shown");
+        const QString lead = QStringLiteral("Không thể xóa đơn hàng trên hệ thống: ");
+        QTest::newRow("status 500") << brix::testing::Failure::status(500)
+                                    << lead + QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        QTest::newRow("refused with a reason")
+            << brix::testing::Failure::status(409, QStringLiteral("Đơn hàng đang được thanh toán"))
+            << QStringLiteral("Đơn hàng đang được thanh toán");
+        QTest::newRow("HTML page with 200") << brix::testing::Failure::htmlPage(200)
+                                            << lead + QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        QTest::newRow("connection dropped") << brix::testing::Failure::drop()
+                                            << lead + QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại.");
+    }
     void cancelKeepsTheOrderWhenTheDeleteFails()
     {
+        QFETCH(brix::testing::Failure, failure);
+        QFETCH(QString, shown);
         selectTable(1);
         run(pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000)));
         dialogs.cancelAnswers = {false};
         run(pos().cancelCurrentOrder());
         QVERIFY(requests("DELETE", "/api/order/:id").isEmpty());
-        office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                            brix::testing::Failure::status(500), 1);
+        office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"), failure,
+                            brix::testing::FakeBackOffice::Always);
         dialogs.cancelAnswers = {true};
         run(pos().cancelCurrentOrder());
-        QCOMPARE(feedback.shown.last().text, QStringLiteral("Không thể xóa đơn hàng trên hệ thống."));
+        QCOMPARE(feedback.shown.last().text, shown);
+        office.server->clearFailures();
         QCOMPARE(pos().orderItems().size(), 1);
         dialogs.cancelAnswers = {true};
         run(pos().cancelCurrentOrder());
@@ -654,7 +674,8 @@ private slots:
         office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
                             brix::testing::Failure::status(500), 1);
         run(pos().removeOrderItemAt(0));
-        QCOMPARE(feedback.shown.last().text, QStringLiteral("Không thể xóa đơn hàng trên hệ thống."));
+        QCOMPARE(feedback.shown.last().text,
+                 QStringLiteral("Không thể xóa đơn hàng trên hệ thống: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
         QVERIFY(!feedback.texts().contains(QStringLiteral("Đã xóa món khỏi đơn hàng.")));
         QVERIFY(pos().orderId().has_value());
     }

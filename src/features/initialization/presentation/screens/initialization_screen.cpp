@@ -14,6 +14,7 @@
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/initialization/domain/services/location_initialization_service.h"
 #include "features/initialization/presentation/providers/locations_provider.h"
+#include "localization/app_localizations.h"
 #include "sales/state/providers/pos_session_cache.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "platform/async/detach.h"
@@ -155,6 +156,9 @@ private:
 };
 
 namespace {
+
+// Leads a failed choice's words in the active language.
+constexpr TextPair kChoiceFailedLead{"Lỗi: ", "Error: "};
 
 // The progress dialog of a choice: no close by Escape or a tap outside.
 class ChoiceProgressDialog : public QDialog {
@@ -538,7 +542,8 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
         const QString text = describeActionFailure(std::current_exception(), QStringLiteral("InitializationScreen"));
         if (self) {
             closeProgress();
-            SnackBar::show(this, QStringLiteral("Lỗi: ") + text, ErrorHandlerService::snackBarColor(), Qt::white);
+            SnackBar::show(this, AppLocalizations::of()(kChoiceFailedLead) + text, ErrorHandlerService::snackBarColor(),
+                           Qt::white);
         }
     }
     if (automatic && self)

@@ -6,10 +6,13 @@
 #include "sales/data/sales_order_bodies.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/state/loaders/pos_order_loaders.h"
+#include "sales/state/models/pos_json_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_save_queue.h"
 
 #include <QPointer>
+
+#include <cmath>
 
 namespace brix {
 
@@ -153,17 +156,21 @@ QCoro::Task<bool> TablePosScreenController::deleteCurrentOrderFromServer()
     if (!ids)
         co_return false;
     const QString orderIdText = *m_order.orderId;
-    bool failed = false;
+    std::optional<QString> failure;
     try {
         auto deleting = orders()->deleteOrder(ids->accountKey, ids->locationId, orderIdText);
         co_await deleting;
-    } catch (const AppException&) {
-        failed = true;
+    } catch (...) {
+        // The back office's own words when it refused, else what failed in the shop's words.
+        const QString words = tablePosFailureWords(std::current_exception());
+        failure = !backOfficeReason(std::current_exception())
+                      ? QStringLiteral("Không thể xóa đơn hàng trên hệ thống: ") + words
+                      : words;
     }
     if (!guard)
-        co_return !failed;
-    if (failed) {
-        showError(QStringLiteral("Không thể xóa đơn hàng trên hệ thống."));
+        co_return !failure;
+    if (failure) {
+        showError(*failure);
         co_return false;
     }
     clearPrintedLabelSessions(tableId, orderIdText);
@@ -175,6 +182,15 @@ void TablePosScreenController::applyOrderDataFromServer(const Json& order, const
 {
     const PosServerOrder read = readPosServerOrder(order);
     const QString code = orderCode ? *orderCode : read.orderCode;
+    // How the invoice discount was given is known only where it was given: the kept draft of
+    // this same order. Its percent stays while the server's order carries that percent, so
+    // that the discount keeps following the lines.
+    double discountPercent = 0;
+    if (m_order.orderId == orderId && m_order.invoiceDiscountPercent > 0) {
+        const double serverPercent = pos_json::readNumber(order, {"reduction_percent", "reductionPercent"});
+        if (std::abs(serverPercent - m_order.invoiceDiscountPercent) < 0.0005)
+            discountPercent = m_order.invoiceDiscountPercent;
+    }
 
     if (m_order.orderId != orderId)
         m_order.paymentReference.reset();
@@ -185,10 +201,12 @@ void TablePosScreenController::applyOrderDataFromServer(const Json& order, const
         m_order.orderItems.append(normalizePosOrderItem(line));
     m_order.selectedCustomer = read.customer;
     m_order.orderNote = read.note;
-    m_order.surchargeAmount = read.surchargeAmount;
+    // A surcharge given as a percent goes out with its percent and its amount of the moment;
+    // given as an amount, with no percent. The percent read back wins again.
     m_order.surchargePercent = read.surchargePercent;
+    m_order.surchargeAmount = read.surchargePercent > 0 ? 0 : read.surchargeAmount;
     m_order.invoiceDiscountAmount = read.invoiceDiscount;
-    m_order.invoiceDiscountPercent = 0;
+    m_order.invoiceDiscountPercent = discountPercent;
     changed();
     persistCurrentTableDraft();
 }

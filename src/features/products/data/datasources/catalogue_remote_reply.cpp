@@ -56,8 +56,9 @@ const Json& recordData(const Json& body, const QString& invalidAnswer, const QSt
 
 void ensureWriteAccepted(const HttpResponse& reply, const QString& failureCode)
 {
+    // A refusal, as a "success": false is everywhere: the screens say it as one.
     if (const std::optional<QString> refused = writeRefusal(reply, failureCode))
-        throw StateError(*refused);
+        throw ServerException(*refused);
 }
 
 }  // namespace brix::catalogue_reply

@@ -14,7 +14,7 @@
 namespace brix::catalogue_reply {
 
 // Call from a catch block. Reads fail as ServerExceptions led by `prefix`; writes let a
-// StateError (their refusals, a missing session) through unchanged. A 404 reads "Not found",
+// StateError (a missing session) and their refusals through unchanged. A 404 reads "Not found",
 // a 401 without a text "message" "Unauthorized access".
 [[noreturn]] void fail(const QString& prefix, bool isWrite);
 
@@ -27,8 +27,8 @@ void ensureListAnswer(const HttpResponse& reply);
 const Json& recordData(const Json& body, const QString& invalidAnswer, const QString& notFound);
 
 // A write's answer, read as every write's (ensureWriteAcknowledged): a refusal throws
-// StateError with its message or `failureCode`; any answer but the acknowledgement throws
-// the unreadable answer.
+// ServerException (no status) with its message or `failureCode`; any answer but the
+// acknowledgement throws the unreadable answer.
 void ensureWriteAccepted(const HttpResponse& reply, const QString& failureCode);
 
 // The rows of an array that read; other elements are skipped.

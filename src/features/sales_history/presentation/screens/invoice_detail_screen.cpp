@@ -413,7 +413,7 @@ void InvoiceDetailScreen::render()
     if (state.isLoading) {
         page = m_loading->parentWidget();
     } else if (state.error) {
-        m_errorText->setText(QStringLiteral("Lỗi: ") + *state.error);
+        m_errorText->setText(AppLocalizations::of()(texts::errorLead) + *state.error);
         page = m_errorPage;
     } else if (!state.invoice) {
         page = m_notFound;

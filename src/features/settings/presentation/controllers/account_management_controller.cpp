@@ -38,6 +38,7 @@ QString syncFailureText(const std::optional<QString>& errorMessage)
     if (lower.contains(QLatin1String("timeout")) || lower.contains(QLatin1String("timed out")))
         return loadFailureMessage(LoadFailureKind::timeout);
     if (lower.contains(QLatin1String("internet")) || lower.contains(QLatin1String("connection"))
+        || lower.contains(QLatin1String("offline"))
         || lower.contains(QLatin1String("network")) || lower.contains(QLatin1String("unreachable")))
         return loadFailureMessage(LoadFailureKind::noConnection);
     if (lower.contains(QLatin1String("unauthorized")) || lower.contains(QLatin1String("session")))
@@ -51,6 +52,10 @@ QString syncFailureText(const std::optional<QString>& errorMessage)
 using namespace std::chrono_literals;
 
 const QString kDatabaseClosed = QStringLiteral("Offline database chưa được mở. Vui lòng chọn cửa hàng trước.");
+// Followed by the failure in the active language.
+constexpr TextPair kSyncFailedLead{"Lỗi đồng bộ: ", "Sync failed: "};
+constexpr TextPair kFullResyncFailedLead{"Lỗi đồng bộ toàn bộ: ", "Full sync failed: "};
+constexpr TextPair kSendAgainFailedLead{"Không gửi lại được: ", "Could not send again: "};
 constexpr TextPair kSyncAlreadyRunning{"Đang có một lần đồng bộ khác chạy. Vui lòng thử lại sau.",
                                        "Another synchronisation is already running. Please try again later."};
 
@@ -239,14 +244,14 @@ QCoro::Task<> AccountManagementController::syncNow()
                 m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
                                      AccountSnack::Leading::error, 3s});
             } else {
-                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + syncFailureText(result.context.errorMessage),
+                m_view.showSnackBar({AppLocalizations::of()(kSyncFailedLead) + syncFailureText(result.context.errorMessage),
                                      failureColor(), AccountSnack::Leading::error, {}});
             }
         }
     } catch (const std::exception& e) {
         if (self) {
             m_view.hideSnackBar();
-            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ: ") + accountFailureText(), failureColor(),
+            m_view.showSnackBar({AppLocalizations::of()(kSyncFailedLead) + accountFailureText(), failureColor(),
                                  AccountSnack::Leading::error, {}});
         }
     }
@@ -298,7 +303,7 @@ QCoro::Task<> AccountManagementController::fullResync()
                 m_view.showSnackBar({QStringLiteral("Đồng bộ toàn bộ thành công!"), successColor(),
                                      AccountSnack::Leading::check, 3s});
             else
-                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ")
+                m_view.showSnackBar({AppLocalizations::of()(kFullResyncFailedLead)
                                          + syncFailureText(result.context.errorMessage),
                                      failureColor(), AccountSnack::Leading::error, {}});
         }
@@ -309,13 +314,13 @@ QCoro::Task<> AccountManagementController::fullResync()
                 m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
                                      AccountSnack::Leading::error, 3s});
             else
-                m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + accountFailureText(), failureColor(),
+                m_view.showSnackBar({AppLocalizations::of()(kFullResyncFailedLead) + accountFailureText(), failureColor(),
                                      AccountSnack::Leading::error, {}});
         }
     } catch (const std::exception& e) {
         if (self) {
             m_view.hideSnackBar();
-            m_view.showSnackBar({QStringLiteral("Lỗi đồng bộ toàn bộ: ") + accountFailureText(), failureColor(),
+            m_view.showSnackBar({AppLocalizations::of()(kFullResyncFailedLead) + accountFailureText(), failureColor(),
                                  AccountSnack::Leading::error, {}});
         }
     }
@@ -338,7 +343,7 @@ QCoro::Task<> AccountManagementController::sendRefusedSalesAgain()
         for (const auto& sale : outbox->refused(*key, QStringLiteral("invoice")))
             queued += outbox->sendAgain(sale.id) ? 1 : 0;
     } catch (const std::exception& e) {
-        m_view.showSnackBar({QStringLiteral("Không gửi lại được: ") + accountFailureText(), failureColor(),
+        m_view.showSnackBar({AppLocalizations::of()(kSendAgainFailedLead) + accountFailureText(), failureColor(),
                              AccountSnack::Leading::error, {}});
         co_return;
     }

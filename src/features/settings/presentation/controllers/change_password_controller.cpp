@@ -1,5 +1,6 @@
 #include "features/settings/presentation/controllers/change_password_controller.h"
 
+#include "common_widgets/load_failure.h"
 #include "core/account/session_providers.h"
 #include "features/settings/data/login_account_remote_data_source.h"
 #include "features/settings/presentation/account_settings_texts.h"
@@ -44,7 +45,7 @@ QCoro::Task<> ChangePasswordController::submit(QString currentPassword, QString 
         auto update = source->updatePassword(session->config.id, currentPassword, newPassword, confirmation);
         co_await update;
     } catch (...) {
-        failure = loginAccountFailureMessage(std::current_exception());
+        failure = describeActionFailure(std::current_exception(), QStringLiteral("ChangePassword"));
     }
     if (!self)
         co_return;

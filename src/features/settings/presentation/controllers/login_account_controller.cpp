@@ -67,7 +67,7 @@ QCoro::Task<> LoginAccountController::load()
         if (!self)
             co_return;
         m_loading = false;
-        m_error = loginAccountFailureMessage(std::current_exception());
+        m_error = describeActionFailure(std::current_exception(), QStringLiteral("LoginAccount"));
         emit changed();
     }
 }
@@ -98,7 +98,7 @@ QCoro::Task<> LoginAccountController::save(QString fullName, QString phone, QStr
                                           *config.locationId, config.accountId);
         co_await update;
     } catch (...) {
-        failure = loginAccountFailureMessage(std::current_exception());
+        failure = describeActionFailure(std::current_exception(), QStringLiteral("LoginAccount"));
     }
     if (!self)
         co_return;

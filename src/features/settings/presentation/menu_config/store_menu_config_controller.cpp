@@ -10,7 +10,6 @@
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "localization/app_localizations.h"
-#include "platform/network/http_error.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -249,7 +248,6 @@ QCoro::Task<> StoreMenuConfigController::createMenu()
     if (!scope)
         co_return;
     setSaving(true);
-    std::exception_ptr unexpected;
     try {
         auto sending = source()->createMenu(*scope, *name);
         co_await sending;
@@ -259,16 +257,13 @@ QCoro::Task<> StoreMenuConfigController::createMenu()
             if (self)
                 invalidatePosMenuProviders();
         }
-    } catch (const HttpError&) {
+    } catch (...) {
+        // An unreadable answer too: said in the words of any other failure.
         if (self)
             fail(std::current_exception());
-    } catch (...) {
-        unexpected = std::current_exception();
     }
     if (self)
         setSaving(false);
-    if (unexpected)
-        std::rethrow_exception(unexpected);
 }
 
 QCoro::Task<> StoreMenuConfigController::editMenu(StoreMenu menu)
@@ -289,7 +284,6 @@ QCoro::Task<> StoreMenuConfigController::editMenu(StoreMenu menu)
         co_return;
     }
     const QString id = menu.id;
-    std::exception_ptr unexpected;
     try {
         if (edit->remove) {
             auto sending = source()->deleteMenu(*scope, id);
@@ -314,16 +308,13 @@ QCoro::Task<> StoreMenuConfigController::editMenu(StoreMenu menu)
             if (self)
                 invalidatePosMenuProviders();
         }
-    } catch (const HttpError&) {
+    } catch (...) {
+        // An unreadable answer too: said in the words of any other failure.
         if (self)
             fail(std::current_exception());
-    } catch (...) {
-        unexpected = std::current_exception();
     }
     if (self)
         setSaving(false);
-    if (unexpected)
-        std::rethrow_exception(unexpected);
 }
 
 QCoro::Task<> StoreMenuConfigController::moveMenuTo(int from, int to)
@@ -349,28 +340,23 @@ QCoro::Task<> StoreMenuConfigController::persistMenuPositions(QList<StoreMenu> n
     std::vector<QCoro::Task<>> sending;
     for (int i = 0; i < next.size(); ++i)
         sending.push_back(source()->updateMenuPosition(*scope, next.at(i), i));
-    std::exception_ptr transport;
-    std::exception_ptr unexpected;
+    std::exception_ptr failure;
     for (auto& request : sending) {
         try {
             co_await request;
-        } catch (const HttpError&) {
-            transport = std::current_exception();
         } catch (...) {
-            unexpected = std::current_exception();
+            failure = std::current_exception();
         }
     }
     if (self) {
-        if (!transport && !unexpected) {
+        if (!failure) {
             invalidatePosMenuProviders();
-        } else if (transport) {
+        } else {
             m_menus = previous;
-            fail(transport);
+            fail(failure);
         }
         setSaving(false);
     }
-    if (unexpected)
-        std::rethrow_exception(unexpected);
 }
 
 QCoro::Task<> StoreMenuConfigController::moveItemToSlot(int from, int to)
@@ -462,7 +448,7 @@ QCoro::Task<> StoreMenuConfigController::persistMenuItems(QList<StoreMenuItem> n
         co_await sending;
         if (self)
             invalidatePosMenuProviders();
-    } catch (const HttpError&) {
+    } catch (...) {
         if (self) {
             m_items = previous;
             emit changed();

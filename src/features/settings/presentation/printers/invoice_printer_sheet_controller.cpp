@@ -82,6 +82,7 @@ void InvoicePrinterSheetController::save()
     } catch (const std::exception& error) {
         // The sheet stays open with what was typed.
         qWarning() << "InvoicePrinterSheetController: printer not stored:" << error.what();
+        say(rp_texts::printerNotSaved);
         return;
     }
     m_view.finish();
@@ -95,6 +96,7 @@ void InvoicePrinterSheetController::remove()
         m_options.onDeletePrinter();
     } catch (const std::exception& error) {
         qWarning() << "InvoicePrinterSheetController: printer not deleted:" << error.what();
+        say(rp_texts::printerNotDeleted);
         return;
     }
     m_view.finish();

@@ -85,6 +85,7 @@ void LabelPrinterFormController::save()
     } catch (const std::exception& error) {
         // The form stays open with what was typed.
         qWarning() << "LabelPrinterFormController: printer not stored:" << error.what();
+        say(rp_texts::printerNotSaved);
         return;
     }
     m_view.finish();
@@ -98,6 +99,7 @@ void LabelPrinterFormController::remove()
         m_options.onDelete();
     } catch (const std::exception& error) {
         qWarning() << "LabelPrinterFormController: printer not deleted:" << error.what();
+        say(rp_texts::printerNotDeleted);
         return;
     }
     m_view.finish();

@@ -29,6 +29,11 @@ inline constexpr TextPair addPrinter{"Thêm máy in hóa đơn", "Add invoice pr
 inline constexpr TextPair editPrinter = TextPair::same("Sửa máy in hóa đơn");
 inline constexpr TextPair printerSaved{"Đã lưu máy in.", "Printer saved."};
 inline constexpr TextPair printerDeleted{"Đã xóa máy in.", "Printer deleted."};
+// A printer list kept on this device that could not be written.
+inline constexpr TextPair printerNotSaved{"Không lưu được máy in trên máy này. Vui lòng thử lại.",
+                                         "The printer could not be saved on this device. Please try again."};
+inline constexpr TextPair printerNotDeleted{"Không xóa được máy in trên máy này. Vui lòng thử lại.",
+                                           "The printer could not be deleted on this device. Please try again."};
 
 inline constexpr TextPair save{"Lưu", "Save"};
 inline constexpr TextPair close{"Đóng", "Close"};

@@ -437,8 +437,10 @@ void AccountManagementSettingsScreen::addSalesState(const OfflineDataStats& stat
         const Json payload = sale.payload.value_or(Json::object());
         const Json& reference = record_json::member(payload, "refTransactionCode");
         const QString name = reference.is_string() ? toQString(reference.get<std::string>()) : sale.id;
-        layout->addWidget(manageLabel(name + QStringLiteral(": ") + sale.lastErrorMessage.value_or(QString()),
-                                      QStringLiteral("refusedSale%1").arg(i), card, 0, false, kManageRed));
+        // The back office's own words, else the kind in the shop's words; never the client's.
+        const QString why = describeStoredFailure(sale.lastErrorCode, sale.lastErrorMessage);
+        layout->addWidget(manageLabel(name + QStringLiteral(": ") + why, QStringLiteral("refusedSale%1").arg(i), card, 0,
+                                      false, kManageRed));
     }
     if (refused > kShownRefusals)
         layout->addWidget(manageLabel(QStringLiteral("… và %1 đơn khác").arg(refused - kShownRefusals),

@@ -43,6 +43,13 @@ bool staffEmailIsValid(const QString& email)
     return email.isEmpty() || email.contains(QLatin1Char('@'));
 }
 
+// What the staff pages show of a failure, in the shop's words: the back office's own
+// reason for a refusal, else the kind of the failure.
+QString staffFailureText(const std::exception_ptr& error)
+{
+    return describeActionFailure(error, QStringLiteral("StaffUsers"));
+}
+
 QString staffFailureLine(const TextPair& lead, const QString& failure)
 {
     return AppLocalizations::of()(lead) + QStringLiteral(": ") + failure;

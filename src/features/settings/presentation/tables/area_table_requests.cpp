@@ -5,7 +5,6 @@
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
-#include "platform/network/http_error.h"
 
 namespace brix {
 
@@ -55,27 +54,20 @@ QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrit
     }
     hooks.setBusy(true);
     std::optional<QString> failure;
-    std::exception_ptr unexpected;
     try {
         const std::shared_ptr<PosTableRemoteDataSource> source = container.read(posTableRemoteDataSourceProvider);
         auto sending = source->write(*context, std::move(write));
         const std::optional<AreaTableRefusal> refusal = co_await sending;
         if (refusal)
             failure = refusalText(*refusal);
-    } catch (const HttpError&) {
+    } catch (...) {
+        // An answer nobody can read is a failure like any other, said in the same words.
         failure = AppLocalizations::of()(floorTexts::error) + QStringLiteral(": ")
             + areaTableFailureMessage(std::current_exception());
-    } catch (...) {
-        unexpected = std::current_exception();
     }
-    if (!hooks.owner) {
-        if (unexpected)
-            std::rethrow_exception(unexpected);
+    if (!hooks.owner)
         co_return false;
-    }
     hooks.setBusy(false);
-    if (unexpected)
-        std::rethrow_exception(unexpected);
     if (failure) {
         hooks.showMessage(*failure);
         co_return false;

@@ -8,7 +8,6 @@
 #include "features/toppings_discounts/presentation/toppings_discounts_texts.h"
 #include "features/toppings_discounts/presentation/utils/topping_link_sync.h"
 
-#include <QDebug>
 #include <QPointer>
 
 namespace brix {
@@ -90,40 +89,48 @@ std::optional<AccountSession> CatalogueFormController::sessionForWrite(const Tex
     return session;
 }
 
-QCoro::Task<std::optional<bool>> CatalogueFormController::runWrite(std::function<QCoro::Task<>()> write, QString what)
+QCoro::Task<std::optional<CatalogueFormController::WriteOutcome>> CatalogueFormController::runWrite(
+    std::function<QCoro::Task<>()> write)
 {
     QPointer<CatalogueFormController> self(this);
-    const QString logName = m_logName;
     m_saving = true;
     emit changed();
-    bool written = false;
+    std::exception_ptr failure;
     try {
         auto writing = write();
         co_await writing;
-        written = true;
     } catch (...) {
-        qDebug().noquote() << logName + QStringLiteral(": ") + what + QStringLiteral(" failed:")
-                           << exceptionText(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
         co_return std::nullopt;
     m_saving = false;
     emit changed();
-    co_return written;
+    co_return WriteOutcome{failure};
 }
 
-bool CatalogueFormController::settleWrite(bool written, const TextPair& failed, const TextPair& done)
+QString CatalogueFormController::failureSentence(const TextPair& lead, const std::exception_ptr& error) const
 {
-    say(written ? done : failed);
-    return written;
+    return toppingFormText(lead) + QStringLiteral(": ") + describeActionFailure(error, m_logName);
+}
+
+bool CatalogueFormController::settleWrite(const std::exception_ptr& failure, const TextPair& failed,
+                                          const TextPair& done)
+{
+    if (failure) {
+        m_view.showMessage(failureSentence(failed, failure));
+        return false;
+    }
+    say(done);
+    return true;
 }
 
 QCoro::Task<> CatalogueFormController::saveEdits(std::function<QCoro::Task<>()> write, CatalogueEditing* editing)
 {
     QPointer<CatalogueFormController> self(this);
-    auto writing = runWrite(std::move(write), QStringLiteral("save"));
-    const std::optional<bool> written = co_await writing;
-    if (!self || !written || !settleWrite(*written, texts::couldNotSave, texts::saved))
+    auto writing = runWrite(std::move(write));
+    const std::optional<WriteOutcome> outcome = co_await writing;
+    if (!self || !outcome || !settleWrite(outcome->failure, texts::couldNotSave, texts::saved))
         co_return;
     auto reloading = editing->load();
     co_await reloading;
@@ -134,7 +141,6 @@ QCoro::Task<> CatalogueFormController::confirmAndDelete(std::function<QCoro::Tas
 {
     QPointer<CatalogueFormController> self(this);
     CatalogueFormView* view = &m_view;
-    const QString logName = m_logName;
     auto asking = view->confirmDelete();
     const bool confirmed = co_await asking;
     if (!self || !confirmed)
@@ -146,9 +152,8 @@ QCoro::Task<> CatalogueFormController::confirmAndDelete(std::function<QCoro::Tas
         auto deleting = deletion(*session);
         co_await deleting;
     } catch (...) {
-        qDebug().noquote() << logName + QStringLiteral(": delete failed:") << exceptionText(std::current_exception());
         if (self)
-            view->showMessage(toppingFormText(failed));
+            view->showMessage(failureSentence(failed, std::current_exception()));
         co_return;
     }
     if (!self)
@@ -390,12 +395,12 @@ QCoro::Task<> ToppingCreateController::save()
                                               entries);
         createdId = co_await creating;
     } catch (...) {
-        qDebug().noquote() << "ToppingCreateController: create failed:" << exceptionText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
         m_saving = false;
         emit changed();
-        view->showMessage(toppingFormText(texts::couldNotAddTopping));
+        view->showMessage(failureSentence(texts::couldNotAddTopping, error));
         co_return;
     }
     if (!selected.isEmpty() && self) {
@@ -409,9 +414,8 @@ QCoro::Task<> ToppingCreateController::save()
                                                      *config.locationId, {}, *container, selected, *toppingId);
             co_await syncing;
         } catch (...) {
-            qDebug().noquote() << "ToppingCreateController: linking failed:" << exceptionText(std::current_exception());
             if (self)
-                view->showMessage(toppingFormText(texts::couldNotSave));
+                view->showMessage(failureSentence(texts::couldNotSave, std::current_exception()));
         }
     }
     if (!self)
@@ -550,15 +554,13 @@ QCoro::Task<> DiscountCreateController::submit()
     const AccountConfig config = session->config;
     const QString name = m_name.trimmed();
     const QString type = typeCode();
-    auto writing = runWrite(
-        [=]() -> QCoro::Task<> {
-            const auto source = container->read(discountRemoteDataSourceProvider);
-            auto creating = source->createDiscount(config.id, *config.accountId, *config.locationId, name, type, value);
-            co_await creating;
-        },
-        QStringLiteral("create"));
-    const std::optional<bool> written = co_await writing;
-    if (!self || !written || !settleWrite(*written, texts::couldNotAddDiscount, texts::discountAdded))
+    auto writing = runWrite([=]() -> QCoro::Task<> {
+        const auto source = container->read(discountRemoteDataSourceProvider);
+        auto creating = source->createDiscount(config.id, *config.accountId, *config.locationId, name, type, value);
+        co_await creating;
+    });
+    const std::optional<WriteOutcome> outcome = co_await writing;
+    if (!self || !outcome || !settleWrite(outcome->failure, texts::couldNotAddDiscount, texts::discountAdded))
         co_return;
     view->closeForm(true);
 }

@@ -100,11 +100,19 @@ protected:
     // what stops it: a blank name (`enterName`), the form's own refusal, or no session.
     std::optional<AccountSession> sessionForWrite(const TextPair& enterName, const TextPair* refusal,
                                                   bool needsAccountId);
-    // Runs the write with the saving flag up, logging a failure as `what`: whether it went
-    // through, none when the form went away meanwhile.
-    QCoro::Task<std::optional<bool>> runWrite(std::function<QCoro::Task<>()> write, QString what);
-    // After a write: says `failed`, or says `done` and answers true.
-    bool settleWrite(bool written, const TextPair& failed, const TextPair& done);
+    // How a write ended: its failure, none when it went through. (Wrapped: a task's value
+    // that is a bare exception_ptr would be taken for the task's own failure.)
+    struct WriteOutcome {
+        std::exception_ptr failure;
+    };
+    // Runs the write with the saving flag up: how it ended, or none when the form went away
+    // meanwhile.
+    QCoro::Task<std::optional<WriteOutcome>> runWrite(std::function<QCoro::Task<>()> write);
+    // After a write: says `failed` with the failure's kind, or says `done` and answers true.
+    bool settleWrite(const std::exception_ptr& failure, const TextPair& failed, const TextPair& done);
+    // `lead`, ": " and the failure in the shop's words (the back office's reason when it
+    // refused with one, else the kind); its internals go to the log.
+    QString failureSentence(const TextPair& lead, const std::exception_ptr& error) const;
     // An edit page's save: the write, what came of it, then the page read again.
     QCoro::Task<> saveEdits(std::function<QCoro::Task<>()> write, CatalogueEditing* editing);
     // Asks, deletes, says how it went and closes the form after a deletion.
