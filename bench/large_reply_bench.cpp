@@ -6,7 +6,10 @@
 // invoices, and a year of 110,000, read in the client's pages), the customers list, 100,000
 // areas, 100,000 tables, 10 MB texts on the store chooser and on the tables page, and a
 // customers reply that trickles in. A reply the client would refuse as a whole (over its size
-// limit) is grown only as far as fits.
+// limit) is grown only as far as fits. Then the hostile back office that grows every list a
+// screen reads: the unpaid-orders report and the all-tables page under 100,000 areas of
+// 100,000 tables each, the favourite menus under 100,000 menus of 100,000 items, and the
+// product editor under 100,000 toppings, menu groups and sizes.
 // Reported for each: the longest stall of the event loop (the largest gap between the ticks
 // of a 5 ms timer, from the start until the rows are laid out and painted) and the peak
 // memory of the process. Goals: no stall longer than 50 ms; peak memory within 1.5 times the
@@ -27,6 +30,10 @@
 #include "features/products/presentation/widgets/product_list_rows.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
+#include "features/products/presentation/product_forms/product_edit_screen.h"
+#include "features/reports/presentation/providers/report_providers.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
+#include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "features/settings/presentation/tables/all_tables_screen.h"
 #include "features/settings/presentation/tables/areas_list_screen.h"
 #include "localization/app_localizations.h"
@@ -71,7 +78,7 @@ constexpr qint64 kAccountId = SignedInOwnerBackOffice::kAccountId;
 constexpr int kYearOfInvoices = 110000;
 
 // What a case's process shows, and what its floor lists.
-enum class Screen { products, customers, invoices, areas, tables, stores };
+enum class Screen { products, customers, invoices, areas, tables, stores, unpaid, menus, productEditor };
 
 struct Case {
     const char* name;
@@ -81,6 +88,8 @@ struct Case {
     int fixedRows = 0;
     bool longTexts = false;
     bool trickle = false;
+    // Every list the screen reads grown to the run's rows, as a hostile back office answers.
+    bool everyList = false;
 };
 
 const Case kCases[] = {
@@ -93,6 +102,10 @@ const Case kCases[] = {
     {"stores-texts", "store chooser, 10 MB texts", Screen::stores, 0, true},
     {"tables-texts", "all tables, 10 MB texts", Screen::tables, 0, true},
     {"customers-trickle", "customers, trickling in", Screen::customers, 0, false, true},
+    {"unpaid-areas", "unpaid orders, hostile areas", Screen::unpaid, 0, false, false, true},
+    {"tables-areas", "all tables, hostile areas", Screen::tables, 0, false, false, true},
+    {"menus", "favourite menus, hostile", Screen::menus, 0, false, false, true},
+    {"product-editor", "product editor, hostile", Screen::productEditor, 0, false, false, true},
 };
 
 qint64 peakKb()
@@ -142,6 +155,8 @@ private:
 
 // When the rows reached the screen's model, from the start (-1: not told).
 qint64 g_rowsInMs = -1;
+// The case grows every list its screen reads.
+bool g_everyList = false;
 StallWatch* g_watch = nullptr;
 
 void rowsArrived()
@@ -236,6 +251,12 @@ Plain plainRequest(Screen screen)
         return {"POST", QStringLiteral("/api/area/search") + store, plainBody(Json::object())};
     case Screen::stores:
         return {"GET", QStringLiteral("/api/auth/my-locations"), {}};
+    case Screen::unpaid:
+        return {"POST", QStringLiteral("/api/area/search") + store, plainBody(Json::object())};
+    case Screen::menus:
+        return {"GET", QStringLiteral("/api/favourite?accountId=%1&locationId=%2").arg(kAccountId).arg(kLocationId), {}};
+    case Screen::productEditor:
+        return {"POST", QStringLiteral("/api/topping/search") + store, plainBody(Json{{"paging", page}})};
     }
     return {};
 }
@@ -249,6 +270,9 @@ const char* nameKey(Screen screen)
     case Screen::areas: return "area_name";
     case Screen::tables: return "table_name";
     case Screen::stores: return "location_name";
+    case Screen::unpaid: return "area_name";
+    case Screen::menus: return "favourite_name";
+    case Screen::productEditor: return "topping_name";
     }
     return "";
 }
@@ -313,6 +337,35 @@ void fetchPlainly(Screen screen, PlainFetch& fetch, QStringList& names)
         return;
     }
     const Json list = fetch.rows(plainRequest(screen));
+    const QString store = QStringLiteral("locationId=%1").arg(kLocationId);
+    if (screen == Screen::unpaid || (screen == Screen::tables && g_everyList)) {
+        // The areas, and the tables of the first one: past a floor's worth of tables no
+        // further area is asked.
+        take(list, "area_name");
+        if (!list.empty()) {
+            const QString id = record_json::valueText(record_json::member(list.front(), "area_id"));
+            take(fetch.rows({"GET", QStringLiteral("/api/area/%1/tables?%2").arg(id, store), {}}), "table_name");
+        }
+        return;
+    }
+    if (screen == Screen::menus) {
+        take(list, "favourite_name");
+        if (!list.empty()) {
+            const QString id = record_json::valueText(record_json::member(list.front(), "favourite_id"));
+            take(fetch.rows({"GET", QStringLiteral("/api/favourite/%1/items?accountId=%2&%3").arg(id).arg(kAccountId).arg(store),
+                             {}}),
+                 "item_name");
+        }
+        return;
+    }
+    if (screen == Screen::productEditor) {
+        take(list, "topping_name");
+        take(fetch.rows({"POST", QStringLiteral("/api/catalog/product-category/search?") + store,
+                         plainBody(Json{{"paging", Json{{"pageNumber", 1}, {"pageSize", 1000}}}})}),
+             "category_name");
+        take(fetch.rows({"GET", QStringLiteral("/api/product/101/units?") + store, {}}), "unit_name");
+        return;
+    }
     if (screen != Screen::tables) {
         take(list, nameKey(screen));
         return;
@@ -344,6 +397,9 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
     }
     ProviderContainer* container = account.container.get();
     const QString accountKey = SignedInOwnerBackOffice::kAccountKey;
+    g_everyList = kase.everyList;
+    // What the screen shows when it has no list view of its own to count.
+    std::function<qsizetype()> rowsShown;
 
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
@@ -425,6 +481,58 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
                 lookup->setData(false, std::nullopt, rows, day, AppLocalizations::of());
             }(container->read(invoiceRepositoryProvider), accountKey, report, lookup));
         };
+    } else if (kase.screen == Screen::unpaid) {
+        start = [layout, container, accountKey] {
+            layout->addWidget(new UnpaidOrderReportScreen(*container, nullptr, accountKey, kLocationId));
+        };
+        // Laid out once the orders are placed under the names of the areas and tables.
+        done = [&window, container] {
+            const AsyncValue<UnpaidOrderCatalog> catalog = container->read(unpaidOrderCatalogProvider);
+            auto* shown = window.findChild<QWidget*>(QStringLiteral("unpaidReportLoadedView"));
+            return catalog.hasValue() && !catalog.isLoading() && shown && shown->isVisible();
+        };
+        rowsShown = [container] {
+            const AsyncValue<UnpaidOrderCatalog> catalog = container->read(unpaidOrderCatalogProvider);
+            return catalog.hasValue() ? qsizetype(catalog.value().areaNameById().size() + catalog.value().tableNameById().size())
+                                      : qsizetype(0);
+        };
+    } else if (kase.screen == Screen::menus) {
+        start = [layout, container] { layout->addWidget(new StoreMenuConfigScreen(*container, nullptr)); };
+        done = [&window] {
+            auto* screen = window.findChild<StoreMenuConfigScreen*>();
+            if (!screen)
+                return false;
+            const StoreMenuConfigController& c = screen->controller();
+            return !c.loadingMenus() && !c.loadingItems() && !c.menus().isEmpty() && !c.items().isEmpty();
+        };
+        rowsShown = [&window] {
+            auto* screen = window.findChild<StoreMenuConfigScreen*>();
+            return screen ? screen->controller().menus().size() + screen->controller().items().size() : qsizetype(0);
+        };
+    } else if (kase.screen == Screen::productEditor) {
+        ProductDto product;
+        product.id = QStringLiteral("101");
+        product.name = QStringLiteral("Cà phê đen");
+        product.code = QStringLiteral("CF01");
+        product.unit = QStringLiteral("S");
+        product.price = 20000;
+        start = [&window, container, product] {
+            async::detach([](QWidget* host, ProviderContainer* container, ProductDto product) -> QCoro::Task<> {
+                auto editing = showProductEditScreen(host, *container, std::move(product), nullptr);
+                co_await editing;
+            }(&window, container, product),
+                          QStringLiteral("large reply bench: product editor"));
+        };
+        done = [&window] {
+            auto* first = window.findChild<QWidget*>(QStringLiteral("productToppingSwitch_0"));
+            auto* row = window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_1"));
+            return first && first->isVisible() && row && row->isVisible();
+        };
+        rowsShown = [&window] {
+            return window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(productToppingSwitch|productMenuSwitch|"
+                                                                                   "priceRowSizeName)_\\d+$")))
+                .size();
+        };
     } else if (kase.screen == Screen::stores) {
         start = [layout, container] { layout->addWidget(new InitializationScreen(*container)); };
         done = [&window] {
@@ -457,7 +565,8 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
     window.repaint();
     const qint64 laidOutMs = clock.elapsed();
     const QListView* shown = list ? list() : nullptr;
-    const qsizetype rows = shown && shown->model()
+    const qsizetype rows = rowsShown ? rowsShown()
+                           : shown && shown->model()
                                ? shown->model()->rowCount()
                                : window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^storeTile_\\d+$"))).size();
     std::printf("%lld %lld %lld %lld %lld %lld %lld\n", static_cast<long long>(watch.longestGapMs()),
@@ -515,9 +624,29 @@ Route grownRoute(Screen screen)
     case Screen::areas: return {"POST", "/api/area/search"};
     case Screen::tables: return {"GET", "/api/area/:id/tables"};
     case Screen::stores: return {"GET", "/api/auth/my-locations"};
-    case Screen::invoices: break;
+    case Screen::invoices:
+    case Screen::unpaid:
+    case Screen::menus:
+    case Screen::productEditor: break;
     }
     return {"", ""};
+}
+
+// Every list route a screen reads, for a back office that grows them all.
+QList<Route> everyListRoute(Screen screen)
+{
+    switch (screen) {
+    case Screen::unpaid:
+    case Screen::tables: return {{"POST", "/api/area/search"}, {"GET", "/api/area/:id/tables"}};
+    case Screen::menus: return {{"GET", "/api/favourite"}, {"GET", "/api/favourite/:id/items"}};
+    case Screen::productEditor:
+        return {{"POST", "/api/topping/search"},
+                {"POST", "/api/catalog/product-category/search"},
+                {"GET", "/api/product/:id/units"},
+                {"GET", "/api/product/:id/toppings"},
+                {"GET", "/api/favourite/product/:id/favourites"}};
+    default: return {};
+    }
 }
 
 // Rows of a huge-list reply of `screen` that stay within the client's reply limit, with a
@@ -550,6 +679,12 @@ int prepare(FakeBackOffice& office, const Case& kase, int rows)
     if (kase.screen == Screen::invoices) {
         rows = kase.fixedRows ? kase.fixedRows : rows;
         seedInvoices(office.store(), rows);
+        return rows;
+    }
+    if (kase.everyList) {
+        for (const Route& route : everyListRoute(kase.screen))
+            office.fail(QString::fromLatin1(route.method), QString::fromLatin1(route.path), Failure::hugeList(rows),
+                        FakeBackOffice::Always);
         return rows;
     }
     const Route route = grownRoute(kase.screen);
@@ -632,7 +767,7 @@ int main(int argc, char** argv)
             continue;
         prepare(office, kase, rows);
         const Result brix = runChild(office, kase, false);
-        if (kase.screen == Screen::tables && !kase.longTexts)
+        if (kase.screen == Screen::tables && !kase.longTexts && !kase.everyList)
             prepare(office, kase, rows);  // the one grown reply again, for the floor
         const Result floor = runChild(office, kase, true);
         for (const Result* r : {&brix, &floor}) {

@@ -21,8 +21,17 @@ constexpr TextPair kLoadFailureRefused{"Máy chủ từ chối yêu cầu. Vui l
                             "The server refused the request. Please try again later."};
 constexpr TextPair kLoadFailureUnreadable{"Không đọc được dữ liệu máy chủ trả về.",
                                "The server's answer could not be read."};
+constexpr TextPair kLoadFailureTooLarge{"Dữ liệu máy chủ trả về quá lớn, không đọc được.",
+                                       "The server's answer is too large to read."};
 constexpr TextPair kLoadFailureSessionEnded{"Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.",
                                  "The sign-in has expired. Please sign in again."};
+
+// The client refuses a reply over its size limit before reading it; the data sources say so
+// in their own words ("Response too large", "Response too large: more than N bytes").
+bool loadFailureReadsAsTooLarge(const QString& message)
+{
+    return message.contains(QLatin1String("Response too large"), Qt::CaseInsensitive);
+}
 
 // A ServerException without a status is either a refusal the back office worded itself
 // ("success": false) or a reply the data source could not read; the latter carry the
@@ -131,7 +140,10 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const TimeoutException&) {
         return LoadFailureKind::timeout;
-    } catch (const NetworkException&) {
+    } catch (const NetworkException& e) {
+        // Some sources carry the refused size in a network failure.
+        if (loadFailureReadsAsTooLarge(e.message()))
+            return LoadFailureKind::tooLarge;
         return LoadFailureKind::noConnection;
     } catch (const UnauthorizedException&) {
         return LoadFailureKind::sessionEnded;
@@ -142,6 +154,8 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
     } catch (const ServerException& e) {
         if (e.code())
             return LoadFailureKind::refused;
+        if (loadFailureReadsAsTooLarge(e.message()))
+            return LoadFailureKind::tooLarge;
         return loadFailureReadsAsUnreadable(e.message()) ? LoadFailureKind::unreadable : LoadFailureKind::refused;
     } catch (const StateError& e) {
         // The client registry without a session for the account.
@@ -162,10 +176,9 @@ LoadFailureKind loadFailureKind(const std::exception_ptr& error)
             return LoadFailureKind::refused;
         case HttpErrorKind::Unknown:
             return e.response() ? LoadFailureKind::unreadable : LoadFailureKind::noConnection;
-        default:
-            break;
+        case HttpErrorKind::ResponseTooLarge:
+            return LoadFailureKind::tooLarge;
         }
-        // A reply refused for what it holds (its size, for one) could not be read.
         return LoadFailureKind::unreadable;
     } catch (...) {
     }
@@ -184,6 +197,7 @@ QString loadFailureMessage(LoadFailureKind kind, const AppLocalizations& l)
     case LoadFailureKind::timeout: return l(kLoadFailureTimeout);
     case LoadFailureKind::refused: return l(kLoadFailureRefused);
     case LoadFailureKind::sessionEnded: return l(kLoadFailureSessionEnded);
+    case LoadFailureKind::tooLarge: return l(kLoadFailureTooLarge);
     case LoadFailureKind::unreadable: break;
     }
     return l(kLoadFailureUnreadable);

@@ -16,6 +16,7 @@ enum class LoadFailureKind {
     refused,       // the back office answered with a refusal (a status, "success": false)
     unreadable,    // an answer came but could not be read
     sessionEnded,  // the back office no longer takes the account's sign-in
+    tooLarge,      // the answer passed the size a reply may have; it was not read
 };
 
 struct LoadFailure {

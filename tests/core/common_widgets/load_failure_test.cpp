@@ -50,6 +50,7 @@ constexpr const char* kLoadFailureNoConnectionVi = "Không có kết nối tới
 constexpr const char* kLoadFailureTimeoutVi = "Máy chủ không trả lời kịp. Vui lòng thử lại.";
 constexpr const char* kLoadFailureRefusedVi = "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
 constexpr const char* kLoadFailureUnreadableVi = "Không đọc được dữ liệu máy chủ trả về.";
+constexpr const char* kLoadFailureTooLargeVi = "Dữ liệu máy chủ trả về quá lớn, không đọc được.";
 constexpr const char* kLoadFailureSessionEndedVi = "Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.";
 
 }  // namespace
@@ -59,7 +60,7 @@ class LoadFailureTest : public QObject {
 private slots:
     void cleanup() { AppLocalizations::activate(Locale{QStringLiteral("vi"), {}}); }
 
-    // Every failure a load can meet maps to one of four kinds with a short Vietnamese text;
+    // Every failure a load can meet maps to one of its kinds with a short Vietnamese text;
     // none of the exception's own words reach the person.
     void kindsAndTexts_data()
     {
@@ -97,6 +98,19 @@ private slots:
         row("empty body", loadFailureUnreadableReply(Json()), K::unreadable, kLoadFailureUnreadableVi);
         row("success false body", loadFailureUnreadableReply(Json{{"success", false}, {"message", "Không có quyền"}}), K::refused,
             kLoadFailureRefusedVi);
+        // A reply over the size limit was refused unread: too large, never a time-out.
+        row("too large", std::make_exception_ptr(ServerException(QStringLiteral("Response too large"))), K::tooLarge,
+            kLoadFailureTooLargeVi);
+        row("too large under a prefix",
+            std::make_exception_ptr(ServerException(QStringLiteral("Failed to search invoices: Response too large"))),
+            K::tooLarge, kLoadFailureTooLargeVi);
+        row("too large as a network failure",
+            std::make_exception_ptr(NetworkException(QStringLiteral("Response too large: more than 67108864 bytes"))),
+            K::tooLarge, kLoadFailureTooLargeVi);
+        row("raw too large", loadFailureHttpError(HttpErrorKind::ResponseTooLarge), K::tooLarge, kLoadFailureTooLargeVi);
+        row("too large through the mapper",
+            mapRemoteError(loadFailureHttpError(HttpErrorKind::ResponseTooLarge), RemoteErrorOptions{}), K::tooLarge,
+            kLoadFailureTooLargeVi);
     }
     void kindsAndTexts()
     {
@@ -151,7 +165,7 @@ private slots:
         row("session ended", std::make_exception_ptr(UnauthorizedException(QStringLiteral("Token không hợp lệ"))),
             kLoadFailureSessionEndedVi);
         row("bad state", std::make_exception_ptr(StateError(QStringLiteral("Invalid user response"))), kLoadFailureUnreadableVi);
-        row("too large", std::make_exception_ptr(ServerException(QStringLiteral("Response too large"))), kLoadFailureUnreadableVi);
+        row("too large", std::make_exception_ptr(ServerException(QStringLiteral("Response too large"))), kLoadFailureTooLargeVi);
         row("reason in a state error", std::make_exception_ptr(StateError(QStringLiteral("Số điện thoại đã được dùng"))),
             "Số điện thoại đã được dùng");
         row("code in a state error", std::make_exception_ptr(StateError(QStringLiteral("update_user_failed"))),
@@ -175,6 +189,7 @@ private slots:
         QCOMPARE(loadFailureMessage(LoadFailureKind::refused), QStringLiteral("The server refused the request. Please try again later."));
         QCOMPARE(loadFailureMessage(LoadFailureKind::unreadable), QStringLiteral("The server's answer could not be read."));
         QCOMPARE(loadFailureMessage(LoadFailureKind::sessionEnded), QStringLiteral("The sign-in has expired. Please sign in again."));
+        QCOMPARE(loadFailureMessage(LoadFailureKind::tooLarge), QStringLiteral("The server's answer is too large to read."));
         QCOMPARE(describeActionFailure(std::make_exception_ptr(TimeoutException(QStringLiteral("Request timeout"))),
                                        QStringLiteral("LoadFailureTest")),
                  QStringLiteral("The server did not answer in time. Please try again."));

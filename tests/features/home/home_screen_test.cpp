@@ -1,3 +1,4 @@
+#include "core/constants/api_constants.h"
 #include "core/lifecycle/app_lifecycle_source.h"
 #include "core/sync/offline_startup.h"
 #include "core/theme/active_theme.h"
@@ -8,6 +9,7 @@
 #include "features/home/presentation/dashboard/overview_desktop_dashboard.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/home/presentation/screens/home_screens.h"
+#include "localization/app_localizations.h"
 #include "platform/routing/router.h"
 #include "router_window.h"
 #include "heartbeat.h"
@@ -112,6 +114,7 @@ private slots:
     void cleanup()
     {
         ActiveTheme::instance().apply(nullptr);
+        AppLocalizations::activate(Locale{QStringLiteral("vi"), {}});
         office.stop();
     }
 
@@ -367,6 +370,28 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
         QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
+    }
+
+    // A reply over the size a reply may have is refused unread: the overview says it is too
+    // large to read, in either language, never that the server did not answer in time.
+    void aReplyTooLargeSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("vi") << "vi" << QStringLiteral("Dữ liệu máy chủ trả về quá lớn, không đọc được.");
+        QTest::newRow("en") << "en" << QStringLiteral("The server's answer is too large to read.");
+    }
+    void aReplyTooLargeSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        AppLocalizations::activate(Locale{language, {}});
+        chooseStoreAndDemoWeek();
+        office.server->fail(QStringLiteral("POST"), kHomeInvoiceSearch,
+                            testing::Failure::oversizedBody(ApiConstants::maxResponseBytes + 4096));
+        HomeScreenWindow w(*office.container, QSize(1024, 768));
+        QTRY_VERIFY_WITH_TIMEOUT(w.visible(QStringLiteral("homeError")), 60000);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("homeFailureMessage"))->text(), message);
     }
 
     // After the first frame the current account's offline database is opened and its sync

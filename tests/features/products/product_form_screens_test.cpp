@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <optional>
+
 using namespace brix;
 using brix::testing::ChosenFileDialog;
 using brix::testing::SignedInBackOffice;
@@ -46,6 +48,32 @@ ProductDto catalogueRow(SignedInBackOffice& office, const QString& name)
     const auto source = office.container->read(productRemoteDataSourceProvider);
     return brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, name)).first();
 }
+
+// A signed-in office and a desktop window, the editor opened on a product of the catalogue
+// once `prepare` scripted the back office; Esc closes it at the end.
+struct OpenedProductEditor {
+    SignedInBackOffice office;
+    QWidget window;
+    std::optional<QCoro::Task<bool>> editing;
+
+    template <class Prepare>
+    OpenedProductEditor(const QString& name, Prepare prepare)
+    {
+        office.signIn();
+        window.resize(1366, 800);
+        window.show();
+        const ProductDto row = catalogueRow(office, name);
+        prepare(*office.server);
+        editing.emplace(showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>()));
+        settleProductForm();
+    }
+    ~OpenedProductEditor()
+    {
+        if (auto* screen = window.findChild<QWidget*>(QStringLiteral("productEditScreen")))
+            QTest::keyClick(screen, Qt::Key_Escape);
+        brix::testing::wait(std::move(*editing));
+    }
+};
 
 }  // namespace
 
@@ -205,6 +233,48 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/product/101/units")).size(), 2);
         QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("productEditScreen")), Qt::Key_Escape);
         brix::testing::wait(std::move(editing));
+    }
+
+    // The product's detail or its sizes fail to load: the form keeps the size's name of the
+    // list row, never an empty "Tên size".
+    void aFailedLoadKeepsTheSizeName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("detail") << "/api/product/101";
+        QTest::newRow("sizes") << "/api/product/101/units";
+    }
+    void aFailedLoadKeepsTheSizeName()
+    {
+        QFETCH(QString, path);
+        OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [&](brix::testing::FakeBackOffice& server) {
+            server.fail(QStringLiteral("GET"), path, brix::testing::Failure::status(500));
+        });
+        QWidget& window = editor.window;
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingRetry")));
+        QCOMPARE(shownChild<QLineEdit>(window, QStringLiteral("priceRowSizeName_0"))->text(), QStringLiteral("S"));
+        QCOMPARE(shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0"))->text(), QStringLiteral("20.000"));
+    }
+
+    // A back office that sends thousands of toppings or sizes (one that ignores the page
+    // size): the editor shows the first ones and says that the list is cut.
+    void longListsAreCutAndSaySo()
+    {
+        OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [](brix::testing::FakeBackOffice& server) {
+            server.fail(QStringLiteral("POST"), QStringLiteral("/api/topping/search"), brix::testing::Failure::hugeList(1000));
+            server.fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/units"), brix::testing::Failure::hugeList(120));
+        });
+        QWidget& window = editor.window;
+        QTRY_VERIFY_WITH_TIMEOUT(shownChild(window, QStringLiteral("productToppingCutNote")), 30000);
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingCutNote"))->text(),
+                 QStringLiteral("Chỉ hiện 200 trên 1.000 mục."));
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("productToppingSwitch_199")));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productToppingSwitch_200")));
+        QVERIFY(!shownChild(window, QStringLiteral("productMenuCutNote")));
+        QTRY_VERIFY(shownChild(window, QStringLiteral("priceRowsCutNote")));
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("priceRowsCutNote"))->text(),
+                 QStringLiteral("Chỉ hiện 50 trên 61 size."));
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_49")));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_50")));
     }
 
     // The window goes while a form's look-up is held back; the late answer finds nothing of it.

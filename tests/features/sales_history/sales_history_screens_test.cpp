@@ -1,3 +1,4 @@
+#include "platform/json/json.h"
 #include "common_widgets/snack_bar.h"
 #include "core/constants/api_constants.h"
 #include "core/theme/active_theme.h"
@@ -324,6 +325,44 @@ private slots:
         // Every copy sells 25.000đ: the total of the pages is that of one reply, to the đồng.
         QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportRevenue"))->text(),
                  NumberFormatter::formatNumber(25000.0 * invoices));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 2);
+    }
+
+    // A later page refused or without its list: the search failed, said with "Thử lại", never
+    // a range cut short at the pages that came.
+    void aLaterPageThatFailsSaysSoWithRetry_data()
+    {
+        QTest::addColumn<QByteArray>("secondPage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << QByteArray(R"({"success": false, "message": "Máy chủ bận", "data": null})")
+                                 << QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        QTest::newRow("without its list") << QByteArray(R"({"success": true, "data": null, "count": 53})")
+                                          << QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+    }
+    void aLaterPageThatFailsSaysSoWithRetry()
+    {
+        QFETCH(QByteArray, secondPage);
+        QFETCH(QString, message);
+        configure(QStringLiteral("1"));
+        const Json sample = office.server->store().collection("invoices").at(0);
+        office.container->read(invoiceRemoteDataSourceProvider)->setSearchPageSize(50);
+        Json firstPage = Json::array();
+        for (int i = 0; i < 50; ++i) {
+            Json invoice = sample;
+            invoice["invoice_id"] = 800000 + i;
+            firstPage.push_back(std::move(invoice));
+        }
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
+                            brix::testing::Failure::body(Json{{"success", true}, {"data", firstPage}, {"count", 53}}));
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice/search"),
+                            brix::testing::Failure::body(*tryParseJson(secondPage)));
+        SalesHistoryRouterWindow w(*office.container, QSize(1366, 800), kSalesHistoryWeek);
+        QTRY_VERIFY(lookupState().error.has_value());
+        settleSalesHistoryFrame();
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("invoiceReportErrorMessage"))->text(), message);
+        QVERIFY(w.visible<QPushButton>(QStringLiteral("invoiceReportErrorRetry")));
+        QVERIFY(!w.visible(QStringLiteral("invoiceReportCount")));
+        QVERIFY(lookupState().invoices.isEmpty());
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 2);
     }
 

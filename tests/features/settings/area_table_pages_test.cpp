@@ -273,6 +273,51 @@ private slots:
         QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
+    // The all-tables page asks a bounded number of areas for their tables, and stops once it
+    // holds a floor's worth of them; a list cut so says how far it goes, a whole one says nothing.
+    void allTablesSaysWhenItListsSomeAreasOnly_data()
+    {
+        QTest::addColumn<int>("areas");
+        QTest::addColumn<int>("tablesPerArea");
+        QTest::addColumn<int>("tableRequests");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a plain floor") << 0 << 0 << 2 << QString();
+        QTest::newRow("1,000 areas") << 1000 << 0 << int(posAllTablesAreaLimit)
+                                     << QStringLiteral("Chỉ hiện bàn của 200 trên 1.000 khu vực: cửa hàng có quá nhiều "
+                                                       "khu vực hoặc bàn.");
+        QTest::newRow("every area a huge floor") << 1000 << int(posAllTablesRowLimit) + 5 << 1
+                                                 << QStringLiteral("Chỉ hiện bàn của 1 trên 1.000 khu vực: cửa hàng có quá "
+                                                                   "nhiều khu vực hoặc bàn.");
+    }
+    void allTablesSaysWhenItListsSomeAreasOnly()
+    {
+        QFETCH(int, areas);
+        QFETCH(int, tablesPerArea);
+        QFETCH(int, tableRequests);
+        QFETCH(QString, note);
+        SettingsAreaHost host;
+        if (areas > 0)
+            host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"),
+                                     testing::Failure::hugeList(areas), testing::FakeBackOffice::Always);
+        if (tablesPerArea > 0)
+            host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/area/:id/tables"),
+                                     testing::Failure::hugeList(tablesPerArea), testing::FakeBackOffice::Always);
+        host.open(kTablesPage);
+        QVERIFY(QTest::qWaitFor([&] { return !listTitles(host, QStringLiteral("allTablesList")).isEmpty(); }, 120000));
+        settle();
+        auto* cutNote = host.top()->findChild<QLabel*>(QStringLiteral("allTablesCutNote"));
+        QVERIFY(cutNote);
+        QCOMPARE(cutNote->isVisible(), !note.isEmpty());
+        QCOMPARE(cutNote->text(), note);
+        int asked = 0;
+        for (const auto& request : host.office.server->requests())
+            if (request.route == QStringLiteral("/api/area/:id/tables"))
+                ++asked;
+        QCOMPARE(asked, tableRequests);
+        if (tablesPerArea > 0)
+            QCOMPARE(host.visible<QListView>(QStringLiteral("allTablesList"))->model()->rowCount(), tablesPerArea);
+    }
+
     void anEmptyAddDialogSendsNothing_data()
     {
         QTest::addColumn<QString>("button");

@@ -318,17 +318,30 @@ private slots:
         delete screen;
     }
 
+    // A refusal, or staff that come as an object instead of a list, is a failure with
+    // "Thử lại", never an empty list.
+    void aFailedSearchShowsTheFailureAndRetries_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("status 500") << Failure::status(500, QStringLiteral("Máy chủ đang bận"))
+                                    << QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        QTest::newRow("staff as an object")
+            << Failure::body(Json{{"success", true}, {"data", {{"0", {{"user_id", 1}, {"user_full_name", "An"}}}}}})
+            << QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+    }
     void aFailedSearchShowsTheFailureAndRetries()
     {
+        QFETCH(Failure, failure);
+        QFETCH(QString, message);
         SettingsAreaHost host;
-        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/user/search"),
-                                 Failure::status(500, QStringLiteral("Máy chủ đang bận")));
+        host.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/user/search"), failure);
         host.open(kStaffList);
         QVERIFY(staffSettleUntil([&] { return staffShown(host, QStringLiteral("staffListErrorText")); }));
         QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorTitle"))->text(),
                  QStringLiteral("Không tải được danh sách nhân viên"));
-        QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorText"))->text(),
-                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorText"))->text(), message);
+        QVERIFY(staffShown(host, QStringLiteral("staffListRetryButton")));
         host.click(QStringLiteral("staffListRetryButton"));
         QVERIFY(staffListLoaded(host, 6));
         QVERIFY(!staffShown(host, QStringLiteral("staffListErrorText")));

@@ -129,6 +129,7 @@ private slots:
         QTest::newRow("rows of other kinds, no count") << R"({"data":[{"user_id":1},3,"x"]})" << qint64(3) << 1;
         QTest::newRow("success false") << R"({"success":false,"data":[{"user_id":1}],"count":1})" << qint64(0) << 0;
         QTest::newRow("no usable data") << R"({"success":true,"data":{"rows":[]}})" << qint64(0) << 0;
+        QTest::newRow("list as an object") << R"({"success":true,"data":{"0":{"user_id":1}},"count":1})" << qint64(0) << 0;
         QTest::newRow("not an object") << R"([{"user_id":1}])" << qint64(0) << 0;
     }
     void searchRepliesAreRead()
@@ -139,12 +140,13 @@ private slots:
         const StaffUserSearchResult direct = StaffUsersRemoteDataSource::readSearchReply(staffJson(body));
         QCOMPARE(direct.count, count);
         QCOMPARE(int(direct.items.size()), items);
-        // The same through the network, where a refusal or a body that is no object is a
-        // failure: the staff list must not read an outage as a shop without staff.
+        // The same through the network, where a refusal, a body that is no object or staff
+        // that are no list is a failure: the staff list must not read an outage or an answer
+        // of another shape as a shop without staff.
         office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/user/search"), Failure::body(staffJson(body)));
         const auto sent = testing::outcome(source()->searchUsers(kStaffOwnerKey, 1001, 1, {}));
         const QByteArray tag(QTest::currentDataTag());
-        if (tag == "success false" || tag == "not an object") {
+        if (tag == "success false" || tag == "not an object" || tag == "no usable data" || tag == "list as an object") {
             QVERIFY(!sent.succeeded());
             return;
         }

@@ -1,3 +1,4 @@
+#include "platform/json/json.h"
 #include "features/settings/presentation/menu_config/store_menu_config_controller.h"
 #include "features/settings/presentation/menu_config/store_menu_chip_bar.h"
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
@@ -450,6 +451,73 @@ private slots:
         QVERIFY(page.grid()->isVisible());
         QVERIFY(!page.host.visible(QStringLiteral("storeMenuItemsError")));
         QVERIFY(page.controller().itemsEditable());
+    }
+
+    // A list that comes as an object (or not at all) is an unreadable answer under the page's
+    // title with "Thử lại", never an empty grid of "+" slots; "Thử lại" loads again.
+    void anAnswerOfAnotherShapeSaysItCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("menus as an object")
+            << "/api/favourite"
+            << QByteArray(R"({"success": true, "data": {"0": {"favourite_id": "F9", "favourite_name": "Món mới", "position": 0}}})")
+            << "Không tải được nhóm menu";
+        QTest::newRow("menus without their list") << "/api/favourite" << QByteArray(R"({"success": true})")
+                                                  << "Không tải được nhóm menu";
+        QTest::newRow("items as an object")
+            << "/api/favourite/F1/items"
+            << QByteArray(R"({"success": true, "data": {"0": {"item_id": "101", "item_type": "1", "position": 0}}})")
+            << "Không tải được sản phẩm của nhóm menu";
+    }
+    void anAnswerOfAnotherShapeSaysItCannotBeRead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, title);
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("GET"), path, Failure::body(*tryParseJson(body)));
+        host.open(kPage);
+        auto* screen = host.find<StoreMenuConfigScreen>(QStringLiteral("storeMenuConfigScreen"));
+        QVERIFY(screen);
+        QVERIFY(menuPageSettle([&] { return host.visible(QStringLiteral("storeMenuItemsError")); }));
+        QCOMPARE(host.find<QLabel>(QStringLiteral("storeMenuItemsTitle"))->text(), title);
+        QVERIFY(host.visible(QStringLiteral("storeMenuItemsTitle")));
+        QCOMPARE(host.find<QLabel>(QStringLiteral("storeMenuItemsError"))->text(),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QVERIFY(!host.visible(QStringLiteral("storeMenuGrid")));
+        QVERIFY(screen->controller().items().isEmpty());
+        host.click(QStringLiteral("storeMenuItemsRetry"));
+        QVERIFY(menuPageSettle([&] { return !screen->controller().items().isEmpty(); }));
+        QVERIFY(host.visible(QStringLiteral("storeMenuGrid")));
+        QVERIFY(host.visible(QStringLiteral("storeMenuChips")));
+        QVERIFY(!host.visible(QStringLiteral("storeMenuItemsError")));
+    }
+
+    // A back office listing a thousand menu groups: the first ones are chips, and a line says
+    // that the list is cut.
+    void aThousandMenusAreCutAndSaySo()
+    {
+        SettingsAreaHost host;
+        host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite"), Failure::hugeList(1000));
+        host.open(kPage);
+        auto* screen = host.find<StoreMenuConfigScreen>(QStringLiteral("storeMenuConfigScreen"));
+        QVERIFY(screen);
+        QVERIFY(menuPageSettle([&] {
+            return screen->controller().menus().size() == 1000 && !screen->controller().loadingItems();
+        }));
+        QVERIFY(host.visible(QStringLiteral("storeMenusCutNote")));
+        QCOMPARE(host.find<QLabel>(QStringLiteral("storeMenusCutNote"))->text(),
+                 QStringLiteral("Chỉ hiện 300 trên 1.000 nhóm menu."));
+        StoreMenuChipBar* chips = host.find<StoreMenuChipBar>(QStringLiteral("storeMenuChips"));
+        QVERIFY(chips->chipRect(299).width() > 0);
+        QCOMPARE(chips->chipRect(300).width(), 0);
+        // A click on a chip in view still finds its menu.
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->chipRect(1).center());
+        QVERIFY(menuPageSettle([&] {
+            return screen->controller().selectedMenuId() == screen->controller().menus().at(1).id;
+        }));
     }
 
     void menusAreMovedAddedRenamedAndDeleted()

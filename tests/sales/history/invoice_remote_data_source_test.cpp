@@ -393,6 +393,43 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 4);
     }
 
+    // A later page that fails, is refused or comes without its list fails the whole search:
+    // the invoices before it are no whole range, whatever the first page's count said.
+    void aLaterPageThatFailsFailsTheSearch_data()
+    {
+        QTest::addColumn<Failure>("secondPage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused without invoices")
+            << Failure::body(Json{{"success", false}, {"message", "Máy chủ bận"}, {"data", nullptr}})
+            << QStringLiteral("ServerException: Máy chủ bận");
+        QTest::newRow("refused with invoices")
+            << Failure::body(Json{{"success", false}, {"message", "Máy chủ bận"}, {"data", Json::array()}})
+            << QStringLiteral("ServerException: Máy chủ bận");
+        QTest::newRow("without its list") << Failure::body(Json{{"success", true}, {"data", nullptr}, {"count", 3}})
+                                          << QStringLiteral("ServerException: Invalid response format");
+        QTest::newRow("no data at all") << Failure::body(Json{{"success", true}})
+                                        << QStringLiteral("ServerException: Invalid response format");
+        QTest::newRow("status 500") << Failure::status(500, QStringLiteral("Lỗi"))
+                                    << QStringLiteral("ServerException: Lỗi\nResponse: {success: false, message: Lỗi, data: null, count: 0} [500]");
+    }
+    void aLaterPageThatFailsFailsTheSearch()
+    {
+        QFETCH(Failure, secondPage);
+        QFETCH(QString, expected);
+        source->setSearchPageSize(2);
+        const Json sample = office.server->store().collection("invoices").at(0);
+        auto invoice = [&](int id) {
+            Json row = sample;
+            row["invoice_id"] = id;
+            return row;
+        };
+        office.server->fail(Failure::body(
+            Json{{"success", true}, {"data", Json::array({invoice(1), invoice(2)})}, {"count", 3}}));
+        office.server->fail(secondPage);
+        QCOMPARE(invoiceOutcomeOf(source->searchInvoices(key, 1, std::nullopt, std::nullopt, std::nullopt)), expected);
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 2);
+    }
+
     // More invoices in the range than one search holds: refused as a whole at the first
     // page, in the shop's words, never as an unreadable answer.
     void aRangeTooLargeIsRefusedAtOnce()

@@ -2,30 +2,40 @@
 
 namespace brix {
 
+UnpaidOrderCatalog::IndexedNames::IndexedNames(NameMap from)
+{
+    entries.reserve(from.size());
+    for (auto& [key, value] : from)
+        put(key, value);
+}
+
+QString UnpaidOrderCatalog::IndexedNames::value(const QString& key) const
+{
+    const auto found = index.constFind(key);
+    return found == index.cend() ? QString() : entries[*found].second;
+}
+
+void UnpaidOrderCatalog::IndexedNames::put(const QString& key, const QString& value)
+{
+    const auto found = index.constFind(key);
+    if (found != index.cend()) {
+        entries[*found].second = value;
+        return;
+    }
+    index.insert(key, entries.size());
+    entries.emplace_back(key, value);
+}
+
+void UnpaidOrderCatalog::IndexedNames::add(const QString& key, const QString& value)
+{
+    if (!index.contains(key))
+        put(key, value);
+}
+
 UnpaidOrderCatalog::UnpaidOrderCatalog(NameMap areaNameById, NameMap tableNameById, NameMap tableAreaIdById)
-    : m_areaNameById(std::move(areaNameById)), m_tableNameById(std::move(tableNameById)),
-      m_tableAreaIdById(std::move(tableAreaIdById))
+    : m_areaNames(std::move(areaNameById)), m_tableNames(std::move(tableNameById)),
+      m_tableAreaIds(std::move(tableAreaIdById))
 {
-}
-
-QString UnpaidOrderCatalog::lookup(const NameMap& map, const QString& key)
-{
-    for (const auto& [k, v] : map) {
-        if (k == key)
-            return v;
-    }
-    return {};
-}
-
-void UnpaidOrderCatalog::put(NameMap& map, const QString& key, const QString& value)
-{
-    for (auto& entry : map) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
-    map.emplace_back(key, value);
 }
 
 UnpaidOrderCatalog UnpaidOrderCatalog::fromPosData(const QList<PosArea>& areas, const QList<PosTableWithArea>& tables)
@@ -33,20 +43,16 @@ UnpaidOrderCatalog UnpaidOrderCatalog::fromPosData(const QList<PosArea>& areas, 
     UnpaidOrderCatalog catalog;
     for (const PosArea& area : areas) {
         if (!area.areaId.isEmpty())
-            put(catalog.m_areaNameById, area.areaId, area.areaName);
+            catalog.m_areaNames.put(area.areaId, area.areaName);
     }
     for (const PosTableWithArea& row : tables) {
         if (row.table.tableId.isEmpty())
             continue;
-        put(catalog.m_tableNameById, row.table.tableId, row.table.tableName);
+        catalog.m_tableNames.put(row.table.tableId, row.table.tableName);
         if (row.areaId.isEmpty())
             continue;
-        put(catalog.m_tableAreaIdById, row.table.tableId, row.areaId);
-        bool known = false;
-        for (const auto& entry : catalog.m_areaNameById)
-            known = known || entry.first == row.areaId;
-        if (!known)
-            catalog.m_areaNameById.emplace_back(row.areaId, row.areaName);
+        catalog.m_tableAreaIds.put(row.table.tableId, row.areaId);
+        catalog.m_areaNames.add(row.areaId, row.areaName);
     }
     return catalog;
 }

@@ -5,6 +5,7 @@
 #include "sales/state/models/pos_table.h"
 #include "sales/state/models/pos_table_with_area.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -13,7 +14,8 @@
 
 namespace brix {
 
-// Area and table names of the current store, in insertion order.
+// Area and table names of the current store, in insertion order. Found by id through an
+// index: a store of a hostile back office may list a hundred thousand areas.
 class UnpaidOrderCatalog {
 public:
     using NameMap = std::vector<std::pair<QString, QString>>;
@@ -23,24 +25,37 @@ public:
 
     static UnpaidOrderCatalog fromPosData(const QList<PosArea>& areas, const QList<PosTableWithArea>& tables);
 
-    const NameMap& areaNameById() const { return m_areaNameById; }
-    const NameMap& tableNameById() const { return m_tableNameById; }
-    const NameMap& tableAreaIdById() const { return m_tableAreaIdById; }
+    const NameMap& areaNameById() const { return m_areaNames.entries; }
+    const NameMap& tableNameById() const { return m_tableNames.entries; }
+    const NameMap& tableAreaIdById() const { return m_tableAreaIds.entries; }
 
-    // The value under `key`, or an empty text.
-    static QString lookup(const NameMap& map, const QString& key);
-    QString areaName(const QString& areaId) const { return lookup(m_areaNameById, areaId); }
-    QString tableName(const QString& tableId) const { return lookup(m_tableNameById, tableId); }
-    QString tableAreaId(const QString& tableId) const { return lookup(m_tableAreaIdById, tableId); }
+    // The value under the id, or an empty text.
+    QString areaName(const QString& areaId) const { return m_areaNames.value(areaId); }
+    QString tableName(const QString& tableId) const { return m_tableNames.value(tableId); }
+    QString tableAreaId(const QString& tableId) const { return m_tableAreaIds.value(tableId); }
 
-    bool operator==(const UnpaidOrderCatalog&) const = default;
+    bool operator==(const UnpaidOrderCatalog& other) const
+    {
+        return areaNameById() == other.areaNameById() && tableNameById() == other.tableNameById()
+               && tableAreaIdById() == other.tableAreaIdById();
+    }
 
 private:
-    static void put(NameMap& map, const QString& key, const QString& value);
+    // Entries in insertion order, one per key (a later put replaces the value in place).
+    struct IndexedNames {
+        NameMap entries;
+        QHash<QString, size_t> index;
 
-    NameMap m_areaNameById;
-    NameMap m_tableNameById;
-    NameMap m_tableAreaIdById;
+        explicit IndexedNames(NameMap from = {});
+        QString value(const QString& key) const;
+        void put(const QString& key, const QString& value);
+        // Adds the key only when it is not there yet.
+        void add(const QString& key, const QString& value);
+    };
+
+    IndexedNames m_areaNames;
+    IndexedNames m_tableNames;
+    IndexedNames m_tableAreaIds;
 };
 
 }  // namespace brix

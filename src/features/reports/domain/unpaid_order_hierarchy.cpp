@@ -1,5 +1,7 @@
 #include "features/reports/domain/unpaid_order_hierarchy.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace brix {
@@ -54,6 +56,10 @@ QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<UnpaidOrderRow>& ord
                                                 const QString& otherLabel)
 {
     QList<UnpaidAreaNode> areas;  // in the order their keys first came
+    // Nodes found by key, not by a walk over those made so far: open orders spread over tens
+    // of thousands of tables would make that quadratic.
+    QHash<QString, qsizetype> areaAt;
+    QList<QHash<QString, qsizetype>> tableAt;
     for (const UnpaidOrderRow& order : orders) {
         const QString tableId = order.tableId.trimmed();
         QString areaKey = order.areaId.trimmed();
@@ -67,19 +73,22 @@ QList<UnpaidAreaNode> buildUnpaidOrderHierarchy(const QList<UnpaidOrderRow>& ord
                                                      : QStringLiteral("no-table-") + (order.hasOrderId ? order.orderId : QStringLiteral("null"));
         const QString tableName = resolveUnpaidTableName(order, catalog);
 
-        auto area = std::find_if(areas.begin(), areas.end(), [&](const UnpaidAreaNode& node) { return node.areaId == areaKey; });
-        if (area == areas.end()) {
+        auto areaIndex = areaAt.constFind(areaKey);
+        if (areaIndex == areaAt.cend()) {
+            areaIndex = areaAt.insert(areaKey, areas.size());
             areas.append(UnpaidAreaNode{areaKey, areaName, 0, 0, {}});
-            area = areas.end() - 1;
+            tableAt.append(QHash<QString, qsizetype>());
         }
+        UnpaidAreaNode* area = &areas[*areaIndex];
         if (!areaName.isEmpty() && areaName != otherLabel)
             area->name = areaName;
-        auto table = std::find_if(area->tables.begin(), area->tables.end(),
-                                  [&](const UnpaidTableNode& node) { return node.tableId == tableKey; });
-        if (table == area->tables.end()) {
+        QHash<QString, qsizetype>& tablesOfArea = tableAt[*areaIndex];
+        auto tableIndex = tablesOfArea.constFind(tableKey);
+        if (tableIndex == tablesOfArea.cend()) {
+            tableIndex = tablesOfArea.insert(tableKey, area->tables.size());
             area->tables.append(UnpaidTableNode{tableKey, tableName, 0, 0, {}});
-            table = area->tables.end() - 1;
         }
+        UnpaidTableNode* table = &area->tables[*tableIndex];
         if (!tableName.isEmpty())
             table->name = tableName;
         table->orders.append(order);

@@ -83,6 +83,9 @@ QCoro::Task<StaffUserSearchResult> StaffUsersRemoteDataSource::searchUsers(QStri
     if (!response.data.is_object())
         throw ServerException(QStringLiteral("Invalid response format"));
     ensureReplySucceeded(response);
+    // Staff that came as something else than a list: an unreadable answer, not a store
+    // without staff.
+    recordListOf(response.data);
     co_return readSearchReply(response.data);
 }
 

@@ -1,7 +1,8 @@
 #include "features/settings/data/store_menu_remote_data_source.h"
 
-#include "core/model/record_json.h"
 #include "core/network/brix_api.h"
+#include "core/network/remote_error_mapper.h"
+#include "platform/async/off_the_loop.h"
 #include "platform/network/http_error.h"
 #include "sales/data/datasources/pos_table_remote_data_source.h"
 
@@ -33,20 +34,32 @@ void requireStored(const HttpResponse& reply)
                         refusal->message.value_or(QStringLiteral("refused")), reply);
 }
 
-QCoro::Task<QList<Json>> fetchRecords(std::shared_ptr<BrixApi> client, PosScopeSession scope, QString path)
+// The object records of a list reply, each made a `Record` by `convert`; a large reply (a
+// hostile back office's hundred thousand rows) is read off the loop, each row moved, not
+// copied.
+template <class Record, class Convert>
+QCoro::Task<QList<Record>> fetchRecords(std::shared_ptr<BrixApi> client, PosScopeSession scope, QString path,
+                                        Convert convert)
 {
     auto sending = client->get(path, storeMenuScopeQuery(scope));
-    const HttpResponse reply = co_await sending;
+    HttpResponse reply = co_await sending;
     requireAccepted(reply);
-    QList<Json> records;
-    const Json& data = record_json::member(reply.data, "data");
-    if (data.is_array()) {
-        for (const Json& record : data) {
+    const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+    reply.rawBody = QByteArray();
+    auto reading = async::runOffTheLoopIf(large, [body = std::move(reply.data), convert]() mutable {
+        // A list that came as something else is an unreadable answer, never a store without
+        // menus (or a menu without items).
+        // The list is the reply's own, moved from row by row.
+        Json& list = const_cast<Json&>(recordListOf(body));
+        QList<Record> records;
+        records.reserve(qsizetype(list.size()));
+        for (Json& record : list) {
             if (record.is_object())
-                records.append(record);
+                records.append(convert(std::move(record)));
         }
-    }
-    co_return records;
+        return records;
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<> sendMenu(std::shared_ptr<BrixApi> client, QString menuId, Json body)
@@ -65,23 +78,16 @@ StoreMenuRemoteDataSource::StoreMenuRemoteDataSource(std::shared_ptr<ApiClientRe
 
 QCoro::Task<QList<StoreMenu>> StoreMenuRemoteDataSource::fetchMenus(PosScopeSession scope)
 {
-    auto fetching = fetchRecords(m_registry->clientFor(scope.accountKey), scope, QStringLiteral("/api/favourite"));
-    QList<Json> records = co_await fetching;
-    QList<StoreMenu> menus;
-    for (Json& record : records)
-        menus.append(storeMenuFromRecord(std::move(record)));
-    co_return menus;
+    auto fetching = fetchRecords<StoreMenu>(m_registry->clientFor(scope.accountKey), scope,
+                                            QStringLiteral("/api/favourite"), storeMenuFromRecord);
+    co_return co_await fetching;
 }
 
 QCoro::Task<QList<StoreMenuItem>> StoreMenuRemoteDataSource::fetchItems(PosScopeSession scope, QString menuId)
 {
-    auto fetching =
-        fetchRecords(m_registry->clientFor(scope.accountKey), scope, menuPath(menuId) + QStringLiteral("/items"));
-    QList<Json> records = co_await fetching;
-    QList<StoreMenuItem> items;
-    for (Json& record : records)
-        items.append(storeMenuItemFromRecord(std::move(record)));
-    co_return items;
+    auto fetching = fetchRecords<StoreMenuItem>(m_registry->clientFor(scope.accountKey), scope,
+                                                menuPath(menuId) + QStringLiteral("/items"), storeMenuItemFromRecord);
+    co_return co_await fetching;
 }
 
 QCoro::Task<> StoreMenuRemoteDataSource::createMenu(PosScopeSession scope, QString name)

@@ -118,8 +118,18 @@ std::optional<Json> findDefaultUnitProduct(const QList<Json>& unitRows)
 
 EditRow fallbackPrimaryRow(const ProductDto& listRow, const std::optional<ProductDto>& loaded)
 {
+    // The product's own size name as the row or its detail gave it: a form opened without its
+    // unit rows (not yet read, or their load failed) still shows and saves the size's name.
+    QString sizeName;
+    for (const std::optional<QString>& unit : {loaded ? loaded->unit : std::nullopt, listRow.unit}) {
+        const QString name = unit.value_or(QString()).trimmed();
+        if (!name.isEmpty() && name != QStringLiteral("null")) {
+            sizeName = name;
+            break;
+        }
+    }
     EditRow row;
-    row.text = {QString(), listRow.code.value_or(QString()).trimmed(), priceFieldText(listRow.price)};
+    row.text = {sizeName, listRow.code.value_or(QString()).trimmed(), priceFieldText(listRow.price)};
     row.isPrimary = true;
     row.productUnitId = defaultProductUnitIdFromProduct(listRow, loaded);
     return row;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <QDebug>
+#include <QHash>
 
 namespace brix {
 
@@ -43,10 +44,12 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref& ref)
         co_return {};
     QList<std::pair<PosArea, QList<PosTable>>> tablesByArea;
     qsizetype count = 0;
-    if (areas.size() > posAllTablesAreaLimit)
-        qDebug().noquote() << "posAllTablesFlatProvider: tables of the first" << posAllTablesAreaLimit << "of"
-                           << areas.size() << "areas";
-    for (const PosArea& area : areas.first(std::min(areas.size(), posAllTablesAreaLimit))) {
+    for (const PosArea& area : areas) {
+        if (!posAllTablesAsksMore(tablesByArea.size(), count)) {
+            qDebug().noquote() << "posAllTablesFlatProvider: the tables of" << tablesByArea.size() << "of"
+                               << areas.size() << "areas," << count << "tables";
+            break;
+        }
         auto tablesLoad = ref.readFuture(posTablesProvider(area.areaId));
         QList<PosTable> tables = co_await tablesLoad;
         if (!ref.mounted())
@@ -92,6 +95,25 @@ QSet<QString> posPendingTableIds(const QList<Json>& orders)
             ids.insert(record_json::valueText(tableId));
     }
     return ids;
+}
+
+PosAllTablesReach posAllTablesReach(const QList<PosArea>& areas, const QList<PosTableWithArea>& rows)
+{
+    // Fewer rows and areas than the bounds: every area was asked.
+    if (areas.size() <= posAllTablesAreaLimit && rows.size() < posAllTablesRowLimit)
+        return {areas.size(), areas.size()};
+    QHash<QString, qsizetype> tablesOf;
+    for (const PosTableWithArea& row : rows)
+        ++tablesOf[row.areaId];
+    PosAllTablesReach reach{0, areas.size()};
+    qsizetype held = 0;
+    for (const PosArea& area : areas) {
+        if (!posAllTablesAsksMore(reach.areasAsked, held))
+            break;
+        held += tablesOf.value(area.areaId);
+        ++reach.areasAsked;
+    }
+    return reach;
 }
 
 QList<PosTableWithArea> posFlattenTables(const QList<std::pair<PosArea, QList<PosTable>>>& areas)

@@ -27,13 +27,29 @@ namespace brix {
 extern const FutureProvider<QList<PosArea>> posAreasProvider;
 // The tables of one area (keyed by area id), by position; a failed request is an error.
 extern const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider;
-// Every table of every area, by area position, then table position; only the first
-// posAllTablesAreaLimit areas are asked for their tables.
+// Every table of every area, by area position, then table position; the areas are asked for
+// their tables in order while posAllTablesAsksMore holds (posAllTablesReach says how far).
 extern const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider;
 // A floor has a handful of areas, each asked for its tables one request at a time: a list
 // of thousands of areas (a broken or hostile back office) would mean as many requests and
 // as many cached lists before anything shows.
 inline constexpr qsizetype posAllTablesAreaLimit = 200;
+// A floor has a few hundred tables: once this many are held no further area is asked, so a
+// back office answering every area with a huge list holds one such list, not two hundred.
+inline constexpr qsizetype posAllTablesRowLimit = 10000;
+// Whether the next area is asked for its tables, `asked` areas having given `held` tables.
+inline bool posAllTablesAsksMore(qsizetype asked, qsizetype held)
+{
+    return asked < posAllTablesAreaLimit && held < posAllTablesRowLimit;
+}
+// The areas whose tables posAllTablesFlatProvider holds, of all the store's areas.
+struct PosAllTablesReach {
+    qsizetype areasAsked = 0;
+    qsizetype areas = 0;
+    bool cut() const { return areasAsked < areas; }
+};
+// How far the provider got over `areas` (as posAreasProvider gave them), from the rows it gave.
+PosAllTablesReach posAllTablesReach(const QList<PosArea>& areas, const QList<PosTableWithArea>& rows);
 // Favourite menus by position; a failed request is an error (an empty list would read as a
 // store without menus).
 extern const FutureProvider<QList<PosFavourite>> posFavouritesProvider;

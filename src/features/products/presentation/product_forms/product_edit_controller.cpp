@@ -13,6 +13,7 @@
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
 
 #include <QPointer>
+#include <QSet>
 
 namespace brix {
 
@@ -48,10 +49,16 @@ QString editorText(const TextPair& pair)
 QStringList linksToSend(const QList<SwitchItem>& items, const QStringList& linked)
 {
     QStringList ids = product_forms::enabledIds(items);
+    // Sets, not walks: a back office's thousands of items and links would make this quadratic.
+    QSet<QString> kept(ids.begin(), ids.end());
+    QSet<QString> shown;
+    for (const SwitchItem& item : items)
+        shown.insert(item.id);
     for (const QString& id : linked) {
-        const bool shown = std::any_of(items.begin(), items.end(), [&](const SwitchItem& item) { return item.id == id; });
-        if (!shown && !ids.contains(id))
+        if (!shown.contains(id) && !kept.contains(id)) {
             ids << id;
+            kept.insert(id);
+        }
     }
     return ids;
 }
@@ -138,10 +145,10 @@ QCoro::Task<> ProductEditController::loadExtraData()
         if (auto id = product_size_rows::resolveDefaultProductUnitIdFromUnits(unitRows, m_product, m_loadedProduct);
             id && !id->trimmed().isEmpty())
             m_defaultProductUnitId = id;
-        const QStringList onToppings = toppingIds.value_or(QStringList());
         m_toppings.clear();
         for (const ToppingListRow& row : toppingRows)
-            m_toppings.append(SwitchItem{row.id, row.name, onToppings.contains(row.id)});
+            m_toppings.append(SwitchItem{row.id, row.name, false});
+        m_toppings = product_forms::switchedOn(std::move(m_toppings), toppingIds.value_or(QStringList()));
         m_menus = product_forms::switchedOn(product_forms::menusFromCategories(categories),
                                             favouriteIds.value_or(QStringList()));
         m_linkedToppingIds = toppingIds;

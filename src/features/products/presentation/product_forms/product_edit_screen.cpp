@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "core/utils/number_formatter.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
 #include "platform/async/completion.h"
 #include "platform/async/detach.h"
@@ -22,6 +23,9 @@ namespace brix {
 namespace form_texts = product_form_texts;
 
 namespace {
+
+constexpr qsizetype kMaxShownPriceRows = 50;
+constexpr TextPair kPriceRowsCut{"Chỉ hiện %1 trên %2 size.", "Only %1 of %2 sizes are shown."};
 
 QString editText(const TextPair& pair)
 {
@@ -238,8 +242,14 @@ void ProductEditScreen::rebuildRows()
     QList<const ProductEditController::EditRow*> rows;
     if (m_controller->primaryRow())
         rows << &*m_controller->primaryRow();
-    for (const auto& extra : m_controller->extraRows())
+    // A product has a few sizes, each a row of fields: a back office sending thousands gets
+    // the first ones and a line saying so; the sizes not shown are kept as they are.
+    const qsizetype allRows = rows.size() + m_controller->extraRows().size();
+    for (const auto& extra : m_controller->extraRows()) {
+        if (rows.size() == kMaxShownPriceRows)
+            break;
         rows << &extra;
+    }
     const bool hasPrimary = m_controller->primaryRow().has_value();
     const ProductFormLook look = ProductFormLook::current();
     QWidget* previous = m_form.addPrice;
@@ -290,6 +300,16 @@ void ProductEditScreen::rebuildRows()
             remove->hide();
         }
         m_form.rowsLayout->addWidget(fields.row);
+    }
+    if (rows.size() < allRows) {
+        auto* note = new QLabel(AppLocalizations::of()(kPriceRowsCut)
+                                    .arg(NumberFormatter::formatNumber(double(rows.size())),
+                                         NumberFormatter::formatNumber(double(allRows))),
+                                m_form.rowsBox);
+        note->setObjectName(QStringLiteral("priceRowsCutNote"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(look.muted)));
+        m_form.rowsLayout->addWidget(note);
     }
     render();
 }

@@ -5,6 +5,7 @@
 #include "features/products/presentation/product_forms/product_form_texts.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 
@@ -71,8 +72,10 @@ QStringList enabledIds(const QList<SwitchItem>& items)
 
 QList<SwitchItem> switchedOn(QList<SwitchItem> items, const QStringList& ids)
 {
+    // Looked up in a set: thousands of items against thousands of ids would be quadratic.
+    const QSet<QString> on(ids.begin(), ids.end());
     for (SwitchItem& item : items)
-        item.enabled = ids.contains(item.id);
+        item.enabled = on.contains(item.id);
     return items;
 }
 

@@ -10,6 +10,7 @@
 #include "common_widgets/toggle_switch.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
+#include "core/utils/number_formatter.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,8 @@ namespace brix {
 namespace form_texts = product_form_texts;
 
 namespace {
+
+constexpr TextPair kSwitchesCut{"Chỉ hiện %1 trên %2 mục.", "Only %1 of %2 are shown."};
 
 // The first of `candidates` that reads on `background` (3:1), else the page ink.
 QColor legibleOn(const QColor& background, std::initializer_list<QColor> candidates, const QColor& fallback)
@@ -223,6 +226,11 @@ ProductSwitchSection::ProductSwitchSection(const QString& objectPrefix, const QS
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, &ProductSwitchSection::retryRequested);
     column->addWidget(m_retry, 0, Qt::AlignLeft);
+    m_cutNote = new QLabel(this);
+    m_cutNote->setObjectName(objectPrefix + QStringLiteral("CutNote"));
+    m_cutNote->setWordWrap(true);
+    m_cutNote->hide();
+    column->addWidget(m_cutNote);
     m_box = new QFrame(this);
     m_box->setObjectName(objectPrefix + QStringLiteral("Box"));
     m_boxLayout = new QVBoxLayout(m_box);
@@ -246,21 +254,27 @@ void ProductSwitchSection::setState(bool loading, const std::optional<QString>& 
     m_retry->setVisible(failed);
     const bool listed = !loading && !failed && !items.isEmpty();
     m_box->setVisible(listed);
+    const qsizetype shownCount = std::min(items.size(), kMaxShownSwitches);
+    const bool cut = listed && shownCount < items.size();
+    m_cutNote->setVisible(cut);
+    m_cutNote->setText(cut ? AppLocalizations::of()(kSwitchesCut)
+                                 .arg(NumberFormatter::formatNumber(double(shownCount)),
+                                      NumberFormatter::formatNumber(double(items.size())))
+                           : QString());
     if (!listed)
         return;
-    bool sameRows = items.size() == m_shown.size();
-    for (int i = 0; sameRows && i < items.size(); ++i)
-        sameRows = items.at(i).id == m_shown.at(i).id && items.at(i).label == m_shown.at(i).label;
+    const QList<product_forms::SwitchItem> shown = items.first(shownCount);
+    bool sameRows = shown.size() == m_shown.size();
+    for (int i = 0; sameRows && i < shown.size(); ++i)
+        sameRows = shown.at(i).id == m_shown.at(i).id && shown.at(i).label == m_shown.at(i).label;
     if (!sameRows) {
-        rebuild(items);
+        rebuild(shown);
         return;
     }
-    m_shown = items;
-    for (int i = 0; i < items.size(); ++i) {
-        if (auto* toggle = m_box->findChild<ToggleSwitch*>(m_prefix + QStringLiteral("Switch_%1").arg(i))) {
-            const QSignalBlocker quiet(toggle);
-            toggle->setChecked(items.at(i).enabled);
-        }
+    m_shown = shown;
+    for (int i = 0; i < shown.size() && i < m_toggles.size(); ++i) {
+        const QSignalBlocker quiet(m_toggles.at(i));
+        m_toggles.at(i)->setChecked(shown.at(i).enabled);
     }
 }
 
@@ -271,6 +285,7 @@ void ProductSwitchSection::rebuild(const QList<product_forms::SwitchItem>& items
         delete item;
     }
     m_shown = items;
+    m_toggles.clear();
     const QFont font = QtThemeStyle::font(AppThemeData::current().typo().bodyMedium);
     for (int i = 0; i < items.size(); ++i) {
         auto* line = new QFrame(m_box);
@@ -287,6 +302,7 @@ void ProductSwitchSection::rebuild(const QList<product_forms::SwitchItem>& items
         toggle->setChecked(items.at(i).enabled);
         toggle->setAccessibleName(items.at(i).label);
         connect(toggle, &QAbstractButton::toggled, this, [this, i](bool on) { emit toggled(i, on); });
+        m_toggles.append(toggle);
         row->addWidget(label, 1);
         row->addWidget(toggle);
         if (i + 1 < items.size())
@@ -301,6 +317,7 @@ void ProductSwitchSection::restyle(const ProductFormLook& look)
     m_look = look;
     m_title->restyle(look);
     m_progress->setColor(look.accent);
+    m_cutNote->setStyleSheet(labelCss(look.muted));
     m_box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
                              .arg(m_box->objectName(), QtThemeStyle::css(look.card), QtThemeStyle::css(look.border))
                              .arg(int(AppThemeData::current().radius().md)));

@@ -19,6 +19,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QAbstractButton;
 class QBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -107,6 +108,11 @@ private:
 class ProductSwitchSection : public QWidget {
     Q_OBJECT
 public:
+    // A shop has tens of toppings and menus, each a line of widgets: a back office sending
+    // thousands gets the first ones and a line saying so ("<prefix>CutNote"). The items not
+    // shown keep their state.
+    static constexpr qsizetype kMaxShownSwitches = 200;
+
     ProductSwitchSection(const QString& objectPrefix, const QString& title, QWidget* parent = nullptr);
 
     void setState(bool loading, const std::optional<QString>& error,
@@ -126,9 +132,11 @@ private:
     ProgressRing* m_progress;
     QLabel* m_message;
     QPushButton* m_retry;
+    QLabel* m_cutNote;
     QFrame* m_box;
     QVBoxLayout* m_boxLayout;
     QList<product_forms::SwitchItem> m_shown;
+    QList<QAbstractButton*> m_toggles;
     ProductFormLook m_look;
 };
 

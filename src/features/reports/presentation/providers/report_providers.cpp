@@ -5,6 +5,7 @@
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "sales/state/providers/pos_table_providers.h"
+#include "platform/async/off_the_loop.h"
 
 namespace brix {
 
@@ -64,7 +65,11 @@ QCoro::Task<UnpaidOrderCatalog> loadUnpaidOrderCatalog(Ref& ref)
     const QList<PosArea> areas = co_await areasLoad;
     auto tablesLoad = ref.watchFuture(posAllTablesFlatProvider);
     const QList<PosTableWithArea> tables = co_await tablesLoad;
-    co_return UnpaidOrderCatalog::fromPosData(areas, tables);
+    // A hostile back office's hundred thousand areas are indexed off the loop.
+    auto indexing = async::runOffTheLoopIf(areas.size() + tables.size() >= 2000, [areas, tables] {
+        return UnpaidOrderCatalog::fromPosData(areas, tables);
+    });
+    co_return co_await indexing;
 }
 
 }  // namespace

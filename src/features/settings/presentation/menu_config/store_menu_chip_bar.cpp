@@ -68,6 +68,7 @@ void StoreMenuChipBar::setSaving(bool saving)
 void StoreMenuChipBar::layoutChips()
 {
     m_widths.clear();
+    m_lefts.clear();
     QFont bold = font();
     bold.setWeight(QFont::Bold);
     const QFontMetrics metrics(bold);
@@ -75,26 +76,29 @@ void StoreMenuChipBar::layoutChips()
     for (const QString& name : m_names) {
         const int width = kChipPadding * 2 + kHandleWidth + 6 + metrics.horizontalAdvance(name);
         m_widths.append(width);
+        m_lefts.append(total);
         total += width;
     }
+    m_lefts.append(total);
     horizontalScrollBar()->setRange(0, std::max(0, total - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
 }
 
 QRect StoreMenuChipBar::chipRect(int index) const
 {
-    int x = -horizontalScrollBar()->value();
-    for (int i = 0; i < index && i < m_widths.size(); ++i)
-        x += m_widths.at(i);
-    return {x, 0, index < m_widths.size() ? m_widths.at(index) : 0, viewport()->height()};
+    const int x = -horizontalScrollBar()->value()
+                  + (m_lefts.isEmpty() ? 0 : m_lefts.at(std::clamp(index, 0, int(m_lefts.size()) - 1)));
+    return {x, 0, index >= 0 && index < m_widths.size() ? m_widths.at(index) : 0, viewport()->height()};
 }
 
 int StoreMenuChipBar::chipAt(const QPoint& point) const
 {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (chipRect(i).contains(point))
-            return i;
-    return -1;
+    if (m_names.isEmpty() || point.y() < 0 || point.y() >= viewport()->height())
+        return -1;
+    const int x = point.x() + horizontalScrollBar()->value();
+    const auto after = std::upper_bound(m_lefts.begin(), m_lefts.end(), x);
+    const int index = int(after - m_lefts.begin()) - 1;
+    return index >= 0 && index < m_names.size() ? index : -1;
 }
 
 void StoreMenuChipBar::ensureVisible(int index)
@@ -112,8 +116,12 @@ void StoreMenuChipBar::paintEvent(QPaintEvent*)
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     const AppColors c = storeMenuColors();
-    for (int i = 0; i < m_names.size(); ++i) {
+    // Only the chips in view are painted.
+    const int first = std::max(0, chipAt(QPoint(0, 0)));
+    for (int i = first; i < m_names.size(); ++i) {
         const QRect rect = chipRect(i);
+        if (rect.left() > viewport()->width())
+            break;
         const bool selected = i == m_selected;
         const bool target = m_dragged >= 0 && i == m_hovered && i != m_dragged;
         p.setOpacity(i == m_dragged ? 0.35 : 1.0);

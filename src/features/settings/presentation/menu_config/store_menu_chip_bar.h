@@ -44,6 +44,9 @@ private:
 
     QStringList m_names;
     QList<int> m_widths;
+    // The left edge of each chip in the strip, and its end: found at once, not summed again
+    // for every chip painted or hit.
+    QList<int> m_lefts;
     int m_selected = -1;
     int m_current = 0;
     bool m_saving = false;

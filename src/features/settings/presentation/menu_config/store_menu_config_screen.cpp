@@ -6,6 +6,7 @@
 #include "core/navigation/pop_or_go.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/qt_theme_style.h"
+#include "core/utils/number_formatter.h"
 #include "features/settings/presentation/menu_config/menu_item_picker_dialog.h"
 #include "features/settings/presentation/menu_config/menu_name_dialog.h"
 #include "features/settings/presentation/menu_config/store_menu_chip_bar.h"
@@ -35,6 +36,12 @@ constexpr TextPair kAddMenu = TextPair::same("Thêm nhóm menu");
 constexpr TextPair kEditMenu = TextPair::same("Cập nhật nhóm menu");
 constexpr TextPair kFinish = TextPair::same("Kết thúc chỉnh sửa");
 constexpr TextPair kRetry{"Thử lại", "Retry"};
+// A store has a handful of menu groups; a back office listing thousands gets the first ones
+// as chips (each is measured and laid out) and a line saying so.
+constexpr int kMaxShownMenus = 300;
+constexpr TextPair kMenusCut{"Chỉ hiện %1 trên %2 nhóm menu.", "Only %1 of %2 menu groups are shown."};
+constexpr TextPair kMenusLoadFailed{"Không tải được nhóm menu", "Could not load the menu groups"};
+constexpr TextPair kItemsLoadFailed{"Không tải được sản phẩm của nhóm menu", "Could not load the menu group's items"};
 const char* const kHelp =
     "Menu:\n"
     "Ấn dấu \"+\" để thêm nhóm menu.\n"
@@ -91,6 +98,12 @@ StoreMenuConfigScreen::StoreMenuConfigScreen(ProviderContainer& container, Route
     bar->addWidget(m_menusLoading, 0, Qt::AlignVCenter);
     bar->addWidget(m_add, 0, Qt::AlignVCenter);
     editor->addWidget(m_menuBar);
+    m_menusCutNote = new QLabel(this);
+    m_menusCutNote->setObjectName(QStringLiteral("storeMenusCutNote"));
+    m_menusCutNote->setWordWrap(true);
+    m_menusCutNote->setContentsMargins(12, 4, 12, 4);
+    m_menusCutNote->hide();
+    editor->addWidget(m_menusCutNote);
     m_grid = new StoreMenuSlotGrid(this);
     m_itemsLoading = new ProgressRing(36, 3.5, this);
     m_itemsLoading->setObjectName(QStringLiteral("storeMenuItemsLoading"));
@@ -101,6 +114,11 @@ StoreMenuConfigScreen::StoreMenuConfigScreen(ProviderContainer& container, Route
     m_itemsFailure->setObjectName(QStringLiteral("storeMenuItemsFailure"));
     auto* failure = new QVBoxLayout(m_itemsFailure);
     failure->addStretch(1);
+    m_itemsTitle = new QLabel(m_itemsFailure);
+    m_itemsTitle->setObjectName(QStringLiteral("storeMenuItemsTitle"));
+    m_itemsTitle->setAlignment(Qt::AlignCenter);
+    m_itemsTitle->setWordWrap(true);
+    failure->addWidget(m_itemsTitle);
     m_itemsError = new QLabel(m_itemsFailure);
     m_itemsError->setObjectName(QStringLiteral("storeMenuItemsError"));
     m_itemsError->setAlignment(Qt::AlignCenter);
@@ -221,6 +239,10 @@ void StoreMenuConfigScreen::applyTheme()
     m_helpTitle->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.textPrimary)));
     m_helpText->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
     m_helpText->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.textSecondary)));
+    m_menusCutNote->setFont(QtThemeStyle::font(typo.bodySmall, font()));
+    m_menusCutNote->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.textSecondary)));
+    m_itemsTitle->setFont(titleFont);
+    m_itemsTitle->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.textPrimary)));
     m_itemsError->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
     m_itemsError->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(c.error)));
     m_finish->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
@@ -246,12 +268,17 @@ void StoreMenuConfigScreen::render()
     const StoreMenuConfigController& c = *m_controller;
     QStringList names;
     int selected = -1;
-    for (int i = 0; i < c.menus().size(); ++i) {
+    const int shownMenus = int(std::min<qsizetype>(c.menus().size(), kMaxShownMenus));
+    for (int i = 0; i < shownMenus; ++i) {
         names << c.menus().at(i).name;
         if (c.selectedMenuId() && c.menus().at(i).id == *c.selectedMenuId())
             selected = i;
     }
     m_chips->setMenus(names, selected);
+    const bool menusCut = shownMenus < c.menus().size();
+    m_menusCutNote->setText(menusCut ? t(kMenusCut).arg(NumberFormatter::formatNumber(double(shownMenus)),
+                                                        NumberFormatter::formatNumber(double(c.menus().size())))
+                                     : QString());
     m_chips->setSaving(c.saving());
     m_chips->setVisible(!c.loadingMenus());
     m_menusLoading->setVisible(c.loadingMenus());
@@ -262,10 +289,12 @@ void StoreMenuConfigScreen::render()
     const bool menusFailed = !c.loadingMenus() && c.menusError().has_value();
     const bool failed = menusFailed || (!c.loadingItems() && c.itemsError().has_value());
     m_chips->setVisible(!c.loadingMenus() && !menusFailed);
+    m_menusCutNote->setVisible(menusCut && !c.loadingMenus() && !menusFailed);
     m_add->setVisible(!menusFailed);
     m_grid->setVisible(!c.loadingItems() && !failed);
     m_itemsLoading->setVisible(c.loadingItems() && !menusFailed);
     m_itemsFailure->setVisible(failed);
+    m_itemsTitle->setText(t(menusFailed ? kMenusLoadFailed : kItemsLoadFailed));
     m_itemsError->setText(menusFailed ? c.menusError().value_or(QString()) : c.itemsError().value_or(QString()));
     m_itemsRetry->setText(t(kRetry));
     const bool wide = isWideWindow(this);

@@ -51,6 +51,8 @@ private:
     StoreMenuSlotGrid* m_grid;
     ProgressRing* m_itemsLoading;
     QWidget* m_itemsFailure = nullptr;
+    QLabel* m_menusCutNote = nullptr;
+    QLabel* m_itemsTitle = nullptr;
     QLabel* m_itemsError = nullptr;
     QPushButton* m_itemsRetry = nullptr;
     QWidget* m_help;

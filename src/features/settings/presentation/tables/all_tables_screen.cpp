@@ -2,6 +2,7 @@
 
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/pop_or_go.h"
+#include "core/utils/number_formatter.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
@@ -14,6 +15,13 @@
 namespace brix {
 
 namespace floorTexts = area_table_texts;
+
+namespace {
+
+constexpr TextPair kTablesOfSomeAreas{"Chỉ hiện bàn của %1 trên %2 khu vực: cửa hàng có quá nhiều khu vực hoặc bàn.",
+                                      "Only the tables of %1 of %2 areas are listed: the store has too many areas or tables."};
+
+}  // namespace
 
 AllTablesScreen::AllTablesScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : QWidget(parent),
@@ -51,7 +59,18 @@ void AllTablesScreen::render()
     m_shell->setAdding(m_controller->isAdding());
     QList<PosTableWithArea> shown;
     const auto tables = m_consumer.watch(posAllTablesFlatProvider);
-    const AreaTableBody body = m_controller->body(tables, m_consumer.watch(posAreasProvider), &shown);
+    const auto areas = m_consumer.watch(posAreasProvider);
+    const AreaTableBody body = m_controller->body(tables, areas, &shown);
+    // Never a silently short list: a floor cut at its bounds says how far it goes.
+    QString cutNote;
+    if (body.kind == AreaTableBody::Kind::content && tables.hasValue() && areas.hasValue()) {
+        const PosAllTablesReach reach = posAllTablesReach(areas.value(), tables.value());
+        if (reach.cut())
+            cutNote = t(kTablesOfSomeAreas)
+                          .arg(NumberFormatter::formatNumber(double(reach.areasAsked)),
+                               NumberFormatter::formatNumber(double(reach.areas)));
+    }
+    m_shell->setCutNote(cutNote);
     m_shell->show(body, std::move(shown));
 }
 

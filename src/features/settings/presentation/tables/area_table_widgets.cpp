@@ -475,8 +475,13 @@ AreaTableListShell::AreaTableListShell(const QString& prefix, const QString& lis
     : QWidget(parent),
       m_header(new AreaTableHeader(prefix, AreaTableHeader::Action::add, this)),
       m_search(makeAreaTableSearchField(prefix + QStringLiteral("Search"), this)),
-      m_model(new AreaTableListModel(this))
+      m_model(new AreaTableListModel(this)), m_cutNote(new QLabel(this))
 {
+    m_cutNote->setObjectName(prefix + QStringLiteral("CutNote"));
+    m_cutNote->setWordWrap(true);
+    m_cutNote->setContentsMargins(16, 8, 16, 8);
+    applyTextStyle(m_cutNote, AppThemeData::current().typo().bodySmall.withColor(SettingsColors::current().textSecondary));
+    m_cutNote->hide();
     auto* list = new QListView(this);
     list->setObjectName(listName);
     list->setModel(m_model);
@@ -499,6 +504,7 @@ AreaTableListShell::AreaTableListShell(const QString& prefix, const QString& lis
     layout->addWidget(m_header);
     layout->addWidget(m_search);
     layout->addWidget(new SettingsDivider(this));
+    layout->addWidget(m_cutNote);
     layout->addWidget(m_body, 1);
 
     auto open = [this](const QModelIndex& index) { emit rowOpened(index.data(AreaTableListModel::IdRole).toString()); };
@@ -534,6 +540,12 @@ void AreaTableListShell::show(const AreaTableBody& body, QList<PosTableWithArea>
 {
     m_model->setRows(std::move(tables));
     m_body->show(body);
+}
+
+void AreaTableListShell::setCutNote(const QString& text)
+{
+    m_cutNote->setText(text);
+    m_cutNote->setVisible(!text.isEmpty());
 }
 
 void AreaTableListShell::paintEvent(QPaintEvent*)

@@ -194,6 +194,8 @@ public:
     void setAdding(bool adding);
     void show(const AreaTableBody& body, QList<PosArea> areas);
     void show(const AreaTableBody& body, QList<PosTableWithArea> tables);
+    // A line over the list saying that it is cut ("<prefix>CutNote"); hidden when empty.
+    void setCutNote(const QString& text);
 
 signals:
     void backClicked();
@@ -210,6 +212,7 @@ private:
     AreaTableHeader* m_header;
     QLineEdit* m_search;
     AreaTableListModel* m_model;
+    QLabel* m_cutNote;
     AreaTableBodyStack* m_body;
 };
 

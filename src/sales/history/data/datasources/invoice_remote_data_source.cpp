@@ -163,15 +163,13 @@ QCoro::Task<QList<Row>> searchPages(std::shared_ptr<ApiClientRegistry> registry,
                                         Json{{"locationId", locationId}});
             HttpResponse reply = co_await request;
             const Json& checked = requireObjectReply(reply);
-            if (member(checked, "data").is_null()) {
-                // A refusal that carries no invoices is a failure, not a day without sales; so
-                // is a first page without its list.
-                if (pager.page() == 1) {
-                    ensureReplySucceeded(reply);
-                    throw ServerException(QStringLiteral("Invalid response format"));
-                }
-                break;
-            }
+            // A refusal that carries no invoices is a failure, not a day without sales; so is
+            // a page without its list. A later page refused or without its list fails the
+            // whole search: what came before it is no whole range.
+            if (pager.page() > 1 || member(checked, "data").is_null())
+                ensureReplySucceeded(reply);
+            if (member(checked, "data").is_null())
+                throw ServerException(QStringLiteral("Invalid response format"));
             if (pager.page() == 1) {
                 const Json& count = member(checked, "count");
                 if (count.is_number_integer() || count.is_number_unsigned()) {
