@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using namespace brix;
@@ -102,11 +103,13 @@ int main()
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const auto parsed = tryParseJson(bytes);
+        auto parsed = tryParseJson(bytes);
         parseMs.push_back(timer.nsecsElapsed() / 1e6);
 
         timer.restart();
-        const auto dtos = InvoiceRemoteDataSource::invoicesOfSearchReply(*parsed);
+        // Handed over as the search hands over its reply: the reading frees each row as it
+        // goes, with no copy of the document first.
+        const auto dtos = InvoiceRemoteDataSource::invoicesOfSearchReply(std::move(*parsed));
         QList<sales_history::Invoice> invoices;
         invoices.reserve(dtos.size());
         for (const auto& dto : dtos)

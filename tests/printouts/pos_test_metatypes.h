@@ -9,5 +9,4 @@
 
 #include <optional>
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(brix::InvoicePaperSize)

@@ -1,10 +1,12 @@
 #pragma once
 
-// Data-table types shared by several test files of this area, declared once.
+// Data-table types of the sales records that several test files pass as rows, declared once.
+
+#include "sales/data/table_sale_payment.h"
 
 #include <QMetaType>
-#include <QString>
 
 #include <optional>
 
-Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(brix::OrderPaymentMethod)
+Q_DECLARE_METATYPE(std::optional<brix::PaymentBreakdown>)

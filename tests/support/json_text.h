@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 
 namespace brix::testing {
 
@@ -23,3 +24,6 @@ inline QList<Json> parseJsonRows(const char* text)
 }
 
 }  // namespace brix::testing
+
+// Data-driven tests pass JSON values as rows; declared here only.
+Q_DECLARE_METATYPE(brix::Json)

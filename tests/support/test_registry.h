@@ -2,8 +2,10 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace brix::test {
 
@@ -19,5 +21,10 @@ bool registerTestClass(const char* name, TestFactory factory);
     [[maybe_unused]] static const bool brixRegistered_##Class =                  \
         ::brix::test::registerTestClass(#Class, [] { return new Class(); });
 
-// Data-driven tests pass failures as rows; declared once for every test area.
+// Data-driven tests pass failures and optional values as rows; declared once for every
+// test area, so that no two test files declare them apart.
 Q_DECLARE_METATYPE(std::exception_ptr)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<qint64>)

@@ -8,8 +8,6 @@ using brix::Json;
 using brix::Location;
 using brix::LocationDto;
 
-Q_DECLARE_METATYPE(std::optional<bool>)
-
 class LocationRecordsTest : public QObject {
     Q_OBJECT
 private slots:

@@ -12,7 +12,6 @@
 
 using namespace brix;
 
-Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(brix::ThemeMode)
 Q_DECLARE_METATYPE(brix::AppSpacing)
 Q_DECLARE_METATYPE(brix::AppRadius)

@@ -11,8 +11,6 @@
 using namespace brix;
 using testing::ThemeFixture;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 const QString kThemeKey = QStringLiteral("selected_theme");

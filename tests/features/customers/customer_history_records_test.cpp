@@ -9,9 +9,6 @@
 using namespace brix;
 using brix::testing::parseJson;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 class CustomerHistoryRecordsTest : public QObject {
     Q_OBJECT
 private slots:

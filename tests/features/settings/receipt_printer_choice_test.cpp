@@ -30,7 +30,6 @@ const QList<SystemPrinter> kListed{{QStringLiteral("ipp://quay"), QStringLiteral
 
 Q_DECLARE_METATYPE(brix::SystemPrinter)
 Q_DECLARE_METATYPE(std::optional<brix::PosInvoicePrinterSnapshot>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class ReceiptPrinterChoiceTest : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "json_text.h"
 #include "platform/storage/document_database.h"
 #include "platform/storage/storage_error.h"
 #include "platform/time/timer_factory.h"
@@ -25,7 +26,6 @@ using brix::StorageError;
 
 using FilterMaker = std::function<RecordFilter()>;
 Q_DECLARE_METATYPE(FilterMaker)
-Q_DECLARE_METATYPE(brix::Json)
 
 namespace {
 

@@ -3,16 +3,15 @@
 // The data-table types of the checkout tests, declared once for the whole test area.
 
 #include "core/model/system_parameters.h"
+#include "json_text.h"
 #include "sales/domain/models/cart.h"
 #include "sales/domain/models/invoice.h"
-#include "platform/json/json.h"
 
 #include <QList>
 #include <QMetaType>
 
 #include <optional>
 
-Q_DECLARE_METATYPE(brix::Json)
 Q_DECLARE_METATYPE(std::optional<brix::SystemParameters>)
 Q_DECLARE_METATYPE(brix::Cart)
 Q_DECLARE_METATYPE(brix::InvoiceStatus)

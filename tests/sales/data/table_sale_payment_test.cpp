@@ -1,6 +1,7 @@
 // The one check of a table sale's payment against its total, and that a payment it refuses
 // is never sent.
 
+#include "../sales_test_metatypes.h"
 #include "core/exceptions/app_exception.h"
 #include "sales/data/table_sale_payment.h"
 #include "task_wait.h"
@@ -12,9 +13,6 @@
 
 using namespace brix;
 using brix::testing::outcome;
-
-Q_DECLARE_METATYPE(brix::OrderPaymentMethod)
-Q_DECLARE_METATYPE(std::optional<brix::PaymentBreakdown>)
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "sales/state/models/pos_custom_price_keypad.h"
-#include "../sales_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -7,8 +6,6 @@
 #include <limits>
 
 using namespace brix;
-
-Q_DECLARE_METATYPE(std::optional<double>)
 
 class PosCustomPriceKeypadTest : public QObject {
     Q_OBJECT

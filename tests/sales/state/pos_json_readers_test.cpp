@@ -1,12 +1,10 @@
 #include "sales/state/models/pos_json_readers.h"
-#include "../sales_test_metatypes.h"
 #include "test_registry.h"
 
 #include <QTest>
 
 using brix::Json;
 namespace pos_json = brix::pos_json;
-
 
 class PosJsonReadersTest : public QObject {
     Q_OBJECT

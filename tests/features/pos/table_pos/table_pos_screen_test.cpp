@@ -31,6 +31,7 @@
 #include "load_failure_cases.h"
 #include "table_pos_screen_fixture.h"
 #include "table_pos_screen_support.h"
+#include "table_pos_test_support.h"
 #include "typing.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"

@@ -1,12 +1,6 @@
 #pragma once
 
-// The payment values the data-driven payment tests pass as rows.
+// The payment values the data-driven payment tests pass as rows: the sale records' own,
+// declared once with them.
 
-#include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
-
-#include <QMetaType>
-
-#include <optional>
-
-Q_DECLARE_METATYPE(brix::OrderPaymentMethod)
-Q_DECLARE_METATYPE(std::optional<brix::PaymentBreakdown>)
+#include "../../../../sales/sales_test_metatypes.h"
