@@ -140,11 +140,40 @@ bool isBackOfficeReply(const HttpResponse& response)
         return true;
     if (response.rawBody.trimmed().isEmpty())
         return response.requestOptions.method == HttpMethod::Delete;
-    // Pictures and files asked for by their address are bytes, not JSON; a portal's page
-    // or a proxy's text never comes as one.
+    // Pictures and files are bytes, not JSON, where they were asked for; anywhere else
+    // bytes are no answer of the back office, whatever their type says.
+    if (!response.requestOptions.wantsFile)
+        return false;
     const QString type = response.headers.value(QStringLiteral("Content-Type")).trimmed().toLower();
     return type.startsWith(QLatin1String("image/")) || type.startsWith(QLatin1String("application/octet-stream"))
            || type.startsWith(QLatin1String("application/pdf"));
+}
+
+void ensureWriteAcknowledged(const HttpResponse& response, const QString& fallbackMessage)
+{
+    if (response.statusCode == 204)
+        return;
+    if (response.requestOptions.method == HttpMethod::Delete && response.rawBody.trimmed().isEmpty())
+        return;
+    const Json& body = response.data;
+    const auto success = body.is_object() ? body.find("success") : body.end();
+    if (!body.is_object() || success == body.end() || !success->is_boolean())
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+    if (success->get<bool>())
+        return;
+    throw ServerException(jsonString(body, "message", jsonString(body, "error", fallbackMessage)));
+}
+
+std::optional<QString> writeRefusal(const HttpResponse& response, const QString& fallbackMessage)
+{
+    try {
+        ensureWriteAcknowledged(response, fallbackMessage);
+    } catch (const ServerException& refused) {
+        if (isUnreadableReply(std::current_exception()))
+            throw;
+        return refused.message();
+    }
+    return std::nullopt;
 }
 
 bool isUnreadableReply(const std::exception_ptr& error)

@@ -60,11 +60,29 @@ void ensureReplySucceeded(const HttpResponse& response,
 // loading screens show it as an unreadable answer.
 inline constexpr const char* kUnreadableReplyMessage = "Invalid response format";
 
-// Whether a 2xx reply is the back office's answer: its body is a JSON object or list, or
-// the bytes of a picture or file (an image, octet-stream or PDF content type). A proxy's or
-// captive portal's HTML page, an empty body, malformed JSON or a bare text is not; a 204,
-// and an empty body to a DELETE, are (nothing was to be said).
+// Whether a 2xx reply is the back office's answer: its body is a JSON object or list, or,
+// for a request that asked for a picture or file (HttpCallOptions::wantsFile), the bytes of
+// one (an image, octet-stream or PDF content type). A proxy's or captive portal's HTML page,
+// an empty body, malformed JSON, a bare text or bytes nobody asked for are not; a 204, and
+// an empty body to a DELETE, are (nothing was to be said).
 bool isBackOfficeReply(const HttpResponse& response);
+
+// The one reading of whether a 2xx reply acknowledges a write (a sale, an order, a
+// deletion, a saved product, area or customer): only the back office's envelope saying so,
+// a JSON object whose "success" is the boolean true, or, where nothing was to be said, a
+// 204 or an empty body to a DELETE. A "success" false is a refusal: ServerException (no
+// status) with the body's "message", else its "error", else `fallbackMessage`. Any other
+// body (an object or list without "success", a "success" that is not a boolean, text,
+// bytes) throws the unreadable answer (kUnreadableReplyMessage): nobody knows whether the
+// write was stored.
+void ensureWriteAcknowledged(const HttpResponse& response,
+                             const QString& fallbackMessage = QStringLiteral("Server error"));
+
+// The same reading for a caller that reports a refusal in its own way: none when the write
+// was acknowledged, the refusal's message for a "success" false; any other answer throws
+// the unreadable answer.
+std::optional<QString> writeRefusal(const HttpResponse& response,
+                                    const QString& fallbackMessage = QStringLiteral("Server error"));
 
 // Whether the failure is the unreadable answer above (a ServerException without a status
 // carrying kUnreadableReplyMessage): for a write, nobody knows whether it was stored.

@@ -241,14 +241,13 @@ QCoro::Task<SyncApiResponse> BrixSyncApi::sendOutbox(OutboxEvent event)
         auto request = api->http().request(method, endpoint, requestBody, query, options);
         const HttpResponse reply = co_await request;
 
-        qDebug().noquote() << "BrixSyncApi: Success" << reply.statusCode;
         const Json& data = reply.data;
-        if (data.is_object() && data.contains("success") && data["success"] != Json(true)) {
+        if (const std::optional<QString> refusal = writeRefusal(reply, QStringLiteral("Unknown error"))) {
             co_return SyncApiResponse::error(
-                firstMemberText(data, "code", "error_code").value_or(QStringLiteral("UNKNOWN_ERROR")),
-                firstMemberText(data, "message", "error").value_or(QStringLiteral("Unknown error")),
+                firstMemberText(data, "code", "error_code").value_or(QStringLiteral("UNKNOWN_ERROR")), *refusal,
                 reply.statusCode);
         }
+        qDebug().noquote() << "BrixSyncApi: Success" << reply.statusCode;
         co_return SyncApiResponse::ok(data.is_object() ? data : Json{{"result", data}}, reply.statusCode);
     } catch (const HttpError& error) {
         qDebug().noquote() << "BrixSyncApi:" << httpErrorKindName(error.kind())

@@ -557,6 +557,7 @@ QCoro::Task<HttpResponse> HttpClient::request(HttpMethod method, QString path, H
     options.totalTimeout = call.totalTimeout.value_or(config.totalTimeout);
     options.maxResponseBytes = config.maxResponseBytes;
     options.maxTextBytes = config.maxTextBytes;
+    options.wantsFile = call.wantsFile;
     if (call.cancelToken)
         options.cancelToken = *call.cancelToken;
     return run(m_state->manager, m_state->interceptors, std::move(options),

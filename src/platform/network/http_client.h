@@ -51,6 +51,8 @@ struct HttpCallOptions {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     std::optional<std::chrono::milliseconds> totalTimeout;
     std::optional<CancelToken> cancelToken;
+    // See HttpRequestOptions::wantsFile.
+    bool wantsFile = false;
 };
 
 // Hooks run around every request, interceptors in the order they were added. Any of the

@@ -33,6 +33,8 @@ struct HttpRequestOptions {
     CancelToken cancelToken;
     qint64 maxResponseBytes = 0;  // 0: no limit; see HttpClientConfig
     qsizetype maxTextBytes = 0;   // 0: no limit; see HttpClientConfig
+    // The request asks for a picture or a file: its answer may be bytes rather than JSON.
+    bool wantsFile = false;
 
     // baseUrl + path with the encoded query parameters appended.
     QUrl url() const;

@@ -101,15 +101,11 @@ std::optional<Json> InitializationRemoteDataSource::readConfigByParamName(const 
     return std::nullopt;
 }
 
-void InitializationRemoteDataSource::checkUpdateReply(const Json& body)
+void InitializationRemoteDataSource::checkUpdateReply(const HttpResponse& response)
 {
-    // Only an answer the server clearly gave counts as saved; anything else (a proxy page,
-    // an empty body) would otherwise report unsaved settings as saved.
-    if (!body.is_object())
-        throwInvalidFormat("Map", body, body);
-    const Json& success = record_json::member(body, "success");
-    if (success.is_boolean() && !success.get<bool>())
-        throwRefusal(body, "Failed to update config");
+    // Only the back office's acknowledgement counts as saved; anything else (a proxy page,
+    // an empty body, a bare {}) would otherwise report unsaved settings as saved.
+    ensureWriteAcknowledged(response, QStringLiteral("Failed to update config"));
 }
 
 QCoro::Task<std::vector<LocationDto>> InitializationRemoteDataSource::getMyLocations(QString accountKey)
@@ -167,7 +163,7 @@ QCoro::Task<> InitializationRemoteDataSource::updateConfigs(QString accountKey, 
         body["configs"] = std::move(configs);
         auto request = client->put(QStringLiteral("/api/config"), HttpBody(std::move(body)));
         const HttpResponse response = co_await request;
-        checkUpdateReply(response.data);
+        checkUpdateReply(response);
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions("Failed to update config: "));
     }

@@ -4,6 +4,7 @@
 #include "core/model/system_parameters.h"
 #include "core/network/api_client_registry.h"
 #include "platform/json/json.h"
+#include "platform/network/http_response.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>
@@ -33,15 +34,16 @@ public:
     // The store's sell VAT percent alone, read from its "SP_SELL_VAT_VALUE" record; none
     // when the server refuses or sends no record.
     QCoro::Task<std::optional<double>> getSellVatPercent(QString accountKey, qint64 locationId);
-    // PUT "/api/config" with {"locationId", "configs"}. Done only when the server answers
-    // a JSON object whose "success" is not false.
+    // PUT "/api/config" with {"locationId", "configs"}. Done only when the back office
+    // acknowledged it (checkUpdateReply).
     QCoro::Task<> updateConfigs(QString accountKey, Json configs, qint64 locationId);
 
     // The reply readers, without the transport.
     static std::vector<LocationDto> readLocations(const Json& body);
     static SystemParameters readConfig(const Json& body);
     static std::optional<Json> readConfigByParamName(const Json& body);
-    static void checkUpdateReply(const Json& body);
+    // ensureWriteAcknowledged, a refusal without a message saying "Failed to update config".
+    static void checkUpdateReply(const HttpResponse& response);
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;

@@ -2,6 +2,7 @@
 
 #include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/remote_error_mapper.h"
 #include "platform/network/http_body.h"
 
 #include <QMimeDatabase>
@@ -115,6 +116,7 @@ QCoro::Task<std::optional<Json>> StoreLocationRemoteDataSource::updateLocation(Q
     const HttpResponse response = co_await request;
     if (auto failure = locationApiFailureMessage(response.data, QStringLiteral("update_location_failed"), false))
         throw StateError(*failure);
+    ensureWriteAcknowledged(response, QStringLiteral("update_location_failed"));
     const Json& data = record_json::member(response.data, "data");
     if (data.is_object())
         co_return std::optional<Json>(data);
@@ -137,6 +139,7 @@ QCoro::Task<> StoreLocationRemoteDataSource::uploadLogoFromBytes(QString account
     const HttpResponse response = co_await request;
     if (auto failure = locationApiFailureMessage(response.data, QStringLiteral("upload_logo_failed"), true))
         throw StateError(*failure);
+    ensureWriteAcknowledged(response, QStringLiteral("upload_logo_failed"));
 }
 
 const Provider<std::shared_ptr<StoreLocationRemoteDataSource>> storeLocationRemoteDataSourceProvider{

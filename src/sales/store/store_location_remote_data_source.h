@@ -30,11 +30,13 @@ public:
     QCoro::Task<StoreLocationRecord> getLocationRecord(QString accountKey, qint64 storeId);
     // PUT "/api/location/<storeId>" with the payload as it is: a copy of the reply's "data"
     // object, or none. A failed reply (see locationApiFailureMessage) is a StateError, else
-    // "update_location_failed".
+    // "update_location_failed"; any answer but the back office's acknowledgement is the
+    // unreadable answer (ensureWriteAcknowledged).
     QCoro::Task<std::optional<Json>> updateLocation(QString accountKey, qint64 storeId, Json payload);
     // POST "/api/location/update-image/<storeId>", a multipart form with the one file field
     // "image" (its type from the file name's extension). A failed reply, a "data" of false,
-    // 0 or a failure text included, is a StateError, else "upload_logo_failed".
+    // 0 or a failure text included, is a StateError, else "upload_logo_failed"; any answer
+    // but the back office's acknowledgement is the unreadable answer.
     QCoro::Task<> uploadLogoFromBytes(QString accountKey, qint64 storeId, QByteArray bytes, QString fileName);
 
     // The message of a failed reply: the first text of the first entry of "errors" (the

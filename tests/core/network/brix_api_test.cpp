@@ -226,8 +226,11 @@ private slots:
             QTest::addRow("%s list 200", m.constData()) << method << 200 << json << QByteArray("[]") << true;
             QTest::addRow("%s 204", m.constData()) << method << 204 << QByteArray() << QByteArray() << true;
         }
-        // A picture asked for by its address is its bytes.
-        QTest::newRow("GET image 200") << "GET" << 200 << QByteArray("image/jpeg") << QByteArray("\xff\xd8\xff\xe0 JFIF") << true;
+        // Bytes where no picture or file was asked for are no answer, whatever their type.
+        QTest::newRow("GET image 200") << "GET" << 200 << QByteArray("image/jpeg") << QByteArray("\xff\xd8\xff\xe0 JFIF") << false;
+        QTest::newRow("POST octet-stream 200") << "POST" << 200 << QByteArray("application/octet-stream")
+                                               << QByteArray("\x01\x02\x03") << false;
+        QTest::newRow("PUT PDF 200") << "PUT" << 200 << QByteArray("application/pdf") << QByteArray("%PDF-1.4") << false;
         QTest::newRow("GET picture bytes served as a page 200") << "GET" << 200 << html << QByteArray("\xff\xd8\xff\xe0 JFIF") << false;
         const QString del = QStringLiteral("DELETE");
         QTest::newRow("DELETE empty 200") << del << 200 << json << QByteArray() << true;
@@ -276,6 +279,38 @@ private slots:
         } catch (...) {
             QFAIL("not a ServerException");
         }
+    }
+
+    // A request that asks for a picture or a file takes its bytes; a page stays no answer.
+    void filesAreBytesWhereOneWasAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("wantsFile");
+        QTest::addColumn<bool>("readable");
+        for (const bool wantsFile : {true, false}) {
+            const char* asked = wantsFile ? "asked" : "not asked";
+            QTest::addRow("jpeg, %s", asked) << QByteArray("image/jpeg") << wantsFile << wantsFile;
+            QTest::addRow("octet-stream, %s", asked) << QByteArray("application/octet-stream") << wantsFile << wantsFile;
+            QTest::addRow("PDF, %s", asked) << QByteArray("application/pdf") << wantsFile << wantsFile;
+            QTest::addRow("HTML page, %s", asked) << QByteArray("text/html") << wantsFile << false;
+        }
+    }
+    void filesAreBytesWhereOneWasAskedFor()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, wantsFile);
+        QFETCH(bool, readable);
+        const QString path = QStringLiteral("/api/product/P1/image");
+        server->route(QStringLiteral("GET"), path,
+                      [&](const auto&, auto&) { return FakeReply::raw("\xff\xd8\xff\xe0 JFIF", contentType); },
+                      FakeBackOffice::Auth::None);
+        auto client = accountClient();
+        HttpCallOptions options;
+        options.wantsFile = wantsFile;
+        const auto answer = brix::testing::outcome(client->get(path, Json::object(), options));
+        QCOMPARE(!answer.failure, readable);
+        if (!readable)
+            QVERIFY(isUnreadableReply(answer.failure));
     }
 
     void unreadableIsNoOtherFailure_data()

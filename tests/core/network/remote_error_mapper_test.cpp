@@ -1,5 +1,6 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/remote_error_mapper.h"
+#include "platform/network/http_client.h"
 #include "platform/network/http_error.h"
 #include "test_registry.h"
 
@@ -211,6 +212,82 @@ private slots:
             QVERIFY(refused);
             QCOMPARE(e.message(), message);
             QVERIFY(!e.code());
+        }
+    }
+
+    // Only the back office's envelope saying so acknowledges a write; "success" false is a
+    // refusal; anything else leaves nobody knowing whether it was stored.
+    void writesAreAcknowledgedOnlyByTheEnvelope_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome");  // "stored", "unreadable", or the refusal's message
+        const QString post = QStringLiteral("POST");
+        QTest::newRow("success true") << post << 200 << QByteArray(R"({"success":true,"data":{"id":1}})") << "stored";
+        QTest::newRow("success true, data null") << post << 201 << QByteArray(R"({"success":true,"data":null})")
+                                                 << "stored";
+        QTest::newRow("success false with message")
+            << post << 200 << QByteArray(R"({"success":false,"message":"Hết hàng"})") << "Hết hàng";
+        QTest::newRow("success false with error") << post << 200 << QByteArray(R"({"success":false,"error":"E1"})")
+                                                  << "E1";
+        QTest::newRow("success false bare") << post << 200 << QByteArray(R"({"success":false})") << "Fallback";
+        QTest::newRow("empty object") << post << 200 << QByteArray("{}") << "unreadable";
+        QTest::newRow("a gateway's JSON") << post << 200 << QByteArray(R"({"error":"login required"})") << "unreadable";
+        QTest::newRow("list") << post << 200 << QByteArray("[]") << "unreadable";
+        QTest::newRow("data without success") << post << 200 << QByteArray(R"({"data":null})") << "unreadable";
+        QTest::newRow("success as text") << post << 200 << QByteArray(R"({"success":"yes"})") << "unreadable";
+        QTest::newRow("success as text true") << post << 200 << QByteArray(R"({"success":"true"})") << "unreadable";
+        QTest::newRow("success null") << post << 200 << QByteArray(R"({"success":null,"message":"?"})")
+                                      << "unreadable";
+        QTest::newRow("success as number") << post << 200 << QByteArray(R"({"success":1})") << "unreadable";
+        QTest::newRow("JSON text") << post << 200 << QByteArray(R"("ok")") << "unreadable";
+        QTest::newRow("HTML page") << post << 200 << QByteArray("<html><body>Wi-Fi</body></html>") << "unreadable";
+        QTest::newRow("empty body") << post << 200 << QByteArray() << "unreadable";
+        QTest::newRow("PUT empty object") << QStringLiteral("PUT") << 200 << QByteArray("{}") << "unreadable";
+        // Nothing was to be said.
+        QTest::newRow("204") << post << 204 << QByteArray() << "stored";
+        QTest::newRow("DELETE empty body") << QStringLiteral("DELETE") << 200 << QByteArray() << "stored";
+        QTest::newRow("DELETE success true") << QStringLiteral("DELETE") << 200 << QByteArray(R"({"success":true})")
+                                             << "stored";
+        QTest::newRow("DELETE empty object") << QStringLiteral("DELETE") << 200 << QByteArray("{}") << "unreadable";
+        QTest::newRow("DELETE success false")
+            << QStringLiteral("DELETE") << 200 << QByteArray(R"({"success":false,"message":"Đang dùng"})")
+            << "Đang dùng";
+    }
+    void writesAreAcknowledgedOnlyByTheEnvelope()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        HttpResponse response;
+        response.statusCode = status;
+        response.rawBody = body;
+        response.data = decodeResponseBody(body);
+        response.requestOptions.method = method == QLatin1String("DELETE") ? HttpMethod::Delete
+                                         : method == QLatin1String("PUT")  ? HttpMethod::Put
+                                                                           : HttpMethod::Post;
+        std::exception_ptr error;
+        try {
+            ensureWriteAcknowledged(response, QStringLiteral("Fallback"));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (outcome == QLatin1String("stored")) {
+            QVERIFY(!error);
+            return;
+        }
+        QVERIFY(error);
+        QCOMPARE(isUnreadableReply(error), outcome == QLatin1String("unreadable"));
+        try {
+            std::rethrow_exception(error);
+        } catch (const ServerException& e) {
+            QVERIFY(!e.code());
+            if (outcome != QLatin1String("unreadable"))
+                QCOMPARE(e.message(), outcome);
+        } catch (...) {
+            QFAIL("not a ServerException");
         }
     }
 };

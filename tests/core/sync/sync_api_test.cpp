@@ -118,8 +118,6 @@ private slots:
             << Failure::body(Json{{"success", false}, {"message", "Duplicate"}, {"code", "E1"}}) << "E1" << "Duplicate" << 200;
         QTest::newRow("2xx with success false only")
             << Failure::body(Json{{"success", false}}) << "UNKNOWN_ERROR" << "Unknown error" << 200;
-        QTest::newRow("2xx with success null")
-            << Failure::body(Json{{"success", nullptr}, {"message", "Chưa lưu"}}) << "UNKNOWN_ERROR" << "Chưa lưu" << 200;
         QTest::newRow("422 with error_code")
             << Failure::body(Json{{"error_code", 7}, {"error", "bad"}}, 422) << "7" << "bad" << 422;
         QTest::newRow("500 plain text") << Failure::text(QStringLiteral("oops"), 500) << "BADRESPONSE" << QString() << 500;
@@ -133,6 +131,19 @@ private slots:
         QTest::newRow("malformed 200") << Failure::malformedJson() << "UNREADABLE_RESPONSE" << unreadable << -1;
         QTest::newRow("bare text 201") << Failure::text(QStringLiteral("Created"), 201) << "UNREADABLE_RESPONSE"
                                        << unreadable << -1;
+        // JSON that is not the back office's envelope saying so acknowledges nothing.
+        QTest::newRow("empty object 200") << Failure::body(Json::object()) << "UNREADABLE_RESPONSE" << unreadable << -1;
+        QTest::newRow("a gateway's JSON 200") << Failure::body(Json{{"error", "login required"}}) << "UNREADABLE_RESPONSE"
+                                              << unreadable << -1;
+        QTest::newRow("list 201") << Failure::body(Json::array({1, 2}), 201) << "UNREADABLE_RESPONSE" << unreadable << -1;
+        QTest::newRow("data without success 200")
+            << Failure::body(Json{{"data", nullptr}}) << "UNREADABLE_RESPONSE" << unreadable << -1;
+        QTest::newRow("success as text 200") << Failure::body(Json{{"success", "yes"}}) << "UNREADABLE_RESPONSE"
+                                             << unreadable << -1;
+        QTest::newRow("success null 200") << Failure::body(Json{{"success", nullptr}, {"message", "Chưa lưu"}})
+                                          << "UNREADABLE_RESPONSE" << unreadable << -1;
+        QTest::newRow("bytes 200") << Failure{FakeReply::raw("\x01\x02\x03", "application/octet-stream", 200)}
+                                   << "UNREADABLE_RESPONSE" << unreadable << -1;
     }
     void failedSends()
     {
@@ -152,15 +163,15 @@ private slots:
         QCOMPARE(result.statusCode, status < 0 ? std::nullopt : std::optional<int>(status));
     }
 
-    void bodyWithoutSuccessIsAccepted()
+    void envelopeSayingSoIsAccepted()
     {
         ApiRig rig;
-        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
-                                Failure::body(Json::array({1, 2}), 201));
+        const Json envelope{{"success", true}, {"message", "Created"}, {"data", nullptr}};
+        rig.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::body(envelope, 201));
         const auto result = wait(rig.api->sendOutbox(invoiceEvent(QStringLiteral("E4"), invoicePayload())));
         QVERIFY(result.success);
         QCOMPARE(result.statusCode, 201);
-        QCOMPARE(*result.data, (Json{{"result", Json::array({1, 2})}}));
+        QCOMPARE(*result.data, envelope);
     }
 
     void transportAndBindingFailures()

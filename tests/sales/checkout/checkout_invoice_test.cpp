@@ -294,8 +294,19 @@ private slots:
         QTest::newRow("not an object") << Failure::text(QStringLiteral("OK")) << "queued" << 1;
         QTest::newRow("log-in page with 200")
             << Failure{FakeReply::raw("<html><body>Đăng nhập Wi-Fi</body></html>", "text/html", 200)} << "queued" << 1;
-        QTest::newRow("unreadable invoice") << Failure::body(Json{{"data", {{"invoice_id", Json::array()}}}})
-                                            << "recorded" << 0;
+        QTest::newRow("unreadable invoice")
+            << Failure::body(Json{{"success", true}, {"data", {{"invoice_id", Json::array()}}}}) << "recorded" << 0;
+        // A 2xx that is not the back office's envelope saying "success": true stored nothing
+        // anyone knows of: queued, and sent again under its key.
+        QTest::newRow("empty object") << Failure::body(Json::object()) << "queued" << 1;
+        QTest::newRow("a gateway's JSON") << Failure::body(Json{{"error", "login required"}}) << "queued" << 1;
+        QTest::newRow("list") << Failure::body(Json::array()) << "queued" << 1;
+        QTest::newRow("data null without success") << Failure::body(Json{{"data", nullptr}}) << "queued" << 1;
+        QTest::newRow("invoice without success")
+            << Failure::body(Json{{"data", {{"invoice_id", 9}}}}) << "queued" << 1;
+        QTest::newRow("success as text") << Failure::body(Json{{"success", "yes"}}) << "queued" << 1;
+        QTest::newRow("bytes") << Failure{FakeReply::raw("\x1f\x8b\x08\x00", "application/octet-stream", 200)}
+                               << "queued" << 1;
     }
     void answersOfTheOnlineAttempt()
     {
@@ -313,7 +324,8 @@ private slots:
     void numericTextsOfTheAnswerAreRead()
     {
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
-                            Failure::body(Json{{"data", {{"invoice_id", "9"}, {"disp_status", "2"}, {"amount", "80000"},
+                            Failure::body(Json{{"success", true},
+                                               {"data", {{"invoice_id", "9"}, {"disp_status", "2"}, {"amount", "80000"},
                                                          {"location_id", "1"}}}}));
         const Invoice invoice = wait(InvoiceRepositoryImpl(remote).createInvoice(key, 1, paidCart(false, 80000), cash()));
         QCOMPARE(invoice.id, QStringLiteral("9"));

@@ -250,6 +250,16 @@ private slots:
         Failure stored{FakeReply::raw(page, "text/html; charset=utf-8", 200)};
         stored.handleBeforeReply = true;
         QTest::newRow("stored, then a proxy page") << stored;
+        // JSON or bytes that are not the back office's envelope saying "success": true.
+        QTest::newRow("empty object 200") << Failure::body(Json::object());
+        QTest::newRow("a gateway's JSON 200") << Failure::body(Json{{"error", "login required"}});
+        QTest::newRow("list 200") << Failure::body(Json::array());
+        QTest::newRow("data null without success 200") << Failure::body(Json{{"data", nullptr}});
+        QTest::newRow("success as text 200") << Failure::body(Json{{"success", "yes"}});
+        QTest::newRow("bytes 200") << Failure{FakeReply::raw("\x1f\x8b\x08\x00", "application/octet-stream", 200)};
+        Failure storedThenEmpty = Failure::body(Json::object());
+        storedThenEmpty.handleBeforeReply = true;
+        QTest::newRow("stored, then an empty object") << storedThenEmpty;
     }
     void unreadableAnswersKeepTheSaleQueued()
     {

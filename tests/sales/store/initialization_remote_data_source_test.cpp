@@ -157,11 +157,23 @@ private slots:
         QCOMPARE(InitializationRemoteDataSource::readConfigByParamName(parse(R"({"success": true, "data": "x"})")),
                  std::nullopt);
 
-        // Only an object not marked as refused counts as saved.
-        InitializationRemoteDataSource::checkUpdateReply(parse(R"({"success": true})"));
-        InitializationRemoteDataSource::checkUpdateReply(parse(R"({"message": "ok"})"));
-        QCOMPARE(failureText([] { InitializationRemoteDataSource::checkUpdateReply(Json("OK")); }),
-                 QStringLiteral("AppException: Invalid response format: expected Map, got String. Response: OK "));
+        // Only the back office's acknowledgement counts as saved.
+        const auto reply = [](const Json& body) {
+            HttpResponse response;
+            response.statusCode = 200;
+            response.data = body;
+            response.requestOptions.method = HttpMethod::Put;
+            return response;
+        };
+        InitializationRemoteDataSource::checkUpdateReply(reply(parse(R"({"success": true})")));
+        for (const char* body : {R"({"message": "ok"})", "{}", R"("OK")", "[]", R"({"success": "true"})"}) {
+            QCOMPARE(failureText([&] { InitializationRemoteDataSource::checkUpdateReply(reply(parse(body))); }),
+                     QStringLiteral("AppException: Invalid response format "));
+        }
+        QCOMPARE(failureText([&] {
+                     InitializationRemoteDataSource::checkUpdateReply(reply(parse(R"({"success": false})")));
+                 }),
+                 QStringLiteral("AppException: Failed to update config "));
     }
 
     void transportFailures_data()

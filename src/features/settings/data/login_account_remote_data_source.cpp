@@ -5,6 +5,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/network/path_segment.h"
+#include "core/network/remote_error_mapper.h"
 #include "platform/network/http_error.h"
 
 namespace brix {
@@ -78,12 +79,9 @@ QCoro::Task<> LoginAccountRemoteDataSource::updateUser(QString accountKey, QStri
     query["locationId"] = storeId;
     auto request = client->put(userPath(userId), HttpBody(std::move(payload)), std::move(query));
     const HttpResponse response = co_await request;
-    const Json& body = response.data;
-    if (!body.is_object())
-        throw StateError(QStringLiteral("update_user_invalid_response"));
-    if (!replyFlagTrue(record_json::member(body, "success")))
-        throw StateError(replyMessageOr(body, "update_user_failed"));
-    const Json& data = record_json::member(body, "data");
+    if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("update_user_failed")))
+        throw StateError(*refused);
+    const Json& data = record_json::member(response.data, "data");
     const Json& innerSuccess = record_json::member(data, "success");
     if (data.is_object() && innerSuccess.is_boolean() && !innerSuccess.get<bool>())
         throw StateError(replyMessageOr(data, "update_user_failed"));
@@ -134,11 +132,8 @@ QCoro::Task<> LoginAccountRemoteDataSource::updatePassword(QString accountKey, Q
     body["confirm_password"] = confirmation.toStdString();
     auto request = client->post(QStringLiteral("/api/auth/update-password"), HttpBody(std::move(body)));
     const HttpResponse response = co_await request;
-    const Json& reply = response.data;
-    if (!reply.is_object())
-        throw StateError(QStringLiteral("update_password_invalid_response"));
-    if (!replyFlagTrue(record_json::member(reply, "success")))
-        throw StateError(replyMessageOr(reply, "update_password_failed"));
+    if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("update_password_failed")))
+        throw StateError(*refused);
 }
 
 const Provider<std::shared_ptr<LoginAccountRemoteDataSource>> loginAccountRemoteDataSourceProvider{

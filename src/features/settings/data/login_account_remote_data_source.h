@@ -45,7 +45,10 @@ public:
     QCoro::Task<Json> getMe(QString accountKey);
     // GET "/api/user/<userId>" (with "locationId" when a store is given): a copy of "data".
     QCoro::Task<Json> getUser(QString accountKey, QString userId, std::optional<qint64> storeId);
-    // PUT "/api/user/<userId>?locationId=<storeId>" with the payload.
+    // PUT "/api/user/<userId>?locationId=<storeId>" with the payload. Done only when the back
+    // office acknowledged it (ensureWriteAcknowledged): a refusal (of the reply, or of its
+    // "data") fails with its message, else "update_user_failed"; any other answer is the
+    // unreadable answer.
     QCoro::Task<> updateUser(QString accountKey, QString userId, Json payload, qint64 storeId);
     // The signed-in user's id from getMe ("user_id", else "id"), then their record from
     // getUser; StateError "missing_user_id" when the first reply names no user.
@@ -53,9 +56,10 @@ public:
     // updateUser with the profile's record and the edits (buildLoginAccountPayload).
     QCoro::Task<> saveProfile(QString accountKey, LoginAccountProfile profile, LoginAccountEdits edits, qint64 storeId,
                               std::optional<qint64> accountId);
-    // POST "/api/auth/update-password". Done only for an object reply whose "success" is
-    // true: anything else (a proxy's HTML page included) fails with the reply's message,
-    // else "update_password_failed".
+    // POST "/api/auth/update-password". Done only when the back office acknowledged it
+    // (ensureWriteAcknowledged): a refusal fails with the reply's message, else
+    // "update_password_failed"; any other answer (a proxy's HTML page, a bare {}) is the
+    // unreadable answer.
     QCoro::Task<> updatePassword(QString accountKey, QString currentPassword, QString newPassword,
                                  QString confirmation);
 

@@ -19,12 +19,6 @@ bool staffReplyRefused(const Json& body)
     return success.is_boolean() && !success.get<bool>();
 }
 
-QString staffReplyMessageOr(const Json& body, const char* fallback)
-{
-    const Json& message = record_json::member(body, "message");
-    return message.is_null() ? QString::fromLatin1(fallback) : record_json::valueText(message);
-}
-
 QString staffUserPath(const QString& userId)
 {
     return QStringLiteral("/api/user/") + encodePathSegment(userId);
@@ -112,8 +106,8 @@ QCoro::Task<> StaffUsersRemoteDataSource::createUser(QString accountKey, Json bo
     auto client = m_registry->clientFor(accountKey);
     auto request = client->post(QStringLiteral("/api/user"), HttpBody(std::move(body)));
     const HttpResponse response = co_await request;
-    if (response.data.is_object() && staffReplyRefused(response.data))
-        throw StateError(staffReplyMessageOr(response.data, "create_user_failed"));
+    if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("create_user_failed")))
+        throw StateError(*refused);
 }
 
 QCoro::Task<> StaffUsersRemoteDataSource::updateUser(QString accountKey, QString userId, Json body, qint64 storeId)
@@ -129,8 +123,8 @@ QCoro::Task<> StaffUsersRemoteDataSource::deleteUser(QString accountKey, QString
     query["locationId"] = storeId;
     auto request = client->deleteResource(staffUserPath(userId), std::move(query));
     const HttpResponse response = co_await request;
-    if (response.data.is_object() && staffReplyRefused(response.data))
-        throw StateError(staffReplyMessageOr(response.data, "delete_user_failed"));
+    if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("delete_user_failed")))
+        throw StateError(*refused);
 }
 
 const Provider<std::shared_ptr<StaffUsersRemoteDataSource>> staffUsersRemoteDataSourceProvider{

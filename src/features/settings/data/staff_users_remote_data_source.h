@@ -45,11 +45,12 @@ public:
     QCoro::Task<StaffUser> getUser(QString accountKey, QString userId, std::optional<qint64> storeId);
     // GET "/api/auth/me" (the reply's "data" object, else the reply): the signed-in user.
     QCoro::Task<StaffUser> getSignedInUser(QString accountKey);
-    // POST "/api/user" with the body as given; fails only on "success": false.
+    // POST "/api/user" with the body as given; done only when the back office acknowledged
+    // it (ensureWriteAcknowledged): a refusal is a StateError, any other answer unreadable.
     QCoro::Task<> createUser(QString accountKey, Json body);
     // PUT "/api/user/<userId>?locationId=<storeId>" with the body as given.
     QCoro::Task<> updateUser(QString accountKey, QString userId, Json body, qint64 storeId);
-    // DELETE "/api/user/<userId>?locationId=<storeId>"; fails only on "success": false.
+    // DELETE "/api/user/<userId>?locationId=<storeId>"; acknowledged as createUser.
     QCoro::Task<> deleteUser(QString accountKey, QString userId, qint64 storeId);
 
     // The search body: "params" (empty "filter", first page of 200, the text, the ids) and

@@ -50,8 +50,8 @@ qint64 StoreDataRemoteDataSource::extractCount(const Json& body)
     return 0;
 }
 
-QCoro::Task<Json> StoreDataRemoteDataSource::send(QString accountKey, qint64 accountId, qint64 storeId, QString path,
-                                                  Json params)
+QCoro::Task<HttpResponse> StoreDataRemoteDataSource::post(QString accountKey, qint64 accountId, qint64 storeId,
+                                                          QString path, Json params)
 {
     Json body = Json::object();
     body["params"] = std::move(params);
@@ -59,10 +59,26 @@ QCoro::Task<Json> StoreDataRemoteDataSource::send(QString accountKey, qint64 acc
     body["locationId"] = storeId;
     auto client = m_registry->clientFor(accountKey);
     auto request = client->post(path, std::move(body));
+    co_return co_await request;
+}
+
+QCoro::Task<Json> StoreDataRemoteDataSource::send(QString accountKey, qint64 accountId, qint64 storeId, QString path,
+                                                  Json params)
+{
+    auto request = post(std::move(accountKey), accountId, storeId, std::move(path), std::move(params));
     const HttpResponse response = co_await request;
-    // A refusal in a 2xx reply is a failure: never a zero count nor a deletion said done.
+    // A refusal in a 2xx reply is a failure: never a zero count.
     ensureReadableReply(response);
     co_return response.data;
+}
+
+QCoro::Task<> StoreDataRemoteDataSource::sendWrite(QString accountKey, qint64 accountId, qint64 storeId, QString path,
+                                                   Json params)
+{
+    auto request = post(std::move(accountKey), accountId, storeId, std::move(path), std::move(params));
+    const HttpResponse response = co_await request;
+    // Never a deletion said done on anything but the back office's word.
+    ensureWriteAcknowledged(response);
 }
 
 QCoro::Task<qint64> StoreDataRemoteDataSource::getProductCount(QString accountKey, qint64 accountId, qint64 storeId)
@@ -120,7 +136,7 @@ QCoro::Task<> StoreDataRemoteDataSource::deleteAllProducts(QString accountKey, q
     Json params = Json::object();
     params["filter"] = Json{{"product_type", {{"equal", "1"}}}};
     params["searchText"] = "";
-    auto request = send(accountKey, accountId, storeId, QStringLiteral("/api/product/delete-all"), std::move(params));
+    auto request = sendWrite(accountKey, accountId, storeId, QStringLiteral("/api/product/delete-all"), std::move(params));
     co_await request;
 }
 
@@ -136,7 +152,8 @@ QCoro::Task<> StoreDataRemoteDataSource::deleteAllCustomers(QString accountKey, 
     Json params = Json::object();
     params["filter"] = Json::object();
     params["searchText"] = "";
-    auto deleting = send(accountKey, accountId, storeId, QStringLiteral("/api/customer/delete-all"), std::move(params));
+    auto deleting =
+        sendWrite(accountKey, accountId, storeId, QStringLiteral("/api/customer/delete-all"), std::move(params));
     co_await deleting;
 }
 

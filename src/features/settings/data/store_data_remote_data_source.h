@@ -2,6 +2,7 @@
 
 #include "core/network/api_client_registry.h"
 #include "platform/json/json.h"
+#include "platform/network/http_response.h"
 #include "platform/state/state.h"
 
 #include <QCoroTask>
@@ -22,7 +23,7 @@ public:
     QCoro::Task<qint64> getCustomerCount(QString accountKey, qint64 accountId, qint64 storeId);
     QCoro::Task<qint64> getOrderCount(QString accountKey, qint64 accountId, qint64 storeId);
     QCoro::Task<qint64> getInvoiceCount(QString accountKey, qint64 accountId, qint64 storeId);
-    // Any 2xx reply counts as done; the bodies are not read.
+    // Done only when the back office acknowledged the deletion (ensureWriteAcknowledged).
     QCoro::Task<> deleteAllProducts(QString accountKey, qint64 accountId, qint64 storeId);
     // The check request, then the deletion; a failing check stops before the deletion.
     QCoro::Task<> deleteAllCustomers(QString accountKey, qint64 accountId, qint64 storeId);
@@ -32,7 +33,11 @@ public:
     static qint64 extractCount(const Json& body);
 
 private:
+    // A search or check: the body of a readable reply (ensureReadableReply).
     QCoro::Task<Json> send(QString accountKey, qint64 accountId, qint64 storeId, QString path, Json params);
+    // A deletion: done only when acknowledged (ensureWriteAcknowledged).
+    QCoro::Task<> sendWrite(QString accountKey, qint64 accountId, qint64 storeId, QString path, Json params);
+    QCoro::Task<HttpResponse> post(QString accountKey, qint64 accountId, qint64 storeId, QString path, Json params);
 
     std::shared_ptr<ApiClientRegistry> m_registry;
 };

@@ -24,6 +24,15 @@ void requireAccepted(const HttpResponse& reply)
                         refusal->message.value_or(QStringLiteral("refused")), reply);
 }
 
+// A write is done only on the back office's word (ensureWriteAcknowledged); its refusal
+// fails as a read's does.
+void requireStored(const HttpResponse& reply)
+{
+    if (const std::optional<AreaTableRefusal> refusal = areaTableWriteRefusal(reply))
+        throw HttpError(HttpErrorKind::BadResponse, reply.requestOptions,
+                        refusal->message.value_or(QStringLiteral("refused")), reply);
+}
+
 QCoro::Task<QList<Json>> fetchRecords(std::shared_ptr<BrixApi> client, PosScopeSession scope, QString path)
 {
     auto sending = client->get(path, storeMenuScopeQuery(scope));
@@ -44,7 +53,7 @@ QCoro::Task<> sendMenu(std::shared_ptr<BrixApi> client, QString menuId, Json bod
 {
     auto sending = client->put(menuPath(menuId), HttpBody(std::move(body)));
     const HttpResponse reply = co_await sending;
-    requireAccepted(reply);
+    requireStored(reply);
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ QCoro::Task<> StoreMenuRemoteDataSource::createMenu(PosScopeSession scope, QStri
     auto sending = m_registry->clientFor(scope.accountKey)
                        ->post(QStringLiteral("/api/favourite"), HttpBody(storeMenuCreateBody(name, scope)));
     const HttpResponse reply = co_await sending;
-    requireAccepted(reply);
+    requireStored(reply);
 }
 
 QCoro::Task<> StoreMenuRemoteDataSource::updateMenuPosition(PosScopeSession scope, StoreMenu menu, int position)
@@ -102,7 +111,7 @@ QCoro::Task<> StoreMenuRemoteDataSource::deleteMenu(PosScopeSession scope, QStri
 {
     auto sending = m_registry->clientFor(scope.accountKey)->deleteResource(menuPath(menuId), storeMenuScopeQuery(scope));
     const HttpResponse reply = co_await sending;
-    requireAccepted(reply);
+    requireStored(reply);
 }
 
 const Provider<std::shared_ptr<StoreMenuRemoteDataSource>> storeMenuRemoteDataSourceProvider{

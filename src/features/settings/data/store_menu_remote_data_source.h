@@ -16,8 +16,9 @@ namespace brix {
 
 // The store's menus of favourites ("/api/favourite") and their slots. Every request carries
 // the store's scope; a 2xx reply whose body says "success": false fails as a bad reply
-// carrying the body, so its "message" is what is shown. Transport failures reach the caller
-// as HttpError.
+// carrying the body, so its "message" is what is shown. A write is done only when the back
+// office acknowledged it (ensureWriteAcknowledged); any other answer throws the unreadable
+// answer. Transport failures reach the caller as HttpError.
 class StoreMenuRemoteDataSource {
 public:
     explicit StoreMenuRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);

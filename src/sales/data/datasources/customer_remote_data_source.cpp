@@ -109,10 +109,8 @@ QCoro::Task<void> CustomerRemoteDataSource::save(QString accountKey, Json body,
                               : client->put(QStringLiteral("/api/customer/") + encodePathSegment(*customerId),
                                             std::move(body), remote_reply::locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        remote_reply::acceptWriteAnswer(reply.data, remote_reply::NonObjectAnswer::Fails,
-                                        QStringLiteral("Invalid response format"),
-                                        create ? QStringLiteral("create_customer_failed")
-                                               : QStringLiteral("update_customer_failed"));
+        remote_reply::acceptWriteAnswer(reply, create ? QStringLiteral("create_customer_failed")
+                                                      : QStringLiteral("update_customer_failed"));
     } catch (...) {
         throwRemoteError(std::current_exception(),
                          customerErrors(create ? QStringLiteral("Failed to create customer")

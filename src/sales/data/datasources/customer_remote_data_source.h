@@ -27,6 +27,8 @@ public:
     // The store's default customer; none when there is none, on a 404 and on a reply
     // that cannot be read.
     QCoro::Task<std::optional<CustomerDto>> getDefaultCustomer(QString accountKey, qint64 locationId);
+    // Done only when the back office acknowledged the customer (ensureWriteAcknowledged); a
+    // refusal without a message says "create_customer_failed" / "update_customer_failed".
     QCoro::Task<void> createCustomer(QString accountKey, Json body, qint64 locationId);
     QCoro::Task<void> updateCustomer(QString accountKey, Json body, QString customerId,
                                      qint64 locationId);

@@ -97,8 +97,7 @@ QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::createInvoice(QString accountKe
         auto request = client->http().post(QStringLiteral("/api/invoice"), std::move(body),
                                            Json{{"locationId", locationId}}, std::move(options));
         const HttpResponse reply = co_await request;
-        if (!reply.data.is_object())
-            throw ServerException(QStringLiteral("Invalid response format"));
+        ensureWriteAcknowledged(reply, QStringLiteral("Failed to create invoice"));
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_object())
             throw ServerException(QStringLiteral("Failed to create invoice"));

@@ -110,14 +110,8 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->post(QStringLiteral("/api/order"), HttpBody{std::move(body)});
         const HttpResponse reply = co_await request;
-        const Json& answer = reply.data;
-        if (!answer.is_object())
-            co_return std::nullopt;
-        if (!succeeded(answer)) {
-            throw ServerException(firstText(answer, {"message", "data"})
-                                      .value_or(QStringLiteral("Không tạo được đơn hàng")));
-        }
-        const Json& data = member(answer, "data");
+        ensureWriteAcknowledged(reply, QStringLiteral("Không tạo được đơn hàng"));
+        const Json& data = member(reply.data, "data");
         if (!data.is_object())
             co_return std::nullopt;
         const std::optional<QString> orderId = firstText(data, {"order_id", "orderId"});
@@ -138,11 +132,7 @@ QCoro::Task<> OrderRemoteDataSource::updateOrder(QString accountKey, qint64 loca
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->put(orderPath(orderId), HttpBody{std::move(body)}, accountQuery(accountKey, locationId));
         const HttpResponse reply = co_await request;
-        const Json& success = member(reply.data, "success");
-        if (success.is_boolean() && !success.get<bool>()) {
-            throw ServerException(firstText(reply.data, {"message", "data"})
-                                      .value_or(QStringLiteral("Không cập nhật được đơn hàng")));
-        }
+        ensureWriteAcknowledged(reply, QStringLiteral("Không cập nhật được đơn hàng"));
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }
@@ -169,7 +159,8 @@ QCoro::Task<> OrderRemoteDataSource::deleteOrder(QString accountKey, qint64 loca
     try {
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(orderPath(orderId), accountQuery(accountKey, locationId));
-        co_await request;
+        const HttpResponse reply = co_await request;
+        ensureWriteAcknowledged(reply, QStringLiteral("Không xóa được đơn hàng"));
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }
@@ -253,14 +244,11 @@ QCoro::Task<Json> OrderRemoteDataSource::mergeTableOrders(QString accountKey, qi
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->post(QStringLiteral("/api/order/merge-tables"), HttpBody{std::move(body)});
         const HttpResponse reply = co_await request;
-        const Json& answer = reply.data;
-        if (answer.is_object() && succeeded(answer)) {
-            const Json& data = member(answer, "data");
-            if (!data.is_object())
-                throw ServerException(QStringLiteral("Dữ liệu đơn sau khi gộp không hợp lệ"));
-            co_return data;
-        }
-        throw ServerException(firstText(answer, {"message"}).value_or(QStringLiteral("Không gộp được bàn")));
+        ensureWriteAcknowledged(reply, QStringLiteral("Không gộp được bàn"));
+        const Json& data = member(reply.data, "data");
+        if (!data.is_object())
+            throw ServerException(QStringLiteral("Dữ liệu đơn sau khi gộp không hợp lệ"));
+        co_return data;
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }

@@ -26,14 +26,14 @@ class OrderRemoteDataSource {
 public:
     explicit OrderRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
-    // POST "/api/order" with the body unchanged. Nothing for a reply that is not an object
-    // or holds no order id; a reply whose "success" is not true is refused.
+    // POST "/api/order" with the body unchanged. Acknowledged as every write
+    // (ensureWriteAcknowledged); nothing for an acknowledgement that holds no order id.
     QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, Json body);
-    // PUT "/api/order/<id>"; only "success" false fails.
+    // PUT "/api/order/<id>", acknowledged as every write (ensureWriteAcknowledged).
     QCoro::Task<> updateOrder(QString accountKey, qint64 locationId, QString orderId, Json body);
     // GET "/api/order/<id>": "data" when "success" is true and it is an object, else nothing.
     QCoro::Task<std::optional<Json>> getOrder(QString accountKey, qint64 locationId, QString orderId);
-    // DELETE "/api/order/<id>"; the reply is not read.
+    // DELETE "/api/order/<id>", acknowledged as every write (an empty body or a 204 too).
     QCoro::Task<> deleteOrder(QString accountKey, qint64 locationId, QString orderId);
     // POST "/api/order/search-pending": the open orders, of one table when `tableId` is
     // given and not empty.
@@ -45,7 +45,7 @@ public:
     // `to`'s day, newest first. "success" is not read.
     QCoro::Task<QList<Json>> searchOrders(QString accountKey, qint64 locationId, QDateTime from,
                                           QDateTime to);
-    // POST "/api/order/merge-tables": the merged order.
+    // POST "/api/order/merge-tables", acknowledged as every write: the merged order.
     QCoro::Task<Json> mergeTableOrders(QString accountKey, qint64 locationId,
                                        QStringList sourceOrderIds, QString targetOrderId);
 

@@ -186,6 +186,16 @@ std::optional<AreaTableRefusal> areaTableRefusalOf(const Json& body)
     return AreaTableRefusal{record_json::valueText(message)};
 }
 
+std::optional<AreaTableRefusal> areaTableWriteRefusal(const HttpResponse& reply)
+{
+    const std::optional<QString> refused = writeRefusal(reply, QString());
+    if (!refused)
+        return std::nullopt;
+    if (refused->isEmpty())
+        return AreaTableRefusal{};
+    return AreaTableRefusal{*refused};
+}
+
 PosTableRemoteDataSource::PosTableRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
     : m_registry(std::move(registry))
 {
@@ -251,7 +261,7 @@ QCoro::Task<std::optional<AreaTableRefusal>> PosTableRemoteDataSource::write(Pos
         auto sending = client->put(request.path, HttpBody(*request.body));
         reply = co_await sending;
     }
-    co_return areaTableRefusalOf(reply.data);
+    co_return areaTableWriteRefusal(reply);
 }
 
 const Provider<std::shared_ptr<PosTableRemoteDataSource>> posTableRemoteDataSourceProvider{

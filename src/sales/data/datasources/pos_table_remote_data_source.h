@@ -10,6 +10,7 @@
 #include "sales/state/models/pos_table.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "platform/json/json.h"
+#include "platform/network/http_response.h"
 #include "platform/state/state.h"
 
 #include <QByteArray>
@@ -67,6 +68,10 @@ struct AreaTableRefusal {
     std::optional<QString> message;
 };
 std::optional<AreaTableRefusal> areaTableRefusalOf(const Json& body);
+// The answer to a write as ensureWriteAcknowledged reads it: none when the back office
+// acknowledged it, its refusal (the message it gave, if any) for "success" false; any other
+// answer throws the unreadable answer (ServerException kUnreadableReplyMessage).
+std::optional<AreaTableRefusal> areaTableWriteRefusal(const HttpResponse& reply);
 
 class PosTableRemoteDataSource {
 public:

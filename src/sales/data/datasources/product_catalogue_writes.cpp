@@ -14,7 +14,6 @@ using product_remote::fail;
 using product_remote::productPath;
 using remote_reply::acceptWriteAnswer;
 using remote_reply::locationQuery;
-using remote_reply::NonObjectAnswer;
 
 namespace {
 
@@ -48,9 +47,7 @@ QCoro::Task<std::optional<QString>> ProductRemoteDataSource::createProduct(QStri
         auto request = client->post(QStringLiteral("/api/product"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        acceptWriteAnswer(reply.data, NonObjectAnswer::Fails,
-                          QStringLiteral("Invalid create product response"),
-                          QStringLiteral("create_product_failed"));
+        acceptWriteAnswer(reply, QStringLiteral("create_product_failed"));
         const Json& id = record_json::member(record_json::member(reply.data, "data"), "product_id");
         if (id.is_null())
             co_return std::nullopt;
@@ -73,9 +70,7 @@ QCoro::Task<void> ProductRemoteDataSource::updateProduct(QString accountKey, qin
         body["account_id"] = accountId;
         auto request = client->put(productPath(productId), std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        acceptWriteAnswer(reply.data, NonObjectAnswer::Fails,
-                          QStringLiteral("Invalid update product response"),
-                          QStringLiteral("update_product_failed"));
+        acceptWriteAnswer(reply, QStringLiteral("update_product_failed"));
     } catch (...) {
         fail(QStringLiteral("Failed to update product"));
     }
@@ -88,8 +83,7 @@ QCoro::Task<void> ProductRemoteDataSource::deleteProduct(QString accountKey, qin
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(productPath(productId), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        acceptWriteAnswer(reply.data, NonObjectAnswer::Succeeds, QString(),
-                          QStringLiteral("delete_product_failed"));
+        acceptWriteAnswer(reply, QStringLiteral("delete_product_failed"));
     } catch (...) {
         fail(QStringLiteral("Failed to delete product"));
     }
@@ -110,9 +104,7 @@ QCoro::Task<std::optional<qint64>> ProductRemoteDataSource::createCatalogProduct
         auto request = client->post(QStringLiteral("/api/catalog/product-unit"), std::move(body),
                                     locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        if (!acceptWriteAnswer(reply.data, NonObjectAnswer::GivesNothing, QString(),
-                               QStringLiteral("create_product_unit_failed")))
-            co_return std::nullopt;
+        acceptWriteAnswer(reply, QStringLiteral("create_product_unit_failed"));
         co_return integerId(record_json::member(record_json::member(reply.data, "data"), "product_unit_id"));
     } catch (...) {
         fail(QStringLiteral("Failed to create product unit"));
@@ -151,11 +143,8 @@ QCoro::Task<void> ProductRemoteDataSource::writeUnitRows(QString accountKey, qin
         auto request = create ? client->post(path, std::move(body), locationQuery(locationId))
                               : client->put(path, std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        acceptWriteAnswer(reply.data, NonObjectAnswer::Fails,
-                          create ? QStringLiteral("Invalid create product unit response")
-                                 : QStringLiteral("Invalid update product unit response"),
-                          create ? QStringLiteral("create_product_unit_products_failed")
-                                 : QStringLiteral("update_product_unit_products_failed"));
+        acceptWriteAnswer(reply, create ? QStringLiteral("create_product_unit_products_failed")
+                                        : QStringLiteral("update_product_unit_products_failed"));
     } catch (...) {
         fail(create ? QStringLiteral("Failed to create product unit products")
                     : QStringLiteral("Failed to update product unit products"));
@@ -210,7 +199,7 @@ QCoro::Task<void> ProductRemoteDataSource::writeLinks(QString accountKey, qint64
         body[listKey] = std::move(links);
         auto request = client->post(path, std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        acceptWriteAnswer(reply.data, NonObjectAnswer::Succeeds, QString(), failureCode);
+        acceptWriteAnswer(reply, failureCode);
     } catch (...) {
         fail(prefix);
     }
@@ -233,9 +222,7 @@ QCoro::Task<void> ProductRemoteDataSource::updateProductImage(QString accountKey
                                         + encodePathSegment(productId),
                                     std::move(form));
         const HttpResponse reply = co_await request;
-        acceptWriteAnswer(reply.data, NonObjectAnswer::Fails,
-                          QStringLiteral("Invalid update product image response"),
-                          QStringLiteral("update_product_image_failed"));
+        acceptWriteAnswer(reply, QStringLiteral("update_product_image_failed"));
     } catch (...) {
         fail(QStringLiteral("Failed to update product image"));
     }
@@ -268,9 +255,7 @@ QCoro::Task<QList<Json>> ProductRemoteDataSource::analyzeMenuImage(QString accou
         }
         auto request = client->post(QStringLiteral("/api/product/analyze-menu-image"), std::move(form));
         const HttpResponse reply = co_await request;
-        acceptWriteAnswer(reply.data, NonObjectAnswer::Fails,
-                          QStringLiteral("Invalid analyze menu image response"),
-                          QStringLiteral("analyze_menu_image_failed"));
+        acceptWriteAnswer(reply, QStringLiteral("analyze_menu_image_failed"));
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_array())
             co_return rows;

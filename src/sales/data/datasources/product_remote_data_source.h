@@ -68,8 +68,9 @@ public:
                                                                     qint64 locationId);
 
     // --- Writes --------------------------------------------------------------------------
-    // A "success" false answer fails with its message, or the operation's failure code
-    // ("create_product_failed", ...) when it has none.
+    // Done only when the back office acknowledged it (ensureWriteAcknowledged): a "success"
+    // false answer fails with its message, or the operation's failure code
+    // ("create_product_failed", ...) when it has none; any other answer is unreadable.
 
     // The new product's id, or none when the answer names none.
     QCoro::Task<std::optional<QString>> createProduct(QString accountKey, qint64 accountId,

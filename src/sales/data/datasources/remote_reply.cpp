@@ -30,17 +30,9 @@ RemoteErrorOptions errorOptions(const QString& prefix, const QString& notFoundMe
                               textMessageOrServerError};
 }
 
-bool acceptWriteAnswer(const Json& body, NonObjectAnswer rule, const QString& invalidAnswer,
-                       const QString& failureCode)
+void acceptWriteAnswer(const HttpResponse& reply, const QString& failureCode)
 {
-    if (!body.is_object()) {
-        if (rule == NonObjectAnswer::Fails)
-            throw ServerException(invalidAnswer);
-        return false;
-    }
-    if (refused(body))
-        throw ServerException(messageOr(body, failureCode));
-    return true;
+    ensureWriteAcknowledged(reply, failureCode);
 }
 
 }  // namespace brix::remote_reply

@@ -23,13 +23,8 @@ QString messageOr(const Json& body, const QString& fallback);
 // followed by ": ", and a failed reply's message only from a text "message".
 RemoteErrorOptions errorOptions(const QString& prefix, const QString& notFoundMessage);
 
-// How a write treats an answer that is not a JSON object.
-enum class NonObjectAnswer { Fails, Succeeds, GivesNothing };
-
-// Checks a write's answer: a non-object answer throws ServerException(invalidAnswer) when
-// the rule says it fails; a "success" false throws ServerException with the message or
-// `failureCode`. Returns true when the answer is an object to read a result from.
-bool acceptWriteAnswer(const Json& body, NonObjectAnswer rule, const QString& invalidAnswer,
-                       const QString& failureCode);
+// Checks a write's answer as every write's is (ensureWriteAcknowledged), a refusal without
+// a message of its own saying `failureCode`.
+void acceptWriteAnswer(const HttpResponse& reply, const QString& failureCode);
 
 }  // namespace brix::remote_reply

@@ -21,16 +21,11 @@ bool isSuccessStatus(const std::optional<int>& status)
     return status && *status >= 200 && *status < 300;
 }
 
-// A 2xx answer that says "success" is not true is the server refusing the invoice.
+// A failed send with a 2xx status is the back office refusing the invoice in its envelope
+// (the send answers an unreadable body without a status).
 bool refusedByServer(const SyncApiResponse& response)
 {
-    if (!isSuccessStatus(response.statusCode))
-        return false;
-    if (!response.success)
-        return true;
-    const Json data = response.data.value_or(Json());
-    const Json& success = record_json::member(data, "success");
-    return !success.is_null() && success != Json(true);
+    return !response.success && isSuccessStatus(response.statusCode);
 }
 
 // More sales under one reference than any order is paid again.

@@ -45,11 +45,13 @@ struct InvoiceCreateOutcome {
 // - One key per sale: "invoice|create|<account>|<store>|<reference>" (idempotencyKeyFor),
 //   on which the server answers a repeat with the invoice it stored. The reference belongs
 //   to the sale: the caller makes it once and passes the same one to every attempt.
-// - Ambiguous answers count as recorded: no answer, a time-out, 408, 429 or 5xx may come
-//   after the server stored the invoice, so the sale stays queued under its key and the
-//   outcome is queuedForSync. The caller treats the payment as done and never reopens the
-//   order under that reference.
-// - Only a refusal (another status, or a 2xx whose "success" is not true) throws
+// - Only the back office's envelope with "success" true is a stored sale
+//   (ensureWriteAcknowledged).
+// - Ambiguous answers count as recorded: no answer, a time-out, 408, 429 or 5xx, or a 2xx
+//   that is not the envelope, may come after the server stored the invoice, so the sale
+//   stays queued under its key and the outcome is queuedForSync. The caller treats the
+//   payment as done and never reopens the order under that reference.
+// - Only a refusal (another status, or a 2xx whose "success" is false) throws
 //   ServerException: the server stored nothing, the write-ahead record is removed, and the
 //   caller may let the cashier correct the order and pay again with the same reference.
 // - A second call for a reference already recorded with the same sale (the same lines and

@@ -300,6 +300,42 @@ private slots:
         QTRY_VERIFY(pay->isEnabled());
     }
 
+    // A 2xx to the invoice that is not the back office's envelope saying "success": true
+    // stored nothing anyone knows of: the sale goes again under its key and is stored once.
+    void onlyTheEnvelopeStoresTheSale_data()
+    {
+        QTest::addColumn<testing::Failure>("answer");
+        QTest::newRow("empty object") << testing::Failure::body(Json::object());
+        QTest::newRow("a gateway's JSON") << testing::Failure::body(Json{{"error", "login required"}});
+        QTest::newRow("list") << testing::Failure::body(Json::array());
+        QTest::newRow("data null without success") << testing::Failure::body(Json{{"data", nullptr}});
+        QTest::newRow("success as text") << testing::Failure::body(Json{{"success", "yes"}});
+        QTest::newRow("bytes")
+            << testing::Failure{testing::FakeReply::raw("\x1f\x8b\x08\x00", "application/octet-stream", 200)};
+    }
+    void onlyTheEnvelopeStoresTheSale()
+    {
+        QFETCH(testing::Failure, answer);
+        OpenCheckout c;
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+        c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
+        const size_t before = c.f.server().store().collection("invoices").size();
+        c.f.server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), answer);
+        c.click(QStringLiteral("payButton"));
+        c.click(QStringLiteral("paymentMethodCash"));
+        QVERIFY(c.wait<QLabel>(QStringLiteral("paymentSuccessDialogText")));
+
+        QTRY_COMPARE(c.f.server().store().collection("invoices").size(), before + 1);
+        const auto sends = c.f.server().requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+        QCOMPARE(sends.size(), 2);
+        QCOMPARE(sends.last().header(QStringLiteral("Idempotency-Key")), sends.first().header(QStringLiteral("Idempotency-Key")));
+        QCOMPARE(sends.last().jsonBody()["refTransactionCode"], sends.first().jsonBody()["refTransactionCode"]);
+        auto offline = c.f.container().read(offlineModuleProvider);
+        QTRY_VERIFY(offline->outboxStore()->unsent(QStringLiteral("1")).empty());
+        testing::settle();
+        QCOMPARE(c.f.server().store().collection("invoices").size(), before + 1);
+    }
+
     // Sales cut off by a stop of the application are told once, by the first selling
     // screen that opens.
     void interruptedSalesAreToldOnce()

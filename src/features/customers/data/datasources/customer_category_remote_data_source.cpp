@@ -53,13 +53,6 @@ Json customerCategoryRowCopy(const Json& row)
     return copy;
 }
 
-void checkCustomerCategoryWrite(const Json& body, const QString& failureCode)
-{
-    if (!body.is_object())
-        throw ServerException(QStringLiteral("invalid_response"));
-    if (customerCategoryRefused(body))
-        throw ServerException(customerCategoryMessageOr(body, failureCode));
-}
 
 QString customerCategoryParentKey(const Json& row)
 {
@@ -181,7 +174,7 @@ QCoro::Task<void> CustomerCategoryRemoteDataSource::create(QString accountKey, J
         auto request = client->post(QStringLiteral("/api/customer-category"), std::move(body),
                                     customerCategoryLocationQuery(locationId));
         const HttpResponse reply = co_await request;
-        checkCustomerCategoryWrite(reply.data, QStringLiteral("create_failed"));
+        ensureWriteAcknowledged(reply, QStringLiteral("create_failed"));
     } catch (...) {
         throwRemoteError(std::current_exception(), customerCategoryErrors("create"));
     }
@@ -195,7 +188,7 @@ QCoro::Task<void> CustomerCategoryRemoteDataSource::update(QString accountKey, J
         auto request = client->put(QStringLiteral("/api/customer-category/") + encodePathSegment(categoryId),
                                    std::move(body), customerCategoryLocationQuery(locationId));
         const HttpResponse reply = co_await request;
-        checkCustomerCategoryWrite(reply.data, QStringLiteral("update_failed"));
+        ensureWriteAcknowledged(reply, QStringLiteral("update_failed"));
     } catch (...) {
         throwRemoteError(std::current_exception(), customerCategoryErrors("update"));
     }

@@ -49,7 +49,8 @@ public:
                                                      qint64 locationId, QString searchText);
     // ServerException "invalid_response" / "not_found" (or the server's message).
     QCoro::Task<Json> getById(QString accountKey, QString categoryId, qint64 locationId);
-    // ServerException "invalid_response" / "create_failed" (or the server's message).
+    // Done only when the back office acknowledged it (ensureWriteAcknowledged): a refusal
+    // is ServerException with the server's message, else "create_failed" / "update_failed".
     QCoro::Task<void> create(QString accountKey, Json body, qint64 locationId);
     QCoro::Task<void> update(QString accountKey, Json body, QString categoryId, qint64 locationId);
 

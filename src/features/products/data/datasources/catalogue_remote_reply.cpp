@@ -54,17 +54,10 @@ const Json& recordData(const Json& body, const QString& invalidAnswer, const QSt
     return data;
 }
 
-void ensureWriteAccepted(const Json& body, const QString& invalidAnswer, const QString& failureCode)
+void ensureWriteAccepted(const HttpResponse& reply, const QString& failureCode)
 {
-    if (!body.is_object())
-        throw StateError(invalidAnswer);
-    ensureNotRefused(body, failureCode);
-}
-
-void ensureNotRefused(const Json& body, const QString& failureCode)
-{
-    if (body.is_object() && remote_reply::refused(body))
-        throw StateError(remote_reply::messageOr(body, failureCode));
+    if (const std::optional<QString> refused = writeRefusal(reply, failureCode))
+        throw StateError(*refused);
 }
 
 }  // namespace brix::catalogue_reply

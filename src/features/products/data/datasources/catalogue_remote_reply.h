@@ -26,10 +26,10 @@ void ensureListAnswer(const HttpResponse& reply);
 // message or `notFound`, a missing record as `notFound` (ServerExceptions).
 const Json& recordData(const Json& body, const QString& invalidAnswer, const QString& notFound);
 
-// A write's answer: no object throws StateError(invalidAnswer); see ensureNotRefused.
-void ensureWriteAccepted(const Json& body, const QString& invalidAnswer, const QString& failureCode);
-// A refusal throws StateError with its message or `failureCode`.
-void ensureNotRefused(const Json& body, const QString& failureCode);
+// A write's answer, read as every write's (ensureWriteAcknowledged): a refusal throws
+// StateError with its message or `failureCode`; any answer but the acknowledgement throws
+// the unreadable answer.
+void ensureWriteAccepted(const HttpResponse& reply, const QString& failureCode);
 
 // The rows of an array that read; other elements are skipped.
 template <class Row>

@@ -102,8 +102,7 @@ QCoro::Task<> DiscountRemoteDataSource::createDiscount(QString accountKey, qint6
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/discount"), std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("create_discount_invalid_response"),
-                                             QStringLiteral("create_discount_failed"));
+        catalogue_reply::ensureWriteAccepted(reply, QStringLiteral("create_discount_failed"));
     } catch (...) {
         catalogue_reply::fail(QStringLiteral("Create discount failed: "), true);
     }
@@ -117,8 +116,7 @@ QCoro::Task<> DiscountRemoteDataSource::updateDiscount(QString accountKey, QStri
         auto request =
             client->put(discountPath(discountId), discountBody(name, type, value), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("update_discount_invalid_response"),
-                                             QStringLiteral("update_discount_failed"));
+        catalogue_reply::ensureWriteAccepted(reply, QStringLiteral("update_discount_failed"));
     } catch (...) {
         catalogue_reply::fail(QStringLiteral("Update discount failed: "), true);
     }
@@ -130,7 +128,7 @@ QCoro::Task<> DiscountRemoteDataSource::deleteDiscount(QString accountKey, QStri
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(discountPath(discountId), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        catalogue_reply::ensureNotRefused(reply.data, QStringLiteral("delete_discount_failed"));
+        catalogue_reply::ensureWriteAccepted(reply, QStringLiteral("delete_discount_failed"));
     } catch (...) {
         catalogue_reply::fail(QStringLiteral("Delete discount failed: "), true);
     }

@@ -14,7 +14,8 @@ class ApiClientRegistry;
 // The back-office client of the catalogue discounts, on the account-keyed clients. Keeps
 // no state. Failures: transport and HTTP failures become the AppException family (404
 // "Not found"); the writes report a refused answer as a StateError with the server's
-// message or their fixed code; anything else becomes a ServerException led by the
+// message or their fixed code, and any answer but the acknowledgement as the unreadable
+// answer (ensureWriteAcknowledged); anything else becomes a ServerException led by the
 // operation's name.
 class DiscountRemoteDataSource {
 public:

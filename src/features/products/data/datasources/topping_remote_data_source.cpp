@@ -128,8 +128,7 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/topping"), std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("create_topping_invalid_response"),
-                                             QStringLiteral("create_topping_failed"));
+        catalogue_reply::ensureWriteAccepted(reply, QStringLiteral("create_topping_failed"));
         const Json& data = record_json::member(reply.data, "data");
         for (const Json* holder : {&data, &reply.data}) {
             const Json& id = record_json::member(*holder, "topping_id");
@@ -159,8 +158,7 @@ QCoro::Task<> ToppingRemoteDataSource::updateTopping(QString accountKey, qint64 
         body["locationId"] = locationId;
         auto request = client->put(toppingPath(toppingId), std::move(body), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        catalogue_reply::ensureWriteAccepted(reply.data, QStringLiteral("update_topping_invalid_response"),
-                                             QStringLiteral("update_topping_failed"));
+        catalogue_reply::ensureWriteAccepted(reply, QStringLiteral("update_topping_failed"));
     } catch (...) {
         catalogue_reply::fail(QStringLiteral("Update topping failed: "), true);
     }
@@ -172,7 +170,7 @@ QCoro::Task<> ToppingRemoteDataSource::deleteTopping(QString accountKey, qint64 
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(toppingPath(toppingId), locationQuery(locationId));
         const HttpResponse reply = co_await request;
-        catalogue_reply::ensureNotRefused(reply.data, QStringLiteral("delete_topping_failed"));
+        catalogue_reply::ensureWriteAccepted(reply, QStringLiteral("delete_topping_failed"));
     } catch (...) {
         catalogue_reply::fail(QStringLiteral("Delete topping failed: "), true);
     }

@@ -255,9 +255,9 @@ QCoro::Task<sales_history::InvoiceDto> InvoiceRemoteDataSource::updateInvoice(QS
         auto request = client->put(invoicePath(invoiceId), HttpBody{std::move(payload)},
                                    Json{{"locationId", locationId}});
         const HttpResponse reply = co_await request;
-        const Json& body = requireObjectReply(reply);
         // A refusal carrying "data" is no saved invoice.
-        ensureReplySucceeded(reply, QStringLiteral("Failed to update invoice"));
+        ensureWriteAcknowledged(reply, QStringLiteral("Failed to update invoice"));
+        const Json& body = reply.data;
         const Json& data = member(body, "data");
         const Json& invoice = data.is_object() ? data : member(body, "invoice");
         if (!invoice.is_object())
@@ -295,7 +295,7 @@ QCoro::Task<> InvoiceRemoteDataSource::deleteInvoice(QString accountKey, qint64 
         auto request = client->deleteResource(invoicePath(invoiceId), Json{{"locationId", locationId}});
         const HttpResponse reply = co_await request;
         // A 2xx refusal leaves the invoice on the server: not a deletion.
-        ensureReplySucceeded(reply, QStringLiteral("Failed to delete invoice"));
+        ensureWriteAcknowledged(reply, QStringLiteral("Failed to delete invoice"));
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to delete invoice: ")));
     }

@@ -74,13 +74,13 @@ public:
     // object, "Invoice not found" when "data" is not an object.
     QCoro::Task<Json> getInvoiceRawMap(QString accountKey, qint64 locationId, QString invoiceId);
     // PUT "/api/invoice/<id>?locationId=<store>" with the payload unchanged: the updated
-    // invoice from "data", else from "invoice", normalised. ServerException "Invalid response
-    // format", the refusal's message for a "success" other than true, or "Failed to update
-    // invoice" otherwise.
+    // invoice from "data", else from "invoice", normalised, once the back office acknowledged
+    // it (ensureWriteAcknowledged: "Invalid response format", or the refusal's message);
+    // ServerException "Failed to update invoice" when the acknowledgement holds no invoice.
     QCoro::Task<sales_history::InvoiceDto> updateInvoice(QString accountKey, qint64 locationId, QString invoiceId,
                                                          Json payload);
-    // DELETE "/api/invoice/<id>?locationId=<store>", no body. A 2xx reply whose "success" is
-    // not true is a refusal: ServerException with its message, else "Failed to delete invoice".
+    // DELETE "/api/invoice/<id>?locationId=<store>", no body, acknowledged as every write
+    // (ensureWriteAcknowledged; a refusal's fallback message is "Failed to delete invoice").
     QCoro::Task<> deleteInvoice(QString accountKey, qint64 locationId, QString invoiceId);
 
     // A copy whose amount, tax, payment and "location_id" texts are numbers where they parse
