@@ -12,7 +12,6 @@
 #include "features/settings/presentation/printers/label_print_product_picker.h"
 #include "features/toppings_discounts/presentation/widgets/topping_applied_product_picker.h"
 #include "platform/async/detach.h"
-#include "platform/desktop/file_open_dialog.h"
 #include "sales/providers/repository_providers.h"
 #include "test_registry.h"
 
@@ -32,18 +31,6 @@ namespace tour = brix::testing::tour;
 namespace {
 
 using namespace std::chrono_literals;
-
-// A file dialog nobody picks a file in: the forms open without one.
-class NoFileDialog final : public FileOpenDialog {
-public:
-    QCoro::Task<std::optional<OpenedFile>> openFile(QWidget*, QString, QStringList) override { co_return std::nullopt; }
-};
-
-template <class T>
-QCoro::Task<> awaitShown(QCoro::Task<T> shown)
-{
-    co_await std::move(shown);
-}
 
 // A photo of a menu, as the import is handed it.
 PickedMenuImage menuPhoto()
@@ -79,25 +66,25 @@ const std::vector<TourDialog>& tourDialogs()
     static const std::vector<TourDialog> dialogs{
         {"product creation", "productCreateScreen",
          [](tour::TourApp& run, const DialogRecords&) {
-             return awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
-                                                       std::make_shared<NoFileDialog>()));
+             return tour::awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
+                                                       std::make_shared<tour::NoFileDialog>()));
          },
          {},
          true},
         {"product edit", "productEditScreen",
          [](tour::TourApp& run, const DialogRecords& records) {
-             return awaitShown(showProductEditScreen(run.app.get(), *run.office->container, records.product,
-                                                     std::make_shared<NoFileDialog>()));
+             return tour::awaitShown(showProductEditScreen(run.app.get(), *run.office->container, records.product,
+                                                     std::make_shared<tour::NoFileDialog>()));
          }},
         {"menu photo import", "menuImportScreen",
          [](tour::TourApp& run, const DialogRecords&) {
-             return awaitShown(showProductMenuImageImportScreen(run.app.get(), *run.office->container, {menuPhoto()}));
+             return tour::awaitShown(showProductMenuImageImportScreen(run.app.get(), *run.office->container, {menuPhoto()}));
          },
          // Said at once, and the units are asked for again when the photos are analysed.
          QStringLiteral("Không tải được đơn vị sản phẩm.")},
         {"customer creation", "customerCreateScreen",
          [](tour::TourApp& run, const DialogRecords&) {
-             return awaitShown(showCustomerCreateScreen(run.app.get(), *run.office->container, [] {}));
+             return tour::awaitShown(showCustomerCreateScreen(run.app.get(), *run.office->container, [] {}));
          }},
         {"invoice detail", "invoiceDetailScreen",
          [](tour::TourApp& run, const DialogRecords&) {
@@ -106,15 +93,15 @@ const std::vector<TourDialog>& tourDialogs()
          }},
         {"label print product picker", "labelProductPicker",
          [](tour::TourApp& run, const DialogRecords&) {
-             return awaitShown(showLabelPrintProductPicker(run.app.get(), *run.office->container, {}));
+             return tour::awaitShown(showLabelPrintProductPicker(run.app.get(), *run.office->container, {}));
          }},
         {"topping applied product picker", "toppingProductPicker",
          [](tour::TourApp& run, const DialogRecords&) {
-             return awaitShown(showToppingAppliedProductPicker(run.app.get(), *run.office->container, {}));
+             return tour::awaitShown(showToppingAppliedProductPicker(run.app.get(), *run.office->container, {}));
          }},
         {"selling customer picker", "tablePosCustomerPickerDialog",
          [](tour::TourApp& run, const DialogRecords&) {
-             return awaitShown(showTablePosCustomerPicker(run.app.get(), std::nullopt,
+             return tour::awaitShown(showTablePosCustomerPicker(run.app.get(), std::nullopt,
                                                           tablePosCustomerDirectory(*run.office->container)));
          }},
     };
@@ -230,8 +217,10 @@ private slots:
             return tour::brokenRules(tour::windowTexts(), failure, stop.ownFailureText, stop.form).isEmpty();
         };
         // An answer of another shape reaches only a screen whose answers hold a list of records.
-        if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 1500) && tour::reshapedAnswers() == 0)
+        if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 1500) && tour::reshapedAnswers() == 0) {
+            QVERIFY2(leave(stop.objectName), "Esc does not close it");
             QSKIP("its answers hold no list of records");
+        }
         const auto late = (failure == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
         (void)QTest::qWaitFor(shown, int(late.count()));
         QTest::qWait(100);

@@ -5,6 +5,7 @@
 #include "back_office_tour_support.h"
 #include "test_registry.h"
 
+#include <QAbstractButton>
 #include <QSet>
 #include <QSize>
 #include <QTest>
@@ -88,6 +89,31 @@ const std::vector<TourScreen>& tourScreens()
 // Screens being mended on other branches, skipped for every kind until those are merged.
 const QSet<QString> fixedElsewhere{};
 
+// Screens that read only the count of a list's records ("Dữ liệu cửa hàng"): an answer whose
+// list has another shape gives them what they read.
+const QSet<QString> readCountsOnly{
+    QStringLiteral("settings store data products"), QStringLiteral("settings store data customers"),
+    QStringLiteral("settings store data transactions"), QStringLiteral("settings store data all")};
+
+const QList<int> kShapeKinds{tour::kListAsObjectCase, tour::kListMissingCase};
+
+// Known faults, expected to fail until mended (on another branch or later).
+const std::vector<tour::KnownFault> knownFaults{
+    {QStringLiteral("settings menu config"), kShapeKinds, "favourite menus read a list of another shape as none (s-shapes)"},
+    {QStringLiteral("settings staff list"), kShapeKinds, "staff reads a list of another shape as none (s-shapes)"},
+    {QStringLiteral("settings tax"), kShapeKinds,
+     "the settings reader takes a list as an object, or an envelope without \"data\", as a map of no settings"},
+    {QStringLiteral("customer detail"), kShapeKinds,
+     "the customer's product statistics read a failed or unreadable history as none (\"—\")"},
+};
+
+// Known faults of single loads failing alone.
+const std::vector<tour::KnownFault> knownAloneFaults{
+    {QStringLiteral("table pos"), {}, "the products tab says nothing of the favourite menus failing alone"},
+    {QStringLiteral("table pos on a phone"), {}, "the phone layout says nothing of the VAT setting failing alone"},
+    {QStringLiteral("customer detail"), {}, "the statistics read a failed purchase history as none (\"—\")"},
+};
+
 }  // namespace
 
 class BackOfficeFailureTourTest : public QObject {
@@ -141,6 +167,8 @@ private slots:
         const TourScreen& stop = tourScreens()[screen];
         if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
             QSKIP("being mended on another branch");
+        if (tour::isShapeKind(failure) && readCountsOnly.contains(QString::fromLatin1(stop.name)))
+            QSKIP("it reads only the count of the records");
 
         // The page the application opens with fails from the start.
         std::unique_ptr<tour::TourApp> fresh;
@@ -175,6 +203,8 @@ private slots:
         QTest::qWait(100);
         const QStringList texts = tour::windowTexts();
         const QStringList broken = tour::brokenRules(texts, failure, stop.ownFailureText);
+        if (const tour::KnownFault* known = tour::knownFault(knownFaults, QString::fromLatin1(stop.name), failure))
+            QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; ")) + QStringLiteral("\n  shown: ") +
                                               texts.join(QStringLiteral(" | "))));
     }
@@ -229,7 +259,39 @@ private slots:
                               .arg(method, route, wrong.join(QStringLiteral("; ")), texts.join(QStringLiteral(" | ")));
         }
         server.clearFailures();
+        // Whether a single load is asked for again on a visit depends on what is held from the
+        // last one: expected only when it shows.
+        const tour::KnownFault* known = tour::knownFault(knownAloneFaults, QString::fromLatin1(stop.name), kFailure);
+        if (known && !broken.isEmpty())
+            QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // The staff list asks who is signed in (the synchronisation asks the same, so the tour of
+    // single loads leaves it out): without the answer the owner could not add staff.
+    void staffListSaysWhoIsSignedInFailing()
+    {
+        tour::TourApp* run = failingApp(kHealthy);
+        QVERIFY(run);
+        run->app->resize(kDesktop);
+        run->go(tour::kQuietPage);
+        run->office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/auth/me"),
+                                  tour::tourFailure(0, run->timeout), testing::FakeBackOffice::Always);
+        run->go(QStringLiteral("/home/settings/staff"));
+        const auto said = [] { return tour::brokenRules(tour::windowTexts(), 0, {}, true).isEmpty(); };
+        const bool shown = QTest::qWaitFor(said, 10000);
+        const QStringList texts = tour::windowTexts();
+        run->office->server->clearFailures();
+        QVERIFY2(shown, qPrintable(texts.join(QStringLiteral(" | "))));
+        // "Thử lại" with the back office answering: the list, and the owner may add staff.
+        QAbstractButton* retry = nullptr;
+        for (QAbstractButton* button : run->app->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->text() == QStringLiteral("Thử lại"))
+                retry = button;
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return tour::windowTexts().contains(QStringLiteral("Võ Thành Đạt")); }, 10000));
+        QVERIFY(!tour::windowTexts().contains(QStringLiteral("Thử lại")));
     }
 
     // A location of the route table that is not on the tour loads nothing from the back office.

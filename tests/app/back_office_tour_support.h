@@ -10,12 +10,14 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "features/reports/domain/report_menu_item.h"
+#include "platform/desktop/file_open_dialog.h"
 #include "platform/routing/router.h"
 #include "load_failure_cases.h"
 #include "sign_in_back_office.h"
 #include "task_wait.h"
 
 #include <QAbstractButton>
+#include <QCoroTask>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -354,6 +356,17 @@ inline QStringList brokenRules(const QStringList& texts, int failure, const QStr
     return broken;
 }
 
+// A request of the background synchronisation: its look whether the back office answers,
+// and its pulls of the offline records.
+inline bool isSynchronisation(const RecordedRequest& request)
+{
+    static const QStringList pulls{QStringLiteral("/api/auth/me"), QStringLiteral("/api/product"),
+                                   QStringLiteral("/api/customer"), QStringLiteral("/api/promotion")};
+    if (request.method == QLatin1String("GET"))
+        return pulls.contains(request.path);
+    return request.path == QLatin1String("/api/customer/search") && !request.jsonBody().contains("locationId");
+}
+
 // The method and route (or path) of every request the fake got.
 inline QList<QPair<QString, QString>> requestsOf(const FakeBackOffice& server)
 {
@@ -361,6 +374,8 @@ inline QList<QPair<QString, QString>> requestsOf(const FakeBackOffice& server)
     for (const RecordedRequest& request : server.requests()) {
         if (request.path.startsWith(QLatin1String("/uploads/")))
             continue;  // pictures: a missing one shows its placeholder
+        if (isSynchronisation(request))
+            continue;  // the background synchronisation's, whatever the screen shown
         const QPair<QString, QString> key{request.method, request.route.isEmpty() ? request.path : request.route};
         if (!requests.contains(key))
             requests << key;
@@ -391,6 +406,35 @@ inline QStringList everyLocation(const std::vector<RouteNode>& nodes, const QStr
     return locations;
 }
 
+
+// A fault the tour finds that is known and left for now: where (a screen's, a dialog's or a
+// save's name on the tour), the kinds it shows under (none: every kind) and why it is left.
+struct KnownFault {
+    QString where;
+    QList<int> kinds;
+    const char* why;
+};
+
+inline const KnownFault* knownFault(const std::vector<KnownFault>& faults, const QString& where, int kind)
+{
+    for (const KnownFault& fault : faults)
+        if (fault.where == where && (fault.kinds.isEmpty() || fault.kinds.contains(kind)))
+            return &fault;
+    return nullptr;
+}
+
+// A file dialog nobody picks a file in: the forms open without one.
+class NoFileDialog final : public FileOpenDialog {
+public:
+    QCoro::Task<std::optional<OpenedFile>> openFile(QWidget*, QString, QStringList) override { co_return std::nullopt; }
+};
+
+// A dialog's task, awaited to its end whatever it answers.
+template <class T>
+QCoro::Task<> awaitShown(QCoro::Task<T> shown)
+{
+    co_await std::move(shown);
+}
 
 // Whether `said` becomes true on one of the pages a person switches to by the small tab bars
 // shown (a report's "Tra cứu", a customer's "Hoá đơn"), each tab clicked in turn.
