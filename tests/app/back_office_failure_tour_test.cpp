@@ -2,38 +2,17 @@
 // reaches it while the back office fails those loads in each way: the window says the kind
 // of failure, never zeros, an empty list or developer words in its place.
 
-#include "app/brix_app.h"
-#include "app/routing/app_router.h"
-#include "core/account/session_providers.h"
-#include "core/network/api_client_registry.h"
-#include "core/sync/sync_lock.h"
-#include "core/sync/sync_providers.h"
-#include "features/reports/domain/report_menu_item.h"
-#include "platform/routing/router.h"
-#include "load_failure_cases.h"
-#include "sign_in_back_office.h"
-#include "task_wait.h"
+#include "back_office_tour_support.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTabBar>
+#include <QSize>
 #include <QTest>
-#include <QTextDocument>
-#include <QTextEdit>
-
-#include <algorithm>
 
 using namespace brix;
 using brix::testing::SignInBackOffice;
+namespace tour = brix::testing::tour;
 
 namespace {
 
@@ -47,7 +26,12 @@ struct TourScreen {
     bool storeChosen = true;  // false: the owner has not picked a store yet
     bool atStart = false;     // the application opens on it
     QString ownFailureText = {};
+    QSize size = {};          // the window's size when not the desktop's
 };
+
+const QSize kDesktop{1280, 800};
+const QSize kPhone{360, 740};
+const QSize kTablet{768, 1024};
 
 // Every screen that loads from the back office. A screen that loads and is missing here
 // fails everyRouteThatLoadsIsToured.
@@ -57,6 +41,8 @@ const std::vector<TourScreen>& tourScreens()
         {"store chooser", QStringLiteral("/initialization"), false, true},
         {"home", QStringLiteral("/home"), true, true},
         {"table pos", QStringLiteral("/table-pos")},
+        {"table pos on a phone", QStringLiteral("/table-pos"), true, false, {}, kPhone},
+        {"table pos on a tablet", QStringLiteral("/table-pos"), true, false, {}, kTablet},
         {"report products", QStringLiteral("/reports/products")},
         {"report topping", QStringLiteral("/reports/topping")},
         {"report staff", QStringLiteral("/reports/staff")},
@@ -103,235 +89,30 @@ const std::vector<TourScreen>& tourScreens()
 // Screens being mended on other branches, skipped for every kind until those are merged.
 const QSet<QString> fixedElsewhere{};
 
-// Demo records the parameter routes open with.
-const QMap<QString, QString> kDemoParameters{
-    {QStringLiteral(":toppingId"), QStringLiteral("T1")},  {QStringLiteral(":discountId"), QStringLiteral("D1")},
-    {QStringLiteral(":customerId"), QStringLiteral("KH001")}, {QStringLiteral(":categoryId"), QStringLiteral("2")},
-    {QStringLiteral(":userId"), QStringLiteral("2")},      {QStringLiteral(":tableId"), QStringLiteral("1")},
-    {QStringLiteral(":areaId"), QStringLiteral("1")},
+// Screens that read only the count of a list's records ("Dữ liệu cửa hàng"): an answer whose
+// list has another shape gives them what they read.
+const QSet<QString> readCountsOnly{
+    QStringLiteral("settings store data products"), QStringLiteral("settings store data customers"),
+    QStringLiteral("settings store data transactions"), QStringLiteral("settings store data all")};
+
+const QList<int> kShapeKinds{tour::kListAsObjectCase, tour::kListMissingCase};
+
+// Known faults, expected to fail until mended (on another branch or later).
+const std::vector<tour::KnownFault> knownFaults{
+    {QStringLiteral("settings menu config"), kShapeKinds, "favourite menus read a list of another shape as none (s-shapes)"},
+    {QStringLiteral("settings staff list"), kShapeKinds, "staff reads a list of another shape as none (s-shapes)"},
+    {QStringLiteral("settings tax"), kShapeKinds,
+     "the settings reader takes a list as an object, or an envelope without \"data\", as a map of no settings"},
+    {QStringLiteral("customer detail"), kShapeKinds,
+     "the customer's product statistics read a failed or unreadable history as none (\"—\")"},
 };
 
-// A page that loads nothing from the back office, shown between screens.
-const QString kQuietPage = QStringLiteral("/home/settings/login-account/change-password");
-
-constexpr std::chrono::milliseconds kGenerousTimeout = 30s;
-// Short enough for a quick tour: every request fails then, none has to beat it.
-constexpr std::chrono::milliseconds kTourTimeout = 1s;
-constexpr int kTimeOutCase = 4;
-
-// The whole application over the fake back office, the owner of the demo shop signed in,
-// store 1 chosen (with tables) or no store chosen yet.
-struct TourApp {
-    bool storeChosen;
-    std::chrono::milliseconds timeout;
-    std::unique_ptr<SignInBackOffice> office;
-    std::unique_ptr<BrixApp> app;
-
-    TourApp(bool chosen, std::chrono::milliseconds clientTimeout) : storeChosen(chosen), timeout(clientTimeout)
-    {
-        office = std::make_unique<SignInBackOffice>(std::vector<Override>{
-            rootContainerProvider.overrideWith([this](Ref&) { return office->container.get(); }),
-            apiClientRegistryProvider.overrideWith([this](Ref& ref) {
-                return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {},
-                                                           BrixApiTimeouts{timeout, timeout, timeout * 2});
-            })});
-        const QString token = office->server->tokenFor(SignInBackOffice::kOwner);
-        UserAccount owner;
-        owner.id = QStringLiteral("1");
-        owner.name = QStringLiteral("Nguyễn Minh Chủ");
-        owner.token = token;
-        owner.refreshToken = token;
-        testing::wait(office->manager()->addAccount(owner));
-        AccountConfigUpdate values;
-        values.accountIdValue = 1001;
-        values.userType = QStringLiteral("1");
-        if (storeChosen) {
-            values.locationId = 1;
-            values.locationName = QStringLiteral("Brix Coffee Lê Lợi");
-            values.systemParameters = Json{{"SP_POS_TABLE_MANAGEMENT_OPTION", "1"}, {"SP_POS_SALES_INTERFACE", ""}};
-        }
-        testing::wait(office->manager()->saveAccountConfig(owner.id, values));
-        testing::wait(office->manager()->setActiveAccount(owner.id));
-    }
-    ~TourApp()
-    {
-        app.reset();
-        testing::settle();
-        office.reset();
-    }
-
-    // The application shown on the page it opens with.
-    void start()
-    {
-        app = std::make_unique<BrixApp>(*office->container);
-        app->resize(1280, 800);
-        app->show();
-        testing::settle();
-    }
-
-    // Started with a store chosen, the first synchronisation done, then a page that loads
-    // nothing shown and the clients' time-out set to `clientTimeout`.
-    bool startSynchronised(std::chrono::milliseconds clientTimeout)
-    {
-        start();
-        const auto lock = office->container->read(syncModuleProvider)->lock();
-        const auto synchronised = [&] {
-            return office->requestsTo(QStringLiteral("/api/product")) > 0 && !lock->isHeld(QStringLiteral("1"));
-        };
-        if (!QTest::qWaitFor(synchronised, 60000))
-            return false;
-        go(kQuietPage);
-        if (clientTimeout != timeout) {
-            timeout = clientTimeout;
-            office->container->invalidate(apiClientRegistryProvider);
-            testing::settle();
-        }
-        return true;
-    }
-
-    void go(const QString& location)
-    {
-        app->router()->go(location);
-        testing::settle();
-    }
+// Known faults of single loads failing alone.
+const std::vector<tour::KnownFault> knownAloneFaults{
+    {QStringLiteral("table pos"), {}, "the products tab says nothing of the favourite menus failing alone"},
+    {QStringLiteral("table pos on a phone"), {}, "the phone layout says nothing of the VAT setting failing alone"},
+    {QStringLiteral("customer detail"), {}, "the statistics read a failed purchase history as none (\"—\")"},
 };
-
-// The plain text of a label's (maybe rich) text.
-QString plainText(const QString& text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText();
-}
-
-void addItemTexts(const QAbstractItemModel* model, const QModelIndex& parent, QStringList& texts, int& budget)
-{
-    for (int row = 0; row < model->rowCount(parent) && budget > 0; ++row) {
-        for (int column = 0; column < model->columnCount(parent); ++column, --budget) {
-            const QModelIndex index = model->index(row, column, parent);
-            const QString text = index.data(Qt::DisplayRole).toString();
-            if (!text.isEmpty())
-                texts << text;
-            if (column == 0 && model->hasChildren(index))
-                addItemTexts(model, index, texts, budget);
-        }
-    }
-}
-
-// Every text a person reads on the visible windows: labels, buttons, tabs, fields, lists.
-QStringList windowTexts()
-{
-    QStringList texts;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        QList<QWidget*> widgets = top->findChildren<QWidget*>();
-        widgets.prepend(top);
-        for (QWidget* w : widgets) {
-            if (!w->isVisible())
-                continue;
-            if (auto* label = qobject_cast<QLabel*>(w))
-                texts << plainText(label->text());
-            else if (auto* button = qobject_cast<QAbstractButton*>(w))
-                texts << button->text();
-            else if (auto* tabs = qobject_cast<QTabBar*>(w))
-                for (int i = 0; i < tabs->count(); ++i)
-                    texts << tabs->tabText(i);
-            else if (auto* field = qobject_cast<QLineEdit*>(w))
-                texts << field->text();
-            else if (auto* combo = qobject_cast<QComboBox*>(w))
-                texts << combo->currentText();
-            else if (auto* group = qobject_cast<QGroupBox*>(w))
-                texts << group->title();
-            else if (auto* edit = qobject_cast<QTextEdit*>(w))
-                texts << edit->toPlainText();
-            else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
-                texts << plain->toPlainText();
-            else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
-                int budget = 2000;
-                addItemTexts(view->model(), view->rootIndex(), texts, budget);
-            }
-        }
-    }
-    texts.removeAll(QString());
-    return texts;
-}
-
-// What breaks the rules of a failed load on the texts shown: the failure missing, a zero,
-// an empty list or "nothing configured" in its place, a developer's word.
-QStringList brokenRules(const QStringList& texts, int failure, const QString& ownFailureText)
-{
-    const QString kindMessage = testing::loadFailureCaseMessage(failure);
-    const QString reason = testing::loadFailureCaseReason(failure);
-    const auto anyContains = [&texts](const QString& part) {
-        return !part.isEmpty() && std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(part); });
-    };
-    QStringList broken;
-    const bool kindShown = (anyContains(kindMessage) || anyContains(reason)) && texts.contains(QStringLiteral("Thử lại"));
-    if (!kindShown && !anyContains(ownFailureText))
-        broken << QStringLiteral("no \"%1\" with \"Thử lại\"").arg(kindMessage);
-    static const QRegularExpression zero(QStringLiteral(R"((^|\s)0\s*(đ|₫|%|$|\s))"));
-    static const QRegularExpression nothing(
-        QStringLiteral("Chưa có|Không có|Không tìm thấy|Chưa cấu hình|Chưa thiết lập|Trống"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression developer(
-        QStringLiteral(R"(Exception|Code:|Bad state|Connection error|Invalid|Error|timeout|HTTP|null)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList failureTexts{reason};
-    for (int index = 0; index < testing::kLoadFailureCaseCount; ++index)
-        failureTexts << testing::loadFailureCaseMessage(index);
-    for (const QString& text : texts) {
-        // The failure's own words ("Không có kết nối…") are no empty list.
-        QString rest = text;
-        for (const QString& failureText : failureTexts)
-            if (!failureText.isEmpty())
-                rest.remove(failureText);
-        if (zero.match(rest).hasMatch())
-            broken << QStringLiteral("a zero: \"%1\"").arg(text);
-        if (nothing.match(rest).hasMatch())
-            broken << QStringLiteral("nothing in its place: \"%1\"").arg(text);
-        if (developer.match(rest).hasMatch())
-            broken << QStringLiteral("developer words: \"%1\"").arg(text);
-    }
-    return broken;
-}
-
-// The method and route (or path) of every request the fake got.
-QList<QPair<QString, QString>> requestsOf(const testing::FakeBackOffice& server)
-{
-    QList<QPair<QString, QString>> requests;
-    for (const testing::RecordedRequest& request : server.requests()) {
-        const QPair<QString, QString> key{request.method, request.route.isEmpty() ? request.path : request.route};
-        if (!requests.contains(key))
-            requests << key;
-    }
-    return requests;
-}
-
-// Every location of the route table, parameters filled with demo records, reports by id.
-QStringList everyLocation(const std::vector<RouteNode>& nodes, const QString& parent = {})
-{
-    QStringList locations;
-    for (const RouteNode& node : nodes) {
-        if (const auto* shell = std::get_if<ShellRouteDef>(&node)) {
-            locations << everyLocation(shell->routes, parent);
-            continue;
-        }
-        const RouteDef& def = std::get<RouteDef>(node);
-        QString path = def.path.startsWith(u'/') ? def.path : parent + u'/' + def.path;
-        if (path.contains(QStringLiteral(":reportId"))) {
-            for (const ReportMenuItem& item : ReportMenuItem::items())
-                locations << item.route;
-            continue;
-        }
-        for (auto it = kDemoParameters.begin(); it != kDemoParameters.end(); ++it)
-            path.replace(it.key(), it.value());
-        locations << path << everyLocation(def.routes, path);
-    }
-    return locations;
-}
 
 }  // namespace
 
@@ -340,20 +121,21 @@ class BackOfficeFailureTourTest : public QObject {
 
     // Shared by the rows of one kind of failure (they come in a row): signed in,
     // synchronised, then every request failing that way.
-    std::unique_ptr<TourApp> m_failing;
+    std::unique_ptr<tour::TourApp> m_failing;
+    static constexpr int kHealthy = -2;  // failingApp(kHealthy): nothing fails
     int m_failingKind = -1;
 
-    TourApp* failingApp(int failure)
+    tour::TourApp* failingApp(int failure)
     {
         if (m_failingKind == failure)
             return m_failing.get();
         m_failing.reset();
         m_failingKind = -1;
-        auto run = std::make_unique<TourApp>(true, kGenerousTimeout);
+        auto run = std::make_unique<tour::TourApp>(true, tour::kGenerousTimeout);
         if (!run->startSynchronised(clientTimeoutFor(failure)))
             return nullptr;
-        const testing::LoadFailureCase failing = testing::loadFailureCase(failure, run->timeout);
-        run->office->server->fail(failing.failure, testing::FakeBackOffice::Always);
+        if (failure != kHealthy)
+            run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
         m_failing = std::move(run);
         m_failingKind = failure;
         return m_failing.get();
@@ -361,7 +143,7 @@ class BackOfficeFailureTourTest : public QObject {
 
     static std::chrono::milliseconds clientTimeoutFor(int failure)
     {
-        return failure == kTimeOutCase ? kTourTimeout : kGenerousTimeout;
+        return failure == tour::kTimeOutCase ? tour::kTourTimeout : tour::kGenerousTimeout;
     }
 
 private slots:
@@ -372,9 +154,9 @@ private slots:
     {
         QTest::addColumn<int>("screen");
         QTest::addColumn<int>("failure");
-        for (int f = 0; f < testing::kLoadFailureCaseCount; ++f)
+        for (int f = 0; f < tour::kTourKindCount; ++f)
             for (int s = 0; s < int(tourScreens().size()); ++s)
-                QTest::newRow(qPrintable(testing::loadFailureCaseName(f) + QStringLiteral(": ") +
+                QTest::newRow(qPrintable(tour::tourKindName(f) + QStringLiteral(": ") +
                                          QString::fromLatin1(tourScreens()[s].name)))
                     << s << f;
     }
@@ -382,38 +164,134 @@ private slots:
     {
         QFETCH(int, screen);
         QFETCH(int, failure);
-        const TourScreen& tour = tourScreens()[screen];
-        if (fixedElsewhere.contains(QString::fromLatin1(tour.name)))
+        const TourScreen& stop = tourScreens()[screen];
+        if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
             QSKIP("being mended on another branch");
+        if (tour::isShapeKind(failure) && readCountsOnly.contains(QString::fromLatin1(stop.name)))
+            QSKIP("it reads only the count of the records");
 
         // The page the application opens with fails from the start.
-        std::unique_ptr<TourApp> fresh;
-        TourApp* run = nullptr;
-        if (tour.atStart) {
+        std::unique_ptr<tour::TourApp> fresh;
+        tour::TourApp* run = nullptr;
+        if (stop.atStart) {
             m_failing.reset();
             m_failingKind = -1;
-            fresh = std::make_unique<TourApp>(tour.storeChosen, clientTimeoutFor(failure));
-            const testing::LoadFailureCase failing = testing::loadFailureCase(failure, fresh->timeout);
-            fresh->office->server->fail(failing.failure, testing::FakeBackOffice::Always);
+            fresh = std::make_unique<tour::TourApp>(stop.storeChosen, clientTimeoutFor(failure));
+            const testing::Failure failing = tour::tourFailure(failure, fresh->timeout);
+            fresh->office->server->fail(failing, testing::FakeBackOffice::Always);
+            tour::reshapedAnswers() = 0;
             fresh->start();
             run = fresh.get();
         } else {
             run = failingApp(failure);
             QVERIFY(run);
-            run->go(kQuietPage);
-            run->go(tour.location);
+            run->go(tour::kQuietPage);
+            run->app->resize(stop.size.isValid() ? stop.size : kDesktop);
+            testing::settle();
+            tour::reshapedAnswers() = 0;
+            run->go(stop.location);
         }
 
-        const auto shown = [&] { return brokenRules(windowTexts(), failure, tour.ownFailureText).isEmpty(); };
+        const auto shown = [&] { return tour::brokenRules(tour::windowTexts(), failure, stop.ownFailureText).isEmpty(); };
         // Until the failure shows, or long after every load has failed.
-        const auto late = (failure == kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
+        // An answer of another shape reaches only a screen whose answers hold a list of records.
+        if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 1500) && tour::reshapedAnswers() == 0)
+            QSKIP("its answers hold no list of records");
+        const auto late = (failure == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
         (void)QTest::qWaitFor(shown, int(late.count()));
         // What follows the failure (a late render) has its turn before the texts are read.
         QTest::qWait(100);
-        const QStringList texts = windowTexts();
-        const QStringList broken = brokenRules(texts, failure, tour.ownFailureText);
+        const QStringList texts = tour::windowTexts();
+        const QStringList broken = tour::brokenRules(texts, failure, stop.ownFailureText);
+        if (const tour::KnownFault* known = tour::knownFault(knownFaults, QString::fromLatin1(stop.name), failure))
+            QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; ")) + QStringLiteral("\n  shown: ") +
                                               texts.join(QStringLiteral(" | "))));
+    }
+
+    // A screen that loads several things says each one failing alone, the others loaded.
+    void eachLoadFailingAloneIsSaid_data()
+    {
+        QTest::addColumn<int>("screen");
+        for (int s = 0; s < int(tourScreens().size()); ++s) {
+            if (tourScreens()[s].storeChosen)
+                QTest::newRow(tourScreens()[s].name) << s;
+        }
+    }
+    void eachLoadFailingAloneIsSaid()
+    {
+        QFETCH(int, screen);
+        const TourScreen& stop = tourScreens()[screen];
+        if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
+            QSKIP("being mended on another branch");
+        constexpr int kFailure = 0;  // status 500
+        tour::TourApp* run = failingApp(kHealthy);
+        QVERIFY(run);
+        testing::FakeBackOffice& server = *run->office->server;
+        server.clearFailures();
+        run->app->resize(stop.size.isValid() ? stop.size : kDesktop);
+        const auto visit = [&] {
+            run->go(tour::kQuietPage);
+            QTest::qWait(200);
+            server.clearRequests();
+            run->go(stop.location);
+        };
+        visit();
+        QTest::qWait(1000);
+        const QList<QPair<QString, QString>> loads = tour::requestsOf(server);
+        if (loads.size() < 2)
+            return;  // its one load fails on the tour of every kind
+        QStringList broken;
+        for (const auto& [method, route] : loads) {
+            server.clearFailures();
+            server.fail(method, route, tour::tourFailure(kFailure, run->timeout), testing::FakeBackOffice::Always);
+            visit();
+            const auto said = [&] {
+                return tour::brokenRules(tour::windowTexts(), kFailure, stop.ownFailureText, true).isEmpty();
+            };
+            if (!QTest::qWaitFor(said, 10000))
+                (void)tour::saidOnATab(said);
+            QTest::qWait(100);
+            const QStringList texts = tour::windowTexts();
+            const QStringList wrong = tour::brokenRules(texts, kFailure, stop.ownFailureText, true);
+            if (!wrong.isEmpty())
+                broken << QStringLiteral("%1 %2 failing alone: %3\n  shown: %4")
+                              .arg(method, route, wrong.join(QStringLiteral("; ")), texts.join(QStringLiteral(" | ")));
+        }
+        server.clearFailures();
+        // Whether a single load is asked for again on a visit depends on what is held from the
+        // last one: expected only when it shows.
+        const tour::KnownFault* known = tour::knownFault(knownAloneFaults, QString::fromLatin1(stop.name), kFailure);
+        if (known && !broken.isEmpty())
+            QEXPECT_FAIL("", known->why, Continue);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // The staff list asks who is signed in (the synchronisation asks the same, so the tour of
+    // single loads leaves it out): without the answer the owner could not add staff.
+    void staffListSaysWhoIsSignedInFailing()
+    {
+        tour::TourApp* run = failingApp(kHealthy);
+        QVERIFY(run);
+        run->app->resize(kDesktop);
+        run->go(tour::kQuietPage);
+        run->office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/auth/me"),
+                                  tour::tourFailure(0, run->timeout), testing::FakeBackOffice::Always);
+        run->go(QStringLiteral("/home/settings/staff"));
+        const auto said = [] { return tour::brokenRules(tour::windowTexts(), 0, {}, true).isEmpty(); };
+        const bool shown = QTest::qWaitFor(said, 10000);
+        const QStringList texts = tour::windowTexts();
+        run->office->server->clearFailures();
+        QVERIFY2(shown, qPrintable(texts.join(QStringLiteral(" | "))));
+        // "Thử lại" with the back office answering: the list, and the owner may add staff.
+        QAbstractButton* retry = nullptr;
+        for (QAbstractButton* button : run->app->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->text() == QStringLiteral("Thử lại"))
+                retry = button;
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return tour::windowTexts().contains(QStringLiteral("Võ Thành Đạt")); }, 10000));
+        QVERIFY(!tour::windowTexts().contains(QStringLiteral("Thử lại")));
     }
 
     // A location of the route table that is not on the tour loads nothing from the back office.
@@ -424,24 +302,24 @@ private slots:
         QSet<QString> toured;
         for (const TourScreen& screen : tourScreens())
             toured << screen.location;
-        TourApp run(true, kGenerousTimeout);
-        QVERIFY(run.startSynchronised(kGenerousTimeout));
+        tour::TourApp run(true, tour::kGenerousTimeout);
+        QVERIFY(run.startSynchronised(tour::kGenerousTimeout));
         // Nothing is kept from a load that fails, so every screen asks anew.
         run.office->server->fail(testing::Failure::status(500), testing::FakeBackOffice::Always);
-        const QStringList locations = everyLocation(appRoutes(*run.office->container));
+        const QStringList locations = tour::everyLocation(appRoutes(*run.office->container));
         QVERIFY(locations.contains(QStringLiteral("/products/toppings/T1/linked")));
         QStringList untouredLoads;
         for (const QString& location : locations) {
             if (toured.contains(location) || location == QStringLiteral("/login"))
                 continue;
-            run.go(kQuietPage);
+            run.go(tour::kQuietPage);
             QTest::qWait(200);
             run.office->server->clearRequests();
             run.go(location);
             QTest::qWait(500);
             if (toured.contains(run.app->router()->location()))
                 continue;  // sent on to a toured screen
-            for (const auto& [method, path] : requestsOf(*run.office->server))
+            for (const auto& [method, path] : tour::requestsOf(*run.office->server))
                 untouredLoads << QStringLiteral("%1 loads %2 %3").arg(location, method, path);
         }
         QVERIFY2(untouredLoads.isEmpty(), qPrintable(untouredLoads.join(u'\n')));

@@ -38,9 +38,10 @@ QCoro::Task<QList<CustomerDto>> CustomerRemoteDataSource::searchByNameAndPhone(Q
         QList<CustomerDto> customers;
         const Json& data = record_json::member(reply.data, "data");
         if (!data.is_array()) {
-            // A refusal without a list is a failure to say, never "no customer found".
+            // A refusal, or an answer without its list, is a failure to say, never "no
+            // customer found".
             ensureReplySucceeded(reply);
-            co_return customers;
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
         }
         for (const Json& row : data) {
             if (!row.is_object())

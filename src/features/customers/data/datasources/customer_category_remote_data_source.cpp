@@ -121,8 +121,11 @@ QCoro::Task<CustomerCategorySearchResult> CustomerCategoryRemoteDataSource::sear
             throw ServerException(QStringLiteral("Invalid response format"));
         ensureReplySucceeded(reply);
         const Json& data = record_json::member(reply.data, "data");
-        if (customerCategoryRefused(reply.data) || !data.is_array())
+        if (customerCategoryRefused(reply.data))
             co_return result;
+        // An answer without its list of groups is not a store without groups.
+        if (!data.is_array())
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
         for (const Json& row : data) {
             if (row.is_object())
                 result.rows.append(customerCategoryRowCopy(row));

@@ -5,6 +5,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/brix_api.h"
 #include "core/network/path_segment.h"
+#include "core/network/remote_error_mapper.h"
 #include "features/products/data/datasources/catalogue_remote_reply.h"
 #include "sales/data/datasources/remote_reply.h"
 
@@ -67,8 +68,10 @@ QCoro::Task<DiscountSearchResult> DiscountRemoteDataSource::searchDiscounts(QStr
         DiscountSearchResult result;
         result.total = discountCount(record_json::member(reply.data, "count"));
         const Json& data = record_json::member(reply.data, "data");
-        if (data.is_array())
-            result.rows = catalogue_reply::rows<DiscountListRow>(data);
+        // An answer without its list is no store without discounts.
+        if (!data.is_array())
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        result.rows = catalogue_reply::rows<DiscountListRow>(data);
         co_return result;
     } catch (...) {
         catalogue_reply::fail(QStringLiteral("Discount search failed: "), false);
