@@ -411,7 +411,7 @@ private slots:
         QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QVERIFY2(!said().contains(QStringLiteral("Không lưu được")), qPrintable(said()));
         QVERIFY(roadWaitFor([&] {
-            return state->isVisible() && state->text() == QStringLiteral("Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.");
+            return state->isVisible() && state->text() == QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.");
         }));
         QCOMPARE(f.invoicePosts().size(), 1);
     }
