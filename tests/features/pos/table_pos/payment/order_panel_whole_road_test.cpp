@@ -414,6 +414,17 @@ private slots:
             return state->isVisible() && state->text() == QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.");
         }));
         QCOMPARE(f.invoicePosts().size(), 1);
+
+        // The back office answers again: the sale's first send ends before the test does.
+        const quint16 port = f.office.server->port();
+        f.office.server->clearFailures();
+        f.office.server->close();
+        QCOMPARE(f.office.server->listen(port), port);
+        QVERIFY(roadWaitFor([&] {
+            const auto unsent = f.offline->outboxStore()->unsent(key());
+            return std::none_of(unsent.begin(), unsent.end(),
+                                [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
+        }));
     }
 
     // The back office refuses to delete the paid order, which stays open there. The table
