@@ -153,8 +153,20 @@ void SyncScheduler::armRetryWake()
     }
     std::weak_ptr<SyncScheduler> weak = weak_from_this();
     m_retryWake = m_timers.singleShot(wait, [weak] {
-        async::detach(tickOf(weak), QStringLiteral("SyncScheduler retry run"));
+        async::detach(pushOf(weak), QStringLiteral("SyncScheduler retry push"));
     });
+}
+
+QCoro::Task<> SyncScheduler::pushOf(std::weak_ptr<SyncScheduler> weak)
+{
+    auto scheduler = weak.lock();
+    if (!scheduler || !scheduler->m_running || !scheduler->m_accountId || !scheduler->m_engine)
+        co_return;
+    // Only the changes that came due go out; the pull keeps to the beat.
+    const auto engine = scheduler->m_engine;
+    auto push = engine->pushOnly(*scheduler->m_accountId);
+    co_await push;
+    scheduler->armRetryWake();
 }
 
 }  // namespace brix

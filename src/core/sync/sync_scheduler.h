@@ -73,6 +73,7 @@ private:
     QCoro::Task<SyncResult> syncTick();
     static QCoro::Task<> tickOf(std::weak_ptr<SyncScheduler> weak);
     void armRetryWake();
+    static QCoro::Task<> pushOf(std::weak_ptr<SyncScheduler> weak);
 
     std::shared_ptr<SyncEngine> m_engine;
     SyncSchedulerConfig m_config;

@@ -245,7 +245,6 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     // The table's order while it is being paid, or paid and waiting to be sent.
     ui.paidState = new QLabel(ui.totals);
     ui.paidState->setObjectName(QStringLiteral("orderSummaryPaidState"));
-    ui.paidState->setWordWrap(true);
     ui.paidState->hide();
     ui.totalsLayout->addWidget(ui.paidState);
     ui.grandDivider = new QFrame(ui.totals);

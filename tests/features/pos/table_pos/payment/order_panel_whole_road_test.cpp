@@ -437,9 +437,20 @@ private slots:
         QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QVERIFY2(!said().contains(QStringLiteral("Không lưu được")), qPrintable(said()));
         QVERIFY(roadWaitFor([&] {
-            return state->isVisible() && state->text() == QStringLiteral("Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.");
+            return state->isVisible() && state->text() == QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.");
         }));
         QCOMPARE(f.invoicePosts().size(), 1);
+
+        // The back office answers again: the sale's first send ends before the test does.
+        const quint16 port = f.office.server->port();
+        f.office.server->clearFailures();
+        f.office.server->close();
+        QCOMPARE(f.office.server->listen(port), port);
+        QVERIFY(roadWaitFor([&] {
+            const auto unsent = f.offline->outboxStore()->unsent(key());
+            return std::none_of(unsent.begin(), unsent.end(),
+                                [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
+        }));
     }
 
     // The back office refuses to delete the paid order, which stays open there. The table

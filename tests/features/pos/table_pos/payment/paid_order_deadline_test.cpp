@@ -105,7 +105,7 @@ private slots:
         // The table's paid order waits to be sent; it is not open on this device.
         QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         QCOMPARE(payment->paidStateText(),
-                 std::optional<QString>(QStringLiteral("Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.")));
+                 std::optional<QString>(QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.")));
         QVERIFY(f.serverHasOrder(orderId));
 
         // The back office answers again: the sale is stored once, then the order goes.
@@ -152,7 +152,7 @@ private slots:
         makePayment();
         QVERIFY(f.controller->orderItems().isEmpty());
         QCOMPARE(payment->paidStateText(),
-                 std::optional<QString>(QStringLiteral("Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.")));
+                 std::optional<QString>(QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.")));
         drain();
         QCOMPARE(f.storedWithReference(reference), 1);
         f.clock->advance(PaidOrderDeletions::kSaleCheckInterval);

@@ -178,7 +178,7 @@ private slots:
         QVERIFY(controller->orderItems().isEmpty());
         QVERIFY(!payment->canOpen());
         QCOMPARE(payment->paidStateText(),
-                 std::optional<QString>(QStringLiteral("Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.")));
+                 std::optional<QString>(QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.")));
 
         // The sign-in's synchronisation sends the sale; the order goes once it is stored.
         sync->startForAccount(kCrashKey);

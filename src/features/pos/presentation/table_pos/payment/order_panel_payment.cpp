@@ -77,10 +77,10 @@ constexpr TextPair kOrderAlreadyPaidText{
     "Đơn hàng này đã được thanh toán và đang chờ gửi lên hệ thống, không thể thanh toán lại.",
     "This order has been paid and is waiting to be sent; it cannot be paid again."};
 constexpr TextPair kOrderBeingPaidState{"Đang thanh toán…", "Being paid…"};
-constexpr TextPair kOrderPaidWaitingState{"Đã thanh toán, đang chờ gửi lên hệ thống.",
+constexpr TextPair kOrderPaidWaitingState{"Đã thanh toán, chờ gửi đi.",
                                           "Paid, waiting to be sent."};
-constexpr TextPair kTablePaidWaitingState{"Đơn đã thanh toán của bàn đang chờ gửi lên hệ thống.",
-                                          "The table's paid order is waiting to be sent."};
+constexpr TextPair kTablePaidWaitingState{"Đơn của bàn đã thanh toán, chờ gửi đi.",
+                                          "The table's paid order waits to be sent."};
 
 // What the sale's send left for the payment: its outcome, or the refusal it threw.
 struct SaleSend {
