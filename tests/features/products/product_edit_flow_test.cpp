@@ -63,8 +63,8 @@ private slots:
         ProductDto row = rig.listRow(QStringLiteral("Cà phê đen"));
         QCOMPARE(row.id, std::optional<QString>(QStringLiteral("101")));
         rig.open(row, false);
-        // Before the load: the list row, its price as typed money.
-        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20.000")});
+        // Before the load: the list row, its size's name and its price as typed money.
+        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("S/20.000")});
         QVERIFY(!rig.form->loaded());
         brix::testing::wait(rig.form->loadExtraData());
         QVERIFY(rig.form->loaded());
@@ -98,9 +98,9 @@ private slots:
         // The kind of failure, never the exception's text.
         QCOMPARE(rig.form->loadError(), std::optional<QString>(QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.")));
         QVERIFY(rig.form->toppings().isEmpty());
-        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("/20.000")});
+        // The size keeps its name: nothing to type again before a save.
+        QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("S/20.000")});
         // A save now writes the product record only: no sizes, no links.
-        rig.form->setRowSizeName(-1, QStringLiteral("S"));
         brix::testing::wait(rig.form->save());
         QCOMPARE(rig.writes(), QStringList{QStringLiteral("PUT /api/product/101")});
         QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
