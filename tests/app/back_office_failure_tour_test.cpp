@@ -134,6 +134,8 @@ class BackOfficeFailureTourTest : public QObject {
         auto run = std::make_unique<tour::TourApp>(true, tour::kGenerousTimeout);
         if (!run->startSynchronised(clientTimeoutFor(failure)))
             return nullptr;
+        if (tour::isShapeKind(failure))
+            run->stopSynchronisation();
         if (failure != kHealthy)
             run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
         m_failing = std::move(run);
@@ -197,13 +199,15 @@ private slots:
         // An answer of another shape reaches only a screen whose answers hold a list of records.
         if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 1500) && tour::reshapedAnswers() == 0)
             QSKIP("its answers hold no list of records");
-        const auto late = (failure == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
+        const tour::KnownFault* known = tour::knownFault(knownFaults, QString::fromLatin1(stop.name), failure);
+        // A known fault is given less time: it is expected not to show.
+        const auto late = (failure == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + (known ? 3s : 15s);
         (void)QTest::qWaitFor(shown, int(late.count()));
         // What follows the failure (a late render) has its turn before the texts are read.
         QTest::qWait(100);
         const QStringList texts = tour::windowTexts();
         const QStringList broken = tour::brokenRules(texts, failure, stop.ownFailureText);
-        if (const tour::KnownFault* known = tour::knownFault(knownFaults, QString::fromLatin1(stop.name), failure))
+        if (known)
             QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; ")) + QStringLiteral("\n  shown: ") +
                                               texts.join(QStringLiteral(" | "))));
@@ -242,6 +246,8 @@ private slots:
         if (loads.size() < 2)
             return;  // its one load fails on the tour of every kind
         QStringList broken;
+        const tour::KnownFault* knownAlone =
+            tour::knownFault(knownAloneFaults, QString::fromLatin1(stop.name), kFailure);
         for (const auto& [method, route] : loads) {
             server.clearFailures();
             server.fail(method, route, tour::tourFailure(kFailure, run->timeout), testing::FakeBackOffice::Always);
@@ -249,7 +255,7 @@ private slots:
             const auto said = [&] {
                 return tour::brokenRules(tour::windowTexts(), kFailure, stop.ownFailureText, true).isEmpty();
             };
-            if (!QTest::qWaitFor(said, 10000))
+            if (!QTest::qWaitFor(said, knownAlone ? 3000 : 10000))
                 (void)tour::saidOnATab(said);
             QTest::qWait(100);
             const QStringList texts = tour::windowTexts();
@@ -261,9 +267,8 @@ private slots:
         server.clearFailures();
         // Whether a single load is asked for again on a visit depends on what is held from the
         // last one: expected only when it shows.
-        const tour::KnownFault* known = tour::knownFault(knownAloneFaults, QString::fromLatin1(stop.name), kFailure);
-        if (known && !broken.isEmpty())
-            QEXPECT_FAIL("", known->why, Continue);
+        if (knownAlone && !broken.isEmpty())
+            QEXPECT_FAIL("", knownAlone->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
 
