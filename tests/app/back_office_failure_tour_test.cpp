@@ -122,7 +122,6 @@ class BackOfficeFailureTourTest : public QObject {
     // Shared by the rows of one kind of failure (they come in a row): signed in,
     // synchronised, then every request failing that way.
     std::unique_ptr<tour::TourApp> m_failing;
-    static constexpr int kHealthy = -2;  // failingApp(kHealthy): nothing fails
     int m_failingKind = -1;
 
     tour::TourApp* failingApp(int failure)
@@ -136,8 +135,7 @@ class BackOfficeFailureTourTest : public QObject {
             return nullptr;
         if (tour::isShapeKind(failure))
             run->stopSynchronisation();
-        if (failure != kHealthy)
-            run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
+        run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
         m_failing = std::move(run);
         m_failingKind = failure;
         return m_failing.get();
@@ -213,6 +211,61 @@ private slots:
                                               texts.join(QStringLiteral(" | "))));
     }
 
+    // A location of the route table that is not on the tour loads nothing from the back office.
+    void everyRouteThatLoadsIsToured()
+    {
+        m_failing.reset();
+        m_failingKind = -1;
+        QSet<QString> toured;
+        for (const TourScreen& screen : tourScreens())
+            toured << screen.location;
+        tour::TourApp run(true, tour::kGenerousTimeout);
+        QVERIFY(run.startSynchronised(tour::kGenerousTimeout));
+        // Nothing is kept from a load that fails, so every screen asks anew.
+        run.office->server->fail(testing::Failure::status(500), testing::FakeBackOffice::Always);
+        const QStringList locations = tour::everyLocation(appRoutes(*run.office->container));
+        QVERIFY(locations.contains(QStringLiteral("/products/toppings/T1/linked")));
+        QStringList untouredLoads;
+        for (const QString& location : locations) {
+            if (toured.contains(location) || location == QStringLiteral("/login"))
+                continue;
+            run.go(tour::kQuietPage);
+            QTest::qWait(200);
+            run.office->server->clearRequests();
+            run.go(location);
+            QTest::qWait(500);
+            if (toured.contains(run.app->router()->location()))
+                continue;  // sent on to a toured screen
+            for (const auto& [method, path] : tour::requestsOf(*run.office->server))
+                untouredLoads << QStringLiteral("%1 loads %2 %3").arg(location, method, path);
+        }
+        QVERIFY2(untouredLoads.isEmpty(), qPrintable(untouredLoads.join(u'\n')));
+    }
+};
+
+BRIX_TEST_CLASS(BackOfficeFailureTourTest)
+
+// Each load of a screen failing alone, the others answered: run beside the tour of kinds.
+class BackOfficeSingleLoadTourTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<tour::TourApp> m_app;
+
+    // Signed in and synchronised; nothing fails until a row says so.
+    tour::TourApp* healthyApp()
+    {
+        if (m_app)
+            return m_app.get();
+        auto run = std::make_unique<tour::TourApp>(true, tour::kGenerousTimeout);
+        if (!run->startSynchronised(tour::kGenerousTimeout))
+            return nullptr;
+        m_app = std::move(run);
+        return m_app.get();
+    }
+
+private slots:
+    void cleanupTestCase() { m_app.reset(); }
+
     // A screen that loads several things says each one failing alone, the others loaded.
     void eachLoadFailingAloneIsSaid_data()
     {
@@ -229,7 +282,7 @@ private slots:
         if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
             QSKIP("being mended on another branch");
         constexpr int kFailure = 0;  // status 500
-        tour::TourApp* run = failingApp(kHealthy);
+        tour::TourApp* run = healthyApp();
         QVERIFY(run);
         testing::FakeBackOffice& server = *run->office->server;
         server.clearFailures();
@@ -276,7 +329,7 @@ private slots:
     // single loads leaves it out): without the answer the owner could not add staff.
     void staffListSaysWhoIsSignedInFailing()
     {
-        tour::TourApp* run = failingApp(kHealthy);
+        tour::TourApp* run = healthyApp();
         QVERIFY(run);
         run->app->resize(kDesktop);
         run->go(tour::kQuietPage);
@@ -299,37 +352,7 @@ private slots:
         QVERIFY(!tour::windowTexts().contains(QStringLiteral("Thử lại")));
     }
 
-    // A location of the route table that is not on the tour loads nothing from the back office.
-    void everyRouteThatLoadsIsToured()
-    {
-        m_failing.reset();
-        m_failingKind = -1;
-        QSet<QString> toured;
-        for (const TourScreen& screen : tourScreens())
-            toured << screen.location;
-        tour::TourApp run(true, tour::kGenerousTimeout);
-        QVERIFY(run.startSynchronised(tour::kGenerousTimeout));
-        // Nothing is kept from a load that fails, so every screen asks anew.
-        run.office->server->fail(testing::Failure::status(500), testing::FakeBackOffice::Always);
-        const QStringList locations = tour::everyLocation(appRoutes(*run.office->container));
-        QVERIFY(locations.contains(QStringLiteral("/products/toppings/T1/linked")));
-        QStringList untouredLoads;
-        for (const QString& location : locations) {
-            if (toured.contains(location) || location == QStringLiteral("/login"))
-                continue;
-            run.go(tour::kQuietPage);
-            QTest::qWait(200);
-            run.office->server->clearRequests();
-            run.go(location);
-            QTest::qWait(500);
-            if (toured.contains(run.app->router()->location()))
-                continue;  // sent on to a toured screen
-            for (const auto& [method, path] : tour::requestsOf(*run.office->server))
-                untouredLoads << QStringLiteral("%1 loads %2 %3").arg(location, method, path);
-        }
-        QVERIFY2(untouredLoads.isEmpty(), qPrintable(untouredLoads.join(u'\n')));
-    }
 };
 
-BRIX_TEST_CLASS(BackOfficeFailureTourTest)
+BRIX_TEST_CLASS(BackOfficeSingleLoadTourTest)
 #include "back_office_failure_tour_test.moc"
