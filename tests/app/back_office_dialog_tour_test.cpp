@@ -179,6 +179,8 @@ class BackOfficeDialogTourTest : public QObject {
             run->office->container->invalidate(apiClientRegistryProvider);
             testing::settle();
         }
+        if (tour::isShapeKind(failure))
+            run->stopSynchronisation();
         run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
         m_failing = std::move(run);
         m_failingKind = failure;

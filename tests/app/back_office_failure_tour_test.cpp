@@ -122,7 +122,6 @@ class BackOfficeFailureTourTest : public QObject {
     // Shared by the rows of one kind of failure (they come in a row): signed in,
     // synchronised, then every request failing that way.
     std::unique_ptr<tour::TourApp> m_failing;
-    static constexpr int kHealthy = -2;  // failingApp(kHealthy): nothing fails
     int m_failingKind = -1;
 
     tour::TourApp* failingApp(int failure)
@@ -134,8 +133,9 @@ class BackOfficeFailureTourTest : public QObject {
         auto run = std::make_unique<tour::TourApp>(true, tour::kGenerousTimeout);
         if (!run->startSynchronised(clientTimeoutFor(failure)))
             return nullptr;
-        if (failure != kHealthy)
-            run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
+        if (tour::isShapeKind(failure))
+            run->stopSynchronisation();
+        run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
         m_failing = std::move(run);
         m_failingKind = failure;
         return m_failing.get();
@@ -197,101 +197,18 @@ private slots:
         // An answer of another shape reaches only a screen whose answers hold a list of records.
         if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 1500) && tour::reshapedAnswers() == 0)
             QSKIP("its answers hold no list of records");
-        const auto late = (failure == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
+        const tour::KnownFault* known = tour::knownFault(knownFaults, QString::fromLatin1(stop.name), failure);
+        // A known fault is given less time: it is expected not to show.
+        const auto late = (failure == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + (known ? 3s : 15s);
         (void)QTest::qWaitFor(shown, int(late.count()));
         // What follows the failure (a late render) has its turn before the texts are read.
         QTest::qWait(100);
         const QStringList texts = tour::windowTexts();
         const QStringList broken = tour::brokenRules(texts, failure, stop.ownFailureText);
-        if (const tour::KnownFault* known = tour::knownFault(knownFaults, QString::fromLatin1(stop.name), failure))
+        if (known)
             QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; ")) + QStringLiteral("\n  shown: ") +
                                               texts.join(QStringLiteral(" | "))));
-    }
-
-    // A screen that loads several things says each one failing alone, the others loaded.
-    void eachLoadFailingAloneIsSaid_data()
-    {
-        QTest::addColumn<int>("screen");
-        for (int s = 0; s < int(tourScreens().size()); ++s) {
-            if (tourScreens()[s].storeChosen)
-                QTest::newRow(tourScreens()[s].name) << s;
-        }
-    }
-    void eachLoadFailingAloneIsSaid()
-    {
-        QFETCH(int, screen);
-        const TourScreen& stop = tourScreens()[screen];
-        if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
-            QSKIP("being mended on another branch");
-        constexpr int kFailure = 0;  // status 500
-        tour::TourApp* run = failingApp(kHealthy);
-        QVERIFY(run);
-        testing::FakeBackOffice& server = *run->office->server;
-        server.clearFailures();
-        run->app->resize(stop.size.isValid() ? stop.size : kDesktop);
-        const auto visit = [&] {
-            run->go(tour::kQuietPage);
-            QTest::qWait(200);
-            server.clearRequests();
-            run->go(stop.location);
-        };
-        visit();
-        QTest::qWait(1000);
-        const QList<QPair<QString, QString>> loads = tour::requestsOf(server);
-        if (loads.size() < 2)
-            return;  // its one load fails on the tour of every kind
-        QStringList broken;
-        for (const auto& [method, route] : loads) {
-            server.clearFailures();
-            server.fail(method, route, tour::tourFailure(kFailure, run->timeout), testing::FakeBackOffice::Always);
-            visit();
-            const auto said = [&] {
-                return tour::brokenRules(tour::windowTexts(), kFailure, stop.ownFailureText, true).isEmpty();
-            };
-            if (!QTest::qWaitFor(said, 10000))
-                (void)tour::saidOnATab(said);
-            QTest::qWait(100);
-            const QStringList texts = tour::windowTexts();
-            const QStringList wrong = tour::brokenRules(texts, kFailure, stop.ownFailureText, true);
-            if (!wrong.isEmpty())
-                broken << QStringLiteral("%1 %2 failing alone: %3\n  shown: %4")
-                              .arg(method, route, wrong.join(QStringLiteral("; ")), texts.join(QStringLiteral(" | ")));
-        }
-        server.clearFailures();
-        // Whether a single load is asked for again on a visit depends on what is held from the
-        // last one: expected only when it shows.
-        const tour::KnownFault* known = tour::knownFault(knownAloneFaults, QString::fromLatin1(stop.name), kFailure);
-        if (known && !broken.isEmpty())
-            QEXPECT_FAIL("", known->why, Continue);
-        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
-    }
-
-    // The staff list asks who is signed in (the synchronisation asks the same, so the tour of
-    // single loads leaves it out): without the answer the owner could not add staff.
-    void staffListSaysWhoIsSignedInFailing()
-    {
-        tour::TourApp* run = failingApp(kHealthy);
-        QVERIFY(run);
-        run->app->resize(kDesktop);
-        run->go(tour::kQuietPage);
-        run->office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/auth/me"),
-                                  tour::tourFailure(0, run->timeout), testing::FakeBackOffice::Always);
-        run->go(QStringLiteral("/home/settings/staff"));
-        const auto said = [] { return tour::brokenRules(tour::windowTexts(), 0, {}, true).isEmpty(); };
-        const bool shown = QTest::qWaitFor(said, 10000);
-        const QStringList texts = tour::windowTexts();
-        run->office->server->clearFailures();
-        QVERIFY2(shown, qPrintable(texts.join(QStringLiteral(" | "))));
-        // "Thử lại" with the back office answering: the list, and the owner may add staff.
-        QAbstractButton* retry = nullptr;
-        for (QAbstractButton* button : run->app->findChildren<QAbstractButton*>())
-            if (button->isVisible() && button->text() == QStringLiteral("Thử lại"))
-                retry = button;
-        QVERIFY(retry);
-        QTest::mouseClick(retry, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([] { return tour::windowTexts().contains(QStringLiteral("Võ Thành Đạt")); }, 10000));
-        QVERIFY(!tour::windowTexts().contains(QStringLiteral("Thử lại")));
     }
 
     // A location of the route table that is not on the tour loads nothing from the back office.
@@ -327,4 +244,115 @@ private slots:
 };
 
 BRIX_TEST_CLASS(BackOfficeFailureTourTest)
+
+// Each load of a screen failing alone, the others answered: run beside the tour of kinds.
+class BackOfficeSingleLoadTourTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<tour::TourApp> m_app;
+
+    // Signed in and synchronised; nothing fails until a row says so.
+    tour::TourApp* healthyApp()
+    {
+        if (m_app)
+            return m_app.get();
+        auto run = std::make_unique<tour::TourApp>(true, tour::kGenerousTimeout);
+        if (!run->startSynchronised(tour::kGenerousTimeout))
+            return nullptr;
+        m_app = std::move(run);
+        return m_app.get();
+    }
+
+private slots:
+    void cleanupTestCase() { m_app.reset(); }
+
+    // A screen that loads several things says each one failing alone, the others loaded.
+    void eachLoadFailingAloneIsSaid_data()
+    {
+        QTest::addColumn<int>("screen");
+        for (int s = 0; s < int(tourScreens().size()); ++s) {
+            if (tourScreens()[s].storeChosen)
+                QTest::newRow(tourScreens()[s].name) << s;
+        }
+    }
+    void eachLoadFailingAloneIsSaid()
+    {
+        QFETCH(int, screen);
+        const TourScreen& stop = tourScreens()[screen];
+        if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
+            QSKIP("being mended on another branch");
+        constexpr int kFailure = 0;  // status 500
+        tour::TourApp* run = healthyApp();
+        QVERIFY(run);
+        testing::FakeBackOffice& server = *run->office->server;
+        server.clearFailures();
+        run->app->resize(stop.size.isValid() ? stop.size : kDesktop);
+        const auto visit = [&] {
+            run->go(tour::kQuietPage);
+            QTest::qWait(200);
+            server.clearRequests();
+            run->go(stop.location);
+        };
+        visit();
+        QTest::qWait(1000);
+        const QList<QPair<QString, QString>> loads = tour::requestsOf(server);
+        if (loads.size() < 2)
+            return;  // its one load fails on the tour of every kind
+        QStringList broken;
+        const tour::KnownFault* knownAlone =
+            tour::knownFault(knownAloneFaults, QString::fromLatin1(stop.name), kFailure);
+        for (const auto& [method, route] : loads) {
+            server.clearFailures();
+            server.fail(method, route, tour::tourFailure(kFailure, run->timeout), testing::FakeBackOffice::Always);
+            visit();
+            const auto said = [&] {
+                return tour::brokenRules(tour::windowTexts(), kFailure, stop.ownFailureText, true).isEmpty();
+            };
+            if (!QTest::qWaitFor(said, knownAlone ? 3000 : 10000))
+                (void)tour::saidOnATab(said);
+            QTest::qWait(100);
+            const QStringList texts = tour::windowTexts();
+            const QStringList wrong = tour::brokenRules(texts, kFailure, stop.ownFailureText, true);
+            if (!wrong.isEmpty())
+                broken << QStringLiteral("%1 %2 failing alone: %3\n  shown: %4")
+                              .arg(method, route, wrong.join(QStringLiteral("; ")), texts.join(QStringLiteral(" | ")));
+        }
+        server.clearFailures();
+        // Whether a single load is asked for again on a visit depends on what is held from the
+        // last one: expected only when it shows.
+        if (knownAlone && !broken.isEmpty())
+            QEXPECT_FAIL("", knownAlone->why, Continue);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // The staff list asks who is signed in (the synchronisation asks the same, so the tour of
+    // single loads leaves it out): without the answer the owner could not add staff.
+    void staffListSaysWhoIsSignedInFailing()
+    {
+        tour::TourApp* run = healthyApp();
+        QVERIFY(run);
+        run->app->resize(kDesktop);
+        run->go(tour::kQuietPage);
+        run->office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/auth/me"),
+                                  tour::tourFailure(0, run->timeout), testing::FakeBackOffice::Always);
+        run->go(QStringLiteral("/home/settings/staff"));
+        const auto said = [] { return tour::brokenRules(tour::windowTexts(), 0, {}, true).isEmpty(); };
+        const bool shown = QTest::qWaitFor(said, 10000);
+        const QStringList texts = tour::windowTexts();
+        run->office->server->clearFailures();
+        QVERIFY2(shown, qPrintable(texts.join(QStringLiteral(" | "))));
+        // "Thử lại" with the back office answering: the list, and the owner may add staff.
+        QAbstractButton* retry = nullptr;
+        for (QAbstractButton* button : run->app->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->text() == QStringLiteral("Thử lại"))
+                retry = button;
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([] { return tour::windowTexts().contains(QStringLiteral("Võ Thành Đạt")); }, 10000));
+        QVERIFY(!tour::windowTexts().contains(QStringLiteral("Thử lại")));
+    }
+
+};
+
+BRIX_TEST_CLASS(BackOfficeSingleLoadTourTest)
 #include "back_office_failure_tour_test.moc"

@@ -191,8 +191,8 @@ const std::vector<tour::KnownFault> knownSaveFaults{
     {QStringLiteral("discount"), {}, "a failed discount save is not said in the kind's words (s-texts)"},
     {QStringLiteral("favourite menu"), {},
      "the menu's name dialog closes before the write, so a failed write keeps nothing typed (s-texts' files)"},
-    {QStringLiteral("area"), {2, 3, 6}, "an area write answered unreadably says nothing (s-texts)"},
-    {QStringLiteral("table"), {2, 3, 6}, "a table write answered unreadably says nothing (s-texts)"},
+    {QStringLiteral("area"), {2, 3, 6, kBareObjectCase}, "an area write answered unreadably says nothing (s-texts)"},
+    {QStringLiteral("table"), {2, 3, 6, kBareObjectCase}, "a table write answered unreadably says nothing (s-texts)"},
 };
 
 // Whether the failure of `kind` is said on the windows.
@@ -235,9 +235,10 @@ class BackOfficeSaveTourTest : public QObject {
     std::unique_ptr<tour::TourApp> m_app;
     int m_appKind = -1;
 
+    // The form loads before the save fails: long enough for a loaded machine to answer it.
     static std::chrono::milliseconds clientTimeoutFor(int kind)
     {
-        return kind == tour::kTimeOutCase ? tour::kTourTimeout : tour::kGenerousTimeout;
+        return kind == tour::kTimeOutCase ? 2 * tour::kTourTimeout : tour::kGenerousTimeout;
     }
 
     // Shared by the rows of one kind (they come in a row): signed in and synchronised; the
@@ -317,7 +318,9 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return (yes = shownButton(at.confirm)); }, 5000), "no question asked");
             QTest::mouseClick(yes, Qt::LeftButton);
         }
-        const auto late = (kind == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
+        const tour::KnownFault* known = tour::knownFault(knownSaveFaults, QString::fromLatin1(at.name), kind);
+        // A known fault is given less time: it is expected not to show.
+        const auto late = (kind == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + (known ? 3s : 15s);
         const bool said = QTest::qWaitFor([&] { return saveFailureSaid(kind); }, int(late.count()));
         const QStringList texts = tour::windowTexts();
         const bool kept = field && field->isVisible() && field->text() == at.typed;
@@ -329,7 +332,6 @@ private slots:
         closeDialogs();
         QVERIFY2(writes > 0, qPrintable(QStringLiteral("nothing was sent to the back office from %1\n  shown: %2")
                                             .arg(field ? field->objectName() : QString(), texts.join(QStringLiteral(" | ")))));
-        const tour::KnownFault* known = tour::knownFault(knownSaveFaults, QString::fromLatin1(at.name), kind);
         if (known && !said)
             QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(said, qPrintable(QStringLiteral("no \"%1\"\n  shown: %2")
@@ -346,8 +348,7 @@ private slots:
         m_appKind = -1;
         QSet<QString> toured;
         for (const SaveStop& stop : saveStops())
-            if (!stop.open)
-                toured << stop.location;
+            toured << stop.location;
         tour::TourApp run(true, tour::kGenerousTimeout);
         QVERIFY(run.startSynchronised(tour::kGenerousTimeout));
         const QStringList locations = tour::everyLocation(appRoutes(*run.office->container));

@@ -244,6 +244,13 @@ struct TourApp {
         return true;
     }
 
+    // No more synchronisation in the background: an answer reshaped then is the screen's.
+    void stopSynchronisation()
+    {
+        office->container->read(syncModuleProvider)->stopForAccount(QStringLiteral("1"));
+        settle();
+    }
+
     void go(const QString& location)
     {
         app->router()->go(location);

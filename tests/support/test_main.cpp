@@ -60,9 +60,13 @@ int main(int argc, char* argv[])
         }
     }
 
+    // Classes that CTest runs on their own, beside the rest of the executable's.
+    const QStringList excluded = qEnvironmentVariable("BRIX_TEST_EXCLUDE").split(u',', Qt::SkipEmptyParts);
     int failures = 0;
     for (auto& [name, factory] : classes) {
         if (!selected.isEmpty() && !selected.contains(QString::fromStdString(name)))
+            continue;
+        if (selected.isEmpty() && excluded.contains(QString::fromStdString(name)))
             continue;
         std::unique_ptr<QObject> testObject(factory());
         failures += QTest::qExec(testObject.get(), qtestArgs);

@@ -112,10 +112,11 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("rows");
-        // A refusal or an answer that is no object is a failure (count -1): the groups screen
-        // must not read an outage as a shop without groups.
+        // A refusal, an answer that is no object or one without its list is a failure (count
+        // -1): the groups screen must not read an outage as a shop without groups.
         QTest::newRow("refused") << R"({"success": false, "data": [{"customer_category_id": 1}]})" << -1 << 0;
-        QTest::newRow("data an object") << R"({"success": true, "data": {"customer_category_id": 1}})" << 0 << 0;
+        QTest::newRow("data an object") << R"({"success": true, "data": {"customer_category_id": 1}})" << -1 << 0;
+        QTest::newRow("no data") << R"({"success": true, "count": 0})" << -1 << 0;
         QTest::newRow("no count: the rows") << R"({"data": [{"customer_category_id": 1}, 3, "x"]})" << 1 << 1;
         QTest::newRow("count as text") << R"({"data": [{"customer_category_id": 1}], "count": "7"})" << 7 << 1;
         QTest::newRow("not an object") << R"([1, 2])" << -1 << 0;
