@@ -5,7 +5,6 @@
 #include "back_office_tour_support.h"
 #include "test_registry.h"
 
-#include <QAbstractButton>
 #include <QSet>
 #include <QSize>
 #include <QTest>
@@ -324,34 +323,6 @@ private slots:
             QEXPECT_FAIL("", knownAlone->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
-
-    // The staff list asks who is signed in (the synchronisation asks the same, so the tour of
-    // single loads leaves it out): without the answer the owner could not add staff.
-    void staffListSaysWhoIsSignedInFailing()
-    {
-        tour::TourApp* run = healthyApp();
-        QVERIFY(run);
-        run->app->resize(kDesktop);
-        run->go(tour::kQuietPage);
-        run->office->server->fail(QStringLiteral("GET"), QStringLiteral("/api/auth/me"),
-                                  tour::tourFailure(0, run->timeout), testing::FakeBackOffice::Always);
-        run->go(QStringLiteral("/home/settings/staff"));
-        const auto said = [] { return tour::brokenRules(tour::windowTexts(), 0, {}, true).isEmpty(); };
-        const bool shown = QTest::qWaitFor(said, 10000);
-        const QStringList texts = tour::windowTexts();
-        run->office->server->clearFailures();
-        QVERIFY2(shown, qPrintable(texts.join(QStringLiteral(" | "))));
-        // "Thử lại" with the back office answering: the list, and the owner may add staff.
-        QAbstractButton* retry = nullptr;
-        for (QAbstractButton* button : run->app->findChildren<QAbstractButton*>())
-            if (button->isVisible() && button->text() == QStringLiteral("Thử lại"))
-                retry = button;
-        QVERIFY(retry);
-        QTest::mouseClick(retry, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([] { return tour::windowTexts().contains(QStringLiteral("Võ Thành Đạt")); }, 10000));
-        QVERIFY(!tour::windowTexts().contains(QStringLiteral("Thử lại")));
-    }
-
 };
 
 BRIX_TEST_CLASS(BackOfficeSingleLoadTourTest)

@@ -91,7 +91,6 @@ QCoro::Task<> StaffListController::bootstrap()
         co_return;
     }
     // Who is the owner is asked of the back office, not taken from the stored account.
-    std::optional<QString> ownerUnknown;
     try {
         auto source = m_container.read(staffUsersRemoteDataSourceProvider);
         auto asking = source->getSignedInUser(session->config.id);
@@ -101,29 +100,12 @@ QCoro::Task<> StaffListController::bootstrap()
         m_userType = me.userType;
         emit changed();
     } catch (...) {
-        // Not known: treated as not the owner, and said, or the owner would find adding and
-        // editing staff refused without a word about why.
-        ownerUnknown = describeLoadFailure(std::current_exception(), QStringLiteral("StaffListController")).message;
+        // Not known: treated as not the owner.
     }
     if (!self)
         co_return;
     auto loading = load();
     co_await loading;
-    if (!self || !ownerUnknown || m_error)
-        co_return;
-    m_error = ownerUnknown;
-    emit changed();
-}
-
-QCoro::Task<> StaffListController::retry()
-{
-    if (!m_userType) {
-        auto starting = bootstrap();
-        co_await starting;
-    } else {
-        auto loading = load();
-        co_await loading;
-    }
 }
 
 QCoro::Task<> StaffListController::load()

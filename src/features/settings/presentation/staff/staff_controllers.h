@@ -60,10 +60,8 @@ public:
     bool isOwner() const { return m_userType == QStringLiteral("1"); }
 
     // Once the page is first shown: asks who is signed in (a failure counts as not the
-    // owner and is said once the users are loaded), then loads.
+    // owner), then loads.
     QCoro::Task<> bootstrap();
-    // "Thử lại": asks who is signed in again when that was not known, then loads.
-    QCoro::Task<> retry();
     // Loads the users matching the search text (trimmed); the newest load wins.
     QCoro::Task<> load();
     // The field's text changed: loads 350 ms after the last change.

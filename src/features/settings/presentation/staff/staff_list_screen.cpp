@@ -59,7 +59,7 @@ StaffListScreen::StaffListScreen(ProviderContainer& container, Router* router, Q
     connect(m_list, &QListView::activated, this, openRow);
     connect(m_list, &QListView::clicked, this, openRow);
     connect(m_body, &StaffStateStack::retryClicked, this,
-            [this] { async::detach(m_controller->retry(), QStringLiteral("staff list: retry")); });
+            [this] { async::detach(m_controller->load(), QStringLiteral("staff list: retry")); });
     connect(m_controller, &StaffListController::changed, this, [this] { m_consumer.scheduleRender(); });
     setTabOrder(m_header->actionButton(), m_search);
     setTabOrder(m_search, m_list);
