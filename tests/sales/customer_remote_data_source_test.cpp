@@ -169,8 +169,10 @@ private slots:
 
         const QByteArray refused = R"({"success": false, "data": [{"customer_id": "KH7"}]})";
         QTest::newRow("search: empty list") << "searchByNameAndPhone" << 200 << QByteArray(R"({"success": true, "data": []})") << "list 0";
+        // Not read, and no "no customer found" either: an answer without its list is unreadable.
         QTest::newRow("search: nested list is not read") << "searchByNameAndPhone" << 200
-                                                         << QByteArray(R"({"data": {"data": [{}]}})") << "list 0";
+                                                         << QByteArray(R"({"data": {"data": [{}]}})")
+                                                         << "ServerException: Invalid response format";
         QTest::newRow("search: not JSON") << "searchByNameAndPhone" << 200 << QByteArray("busy") << "ServerException: Invalid response format";
         QTest::newRow("search ignores success false") << "searchByNameAndPhone" << 200 << refused << "list 1";
         // Refused with no list: a failure, never "no customer found".

@@ -101,7 +101,10 @@ private slots:
         row("search: count a number", "search", R"({"data": [], "count": 3})", "rows [] total 3");
         row("search: no count", "search", R"({"data": []})", "rows [] total 0");
         row("search: count of letters", "search", R"({"data": [], "count": "abc"})", "rows [] total 0");
-        row("search: data an object", "search", R"({"success": true, "data": {}, "count": 4})", "rows [] total 4");
+        // Without its list the answer is no store without discounts.
+        row("search: data an object", "search", R"({"success": true, "data": {}, "count": 4})",
+            "ServerException: Invalid response format");
+        row("search: no data", "search", R"({"success": true, "count": 4})", "ServerException: Invalid response format");
         row("search: empty id skipped", "search", R"({"data": [{"discount_id": ""}, 5, {"discount_id": "X", "discount_value": 2.5}]})", "rows [X:=2.5 PERCENT] total 0");
         // The list screen shows what the search gives: a refusal or an unreadable answer is a failure.
         row("search: refused", "search", R"({"success": false, "count": 9})", "ServerException: Server error");
