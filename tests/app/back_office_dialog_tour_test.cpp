@@ -108,9 +108,6 @@ const std::vector<TourDialog>& tourDialogs()
     return dialogs;
 }
 
-// Dialogs being mended on other branches, skipped for every kind until those are merged.
-const QSet<QString> dialogsFixedElsewhere{};
-
 // The shown widget of that object name in the application's windows, or null.
 QWidget* shownDialog(const char* objectName)
 {
@@ -206,8 +203,6 @@ private slots:
         QFETCH(int, dialog);
         QFETCH(int, failure);
         const TourDialog& stop = tourDialogs()[dialog];
-        if (dialogsFixedElsewhere.contains(QString::fromLatin1(stop.name)))
-            QSKIP("being mended on another branch");
         tour::TourApp* run = failingApp(failure);
         QVERIFY(run);
         run->go(tour::kQuietPage);

@@ -85,9 +85,6 @@ const std::vector<TourScreen>& tourScreens()
     return screens;
 }
 
-// Screens being mended on other branches, skipped for every kind until those are merged.
-const QSet<QString> fixedElsewhere{};
-
 // Screens that read only the count of a list's records ("Dữ liệu cửa hàng"): an answer whose
 // list has another shape gives them what they read.
 const QSet<QString> readCountsOnly{
@@ -96,10 +93,8 @@ const QSet<QString> readCountsOnly{
 
 const QList<int> kShapeKinds{tour::kListAsObjectCase, tour::kListMissingCase};
 
-// Known faults, expected to fail until mended (on another branch or later).
+// Known faults, expected to fail until mended.
 const std::vector<tour::KnownFault> knownFaults{
-    {QStringLiteral("settings menu config"), kShapeKinds, "favourite menus read a list of another shape as none (s-shapes)"},
-    {QStringLiteral("settings staff list"), kShapeKinds, "staff reads a list of another shape as none (s-shapes)"},
     {QStringLiteral("settings tax"), kShapeKinds,
      "the settings reader takes a list as an object, or an envelope without \"data\", as a map of no settings"},
     {QStringLiteral("customer detail"), kShapeKinds,
@@ -164,8 +159,6 @@ private slots:
         QFETCH(int, screen);
         QFETCH(int, failure);
         const TourScreen& stop = tourScreens()[screen];
-        if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
-            QSKIP("being mended on another branch");
         if (tour::isShapeKind(failure) && readCountsOnly.contains(QString::fromLatin1(stop.name)))
             QSKIP("it reads only the count of the records");
 
@@ -278,8 +271,6 @@ private slots:
     {
         QFETCH(int, screen);
         const TourScreen& stop = tourScreens()[screen];
-        if (fixedElsewhere.contains(QString::fromLatin1(stop.name)))
-            QSKIP("being mended on another branch");
         constexpr int kFailure = 0;  // status 500
         tour::TourApp* run = healthyApp();
         QVERIFY(run);

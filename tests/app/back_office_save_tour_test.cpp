@@ -182,17 +182,8 @@ const std::vector<SaveStop>& saveStops()
     return stops;
 }
 
-// Stops whose save is being mended on other branches, per kind (none: every kind).
-const QMap<QString, QSet<int>> savesFixedElsewhere{};
-
-// Known faults of saves, expected to fail until mended (on another branch or later).
+// Known faults of saves, expected to fail until mended.
 const std::vector<tour::KnownFault> knownSaveFaults{
-    {QStringLiteral("topping"), {}, "a failed topping save is not said in the kind's words (s-texts)"},
-    {QStringLiteral("discount"), {}, "a failed discount save is not said in the kind's words (s-texts)"},
-    {QStringLiteral("favourite menu"), {},
-     "the menu's name dialog closes before the write, so a failed write keeps nothing typed (s-texts' files)"},
-    {QStringLiteral("area"), {2, 3, 6, kBareObjectCase}, "an area write answered unreadably says nothing (s-texts)"},
-    {QStringLiteral("table"), {2, 3, 6, kBareObjectCase}, "a table write answered unreadably says nothing (s-texts)"},
 };
 
 // Whether the failure of `kind` is said on the windows.
@@ -275,9 +266,6 @@ private slots:
         QFETCH(int, stop);
         QFETCH(int, kind);
         const SaveStop& at = saveStops()[stop];
-        const auto skipped = savesFixedElsewhere.constFind(QString::fromLatin1(at.name));
-        if (skipped != savesFixedElsewhere.constEnd() && (skipped->isEmpty() || skipped->contains(kind)))
-            QSKIP("being mended on another branch");
         if (at.notDriven)
             QSKIP(at.notDriven);
         tour::TourApp* run = appFor(kind);
