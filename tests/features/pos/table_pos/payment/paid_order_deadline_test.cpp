@@ -13,6 +13,7 @@
 
 using namespace brix;
 using brix::testing::Failure;
+using brix::testing::FakeBackOffice;
 using brix::testing::PaymentFixture;
 using brix::testing::wait;
 
