@@ -161,6 +161,16 @@ const std::vector<SaveStop>& saveStops()
     static const std::vector<SaveStop> stops{
         {"area", QStringLiteral("/home/settings/table-management/areas/1"), QStringLiteral("Tầng lửng")},
         {"table", QStringLiteral("/home/settings/table-management/all-tables/1"), QStringLiteral("Bàn 199")},
+        {.name = "new area",
+         .location = QStringLiteral("/home/settings/table-management/areas"),
+         .typed = QStringLiteral("Sân thượng"),
+         .form = QStringLiteral("addAreaDialog"),
+         .open = [](tour::TourApp&) { return clickShown(QStringLiteral("areasListAddButton")) && waitShown(QStringLiteral("addAreaDialog")); }},
+        {.name = "new table",
+         .location = QStringLiteral("/home/settings/table-management/all-tables"),
+         .typed = QStringLiteral("Bàn 200"),
+         .form = QStringLiteral("addTableDialog"),
+         .open = [](tour::TourApp&) { return clickShown(QStringLiteral("allTablesAddButton")) && waitShown(QStringLiteral("addTableDialog")); }},
         {"topping", QStringLiteral("/products/toppings/T1"), QStringLiteral("Trân châu đen")},
         {.name = "new topping",
          .location = QStringLiteral("/products/toppings"),
@@ -370,8 +380,8 @@ int writesOf(const testing::FakeBackOffice& server)
     return writes;
 }
 
-// Writes of the back office that no form saves: a sale, a sign-in, a search sent as a POST,
-// a removal asked for by a question, not typed into a form. Each with why.
+// Writes of the back office that no form saves: a sale, a sign-in, the synchronisation's push
+// of a record changed offline, a removal asked for by a question, not typed into a form.
 const QMap<Write, const char*>& writesNotOfAForm()
 {
     static const QMap<Write, const char*> writes{
@@ -381,6 +391,10 @@ const QMap<Write, const char*>& writesNotOfAForm()
         {{QStringLiteral("POST"), QStringLiteral("/api/order/merge-tables")}, "a sale, on the selling tour"},
         {{QStringLiteral("POST"), QStringLiteral("/api/invoice")}, "a sale, on the selling tour"},
         {{QStringLiteral("PUT"), QStringLiteral("/api/invoice/:id")}, "a sale, on the selling tour"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/promotion")}, "the synchronisation's push"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/promotion/:id")}, "the synchronisation's push"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/analyze-menu-image")},
+         "reads a photo of a menu, on the dialog tour"},
         {{QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all")}, "a removal asked by a question"},
         {{QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all-check-valid")}, "a removal asked by a question"},
         {{QStringLiteral("POST"), QStringLiteral("/api/product/delete-all")}, "a removal asked by a question"},
@@ -388,13 +402,37 @@ const QMap<Write, const char*>& writesNotOfAForm()
     return writes;
 }
 
-// Whether a route of the back office reads (a search sent as a POST) rather than writes.
+// Writes of a save that the tour does not reach yet, each with why; expected untoured.
+const QMap<Write, const char*>& knownUntouredWrites()
+{
+    static const QMap<Write, const char*> writes{
+        {{QStringLiteral("POST"), QStringLiteral("/api/location/update-image/:locationId")},
+         "sent only with a logo picked from a file, which the tour does not pick"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/update-image/:id")},
+         "sent only with a picture picked from a file, which the tour does not pick"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/catalog/product-unit")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/:id/units")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/product/:id/units")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/:id/toppings")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/favourite/product/:id/favourites")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/favourite/:id")}, "renaming a favourite menu is not on the tour yet"},
+    };
+    return writes;
+}
+
+// Whether a route of the back office reads (a search or a report sent as a POST) rather than
+// writes.
 bool isRead(const Write& route)
 {
     if (route.first == QLatin1String("GET"))
         return true;
     static const QRegularExpression reads(QStringLiteral(
-        R"((/search[^/]*|/searchByNameAndPhone|/invoices|/invoice-details|/search-for-pos|-data)$)"));
+        R"((/search[^/]*|/searchByNameAndPhone|/invoices|/invoice-details|/search-for-pos|-data)$|^/api/report/)"));
     return route.first == QLatin1String("POST") && reads.match(route.second).hasMatch();
 }
 
@@ -404,7 +442,7 @@ QStringList untouredWrites(const QList<Write>& served, const QSet<Write>& sent)
     QStringList untoured;
     for (const Write& route : served) {
         if (isRead(route) || route.first == QLatin1String("DELETE") || writesNotOfAForm().contains(route)
-            || sent.contains(route) || route.first == QLatin1String("*"))
+            || knownUntouredWrites().contains(route) || sent.contains(route) || route.first == QLatin1String("*"))
             continue;
         untoured << route.first + u' ' + route.second;
     }
@@ -570,8 +608,14 @@ private slots:
         // A known fault is given less time: it is expected not to show.
         const auto late = (kind == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + (known ? 3s : 15s);
         const bool said = QTest::qWaitFor([&] { return saveFailureSaid(kind); }, int(late.count()));
+        // Kept: the field shows what was typed (a dialog that closed for the write may open again
+        // holding it).
+        const auto keptNow = [&] {
+            QLineEdit* shown = at.field.isEmpty() ? firstField(at.form) : shownWidget<QLineEdit>(at.field);
+            return shown && shown->text() == at.typed;
+        };
+        const bool kept = QTest::qWaitFor(keptNow, known ? 500 : 3000);
         const QStringList texts = tour::windowTexts();
-        const bool kept = field && field->isVisible() && field->text() == at.typed;
         // What the save asks first (a check, a read) fails as well: that is the save failing.
         const int writes = writesOf(server);
         server.clearFailures();
