@@ -3,16 +3,25 @@
 // the screen says the failure and keeps what was typed.
 
 #include "back_office_tour_support.h"
+#include "common_widgets/modal_overlay.h"
+#include "features/customers/presentation/screens/customer_create_screen.h"
+#include "features/products/presentation/product_forms/product_create_screen.h"
 #include "features/products/presentation/product_forms/product_edit_screen.h"
+#include "features/toppings_discounts/presentation/widgets/discount_create_sheet.h"
+#include "features/toppings_discounts/presentation/widgets/topping_create_sheet.h"
 #include "platform/async/detach.h"
 #include "sales/providers/repository_providers.h"
 #include "test_registry.h"
 #include "typing.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -95,6 +104,22 @@ QLineEdit* firstField(const QString& under)
     return nullptr;
 }
 
+// Waits for the shown widget of that object name and clicks it.
+bool clickShown(const QString& objectName)
+{
+    QAbstractButton* button = nullptr;
+    if (!QTest::qWaitFor([&] { return (button = shownWidget<QAbstractButton>(objectName)) && button->isEnabled(); },
+                         10000))
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+bool waitShown(const QString& objectName)
+{
+    return QTest::qWaitFor([&] { return shownWidget(objectName) != nullptr; }, 10000);
+}
+
 // A screen that saves: where a person reaches it, what opens its form there, the field typed
 // into and the button that saves.
 struct SaveStop {
@@ -103,42 +128,169 @@ struct SaveStop {
     QString typed;
     QString field = {};         // its object name; empty: the first field under `form`
     QString form = {};          // the form's object name; empty: the window
-    QString save = QStringLiteral("Lưu");  // the button's text
-    // Opens the form on the screen shown (a dialog, a sheet); none: the screen is the form.
+    QString save = QStringLiteral("Lưu");  // the button's text, or its object name
+    // Opens the form on the screen shown (a dialog, a sheet) and sets what is not typed (a
+    // role ticked, a switch on); none: the screen is the form as it opens.
     std::function<bool(tour::TourApp&)> open = {};
     // Fields the save needs filled as well (object name, text).
     QList<QPair<QString, QString>> alsoTyped = {};
     // The button of the question the save asks first ("Xác nhận").
     QString confirm = {};
-    // Why the tour does not fill its form yet; empty: it does.
-    const char* notDriven = nullptr;
+    // The field that shows the loaded record once the form is filled from it: typing waits
+    // for it, so that the record does not overwrite what was typed.
+    QString loadedField = {};
+    // Kept on this device (printers): the back office's failures do not reach the save, which
+    // is stored and closes the form while nothing is sent.
+    bool onDevice = false;
 };
 
-constexpr const char* kFormNotFilled = "the tour does not fill all its form needs yet";
+// Opens a dialog the way its page does and waits for its form.
+std::function<bool(tour::TourApp&)> opens(std::function<QCoro::Task<>(tour::TourApp&)> show, QString shownName)
+{
+    return [show = std::move(show), shownName = std::move(shownName)](tour::TourApp& run) {
+        async::detach(show(run), QStringLiteral("save tour: ") + shownName);
+        return waitShown(shownName);
+    };
+}
 
-// Every route and dialog that saves to the back office. A route that shows "Lưu" and is not
-// here fails everyRouteThatSavesIsToured.
+// Every route and dialog that saves to the back office (or keeps a setting on this device).
+// A route that shows "Lưu" and is not here fails everyRouteThatSavesIsToured; a write of the
+// back office that no stop sends fails everyWriteIsSentByASaveOnTheTour.
 const std::vector<SaveStop>& saveStops()
 {
     static const std::vector<SaveStop> stops{
         {"area", QStringLiteral("/home/settings/table-management/areas/1"), QStringLiteral("Tầng lửng")},
         {"table", QStringLiteral("/home/settings/table-management/all-tables/1"), QStringLiteral("Bàn 199")},
+        {.name = "new area",
+         .location = QStringLiteral("/home/settings/table-management/areas"),
+         .typed = QStringLiteral("Sân thượng"),
+         .form = QStringLiteral("addAreaDialog"),
+         .open = [](tour::TourApp&) { return clickShown(QStringLiteral("areasListAddButton")) && waitShown(QStringLiteral("addAreaDialog")); }},
+        {.name = "new table",
+         .location = QStringLiteral("/home/settings/table-management/all-tables"),
+         .typed = QStringLiteral("Bàn 200"),
+         .form = QStringLiteral("addTableDialog"),
+         .open = [](tour::TourApp&) { return clickShown(QStringLiteral("allTablesAddButton")) && waitShown(QStringLiteral("addTableDialog")); }},
         {"topping", QStringLiteral("/products/toppings/T1"), QStringLiteral("Trân châu đen")},
+        {.name = "new topping",
+         .location = QStringLiteral("/products/toppings"),
+         .typed = QStringLiteral("Thạch dừa"),
+         .field = QStringLiteral("toppingCreateName"),
+         .save = QStringLiteral("toppingCreateSave"),
+         .open = opens([](tour::TourApp& run) {
+                           return tour::awaitShown(showToppingCreateBottomSheet(run.app.get(), *run.office->container));
+                       },
+                       QStringLiteral("toppingCreateName")),
+         .alsoTyped = {{QStringLiteral("toppingCreateOptionName_0"), QStringLiteral("Thạch dừa")},
+                       {QStringLiteral("toppingCreateOptionPrice_0"), QStringLiteral("5000")}}},
         {"discount", QStringLiteral("/products/discounts/D1"), QStringLiteral("Giảm thứ Hai"),
          QStringLiteral("discountEditName")},
-        {"customer", QStringLiteral("/customers/all/KH001/edit"), QStringLiteral("Lê Văn Anh"), {}, {},
-         QStringLiteral("customerEditSave"), {}, {}, {}, kFormNotFilled},
+        {.name = "new discount",
+         .location = QStringLiteral("/products/discounts"),
+         .typed = QStringLiteral("Giảm thứ Ba"),
+         .field = QStringLiteral("discountCreateName"),
+         .save = QStringLiteral("discountCreateSave"),
+         .open = opens([](tour::TourApp& run) {
+                           return tour::awaitShown(showDiscountCreateBottomSheet(run.app.get(), *run.office->container));
+                       },
+                       QStringLiteral("discountCreateName")),
+         .alsoTyped = {{QStringLiteral("discountCreateValue"), QStringLiteral("10")}}},
+        {.name = "customer",
+         .location = QStringLiteral("/customers/all/KH001/edit"),
+         .typed = QStringLiteral("Lê Văn Anh"),
+         .field = QStringLiteral("customerEditName"),
+         .save = QStringLiteral("customerEditSave"),
+         // The demo customer's second number repeats the first, which the form refuses.
+         .alsoTyped = {{QStringLiteral("customerEditMobile"), QString()}},
+         .loadedField = QStringLiteral("customerEditName")},
+        {.name = "new customer",
+         .location = QStringLiteral("/customers/all"),
+         .typed = QStringLiteral("Đỗ Thị Mới"),
+         .field = QStringLiteral("customerCreateName"),
+         .save = QStringLiteral("customerCreateSave"),
+         .open =
+             [](tour::TourApp& run) {
+                 async::detach(tour::awaitShown(showCustomerCreateScreen(run.app.get(), *run.office->container, [] {})),
+                               QStringLiteral("save tour: new customer"));
+                 // Its groups load first: the save needs one.
+                 return QTest::qWaitFor(
+                     [] {
+                         auto* groups = shownWidget<QComboBox>(QStringLiteral("customerCreateGroup"));
+                         return groups && groups->count() > 0;
+                     },
+                     10000);
+             },
+         .alsoTyped = {{QStringLiteral("customerCreatePhone"), QStringLiteral("0909000111")},
+                       {QStringLiteral("customerCreateCode"), QStringLiteral("KH900")}}},
         {"customer group", QStringLiteral("/customers/groups/2/edit"), QStringLiteral("Nhóm Vàng")},
         {"new customer group", QStringLiteral("/customers/groups/new"), QStringLiteral("Nhóm Kim Cương")},
         {"staff", QStringLiteral("/home/settings/staff/2"), QStringLiteral("Trần Thu Ngân")},
+        {.name = "new staff",
+         .location = QStringLiteral("/home/settings/staff/new"),
+         .typed = QStringLiteral("Phan Văn Mới"),
+         .field = QStringLiteral("staffNewNameField"),
+         .open =
+             [](tour::TourApp&) {
+                 // One role ticked: a member of staff has at least one.
+                 if (!waitShown(QStringLiteral("staffNewRolesCard")))
+                     return false;
+                 QCheckBox* role = nullptr;
+                 for (QCheckBox* box : shownWidget(QStringLiteral("staffNewRolesCard"))->findChildren<QCheckBox*>())
+                     if (box->isVisible() && box->isEnabled() && !role)
+                         role = box;
+                 if (!role)
+                     return false;
+                 QTest::mouseClick(role, Qt::LeftButton, Qt::NoModifier, QPoint(8, role->height() / 2));
+                 return role->isChecked();
+             },
+         .alsoTyped = {{QStringLiteral("staffNewPhoneField"), QStringLiteral("0909123456")},
+                       {QStringLiteral("staffNewPasswordField"), QStringLiteral("Moi12345")}}},
         {"store information", QStringLiteral("/home/settings/store-info"), QStringLiteral("Brix Coffee Lê Lợi 2")},
-        {"tax", QStringLiteral("/home/settings/tax-management"), QStringLiteral("8"),
-         QStringLiteral("taxManagementRateField"), {}, QStringLiteral("Lưu"), {}, {}, QStringLiteral("Xác nhận"),
-         kFormNotFilled},
-        {"new staff", QStringLiteral("/home/settings/staff/new"), QStringLiteral("Phan Văn Mới"), {}, {},
-         QStringLiteral("Lưu"), {}, {}, {}, kFormNotFilled},
-        {"label printer", QStringLiteral("/home/settings/print-label/add-printer"), QStringLiteral("Máy in tem quầy"),
-         {}, {}, QStringLiteral("Lưu"), {}, {}, {}, kFormNotFilled},
+        {.name = "tax",
+         .location = QStringLiteral("/home/settings/tax-management"),
+         .typed = QStringLiteral("8"),
+         .field = QStringLiteral("taxManagementRateField"),
+         .open =
+             [](tour::TourApp&) {
+                 // The rate is typed once the tax is switched on.
+                 if (!waitShown(QStringLiteral("taxManagementSwitch")))
+                     return false;
+                 auto* rate = shownWidget<QLineEdit>(QStringLiteral("taxManagementRateField"));
+                 if (rate && rate->isEnabled())
+                     return true;
+                 if (!clickShown(QStringLiteral("taxManagementSwitch")))
+                     return false;
+                 return QTest::qWaitFor(
+                     [] {
+                         auto* field = shownWidget<QLineEdit>(QStringLiteral("taxManagementRateField"));
+                         return field && field->isEnabled();
+                     },
+                     5000);
+             },
+         .confirm = QStringLiteral("Xác nhận")},
+        {.name = "label printer",
+         .location = QStringLiteral("/home/settings/print-label/add-printer"),
+         .typed = QStringLiteral("Máy in tem quầy"),
+         .field = QStringLiteral("addLabelPrinterName"),
+         .save = QStringLiteral("addLabelPrinterSave"),
+         .alsoTyped = {{QStringLiteral("addLabelPrinterIp"), QStringLiteral("192.168.1.50")}},
+         .onDevice = true},
+        {.name = "label printer sheet",
+         .location = QStringLiteral("/home/settings/print-label"),
+         .typed = QStringLiteral("Máy in tem bếp"),
+         .field = QStringLiteral("labelPrinterSheetName"),
+         .save = QStringLiteral("labelPrinterSheetSave"),
+         .open = [](tour::TourApp&) { return clickShown(QStringLiteral("labelAddPrinter")) && waitShown(QStringLiteral("labelPrinterSheetName")); },
+         .alsoTyped = {{QStringLiteral("labelPrinterSheetIp"), QStringLiteral("192.168.1.51")}},
+         .onDevice = true},
+        {.name = "receipt printer sheet",
+         .location = QStringLiteral("/home/settings/print-invoice"),
+         .typed = QStringLiteral("Máy in quầy"),
+         .field = QStringLiteral("invoicePrinterSheetName"),
+         .save = QStringLiteral("invoicePrinterSheetSave"),
+         .open = [](tour::TourApp&) { return clickShown(QStringLiteral("invoiceAddPrinter")) && waitShown(QStringLiteral("invoicePrinterSheetName")); },
+         .alsoTyped = {{QStringLiteral("invoicePrinterSheetIp"), QStringLiteral("192.168.1.52")}},
+         .onDevice = true},
         {"password", QStringLiteral("/home/settings/login-account/change-password"), QStringLiteral("demo123"), {},
          {}, QStringLiteral("Lưu"),
          [](tour::TourApp&) {
@@ -158,28 +310,143 @@ const std::vector<SaveStop>& saveStops()
         {"favourite menu", QStringLiteral("/home/settings/store-setup/menu-config"), QStringLiteral("Món mùa hè"),
          QStringLiteral("menuNameField"), {}, QStringLiteral("Lưu"),
          [](tour::TourApp&) {
-             auto* add = shownWidget<QAbstractButton>(QStringLiteral("storeMenuAdd"));
-             if (!add && !QTest::qWaitFor([&] { return (add = shownWidget<QAbstractButton>(QStringLiteral("storeMenuAdd"))); }, 10000))
-                 return false;
-             QTest::mouseClick(add, Qt::LeftButton);
-             return QTest::qWaitFor([] { return shownWidget(QStringLiteral("menuNameField")) != nullptr; }, 5000);
+             return clickShown(QStringLiteral("storeMenuAdd")) && waitShown(QStringLiteral("menuNameField"));
          }},
-        {"product", tour::kQuietPage, QStringLiteral("Bạc xỉu đá"), {}, QStringLiteral("productEditScreen"),
-         QStringLiteral("productEditSave"),
-         [](tour::TourApp& run) {
-             const auto products = run.office->container->read(productRemoteDataSourceProvider);
-             const auto found = testing::wait(
-                 products->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Bạc xỉu")));
-             if (found.isEmpty())
-                 return false;
-             async::detach(tour::awaitShown(showProductEditScreen(run.app.get(), *run.office->container, found.first(),
-                                                            std::make_shared<tour::NoFileDialog>())),
-                           QStringLiteral("save tour: product"));
-             return QTest::qWaitFor([] { return shownWidget(QStringLiteral("productEditScreen")) != nullptr; }, 5000);
-         },
-         {{QStringLiteral("priceRowSizeName_1"), QStringLiteral("Vừa")}}, {}, kFormNotFilled},
+        {.name = "product",
+         .location = tour::kQuietPage,
+         .typed = QStringLiteral("Bạc xỉu đá"),
+         .form = QStringLiteral("productEditScreen"),
+         .save = QStringLiteral("productEditSave"),
+         .open =
+             [](tour::TourApp& run) {
+                 const auto products = run.office->container->read(productRemoteDataSourceProvider);
+                 const auto found = testing::wait(
+                     products->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Bạc xỉu")));
+                 if (found.isEmpty())
+                     return false;
+                 async::detach(tour::awaitShown(showProductEditScreen(run.app.get(), *run.office->container,
+                                                                      found.first(),
+                                                                      std::make_shared<tour::NoFileDialog>())),
+                               QStringLiteral("save tour: product"));
+                 return waitShown(QStringLiteral("productEditScreen"));
+             },
+         .loadedField = QStringLiteral("priceRowSizeName_0")},
+        {.name = "new product",
+         .location = tour::kQuietPage,
+         .typed = QStringLiteral("Trà đào cam sả"),
+         .field = QStringLiteral("productCreateName"),
+         .save = QStringLiteral("productCreateSave"),
+         .open = opens(
+             [](tour::TourApp& run) {
+                 return tour::awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
+                                                                 std::make_shared<tour::NoFileDialog>()));
+             },
+             QStringLiteral("productCreateName")),
+         .alsoTyped = {{QStringLiteral("priceRowSizeName_0"), QStringLiteral("Vừa")},
+                       {QStringLiteral("priceRowPrice_0"), QStringLiteral("45000")}}},
     };
     return stops;
+}
+
+// A write of the back office: its method and route.
+using Write = QPair<QString, QString>;
+
+// The writes the saves of the tour sent (asked for, whether or not the back office took them).
+QSet<Write>& sentWrites()
+{
+    static QSet<Write> sent;
+    return sent;
+}
+
+// The rows of everySaveSaysItsFailure run so far.
+int& savesToured()
+{
+    static int count = 0;
+    return count;
+}
+
+// The requests of a save the back office got (not the background synchronisation's), each
+// write among them noted as sent by the tour.
+int writesOf(const testing::FakeBackOffice& server)
+{
+    int writes = 0;
+    for (const testing::RecordedRequest& request : server.requests()) {
+        if (tour::isSynchronisation(request))
+            continue;
+        ++writes;
+        if (request.method != QLatin1String("GET"))
+            sentWrites() << Write{request.method, request.route.isEmpty() ? request.path : request.route};
+    }
+    return writes;
+}
+
+// Writes of the back office that no form saves: a sale, a sign-in, the synchronisation's push
+// of a record changed offline, a removal asked for by a question, not typed into a form.
+const QMap<Write, const char*>& writesNotOfAForm()
+{
+    static const QMap<Write, const char*> writes{
+        {{QStringLiteral("POST"), QStringLiteral("/api/auth/login")}, "signing in"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/order")}, "a sale, on the selling tour"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/order/:id")}, "a sale, on the selling tour"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/order/merge-tables")}, "a sale, on the selling tour"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/invoice")}, "a sale, on the selling tour"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/invoice/:id")}, "a sale, on the selling tour"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/promotion")}, "the synchronisation's push"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/promotion/:id")}, "the synchronisation's push"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/analyze-menu-image")},
+         "reads a photo of a menu, on the dialog tour"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all")}, "a removal asked by a question"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/customer/delete-all-check-valid")}, "a removal asked by a question"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/delete-all")}, "a removal asked by a question"},
+    };
+    return writes;
+}
+
+// Writes of a save that the tour does not reach yet, each with why; expected untoured.
+const QMap<Write, const char*>& knownUntouredWrites()
+{
+    static const QMap<Write, const char*> writes{
+        {{QStringLiteral("POST"), QStringLiteral("/api/location/update-image/:locationId")},
+         "sent only with a logo picked from a file, which the tour does not pick"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/update-image/:id")},
+         "sent only with a picture picked from a file, which the tour does not pick"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/catalog/product-unit")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/:id/units")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/product/:id/units")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/product/:id/toppings")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("POST"), QStringLiteral("/api/favourite/product/:id/favourites")},
+         "sent by the product's save after its own write is taken; the tour fails that write"},
+        {{QStringLiteral("PUT"), QStringLiteral("/api/favourite/:id")}, "renaming a favourite menu is not on the tour yet"},
+    };
+    return writes;
+}
+
+// Whether a route of the back office reads (a search or a report sent as a POST) rather than
+// writes.
+bool isRead(const Write& route)
+{
+    if (route.first == QLatin1String("GET"))
+        return true;
+    static const QRegularExpression reads(QStringLiteral(
+        R"((/search[^/]*|/searchByNameAndPhone|/invoices|/invoice-details|/search-for-pos|-data)$|^/api/report/)"));
+    return route.first == QLatin1String("POST") && reads.match(route.second).hasMatch();
+}
+
+// The writes of the back office (not removals, not reads, not a form's) no save of the tour sent.
+QStringList untouredWrites(const QList<Write>& served, const QSet<Write>& sent)
+{
+    QStringList untoured;
+    for (const Write& route : served) {
+        if (isRead(route) || route.first == QLatin1String("DELETE") || writesNotOfAForm().contains(route)
+            || knownUntouredWrites().contains(route) || sent.contains(route) || route.first == QLatin1String("*"))
+            continue;
+        untoured << route.first + u' ' + route.second;
+    }
+    return untoured;
 }
 
 // Known faults of saves, expected to fail until mended.
@@ -210,10 +477,22 @@ void closeDialogs()
                     any = true;
                 }
         }
-        if (QWidget* form = shownWidget(QStringLiteral("productEditScreen"))) {
-            QTest::keyClick(form, Qt::Key_Escape);
-            any = true;
-        }
+        for (const char* name : {"productEditScreen", "productCreateScreen", "customerCreateScreen"})
+            if (QWidget* form = shownWidget(QString::fromLatin1(name))) {
+                QTest::keyClick(form, Qt::Key_Escape);
+                any = true;
+            }
+        // The sheets (a topping's, a printer's) as their close button does.
+        QList<QPointer<QWidget>> sheets;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* widget : top->findChildren<QWidget*>())
+                if (dynamic_cast<ModalOverlay*>(widget) && widget->isVisible())
+                    sheets << widget;
+        for (const QPointer<QWidget>& sheet : sheets)
+            if (sheet) {
+                dynamic_cast<ModalOverlay*>(sheet.data())->finish(true);
+                any = true;
+            }
         testing::settle();
         if (!any)
             return;
@@ -268,8 +547,6 @@ private slots:
         QFETCH(int, stop);
         QFETCH(int, kind);
         const SaveStop& at = saveStops()[stop];
-        if (at.notDriven)
-            QSKIP(at.notDriven);
         tour::TourApp* run = appFor(kind);
         QVERIFY(run);
         testing::FakeBackOffice& server = *run->office->server;
@@ -284,6 +561,13 @@ private slots:
             return field && field->isEnabled();
         };
         QVERIFY2(QTest::qWaitFor(ready, 15000), "no field to type into");
+        if (!at.loadedField.isEmpty()) {
+            const auto loaded = [&] {
+                auto* shown = shownWidget<QLineEdit>(at.loadedField);
+                return shown && !shown->text().isEmpty();
+            };
+            QVERIFY2(QTest::qWaitFor(loaded, 15000), "the form is not filled from its record");
+        }
         QVERIFY(testing::clickAndType(field, at.typed));
         for (const auto& [name, text] : at.alsoTyped) {
             auto* also = shownWidget<QLineEdit>(name);
@@ -308,18 +592,35 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return (yes = shownButton(at.confirm)); }, 5000), "no question asked");
             QTest::mouseClick(yes, Qt::LeftButton);
         }
+        if (at.onDevice) {
+            // Stored here: the form closes on its own, the back office is not asked.
+            const bool closed = QTest::qWaitFor([&] { return !field || !field->isVisible(); }, 5000);
+            const QStringList texts = tour::windowTexts();
+            const int writes = writesOf(server);
+            server.clearFailures();
+            closeDialogs();
+            QVERIFY2(closed, qPrintable(QStringLiteral("the form stays open\n  shown: %1").arg(texts.join(QStringLiteral(" | ")))));
+            QCOMPARE(writes, 0);
+            ++savesToured();
+            return;
+        }
         const tour::KnownFault* known = tour::knownFault(knownSaveFaults, QString::fromLatin1(at.name), kind);
         // A known fault is given less time: it is expected not to show.
         const auto late = (kind == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + (known ? 3s : 15s);
         const bool said = QTest::qWaitFor([&] { return saveFailureSaid(kind); }, int(late.count()));
+        // Kept: the field shows what was typed (a dialog that closed for the write may open again
+        // holding it).
+        const auto keptNow = [&] {
+            QLineEdit* shown = at.field.isEmpty() ? firstField(at.form) : shownWidget<QLineEdit>(at.field);
+            return shown && shown->text() == at.typed;
+        };
+        const bool kept = QTest::qWaitFor(keptNow, known ? 500 : 3000);
         const QStringList texts = tour::windowTexts();
-        const bool kept = field && field->isVisible() && field->text() == at.typed;
         // What the save asks first (a check, a read) fails as well: that is the save failing.
-        int writes = 0;
-        for (const testing::RecordedRequest& request : server.requests())
-            writes += tour::isSynchronisation(request) ? 0 : 1;
+        const int writes = writesOf(server);
         server.clearFailures();
         closeDialogs();
+        ++savesToured();
         QVERIFY2(writes > 0, qPrintable(QStringLiteral("nothing was sent to the back office from %1\n  shown: %2")
                                             .arg(field ? field->objectName() : QString(), texts.join(QStringLiteral(" | ")))));
         if (known && !said)
@@ -329,6 +630,32 @@ private slots:
         if (known && !kept)
             QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(kept, qPrintable(QStringLiteral("\"%1\" is not kept").arg(at.typed)));
+    }
+
+    // Every write of the back office that a form saves is sent by a save on the tour: a dialog
+    // or a sheet that saves and is not on the tour fails here, as a route does above.
+    void everyWriteIsSentByASaveOnTheTour()
+    {
+        if (savesToured() < kSaveKindCount * int(saveStops().size()))
+            QSKIP("needs every row of everySaveSaysItsFailure run before it");
+        testing::FakeBackOffice server;
+        const QStringList untoured = untouredWrites(server.routes(), sentWrites());
+        QVERIFY2(untoured.isEmpty(), qPrintable(QStringLiteral("saved by a form that is not toured: ") + untoured.join(u", ")));
+    }
+
+    // A made-up dialog that saves to a write no stop sends is found untoured; a toured one is not.
+    void anUntouredSavingDialogFailsTheTour()
+    {
+        testing::FakeBackOffice server;
+        server.route(QStringLiteral("POST"), QStringLiteral("/api/made-up-dialog"),
+                     [](const testing::RecordedRequest&, testing::FakeDataStore&) { return testing::FakeReply::json(Json::object()); });
+        QSet<Write> sent;
+        for (const Write& route : server.routes())
+            if (route.second != QLatin1String("/api/made-up-dialog"))
+                sent << route;
+        QCOMPARE(untouredWrites(server.routes(), sent), QStringList{QStringLiteral("POST /api/made-up-dialog")});
+        sent << Write{QStringLiteral("POST"), QStringLiteral("/api/made-up-dialog")};
+        QVERIFY(untouredWrites(server.routes(), sent).isEmpty());
     }
 
     // A location of the route table that shows "Lưu" is on the tour of saves.

@@ -12,7 +12,8 @@ namespace {
 
 // What a row hands over: "server:<message>", "network:<message>", "app404:<message>" (a
 // NotFoundException with code), "std:<what>" (outside the family), "text:<text>" (a text
-// form), "line:<stored line>".
+// form), "line:<stored line>"; "save500:<message>" and "saveserver:<message>" as a product
+// form's save says them.
 QString humanizeMenuErrorRow(const AppLocalizations& l10n, const QString& input)
 {
     const QString kind = input.section(QLatin1Char(':'), 0, 0);
@@ -28,6 +29,10 @@ QString humanizeMenuErrorRow(const AppLocalizations& l10n, const QString& input)
         failure = std::make_exception_ptr(ValidationException(value));
     else if (kind == QLatin1String("std"))
         failure = std::make_exception_ptr(std::runtime_error(value.toStdString()));
+    else if (kind == QLatin1String("save500"))
+        return MenuImageImportErrorMessages::describeSave(l10n, std::make_exception_ptr(ServerException(value, 500)));
+    else if (kind == QLatin1String("saveserver"))
+        return MenuImageImportErrorMessages::describeSave(l10n, std::make_exception_ptr(ServerException(value)));
     else if (kind == QLatin1String("text"))
         return MenuImageImportErrorMessages::humanize(l10n, value);
     else if (kind == QLatin1String("line"))
@@ -79,6 +84,14 @@ private slots:
         QTest::newRow("reader's own text") << "server:Invalid response format" << genericVi << genericEn;
         QTest::newRow("outside the family, a word") << "std:oops" << genericVi << genericEn;
         QTest::newRow("blank text") << "text:   " << genericVi << genericEn;
+        // A save says the kind where the import says its generic sentence; codes and the
+        // back office's words stay.
+        QTest::newRow("save, server failure's own text") << "save500:Internal Server Error"
+            << "Máy chủ từ chối yêu cầu. Vui lòng thử lại sau." << "The server refused the request. Please try again later.";
+        QTest::newRow("save, code") << "saveserver:error_product_name_exists"
+            << "Tên sản phẩm đã tồn tại" << "Product name already exists";
+        QTest::newRow("save, back office's words") << "saveserver:Tên đã có trong thực đơn"
+            << "Tên đã có trong thực đơn" << "Tên đã có trong thực đơn";
         QTest::newRow("stored line, sentence") << "line:Cà phê đen: Tên đã có trong thực đơn"
             << "Cà phê đen: Tên đã có trong thực đơn" << "Cà phê đen: Tên đã có trong thực đơn";
         QTest::newRow("stored line, code") << "line:Cà phê đen: error_product_name_exists"

@@ -745,6 +745,14 @@ void FakeBackOffice::route(const QString& method, const QString& pattern, Handle
     d->routes.append(Route{upper, pattern, pathSegments(pattern), std::move(handler), auth});
 }
 
+QList<QPair<QString, QString>> FakeBackOffice::routes() const
+{
+    QList<QPair<QString, QString>> served;
+    for (const Route& route : d->routes)
+        served.append({route.method, route.pattern});
+    return served;
+}
+
 void FakeBackOffice::fail(const Failure& failure, int times)
 {
     if (times == 0)

@@ -199,6 +199,8 @@ public:
     // replaces the earlier one. Bearer routes answer 401 without a valid token.
     void route(const QString& method, const QString& pattern, Handler handler,
                Auth auth = Auth::Bearer);
+    // The routes it serves: method and pattern, in the order registered.
+    QList<QPair<QString, QString>> routes() const;
 
     // Scripted failures, for the next `times` matching requests or Always.
     // Per route: method ("*" for any) and either the route pattern or the exact path.

@@ -116,6 +116,16 @@ bool MenuImageImportErrorMessages::looksUserReadable(const QString& text)
     return vietnameseLetterPattern().match(trimmed).hasMatch();
 }
 
+QString MenuImageImportErrorMessages::describeSave(const AppLocalizations& l10n, const std::exception_ptr& failure)
+{
+    const QString said = humanize(l10n, failure);
+    if (!failure || said != l10n(kGenericMenuError))
+        return said;
+    const LoadFailureKind kind = loadFailureKind(failure);
+    return kind == LoadFailureKind::refused || kind == LoadFailureKind::unreadable ? loadFailureMessage(kind, l10n)
+                                                                                   : said;
+}
+
 QString MenuImageImportErrorMessages::humanize(const AppLocalizations& l10n, const std::exception_ptr& failure)
 {
     if (!failure)

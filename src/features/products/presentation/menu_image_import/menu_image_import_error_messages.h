@@ -18,6 +18,9 @@ public:
 
     // Never empty; never throws.
     static QString humanize(const AppLocalizations& l10n, const std::exception_ptr& failure);
+    // A failed save of a product form: as humanize, but a refusal without the back office's
+    // words and an unreadable answer say their kind, as every other save does.
+    static QString describeSave(const AppLocalizations& l10n, const std::exception_ptr& failure);
     // A failure known only by its text form.
     static QString humanize(const AppLocalizations& l10n, const QString& failureText);
     // A stored import line "<product name>: <failure>", its failure made readable.

@@ -80,7 +80,7 @@ QString createdButFailedText(const AppLocalizations& l10n, int step, const std::
                            : step == followUpToppings ? form_texts::createdButToppingsFailed
                            : step == followUpMenus    ? form_texts::createdButMenusFailed
                                                       : form_texts::createdButChangesFailed;
-    return l10n(what) + QStringLiteral(": ") + MenuImageImportErrorMessages::humanize(l10n, failure)
+    return l10n(what) + QStringLiteral(": ") + MenuImageImportErrorMessages::describeSave(l10n, failure)
            + QLatin1Char(' ') + l10n(form_texts::saveAgainToFinish);
 }
 
@@ -421,7 +421,7 @@ QCoro::Task<> ProductCreateController::save(bool continueAfterSave)
         const std::exception_ptr failure = std::current_exception();
         if (self) {
             host->showMessage(productId ? createdButFailedText(l10n, followUpCount, failure)
-                                        : MenuImageImportErrorMessages::humanize(l10n, failure));
+                                        : MenuImageImportErrorMessages::describeSave(l10n, failure));
             finishSave();
         }
         co_return;

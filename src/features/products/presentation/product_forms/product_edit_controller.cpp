@@ -390,7 +390,7 @@ QCoro::Task<> ProductEditController::save()
     if (failure) {
         if (!self)
             co_return;
-        host->showMessage(editorText(form_texts::saveFailed) + MenuImageImportErrorMessages::humanize(l10n, failure));
+        host->showMessage(editorText(form_texts::saveFailed) + MenuImageImportErrorMessages::describeSave(l10n, failure));
         if (sentSomething && sendUnitRows) {
             auto reloading = reloadUnitRowsAfterFailure();
             co_await reloading;
@@ -483,7 +483,7 @@ QCoro::Task<> ProductEditController::deleteProduct()
         const std::exception_ptr failure = std::current_exception();
         if (!self)
             co_return;
-        host->showMessage(editorText(form_texts::deleteFailed) + MenuImageImportErrorMessages::humanize(l10n, failure));
+        host->showMessage(editorText(form_texts::deleteFailed) + MenuImageImportErrorMessages::describeSave(l10n, failure));
         m_deleting = false;
         emit changed();
         co_return;

@@ -79,7 +79,7 @@ void AllTablesScreen::showMessage(const QString& text)
     SnackBar::show(window(), text);
 }
 
-QCoro::Task<std::optional<NewTableAnswer>> AllTablesScreen::askNewTable(QList<PosArea> areas)
+QCoro::Task<std::optional<NewTableAnswer>> AllTablesScreen::askNewTable(QList<PosArea> areas, NewTableAnswer typed)
 {
     const AppLocalizations& t = AppLocalizations::of();
     AreaTableNameDialog::Content content;
@@ -89,6 +89,8 @@ QCoro::Task<std::optional<NewTableAnswer>> AllTablesScreen::askNewTable(QList<Po
     content.save = t(floorTexts::save);
     content.areaLabel = t(floorTexts::areasTitle);
     content.areas = std::move(areas);
+    content.text = std::move(typed.name);
+    content.areaId = std::move(typed.areaId);
     auto asking = AreaTableNameDialog::ask(QStringLiteral("addTableDialog"), content, this);
     const auto answer = co_await asking;
     if (!answer)

@@ -25,7 +25,7 @@ public:
 private:
     void render();
     void showMessage(const QString& text) override;
-    QCoro::Task<std::optional<NewTableAnswer>> askNewTable(QList<PosArea> areas) override;
+    QCoro::Task<std::optional<NewTableAnswer>> askNewTable(QList<PosArea> areas, NewTableAnswer typed) override;
     void open(const QString& location) override;
 
     QPointer<Router> m_router;

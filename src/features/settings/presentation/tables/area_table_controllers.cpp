@@ -132,17 +132,24 @@ QCoro::Task<> AreasListController::addArea()
     if (m_adding)
         co_return;
     QPointer<AreasListController> self(this);
-    auto asking = m_view.askAreaName();
-    const std::optional<QString> answer = co_await asking;
-    if (!self)
-        co_return;
-    const QString name = answer.value_or(QString()).trimmed();
-    if (name.isEmpty() || m_adding)
-        co_return;
-    auto sending = sendAreaTableWrite(m_container, AreaTableWrite::createArea(name), markHooks(this, m_adding, m_view));
-    const bool done = co_await sending;
-    if (!self || !done)
-        co_return;
+    // A write that fails says so and the dialog opens again holding the name typed.
+    QString typed;
+    for (;;) {
+        auto asking = m_view.askAreaName(typed);
+        const std::optional<QString> answer = co_await asking;
+        if (!self)
+            co_return;
+        const QString name = answer.value_or(QString()).trimmed();
+        if (name.isEmpty() || m_adding)
+            co_return;
+        auto sending = sendAreaTableWrite(m_container, AreaTableWrite::createArea(name), markHooks(this, m_adding, m_view));
+        const bool done = co_await sending;
+        if (!self)
+            co_return;
+        if (done)
+            break;
+        typed = name;
+    }
     m_container.invalidate(posAreasProvider);
     m_container.invalidate(posAllTablesFlatProvider);
     m_view.showMessage(AppLocalizations::of()(floorTexts::success));
@@ -270,18 +277,26 @@ QCoro::Task<> AllTablesController::addTable()
         m_view.showMessage(AppLocalizations::of()(floorTexts::noAreas));
         co_return;
     }
-    auto asking = m_view.askNewTable(areas);
-    const std::optional<NewTableAnswer> answer = co_await asking;
-    if (!self || !answer || m_adding)
-        co_return;
-    const QString name = answer->name.trimmed();
-    if (name.isEmpty())
-        co_return;
-    auto sending = sendAreaTableWrite(m_container, AreaTableWrite::createTable(name, answer->areaId),
-                                      markHooks(this, m_adding, m_view));
-    const bool done = co_await sending;
-    if (!self || !done)
-        co_return;
+    // A write that fails says so and the dialog opens again holding what was typed.
+    NewTableAnswer typed;
+    std::optional<NewTableAnswer> answer;
+    for (;;) {
+        auto asking = m_view.askNewTable(areas, typed);
+        answer = co_await asking;
+        if (!self || !answer || m_adding)
+            co_return;
+        const QString name = answer->name.trimmed();
+        if (name.isEmpty())
+            co_return;
+        auto sending = sendAreaTableWrite(m_container, AreaTableWrite::createTable(name, answer->areaId),
+                                          markHooks(this, m_adding, m_view));
+        const bool done = co_await sending;
+        if (!self)
+            co_return;
+        if (done)
+            break;
+        typed = NewTableAnswer{answer->areaId, name};
+    }
     m_container.invalidate(posAllTablesFlatProvider);
     m_container.invalidate(posTablesProvider(answer->areaId));
     m_view.showMessage(AppLocalizations::of()(floorTexts::success));

@@ -51,8 +51,9 @@ public:
 
 class AreasListView : public AreaTableFeedback {
 public:
-    // The add dialog's name (trimmed), or none when it was cancelled.
-    virtual QCoro::Task<std::optional<QString>> askAreaName() = 0;
+    // The add dialog's name (trimmed), or none when it was cancelled. `typed`: what the dialog
+    // opens holding (the name of a write that failed).
+    virtual QCoro::Task<std::optional<QString>> askAreaName(QString typed) = 0;
     virtual void open(const QString& location) = 0;
 };
 
@@ -141,7 +142,8 @@ struct NewTableAnswer {
 class AllTablesView : public AreaTableFeedback {
 public:
     // The add dialog over these areas (the first one chosen), or none when cancelled.
-    virtual QCoro::Task<std::optional<NewTableAnswer>> askNewTable(QList<PosArea> areas) = 0;
+    // `typed`: what the dialog opens holding (the answer of a write that failed).
+    virtual QCoro::Task<std::optional<NewTableAnswer>> askNewTable(QList<PosArea> areas, NewTableAnswer typed) = 0;
     virtual void open(const QString& location) = 0;
 };
 

@@ -641,6 +641,8 @@ AreaTableNameDialog::AreaTableNameDialog(const QString& name, const Content& con
         m_areas->setObjectName(name + QStringLiteral("Area"));
         for (const PosArea& area : content.areas)
             m_areas->addItem(area.areaName, area.areaId);
+        if (const int chosen = m_areas->findData(content.areaId); !content.areaId.isEmpty() && chosen >= 0)
+            m_areas->setCurrentIndex(chosen);
         layout->addWidget(label);
         layout->addWidget(m_areas);
         layout->addSpacing(-4);

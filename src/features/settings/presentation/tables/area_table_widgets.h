@@ -161,6 +161,7 @@ public:
         QString remove;              // empty: no delete action
         QString areaLabel;           // with areas: the label of the choice
         QList<PosArea> areas;        // empty: no area choice
+        QString areaId;              // the area chosen first; empty: the first one
     };
     struct Answer {
         QString text;  // trimmed

@@ -58,7 +58,7 @@ void AreasListScreen::showMessage(const QString& text)
     SnackBar::show(window(), text);
 }
 
-QCoro::Task<std::optional<QString>> AreasListScreen::askAreaName()
+QCoro::Task<std::optional<QString>> AreasListScreen::askAreaName(QString typed)
 {
     const AppLocalizations& t = AppLocalizations::of();
     AreaTableNameDialog::Content content;
@@ -66,6 +66,7 @@ QCoro::Task<std::optional<QString>> AreasListScreen::askAreaName()
     content.hint = t(floorTexts::addArea);
     content.cancel = t(floorTexts::cancel);
     content.save = t(floorTexts::save);
+    content.text = std::move(typed);
     auto asking = AreaTableNameDialog::ask(QStringLiteral("addAreaDialog"), content, this);
     const auto answer = co_await asking;
     co_return answer ? std::optional<QString>(answer->text) : std::nullopt;

@@ -25,7 +25,7 @@ public:
 private:
     void render();
     void showMessage(const QString& text) override;
-    QCoro::Task<std::optional<QString>> askAreaName() override;
+    QCoro::Task<std::optional<QString>> askAreaName(QString typed) override;
     void open(const QString& location) override;
 
     QPointer<Router> m_router;
