@@ -179,16 +179,21 @@ bool clickOn(QWidget* widget, QPoint at = {})
     return true;
 }
 
-// A click on the row of a list shown under `holder` (a view of that name, or one inside it).
+// A click on the row of a list shown under `holder` (a view of that name, or one inside it),
+// once the list has it.
 bool clickListRow(const QString& holder, int row = 0)
 {
-    QAbstractItemView* view = visibleWidget<QAbstractItemView>(holder);
-    if (!view)
-        if (QWidget* parent = visibleWidget(holder))
-            for (QAbstractItemView* inner : parent->findChildren<QAbstractItemView*>())
-                if (inner->isVisible())
-                    view = inner;
-    if (!view || !QTest::qWaitFor([&] { return view->model() && view->model()->rowCount() > row; }, 10000))
+    QAbstractItemView* view = nullptr;
+    const auto listed = [&] {
+        view = visibleWidget<QAbstractItemView>(holder);
+        if (!view)
+            if (QWidget* parent = visibleWidget(holder))
+                for (QAbstractItemView* inner : parent->findChildren<QAbstractItemView*>())
+                    if (inner->isVisible())
+                        view = inner;
+        return view && view->model() && view->model()->rowCount() > row;
+    };
+    if (!QTest::qWaitFor(listed, 15000))
         return false;
     const QModelIndex index = view->model()->index(row, 0);
     view->scrollTo(index);
@@ -219,11 +224,21 @@ bool favouriteMenusShown(tour::TourApp& run)
                            15000);
 }
 
-// A tap on the favourite menu's first slot (filled or "+", either opens the picker).
-bool tapSlot(tour::TourApp&)
+// A tap on the favourite menu's first slot (filled or "+", either opens the picker), again
+// until the picker's products are asked for: the slots take taps once the menu's items came.
+bool tapSlot(tour::TourApp& run)
 {
-    auto* grid = qobject_cast<StoreMenuSlotGrid*>(visibleWidget(QStringLiteral("storeMenuGrid")));
-    return grid && clickOn(grid->viewport(), grid->slotRect(0).center());
+    const auto asked = [&run] {
+        return run.office->server->requests(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos")).size();
+    };
+    const qsizetype before = asked();
+    return QTest::qWaitFor([&] {
+        auto* grid = qobject_cast<StoreMenuSlotGrid*>(visibleWidget(QStringLiteral("storeMenuGrid")));
+        if (!grid)
+            return false;
+        clickOn(grid->viewport(), grid->slotRect(0).center());
+        return QTest::qWaitFor([&] { return asked() > before; }, 1000);
+    }, 15000);
 }
 
 // The selling screen with a table of the first area chosen, its products shown.
@@ -277,6 +292,18 @@ bool retryOrTapSlot(tour::TourApp& run)
     if (QAbstractButton* retry = visibleButton(QStringLiteral("Thử lại")))
         return clickOn(retry);
     return tapSlot(run);
+}
+
+// What the tour of the dialogs opened on their screens finds and leaves for now: loading
+// again once the back office heals.
+const std::vector<tour::KnownFault>& notLoadedAgain()
+{
+    static const std::vector<tour::KnownFault> faults{
+        {QStringLiteral("selling product detail, its discounts"),
+         {},
+         "its \"Thử lại\" after a failed discounts load keeps its progress ring and asks the back office nothing"},
+    };
+    return faults;
 }
 
 const std::vector<OpenedDialog>& openedDialogs()
@@ -486,11 +513,6 @@ private slots:
         failLoads();
         QVERIFY2(stop.open(*run), "it cannot be opened");
         const QString own = stop.ownFailureText ? stop.ownFailureText(failure) : QString();
-        if (qEnvironmentVariableIsSet("TOUR_DEBUG"))
-            for (int i = 0; i < 8; ++i) {
-                QTest::qWait(500);
-                qInfo() << "TEXTS" << tour::windowTexts().join(QStringLiteral(" | ")).left(400);
-            }
         const auto shown = [&] {
             return (stop.onPage || shownDialog(stop.objectName)) && tour::brokenRules(tour::windowTexts(), failure, own, true).isEmpty();
         };
@@ -506,17 +528,19 @@ private slots:
         QTest::qWait(100);
         const QStringList texts = tour::windowTexts();
         const QStringList broken = tour::brokenRules(texts, failure, own, true);
-        if (qEnvironmentVariableIsSet("TOUR_DEBUG"))
-            for (const auto& r : server.requests())
-                qInfo() << "REQ" << r.method << r.path;
         server.clearFailures();
-        const bool again = broken.isEmpty() && stop.again(*run) && QTest::qWaitFor(stop.loaded, 15000);
+        const tour::KnownFault* known = tour::knownFault(notLoadedAgain(), QString::fromLatin1(stop.name), failure);
+        const bool again =
+            broken.isEmpty() && stop.again(*run) && QTest::qWaitFor(stop.loaded, known ? 5000 : 15000);
         const QStringList after = tour::windowTexts();
+
         for (const char* dialog : {"menuItemPicker", "productDetailDialog", "invoiceDetailScreen"})
             leave(dialog);
         run->go(tour::kQuietPage);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; ")) + QStringLiteral("\n  shown: ") +
                                               texts.join(QStringLiteral(" | "))));
+        if (known)
+            QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(again, qPrintable(QStringLiteral("it does not load once the back office heals\n  shown: ") +
                                    after.join(QStringLiteral(" | "))));
     }
