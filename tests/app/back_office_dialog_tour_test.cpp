@@ -280,6 +280,8 @@ struct OpenedDialog {
     std::function<bool(tour::TourApp&)> again;
     std::function<bool()> loaded;
     bool onPage = false;  // said on its screen, the dialog not opened
+    // Where its screen says the same words for its own load: the dialog's own saying.
+    std::function<bool()> saidInside = {};
 };
 
 bool pressRetry(tour::TourApp&)
@@ -295,14 +297,14 @@ bool retryOrTapSlot(tour::TourApp& run)
     return tapSlot(run);
 }
 
-// What the tour of the dialogs opened on their screens finds and leaves for now: loading
-// again once the back office heals.
-const std::vector<tour::KnownFault>& notLoadedAgain()
+// What the tour of the dialogs opened on their screens finds and leaves for now.
+const std::vector<tour::KnownFault>& openedDialogFaults()
 {
     static const std::vector<tour::KnownFault> faults{
         {QStringLiteral("selling product detail, its discounts"),
          {},
-         "its \"Thử lại\" after a failed discounts load keeps its progress ring and asks the back office nothing"},
+         "its discounts keep their progress ring when their load fails while the selling screen loads the same "
+         "list: only the screen's strip says the failure"},
     };
     return faults;
 }
@@ -334,7 +336,9 @@ const std::vector<OpenedDialog>& openedDialogs()
          },
          {}, [](tour::TourApp&) { return clickOn(visibleWidget(QStringLiteral("productDetailDiscountRetry"))); },
          [] { return visibleWidget(QStringLiteral("productDetailDialog")) && !visibleWidget(QStringLiteral("productDetailDiscountRetry"))
-                  && !visibleWidget(QStringLiteral("productDetailDiscountProgress")); }},
+                  && !visibleWidget(QStringLiteral("productDetailDiscountProgress")); },
+         false,
+         [] { return visibleWidget(QStringLiteral("productDetailDiscountRetry")) != nullptr; }},
         {"invoice detail from a customer", "invoiceDetailScreen",
          {{QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")}},
          [](tour::TourApp& run) {
@@ -515,7 +519,8 @@ private slots:
         QVERIFY2(stop.open(*run), "it cannot be opened");
         const QString own = stop.ownFailureText ? stop.ownFailureText(failure) : QString();
         const auto shown = [&] {
-            return (stop.onPage || shownDialog(stop.objectName)) && tour::brokenRules(tour::windowTexts(), failure, own, true).isEmpty();
+            return (stop.onPage || shownDialog(stop.objectName)) && (!stop.saidInside || stop.saidInside()) &&
+                   tour::brokenRules(tour::windowTexts(), failure, own, true).isEmpty();
         };
         const auto late = (failure == tour::kTimeOutCase ? run->timeout * 3 : 0ms) + 15s;
         if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 3000) && tour::reshapedAnswers() == 0) {
@@ -525,12 +530,14 @@ private slots:
             run->go(tour::kQuietPage);
             QSKIP("its answers hold no list of records");
         }
-        (void)QTest::qWaitFor(shown, int(late.count()));
+        const tour::KnownFault* known = tour::knownFault(openedDialogFaults(), QString::fromLatin1(stop.name), failure);
+        (void)QTest::qWaitFor(shown, known ? 5000 : int(late.count()));
         QTest::qWait(100);
         const QStringList texts = tour::windowTexts();
-        const QStringList broken = tour::brokenRules(texts, failure, own, true);
+        QStringList broken = tour::brokenRules(texts, failure, own, true);
+        if (stop.saidInside && !stop.saidInside())
+            broken << QStringLiteral("the dialog itself says nothing");
         server.clearFailures();
-        const tour::KnownFault* known = tour::knownFault(notLoadedAgain(), QString::fromLatin1(stop.name), failure);
         const bool again =
             broken.isEmpty() && stop.again(*run) && QTest::qWaitFor(stop.loaded, known ? 5000 : 15000);
         const QStringList after = tour::windowTexts();
@@ -538,6 +545,8 @@ private slots:
         for (const char* dialog : {"menuItemPicker", "productDetailDialog", "invoiceDetailScreen"})
             leave(dialog);
         run->go(tour::kQuietPage);
+        if (known)
+            QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; ")) + QStringLiteral("\n  shown: ") +
                                               texts.join(QStringLiteral(" | "))));
         if (known)
