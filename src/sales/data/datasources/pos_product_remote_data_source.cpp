@@ -131,8 +131,10 @@ QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client
               {"locationId", locationIdText.toStdString()}};
     auto request = client->post(kSearchForPosPath, HttpBody{std::move(body)});
     HttpResponse reply = co_await request;
-    // An unreadable or refused answer is a failure, never an empty menu.
+    // An unreadable or refused answer, or one without its list of rows, is a failure, never
+    // an empty menu.
     ensureReadableReply(reply);
+    recordListOf(reply.data);
     // A page is at most what was asked for, whatever the answer carries; a large answer is
     // read off the loop.
     const bool large = reply.rawBody.size() >= offThreadDecodeBytes;

@@ -10,6 +10,7 @@
 #include "sales/state/providers/pos_products_providers.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "localization/app_localizations.h"
+#include "platform/async/detach.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -406,7 +407,10 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
     if (!self)
         co_return;
     if (failure) {
-        m_view.showMessage(*failure);
+        m_view.showLoadFailure(*failure, [self, slot] {
+            if (self)
+                async::detach(self->upsertItemAtSlot(slot), QStringLiteral("StoreMenuConfigController: pick again"));
+        });
         co_return;
     }
     auto picking = m_view.pickItem(products, discounts, slot, slotHasItem);

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include <optional>
@@ -59,6 +60,12 @@ public:
                                                                QList<PosDiscount> discounts, int slot,
                                                                bool slotHasItem) = 0;
     virtual void showMessage(const QString& text) = 0;
+    // A failed load, said with "Thử lại", which runs `retry`.
+    virtual void showLoadFailure(const QString& text, std::function<void()> retry)
+    {
+        (void)retry;
+        showMessage(text);
+    }
 };
 
 class StoreMenuConfigController : public QObject {

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/pop_or_go.h"
@@ -19,6 +20,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -320,6 +322,24 @@ void StoreMenuConfigScreen::leave()
 void StoreMenuConfigScreen::showMessage(const QString& text)
 {
     SnackBar::show(window(), text);
+}
+
+void StoreMenuConfigScreen::showLoadFailure(const QString& text, std::function<void()> retry)
+{
+    SnackBar* bar = SnackBar::show(window(), text);
+    auto* button = new QPushButton(AppLocalizations::of()(kLoadFailureRetry));
+    button->setObjectName(QStringLiteral("storeMenuPickerRetry"));
+    button->setProperty("variant", QStringLiteral("text"));
+    button->setCursor(Qt::PointingHandCursor);
+    QPointer<SnackBar> shown(bar);
+    connect(button, &QPushButton::clicked, bar, [shown, retry = std::move(retry)] {
+        if (shown) {
+            shown->hide();
+            shown->deleteLater();
+        }
+        retry();
+    });
+    bar->setTrailing(button);
 }
 
 QCoro::Task<std::optional<QString>> StoreMenuConfigScreen::askNewMenuName()

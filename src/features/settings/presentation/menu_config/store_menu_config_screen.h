@@ -37,6 +37,7 @@ private:
     QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
                                                        int slot, bool slotHasItem) override;
     void showMessage(const QString& text) override;
+    void showLoadFailure(const QString& text, std::function<void()> retry) override;
     void render();
     void leave();
     void applyTheme();
