@@ -308,9 +308,9 @@ private slots:
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productToppingCutNote")));
         QTRY_VERIFY(shownChild(window, QStringLiteral("priceRowsCutNote")));
         QCOMPARE(shownChild<QLabel>(window, QStringLiteral("priceRowsCutNote"))->text(),
-                 QStringLiteral("Chỉ hiện 50 trên 61 size."));
-        QVERIFY(window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_49")));
-        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_50")));
+                 QStringLiteral("Chỉ hiện 20 trên 61 size."));
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_19")));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_20")));
     }
 
     // Switches turned on the screen, by a click on a line and by Down and Space in a list,
