@@ -524,14 +524,17 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
                           QStringLiteral("large reply bench: product editor"));
         };
         done = [&window] {
-            auto* first = window.findChild<QWidget*>(QStringLiteral("productToppingSwitch_0"));
+            auto* toppings = window.findChild<QListView*>(QStringLiteral("productToppingList"));
             auto* row = window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_1"));
-            return first && first->isVisible() && row && row->isVisible();
+            return toppings && toppings->isVisible() && toppings->model()->rowCount() > 0 && row && row->isVisible();
         };
         rowsShown = [&window] {
-            return window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(productToppingSwitch|productMenuSwitch|"
-                                                                                   "priceRowSizeName)_\\d+$")))
-                .size();
+            qsizetype shown = window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^priceRowSizeName_\\d+$"))).size();
+            for (const char* name : {"productToppingList", "productMenuList"}) {
+                if (auto* lines = window.findChild<QListView*>(QLatin1String(name)); lines && lines->model())
+                    shown += lines->model()->rowCount();
+            }
+            return shown;
         };
     } else if (kase.screen == Screen::stores) {
         start = [layout, container] { layout->addWidget(new InitializationScreen(*container)); };

@@ -31,19 +31,19 @@ bool ToggleSwitch::hitButton(const QPoint& pos) const
     return rect().contains(pos);
 }
 
-void ToggleSwitch::paintEvent(QPaintEvent*)
+void paintToggleSwitch(QPainter& p, const QRectF& area, bool on, bool enabled, bool halo, const QColor& activeColor)
 {
     const AppThemeData theme = AppThemeData::current();
     const AppColors c = theme.colors();
     const ColorScheme s = theme.colorScheme();
-    const QColor active = m_activeColor.isValid() ? m_activeColor : c.primary;
+    const QColor active = activeColor.isValid() ? activeColor : c.primary;
 
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(0, 0, 52, 32).translated((width() - 52) / 2.0, (height() - 32) / 2.0);
-    const double opacity = isEnabled() ? 1.0 : 0.38;
-    p.setOpacity(opacity);
-    if (isChecked()) {
+    const QRectF track = QRectF(0, 0, 52, 32).translated(area.left() + (area.width() - 52) / 2.0,
+                                                         area.top() + (area.height() - 32) / 2.0);
+    p.setOpacity(enabled ? 1.0 : 0.38);
+    if (on) {
         p.setPen(Qt::NoPen);
         p.setBrush(active);
         p.drawRoundedRect(track, 16, 16);
@@ -57,13 +57,20 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
         p.setBrush(s.outline);
         p.drawEllipse(QPointF(track.left() + 16, track.center().y()), 8, 8);
     }
-    if (hasFocus() || underMouse()) {
+    if (halo) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(isChecked() ? active : c.onSurface, 0.10));
-        const QPointF thumb = isChecked() ? QPointF(track.right() - 16, track.center().y())
-                                          : QPointF(track.left() + 16, track.center().y());
+        p.setBrush(withOpacity(on ? active : c.onSurface, 0.10));
+        const QPointF thumb = on ? QPointF(track.right() - 16, track.center().y())
+                                 : QPointF(track.left() + 16, track.center().y());
         p.drawEllipse(thumb, 15, 15);
     }
+    p.restore();
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintToggleSwitch(p, QRectF(rect()), isChecked(), isEnabled(), hasFocus() || underMouse(), m_activeColor);
 }
 
 }  // namespace brix

@@ -1,6 +1,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/theme_registry.h"
 #include "features/products/presentation/product_forms/product_create_screen.h"
+#include "features/products/presentation/product_forms/product_edit_controller.h"
 #include "features/products/presentation/product_forms/product_edit_screen.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <optional>
@@ -40,6 +43,30 @@ T* shownChild(QWidget& window, const QString& name)
 {
     T* found = window.findChild<T*>(name);
     return found && found->isVisible() ? found : nullptr;
+}
+
+// The lines of a section's switch list ("productToppingList", "productMenuList") once it
+// shows; 0 while it does not.
+int shownLines(QWidget& window, const QString& name)
+{
+    auto* list = shownChild<QListView>(window, name);
+    return list && list->model() ? list->model()->rowCount() : 0;
+}
+
+// Clicks the line `row` of a switch list, scrolled to first, as a person does.
+void clickLine(QWidget& window, const QString& name, int row)
+{
+    auto* list = shownChild<QListView>(window, name);
+    QVERIFY(list);
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+bool lineIsOn(QWidget& window, const QString& name, int row)
+{
+    auto* list = window.findChild<QListView*>(name);
+    return list && list->model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
 }
 
 // The catalogue's row of a product, as the list hands it to the editor.
@@ -69,6 +96,8 @@ struct OpenedProductEditor {
     }
     ~OpenedProductEditor()
     {
+        if (!editing)
+            return;  // the test waited for it itself
         if (auto* screen = window.findChild<QWidget*>(QStringLiteral("productEditScreen")))
             QTest::keyClick(screen, Qt::Key_Escape);
         brix::testing::wait(std::move(*editing));
@@ -95,7 +124,7 @@ private slots:
         files->file = OpenedFile{QStringLiteral("tra.png"), brix::testing::productFormPicture()};
         auto opening = showProductCreateScreen(&window, *office.container, files);
         settleProductForm();
-        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
         QVERIFY(clickAndType(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa")));
         QVERIFY(clickAndType(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nhỏ")));
         // A click beside the fields takes the focus from them.
@@ -105,7 +134,9 @@ private slots:
         QVERIFY(QApplication::focusWidget() != sizeName);
         QVERIFY(clickAndType(shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0")), QStringLiteral("25.000")));
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
-        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingSwitch_1")), Qt::LeftButton);
+        QVERIFY(!lineIsOn(window, QStringLiteral("productToppingList"), 1));
+        clickLine(window, QStringLiteral("productToppingList"), 1);
+        QVERIFY(lineIsOn(window, QStringLiteral("productToppingList"), 1));
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productCreateImageFileName")));
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateSave")), Qt::LeftButton);
@@ -199,7 +230,7 @@ private slots:
         const ProductDto row = catalogueRow(office, QStringLiteral("Cà phê đen"));
         auto opening = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
         settleProductForm();
-        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productEditDelete")), Qt::LeftButton);
         settleProductForm();
         QTRY_VERIFY(shownChild(window, QStringLiteral("productDeleteConfirm")));
@@ -225,9 +256,9 @@ private slots:
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingRetry")));
         QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingMessage"))->text(),
                  QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
-        QVERIFY(!shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QCOMPARE(shownLines(window, QStringLiteral("productToppingList")), 0);
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingRetry")), Qt::LeftButton);
-        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
         QVERIFY(!shownChild(window, QStringLiteral("productToppingRetry")));
         QVERIFY(!shownChild(window, QStringLiteral("productMenuRetry")));
         QCOMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/product/101/units")).size(), 2);
@@ -256,25 +287,87 @@ private slots:
     }
 
     // A back office that sends thousands of toppings or sizes (one that ignores the page
-    // size): the editor shows the first ones and says that the list is cut.
-    void longListsAreCutAndSaySo()
+    // size): the toppings are listed whole in their scrolling list, and the last one turns
+    // like the first; the sizes, a row of fields each, show the first ones and say the list
+    // is cut.
+    void longListsAreListedOrCutAndSaySo()
     {
         OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [](brix::testing::FakeBackOffice& server) {
             server.fail(QStringLiteral("POST"), QStringLiteral("/api/topping/search"), brix::testing::Failure::hugeList(1000));
             server.fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/units"), brix::testing::Failure::hugeList(120));
         });
         QWidget& window = editor.window;
-        QTRY_VERIFY_WITH_TIMEOUT(shownChild(window, QStringLiteral("productToppingCutNote")), 30000);
-        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingCutNote"))->text(),
-                 QStringLiteral("Chỉ hiện 200 trên 1.000 mục."));
-        QVERIFY(window.findChild<QWidget*>(QStringLiteral("productToppingSwitch_199")));
-        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productToppingSwitch_200")));
-        QVERIFY(!shownChild(window, QStringLiteral("productMenuCutNote")));
+        const QString toppings = QStringLiteral("productToppingList");
+        QTRY_COMPARE_WITH_TIMEOUT(shownLines(window, toppings), 1000, 30000);
+        auto* list = shownChild<QListView>(window, toppings);
+        QCOMPARE(list->height(), ProductSwitchSection::kVisibleLines * 48 + 2 * list->frameWidth() + 8);
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!lineIsOn(window, toppings, 999));
+        clickLine(window, toppings, 999);
+        QVERIFY(lineIsOn(window, toppings, 999));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productToppingCutNote")));
         QTRY_VERIFY(shownChild(window, QStringLiteral("priceRowsCutNote")));
         QCOMPARE(shownChild<QLabel>(window, QStringLiteral("priceRowsCutNote"))->text(),
-                 QStringLiteral("Chỉ hiện 50 trên 61 size."));
-        QVERIFY(window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_49")));
-        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_50")));
+                 QStringLiteral("Chỉ hiện 20 trên 61 size."));
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_19")));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_20")));
+    }
+
+    // Switches turned on the screen, by a click on a line and by Down and Space in a list,
+    // reach the back office as the same links the editor sends for them.
+    void turnedSwitchesReachTheBackOffice()
+    {
+        OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [](brix::testing::FakeBackOffice&) {});
+        QWidget& window = editor.window;
+        const QString toppings = QStringLiteral("productToppingList");
+        const QString menus = QStringLiteral("productMenuList");
+        QTRY_VERIFY(shownLines(window, toppings) >= 1);
+        QTRY_VERIFY(shownLines(window, menus) >= 3);
+        const bool toppingWasOn = lineIsOn(window, toppings, 0);
+        const bool menu1WasOn = lineIsOn(window, menus, 1);
+        const bool menu2WasOn = lineIsOn(window, menus, 2);
+        clickLine(window, toppings, 0);
+        clickLine(window, menus, 1);
+        auto* menuList = shownChild<QListView>(window, menus);
+        QCOMPARE(QApplication::focusWidget(), menuList);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(lineIsOn(window, toppings, 0), !toppingWasOn);
+        QCOMPARE(lineIsOn(window, menus, 1), !menu1WasOn);
+        QCOMPARE(lineIsOn(window, menus, 2), !menu2WasOn);
+        const qsizetype loaded = editor.office.server->requests().size();
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productEditSave")), Qt::LeftButton);
+        QVERIFY(brix::testing::wait(std::move(*editor.editing)));
+        editor.editing.reset();
+
+        // The same turns given to the editor's controller, on a back office of its own.
+        SignedInBackOffice office;
+        office.signIn();
+        brix::testing::RecordingProductFormHost host;
+        ProductEditController form(*office.container, host, catalogueRow(office, QStringLiteral("Cà phê đen")),
+                                   std::make_shared<ChosenFileDialog>());
+        brix::testing::wait(form.loadExtraData());
+        const qsizetype formLoaded = office.server->requests().size();
+        form.setToppingEnabled(0, !toppingWasOn);
+        form.setMenuEnabled(1, !menu1WasOn);
+        form.setMenuEnabled(2, !menu2WasOn);
+        brix::testing::wait(form.save());
+        QCOMPARE(host.closedWith, std::optional<bool>(true));
+
+        const auto writes = [](brix::testing::FakeBackOffice& server, qsizetype from) {
+            QStringList out;
+            const auto all = server.requests();
+            for (qsizetype i = from; i < all.size(); ++i) {
+                if (all.at(i).method != QStringLiteral("GET"))
+                    out << all.at(i).method + QLatin1Char(' ') + all.at(i).path + QLatin1Char(' ')
+                               + QString::fromUtf8(all.at(i).body);
+            }
+            return out;
+        };
+        const QStringList fromScreen = writes(*editor.office.server, loaded);
+        QVERIFY(fromScreen.filter(QStringLiteral("/api/product/101/toppings")).size() == 1);
+        QVERIFY(fromScreen.filter(QStringLiteral("/api/favourite/product/101/favourites")).size() == 1);
+        QCOMPARE(fromScreen, writes(*office.server, formLoaded));
     }
 
     // The window goes while a form's look-up is held back; the late answer finds nothing of it.
@@ -335,7 +428,7 @@ private slots:
 
         auto creating = showProductCreateScreen(&window, *office.container, files);
         settleProductForm();
-        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
         QVERIFY(clickAndType(shownChild<QLineEdit>(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa trân châu")));
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateAddPrice")), Qt::LeftButton);
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
@@ -347,7 +440,7 @@ private slots:
         const ProductDto row = catalogueRow(office, QStringLiteral("Cà phê đen"));
         auto editing = showProductEditScreen(&window, *office.container, row, files);
         settleProductForm();
-        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingSwitch_1")));
+        QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
         QTest::qWait(200);
         settleProductForm();
         QVERIFY(window.grab().save(stem + QStringLiteral("edit.png")));

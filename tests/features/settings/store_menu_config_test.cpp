@@ -155,8 +155,9 @@ private slots:
             items.append(storeMenuItemFromRecord(record));
         const StoreMenuSlots map = storeMenuSlots(items);
         QCOMPARE(map.count, 31);
-        QCOMPARE(map.items.size(), 2);
-        QCOMPARE(map.items.value(5).id, QStringLiteral("b"));
+        QCOMPARE(map.at.size(), 2);
+        QVERIFY(map.item(5));
+        QCOMPARE(map.item(5)->id, QStringLiteral("b"));
     }
 
     void initialsAndFilters()
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(menuPageSettle([&] { return page.writes(QStringLiteral("PUT")).size() == 1; }));
         QCOMPARE(MenuPage::slotsOf(page.writes(QStringLiteral("PUT")).first().jsonBody()["items"]),
                  (QStringList{"101@0", "107@2"}));
-        QVERIFY(!storeMenuSlots(page.controller().items()).items.contains(1));
+        QVERIFY(!storeMenuSlots(page.controller().items()).contains(1));
     }
 
     // Ctrl with an arrow swaps with a filled slot; a held press drags to an empty one.
@@ -372,7 +373,9 @@ private slots:
         brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty(); }));
         QCOMPARE(page.lastMessage(), shown);
-        QCOMPARE(storeMenuSlots(page.controller().items()).items.value(0).id, QStringLiteral("101"));
+        const StoreMenuSlots kept = storeMenuSlots(page.controller().items());
+        QVERIFY(kept.item(0));
+        QCOMPARE(kept.item(0)->id, QStringLiteral("101"));
         QVERIFY(menuPageSettle([&] { return !page.controller().saving(); }));
     }
 

@@ -33,28 +33,36 @@ void UnpaidOrderCatalog::IndexedNames::add(const QString& key, const QString& va
 }
 
 UnpaidOrderCatalog::UnpaidOrderCatalog(NameMap areaNameById, NameMap tableNameById, NameMap tableAreaIdById)
-    : m_areaNames(std::move(areaNameById)), m_tableNames(std::move(tableNameById)),
-      m_tableAreaIds(std::move(tableAreaIdById))
+    : UnpaidOrderCatalog(Names{IndexedNames(std::move(areaNameById)), IndexedNames(std::move(tableNameById)),
+                               IndexedNames(std::move(tableAreaIdById))})
 {
+}
+
+UnpaidOrderCatalog::UnpaidOrderCatalog(Names names) : m_names(std::make_shared<const Names>(std::move(names))) {}
+
+const UnpaidOrderCatalog::Names& UnpaidOrderCatalog::names() const
+{
+    static const Names none;
+    return m_names ? *m_names : none;
 }
 
 UnpaidOrderCatalog UnpaidOrderCatalog::fromPosData(const QList<PosArea>& areas, const QList<PosTableWithArea>& tables)
 {
-    UnpaidOrderCatalog catalog;
+    Names names;
     for (const PosArea& area : areas) {
         if (!area.areaId.isEmpty())
-            catalog.m_areaNames.put(area.areaId, area.areaName);
+            names.areas.put(area.areaId, area.areaName);
     }
     for (const PosTableWithArea& row : tables) {
         if (row.table.tableId.isEmpty())
             continue;
-        catalog.m_tableNames.put(row.table.tableId, row.table.tableName);
+        names.tables.put(row.table.tableId, row.table.tableName);
         if (row.areaId.isEmpty())
             continue;
-        catalog.m_tableAreaIds.put(row.table.tableId, row.areaId);
-        catalog.m_areaNames.add(row.areaId, row.areaName);
+        names.tableAreaIds.put(row.table.tableId, row.areaId);
+        names.areas.add(row.areaId, row.areaName);
     }
-    return catalog;
+    return UnpaidOrderCatalog(std::move(names));
 }
 
 }  // namespace brix

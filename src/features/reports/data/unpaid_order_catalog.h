@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,14 +26,14 @@ public:
 
     static UnpaidOrderCatalog fromPosData(const QList<PosArea>& areas, const QList<PosTableWithArea>& tables);
 
-    const NameMap& areaNameById() const { return m_areaNames.entries; }
-    const NameMap& tableNameById() const { return m_tableNames.entries; }
-    const NameMap& tableAreaIdById() const { return m_tableAreaIds.entries; }
+    const NameMap& areaNameById() const { return names().areas.entries; }
+    const NameMap& tableNameById() const { return names().tables.entries; }
+    const NameMap& tableAreaIdById() const { return names().tableAreaIds.entries; }
 
     // The value under the id, or an empty text.
-    QString areaName(const QString& areaId) const { return m_areaNames.value(areaId); }
-    QString tableName(const QString& tableId) const { return m_tableNames.value(tableId); }
-    QString tableAreaId(const QString& tableId) const { return m_tableAreaIds.value(tableId); }
+    QString areaName(const QString& areaId) const { return names().areas.value(areaId); }
+    QString tableName(const QString& tableId) const { return names().tables.value(tableId); }
+    QString tableAreaId(const QString& tableId) const { return names().tableAreaIds.value(tableId); }
 
     bool operator==(const UnpaidOrderCatalog& other) const
     {
@@ -52,10 +53,18 @@ private:
         // Adds the key only when it is not there yet.
         void add(const QString& key, const QString& value);
     };
+    struct Names {
+        IndexedNames areas;
+        IndexedNames tables;
+        IndexedNames tableAreaIds;
+    };
 
-    IndexedNames m_areaNames;
-    IndexedNames m_tableNames;
-    IndexedNames m_tableAreaIds;
+    explicit UnpaidOrderCatalog(Names names);
+    const Names& names() const;
+
+    // Shared, never changed once built: the screens read the catalog by value at every
+    // change, and a hostile back office's hundred thousand names are not copied each time.
+    std::shared_ptr<const Names> m_names;
 };
 
 }  // namespace brix

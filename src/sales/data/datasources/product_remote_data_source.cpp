@@ -163,19 +163,25 @@ QCoro::Task<QList<Json>> ProductRemoteDataSource::getProductUnitProducts(QString
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(productPath(productId, QStringLiteral("/units")),
                                    locationQuery(locationId));
-        const HttpResponse reply = co_await request;
+        HttpResponse reply = co_await request;
         // A refusal or an answer without the list is a failed load, never a product without sizes.
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
         ensureReplySucceeded(reply);
-        const Json& data = record_json::member(reply.data, "data");
-        if (!data.is_array())
-            throw ServerException(QStringLiteral("Invalid response format"));
-        QList<Json> rows;
-        for (const Json& row : data) {
-            if (row.is_object())
-                rows.append(product_rows::normalizeProductUnitProductRow(row));
-        }
+        // A hostile back office's thousands of sizes are read (and the answer freed) off the loop.
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto reading = async::runOffTheLoopIf(large, [body = std::move(reply.data)] {
+            const Json& data = record_json::member(body, "data");
+            if (!data.is_array())
+                throw ServerException(QStringLiteral("Invalid response format"));
+            QList<Json> rows;
+            for (const Json& row : data) {
+                if (row.is_object())
+                    rows.append(product_rows::normalizeProductUnitProductRow(row));
+            }
+            return rows;
+        });
+        QList<Json> rows = co_await reading;
         co_return rows;
     } catch (...) {
         fail(QStringLiteral("Failed to get product units"));
@@ -225,22 +231,27 @@ QCoro::Task<std::optional<QStringList>> ProductRemoteDataSource::linkIds(QString
     try {
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(path, locationQuery(locationId));
-        const HttpResponse reply = co_await request;
+        HttpResponse reply = co_await request;
         if (!reply.data.is_object() || refused(reply.data))
             co_return std::nullopt;
-        const Json& data = record_json::member(reply.data, "data");
-        const Json& rows = data.is_array() ? data : record_json::member(data, "data");
-        if (!rows.is_array())
-            co_return std::nullopt;
-        QStringList ids;
-        for (const Json& row : rows) {
-            const Json& id = record_json::member(row, idKey);
-            if (id.is_null())
-                continue;
-            const QString text = record_json::valueText(id);
-            if (!text.isEmpty())
-                ids << text;
-        }
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto reading = async::runOffTheLoopIf(large, [body = std::move(reply.data), idKey]() -> std::optional<QStringList> {
+            const Json& data = record_json::member(body, "data");
+            const Json& rows = data.is_array() ? data : record_json::member(data, "data");
+            if (!rows.is_array())
+                return std::nullopt;
+            QStringList ids;
+            for (const Json& row : rows) {
+                const Json& id = record_json::member(row, idKey);
+                if (id.is_null())
+                    continue;
+                const QString text = record_json::valueText(id);
+                if (!text.isEmpty())
+                    ids << text;
+            }
+            return ids;
+        });
+        std::optional<QStringList> ids = co_await reading;
         co_return ids;
     } catch (...) {
         fail(prefix);
@@ -293,13 +304,18 @@ QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::catalogPost(
         body["accountId"] = accountId;
         body["locationId"] = locationId;
         auto request = client->post(path, std::move(body), locationQuery(locationId));
-        const HttpResponse reply = co_await request;
+        HttpResponse reply = co_await request;
         // A refusal or an answer without the list is a failed load, never an empty catalogue.
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
         ensureReplySucceeded(reply);
         recordListOf(reply.data);
-        co_return product_rows::catalogRows(record_json::member(reply.data, "data"), idKey, nameKey);
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto reading = async::runOffTheLoopIf(large, [body = std::move(reply.data), idKey, nameKey] {
+            return product_rows::catalogRows(record_json::member(body, "data"), idKey, nameKey);
+        });
+        QList<CatalogPickerItem> rows = co_await reading;
+        co_return rows;
     } catch (...) {
         fail(QStringLiteral("Catalog search failed"));
     }

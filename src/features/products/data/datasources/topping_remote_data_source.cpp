@@ -7,6 +7,8 @@
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
 #include "features/products/data/datasources/catalogue_remote_reply.h"
+#include "platform/async/off_the_loop.h"
+#include "platform/network/http_client.h"
 #include "sales/data/datasources/remote_reply.h"
 
 namespace brix {
@@ -47,15 +49,22 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
         body["locationId"] = locationId;
         auto request = client->post(QStringLiteral("/api/topping/search"), std::move(body),
                                     locationQuery(locationId));
-        const HttpResponse reply = co_await request;
+        HttpResponse reply = co_await request;
         catalogue_reply::ensureListAnswer(reply);
-        const Json& data = record_json::member(reply.data, "data");
-        const Json& inner = record_json::member(data, "data");
-        if (data.is_object() && inner.is_array())
-            co_return catalogue_reply::rows<ToppingListRow>(inner);
-        if (data.is_array())
-            co_return catalogue_reply::rows<ToppingListRow>(data);
-        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        // A hostile back office's hundred thousand toppings are read (and the answer freed)
+        // off the loop.
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto reading = async::runOffTheLoopIf(large, [body = std::move(reply.data)] {
+            const Json& data = record_json::member(body, "data");
+            const Json& inner = record_json::member(data, "data");
+            if (data.is_object() && inner.is_array())
+                return catalogue_reply::rows<ToppingListRow>(inner);
+            if (data.is_array())
+                return catalogue_reply::rows<ToppingListRow>(data);
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        });
+        QList<ToppingListRow> rows = co_await reading;
+        co_return rows;
     } catch (...) {
         catalogue_reply::fail(QStringLiteral("Topping search failed: "), false);
     }

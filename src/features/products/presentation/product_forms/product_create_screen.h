@@ -25,8 +25,8 @@ namespace brix {
 // "productCreateTitle", "productCreateClose", "productCreateMetaError", "productCreateName",
 // "productCreateDescription", "productCreatePickImage", "productCreateImagePreview",
 // "productCreateImageFileName", "productCreateAddPrice", the rows' "priceRowSizeName_<i>",
-// "priceRowCode_<i>", "priceRowPrice_<i>" and "priceRowRemove_<i>", the switches
-// "productToppingSwitch_<i>" and "productMenuSwitch_<i>", "productCreateReset",
+// "priceRowCode_<i>", "priceRowPrice_<i>" and "priceRowRemove_<i>", the switch lists
+// "productToppingList" and "productMenuList", "productCreateReset",
 // "productCreateSave" and "productCreateSaveContinue".
 class ProductCreateScreen final : public ProductFormOverlay, private ProductFormHost {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"
+#include "platform/async/off_the_loop.h"
 #include "sales/data/datasources/product_bodies.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
@@ -120,16 +121,42 @@ QCoro::Task<> ProductEditController::loadExtraData()
         }
         auto toppingsLoad = toppingSource->searchToppings(session->accountKey, session->accountId, session->locationId,
                                                           QString(), 1000);
-        const QList<ToppingListRow> toppingRows = co_await toppingsLoad;
+        QList<ToppingListRow> toppingRows = co_await toppingsLoad;
         auto categoriesLoad = products->searchCatalogProductCategories(session->accountKey, session->accountId,
                                                                        session->locationId);
-        const QList<CatalogPickerItem> categories = co_await categoriesLoad;
+        QList<CatalogPickerItem> categories = co_await categoriesLoad;
         auto unitsLoad = products->getProductUnitProducts(session->accountKey, session->locationId, productId);
         const QList<Json> unitRows = co_await unitsLoad;
         auto toppingIdsLoad = products->readProductToppingIds(session->accountKey, session->locationId, productId);
         const std::optional<QStringList> toppingIds = co_await toppingIdsLoad;
         auto favouriteIdsLoad = products->readProductFavouriteIds(session->accountKey, session->locationId, productId);
         const std::optional<QStringList> favouriteIds = co_await favouriteIdsLoad;
+        if (!self)
+            co_return;
+        // A hostile back office's hundred thousand toppings, menus and sizes are read into
+        // the form off the loop, and what they came in is freed there too.
+        struct Read {
+            QList<SwitchItem> toppings;
+            QList<SwitchItem> menus;
+            product_size_rows::SplitRows split;
+            std::optional<QString> defaultUnitId;
+        };
+        const bool large = toppingRows.size() + categories.size() + unitRows.size() >= 2000;
+        auto reading = async::runOffTheLoopIf(
+            large, [toppingRows = std::move(toppingRows), categories = std::move(categories), unitRows, toppingIds,
+                    favouriteIds, product = m_product, loaded] {
+                Read read;
+                read.toppings.reserve(toppingRows.size());
+                for (const ToppingListRow& row : toppingRows)
+                    read.toppings.append(SwitchItem{row.id, row.name, false});
+                read.toppings = product_forms::switchedOn(std::move(read.toppings), toppingIds.value_or(QStringList()));
+                read.menus = product_forms::switchedOn(product_forms::menusFromCategories(categories),
+                                                       favouriteIds.value_or(QStringList()));
+                read.split = product_size_rows::splitPriceRows(unitRows, product, loaded);
+                read.defaultUnitId = product_size_rows::resolveDefaultProductUnitIdFromUnits(unitRows, product, loaded);
+                return read;
+            });
+        Read read = co_await reading;
         if (!self)
             co_return;
 
@@ -142,22 +169,16 @@ QCoro::Task<> ProductEditController::loadExtraData()
         // Unless the picture was changed meanwhile.
         if (!m_avatarRemoved && !m_avatarBytes)
             m_logoUrl = currentLogoUrl(loaded && loaded->imageUrl ? loaded->imageUrl : m_product.imageUrl);
-        if (auto id = product_size_rows::resolveDefaultProductUnitIdFromUnits(unitRows, m_product, m_loadedProduct);
-            id && !id->trimmed().isEmpty())
-            m_defaultProductUnitId = id;
-        m_toppings.clear();
-        for (const ToppingListRow& row : toppingRows)
-            m_toppings.append(SwitchItem{row.id, row.name, false});
-        m_toppings = product_forms::switchedOn(std::move(m_toppings), toppingIds.value_or(QStringList()));
-        m_menus = product_forms::switchedOn(product_forms::menusFromCategories(categories),
-                                            favouriteIds.value_or(QStringList()));
+        if (read.defaultUnitId && !read.defaultUnitId->trimmed().isEmpty())
+            m_defaultProductUnitId = read.defaultUnitId;
+        m_toppings = std::move(read.toppings);
+        m_menus = std::move(read.menus);
         m_linkedToppingIds = toppingIds;
         m_linkedMenuIds = favouriteIds;
         m_unitProducts = unitRows;
         m_unitRowsLoaded = true;
-        const product_size_rows::SplitRows split = product_size_rows::splitPriceRows(unitRows, m_product, m_loadedProduct);
-        m_primaryRow = split.primary;
-        m_extraRows = split.extras;
+        m_primaryRow = std::move(read.split.primary);
+        m_extraRows = std::move(read.split.extras);
         ++m_rowsRevision;
         m_loadingExtra = false;
         emit changed();

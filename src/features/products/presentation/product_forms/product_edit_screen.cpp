@@ -24,7 +24,7 @@ namespace form_texts = product_form_texts;
 
 namespace {
 
-constexpr qsizetype kMaxShownPriceRows = 50;
+constexpr qsizetype kMaxShownPriceRows = 20;
 constexpr TextPair kPriceRowsCut{"Chỉ hiện %1 trên %2 size.", "Only %1 of %2 sizes are shown."};
 
 QString editText(const TextPair& pair)

@@ -24,8 +24,8 @@ namespace brix {
 // "productEditPickImage", "productEditRemoveImage", "productEditImagePreview",
 // "productEditAddPrice", rows "priceRowSizeName_<i>", "priceRowCode_<i>",
 // "priceRowPrice_<i>", "priceRowSave_<i>", "priceRowReset_<i>", "priceRowRemove_<i>"
-// (row 0 is the primary row), the switches "productToppingSwitch_<i>" and
-// "productMenuSwitch_<i>", "productEditDelete", "productEditSave", "productEditSaveMore";
+// (row 0 is the primary row), the switch lists "productToppingList" and "productMenuList",
+// "productEditDelete", "productEditSave", "productEditSaveMore";
 // the delete confirmation "productDeleteConfirm" with "productDeleteCancel" and
 // "productDeleteConfirmButton".
 class ProductEditScreen final : public ProductFormOverlay, private ProductFormHost {

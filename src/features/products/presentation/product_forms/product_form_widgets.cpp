@@ -10,10 +10,13 @@
 #include "common_widgets/toggle_switch.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "core/utils/number_formatter.h"
+#include "core/theme/tokens/theme_values.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
 
 #include <QAbstractButton>
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,8 +37,6 @@ namespace brix {
 namespace form_texts = product_form_texts;
 
 namespace {
-
-constexpr TextPair kSwitchesCut{"Chỉ hiện %1 trên %2 mục.", "Only %1 of %2 are shown."};
 
 // The first of `candidates` that reads on `background` (3:1), else the page ink.
 QColor legibleOn(const QColor& background, std::initializer_list<QColor> candidates, const QColor& fallback)
@@ -204,8 +204,139 @@ void ProductFormSectionTitle::paintEvent(QPaintEvent*)
 
 // --- Switch section ----------------------------------------------------------------
 
+// The items of a switch section; turning a switch asks `onToggled`, and the items come back
+// through setItems with the switch turned.
+class ProductSwitchModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    std::function<void(int, bool)> onToggled;
+
+    void setItems(const QList<product_forms::SwitchItem>& items)
+    {
+        if (items.constData() == m_items.constData() && items.size() == m_items.size())
+            return;
+        bool sameRows = items.size() == m_items.size();
+        for (qsizetype i = 0; sameRows && i < items.size(); ++i)
+            sameRows = items.at(i).id == m_items.at(i).id && items.at(i).label == m_items.at(i).label;
+        if (!sameRows) {
+            beginResetModel();
+            m_items = items;
+            endResetModel();
+            return;
+        }
+        QList<int> turned;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i).enabled != m_items.at(i).enabled)
+                turned << int(i);
+        }
+        m_items = items;
+        for (int row : turned)
+            emit dataChanged(index(row), index(row), {Qt::CheckStateRole});
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_items.size())
+            return {};
+        const product_forms::SwitchItem& item = m_items.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole: return item.label;
+        case Qt::CheckStateRole: return item.enabled ? Qt::Checked : Qt::Unchecked;
+        default: return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_items.size())
+            return false;
+        const bool on = value.value<Qt::CheckState>() == Qt::Checked;
+        if (m_items.at(index.row()).enabled == on)
+            return false;
+        m_items[index.row()].enabled = on;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        if (onToggled)
+            onToggled(index.row(), on);
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+    }
+
+private:
+    QList<product_forms::SwitchItem> m_items;
+};
+
+// A line of a switch section: the item's name at the left, its switch at the right, a rule
+// below all but the last. A click anywhere on the line or Space turns the switch.
+class ProductSwitchDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int kLineHeight = 48;  // the switch's 32 and 8 above and below
+
+    void setLook(const ProductFormLook& look) { m_look = look; }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, kLineHeight}; }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect line = option.rect;
+        const AppColors colors = AppThemeData::current().colors();
+        const bool current = option.state & QStyle::State_HasFocus;
+        if (option.state & QStyle::State_MouseOver || current)
+            p->fillRect(line, withOpacity(colors.onSurface, current ? 0.08 : 0.04));
+        const QRect toggle(line.right() - 12 - 52, line.top(), 52, line.height());
+        const QRect text = line.adjusted(12, 0, -(12 + 52 + 12), 0);
+        p->save();
+        p->setFont(QtThemeStyle::font(AppThemeData::current().typo().bodyMedium));
+        p->setPen(m_look.cardInk);
+        const QString label = index.data(Qt::DisplayRole).toString();
+        p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p->fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
+        if (index.row() + 1 < index.model()->rowCount())
+            p->fillRect(QRect(line.left() + 12, line.bottom(), line.width() - 24, 1), m_look.border);
+        p->restore();
+        paintToggleSwitch(*p, QRectF(toggle), index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked,
+                          option.state & QStyle::State_Enabled, current);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        bool turn = false;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            turn = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
+            break;
+        }
+        case QEvent::MouseButtonDblClick: return true;  // the release after it turns it again
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            turn = key == Qt::Key_Space || key == Qt::Key_Select;
+            break;
+        }
+        default: break;
+        }
+        if (!turn)
+            return false;
+        const bool on = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+private:
+    ProductFormLook m_look = ProductFormLook::current();
+};
+
 ProductSwitchSection::ProductSwitchSection(const QString& objectPrefix, const QString& title, QWidget* parent)
-    : QWidget(parent), m_prefix(objectPrefix), m_look(ProductFormLook::current())
+    : QWidget(parent), m_look(ProductFormLook::current())
 {
     setObjectName(objectPrefix + QStringLiteral("Section"));
     auto* column = new QVBoxLayout(this);
@@ -226,17 +357,26 @@ ProductSwitchSection::ProductSwitchSection(const QString& objectPrefix, const QS
     m_retry->hide();
     connect(m_retry, &QPushButton::clicked, this, &ProductSwitchSection::retryRequested);
     column->addWidget(m_retry, 0, Qt::AlignLeft);
-    m_cutNote = new QLabel(this);
-    m_cutNote->setObjectName(objectPrefix + QStringLiteral("CutNote"));
-    m_cutNote->setWordWrap(true);
-    m_cutNote->hide();
-    column->addWidget(m_cutNote);
-    m_box = new QFrame(this);
-    m_box->setObjectName(objectPrefix + QStringLiteral("Box"));
-    m_boxLayout = new QVBoxLayout(m_box);
-    m_boxLayout->setContentsMargins(12, 4, 12, 4);
-    m_boxLayout->setSpacing(0);
-    column->addWidget(m_box);
+    m_model = new ProductSwitchModel(this);
+    m_model->onToggled = [this](int index, bool on) { emit toggled(index, on); };
+    m_list = new QListView(this);
+    m_list->setObjectName(objectPrefix + QStringLiteral("List"));
+    m_list->setAccessibleName(title);
+    m_list->setModel(m_model);
+    m_delegate = new ProductSwitchDelegate(m_list);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->hide();
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ProductSwitchSection::fitHeight);
+    column->addWidget(m_list);
     restyle(m_look);
 }
 
@@ -253,63 +393,16 @@ void ProductSwitchSection::setState(bool loading, const std::optional<QString>& 
     m_retry->setText(AppLocalizations::of()(kLoadFailureRetry));
     m_retry->setVisible(failed);
     const bool listed = !loading && !failed && !items.isEmpty();
-    m_box->setVisible(listed);
-    const qsizetype shownCount = std::min(items.size(), kMaxShownSwitches);
-    const bool cut = listed && shownCount < items.size();
-    m_cutNote->setVisible(cut);
-    m_cutNote->setText(cut ? AppLocalizations::of()(kSwitchesCut)
-                                 .arg(NumberFormatter::formatNumber(double(shownCount)),
-                                      NumberFormatter::formatNumber(double(items.size())))
-                           : QString());
-    if (!listed)
-        return;
-    const QList<product_forms::SwitchItem> shown = items.first(shownCount);
-    bool sameRows = shown.size() == m_shown.size();
-    for (int i = 0; sameRows && i < shown.size(); ++i)
-        sameRows = shown.at(i).id == m_shown.at(i).id && shown.at(i).label == m_shown.at(i).label;
-    if (!sameRows) {
-        rebuild(shown);
-        return;
-    }
-    m_shown = shown;
-    for (int i = 0; i < shown.size() && i < m_toggles.size(); ++i) {
-        const QSignalBlocker quiet(m_toggles.at(i));
-        m_toggles.at(i)->setChecked(shown.at(i).enabled);
-    }
+    m_list->setVisible(listed);
+    if (listed)
+        m_model->setItems(items);
 }
 
-void ProductSwitchSection::rebuild(const QList<product_forms::SwitchItem>& items)
+void ProductSwitchSection::fitHeight()
 {
-    while (QLayoutItem* item = m_boxLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_shown = items;
-    m_toggles.clear();
-    const QFont font = QtThemeStyle::font(AppThemeData::current().typo().bodyMedium);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* line = new QFrame(m_box);
-        line->setObjectName(m_prefix + QStringLiteral("Line_%1").arg(i));
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 8, 0, 8);
-        auto* label = new QLabel(items.at(i).label, line);
-        label->setObjectName(m_prefix + QStringLiteral("Label_%1").arg(i));
-        label->setFont(font);
-        label->setWordWrap(true);
-        label->setStyleSheet(labelCss(m_look.cardInk));
-        auto* toggle = new ToggleSwitch(line);
-        toggle->setObjectName(m_prefix + QStringLiteral("Switch_%1").arg(i));
-        toggle->setChecked(items.at(i).enabled);
-        toggle->setAccessibleName(items.at(i).label);
-        connect(toggle, &QAbstractButton::toggled, this, [this, i](bool on) { emit toggled(i, on); });
-        m_toggles.append(toggle);
-        row->addWidget(label, 1);
-        row->addWidget(toggle);
-        if (i + 1 < items.size())
-            line->setStyleSheet(QStringLiteral("QFrame#%1 { border: none; border-bottom: 1px solid %2; }")
-                                    .arg(line->objectName(), QtThemeStyle::css(m_look.border)));
-        m_boxLayout->addWidget(line);
-    }
+    // The list's own frame and a few lines; past them it scrolls.
+    const int lines = std::clamp(m_model->rowCount(), 1, kVisibleLines);
+    m_list->setFixedHeight(lines * ProductSwitchDelegate::kLineHeight + 2 * m_list->frameWidth() + 8);
 }
 
 void ProductSwitchSection::restyle(const ProductFormLook& look)
@@ -317,10 +410,11 @@ void ProductSwitchSection::restyle(const ProductFormLook& look)
     m_look = look;
     m_title->restyle(look);
     m_progress->setColor(look.accent);
-    m_cutNote->setStyleSheet(labelCss(look.muted));
-    m_box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
-                             .arg(m_box->objectName(), QtThemeStyle::css(look.card), QtThemeStyle::css(look.border))
-                             .arg(int(AppThemeData::current().radius().md)));
+    m_delegate->setLook(look);
+    m_list->setStyleSheet(QStringLiteral("QListView#%1 { background: %2; border: 1px solid %3; border-radius: %4px; padding: 4px 0; }")
+                              .arg(m_list->objectName(), QtThemeStyle::css(look.card), QtThemeStyle::css(look.border))
+                              .arg(int(AppThemeData::current().radius().md)));
+    m_list->viewport()->update();
 }
 
 // --- Price rows ----------------------------------------------------------------------

@@ -22,6 +22,7 @@ class QLabel;
 class QAbstractButton;
 class QBoxLayout;
 class QLineEdit;
+class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -31,6 +32,8 @@ namespace brix {
 
 class NetworkImageView;
 class ProgressRing;
+class ProductSwitchDelegate;
+class ProductSwitchModel;
 
 // The colours of a form on the catalogue's page colour, legible in every theme.
 struct ProductFormLook {
@@ -104,20 +107,21 @@ private:
 };
 
 // The "Topping" or "Nhóm/Menu" section: a progress indicator, a red error, "Chưa có dữ
-// liệu", or one line per item with its switch. Switches are named <prefix>Switch_<i>.
+// liệu", or a list of its items, each a line with its switch ("<prefix>List"). The list is
+// a view over the items, so a back office sending thousands is listed whole: it shows a few
+// lines and scrolls. A click on a line or Space on the current one turns its switch.
 class ProductSwitchSection : public QWidget {
     Q_OBJECT
 public:
-    // A shop has tens of toppings and menus, each a line of widgets: a back office sending
-    // thousands gets the first ones and a line saying so ("<prefix>CutNote"). The items not
-    // shown keep their state.
-    static constexpr qsizetype kMaxShownSwitches = 200;
+    // Lines shown before the list scrolls.
+    static constexpr int kVisibleLines = 8;
 
     ProductSwitchSection(const QString& objectPrefix, const QString& title, QWidget* parent = nullptr);
 
     void setState(bool loading, const std::optional<QString>& error,
                   const QList<product_forms::SwitchItem>& items);
     void restyle(const ProductFormLook& look);
+    QListView* list() const { return m_list; }
 
 signals:
     void toggled(int index, bool on);
@@ -125,18 +129,15 @@ signals:
     void retryRequested();
 
 private:
-    void rebuild(const QList<product_forms::SwitchItem>& items);
+    void fitHeight();
 
-    QString m_prefix;
     ProductFormSectionTitle* m_title;
     ProgressRing* m_progress;
     QLabel* m_message;
     QPushButton* m_retry;
-    QLabel* m_cutNote;
-    QFrame* m_box;
-    QVBoxLayout* m_boxLayout;
-    QList<product_forms::SwitchItem> m_shown;
-    QList<QAbstractButton*> m_toggles;
+    QListView* m_list;
+    ProductSwitchModel* m_model;
+    ProductSwitchDelegate* m_delegate;
     ProductFormLook m_look;
 };
 

@@ -69,12 +69,13 @@ QString storeMenuInitials(const QString& name)
 StoreMenuSlots storeMenuSlots(const QList<StoreMenuItem>& items)
 {
     StoreMenuSlots map;
+    map.list = items;
     int highest = -1;
-    for (const StoreMenuItem& item : items) {
-        const int at = item.position.value_or(-1);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const int at = items.at(i).position.value_or(-1);
         if (at < 0)
             continue;
-        map.items.insert(at, item);  // a later item at the same slot wins
+        map.at.insert(at, i);  // a later item at the same slot wins
         highest = std::max(highest, at);
     }
     map.count = std::max(kMinimumSlots, highest + 1);
@@ -381,7 +382,7 @@ QCoro::Task<> StoreMenuConfigController::upsertItemAtSlot(int slot)
     if (!session() || !m_selectedMenuId || !selectedMenu() || !m_itemsAreSelectedMenus)
         co_return;
     QPointer<StoreMenuConfigController> self(this);
-    const bool slotHasItem = storeMenuSlots(m_items).items.contains(slot);
+    const bool slotHasItem = storeMenuSlots(m_items).contains(slot);
     QList<PosProduct> products;
     QList<PosDiscount> discounts;
     // The picker opens only with both lists: an empty one would read as a shop without them.

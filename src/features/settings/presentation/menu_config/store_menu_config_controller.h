@@ -33,10 +33,21 @@ QList<PosDiscount> filterStoreMenuPickerDiscounts(const QList<PosDiscount>& disc
 QString storeMenuInitials(const QString& name);
 
 // Slot index to item, the later of two items at one slot winning; and the slot count
-// (at least 25, one past the highest slot shown).
+// (at least 25, one past the highest slot shown). The items are the list's own, shared, not
+// copied one by one: a hostile back office's hundred thousand items are laid out at every
+// change of the page.
 struct StoreMenuSlots {
-    QHash<int, StoreMenuItem> items;
+    QList<StoreMenuItem> list;
+    QHash<int, qsizetype> at;  // slot to index in `list`
     int count = 25;
+
+    bool contains(int slot) const { return at.contains(slot); }
+    // The item at `slot`, or none.
+    const StoreMenuItem* item(int slot) const
+    {
+        const auto found = at.constFind(slot);
+        return found == at.cend() ? nullptr : &list.at(*found);
+    }
 };
 StoreMenuSlots storeMenuSlots(const QList<StoreMenuItem>& items);
 

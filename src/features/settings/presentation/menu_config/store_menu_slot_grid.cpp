@@ -33,7 +33,7 @@ StoreMenuSlotGrid::StoreMenuSlotGrid(QWidget* parent) : QAbstractScrollArea(pare
     m_hold.setSingleShot(true);
     m_hold.setInterval(kStoreMenuHoldMs);
     connect(&m_hold, &QTimer::timeout, this, [this] {
-        if (m_pressed < 0 || !m_dropsEnabled || !m_slots.items.contains(m_pressed))
+        if (m_pressed < 0 || !m_dropsEnabled || !m_slots.contains(m_pressed))
             return;
         m_dragged = m_pressed;
         viewport()->update();
@@ -159,12 +159,11 @@ void StoreMenuSlotGrid::paintEvent(QPaintEvent*)
         const QRect rect = slotRect(slot);
         if (rect.bottom() < 0 || rect.top() > viewport()->height())
             continue;
-        const auto found = m_slots.items.constFind(slot);
-        const StoreMenuItem* item = found == m_slots.items.constEnd() ? nullptr : &*found;
+        const StoreMenuItem* item = m_slots.item(slot);
         const bool highlighted = m_dragged >= 0 && slot == m_hovered && slot != m_dragged;
         paintTile(p, rect, item, highlighted, hasFocus() && slot == m_current, slot == m_dragged ? 0.35 : 1.0);
     }
-    if (m_dragged >= 0 && m_slots.items.contains(m_dragged)) {
+    if (m_dragged >= 0 && m_slots.contains(m_dragged)) {
         // The raised tile under the pointer.
         QRect feedback(0, 0, 96, 76);
         feedback.moveCenter(m_pointer);
@@ -172,7 +171,7 @@ void StoreMenuSlotGrid::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(c.textPrimary.red(), c.textPrimary.green(), c.textPrimary.blue(), 40));
         p.drawRoundedRect(QRectF(feedback).translated(0, 3), 8, 8);
-        const QString name = m_slots.items.value(m_dragged).name;
+        const QString name = m_slots.item(m_dragged)->name;
         QPainterPath clip;
         clip.addRoundedRect(QRectF(feedback), 8, 8);
         p.save();
@@ -204,7 +203,7 @@ void StoreMenuSlotGrid::mousePressEvent(QMouseEvent* event)
     m_pressed = slotAt(m_pointer);
     if (m_pressed >= 0) {
         m_current = m_pressed;
-        if (m_slots.items.contains(m_pressed))
+        if (m_slots.contains(m_pressed))
             m_hold.start();
         viewport()->update();
     }
@@ -300,7 +299,7 @@ void StoreMenuSlotGrid::keyPressEvent(QKeyEvent* event)
     if (next < 0 || next >= m_slots.count)
         return;
     if ((event->modifiers() & Qt::ControlModifier) && m_dropsEnabled) {
-        if (m_slots.items.contains(m_current))
+        if (m_slots.contains(m_current))
             emit itemMoved(m_current, next);
         else
             return;
