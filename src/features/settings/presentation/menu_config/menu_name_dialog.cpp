@@ -65,11 +65,14 @@ MenuNameDialog::MenuNameDialog(const QString& title, const QString& name, bool w
 
 void MenuNameDialog::finish(Answer answer)
 {
+    // One answer at a time: Enter in the field also presses the default "Lưu".
     if (m_busy)
         return;
     m_answer = answer;
     if (answer == cancelled)
         QDialog::reject();
+    else
+        m_busy = true;
     emit answered(answer);
 }
 
