@@ -91,15 +91,8 @@ const QSet<QString> readCountsOnly{
     QStringLiteral("settings store data products"), QStringLiteral("settings store data customers"),
     QStringLiteral("settings store data transactions"), QStringLiteral("settings store data all")};
 
-const QList<int> kShapeKinds{tour::kListAsObjectCase, tour::kListMissingCase};
-
 // Known faults, expected to fail until mended.
-const std::vector<tour::KnownFault> knownFaults{
-    {QStringLiteral("settings tax"), kShapeKinds,
-     "the settings reader takes a list as an object, or an envelope without \"data\", as a map of no settings"},
-    {QStringLiteral("customer detail"), kShapeKinds,
-     "the customer's product statistics read a failed or unreadable history as none (\"—\")"},
-};
+const std::vector<tour::KnownFault> knownFaults{};
 
 // Known faults of single loads failing alone.
 const std::vector<tour::KnownFault> knownAloneFaults{

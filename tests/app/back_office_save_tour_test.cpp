@@ -450,10 +450,7 @@ QStringList untouredWrites(const QList<Write>& served, const QSet<Write>& sent)
 }
 
 // Known faults of saves, expected to fail until mended.
-const std::vector<tour::KnownFault> knownSaveFaults{
-    {QStringLiteral("favourite menu"), {},
-     "the menu's name dialog closes before the write, so a failed write keeps nothing typed"},
-};
+const std::vector<tour::KnownFault> knownSaveFaults{};
 
 // Whether the failure of `kind` is said on the windows.
 bool saveFailureSaid(int kind)

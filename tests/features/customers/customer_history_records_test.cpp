@@ -132,7 +132,11 @@ private slots:
         const CustomerProductsPage products = customerProductsPageFrom(body, 1, 500);
         QCOMPARE(products.pageSize, 500);
         QCOMPARE(products.data[1].productName, QStringLiteral("Trà"));
-        QCOMPARE(customerInvoicesPageFrom(parseJson("{}"), 1, 50), CustomerInvoicesPage::empty(1));
+        // An answer without its list of rows is unreadable, not a customer who bought nothing.
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, customerInvoicesPageFrom(parseJson("{}"), 1, 50));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 customerInvoicesPageFrom(parseJson(R"({"data": {"invoice_code": "HD2"}})"), 1, 50));
+        QCOMPARE(customerInvoicesPageFrom(parseJson(R"({"count": 0, "data": []})"), 1, 50), CustomerInvoicesPage::empty(1));
         // A row that is no object is a fault of the answer, not a row to skip.
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, customerProductsPageFrom(parseJson(R"({"data": [1]})"), 1, 50));
     }

@@ -1,3 +1,4 @@
+#include "common_widgets/load_failure.h"
 #include "core/offline/document_store.h"
 #include "core/offline/offline_module.h"
 #include "features/customers/presentation/providers/customer_history_providers.h"
@@ -202,6 +203,47 @@ private slots:
         settleCustomersFrame();
         QTRY_VERIFY(w.visible(QStringLiteral("customerInvoicesTable")));
         QCOMPARE(w.visible<QListView>(QStringLiteral("customerInvoicesTableRows"))->model()->rowCount(), 3);
+    }
+
+    // The statistics read the purchase history: its load failing, or answering without its
+    // rows, is said with "Thử lại" there, never a "—" that reads as nothing bought.
+    void aFailedHistorySaysSoInTheStatistics_data()
+    {
+        QTest::addColumn<bool>("refused");  // else the answer comes without its rows
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << true << QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        QTest::newRow("rows missing") << false << loadFailureMessage(LoadFailureKind::unreadable);
+    }
+    void aFailedHistorySaysSoInTheStatistics()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, message);
+        SignedInBackOffice office;
+        office.signIn();
+        brix::testing::Failure failure = brix::testing::Failure::status(500);
+        if (!refused) {
+            failure = {};
+            failure.reshape = [](Json& body) { body.erase("data"); };
+        }
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/KH002/invoice-details"), failure,
+                            brix::testing::FakeBackOffice::Always);
+        CustomersRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/customers/all/KH002"));
+        QTRY_VERIFY(w.visible(QStringLiteral("customerStatsFailureMessage")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatsFailureMessage"))->text(), message);
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatsFailureTitle"))->text(),
+                 QStringLiteral("Không tải được lịch sử mua hàng"));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatProduct"))->text(),
+                 QStringLiteral("Không tải được sản phẩm hay mua"));
+        // What did load still shows.
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("customerStatCount"))->text(), QStringLiteral("3"));
+        office.server->clearFailures();
+        auto* retry = w.visible<QAbstractButton>(QStringLiteral("customerStatsFailureRetry"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        settleCustomersFrame();
+        QTRY_VERIFY(!w.visible(QStringLiteral("customerStatsFailure")));
+        const QString product = w.visible<QLabel>(QStringLiteral("customerStatProduct"))->text();
+        QVERIFY2(product != QStringLiteral("—") && !product.startsWith(QStringLiteral("Không tải được")), qPrintable(product));
     }
 
     void invoiceRowsOpenTheInvoiceAndPagesMove()

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 
 using namespace brix;
 using brix::testing::Failure;
@@ -415,6 +417,21 @@ private slots:
         QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Không đọc được dữ liệu máy chủ trả về."));
         QCOMPARE(names(page.controller().menus()), names(before));
         QVERIFY(!page.writes(edit == QLatin1String("new") ? QStringLiteral("POST") : QStringLiteral("PUT")).isEmpty());
+        if (edit == QLatin1String("order"))
+            return;
+        // The name dialog stays open with the name typed; "Lưu" again stores it and closes it.
+        const QString dialogName = edit == QLatin1String("new") ? QStringLiteral("addMenuDialog") : QStringLiteral("editMenuDialog");
+        const QString typed = edit == QLatin1String("new") ? QStringLiteral("Bánh ngọt") : QStringLiteral("Đồ uống lạnh");
+        QDialog* dialog = shownMenuDialog(dialogName);
+        QVERIFY2(dialog, "the name dialog closed on a failed write");
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("menuNameField"));
+        QCOMPARE(field->text(), typed);
+        QVERIFY(field->isEnabled());
+        page.host.office.server->clearFailures();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("menuDialogSave")), Qt::LeftButton);
+        QVERIFY(menuPageSettle([&] { return !shownMenuDialog(dialogName) && !page.controller().saving(); }));
+        QVERIFY(std::any_of(page.controller().menus().begin(), page.controller().menus().end(),
+                            [&](const StoreMenu& m) { return m.name == typed; }));
     }
 
     // A menu whose items could not be loaded says so in place of its slots, takes no edit,

@@ -214,6 +214,45 @@ private slots:
         QVERIFY(!host.visible(QStringLiteral("taxManagementFailure")));
     }
 
+    // An answer of another shape than the store's parameters is said as unreadable with
+    // "Thử lại", never read as a store without settings (the defaults).
+    void aReplyOfAnotherShapeIsUnreadable_data()
+    {
+        QTest::addColumn<bool>("keyedByPosition");  // else the envelope comes without "data"
+        QTest::newRow("records keyed by position") << true;
+        QTest::newRow("envelope without data") << false;
+    }
+    void aReplyOfAnotherShapeIsUnreadable()
+    {
+        QFETCH(bool, keyedByPosition);
+        SettingsAreaHost host;
+        testing::Failure failure;
+        failure.reshape = [keyedByPosition](Json& body) {
+            if (!keyedByPosition) {
+                body.erase("data");
+                return;
+            }
+            Json keyed = Json::object();
+            for (size_t i = 0; i < body["data"].size(); ++i)
+                keyed[std::to_string(i)] = body["data"][i];
+            body["data"] = keyed;
+        };
+        host.office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/config"), failure,
+                                 testing::FakeBackOffice::Always);
+        host.open(kTaxRoute);
+        QVERIFY(testing::storeSettleUntil([&] { return host.visible(QStringLiteral("taxManagementFailure")) != nullptr; }));
+        QVERIFY(!host.visible(QStringLiteral("taxManagementFormPage")));
+        QCOMPARE(host.visible<QLabel>(QStringLiteral("taxManagementFailureMessage"))->text(),
+                 loadFailureMessage(LoadFailureKind::unreadable));
+        QVERIFY(host.visible(QStringLiteral("taxManagementFailureRetry")));
+        // The session keeps the store's settings it had.
+        QCOMPARE(taxSessionValue(host, "SP_SELL_VAT_TYPE"), QStringLiteral("<none>"));
+        host.office.server->clearFailures();
+        host.click(QStringLiteral("taxManagementFailureRetry"));
+        QVERIFY(taxLoaded(host));
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("taxManagementRateField"))->text(), QStringLiteral("8"));
+    }
+
     void savingAConfirmedRateWritesAndReadsBack()
     {
         SettingsAreaHost host;

@@ -1,3 +1,4 @@
+#include "core/account/session_providers.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "sales/state/providers/pos_products_providers.h"
 #include "common_widgets/snack_bar.h"
@@ -23,6 +24,7 @@
 #include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "table_pos_screen_fixture.h"
 #include "table_pos_screen_support.h"
+#include "task_wait.h"
 #include "test_registry.h"
 #include "typing.h"
 
@@ -189,6 +191,32 @@ private slots:
         QCOMPARE(phone()->searchField()->lineEdit()->placeholderText(), QStringLiteral("Tên hoặc mã sản phẩm"));
         QTest::mouseClick(part(QStringLiteral("phoneSelectTableButton")), Qt::LeftButton);
         QCOMPARE(screen->controller().mobileBottomNavIndex(), 0);
+    }
+
+    // The order panel that reads the store's VAT percent is off a phone's screen: the phone
+    // layout says its refresh failing, with "Thử lại" that reads it again.
+    void aFailedVatRefreshIsSaidOnAPhone()
+    {
+        const QString vatPath = QStringLiteral("/api/config/by-param-name/SP_SELL_VAT_VALUE");
+        // A store that sells with VAT: the sale depends on the percent.
+        AccountConfigUpdate values;
+        values.systemParameters = Json::parse(R"({"SP_SELL_VAT_OPTION": "1", "SP_SELL_VAT_VALUE": "8"})");
+        brix::testing::wait(office.container->read(sessionManagerProvider)
+                                ->saveAccountConfig(SignedInOwnerBackOffice::kAccountKey, values));
+        office.server->fail(QStringLiteral("GET"), vatPath, brix::testing::Failure::status(500),
+                            brix::testing::FakeBackOffice::Always);
+        openScreen({400, 860});
+        QVERIFY(tablePosWaitFor([&] { return part(QStringLiteral("phoneVatFailure"))->isVisible(); }));
+        QCOMPARE(part<QLabel>(QStringLiteral("phoneVatFailureTitle"))->text(),
+                 QStringLiteral("Không tải được thuế VAT, đang dùng mức đã lưu."));
+        QCOMPARE(part<QLabel>(QStringLiteral("phoneVatFailureMessage"))->text(),
+                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        office.server->clearFailures();
+        const qsizetype asked = office.server->requests(QStringLiteral("GET"), vatPath).size();
+        auto* retry = part<QAbstractButton>(QStringLiteral("phoneVatFailureRetry"));
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QVERIFY(tablePosWaitFor([&] { return !part(QStringLiteral("phoneVatFailure"))->isVisible(); }));
+        QCOMPARE(office.server->requests(QStringLiteral("GET"), vatPath).size(), asked + 1);
     }
 
     // A bar 40 wide marks the chosen item of the bottom navigation; a new choice slides it

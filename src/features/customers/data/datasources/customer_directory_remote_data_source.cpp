@@ -157,8 +157,9 @@ QList<Json> customerHistoryRows(const Json& body)
 {
     QList<Json> rows;
     const Json& data = record_json::member(body, "data");
+    // An answer whose rows are missing or of another shape is unreadable, never no history.
     if (!data.is_array())
-        return rows;
+        throw std::invalid_argument("a customer history answer holds no list of rows");
     for (const Json& row : data) {
         if (!row.is_object())
             throw std::invalid_argument("a customer history row is not an object");

@@ -50,7 +50,8 @@ Json customerHistoryRequestBody(const Json& accountId, std::optional<qint64> loc
 Json customerHistoryQueryParameters(std::optional<qint64> locationId);
 // The server's total of a history answer ("count", a number or its text); 0 when unreadable.
 qint64 customerHistoryTotal(const Json& body);
-// The rows of "data"; an element that is not an object is a fault of the answer.
+// The rows of "data"; a "data" that is no list, or an element that is not an object, is a
+// fault of the answer.
 QList<Json> customerHistoryRows(const Json& body);
 
 }  // namespace brix

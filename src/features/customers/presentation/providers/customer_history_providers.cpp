@@ -53,7 +53,9 @@ QCoro::Task<QList<CustomerProductRow>> loadCustomerProductStats(Ref& ref, QStrin
 {
     if (customerId.isEmpty())
         co_return QList<CustomerProductRow>();
-    auto posting = postCustomerHistory(ref, customerId, QStringLiteral("/invoice-details"), 1, 500);
+    // A history that could not be read is a failure, never a customer who bought nothing.
+    auto posting =
+        postCustomerHistory(ref, customerId, QStringLiteral("/invoice-details"), 1, 500, CustomerHistoryFailure::held);
     const std::optional<Json> body = co_await posting;
     co_return body ? customerProductsPageFrom(*body, 1, 500).data : QList<CustomerProductRow>();
 }

@@ -353,6 +353,10 @@ void CustomerDetailScreen::build()
         m_statValues.append(value);
     }
     statsColumn->addWidget(stats);
+    m_statsFailure = new LoadFailureView(QStringLiteral("customerStatsFailure"), statsPage);
+    m_statsFailure->hide();
+    connect(m_statsFailure, &LoadFailureView::retryRequested, this, &CustomerDetailScreen::retryStats);
+    statsColumn->addWidget(m_statsFailure);
     statsColumn->addStretch(1);
     m_tabPages->addWidget(statsPage);
     // Invoices and products.
@@ -444,6 +448,13 @@ void CustomerDetailScreen::retryHistory()
 {
     m_container.invalidate(customerInvoicesPageProvider(CustomerPagedQuery{m_customerId, m_invoicesPage}));
     m_container.invalidate(customerProductsPageProvider(CustomerPagedQuery{m_customerId, m_productsPage}));
+}
+
+void CustomerDetailScreen::retryStats()
+{
+    m_container.invalidate(customerInvoiceCountProvider(m_customerId));
+    m_container.invalidate(customerInvoicesPageProvider(CustomerPagedQuery{m_customerId, 1}));
+    m_container.invalidate(customerProductsStatsProvider(m_customerId));
 }
 
 void CustomerDetailScreen::goBack()
@@ -574,6 +585,7 @@ void CustomerDetailScreen::renderDescription(const CustomerDetailRecord& custome
 
 namespace {
 constexpr TextPair kPurchaseCountNotLoaded{"Không tải được số lần mua", "Could not load the purchase count"};
+constexpr TextPair kMostPurchasedNotLoaded{"Không tải được sản phẩm hay mua", "Could not load the most purchased product"};
 }  // namespace
 
 void CustomerDetailScreen::renderStats(const CustomerDetailRecord& customer)
@@ -603,8 +615,22 @@ void CustomerDetailScreen::renderStats(const CustomerDetailRecord& customer)
         // The average needs the count: none rather than one worked out from a page.
         count.hasError() && !count.hasValue() ? dash : stats.average ? customerDetailMoney(*stats.average) : dash,
         stats.lastPurchase ? customerDetailDateTime(*stats.lastPurchase, true) : dash,
-        stats.mostBought ? *stats.mostBought : dash,
+        products.hasError() && !products.hasValue() ? t(kMostPurchasedNotLoaded)
+        : stats.mostBought                          ? *stats.mostBought
+                                                    : dash,
     };
+    // The statistics read the purchase history: a load that failed is said with its kind and
+    // "Thử lại", never left to look like a customer who bought nothing.
+    std::exception_ptr failed;
+    if (products.hasError() && !products.hasValue())
+        failed = products.error();
+    else if (firstPage.hasError() && !firstPage.hasValue())
+        failed = firstPage.error();
+    else if (count.hasError() && !count.hasValue())
+        failed = count.error();
+    if (failed)
+        m_statsFailure->setFailure(failed, QStringLiteral("CustomerDetailScreen"), t(kHistoryLoadFailed));
+    m_statsFailure->setVisible(bool(failed));
     QFont valueFont = QtThemeStyle::font(theme.typo().bodyMedium);
     valueFont.setWeight(QFont::Medium);
     for (int i = 0; i < m_statLabels.size(); ++i) {

@@ -79,6 +79,7 @@ private:
     void goBack();
     // Loads the shown history pages again after a failure.
     void retryHistory();
+    void retryStats();
     void openInvoice(const QString& invoiceId);
 
     ProviderContainer& m_container;
@@ -114,6 +115,7 @@ private:
     ProgressRing* m_statsLoading = nullptr;
     QList<QLabel*> m_statLabels;
     QList<QLabel*> m_statValues;
+    LoadFailureView* m_statsFailure = nullptr;
     ProgressRing* m_invoicesLoading = nullptr;
     QLabel* m_invoicesMessage = nullptr;
     LoadFailureView* m_invoicesFailure = nullptr;

@@ -706,6 +706,12 @@ QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 
         emit sellVatRefreshed();
 }
 
+std::exception_ptr OrderSummaryPanel::shownSellVatFailure() const
+{
+    // Only a sale taxed at the store's percent depends on the refresh that failed.
+    return m_sellVatFailure && !m_controller.isEditingInvoice() && sellVatOn() ? m_sellVatFailure : nullptr;
+}
+
 void OrderSummaryPanel::retrySellVat()
 {
     ProviderContainer* container = m_controller.providerContainer();
@@ -995,8 +1001,7 @@ void OrderSummaryPanel::render()
     ui.net.row->setVisible(figures.discount > 0 && !phone);
     ui.net.value->setText(formatVnd(figures.afterDiscount));
     ui.tax.value->setText(formatVnd(figures.tax));
-    // Only a sale taxed at the store's percent depends on the refresh that failed.
-    const bool vatFailed = m_sellVatFailure && !editing && sellVatOn();
+    const bool vatFailed = shownSellVatFailure() != nullptr;
     if (vatFailed)
         ui.vatFailure->setFailure(m_sellVatFailure, QStringLiteral("OrderSummaryPanel"),
                                   AppLocalizations::of()(kOrderSummaryVatFailedTitle));

@@ -99,6 +99,10 @@ public:
     OrderSummaryTotals totals() const;
     // The store's sell VAT percent as last read (session, then the back office).
     double sellVatPercent() const { return m_sellVatPercent; }
+    // The failed refresh of that percent when the sale shown is taxed at it, else none.
+    std::exception_ptr shownSellVatFailure() const;
+    // Reads the percent from the back office again ("Thử lại" after a failure).
+    void retrySellVat();
     // What the panel shows of the order: a customer and lines its owner keeps (the phone
     // order sheet's copy) instead of the controller's. Payment and printing still take the
     // controller's order, so money taken always matches the lines sent.
@@ -134,7 +138,6 @@ private:
     void refreshScopeIfChanged();
     void syncSellVatPercentFromSession();
     QCoro::Task<> fetchSellVatFromApi(QString accountKey, qint64 locationId);
-    void retrySellVat();
     bool sellVatOn() const;
     void editLine(int row);
     QCoro::Task<> showInvoiceDiscountDialog();

@@ -306,11 +306,23 @@ void TablePosScreen::buildPhoneLayout()
         async::detach(showTablePosPhoneOrderSheet(this, *m_controller), QStringLiteral("TablePosScreen: order sheet"));
     };
     actions.feedback = this;
+    actions.sellVatFailure = [this] {
+        return m_summaryPort->panel ? m_summaryPort->panel->shownSellVatFailure() : std::exception_ptr();
+    };
+    actions.retrySellVat = [this] {
+        if (m_summaryPort->panel)
+            m_summaryPort->panel->retrySellVat();
+    };
     m_phone = new TablePosPhoneLayout(m_container, *m_controller,
                                       m_options.timers ? *m_options.timers : QtTimerFactory::instance(), std::move(actions),
                                       m_stack);
     m_stack->addWidget(m_phone);
     m_stack->addWidget(m_areasFailure);
+    if (m_summaryPort->panel)
+        connect(m_summaryPort->panel, &OrderSummaryPanel::sellVatRefreshed, this, [this] {
+            if (isPhoneLayout())
+                m_phone->render();
+        });
     // A hidden layout must not hold the window wider (or narrower) than the shown one needs.
     m_large->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_phone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

@@ -56,14 +56,38 @@ MenuNameDialog::MenuNameDialog(const QString& title, const QString& name, bool w
     connect(save, &QPushButton::clicked, this, [this] { finish(saved); });
     buttons->addWidget(save);
     column->addLayout(buttons);
+    for (QWidget* input : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(input) || qobject_cast<QPushButton*>(input))
+            m_inputs << input;
     connect(m_field, &QLineEdit::returnPressed, this, [this] { finish(saved); });
     m_field->setFocus();
 }
 
 void MenuNameDialog::finish(Answer answer)
 {
+    // One answer at a time: Enter in the field also presses the default "Lưu".
+    if (m_busy)
+        return;
     m_answer = answer;
-    done(answer == cancelled ? QDialog::Rejected : QDialog::Accepted);
+    if (answer == cancelled)
+        QDialog::reject();
+    else
+        m_busy = true;
+    emit answered(answer);
+}
+
+void MenuNameDialog::reject()
+{
+    finish(cancelled);
+}
+
+void MenuNameDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    for (QWidget* input : m_inputs)
+        input->setEnabled(!busy);
+    if (!busy)
+        m_field->setFocus();
 }
 
 }  // namespace brix

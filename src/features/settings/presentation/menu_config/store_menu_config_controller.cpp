@@ -241,18 +241,22 @@ QCoro::Task<> StoreMenuConfigController::createMenu()
 {
     if (m_saving)
         co_return;
+    auto asking = m_view.askNewMenuName([this](QString name) { return storeNewMenu(std::move(name)); });
+    co_await asking;
+}
+
+QCoro::Task<bool> StoreMenuConfigController::storeNewMenu(QString name)
+{
     QPointer<StoreMenuConfigController> self(this);
-    auto asking = m_view.askNewMenuName();
-    const std::optional<QString> name = co_await asking;
-    if (!self || !name || name->isEmpty())
-        co_return;
     const std::optional<PosScopeSession> scope = session();
-    if (!scope)
-        co_return;
+    if (name.isEmpty() || !scope || m_saving)
+        co_return true;
     setSaving(true);
+    bool stored = false;
     try {
-        auto sending = source()->createMenu(*scope, *name);
+        auto sending = source()->createMenu(*scope, name);
         co_await sending;
+        stored = true;
         if (self) {
             auto reloading = loadMenus();
             co_await reloading;
@@ -266,28 +270,31 @@ QCoro::Task<> StoreMenuConfigController::createMenu()
     }
     if (self)
         setSaving(false);
+    co_return stored;
 }
 
 QCoro::Task<> StoreMenuConfigController::editMenu(StoreMenu menu)
 {
     if (m_saving)
         co_return;
+    const QString name = menu.name;
+    auto asking = m_view.askMenuEdit(name, [this, menu = std::move(menu)](StoreMenuConfigView::MenuEdit edit) {
+        return storeMenuEdit(menu, std::move(edit));
+    });
+    co_await asking;
+}
+
+QCoro::Task<bool> StoreMenuConfigController::storeMenuEdit(StoreMenu menu, StoreMenuConfigView::MenuEdit edit)
+{
     QPointer<StoreMenuConfigController> self(this);
-    auto asking = m_view.askMenuEdit(menu.name);
-    const std::optional<StoreMenuConfigView::MenuEdit> edit = co_await asking;
-    if (!self || !edit)
-        co_return;
     const std::optional<PosScopeSession> scope = session();
-    if (!scope)
-        co_return;
+    if ((!edit.remove && edit.name.isEmpty()) || !scope || m_saving)
+        co_return true;
     setSaving(true);
-    if (!edit->remove && edit->name.isEmpty()) {
-        setSaving(false);
-        co_return;
-    }
     const QString id = menu.id;
+    bool stored = false;
     try {
-        if (edit->remove) {
+        if (edit.remove) {
             auto sending = source()->deleteMenu(*scope, id);
             co_await sending;
         } else {
@@ -299,11 +306,12 @@ QCoro::Task<> StoreMenuConfigController::editMenu(StoreMenu menu)
                 auto fetching = source()->fetchItems(*scope, id);
                 items = co_await fetching;
                 if (!self)
-                    co_return;
+                    co_return false;
             }
-            auto sending = source()->updateMenuItems(*scope, std::move(menu), std::move(items), edit->name);
+            auto sending = source()->updateMenuItems(*scope, std::move(menu), std::move(items), edit.name);
             co_await sending;
         }
+        stored = true;
         if (self) {
             auto reloading = loadMenus();
             co_await reloading;
@@ -317,6 +325,7 @@ QCoro::Task<> StoreMenuConfigController::editMenu(StoreMenu menu)
     }
     if (self)
         setSaving(false);
+    co_return stored;
 }
 
 QCoro::Task<> StoreMenuConfigController::moveMenuTo(int from, int to)

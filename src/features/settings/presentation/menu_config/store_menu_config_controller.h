@@ -10,6 +10,8 @@
 #include "platform/state/state.h"
 
 #include <QCoroTask>
+
+#include <functional>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -59,13 +61,17 @@ struct StoreMenuPick {
 class StoreMenuConfigView {
 public:
     virtual ~StoreMenuConfigView() = default;
-    // The trimmed name, or none when cancelled.
-    virtual QCoro::Task<std::optional<QString>> askNewMenuName() = 0;
+    // The name is asked in a dialog that stays open while `store` writes the answer: it
+    // closes once `store` gives true, and keeps what was typed for another try when it gives
+    // false (the write failed and was said). Ends when the dialog closes.
+    using NameStore = std::function<QCoro::Task<bool>(QString name)>;
+    virtual QCoro::Task<> askNewMenuName(NameStore store) = 0;
     struct MenuEdit {
         bool remove = false;
         QString name;  // trimmed, to rename
     };
-    virtual QCoro::Task<std::optional<MenuEdit>> askMenuEdit(QString currentName) = 0;
+    using EditStore = std::function<QCoro::Task<bool>(MenuEdit edit)>;
+    virtual QCoro::Task<> askMenuEdit(QString currentName, EditStore store) = 0;
     // None when cancelled.
     virtual QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products,
                                                                QList<PosDiscount> discounts, int slot,
@@ -120,6 +126,9 @@ private:
     std::shared_ptr<StoreMenuRemoteDataSource> source() const;
     QCoro::Task<> persistMenuPositions(QList<StoreMenu> next, QList<StoreMenu> previous);
     QCoro::Task<> persistMenuItems(QList<StoreMenuItem> next, QList<StoreMenuItem> previous);
+    // The writes behind the name dialog: whether the dialog may close.
+    QCoro::Task<bool> storeNewMenu(QString name);
+    QCoro::Task<bool> storeMenuEdit(StoreMenu menu, StoreMenuConfigView::MenuEdit edit);
     void setSaving(bool on);
     void fail(const std::exception_ptr& error);
 

@@ -27,6 +27,7 @@
 #include <QCoroSignal>
 
 #include <algorithm>
+#include <functional>
 
 namespace brix {
 
@@ -342,34 +343,54 @@ void StoreMenuConfigScreen::showLoadFailure(const QString& text, std::function<v
     bar->setTrailing(button);
 }
 
-QCoro::Task<std::optional<QString>> StoreMenuConfigScreen::askNewMenuName()
+namespace {
+
+// Runs the dialog until it is cancelled or `store` takes its answer; the dialog stays open
+// through a failed write, with what was typed.
+QCoro::Task<> runMenuNameDialog(QPointer<MenuNameDialog> dialog,
+                                std::function<QCoro::Task<bool>(MenuNameDialog::Answer, QString)> store)
 {
-    QPointer<MenuNameDialog> dialog = new MenuNameDialog(AppLocalizations::of()(kAddMenu), QString(), false, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    dialog->deleteLater();
-    if (dialog->answer() != MenuNameDialog::saved)
-        co_return std::nullopt;
-    co_return dialog->name();
+    while (dialog) {
+        const int answer = co_await qCoro(dialog.data(), &MenuNameDialog::answered);
+        if (!dialog || answer == MenuNameDialog::cancelled)
+            break;
+        dialog->setBusy(true);
+        auto storing = store(MenuNameDialog::Answer(answer), dialog->name());
+        const bool stored = co_await storing;
+        if (!dialog)
+            break;
+        dialog->setBusy(false);
+        if (stored)
+            dialog->accept();
+        if (!dialog->isVisible())
+            break;
+    }
+    if (dialog)
+        dialog->deleteLater();
 }
 
-QCoro::Task<std::optional<StoreMenuConfigView::MenuEdit>> StoreMenuConfigScreen::askMenuEdit(QString currentName)
+}  // namespace
+
+QCoro::Task<> StoreMenuConfigScreen::askNewMenuName(NameStore store)
 {
-    QPointer<MenuNameDialog> dialog = new MenuNameDialog(AppLocalizations::of()(kEditMenu), currentName, true, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    dialog->deleteLater();
-    switch (dialog->answer()) {
-    case MenuNameDialog::deleted: co_return MenuEdit{true, QString()};
-    case MenuNameDialog::saved: co_return MenuEdit{false, dialog->name()};
-    default: co_return std::nullopt;
-    }
+    auto running = runMenuNameDialog(new MenuNameDialog(AppLocalizations::of()(kAddMenu), QString(), false, this),
+                                     [store = std::move(store)](MenuNameDialog::Answer, QString name) {
+                                         return store(std::move(name));
+                                     });
+    co_await running;
+}
+
+QCoro::Task<> StoreMenuConfigScreen::askMenuEdit(QString currentName, EditStore store)
+{
+    auto running = runMenuNameDialog(new MenuNameDialog(AppLocalizations::of()(kEditMenu), currentName, true, this),
+                                     [store = std::move(store)](MenuNameDialog::Answer answer, QString name) {
+                                         if (answer == MenuNameDialog::deleted)
+                                             return store(MenuEdit{true, QString()});
+                                         return store(MenuEdit{false, std::move(name)});
+                                     });
+    co_await running;
 }
 
 QCoro::Task<std::optional<StoreMenuPick>> StoreMenuConfigScreen::pickItem(QList<PosProduct> products,

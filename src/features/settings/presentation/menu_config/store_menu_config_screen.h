@@ -32,8 +32,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QCoro::Task<std::optional<QString>> askNewMenuName() override;
-    QCoro::Task<std::optional<MenuEdit>> askMenuEdit(QString currentName) override;
+    QCoro::Task<> askNewMenuName(NameStore store) override;
+    QCoro::Task<> askMenuEdit(QString currentName, EditStore store) override;
     QCoro::Task<std::optional<StoreMenuPick>> pickItem(QList<PosProduct> products, QList<PosDiscount> discounts,
                                                        int slot, bool slotHasItem) override;
     void showMessage(const QString& text) override;

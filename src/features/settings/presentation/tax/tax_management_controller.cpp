@@ -4,6 +4,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/model/system_parameters.h"
 #include "sales/store/initialization_remote_data_source.h"
 #include "features/settings/presentation/tax/tax_texts.h"
 #include "localization/app_localizations.h"
@@ -12,6 +13,29 @@
 #include <QRegularExpression>
 
 namespace brix {
+
+namespace {
+
+// The configuration read is lenient (a bare map, a map as it stands), so what it gives is
+// checked before it stands for the store's settings: an envelope that came without its
+// "data" reads as a map of "success" and "message", and a list keyed by position as records
+// filed under names that are not theirs. Either is an unreadable answer, never defaults.
+void ensureStoreParameters(const SystemParameters& parameters)
+{
+    bool readable = parameters.is_object();
+    if (readable) {
+        for (auto it = parameters.begin(); it != parameters.end() && readable; ++it) {
+            if (it.key() == "success" && it->is_boolean())
+                readable = false;
+            else if (it->is_object() && it->contains("param_name"))
+                readable = (*it)["param_name"] == Json(it.key());
+        }
+    }
+    if (!readable)
+        throw ServerException(QStringLiteral("Invalid response format: the store configuration holds no parameters"));
+}
+
+}  // namespace
 
 TaxManagementController::TaxManagementController(ProviderContainer& container, TaxManagementView& view,
                                                  QObject* parent)
@@ -67,6 +91,7 @@ QCoro::Task<> TaxManagementController::load()
         auto source = m_container.read(initializationRemoteDataSourceProvider);
         auto reading = source->getConfig(accountKey, *session->config.locationId);
         SystemParameters fresh = co_await reading;
+        ensureStoreParameters(fresh);
         AccountConfigUpdate values;
         values.systemParameters = fresh;
         auto storing = manager->saveAccountConfig(accountKey, values);
@@ -138,6 +163,7 @@ QCoro::Task<> TaxManagementController::save()
         co_await writing;
         auto reading = source->getConfig(accountKey, storeId);
         SystemParameters fresh = co_await reading;
+        ensureStoreParameters(fresh);
         AccountConfigUpdate update;
         update.systemParameters = fresh;
         auto storing = manager->saveAccountConfig(accountKey, update);

@@ -87,6 +87,13 @@ TablePosPhoneLayout::TablePosPhoneLayout(ProviderContainer& container, TablePosS
     column->addWidget(m_header);
     buildSearchRow();
     column->addWidget(m_searchRow);
+    m_vatFailure = new TablePosFailureStrip(QStringLiteral("phoneVatFailure"), this);
+    m_vatFailure->hide();
+    connect(m_vatFailure, &TablePosFailureStrip::retryRequested, this, [this] {
+        if (m_actions.retrySellVat)
+            m_actions.retrySellVat();
+    });
+    column->addWidget(m_vatFailure);
     buildPanes();
     column->addWidget(m_panes, 1);
     buildBottomBar();
@@ -366,6 +373,11 @@ int TablePosPhoneLayout::shownIndex() const
 
 void TablePosPhoneLayout::render()
 {
+    const std::exception_ptr vatFailure = m_actions.sellVatFailure ? m_actions.sellVatFailure() : nullptr;
+    if (vatFailure)
+        m_vatFailure->setFailure(vatFailure, QStringLiteral("TablePosPhoneLayout"),
+                                 AppLocalizations::of()(kOrderSummaryVatFailedTitle));
+    m_vatFailure->setVisible(vatFailure != nullptr);
     const TablePosScreenController& pos = m_controller;
     const int stored = pos.mobileBottomNavIndex();
     const int shown = shownIndex();

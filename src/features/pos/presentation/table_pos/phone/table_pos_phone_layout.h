@@ -18,6 +18,7 @@
 #include <QCoroTask>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ namespace brix {
 
 class CollapsibleSearchField;
 class TablePosCalculatorPane;
+class TablePosFailureStrip;
 class TablePosFeedback;
 class TablePosPhoneOrdersPane;
 class TablePosPhoneProductsPane;
@@ -51,6 +53,10 @@ struct TablePosPhoneLayoutActions {
     std::function<void()> openOrderSheet;
     // The calculator pane's messages.
     TablePosFeedback* feedback = nullptr;
+    // The failed refresh of the store's VAT percent that the sale depends on, and its retry:
+    // the order panel that reads it is not on a phone's screen.
+    std::function<std::exception_ptr()> sellVatFailure;
+    std::function<void()> retrySellVat;
 };
 
 class TablePosPhoneLayout : public QWidget {
@@ -128,6 +134,7 @@ private:
     QToolButton* m_menuButton = nullptr;
     QPushButton* m_payButton = nullptr;
     QWidget* m_searchRow = nullptr;
+    TablePosFailureStrip* m_vatFailure = nullptr;
     CollapsibleSearchField* m_searchField = nullptr;
     QToolButton* m_filterButton = nullptr;
     QStackedWidget* m_panes = nullptr;
