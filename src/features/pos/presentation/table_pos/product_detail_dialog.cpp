@@ -906,6 +906,9 @@ QCoro::Task<> ProductDetailDialog::loadDiscounts()
         co_return;
     m_discountFailure = failure;
     buildDiscountSection(failed);
+    // An answer given at once arrives while the body is still being built; the constructor renders.
+    if (!m_ui->save)
+        co_return;
     render();
     placeCard();
 }
