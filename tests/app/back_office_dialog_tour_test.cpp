@@ -300,12 +300,7 @@ bool retryOrTapSlot(tour::TourApp& run)
 // What the tour of the dialogs opened on their screens finds and leaves for now.
 const std::vector<tour::KnownFault>& openedDialogFaults()
 {
-    static const std::vector<tour::KnownFault> faults{
-        {QStringLiteral("selling product detail, its discounts"),
-         {},
-         "its discounts keep their progress ring when their load fails while the selling screen loads the same "
-         "list: only the screen's strip says the failure"},
-    };
+    static const std::vector<tour::KnownFault> faults{};
     return faults;
 }
 

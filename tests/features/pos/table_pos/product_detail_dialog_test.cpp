@@ -43,14 +43,17 @@ public:
 class DetailFailingDiscounts final : public TablePosDiscountSource {
 public:
     bool failing = true;
+    bool held = false;  // loadedList is an earlier list whose reading again failed
     QList<PosDiscount> list;
     std::optional<QList<PosDiscount>> loadedList;
     std::optional<QList<PosDiscount>> loaded() const override { return loadedList; }
+    bool stale() const override { return held; }
     QCoro::Task<QList<PosDiscount>> load() override
     {
         if (failing)
             throw NetworkException(QStringLiteral("No internet connection"));
         loadedList = list;
+        held = false;
         co_return list;
     }
 };
@@ -447,6 +450,31 @@ private slots:
         QVERIFY(result && result->item);
         QCOMPARE(result->item->discount, 3000.0);
         QCOMPARE(result->item->discountIds, QStringList{QStringLiteral("d10")});
+    }
+
+    void heldDiscountListFailingToLoadAgain()
+    {
+        // The earlier list stays to pick from, the section says the failed reading, and
+        // "Thử lại" reads the list again.
+        auto failing = std::make_shared<DetailFailingDiscounts>();
+        failing->loadedList = QList<PosDiscount>{
+            detailDiscount(QStringLiteral("d5"), QStringLiteral("Giảm 5%"), 5, QStringLiteral("PERCENT"))};
+        failing->held = true;
+        showWindow({1366, 800});
+        auto task = showProductDetailDialog(window.get(), detailCoffee(), failing);
+        brix::testing::settle();
+        QVERIFY(part<QAbstractButton>(QStringLiteral("productDetailDiscount_d5")));
+        QCOMPARE(part<QLabel>(QStringLiteral("productDetailDiscountStatus"))->text(),
+                 QStringLiteral("Không tải được danh sách giảm giá."));
+        QCOMPARE(part<QLabel>(QStringLiteral("productDetailDiscountFailure"))->text(),
+                 QStringLiteral("Không có kết nối tới máy chủ. Kiểm tra mạng rồi thử lại."));
+        failing->failing = false;
+        failing->list = {detailDiscount(QStringLiteral("d10"), QStringLiteral("Giảm 10% khách quen"), 10, QStringLiteral("PERCENT"))};
+        click(QStringLiteral("productDetailDiscountRetry"));
+        QTRY_VERIFY(part<QAbstractButton>(QStringLiteral("productDetailDiscount_d10")));
+        QTRY_VERIFY(!part(QStringLiteral("productDetailDiscountRetry")));
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+        QCOMPARE(brix::testing::wait(std::move(task)), std::optional<PosOrderItem>());
     }
 
     // ---- custom price keypad

@@ -833,8 +833,9 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         statusLabel(l10n.text(kProductDetailNoDiscounts));
         return;
     }
-    if (loadFailed && !loaded) {
-        // A failed load is no "no discounts": what failed, in the shop's words, and a retry.
+    if (loadFailed) {
+        // A failed load is no "no discounts": what failed, in the shop's words, and a retry;
+        // an earlier list still held stays below it.
         statusLabel(l10n.text(kProductDetailDiscountLoadFailed));
         auto* holder = new QWidget(ui.discountBox);
         auto* row = new QHBoxLayout(holder);
@@ -853,7 +854,11 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         row->addWidget(reason, 1);
         row->addWidget(retry);
         ui.discountLayout->addWidget(holder);
-        return;
+        if (!loaded)
+            return;
+    } else if (loaded && m_discounts->stale()) {
+        // The list held is being read again (or its last reading failed): wait for that reading.
+        async::detach(loadDiscounts(), QStringLiteral("ProductDetailDialog discounts"));
     }
     if (!loaded) {
         auto* ring = new ProgressRing(20, 2.5, ui.discountBox);
@@ -900,11 +905,10 @@ QCoro::Task<> ProductDetailDialog::loadDiscounts()
     if (!guard)
         co_return;
     m_discountFailure = failure;
-    if (failed && !source->loaded()) {
-        buildDiscountSection(true);
+    buildDiscountSection(failed);
+    // An answer given at once arrives while the body is still being built; the constructor renders.
+    if (!m_ui->save)
         co_return;
-    }
-    buildDiscountSection();
     render();
     placeCard();
 }

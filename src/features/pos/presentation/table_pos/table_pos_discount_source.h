@@ -19,6 +19,8 @@ public:
     virtual std::optional<QList<PosDiscount>> loaded() const = 0;
     // Waits for the list; throws when loading fails.
     virtual QCoro::Task<QList<PosDiscount>> load() = 0;
+    // Whether the loaded list is an earlier one, read again now or its last reading failed.
+    virtual bool stale() const { return false; }
 };
 
 }  // namespace brix

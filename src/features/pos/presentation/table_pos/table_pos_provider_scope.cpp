@@ -130,6 +130,12 @@ std::optional<QList<PosDiscount>> TablePosProviderScope::loaded() const
     return value.value();
 }
 
+bool TablePosProviderScope::stale() const
+{
+    const AsyncValue<QList<PosDiscount>> value = m_container.read(posDiscountsProvider);
+    return value.hasValue() && (value.isLoading() || value.hasError());
+}
+
 QCoro::Task<QList<PosDiscount>> TablePosProviderScope::load()
 {
     auto loading = readPosRetryingFailure(m_container, posDiscountsProvider);

@@ -34,6 +34,7 @@ public:
 
     std::optional<QList<PosDiscount>> loaded() const override;
     QCoro::Task<QList<PosDiscount>> load() override;
+    bool stale() const override;
 
 private:
     ProviderContainer& m_container;
