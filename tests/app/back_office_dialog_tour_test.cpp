@@ -144,19 +144,7 @@ bool leave(const char* objectName)
     return !shownDialog(objectName);
 }
 
-// The visible widget of that object name and type in the application's windows, or null.
-template <class W = QWidget>
-W* visibleWidget(const QString& objectName)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        for (W* w : top->findChildren<W*>(objectName))
-            if (w->isVisible())
-                return w;
-    }
-    return nullptr;
-}
+using tour::shownWidget;
 
 // The visible button of that text in the application's windows, or null.
 QAbstractButton* visibleButton(const QString& text)
@@ -186,9 +174,9 @@ bool clickListRow(const QString& holder, int row = 0)
 {
     QAbstractItemView* view = nullptr;
     const auto listed = [&] {
-        view = visibleWidget<QAbstractItemView>(holder);
+        view = shownWidget<QAbstractItemView>(holder);
         if (!view)
-            if (QWidget* parent = visibleWidget(holder))
+            if (QWidget* parent = shownWidget(holder))
                 for (QAbstractItemView* inner : parent->findChildren<QAbstractItemView*>())
                     if (inner->isVisible())
                         view = inner;
@@ -213,7 +201,7 @@ bool invoiceOpened(tour::TourApp& run)
     async::detach(sales_history::showInvoiceDetailScreen(run.app.get(), *run.office->container, run.app->router(),
                                                          QStringLiteral("1"), 1, QStringLiteral("1")),
                   QStringLiteral("dialog tour"));
-    return QTest::qWaitFor([] { auto* edit = visibleWidget(QStringLiteral("invoiceDetailEdit")); return edit && edit->isEnabled(); },
+    return QTest::qWaitFor([] { auto* edit = shownWidget(QStringLiteral("invoiceDetailEdit")); return edit && edit->isEnabled(); },
                            15000);
 }
 
@@ -221,7 +209,7 @@ bool invoiceOpened(tour::TourApp& run)
 bool favouriteMenusShown(tour::TourApp& run)
 {
     run.go(QStringLiteral("/home/settings/store-setup/menu-config"));
-    return QTest::qWaitFor([] { auto* grid = visibleWidget(QStringLiteral("storeMenuGrid")); return grid && grid->isEnabled(); },
+    return QTest::qWaitFor([] { auto* grid = shownWidget(QStringLiteral("storeMenuGrid")); return grid && grid->isEnabled(); },
                            15000);
 }
 
@@ -234,7 +222,7 @@ bool tapSlot(tour::TourApp& run)
     };
     const qsizetype before = asked();
     return QTest::qWaitFor([&] {
-        auto* grid = qobject_cast<StoreMenuSlotGrid*>(visibleWidget(QStringLiteral("storeMenuGrid")));
+        auto* grid = qobject_cast<StoreMenuSlotGrid*>(shownWidget(QStringLiteral("storeMenuGrid")));
         if (!grid)
             return false;
         clickOn(grid->viewport(), grid->slotRect(0).center());
@@ -248,16 +236,16 @@ bool sellingWithATable(tour::TourApp& run)
     run.go(QStringLiteral("/table-pos"));
     // The tables tab, clicked until its first area's tables show.
     const bool tables = QTest::qWaitFor([] {
-        if (visibleWidget(QStringLiteral("areaTablesView_1")))
+        if (shownWidget(QStringLiteral("areaTablesView_1")))
             return true;
-        if (auto* tabs = visibleWidget<QTabBar>(QStringLiteral("mainTabs")); tabs && tabs->count() > 0)
+        if (auto* tabs = shownWidget<QTabBar>(QStringLiteral("mainTabs")); tabs && tabs->count() > 0)
             clickOn(tabs, tabs->tabRect(0).center());
         return false;
     }, 15000);
     if (!tables || !clickListRow(QStringLiteral("areaTablesView_1")))
         return false;
     return QTest::qWaitFor([] {
-        QWidget* grid = visibleWidget(QStringLiteral("productsGrid"));
+        QWidget* grid = shownWidget(QStringLiteral("productsGrid"));
         if (!grid)
             return false;
         for (QAbstractItemView* view : grid->findChildren<QAbstractItemView*>())
@@ -310,7 +298,7 @@ const std::vector<OpenedDialog>& openedDialogs()
         {"favourite menu item picker, its products", "menuItemPicker",
          {{QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos")}},
          favouriteMenusShown, tapSlot, {}, retryOrTapSlot,
-         [] { return visibleWidget(QStringLiteral("menuItemPicker")) && windowSays(QStringLiteral("Bạc xỉu")); },
+         [] { return shownWidget(QStringLiteral("menuItemPicker")) && windowSays(QStringLiteral("Bạc xỉu")); },
          true},
         {"favourite menu item picker, its discounts", "menuItemPicker",
          {{QStringLiteral("GET"), QStringLiteral("/api/discount/active")}},
@@ -319,7 +307,7 @@ const std::vector<OpenedDialog>& openedDialogs()
              return favouriteMenusShown(run);
          },
          tapSlot, {}, retryOrTapSlot,
-         [] { return visibleWidget(QStringLiteral("menuItemPicker")) != nullptr; },
+         [] { return shownWidget(QStringLiteral("menuItemPicker")) != nullptr; },
          true},
         {"selling product detail, its discounts", "productDetailDialog",
          {{QStringLiteral("GET"), QStringLiteral("/api/discount/active")}},
@@ -329,37 +317,37 @@ const std::vector<OpenedDialog>& openedDialogs()
              run.office->container->invalidate(posDiscountsProvider);
              return clickListRow(QStringLiteral("productsGrid"));
          },
-         {}, [](tour::TourApp&) { return clickOn(visibleWidget(QStringLiteral("productDetailDiscountRetry"))); },
-         [] { return visibleWidget(QStringLiteral("productDetailDialog")) && !visibleWidget(QStringLiteral("productDetailDiscountRetry"))
-                  && !visibleWidget(QStringLiteral("productDetailDiscountProgress")); },
+         {}, [](tour::TourApp&) { return clickOn(shownWidget(QStringLiteral("productDetailDiscountRetry"))); },
+         [] { return shownWidget(QStringLiteral("productDetailDialog")) && !shownWidget(QStringLiteral("productDetailDiscountRetry"))
+                  && !shownWidget(QStringLiteral("productDetailDiscountProgress")); },
          false,
-         [] { return visibleWidget(QStringLiteral("productDetailDiscountRetry")) != nullptr; }},
+         [] { return shownWidget(QStringLiteral("productDetailDiscountRetry")) != nullptr; }},
         {"invoice detail from a customer", "invoiceDetailScreen",
          {{QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")}},
          [](tour::TourApp& run) {
              run.go(QStringLiteral("/customers/all/KH001"));
              QTabBar* tabs = nullptr;
-             if (!QTest::qWaitFor([&] { return (tabs = visibleWidget<QTabBar>(QStringLiteral("customerDetailTabs"))); }, 15000))
+             if (!QTest::qWaitFor([&] { return (tabs = shownWidget<QTabBar>(QStringLiteral("customerDetailTabs"))); }, 15000))
                  return false;
              clickOn(tabs, tabs->tabRect(1).center());
              QAbstractItemView* rows = nullptr;
              return QTest::qWaitFor([&] {
-                 rows = visibleWidget<QAbstractItemView>(QStringLiteral("customerInvoicesTableRows"));
+                 rows = shownWidget<QAbstractItemView>(QStringLiteral("customerInvoicesTableRows"));
                  return rows && rows->model() && rows->model()->rowCount() > 0;
              }, 15000);
          },
          [](tour::TourApp&) { return clickListRow(QStringLiteral("customerInvoicesTableRows")); },
          {}, pressRetry,
-         [] { auto* edit = visibleWidget(QStringLiteral("invoiceDetailEdit")); return edit && edit->isEnabled(); }},
+         [] { auto* edit = shownWidget(QStringLiteral("invoiceDetailEdit")); return edit && edit->isEnabled(); }},
         {"invoice edit loaded into the selling screen", "tablePosScreen",
          {{QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")}},
          invoiceOpened,
-         [](tour::TourApp&) { return clickOn(visibleWidget(QStringLiteral("invoiceDetailEdit"))); },
+         [](tour::TourApp&) { return clickOn(shownWidget(QStringLiteral("invoiceDetailEdit"))); },
          [](int) { return QStringLiteral("Không thể mở hóa đơn để sửa."); },
          [](tour::TourApp& run) {
-             return invoiceOpened(run) && clickOn(visibleWidget(QStringLiteral("invoiceDetailEdit")));
+             return invoiceOpened(run) && clickOn(shownWidget(QStringLiteral("invoiceDetailEdit")));
          },
-         [] { return visibleWidget(QStringLiteral("orderSummaryEditSaveButton")) != nullptr; },
+         [] { return shownWidget(QStringLiteral("orderSummaryEditSaveButton")) != nullptr; },
          true},
     };
     return dialogs;

@@ -58,19 +58,7 @@ testing::Failure saveFailure(int kind, std::chrono::milliseconds clientTimeout)
     return testing::loadFailureCase(kind, clientTimeout).failure;
 }
 
-// The shown widget of that object name in the application's windows, or null.
-template <class W = QWidget>
-W* shownWidget(const QString& objectName)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        for (W* w : top->findChildren<W*>(objectName))
-            if (w->isVisible())
-                return w;
-    }
-    return nullptr;
-}
+using tour::shownWidget;
 
 // The last shown button with this text (a dialog's over the page's), or null.
 QAbstractButton* shownButton(const QString& text)

@@ -171,6 +171,20 @@ inline const QMap<QString, QString> kDemoParameters{
 inline const QString kQuietPage = QStringLiteral("/home/settings/login-account/change-password");
 
 inline constexpr std::chrono::milliseconds kGenerousTimeout = 30s;
+
+// The shown widget of that object name in the application's windows, or null.
+template <class W = QWidget>
+W* shownWidget(const QString& objectName)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (W* w : top->findChildren<W*>(objectName))
+            if (w->isVisible())
+                return w;
+    }
+    return nullptr;
+}
 // Short enough for a quick tour: every request fails then, none has to beat it.
 inline constexpr std::chrono::milliseconds kTourTimeout = 1s;
 
