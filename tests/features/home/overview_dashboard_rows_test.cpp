@@ -1,6 +1,7 @@
 #include "features/home/presentation/dashboard/hourly_revenue_chart_data.h"
 #include "features/home/presentation/dashboard/hourly_revenue_chart_view.h"
 #include "features/home/presentation/dashboard/overview_dashboard_rows.h"
+#include "localization/app_locales.h"
 #include "test_registry.h"
 
 #include <QGraphicsObject>
@@ -8,6 +9,7 @@
 #include <QGraphicsView>
 #include <QPointer>
 #include <QStringList>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace brix;
@@ -225,6 +227,30 @@ private slots:
         QCOMPARE(cards.at(1).caption, QStringLiteral("1234 đơn hàng"));
         QCOMPARE(cards.at(2).value, QStringLiteral("0đ"));
         QCOMPARE(cards.at(2).caption, QStringLiteral("0 phiếu"));
+    }
+
+    void cardsAndActivitiesSpeakEnglishInEnglish()
+    {
+        AppLocalizations::activate(AppLocales::english());
+        const auto restore = qScopeGuard([] { AppLocalizations::activate(AppLocales::vietnamese()); });
+        OverviewSnapshot snapshot;
+        snapshot.invoiceCount = 12;
+        snapshot.orderCount = 3;
+        snapshot.cashCount = 2;
+        const QList<OverviewMetricCard> cards = buildOverviewMetricCards(snapshot);
+        QCOMPARE(cards.at(0).caption, QStringLiteral("12 invoices"));
+        QCOMPARE(cards.at(1).caption, QStringLiteral("3 orders"));
+        QCOMPARE(cards.at(2).caption, QStringLiteral("2 payments"));
+
+        OverviewRecentInvoice paid;
+        paid.code = QStringLiteral("HD000014");
+        paid.date = QDateTime(QDate(2026, 12, 17), QTime(10, 20));
+        paid.status = OverviewInvoiceStatus::paid;
+        paid.amount = 90000;
+        const QList<OverviewActivity> activities = buildOverviewActivities({paid});
+        QCOMPARE(activities.size(), 2);
+        QCOMPARE(activities.at(0).action, QStringLiteral("created order"));
+        QCOMPARE(activities.at(1).action, QStringLiteral("paid order"));
     }
 };
 

@@ -13,35 +13,38 @@ QString overviewMoneyText(double amount)
 
 QList<OverviewMetricCard> buildOverviewMetricCards(const OverviewSnapshot& snapshot)
 {
+    const AppLocalizations& l = AppLocalizations::of();
+    const QString invoices = QString::number(snapshot.invoiceCount) + l(kOverviewInvoicesSuffix);
+    const QString payments = QString::number(snapshot.cashCount) + l(kOverviewPaymentsSuffix);
     if (snapshot.ordersFailure) {
         // A figure that could not be loaded is never shown as zero.
-        const AppLocalizations& l = AppLocalizations::of();
         return {
             {OverviewMetricKind::sales, {"DOANH SỐ", "SALES"}, overviewMoneyText(snapshot.revenueTotal),
-             QString::number(snapshot.invoiceCount) + QStringLiteral(" hoá đơn")},
+             invoices},
             {OverviewMetricKind::orders, {"ĐƠN HÀNG", "ORDERS"}, l(kOverviewFigureNotLoaded), *snapshot.ordersFailure},
             {OverviewMetricKind::cash, {"TIỀN MẶT", "CASH"}, overviewMoneyText(snapshot.cashTotal),
-             QString::number(snapshot.cashCount) + QStringLiteral(" phiếu")},
+             payments},
         };
     }
     return {
         {OverviewMetricKind::sales, {"DOANH SỐ", "SALES"}, overviewMoneyText(snapshot.revenueTotal),
-         QString::number(snapshot.invoiceCount) + QStringLiteral(" hoá đơn")},
+         invoices},
         {OverviewMetricKind::orders, {"ĐƠN HÀNG", "ORDERS"}, overviewMoneyText(snapshot.unpaidTotal),
-         QString::number(snapshot.orderCount) + QStringLiteral(" đơn hàng")},
+         QString::number(snapshot.orderCount) + l(kOverviewOrdersSuffix)},
         {OverviewMetricKind::cash, {"TIỀN MẶT", "CASH"}, overviewMoneyText(snapshot.cashTotal),
-         QString::number(snapshot.cashCount) + QStringLiteral(" phiếu")},
+         payments},
     };
 }
 
 QList<OverviewActivity> buildOverviewActivities(const QList<OverviewRecentInvoice>& invoices)
 {
+    const AppLocalizations& l = AppLocalizations::of();
     QList<OverviewActivity> activities;
     for (const OverviewRecentInvoice& invoice : invoices) {
         const QString code = invoice.code.startsWith(QLatin1Char('#')) ? invoice.code : QStringLiteral("#") + invoice.code;
-        activities.append({invoice.date, QStringLiteral("tạo đơn hàng"), code, std::nullopt, false});
+        activities.append({invoice.date, l(kOverviewCreatedOrder), code, std::nullopt, false});
         if (invoice.status == OverviewInvoiceStatus::paid)
-            activities.append({invoice.date, QStringLiteral("thanh toán đơn hàng"), code, invoice.amount, true});
+            activities.append({invoice.date, l(kOverviewPaidOrder), code, invoice.amount, true});
     }
     std::stable_sort(activities.begin(), activities.end(), [](const OverviewActivity& a, const OverviewActivity& b) {
         if (a.time && b.time)

@@ -26,6 +26,11 @@ struct OverviewMetricCard {
     QString caption;  // "12 hoá đơn"
 };
 
+inline constexpr TextPair kOverviewInvoicesSuffix{" hoá đơn", " invoices"};
+inline constexpr TextPair kOverviewOrdersSuffix{" đơn hàng", " orders"};
+inline constexpr TextPair kOverviewPaymentsSuffix{" phiếu", " payments"};
+inline constexpr TextPair kOverviewCreatedOrder{"tạo đơn hàng", "created order"};
+inline constexpr TextPair kOverviewPaidOrder{"thanh toán đơn hàng", "paid order"};
 inline constexpr TextPair kOverviewFigureNotLoaded{"Không tải được số liệu", "Could not load the figure"};
 
 // Sales, open orders, cash; the orders' card says when their figure could not be loaded.
@@ -33,7 +38,7 @@ QList<OverviewMetricCard> buildOverviewMetricCards(const OverviewSnapshot& snaps
 
 struct OverviewActivity {
     std::optional<QDateTime> time;
-    QString action;  // "tạo đơn hàng" or "thanh toán đơn hàng"
+    QString action;  // "tạo đơn hàng" or "thanh toán đơn hàng", in the active language
     QString code;    // always with "#" in front
     std::optional<double> amount;
     bool isPayment = false;

@@ -481,7 +481,7 @@ void OverviewDesktopDashboard::rebuild()
     auto* activityColumn = new QVBoxLayout(activity);
     activityColumn->setContentsMargins(16, 14, 16, 12);
     activityColumn->setSpacing(8);
-    activityColumn->addLayout(dashboardPanelTitle(l10n(TextPair::same("HOẠT ĐỘNG")),
+    activityColumn->addLayout(dashboardPanelTitle(l10n({"HOẠT ĐỘNG", "ACTIVITY"}),
                                                   l10n({"Kỳ - ", "Period - "}) + subtitle, nullptr, activity));
     auto* rule = new QFrame(activity);
     rule->setFixedHeight(1);
@@ -510,7 +510,7 @@ void OverviewDesktopDashboard::rebuild()
         for (qsizetype i = 0; i < activities.size(); ++i) {
             const OverviewActivity& entry = activities.at(i);
             if (headings.at(i))
-                entries->addWidget(dashboardText(QStringLiteral("Ngày - ") + headings.at(i)->toString(QStringLiteral("dd/MM/yyyy")),
+                entries->addWidget(dashboardText(l10n({"Ngày - ", "Day - "}) + headings.at(i)->toString(QStringLiteral("dd/MM/yyyy")),
                                                  theme.typo().labelMedium.withColor(colors.textSecondary).withWeight(700), list));
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
@@ -536,10 +536,11 @@ void OverviewDesktopDashboard::rebuild()
             }
             marker->addStretch(1);
             row->addLayout(marker);
-            QString line = QStringLiteral("<span style=\"color:%1\">Nhân viên</span> %2<br><i>%3</i>")
-                               .arg(colors.info.name(), entry.action.toHtmlEscaped(), entry.code.toHtmlEscaped());
+            QString line = QStringLiteral("<span style=\"color:%1\">%2</span> %3<br><i>%4</i>")
+                               .arg(colors.info.name(), l10n({"Nhân viên", "Staff"}).toHtmlEscaped(),
+                                    entry.action.toHtmlEscaped(), entry.code.toHtmlEscaped());
             if (entry.isPayment && entry.amount)
-                line += QStringLiteral(" số tiền <b>%1</b>").arg(overviewMoneyText(*entry.amount).toHtmlEscaped());
+                line += (l10n({" số tiền", " amount"}).toHtmlEscaped() + QStringLiteral(" <b>%1</b>")).arg(overviewMoneyText(*entry.amount).toHtmlEscaped());
             auto* text = dashboardText(line, theme.bodyStyle(), list);
             text->setTextFormat(Qt::RichText);
             text->setWordWrap(true);
@@ -582,7 +583,7 @@ void OverviewDesktopDashboard::rebuild()
         auto* names = new QVBoxLayout;
         names->setSpacing(0);
         names->addWidget(dashboardText(l10n(line.label), theme.bodyStyle().withWeight(600), tile));
-        names->addWidget(dashboardText(QString::number(line.count) + QStringLiteral(" phiếu"), theme.captionStyle(), tile));
+        names->addWidget(dashboardText(QString::number(line.count) + l10n(kOverviewPaymentsSuffix), theme.captionStyle(), tile));
         head->addLayout(names, 1);
         head->addWidget(dashboardText(overviewMoneyText(line.amount), theme.bodyStyle().withWeight(700), tile));
         tileColumn->addLayout(head);
