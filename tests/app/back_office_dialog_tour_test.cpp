@@ -425,7 +425,7 @@ class BackOfficeDialogTourTest : public QObject {
         }
         if (tour::isShapeKind(failure))
             run->stopSynchronisation();
-        run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
+        run->office->server->fail(tour::tourFailure(failure, run->timeout, true), testing::FakeBackOffice::Always);
         m_failing = std::move(run);
         m_failingKind = failure;
         return m_failing.get();
@@ -484,7 +484,8 @@ private slots:
         const auto shown = [&] {
             return tour::brokenRules(tour::windowTexts(), failure, stop.ownFailureText, stop.form).isEmpty();
         };
-        // An answer of another shape reaches only a screen whose answers hold a list of records.
+        // An answer of another shape reaches only a screen whose answers hold a list of records
+        // (or a record holding lists).
         if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 1500) && tour::reshapedAnswers() == 0) {
             QVERIFY2(leave(stop.objectName), "Esc does not close it");
             QSKIP("its answers hold no list of records");

@@ -487,11 +487,15 @@ const std::vector<SaveStop>& saveStops()
                  // A double click on the first menu's chip asks for its name.
                  if (!favouriteMenusReady())
                      return false;
-                 auto* chips = shownWidget<StoreMenuChipBar>(QStringLiteral("storeMenuChips"));
-                 if (!chips)
-                     return false;
-                 QTest::mouseDClick(chips->viewport(), Qt::LeftButton, Qt::NoModifier, chips->chipRect(0).center());
-                 return waitShown(QStringLiteral("menuNameField"));
+                 // Again until it asks: the chips are laid out a turn after the page shows.
+                 return QTest::qWaitFor([] {
+                     auto* chips = shownWidget<StoreMenuChipBar>(QStringLiteral("storeMenuChips"));
+                     const QRect chip = chips ? chips->chipRect(0) : QRect();
+                     if (!chip.isValid() || !chips->viewport()->rect().contains(chip.center()))
+                         return false;
+                     QTest::mouseDClick(chips->viewport(), Qt::LeftButton, Qt::NoModifier, chip.center());
+                     return QTest::qWaitFor([] { return shownWidget(QStringLiteral("menuNameField")) != nullptr; }, 1000);
+                 }, 15000);
              }},
     };
     return stops;
