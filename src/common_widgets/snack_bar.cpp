@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace brix {
 
@@ -73,6 +74,24 @@ void SnackBar::setTrailing(QWidget* trailing)
     static_cast<QHBoxLayout*>(layout())->addSpacing(12);
     static_cast<QHBoxLayout*>(layout())->addWidget(trailing, 0, Qt::AlignVCenter);
     place();
+}
+
+QPushButton* SnackBar::setAction(const QString& text, const QString& objectName, std::function<void()> action)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setProperty("variant", QStringLiteral("text"));
+    button->setCursor(Qt::PointingHandCursor);
+    QPointer<SnackBar> shown(this);
+    connect(button, &QPushButton::clicked, this, [shown, action = std::move(action)] {
+        if (shown) {
+            shown->hide();
+            shown->deleteLater();
+        }
+        action();
+    });
+    setTrailing(button);
+    return button;
 }
 
 void SnackBar::place()

@@ -6,9 +6,11 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
+class QPushButton;
 
 namespace brix {
 
@@ -30,6 +32,8 @@ public:
     void setLeading(QWidget* leading);
     // A small widget after the text (an action button); the bar owns it.
     void setTrailing(QWidget* trailing);
+    // A text button after the text ("Thử lại") that closes the bar and runs `action`.
+    QPushButton* setAction(const QString& text, const QString& objectName, std::function<void()> action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -83,9 +83,7 @@ const std::vector<TourDialog>& tourDialogs()
         {"menu photo import", "menuImportScreen",
          [](tour::TourApp& run, const DialogRecords&) {
              return tour::awaitShown(showProductMenuImageImportScreen(run.app.get(), *run.office->container, {menuPhoto()}));
-         },
-         // Said at once, and the units are asked for again when the photos are analysed.
-         QStringLiteral("Không tải được đơn vị sản phẩm.")},
+         }},
         {"customer creation", "customerCreateScreen",
          [](tour::TourApp& run, const DialogRecords&) {
              return tour::awaitShown(showCustomerCreateScreen(run.app.get(), *run.office->container, [] {}));
@@ -322,6 +320,21 @@ const std::vector<OpenedDialog>& openedDialogs()
                   && !shownWidget(QStringLiteral("productDetailDiscountProgress")); },
          false,
          [] { return shownWidget(QStringLiteral("productDetailDiscountRetry")) != nullptr; }},
+        {"menu photo import, its units", "menuImportScreen",
+         {{QStringLiteral("POST"), QStringLiteral("/api/catalog/product-unit/search")}},
+         [](tour::TourApp& run) { return run.app->router()->location() == tour::kQuietPage; },
+         [](tour::TourApp& run) {
+             async::detach(tour::awaitShown(showProductMenuImageImportScreen(run.app.get(), *run.office->container,
+                                                                             {menuPhoto()})),
+                           QStringLiteral("dialog tour"));
+             return QTest::qWaitFor([] { return shownWidget(QStringLiteral("menuImportScreen")) != nullptr; }, 5000);
+         },
+         {}, [](tour::TourApp&) { return clickOn(shownWidget(QStringLiteral("menuImportUnitsRetry"))); },
+         [] {
+             auto* screen = qobject_cast<ProductMenuImageImportScreen*>(shownWidget(QStringLiteral("menuImportScreen")));
+             return screen && !screen->controller().loadingUnits() && !screen->controller().unitsError()
+                    && !screen->controller().units().isEmpty();
+         }},
         {"invoice detail from a customer", "invoiceDetailScreen",
          {{QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")}},
          [](tour::TourApp& run) {
@@ -337,6 +350,25 @@ const std::vector<OpenedDialog>& openedDialogs()
              }, 15000);
          },
          [](tour::TourApp&) { return clickListRow(QStringLiteral("customerInvoicesTableRows")); },
+         {}, pressRetry,
+         [] { auto* edit = shownWidget(QStringLiteral("invoiceDetailEdit")); return edit && edit->isEnabled(); }},
+        {"invoice detail from a report's lookup", "invoiceDetailScreen",
+         {{QStringLiteral("GET"), QStringLiteral("/api/invoice/:id")}},
+         [](tour::TourApp& run) {
+             // A year of payments, its lookup tab: the invoices of the year, by day.
+             run.go(QStringLiteral("/reports/payment-methods?from=2026-01-01&to=2026-12-31"));
+             QTabBar* tabs = nullptr;
+             if (!QTest::qWaitFor([&] { return (tabs = shownWidget<QTabBar>(QStringLiteral("reportTabs"))) && tabs->count() > 1; },
+                                  15000))
+                 return false;
+             clickOn(tabs, tabs->tabRect(1).center());
+             return QTest::qWaitFor([] {
+                 auto* rows = shownWidget<QAbstractItemView>(QStringLiteral("reportLookupList"));
+                 return rows && rows->model() && rows->model()->rowCount() > 1;
+             }, 15000);
+         },
+         // The first row is the day's heading; the invoices follow it.
+         [](tour::TourApp&) { return clickListRow(QStringLiteral("reportLookupList"), 1); },
          {}, pressRetry,
          [] { auto* edit = shownWidget(QStringLiteral("invoiceDetailEdit")); return edit && edit->isEnabled(); }},
         {"invoice edit loaded into the selling screen", "tablePosScreen",
@@ -393,7 +425,7 @@ class BackOfficeDialogTourTest : public QObject {
         }
         if (tour::isShapeKind(failure))
             run->stopSynchronisation();
-        run->office->server->fail(tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
+        run->office->server->fail(tour::tourFailure(failure, run->timeout, true), testing::FakeBackOffice::Always);
         m_failing = std::move(run);
         m_failingKind = failure;
         return m_failing.get();
@@ -452,7 +484,8 @@ private slots:
         const auto shown = [&] {
             return tour::brokenRules(tour::windowTexts(), failure, stop.ownFailureText, stop.form).isEmpty();
         };
-        // An answer of another shape reaches only a screen whose answers hold a list of records.
+        // An answer of another shape reaches only a screen whose answers hold a list of records
+        // (or a record holding lists).
         if (tour::isShapeKind(failure) && !QTest::qWaitFor(shown, 1500) && tour::reshapedAnswers() == 0) {
             QVERIFY2(leave(stop.objectName), "Esc does not close it");
             QSKIP("its answers hold no list of records");
@@ -494,7 +527,7 @@ private slots:
         run->go(tour::kQuietPage);
         const auto failLoads = [&] {
             for (const auto& [method, route] : stop.failing)
-                server.fail(method, route, tour::tourFailure(failure, run->timeout), testing::FakeBackOffice::Always);
+                server.fail(method, route, tour::tourFailure(failure, run->timeout, true), testing::FakeBackOffice::Always);
         };
         QVERIFY2(stop.reach(*run), "its screen does not load");
         tour::reshapedAnswers() = 0;
@@ -525,7 +558,7 @@ private slots:
             broken.isEmpty() && stop.again(*run) && QTest::qWaitFor(stop.loaded, known ? 5000 : 15000);
         const QStringList after = tour::windowTexts();
 
-        for (const char* dialog : {"menuItemPicker", "productDetailDialog", "invoiceDetailScreen"})
+        for (const char* dialog : {"menuItemPicker", "productDetailDialog", "invoiceDetailScreen", "menuImportScreen"})
             leave(dialog);
         run->go(tour::kQuietPage);
         if (known)

@@ -4,12 +4,16 @@
 
 #include "back_office_tour_support.h"
 #include "common_widgets/modal_overlay.h"
+#include "common_widgets/network_image_view.h"
 #include "features/customers/presentation/screens/customer_create_screen.h"
 #include "features/products/presentation/product_forms/product_create_screen.h"
 #include "features/products/presentation/product_forms/product_edit_screen.h"
+#include "features/settings/presentation/menu_config/store_menu_chip_bar.h"
 #include "features/toppings_discounts/presentation/widgets/discount_create_sheet.h"
 #include "features/toppings_discounts/presentation/widgets/topping_create_sheet.h"
 #include "platform/async/detach.h"
+#include "printouts/settings/invoice_print_settings_storage.h"
+#include "printouts/settings/label_print_settings_storage.h"
 #include "sales/providers/repository_providers.h"
 #include "test_registry.h"
 #include "typing.h"
@@ -18,6 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -108,6 +115,9 @@ bool waitShown(const QString& objectName)
     return QTest::qWaitFor([&] { return shownWidget(objectName) != nullptr; }, 10000);
 }
 
+// A write of the back office: its method and route.
+using Write = QPair<QString, QString>;
+
 // A screen that saves: where a person reaches it, what opens its form there, the field typed
 // into and the button that saves.
 struct SaveStop {
@@ -130,7 +140,115 @@ struct SaveStop {
     // Kept on this device (printers): the back office's failures do not reach the save, which
     // is stored and closes the form while nothing is sent.
     bool onDevice = false;
+    // Only these writes fail, the others taken: a save's later writes (a picture, the sizes),
+    // sent once its first ones are stored. None: every request fails.
+    QList<Write> failing = {};
+    // What else was given (a picture picked, a size added) is still there after the failure.
+    std::function<bool()> alsoKept = {};
 };
+
+// The product editor of the demo "Bạc xỉu" opened over the page, picking its pictures from `files`.
+bool openProductEditor(tour::TourApp& run, std::shared_ptr<FileOpenDialog> files)
+{
+    const auto products = run.office->container->read(productRemoteDataSourceProvider);
+    const auto found =
+        testing::wait(products->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Bạc xỉu")));
+    if (found.isEmpty())
+        return false;
+    async::detach(tour::awaitShown(showProductEditScreen(run.app.get(), *run.office->container, found.first(),
+                                                         std::move(files))),
+                  QStringLiteral("save tour: product"));
+    return waitShown(QStringLiteral("productEditScreen"));
+}
+
+// Whether the product form of that prefix ("productEdit") holds the picture picked.
+bool productPictureKept(const QString& prefix)
+{
+    auto* name = shownWidget<QLabel>(prefix + QStringLiteral("ImageFileName"));
+    return name && name->toolTip() == QLatin1String(tour::PictureFileDialog::kName);
+}
+
+// A click on the form's "Chọn ảnh", a picture picked in the file dialog.
+bool pickProductPicture(const QString& prefix)
+{
+    return clickShown(prefix + QStringLiteral("PickImage"))
+           && QTest::qWaitFor([&] { return productPictureKept(prefix); }, 5000);
+}
+
+// "Thêm giá" on the product form, and a new size typed into its new row.
+bool addProductSize(const QString& prefix, const QString& sizeName, const QString& price)
+{
+    // The rows laid out anew (once the product's sizes came) show after a turn of the loop.
+    if (!QTest::qWaitFor([] { return shownWidget(QStringLiteral("priceRowSizeName_0")) != nullptr; }, 5000))
+        return false;
+    int rows = 0;
+    while (shownWidget<QLineEdit>(QStringLiteral("priceRowSizeName_%1").arg(rows)))
+        ++rows;
+    if (!clickShown(prefix + QStringLiteral("AddPrice")))
+        return false;
+    QLineEdit* size = nullptr;
+    if (!QTest::qWaitFor([&] {
+            size = shownWidget<QLineEdit>(QStringLiteral("priceRowSizeName_%1").arg(rows));
+            return size && size->text().isEmpty();
+        }, 5000))
+        return false;
+    return testing::clickAndType(size, sizeName)
+           && testing::clickAndType(shownWidget<QLineEdit>(QStringLiteral("priceRowPrice_%1").arg(rows)), price);
+}
+
+// Whether the product form shows a size of that name.
+bool productSizeShown(const QString& sizeName)
+{
+    for (int row = 0; QLineEdit* size = shownWidget<QLineEdit>(QStringLiteral("priceRowSizeName_%1").arg(row)); ++row)
+        if (size->text() == sizeName)
+            return true;
+    return false;
+}
+
+// The product editor saving, one of the writes it sends after the product's own failing.
+SaveStop productEditWrite(const char* name, Write failing, std::function<bool()> also = {}, bool picture = false,
+                          std::function<bool()> alsoKept = {})
+{
+    return {.name = name,
+            .location = tour::kQuietPage,
+            .typed = QStringLiteral("Bạc xỉu đá"),
+            .form = QStringLiteral("productEditScreen"),
+            .save = QStringLiteral("productEditSave"),
+            .open =
+                [also = std::move(also), picture](tour::TourApp& run) {
+                    std::shared_ptr<FileOpenDialog> files;
+                    if (picture)
+                        files = std::make_shared<tour::PictureFileDialog>();
+                    else
+                        files = std::make_shared<tour::NoFileDialog>();
+                    if (!openProductEditor(run, files))
+                        return false;
+                    // Its sizes, toppings and menus read: the later writes carry them, and the
+                    // record read would replace what is typed before.
+                    if (!QTest::qWaitFor([] { return shownWidget(QStringLiteral("productToppingList"))
+                                                     && shownWidget(QStringLiteral("productMenuList")); }, 15000))
+                        return false;
+                    return (!picture || pickProductPicture(QStringLiteral("productEdit"))) && (!also || also());
+                },
+            .loadedField = QStringLiteral("priceRowSizeName_0"),
+            .failing = {std::move(failing)},
+            .alsoKept = picture ? std::function<bool()>([] { return productPictureKept(QStringLiteral("productEdit")); })
+                                : std::move(alsoKept)};
+}
+
+// The store's logo shows the picture picked from a file, not one of the back office.
+bool logoPicked()
+{
+    auto* logo = shownWidget<NetworkImageView>(QStringLiteral("storeInfoLogo"));
+    return logo && logo->shown() == NetworkImageView::Shown::picture && logo->url().isEmpty();
+}
+
+// A favourite menu of the store, its chips shown and its slots taking taps.
+bool favouriteMenusReady()
+{
+    return QTest::qWaitFor([] { auto* grid = shownWidget(QStringLiteral("storeMenuGrid")); return grid && grid->isEnabled(); },
+                           15000);
+}
 
 // Opens a dialog the way its page does and waits for its form.
 std::function<bool(tour::TourApp&)> opens(std::function<QCoro::Task<>(tour::TourApp&)> show, QString shownName)
@@ -305,20 +423,17 @@ const std::vector<SaveStop>& saveStops()
          .typed = QStringLiteral("Bạc xỉu đá"),
          .form = QStringLiteral("productEditScreen"),
          .save = QStringLiteral("productEditSave"),
-         .open =
-             [](tour::TourApp& run) {
-                 const auto products = run.office->container->read(productRemoteDataSourceProvider);
-                 const auto found = testing::wait(
-                     products->searchProductsCatalog(QStringLiteral("1"), 1001, 1, QStringLiteral("Bạc xỉu")));
-                 if (found.isEmpty())
-                     return false;
-                 async::detach(tour::awaitShown(showProductEditScreen(run.app.get(), *run.office->container,
-                                                                      found.first(),
-                                                                      std::make_shared<tour::NoFileDialog>())),
-                               QStringLiteral("save tour: product"));
-                 return waitShown(QStringLiteral("productEditScreen"));
-             },
+         .open = [](tour::TourApp& run) { return openProductEditor(run, std::make_shared<tour::NoFileDialog>()); },
          .loadedField = QStringLiteral("priceRowSizeName_0")},
+        productEditWrite("product, its sizes", {QStringLiteral("PUT"), QStringLiteral("/api/product/:id/units")}),
+        productEditWrite("product, a new size", {QStringLiteral("POST"), QStringLiteral("/api/product/:id/units")},
+                         [] { return addProductSize(QStringLiteral("productEdit"), QStringLiteral("Siêu to"), QStringLiteral("65000")); },
+                         false, [] { return productSizeShown(QStringLiteral("Siêu to")); }),
+        productEditWrite("product, its picture", {QStringLiteral("POST"), QStringLiteral("/api/product/update-image/:id")},
+                         {}, true),
+        productEditWrite("product, its toppings", {QStringLiteral("POST"), QStringLiteral("/api/product/:id/toppings")}),
+        productEditWrite("product, its menus",
+                         {QStringLiteral("POST"), QStringLiteral("/api/favourite/product/:id/favourites")}),
         {.name = "new product",
          .location = tour::kQuietPage,
          .typed = QStringLiteral("Trà đào cam sả"),
@@ -332,12 +447,59 @@ const std::vector<SaveStop>& saveStops()
              QStringLiteral("productCreateName")),
          .alsoTyped = {{QStringLiteral("priceRowSizeName_0"), QStringLiteral("Vừa")},
                        {QStringLiteral("priceRowPrice_0"), QStringLiteral("45000")}}},
+        {.name = "new product, a size of a new unit",
+         .location = tour::kQuietPage,
+         .typed = QStringLiteral("Trà vải khổng lồ"),
+         .field = QStringLiteral("productCreateName"),
+         .save = QStringLiteral("productCreateSave"),
+         .open =
+             [](tour::TourApp& run) {
+                 async::detach(tour::awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
+                                                                        std::make_shared<tour::PictureFileDialog>())),
+                               QStringLiteral("save tour: new product"));
+                 return waitShown(QStringLiteral("productCreateName"))
+                        && pickProductPicture(QStringLiteral("productCreate"))
+                        && addProductSize(QStringLiteral("productCreate"), QStringLiteral("Siêu to khổng lồ"),
+                                          QStringLiteral("79000"));
+             },
+         .alsoTyped = {{QStringLiteral("priceRowSizeName_0"), QStringLiteral("Vừa")},
+                       {QStringLiteral("priceRowPrice_0"), QStringLiteral("45000")}},
+         .failing = {{QStringLiteral("POST"), QStringLiteral("/api/catalog/product-unit")}},
+         .alsoKept = [] {
+             return productPictureKept(QStringLiteral("productCreate")) && productSizeShown(QStringLiteral("Siêu to khổng lồ"));
+         }},
+        {.name = "store logo",
+         .location = QStringLiteral("/home/settings/store-info"),
+         .typed = QStringLiteral("Brix Coffee Lê Lợi 3"),
+         .open =
+             [](tour::TourApp&) {
+                 // The logo picked from a file, shown before it is sent.
+                 return clickShown(QStringLiteral("storeInfoChooseLogoButton"))
+                        && QTest::qWaitFor([] { return logoPicked(); }, 5000);
+             },
+         .alsoKept = logoPicked},
+        {.name = "favourite menu name",
+         .location = QStringLiteral("/home/settings/store-setup/menu-config"),
+         .typed = QStringLiteral("Món mùa đông"),
+         .field = QStringLiteral("menuNameField"),
+         .open =
+             [](tour::TourApp&) {
+                 // A double click on the first menu's chip asks for its name.
+                 if (!favouriteMenusReady())
+                     return false;
+                 // Again until it asks: the chips are laid out a turn after the page shows.
+                 return QTest::qWaitFor([] {
+                     auto* chips = shownWidget<StoreMenuChipBar>(QStringLiteral("storeMenuChips"));
+                     const QRect chip = chips ? chips->chipRect(0) : QRect();
+                     if (!chip.isValid() || !chips->viewport()->rect().contains(chip.center()))
+                         return false;
+                     QTest::mouseDClick(chips->viewport(), Qt::LeftButton, Qt::NoModifier, chip.center());
+                     return QTest::qWaitFor([] { return shownWidget(QStringLiteral("menuNameField")) != nullptr; }, 1000);
+                 }, 15000);
+             }},
     };
     return stops;
 }
-
-// A write of the back office: its method and route.
-using Write = QPair<QString, QString>;
 
 // The writes the saves of the tour sent (asked for, whether or not the back office took them).
 QSet<Write>& sentWrites()
@@ -346,11 +508,11 @@ QSet<Write>& sentWrites()
     return sent;
 }
 
-// The rows of everySaveSaysItsFailure run so far.
-int& savesToured()
+// The stops saved so far (under any kind): their writes are in sentWrites.
+QSet<int>& stopsToured()
 {
-    static int count = 0;
-    return count;
+    static QSet<int> stops;
+    return stops;
 }
 
 // The requests of a save the back office got (not the background synchronisation's), each
@@ -393,23 +555,7 @@ const QMap<Write, const char*>& writesNotOfAForm()
 // Writes of a save that the tour does not reach yet, each with why; expected untoured.
 const QMap<Write, const char*>& knownUntouredWrites()
 {
-    static const QMap<Write, const char*> writes{
-        {{QStringLiteral("POST"), QStringLiteral("/api/location/update-image/:locationId")},
-         "sent only with a logo picked from a file, which the tour does not pick"},
-        {{QStringLiteral("POST"), QStringLiteral("/api/product/update-image/:id")},
-         "sent only with a picture picked from a file, which the tour does not pick"},
-        {{QStringLiteral("POST"), QStringLiteral("/api/catalog/product-unit")},
-         "sent by the product's save after its own write is taken; the tour fails that write"},
-        {{QStringLiteral("POST"), QStringLiteral("/api/product/:id/units")},
-         "sent by the product's save after its own write is taken; the tour fails that write"},
-        {{QStringLiteral("PUT"), QStringLiteral("/api/product/:id/units")},
-         "sent by the product's save after its own write is taken; the tour fails that write"},
-        {{QStringLiteral("POST"), QStringLiteral("/api/product/:id/toppings")},
-         "sent by the product's save after its own write is taken; the tour fails that write"},
-        {{QStringLiteral("POST"), QStringLiteral("/api/favourite/product/:id/favourites")},
-         "sent by the product's save after its own write is taken; the tour fails that write"},
-        {{QStringLiteral("PUT"), QStringLiteral("/api/favourite/:id")}, "renaming a favourite menu is not on the tour yet"},
-    };
+    static const QMap<Write, const char*> writes{};
     return writes;
 }
 
@@ -514,23 +660,9 @@ class BackOfficeSaveTourTest : public QObject {
         return m_app.get();
     }
 
-private slots:
-    void cleanupTestCase() { m_app.reset(); }
-
-    // Each screen that saves, the save failing in each way, says it and keeps what was typed.
-    void everySaveSaysItsFailure_data()
+    // Types into the stop's form and saves it while the back office fails in that way.
+    void saveFailing(int stop, int kind)
     {
-        QTest::addColumn<int>("stop");
-        QTest::addColumn<int>("kind");
-        for (int k = 0; k < kSaveKindCount; ++k)
-            for (int s = 0; s < int(saveStops().size()); ++s)
-                QTest::newRow(qPrintable(saveKindName(k) + QStringLiteral(": ") + QString::fromLatin1(saveStops()[s].name)))
-                    << s << k;
-    }
-    void everySaveSaysItsFailure()
-    {
-        QFETCH(int, stop);
-        QFETCH(int, kind);
         const SaveStop& at = saveStops()[stop];
         tour::TourApp* run = appFor(kind);
         QVERIFY(run);
@@ -570,7 +702,10 @@ private slots:
                 if (bar->inherits("brix::SnackBar"))
                     bar->hide();
         server.clearRequests();
-        server.fail(saveFailure(kind, run->timeout), testing::FakeBackOffice::Always);
+        if (at.failing.isEmpty())
+            server.fail(saveFailure(kind, run->timeout), testing::FakeBackOffice::Always);
+        for (const auto& [method, route] : at.failing)
+            server.fail(method, route, saveFailure(kind, run->timeout), testing::FakeBackOffice::Always);
         QTest::mouseClick(save, Qt::LeftButton);
         if (!at.confirm.isEmpty()) {
             QAbstractButton* yes = nullptr;
@@ -586,7 +721,7 @@ private slots:
             closeDialogs();
             QVERIFY2(closed, qPrintable(QStringLiteral("the form stays open\n  shown: %1").arg(texts.join(QStringLiteral(" | ")))));
             QCOMPARE(writes, 0);
-            ++savesToured();
+            stopsToured() << stop;
             return;
         }
         const tour::KnownFault* known = tour::knownFault(knownSaveFaults, QString::fromLatin1(at.name), kind);
@@ -600,12 +735,19 @@ private slots:
             return shown && shown->text() == at.typed;
         };
         const bool kept = QTest::qWaitFor(keptNow, known ? 500 : 3000);
+        const bool alsoKept = !at.alsoKept || at.alsoKept();
         const QStringList texts = tour::windowTexts();
         // What the save asks first (a check, a read) fails as well: that is the save failing.
         const int writes = writesOf(server);
+        QStringList notSent;
+        for (const Write& write : at.failing)
+            if (!sentWrites().contains(write))
+                notSent << write.first + u' ' + write.second;
         server.clearFailures();
         closeDialogs();
-        ++savesToured();
+        stopsToured() << stop;
+        QVERIFY2(notSent.isEmpty(), qPrintable(QStringLiteral("not sent: %1\n  shown: %2")
+                                                   .arg(notSent.join(u", "), texts.join(QStringLiteral(" | ")))));
         QVERIFY2(writes > 0, qPrintable(QStringLiteral("nothing was sent to the back office from %1\n  shown: %2")
                                             .arg(field ? field->objectName() : QString(), texts.join(QStringLiteral(" | ")))));
         if (known && !said)
@@ -615,14 +757,41 @@ private slots:
         if (known && !kept)
             QEXPECT_FAIL("", known->why, Continue);
         QVERIFY2(kept, qPrintable(QStringLiteral("\"%1\" is not kept").arg(at.typed)));
+        QVERIFY2(alsoKept, "what was picked or added is not kept");
+    }
+
+private slots:
+    void cleanupTestCase() { m_app.reset(); }
+
+    // Each screen that saves, the save failing in each way, says it and keeps what was typed.
+    void everySaveSaysItsFailure_data()
+    {
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<int>("kind");
+        for (int k = 0; k < kSaveKindCount; ++k)
+            for (int s = 0; s < int(saveStops().size()); ++s)
+                QTest::newRow(qPrintable(saveKindName(k) + QStringLiteral(": ") + QString::fromLatin1(saveStops()[s].name)))
+                    << s << k;
+    }
+    void everySaveSaysItsFailure()
+    {
+        QFETCH(int, stop);
+        QFETCH(int, kind);
+        saveFailing(stop, kind);
     }
 
     // Every write of the back office that a form saves is sent by a save on the tour: a dialog
     // or a sheet that saves and is not on the tour fails here, as a route does above.
     void everyWriteIsSentByASaveOnTheTour()
     {
-        if (savesToured() < kSaveKindCount * int(saveStops().size()))
-            QSKIP("needs every row of everySaveSaysItsFailure run before it");
+        // Run alone, it saves once on each stop not saved yet.
+        for (int stop = 0; stop < int(saveStops().size()); ++stop) {
+            if (stopsToured().contains(stop))
+                continue;
+            saveFailing(stop, kBareObjectCase);
+            if (QTest::currentTestFailed())
+                return;
+        }
         testing::FakeBackOffice server;
         const QStringList untoured = untouredWrites(server.routes(), sentWrites());
         QVERIFY2(untoured.isEmpty(), qPrintable(QStringLiteral("saved by a form that is not toured: ") + untoured.join(u", ")));
@@ -641,6 +810,76 @@ private slots:
         QCOMPARE(untouredWrites(server.routes(), sent), QStringList{QStringLiteral("POST /api/made-up-dialog")});
         sent << Write{QStringLiteral("POST"), QStringLiteral("/api/made-up-dialog")};
         QVERIFY(untouredWrites(server.routes(), sent).isEmpty());
+    }
+
+    // Deleting a printer kept on this device goes through whatever the back office does and
+    // sends nothing; a store on this device that refuses the write is said on the sheet,
+    // which stays open.
+    void deletingAPrinterSendsNothing_data()
+    {
+        QTest::addColumn<bool>("label");
+        QTest::addColumn<bool>("storeRefuses");
+        QTest::newRow("receipt printer") << false << false;
+        QTest::newRow("receipt printer, the store refusing") << false << true;
+        QTest::newRow("label printer") << true << false;
+        QTest::newRow("label printer, the store refusing") << true << true;
+    }
+    void deletingAPrinterSendsNothing()
+    {
+        QFETCH(bool, label);
+        QFETCH(bool, storeRefuses);
+        m_app.reset();
+        m_appKind = -1;
+        tour::TourApp run(true, tour::kGenerousTimeout);
+        QVERIFY(run.startSynchronised(tour::kGenerousTimeout));
+        const std::optional<QString> account = QStringLiteral("1");
+        const auto stored = [&] {
+            return label ? run.office->container->read(labelPrintSettingsStorageProvider)->loadLabelPrinters(account).size()
+                         : run.office->container->read(invoicePrintSettingsStorageProvider)->loadPrinters(account).size();
+        };
+        if (label)
+            run.office->container->read(labelPrintSettingsStorageProvider)
+                ->saveLabelPrinters(account, {LabelPrinterEntry{QStringLiteral("Tem quầy"), QStringLiteral("192.168.1.60"),
+                                                                QStringLiteral("35x22"), {}}});
+        else
+            run.office->container->read(invoicePrintSettingsStorageProvider)
+                ->savePrinters(account, {InvoicePrinterEntry{QStringLiteral("Máy in quầy"), QStringLiteral("192.168.1.50"), 80,
+                                                             QStringLiteral("K80")}});
+        QCOMPARE(stored(), size_t(1));
+        run.go(label ? QStringLiteral("/home/settings/print-label") : QStringLiteral("/home/settings/print-invoice"));
+        const QString sheet = label ? QStringLiteral("labelPrinterSheet") : QStringLiteral("invoicePrinterSheet");
+        QVERIFY2(clickShown(label ? QStringLiteral("labelSavedPrinterRow0Edit") : QStringLiteral("savedPrinterRow0Edit")),
+                 "the printer is not listed");
+        QVERIFY2(waitShown(sheet + QStringLiteral("Delete")), "its sheet has no delete");
+        if (storeRefuses) {
+            // A folder where the preferences file goes makes every write fail.
+            const QString file = run.office->dir.filePath(QStringLiteral("prefs.json"));
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkpath(file));
+        }
+        testing::FakeBackOffice& server = *run.office->server;
+        server.clearRequests();
+        server.fail(testing::loadFailureCase(0, run.timeout).failure, testing::FakeBackOffice::Always);
+        QVERIFY(clickShown(sheet + QStringLiteral("Delete")));
+        testing::settle();
+        const QString said = storeRefuses ? QStringLiteral("Không xóa được máy in trên máy này. Vui lòng thử lại.")
+                                          : QStringLiteral("Đã xóa máy in.");
+        const bool saidNow = QTest::qWaitFor([&] { return tour::windowTexts().contains(said); }, 5000);
+        const QStringList texts = tour::windowTexts();
+        const bool sheetOpen = shownWidget(sheet) != nullptr;
+        int writes = 0;
+        for (const testing::RecordedRequest& request : server.requests())
+            if (request.method != QLatin1String("GET") && !tour::isSynchronisation(request))
+                ++writes;
+        server.clearFailures();
+        if (storeRefuses)
+            QDir(run.office->dir.filePath(QStringLiteral("prefs.json"))).removeRecursively();
+        else
+            QCOMPARE(stored(), size_t(0));
+        closeDialogs();
+        QVERIFY2(saidNow, qPrintable(QStringLiteral("no \"%1\"\n  shown: %2").arg(said, texts.join(QStringLiteral(" | ")))));
+        QCOMPARE(sheetOpen, storeRefuses);
+        QCOMPARE(writes, 0);
     }
 
     // A location of the route table that shows "Lưu" is on the tour of saves.

@@ -10,10 +10,12 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "features/reports/domain/report_menu_item.h"
+#include "features/settings/presentation/store_info/store_info_controller.h"
 #include "platform/desktop/file_open_dialog.h"
 #include "platform/routing/router.h"
 #include "load_failure_cases.h"
 #include "sign_in_back_office.h"
+#include "small_picture.h"
 #include "task_wait.h"
 
 #include <QAbstractButton>
@@ -94,32 +96,69 @@ inline std::atomic<int>& reshapedAnswers()
     return count;
 }
 
-// The answer's list of records comes as an object keyed by position.
-inline Failure listAsObject()
+namespace detail {
+
+// The record an answer holds (an invoice read by its id): its "data" object, or null.
+inline Json* recordOf(Json& body)
+{
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_object())
+        return nullptr;
+    return &body["data"];
+}
+
+// Each list of records nested in `record` (an invoice's lines, its payments) handed to `reshape`;
+// whether there was one.
+inline bool reshapeNestedLists(Json& record, const std::function<void(Json& list, const std::string& key)>& reshape)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : record.items())
+        if (value.is_array() && !value.empty() && value.front().is_object())
+            keys.push_back(key);
+    for (const std::string& key : keys)
+        reshape(record[key], key);
+    return !keys.empty();
+}
+
+}  // namespace detail
+
+// The answer's list of records comes as an object keyed by position; with `nested`, so do
+// the lists inside the record an answer holds instead (an invoice's lines).
+inline Failure listAsObject(bool nested = false)
 {
     Failure failure;
-    failure.reshape = [](Json& body) {
+    failure.reshape = [nested](Json& body) {
         if (Json* records = detail::recordsOf(body)) {
             *records = detail::objectOfList(*records);
             ++reshapedAnswers();
+        } else if (Json* record = detail::recordOf(body); nested && record) {
+            if (detail::reshapeNestedLists(*record, [](Json& list, const std::string&) { list = detail::objectOfList(list); }))
+                ++reshapedAnswers();
         }
     };
     return failure;
 }
 
-// The answer's list of records is not there (the key goes).
-inline Failure listMissing()
+// The answer's list of records is not there (the key goes); with `nested`, neither are the
+// lists inside the record an answer holds.
+inline Failure listMissing(bool nested = false)
 {
     Failure failure;
-    failure.reshape = [](Json& body) {
+    failure.reshape = [nested](Json& body) {
         Json* holder = nullptr;
-        if (!detail::recordsOf(body, &holder))
-            return;
-        if (holder)
-            holder->erase("data");
-        else
-            body = Json::object({{"success", true}, {"message", "Success"}});
-        ++reshapedAnswers();
+        if (detail::recordsOf(body, &holder)) {
+            if (holder)
+                holder->erase("data");
+            else
+                body = Json::object({{"success", true}, {"message", "Success"}});
+            ++reshapedAnswers();
+        } else if (Json* record = detail::recordOf(body); nested && record) {
+            std::vector<std::string> gone;
+            if (detail::reshapeNestedLists(*record, [&gone](Json&, const std::string& key) { gone.push_back(key); })) {
+                for (const std::string& key : gone)
+                    record->erase(key);
+                ++reshapedAnswers();
+            }
+        }
     };
     return failure;
 }
@@ -150,12 +189,13 @@ inline QString tourKindReason(int kind)
     return kind >= kLoadFailureCaseCount ? QString() : loadFailureCaseReason(kind);
 }
 
-inline Failure tourFailure(int kind, std::chrono::milliseconds clientTimeout)
+// `nestedLists`: the kinds of another shape reach the lists inside a record as well.
+inline Failure tourFailure(int kind, std::chrono::milliseconds clientTimeout, bool nestedLists = false)
 {
     if (kind == kListAsObjectCase)
-        return listAsObject();
+        return listAsObject(nestedLists);
     if (kind == kListMissingCase)
-        return listMissing();
+        return listMissing(nestedLists);
     return loadFailureCase(kind, clientTimeout).failure;
 }
 
@@ -188,6 +228,23 @@ W* shownWidget(const QString& objectName)
 // Short enough for a quick tour: every request fails then, none has to beat it.
 inline constexpr std::chrono::milliseconds kTourTimeout = 1s;
 
+// A file dialog nobody picks a file in: the forms open without one.
+class NoFileDialog final : public FileOpenDialog {
+public:
+    QCoro::Task<std::optional<OpenedFile>> openFile(QWidget*, QString, QStringList) override { co_return std::nullopt; }
+};
+
+// A file dialog in which a person picks a small picture.
+class PictureFileDialog final : public FileOpenDialog {
+public:
+    static constexpr const char* kName = "quay-moi.png";
+
+    QCoro::Task<std::optional<OpenedFile>> openFile(QWidget*, QString, QStringList) override
+    {
+        co_return OpenedFile{QString::fromLatin1(kName), smallPngPicture()};
+    }
+};
+
 // The whole application over the fake back office, the owner of the demo shop signed in,
 // store 1 chosen (with tables) or no store chosen yet.
 struct TourApp {
@@ -203,7 +260,10 @@ struct TourApp {
             apiClientRegistryProvider.overrideWith([this](Ref& ref) {
                 return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), [](const QString&) {},
                                                            BrixApiTimeouts{timeout, timeout, timeout * 2});
-            })});
+            }),
+            // The store's logo is picked from a file through this seam.
+            storeLogoFileDialogProvider.overrideWith(
+                [](Ref&) -> std::shared_ptr<FileOpenDialog> { return std::make_shared<PictureFileDialog>(); })});
         const QString token = office->server->tokenFor(SignInBackOffice::kOwner);
         UserAccount owner;
         owner.id = QStringLiteral("1");
@@ -443,12 +503,6 @@ inline const KnownFault* knownFault(const std::vector<KnownFault>& faults, const
             return &fault;
     return nullptr;
 }
-
-// A file dialog nobody picks a file in: the forms open without one.
-class NoFileDialog final : public FileOpenDialog {
-public:
-    QCoro::Task<std::optional<OpenedFile>> openFile(QWidget*, QString, QStringList) override { co_return std::nullopt; }
-};
 
 // A dialog's task, awaited to its end whatever it answers.
 template <class T>

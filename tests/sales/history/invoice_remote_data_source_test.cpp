@@ -150,7 +150,15 @@ private slots:
         QTest::newRow("get list body") << "get" << 200 << QByteArray("[1]") << "ServerException: Invalid response format";
         QTest::newRow("get text body") << "get" << 200 << QByteArray("ok") << "ServerException: Invalid response format";
         QTest::newRow("get without data") << "get" << 200 << QByteArray(R"({"success": true})") << "ServerException: Invoice not found";
-        QTest::newRow("get refused, data kept") << "get" << 200 << QByteArray(R"({"success": false, "data": {"invoice_id": 9}})") << "ok 9";
+        QTest::newRow("get refused, data kept") << "get" << 200 << QByteArray(R"({"success": false, "data": {"invoice_id": 9, "details": []}})") << "ok 9";
+        // Its lines of another shape or missing: unreadable, never an invoice without lines.
+        QTest::newRow("get lines as an object") << "get" << 200
+            << QByteArray(R"({"success": true, "data": {"invoice_id": 9, "details": {"0": {"product_id": 1}}}})")
+            << "ServerException: Invalid response format";
+        QTest::newRow("get lines missing") << "get" << 200 << QByteArray(R"({"success": true, "data": {"invoice_id": 9}})")
+                                           << "ServerException: Invalid response format";
+        QTest::newRow("get lines null") << "get" << 200 << QByteArray(R"({"success": true, "data": {"invoice_id": 9, "details": null}})")
+                                        << "ServerException: Invalid response format";
         QTest::newRow("get 404") << "get" << 404 << QByteArray(R"({"message": "missing"})") << "NotFoundException: Invoice not found [NOT_FOUND]";
         QTest::newRow("get 500") << "get" << 500 << QByteArray(R"({"message": "X"})") << "ServerException: X\nResponse: {message: X} [500]";
         QTest::newRow("get 500 data only") << "get" << 500 << QByteArray(R"({"data": [1, 2.5, null, true]})")

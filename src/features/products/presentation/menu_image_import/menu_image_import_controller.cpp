@@ -10,6 +10,7 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_texts.h"
 #include "features/products/presentation/menu_image_import/menu_image_upload_prepare.h"
 #include "features/products/presentation/utils/product_menu_image_picker.h"
+#include "platform/async/detach.h"
 
 #include <QPointer>
 
@@ -90,7 +91,13 @@ QCoro::Task<> MenuImageImportController::loadUnits()
         if (!self)
             co_return;
         m_unitsError = text;
-        m_host.showMessage(AppLocalizations::of()(kUnitsNotLoaded) + QStringLiteral(" ") + text);
+        m_host.showLoadFailure(AppLocalizations::of()(kUnitsNotLoaded) + QStringLiteral(" ") + text, [self] {
+            if (self && !self->m_loadingUnits) {
+                self->m_loadingUnits = true;
+                emit self->changed();
+                async::detach(self->loadUnits(), QStringLiteral("menu import: units again"));
+            }
+        });
     }
     m_loadingUnits = false;
     emit changed();

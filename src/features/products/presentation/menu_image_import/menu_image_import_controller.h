@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,8 @@ class MenuImageImportHost {
 public:
     virtual ~MenuImageImportHost() = default;
     virtual void showMessage(const QString& text) = 0;
+    // A failed load, said with "Thử lại", which runs `retry`.
+    virtual void showLoadFailure(const QString& text, std::function<void()> retry) = 0;
     // The widget the photo picker opens over.
     virtual QWidget* pickerContext() = 0;
 };

@@ -3,6 +3,7 @@
 #include "common_widgets/catalogue/catalogue_look.h"
 #include "common_widgets/flow_layout.h"
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/snack_bar.h"
 #include "core/theme/app_theme_data.h"
@@ -453,6 +454,14 @@ void ProductMenuImageImportScreen::resizeEvent(QResizeEvent* event)
 void ProductMenuImageImportScreen::showMessage(const QString& text)
 {
     showFormMessage(text);
+}
+
+void ProductMenuImageImportScreen::showLoadFailure(const QString& text, std::function<void()> retry)
+{
+    if (isHidden())
+        return;
+    SnackBar::show(parentWidget() ? parentWidget() : panel(), text)
+        ->setAction(AppLocalizations::of()(kLoadFailureRetry), QStringLiteral("menuImportUnitsRetry"), std::move(retry));
 }
 
 void ProductMenuImageImportScreen::answer(std::optional<bool> value)

@@ -41,7 +41,8 @@ class ProgressRing;
 // "menuImportRemoveSize_<i>_<j>", "menuImportCategory_<i>", "menuImportNote_<i>"; result:
 // "menuImportResultTitle", "menuImportResultSummary", "menuImportErrorDetails"; footer:
 // "menuImportCancel", "menuImportAnalyze", "menuImportBack", "menuImportConfirm",
-// "menuImportDone".
+// "menuImportDone". A failed units load is said in a snack bar whose "Thử lại" is
+// "menuImportUnitsRetry".
 class ProductMenuImageImportScreen final : public ProductFormOverlay, private MenuImageImportHost {
     Q_OBJECT
 public:
@@ -59,6 +60,7 @@ protected:
 
 private:
     void showMessage(const QString& text) override;
+    void showLoadFailure(const QString& text, std::function<void()> retry) override;
     QWidget* pickerContext() override { return this; }
 
     void answer(std::optional<bool> value);

@@ -327,20 +327,8 @@ void StoreMenuConfigScreen::showMessage(const QString& text)
 
 void StoreMenuConfigScreen::showLoadFailure(const QString& text, std::function<void()> retry)
 {
-    SnackBar* bar = SnackBar::show(window(), text);
-    auto* button = new QPushButton(AppLocalizations::of()(kLoadFailureRetry));
-    button->setObjectName(QStringLiteral("storeMenuPickerRetry"));
-    button->setProperty("variant", QStringLiteral("text"));
-    button->setCursor(Qt::PointingHandCursor);
-    QPointer<SnackBar> shown(bar);
-    connect(button, &QPushButton::clicked, bar, [shown, retry = std::move(retry)] {
-        if (shown) {
-            shown->hide();
-            shown->deleteLater();
-        }
-        retry();
-    });
-    bar->setTrailing(button);
+    SnackBar::show(window(), text)
+        ->setAction(AppLocalizations::of()(kLoadFailureRetry), QStringLiteral("storeMenuPickerRetry"), std::move(retry));
 }
 
 namespace {

@@ -239,6 +239,11 @@ QCoro::Task<Json> InvoiceRemoteDataSource::getInvoiceRawMap(QString accountKey, 
         const Json& data = member(requireObjectReply(reply), "data");
         if (!data.is_object())
             throw ServerException(QStringLiteral("Invoice not found"));
+        // An invoice whose lines come in another shape, or not at all, is unreadable: never an
+        // invoice without its lines.
+        const auto details = data.find("details");
+        if (details == data.end() || !details->is_array())
+            throw ServerException(QStringLiteral("Invalid response format"));
         co_return normalizeInvoiceResponse(data);
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions(QStringLiteral("Failed to get invoice: ")));
