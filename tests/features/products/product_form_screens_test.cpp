@@ -69,6 +69,48 @@ bool lineIsOn(QWidget& window, const QString& name, int row)
     return list && list->model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
 }
 
+// The columns of a size row as people see them: its name, its code and its price.
+enum class SizeField { name, code, price };
+
+QString sizeFieldName(SizeField field, int row)
+{
+    static const char* const names[] = {"priceRowSizeName_%1", "priceRowCode_%1", "priceRowPrice_%1"};
+    return QString::fromLatin1(names[int(field)]).arg(row);
+}
+
+// Types `text` over the size row's field, as a person does: a click on it, then keys.
+bool typeIntoSize(QWidget& window, int row, SizeField field, const QString& text)
+{
+    return clickAndType(shownChild(window, sizeFieldName(field, row)), text);
+}
+
+// What the size row's field shows.
+QString sizeShown(QWidget& window, int row, SizeField field)
+{
+    auto* edit = shownChild<QLineEdit>(window, sizeFieldName(field, row));
+    return edit ? edit->text() : QStringLiteral("<not shown>");
+}
+
+// Clicks the size row's button ("priceRowSave", "priceRowReset", "priceRowRemove").
+void clickSizeButton(QWidget& window, const QString& button, int row)
+{
+    auto* shown = shownChild<QAbstractButton>(window, QStringLiteral("%1_%2").arg(button).arg(row));
+    QVERIFY2(shown, qPrintable(button));
+    QTest::mouseClick(shown, Qt::LeftButton);
+}
+
+// The writes a back office received from request `from` on: method, path and body.
+QStringList writesSince(brix::testing::FakeBackOffice& server, qsizetype from)
+{
+    QStringList out;
+    const auto all = server.requests();
+    for (qsizetype i = from; i < all.size(); ++i) {
+        if (all.at(i).method != QStringLiteral("GET") && !all.at(i).path.endsWith(QLatin1String("/search")))
+            out << all.at(i).method + QLatin1Char(' ') + all.at(i).path + QLatin1Char(' ') + QString::fromUtf8(all.at(i).body);
+    }
+    return out;
+}
+
 // The catalogue's row of a product, as the list hands it to the editor.
 ProductDto catalogueRow(SignedInBackOffice& office, const QString& name)
 {
@@ -368,6 +410,115 @@ private slots:
         QVERIFY(fromScreen.filter(QStringLiteral("/api/product/101/toppings")).size() == 1);
         QVERIFY(fromScreen.filter(QStringLiteral("/api/favourite/product/101/favourites")).size() == 1);
         QCOMPARE(fromScreen, writes(*office.server, formLoaded));
+    }
+
+    // Sizes typed, added, removed and reset on the screens reach the back office as the same
+    // requests, byte for byte, as the forms send for those sizes given to them directly.
+    void typedSizesReachTheBackOffice()
+    {
+        const auto clickShown = [](QWidget& window, const char* name) {
+            auto* button = shownChild<QAbstractButton>(window, QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QTest::mouseClick(button, Qt::LeftButton);
+            settleProductForm();
+        };
+        QStringList created;
+        {
+            SignedInBackOffice office;
+            office.signIn();
+            QWidget window;
+            window.resize(1366, 800);
+            window.show();
+            auto opening = showProductCreateScreen(&window, *office.container, std::make_shared<ChosenFileDialog>());
+            settleProductForm();
+            QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
+            QVERIFY(clickAndType(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa")));
+            QVERIFY(typeIntoSize(window, 0, SizeField::name, QStringLiteral("Nhỏ")));
+            QVERIFY(typeIntoSize(window, 0, SizeField::code, QStringLiteral("TS-S")));
+            QVERIFY(typeIntoSize(window, 0, SizeField::price, QStringLiteral("25.000")));
+            for (int i = 0; i < 3; ++i)
+                clickShown(window, "productCreateAddPrice");
+            QVERIFY(typeIntoSize(window, 1, SizeField::name, QStringLiteral("Vừa")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::code, QStringLiteral("TS-M")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::price, QStringLiteral("30.000")));
+            QVERIFY(typeIntoSize(window, 2, SizeField::name, QStringLiteral("Bỏ")));
+            QVERIFY(typeIntoSize(window, 2, SizeField::price, QStringLiteral("1")));
+            QVERIFY(typeIntoSize(window, 3, SizeField::name, QStringLiteral("Lớn")));
+            QVERIFY(typeIntoSize(window, 3, SizeField::price, QStringLiteral("35.000")));
+            clickSizeButton(window, QStringLiteral("priceRowRemove"), 2);
+            settleProductForm();
+            QCOMPARE(sizeShown(window, 2, SizeField::name), QStringLiteral("Lớn"));
+            QCOMPARE(sizeShown(window, 2, SizeField::price), QStringLiteral("35.000"));
+            const qsizetype loaded = office.server->requests().size();
+            clickShown(window, "productCreateSave");
+            QVERIFY(brix::testing::wait(std::move(opening)));
+            created = writesSince(*office.server, loaded);
+        }
+        QVERIFY(created.size() >= 3);
+        QVERIFY(created.join(u'\n').contains(QStringLiteral("Lớn")));
+        QVERIFY(!created.join(u'\n').contains(QStringLiteral("Bỏ")));
+        {
+            brix::testing::ProductCreateRig rig;
+            rig.load();
+            const qsizetype loaded = rig.office.server->requests().size();
+            rig.fill(QStringLiteral("Trà sữa"), {{QStringLiteral("Nhỏ"), QStringLiteral("TS-S"), QStringLiteral("25.000")},
+                                                 {QStringLiteral("Vừa"), QStringLiteral("TS-M"), QStringLiteral("30.000")},
+                                                 {QStringLiteral("Lớn"), QString(), QStringLiteral("35.000")}});
+            brix::testing::wait(rig.form->save(false));
+            QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+            QCOMPARE(created, writesSince(*rig.office.server, loaded));
+        }
+
+        QStringList edited;
+        {
+            OpenedProductEditor editor(QStringLiteral("Bạc xỉu"), [](brix::testing::FakeBackOffice&) {});
+            QWidget& window = editor.window;
+            QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 1);
+            QTRY_COMPARE(sizeShown(window, 1, SizeField::name), QStringLiteral("L"));
+            QVERIFY(typeIntoSize(window, 0, SizeField::price, QStringLiteral("31.000")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::name, QStringLiteral("L lớn")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::code, QStringLiteral("BX-L")));
+            for (int i = 0; i < 3; ++i)
+                clickShown(window, "productEditAddPrice");
+            QVERIFY(typeIntoSize(window, 2, SizeField::name, QStringLiteral("XL")));
+            QVERIFY(typeIntoSize(window, 2, SizeField::price, QStringLiteral("40.000")));
+            QVERIFY(typeIntoSize(window, 3, SizeField::name, QStringLiteral("Bỏ")));
+            QVERIFY(typeIntoSize(window, 4, SizeField::name, QStringLiteral("Cũng bỏ")));
+            clickSizeButton(window, QStringLiteral("priceRowRemove"), 3);
+            settleProductForm();
+            QCOMPARE(sizeShown(window, 3, SizeField::name), QStringLiteral("Cũng bỏ"));
+            // A new size's "↺" takes it away.
+            clickSizeButton(window, QStringLiteral("priceRowReset"), 3);
+            settleProductForm();
+            QCOMPARE(sizeShown(window, 3, SizeField::name), QStringLiteral("<not shown>"));
+            const qsizetype loaded = editor.office.server->requests().size();
+            // A row's "✓" saves the whole product.
+            clickSizeButton(window, QStringLiteral("priceRowSave"), 2);
+            QVERIFY(brix::testing::wait(std::move(*editor.editing)));
+            editor.editing.reset();
+            edited = writesSince(*editor.office.server, loaded);
+        }
+        QVERIFY(edited.join(u'\n').contains(QStringLiteral("L lớn")));
+        QVERIFY(edited.join(u'\n').contains(QStringLiteral("XL")));
+        QVERIFY(!edited.join(u'\n').contains(QStringLiteral("bỏ")));
+        {
+            SignedInBackOffice office;
+            office.signIn();
+            brix::testing::RecordingProductFormHost host;
+            ProductEditController form(*office.container, host, catalogueRow(office, QStringLiteral("Bạc xỉu")),
+                                       std::make_shared<ChosenFileDialog>());
+            brix::testing::wait(form.loadExtraData());
+            const qsizetype loaded = office.server->requests().size();
+            form.setRowPrice(-1, QStringLiteral("31.000"));
+            form.setRowSizeName(0, QStringLiteral("L lớn"));
+            form.setRowCode(0, QStringLiteral("BX-L"));
+            form.addPriceRow();
+            form.setRowSizeName(1, QStringLiteral("XL"));
+            form.setRowPrice(1, QStringLiteral("40.000"));
+            brix::testing::wait(form.save());
+            QCOMPARE(host.closedWith, std::optional<bool>(true));
+            QCOMPARE(edited, writesSince(*office.server, loaded));
+        }
     }
 
     // The window goes while a form's look-up is held back; the late answer finds nothing of it.
