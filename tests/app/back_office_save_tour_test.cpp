@@ -15,6 +15,7 @@
 #include "typing.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -318,20 +319,27 @@ const std::vector<SaveStop>& saveStops()
                                QStringLiteral("save tour: product"));
                  return waitShown(QStringLiteral("productEditScreen"));
              },
-         .loadedField = QStringLiteral("priceRowSizeName_0")},
+         .loadedField = QStringLiteral("productSizeTable")},
         {.name = "new product",
          .location = tour::kQuietPage,
          .typed = QStringLiteral("Trà đào cam sả"),
          .field = QStringLiteral("productCreateName"),
          .save = QStringLiteral("productCreateSave"),
-         .open = opens(
+         .open =
              [](tour::TourApp& run) {
-                 return tour::awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
-                                                                 std::make_shared<tour::NoFileDialog>()));
-             },
-             QStringLiteral("productCreateName")),
-         .alsoTyped = {{QStringLiteral("priceRowSizeName_0"), QStringLiteral("Vừa")},
-                       {QStringLiteral("priceRowPrice_0"), QStringLiteral("45000")}}},
+                 const auto opened = opens(
+                     [](tour::TourApp& run) {
+                         return tour::awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
+                                                                         std::make_shared<tour::NoFileDialog>()));
+                     },
+                     QStringLiteral("productCreateName"));
+                 if (!opened(run))
+                     return false;
+                 // The first size's name and price, typed into their lines.
+                 auto* sizes = shownWidget<QAbstractItemView>(QStringLiteral("productSizeTable"));
+                 return sizes && testing::clickCellAndType(sizes, sizes->model()->index(0, 0), QStringLiteral("Vừa"))
+                        && testing::clickCellAndType(sizes, sizes->model()->index(0, 2), QStringLiteral("45000"));
+             }},
     };
     return stops;
 }
@@ -548,6 +556,9 @@ private slots:
         QVERIFY2(QTest::qWaitFor(ready, 15000), "no field to type into");
         if (!at.loadedField.isEmpty()) {
             const auto loaded = [&] {
+                // A field, or a list of them (its first cell).
+                if (auto* view = shownWidget<QAbstractItemView>(at.loadedField))
+                    return view->model() && !view->model()->index(0, 0).data().toString().isEmpty();
                 auto* shown = shownWidget<QLineEdit>(at.loadedField);
                 return shown && !shown->text().isEmpty();
             };
