@@ -147,7 +147,7 @@ ProductSizeModel* ProductCreateScreen::makeSizes()
     ProductSizeModel::Action remove{QStringLiteral("priceRowRemove"), QStringLiteral("↺"), createText(form_texts::remove),
                                     ProductFormLook::current().error};
     // The first row stays.
-    remove.enabled = [c](int row) { return row > 0 && !c->priceRows().at(row).isPrimary; };
+    remove.enabled = [c](int row) { return row > 0 && row < c->priceRows().size() && !c->priceRows().at(row).isPrimary; };
     remove.run = [this](int row) { m_sizes->removeWith(row, [this, row] { m_controller->removePriceRow(row); }); };
     return new ProductSizeModel(std::move(rows), {remove}, this);
 }

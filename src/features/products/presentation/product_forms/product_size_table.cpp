@@ -22,10 +22,8 @@ namespace form_texts = product_form_texts;
 
 namespace {
 
-// Each button takes 32 and the gap of 8 before it.
-constexpr int kActionWidth = 40;
+// A line's button, drawn at the right of its cell after the gap between fields.
 constexpr int kActionSize = 32;
-constexpr int kGap = 8;
 
 bool isField(int column)
 {
@@ -48,9 +46,9 @@ QString fieldName(int column, int row)
 }
 
 // The field drawn in a cell: the cell less the gap after it and half a gap above and below.
-QRect fieldBox(const QRect& cell)
+QRect fieldBox(const QRect& cell, int gap)
 {
-    return cell.adjusted(0, kGap / 2, -kGap, -kGap / 2);
+    return cell.adjusted(0, gap / 2, -gap, -(gap - gap / 2));
 }
 
 // The round button drawn in a cell, at its right.
@@ -208,7 +206,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        return {isField(index.column()) ? 80 : kActionWidth, m_table->lineHeight()};
+        return {isField(index.column()) ? 80 : kActionSize + m_table->gap(), m_table->lineHeight()};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -217,13 +215,13 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         if (isField(index.column())) {
-            const QRectF box = QRectF(fieldBox(option.rect)).adjusted(0.5, 0.5, -0.5, -0.5);
+            const QRectF box = QRectF(fieldBox(option.rect, m_table->gap())).adjusted(0.5, 0.5, -0.5, -0.5);
             const double radius = AppThemeData::current().radius().md;
             p->setPen(QPen(current ? m_look.accent : m_look.border, current ? 2 : 1));
             p->setBrush(m_look.page);
             p->drawRoundedRect(box, radius, radius);
             const QString text = index.data(Qt::DisplayRole).toString();
-            const QRect textRect = fieldBox(option.rect).adjusted(9, 0, -9, 0);
+            const QRect textRect = fieldBox(option.rect, m_table->gap()).adjusted(m_table->gap() + 1, 0, -m_table->gap() - 1, 0);
             p->setFont(option.font);
             p->setPen(text.isEmpty() ? m_look.muted : m_look.ink);
             const QString shown = text.isEmpty() ? fieldHint(index.column()) : text;
@@ -262,7 +260,7 @@ public:
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        editor->setGeometry(fieldBox(option.rect));
+        editor->setGeometry(fieldBox(option.rect, m_table->gap()));
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -351,8 +349,9 @@ void ProductSizeTable::restyle(const ProductFormLook& look)
     m_delegate->setLook(look);
     setFont(QtThemeStyle::font(theme.typo().bodyMedium));
     // A field as high as the form's other line edits, and the gap between lines.
-    const int field = std::max(36, QFontMetrics(font()).height() + 2 * int(theme.spacing().sm));
-    m_lineHeight = field + kGap;
+    m_gap = int(theme.spacing().sm);
+    const int field = std::max(36, QFontMetrics(font()).height() + 2 * m_gap);
+    m_lineHeight = field + m_gap;
     verticalHeader()->setDefaultSectionSize(m_lineHeight);
     setStyleSheet(QStringLiteral("QTableView#productSizeTable { background: transparent; border: none; }"));
     fitHeight();
@@ -364,7 +363,7 @@ QRect ProductSizeTable::fieldRect(int row, int column) const
     if (!m_model)
         return {};
     const QRect cell = visualRect(m_model->index(row, column));
-    return isField(column) ? fieldBox(cell) : actionBox(cell);
+    return isField(column) ? fieldBox(cell, m_gap) : actionBox(cell);
 }
 
 void ProductSizeTable::runAction(const QModelIndex& index)
@@ -448,7 +447,8 @@ void ProductSizeTable::layoutColumns()
     if (!m_model)
         return;
     const int actions = int(m_model->actions().size());
-    const int room = std::max(0, viewport()->width() - actions * kActionWidth);
+    const int actionWidth = kActionSize + m_gap;
+    const int room = std::max(0, viewport()->width() - actions * actionWidth);
     // The name, the code and the price share the room 3 : 2 : 3.
     const int name = room * 3 / 8;
     const int code = room * 2 / 8;
@@ -456,7 +456,7 @@ void ProductSizeTable::layoutColumns()
     horizontalHeader()->resizeSection(ProductSizeModel::codeColumn, code);
     horizontalHeader()->resizeSection(ProductSizeModel::priceColumn, room - name - code);
     for (int i = 0; i < actions; ++i)
-        horizontalHeader()->resizeSection(ProductSizeModel::firstActionColumn + i, kActionWidth);
+        horizontalHeader()->resizeSection(ProductSizeModel::firstActionColumn + i, actionWidth);
 }
 
 }  // namespace brix

@@ -89,6 +89,8 @@ public:
     ProductSizeModel* sizes() const { return m_model; }
     void restyle(const ProductFormLook& look);
     int lineHeight() const { return m_lineHeight; }
+    // The theme's gap between fields and between lines.
+    int gap() const { return m_gap; }
     // The rectangle of a line's field or button, in the viewport.
     QRect fieldRect(int row, int column) const;
     // Runs the button of `index` as a click on it would.
@@ -109,6 +111,7 @@ private:
     ProductSizeModel* m_model = nullptr;
     ProductSizeDelegate* m_delegate;
     int m_lineHeight = 44;
+    int m_gap = 8;
 };
 
 }  // namespace brix
