@@ -46,6 +46,7 @@
 #include "sales/providers/repository_providers.h"
 #include "signed_in_owner_back_office.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -525,13 +526,14 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
         };
         done = [&window] {
             auto* toppings = window.findChild<QListView*>(QStringLiteral("productToppingList"));
-            auto* row = window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_1"));
-            return toppings && toppings->isVisible() && toppings->model()->rowCount() > 0 && row && row->isVisible();
+            auto* sizes = window.findChild<QAbstractItemView*>(QStringLiteral("productSizeTable"));
+            return toppings && toppings->isVisible() && toppings->model()->rowCount() > 0 && sizes && sizes->isVisible()
+                   && sizes->model()->rowCount() > 1;
         };
         rowsShown = [&window] {
-            qsizetype shown = window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^priceRowSizeName_\\d+$"))).size();
-            for (const char* name : {"productToppingList", "productMenuList"}) {
-                if (auto* lines = window.findChild<QListView*>(QLatin1String(name)); lines && lines->model())
+            qsizetype shown = 0;
+            for (const char* name : {"productSizeTable", "productToppingList", "productMenuList"}) {
+                if (auto* lines = window.findChild<QAbstractItemView*>(QLatin1String(name)); lines && lines->model())
                     shown += lines->model()->rowCount();
             }
             return shown;

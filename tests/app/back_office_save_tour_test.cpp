@@ -19,6 +19,7 @@
 #include "typing.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -175,32 +176,41 @@ bool pickProductPicture(const QString& prefix)
            && QTest::qWaitFor([&] { return productPictureKept(prefix); }, 5000);
 }
 
-// "Thêm giá" on the product form, and a new size typed into its new row.
+QAbstractItemView* productSizes()
+{
+    return shownWidget<QAbstractItemView>(QStringLiteral("productSizeTable"));
+}
+
+// The first size's name and price, typed into their fields of a new product's size lines.
+bool typeFirstProductSize()
+{
+    auto* sizes = productSizes();
+    return sizes && testing::clickCellAndType(sizes, sizes->model()->index(0, 0), QStringLiteral("Vừa"))
+           && testing::clickCellAndType(sizes, sizes->model()->index(0, 2), QStringLiteral("45000"));
+}
+
+// "Thêm giá" on the product form, and a new size typed into its new line.
 bool addProductSize(const QString& prefix, const QString& sizeName, const QString& price)
 {
-    // The rows laid out anew (once the product's sizes came) show after a turn of the loop.
-    if (!QTest::qWaitFor([] { return shownWidget(QStringLiteral("priceRowSizeName_0")) != nullptr; }, 5000))
+    // The lines filled anew (once the product's sizes came) show after a turn of the loop.
+    QAbstractItemView* sizes = nullptr;
+    if (!QTest::qWaitFor([&] { return (sizes = productSizes()) && sizes->model()->rowCount() > 0; }, 5000))
         return false;
-    int rows = 0;
-    while (shownWidget<QLineEdit>(QStringLiteral("priceRowSizeName_%1").arg(rows)))
-        ++rows;
+    const int rows = sizes->model()->rowCount();
     if (!clickShown(prefix + QStringLiteral("AddPrice")))
         return false;
-    QLineEdit* size = nullptr;
-    if (!QTest::qWaitFor([&] {
-            size = shownWidget<QLineEdit>(QStringLiteral("priceRowSizeName_%1").arg(rows));
-            return size && size->text().isEmpty();
-        }, 5000))
+    if (!QTest::qWaitFor([&] { return sizes->model()->rowCount() == rows + 1; }, 5000))
         return false;
-    return testing::clickAndType(size, sizeName)
-           && testing::clickAndType(shownWidget<QLineEdit>(QStringLiteral("priceRowPrice_%1").arg(rows)), price);
+    return testing::clickCellAndType(sizes, sizes->model()->index(rows, 0), sizeName)
+           && testing::clickCellAndType(sizes, sizes->model()->index(rows, 2), price);
 }
 
 // Whether the product form shows a size of that name.
 bool productSizeShown(const QString& sizeName)
 {
-    for (int row = 0; QLineEdit* size = shownWidget<QLineEdit>(QStringLiteral("priceRowSizeName_%1").arg(row)); ++row)
-        if (size->text() == sizeName)
+    auto* sizes = productSizes();
+    for (int row = 0; sizes && row < sizes->model()->rowCount(); ++row)
+        if (sizes->model()->index(row, 0).data().toString() == sizeName)
             return true;
     return false;
 }
@@ -230,7 +240,7 @@ SaveStop productEditWrite(const char* name, Write failing, std::function<bool()>
                         return false;
                     return (!picture || pickProductPicture(QStringLiteral("productEdit"))) && (!also || also());
                 },
-            .loadedField = QStringLiteral("priceRowSizeName_0"),
+            .loadedField = QStringLiteral("productSizeTable"),
             .failing = {std::move(failing)},
             .alsoKept = picture ? std::function<bool()>([] { return productPictureKept(QStringLiteral("productEdit")); })
                                 : std::move(alsoKept)};
@@ -424,7 +434,7 @@ const std::vector<SaveStop>& saveStops()
          .form = QStringLiteral("productEditScreen"),
          .save = QStringLiteral("productEditSave"),
          .open = [](tour::TourApp& run) { return openProductEditor(run, std::make_shared<tour::NoFileDialog>()); },
-         .loadedField = QStringLiteral("priceRowSizeName_0")},
+         .loadedField = QStringLiteral("productSizeTable")},
         productEditWrite("product, its sizes", {QStringLiteral("PUT"), QStringLiteral("/api/product/:id/units")}),
         productEditWrite("product, a new size", {QStringLiteral("POST"), QStringLiteral("/api/product/:id/units")},
                          [] { return addProductSize(QStringLiteral("productEdit"), QStringLiteral("Siêu to"), QStringLiteral("65000")); },
@@ -439,14 +449,16 @@ const std::vector<SaveStop>& saveStops()
          .typed = QStringLiteral("Trà đào cam sả"),
          .field = QStringLiteral("productCreateName"),
          .save = QStringLiteral("productCreateSave"),
-         .open = opens(
+         .open =
              [](tour::TourApp& run) {
-                 return tour::awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
-                                                                 std::make_shared<tour::NoFileDialog>()));
-             },
-             QStringLiteral("productCreateName")),
-         .alsoTyped = {{QStringLiteral("priceRowSizeName_0"), QStringLiteral("Vừa")},
-                       {QStringLiteral("priceRowPrice_0"), QStringLiteral("45000")}}},
+                 const auto opened = opens(
+                     [](tour::TourApp& run) {
+                         return tour::awaitShown(showProductCreateScreen(run.app.get(), *run.office->container,
+                                                                         std::make_shared<tour::NoFileDialog>()));
+                     },
+                     QStringLiteral("productCreateName"));
+                 return opened(run) && typeFirstProductSize();
+             }},
         {.name = "new product, a size of a new unit",
          .location = tour::kQuietPage,
          .typed = QStringLiteral("Trà vải khổng lồ"),
@@ -458,12 +470,10 @@ const std::vector<SaveStop>& saveStops()
                                                                         std::make_shared<tour::PictureFileDialog>())),
                                QStringLiteral("save tour: new product"));
                  return waitShown(QStringLiteral("productCreateName"))
-                        && pickProductPicture(QStringLiteral("productCreate"))
+                        && pickProductPicture(QStringLiteral("productCreate")) && typeFirstProductSize()
                         && addProductSize(QStringLiteral("productCreate"), QStringLiteral("Siêu to khổng lồ"),
                                           QStringLiteral("79000"));
              },
-         .alsoTyped = {{QStringLiteral("priceRowSizeName_0"), QStringLiteral("Vừa")},
-                       {QStringLiteral("priceRowPrice_0"), QStringLiteral("45000")}},
          .failing = {{QStringLiteral("POST"), QStringLiteral("/api/catalog/product-unit")}},
          .alsoKept = [] {
              return productPictureKept(QStringLiteral("productCreate")) && productSizeShown(QStringLiteral("Siêu to khổng lồ"));
@@ -680,6 +690,9 @@ class BackOfficeSaveTourTest : public QObject {
         QVERIFY2(QTest::qWaitFor(ready, 15000), "no field to type into");
         if (!at.loadedField.isEmpty()) {
             const auto loaded = [&] {
+                // A field, or a list of them (its first cell).
+                if (auto* view = shownWidget<QAbstractItemView>(at.loadedField))
+                    return view->model() && !view->model()->index(0, 0).data().toString().isEmpty();
                 auto* shown = shownWidget<QLineEdit>(at.loadedField);
                 return shown && !shown->text().isEmpty();
             };

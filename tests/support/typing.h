@@ -12,6 +12,8 @@
 //   QVERIFY(brix::testing::chooseInCombo(box, text));     open the list by a click, arrows and Enter
 //   QVERIFY(brix::testing::clickTab(bar, index));         click the tab through the window
 //   QVERIFY(brix::testing::arrowTo(view, row));           arrows in the focused list until row is current
+//   QWidget* editor = brix::testing::clickCell(view, index);  click a cell; the editor it opened
+//   QVERIFY(brix::testing::clickCellAndType(view, index, text));  click, select, type, Enter
 //
 // The functions return false (and say why with qWarning) when the click did not give the
 // field the focus, so a form that cannot be typed into fails its test.
@@ -263,17 +265,65 @@ inline void pasteText(const QString& text)
     return false;
 }
 
-// Clicks into `field`, selects what it holds (Ctrl+A) and types `text` over it (an empty
-// `text` deletes what was there).
-[[nodiscard]] inline bool clickAndType(QWidget* field, const QString& text)
+// Selects what the focused field holds (Ctrl+A) and types `text` over it (an empty `text`
+// deletes what was there).
+inline void typeOver(const QString& text)
 {
-    if (!clickInto(field))
-        return false;
     typeKey(Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
         typeKey(Qt::Key_Delete);
     else
         typeText(text);
+}
+
+// Clicks into `field`, selects what it holds and types `text` over it.
+[[nodiscard]] inline bool clickAndType(QWidget* field, const QString& text)
+{
+    if (!clickInto(field))
+        return false;
+    typeOver(text);
+    return true;
+}
+
+// Clicks the cell `index` of `view` through its window, scrolled to it first as a person
+// does. The editor the click opened, which has the focus; null (said with qWarning) when it
+// opened none.
+[[nodiscard]] inline QWidget* clickCell(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!view || !index.isValid() || !typing_detail::activateWindowOf(view))
+        return nullptr;
+    typing_detail::scrollIntoView(view);
+    view->scrollTo(index);
+    QCoreApplication::processEvents();
+    QWidget* top = view->window();
+    const QPoint at = view->viewport()->mapTo(top, view->visualRect(index).center());
+    QWidget* hit = top->childAt(at);
+    if (hit != view->viewport() && !view->viewport()->isAncestorOf(hit)) {
+        qWarning("clickCell: cell %d,%d of %s is covered by %s", index.row(), index.column(),
+                 qPrintable(typing_detail::describe(view)), qPrintable(typing_detail::describe(hit)));
+        return nullptr;
+    }
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !view->viewport()->isAncestorOf(focused)) {
+        qWarning("clickCell: a click on cell %d,%d of %s opened no editor (the focus is on %s)", index.row(),
+                 index.column(), qPrintable(typing_detail::describe(view)), qPrintable(typing_detail::describe(focused)));
+        return nullptr;
+    }
+    return focused;
+}
+
+// Clicks the cell, selects what its editor holds (Ctrl+A), types `text` over it and presses
+// Enter, which commits it.
+[[nodiscard]] inline bool clickCellAndType(QAbstractItemView* view, const QModelIndex& index, const QString& text)
+{
+    if (!clickCell(view, index))
+        return false;
+    typeOver(text);
+    typeKey(Qt::Key_Return);
+    // The view commits after the editor has seen the key.
+    QCoreApplication::processEvents();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "features/products/presentation/product_forms/product_create_screen.h"
 #include "features/products/presentation/product_forms/product_edit_controller.h"
 #include "features/products/presentation/product_forms/product_edit_screen.h"
+#include "features/products/presentation/product_forms/product_size_table.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 #include "legibility.h"
@@ -69,12 +70,100 @@ bool lineIsOn(QWidget& window, const QString& name, int row)
     return list && list->model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
 }
 
+// The fields of a size line as people see them: its name, its code and its price.
+enum class SizeField { name = ProductSizeModel::nameColumn, code = ProductSizeModel::codeColumn, price = ProductSizeModel::priceColumn };
+
+ProductSizeTable* sizeTable(QWidget& window)
+{
+    return shownChild<ProductSizeTable>(window, QStringLiteral("productSizeTable"));
+}
+
+// Types `text` over the size line's field, as a person does: a click on it, then keys and
+// Enter in the editor it opened.
+bool typeIntoSize(QWidget& window, int row, SizeField field, const QString& text)
+{
+    ProductSizeTable* table = sizeTable(window);
+    return table && brix::testing::clickCellAndType(table, table->model()->index(row, int(field)), text);
+}
+
+// What the size line's field shows.
+QString sizeShown(QWidget& window, int row, SizeField field)
+{
+    ProductSizeTable* table = sizeTable(window);
+    if (!table || row >= table->model()->rowCount())
+        return QStringLiteral("<not shown>");
+    return table->model()->index(row, int(field)).data().toString();
+}
+
+// Clicks the size line's button ("priceRowSave", "priceRowReset", "priceRowRemove") through
+// the window.
+void clickSizeButton(QWidget& window, const QString& button, int row)
+{
+    ProductSizeTable* table = sizeTable(window);
+    QVERIFY(table);
+    const auto& actions = table->sizes()->actions();
+    int column = -1;
+    for (int i = 0; i < actions.size(); ++i)
+        if (actions.at(i).name == button)
+            column = ProductSizeModel::firstActionColumn + i;
+    QVERIFY2(column >= 0, qPrintable(button));
+    const QModelIndex index = table->model()->index(row, column);
+    QVERIFY2(!index.data().toString().isEmpty(), qPrintable(button + QStringLiteral(" is not shown")));
+    table->scrollTo(index);
+    QWidget* top = table->window();
+    const QPoint at = table->viewport()->mapTo(top, table->fieldRect(row, column).center());
+    QCOMPARE(top->childAt(at), table->viewport());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The writes a back office received from request `from` on: method, path and body.
+QStringList writesSince(brix::testing::FakeBackOffice& server, qsizetype from)
+{
+    QStringList out;
+    const auto all = server.requests();
+    for (qsizetype i = from; i < all.size(); ++i) {
+        if (all.at(i).method != QStringLiteral("GET") && !all.at(i).path.endsWith(QLatin1String("/search")))
+            out << all.at(i).method + QLatin1Char(' ') + all.at(i).path + QLatin1Char(' ') + QString::fromUtf8(all.at(i).body);
+    }
+    return out;
+}
+
 // The catalogue's row of a product, as the list hands it to the editor.
 ProductDto catalogueRow(SignedInBackOffice& office, const QString& name)
 {
     const auto source = office.container->read(productRemoteDataSourceProvider);
     return brix::testing::wait(source->searchProductsCatalog(QStringLiteral("1"), 1001, 1, name)).first();
 }
+
+// A signed-in office and a desktop window; open() shows the creation form on it, waits for
+// its toppings and types the product's name. Esc closes it at the end.
+struct OpenedProductCreation {
+    SignedInBackOffice office;
+    QWidget window;
+    std::optional<QCoro::Task<bool>> creating;
+
+    OpenedProductCreation()
+    {
+        office.signIn();
+        window.resize(1366, 800);
+        window.show();
+    }
+    bool open(const QString& name)
+    {
+        creating.emplace(showProductCreateScreen(&window, *office.container, std::make_shared<ChosenFileDialog>()));
+        settleProductForm();
+        return QTest::qWaitFor([&] { return shownLines(window, QStringLiteral("productToppingList")) >= 2; }, 10000)
+               && clickAndType(shownChild(window, QStringLiteral("productCreateName")), name);
+    }
+    ~OpenedProductCreation()
+    {
+        if (!creating)
+            return;
+        if (auto* screen = window.findChild<QWidget*>(QStringLiteral("productCreateScreen")))
+            QTest::keyClick(screen, Qt::Key_Escape);
+        brix::testing::wait(std::move(*creating));
+    }
+};
 
 // A signed-in office and a desktop window, the editor opened on a product of the catalogue
 // once `prepare` scripted the back office; Esc closes it at the end.
@@ -126,13 +215,14 @@ private slots:
         settleProductForm();
         QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
         QVERIFY(clickAndType(shownChild(window, QStringLiteral("productCreateName")), QStringLiteral("Trà sữa")));
-        QVERIFY(clickAndType(shownChild(window, QStringLiteral("priceRowSizeName_0")), QStringLiteral("Nhỏ")));
+        QWidget* sizeName = brix::testing::clickCell(sizeTable(window), sizeTable(window)->model()->index(0, 0));
+        QVERIFY(sizeName);
+        brix::testing::typeText(QStringLiteral("Nhỏ"));
         // A click beside the fields takes the focus from them.
-        QWidget* sizeName = shownChild(window, QStringLiteral("priceRowSizeName_0"));
         QCOMPARE(QApplication::focusWidget(), sizeName);
         QTest::mouseClick(shownChild(window, QStringLiteral("productCreateNameLabel")), Qt::LeftButton);
         QVERIFY(QApplication::focusWidget() != sizeName);
-        QVERIFY(clickAndType(shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0")), QStringLiteral("25.000")));
+        QVERIFY(typeIntoSize(window, 0, SizeField::price, QStringLiteral("25.000")));
         QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreatePickImage")), Qt::LeftButton);
         QVERIFY(!lineIsOn(window, QStringLiteral("productToppingList"), 1));
         clickLine(window, QStringLiteral("productToppingList"), 1);
@@ -150,6 +240,96 @@ private slots:
                                                                      + QString::fromStdString(office.server->store().collection("products").back()["product_id"].get<std::string>())).size(),
                  1);
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productCreateScreen")));
+    }
+
+    // The sizes with the keyboard alone, past the first click: typing opens the current field,
+    // Tab and arrows move, Enter commits, Esc takes back what was typed, Space presses a
+    // line's button, and Tab leaves the table after its last field.
+    void sizesAreTypedWithTheKeyboard()
+    {
+        using brix::testing::typeKey;
+        using brix::testing::typeText;
+        OpenedProductCreation form;
+        QVERIFY(form.open(QStringLiteral("Trà đào")));
+        QWidget& window = form.window;
+        ProductSizeTable* table = sizeTable(window);
+        const auto focusedName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+
+        QVERIFY(brix::testing::clickCell(table, table->model()->index(0, 0)));
+        QCOMPARE(focusedName(), QStringLiteral("priceRowSizeName_0"));
+        typeText(QStringLiteral("Nhỏ"));
+        typeKey(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("priceRowCode_0"));
+        typeText(QStringLiteral("TD-S"));
+        typeKey(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("priceRowPrice_0"));
+        typeKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("25.000"));
+        typeKey(Qt::Key_Return);
+        settleProductForm();
+        QCOMPARE(QApplication::focusWidget(), table);
+        QCOMPARE(sizeShown(window, 0, SizeField::name), QStringLiteral("Nhỏ"));
+        QCOMPARE(sizeShown(window, 0, SizeField::code), QStringLiteral("TD-S"));
+        QCOMPARE(sizeShown(window, 0, SizeField::price), QStringLiteral("25.000"));
+
+        // "Thêm giá" opens the new line's name.
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateAddPrice")), Qt::LeftButton);
+        settleProductForm();
+        QCOMPARE(focusedName(), QStringLiteral("priceRowSizeName_1"));
+        typeText(QStringLiteral("Lớn"));
+        typeKey(Qt::Key_Return);
+        settleProductForm();
+        // Up to the first line's name: typing there replaces it, Esc takes it back.
+        typeKey(Qt::Key_Up);
+        typeText(QStringLiteral("Vừa"));
+        QCOMPARE(focusedName(), QStringLiteral("priceRowSizeName_0"));
+        typeKey(Qt::Key_Escape);
+        settleProductForm();
+        QCOMPARE(QApplication::focusWidget(), table);
+        QCOMPARE(sizeShown(window, 0, SizeField::name), QStringLiteral("Nhỏ"));
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("productCreateScreen")));
+        // Down and right to the second line's price.
+        typeKey(Qt::Key_Down);
+        typeKey(Qt::Key_Right);
+        typeKey(Qt::Key_Right);
+        typeText(QStringLiteral("35.000"));
+        QCOMPARE(focusedName(), QStringLiteral("priceRowPrice_1"));
+        typeKey(Qt::Key_Return);
+        settleProductForm();
+        QCOMPARE(sizeShown(window, 1, SizeField::price), QStringLiteral("35.000"));
+        // A third line, then its button by Tab and Space takes it away.
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateAddPrice")), Qt::LeftButton);
+        settleProductForm();
+        typeText(QStringLiteral("Bỏ"));
+        for (int i = 0; i < 3; ++i)
+            typeKey(Qt::Key_Tab);
+        settleProductForm();
+        QCOMPARE(QApplication::focusWidget(), table);
+        QCOMPARE(table->currentIndex(), table->model()->index(2, ProductSizeModel::firstActionColumn));
+        typeKey(Qt::Key_Space);
+        settleProductForm();
+        QCOMPARE(table->model()->rowCount(), 2);
+        // Tab after the last field goes on to the next part of the form.
+        QVERIFY(brix::testing::clickCell(table, table->model()->index(1, ProductSizeModel::priceColumn)));
+        typeKey(Qt::Key_Return);
+        settleProductForm();
+        typeKey(Qt::Key_Tab);
+        typeKey(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(QApplication::focusWidget() != table && !table->isAncestorOf(QApplication::focusWidget()));
+
+        const qsizetype loaded = form.office.server->requests().size();
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productCreateSave")), Qt::LeftButton);
+        QVERIFY(brix::testing::wait(std::move(*form.creating)));
+        form.creating.reset();
+        const QStringList sent = writesSince(*form.office.server, loaded);
+        brix::testing::ProductCreateRig rig;
+        rig.load();
+        const qsizetype formLoaded = rig.office.server->requests().size();
+        rig.fill(QStringLiteral("Trà đào"), {{QStringLiteral("Nhỏ"), QStringLiteral("TD-S"), QStringLiteral("25.000")},
+                                             {QStringLiteral("Lớn"), QString(), QStringLiteral("35.000")}});
+        brix::testing::wait(rig.form->save(false));
+        QCOMPARE(sent, writesSince(*rig.office.server, formLoaded));
     }
 
     // Reopened, a product shows its sizes and prices as they were saved, as typed money, and
@@ -173,12 +353,11 @@ private slots:
         const ProductDto row = catalogueRow(office, QStringLiteral("Bạc xỉu"));
         auto editing = showProductEditScreen(&window, *office.container, row, std::make_shared<ChosenFileDialog>());
         settleProductForm();
-        QTRY_VERIFY(shownChild(window, QStringLiteral("priceRowSizeName_1")));
-        const auto text = [&](const char* name) { return shownChild<QLineEdit>(window, QString::fromLatin1(name))->text(); };
-        QCOMPARE(text("priceRowSizeName_0"), QStringLiteral("M"));
-        QCOMPARE(text("priceRowSizeName_1"), QStringLiteral("L"));
-        QCOMPARE(text("priceRowPrice_0"), QStringLiteral("29.000"));
-        QCOMPARE(text("priceRowPrice_1"), QStringLiteral("35.000"));
+        QTRY_VERIFY(sizeShown(window, 1, SizeField::name) != QStringLiteral("<not shown>"));
+        QCOMPARE(sizeShown(window, 0, SizeField::name), QStringLiteral("M"));
+        QCOMPARE(sizeShown(window, 1, SizeField::name), QStringLiteral("L"));
+        QCOMPARE(sizeShown(window, 0, SizeField::price), QStringLiteral("29.000"));
+        QCOMPARE(sizeShown(window, 1, SizeField::price), QStringLiteral("35.000"));
 
         // The surface is the theme's, every text reads, and "Xoá" is red.
         QWidget* panel = shownChild(window, QStringLiteral("productFormPanel"));
@@ -282,15 +461,14 @@ private slots:
         });
         QWidget& window = editor.window;
         QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingRetry")));
-        QCOMPARE(shownChild<QLineEdit>(window, QStringLiteral("priceRowSizeName_0"))->text(), QStringLiteral("S"));
-        QCOMPARE(shownChild<QLineEdit>(window, QStringLiteral("priceRowPrice_0"))->text(), QStringLiteral("20.000"));
+        QCOMPARE(sizeShown(window, 0, SizeField::name), QStringLiteral("S"));
+        QCOMPARE(sizeShown(window, 0, SizeField::price), QStringLiteral("20.000"));
     }
 
     // A back office that sends thousands of toppings or sizes (one that ignores the page
-    // size): the toppings are listed whole in their scrolling list, and the last one turns
-    // like the first; the sizes, a row of fields each, show the first ones and say the list
-    // is cut.
-    void longListsAreListedOrCutAndSaySo()
+    // size): both are listed whole in their scrolling lists; the last topping turns like the
+    // first, and the last size is typed into like the first.
+    void longListsAreListedWhole()
     {
         OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [](brix::testing::FakeBackOffice& server) {
             server.fail(QStringLiteral("POST"), QStringLiteral("/api/topping/search"), brix::testing::Failure::hugeList(1000));
@@ -306,11 +484,13 @@ private slots:
         clickLine(window, toppings, 999);
         QVERIFY(lineIsOn(window, toppings, 999));
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("productToppingCutNote")));
-        QTRY_VERIFY(shownChild(window, QStringLiteral("priceRowsCutNote")));
-        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("priceRowsCutNote"))->text(),
-                 QStringLiteral("Chỉ hiện 20 trên 61 size."));
-        QVERIFY(window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_19")));
-        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("priceRowSizeName_20")));
+        QTRY_COMPARE(sizeTable(window)->model()->rowCount(), 61);
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("priceRowsCutNote")));
+        ProductSizeTable* sizes = sizeTable(window);
+        QCOMPARE(sizes->height(), ProductSizeTable::kVisibleLines * sizes->lineHeight() + 2 * sizes->frameWidth());
+        QVERIFY(sizes->verticalScrollBar()->maximum() > 0);
+        QVERIFY(typeIntoSize(window, 60, SizeField::name, QStringLiteral("Cuối")));
+        QCOMPARE(sizeShown(window, 60, SizeField::name), QStringLiteral("Cuối"));
     }
 
     // Switches turned on the screen, by a click on a line and by Down and Space in a list,
@@ -368,6 +548,110 @@ private slots:
         QVERIFY(fromScreen.filter(QStringLiteral("/api/product/101/toppings")).size() == 1);
         QVERIFY(fromScreen.filter(QStringLiteral("/api/favourite/product/101/favourites")).size() == 1);
         QCOMPARE(fromScreen, writes(*office.server, formLoaded));
+    }
+
+    // Sizes typed, added, removed and reset on the screens reach the back office as the same
+    // requests, byte for byte, as the forms send for those sizes given to them directly.
+    void typedSizesReachTheBackOffice()
+    {
+        const auto clickShown = [](QWidget& window, const char* name) {
+            auto* button = shownChild<QAbstractButton>(window, QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QTest::mouseClick(button, Qt::LeftButton);
+            settleProductForm();
+        };
+        QStringList created;
+        {
+            OpenedProductCreation form;
+            QVERIFY(form.open(QStringLiteral("Trà sữa")));
+            QWidget& window = form.window;
+            QVERIFY(typeIntoSize(window, 0, SizeField::name, QStringLiteral("Nhỏ")));
+            QVERIFY(typeIntoSize(window, 0, SizeField::code, QStringLiteral("TS-S")));
+            QVERIFY(typeIntoSize(window, 0, SizeField::price, QStringLiteral("25.000")));
+            for (int i = 0; i < 3; ++i)
+                clickShown(window, "productCreateAddPrice");
+            QVERIFY(typeIntoSize(window, 1, SizeField::name, QStringLiteral("Vừa")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::code, QStringLiteral("TS-M")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::price, QStringLiteral("30.000")));
+            QVERIFY(typeIntoSize(window, 2, SizeField::name, QStringLiteral("Bỏ")));
+            QVERIFY(typeIntoSize(window, 2, SizeField::price, QStringLiteral("1")));
+            QVERIFY(typeIntoSize(window, 3, SizeField::name, QStringLiteral("Lớn")));
+            QVERIFY(typeIntoSize(window, 3, SizeField::price, QStringLiteral("35.000")));
+            clickSizeButton(window, QStringLiteral("priceRowRemove"), 2);
+            settleProductForm();
+            QCOMPARE(sizeShown(window, 2, SizeField::name), QStringLiteral("Lớn"));
+            QCOMPARE(sizeShown(window, 2, SizeField::price), QStringLiteral("35.000"));
+            const qsizetype loaded = form.office.server->requests().size();
+            clickShown(window, "productCreateSave");
+            QVERIFY(brix::testing::wait(std::move(*form.creating)));
+            form.creating.reset();
+            created = writesSince(*form.office.server, loaded);
+        }
+        QVERIFY(created.size() >= 3);
+        QVERIFY(created.join(u'\n').contains(QStringLiteral("Lớn")));
+        QVERIFY(!created.join(u'\n').contains(QStringLiteral("Bỏ")));
+        {
+            brix::testing::ProductCreateRig rig;
+            rig.load();
+            const qsizetype loaded = rig.office.server->requests().size();
+            rig.fill(QStringLiteral("Trà sữa"), {{QStringLiteral("Nhỏ"), QStringLiteral("TS-S"), QStringLiteral("25.000")},
+                                                 {QStringLiteral("Vừa"), QStringLiteral("TS-M"), QStringLiteral("30.000")},
+                                                 {QStringLiteral("Lớn"), QString(), QStringLiteral("35.000")}});
+            brix::testing::wait(rig.form->save(false));
+            QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+            QCOMPARE(created, writesSince(*rig.office.server, loaded));
+        }
+
+        QStringList edited;
+        {
+            OpenedProductEditor editor(QStringLiteral("Bạc xỉu"), [](brix::testing::FakeBackOffice&) {});
+            QWidget& window = editor.window;
+            QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 1);
+            QTRY_COMPARE(sizeShown(window, 1, SizeField::name), QStringLiteral("L"));
+            QVERIFY(typeIntoSize(window, 0, SizeField::price, QStringLiteral("31.000")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::name, QStringLiteral("L lớn")));
+            QVERIFY(typeIntoSize(window, 1, SizeField::code, QStringLiteral("BX-L")));
+            for (int i = 0; i < 3; ++i)
+                clickShown(window, "productEditAddPrice");
+            QVERIFY(typeIntoSize(window, 2, SizeField::name, QStringLiteral("XL")));
+            QVERIFY(typeIntoSize(window, 2, SizeField::price, QStringLiteral("40.000")));
+            QVERIFY(typeIntoSize(window, 3, SizeField::name, QStringLiteral("Bỏ")));
+            QVERIFY(typeIntoSize(window, 4, SizeField::name, QStringLiteral("Cũng bỏ")));
+            clickSizeButton(window, QStringLiteral("priceRowRemove"), 3);
+            settleProductForm();
+            QCOMPARE(sizeShown(window, 3, SizeField::name), QStringLiteral("Cũng bỏ"));
+            // A new size's "↺" takes it away.
+            clickSizeButton(window, QStringLiteral("priceRowReset"), 3);
+            settleProductForm();
+            QCOMPARE(sizeShown(window, 3, SizeField::name), QStringLiteral("<not shown>"));
+            const qsizetype loaded = editor.office.server->requests().size();
+            // A row's "✓" saves the whole product.
+            clickSizeButton(window, QStringLiteral("priceRowSave"), 2);
+            QVERIFY(brix::testing::wait(std::move(*editor.editing)));
+            editor.editing.reset();
+            edited = writesSince(*editor.office.server, loaded);
+        }
+        QVERIFY(edited.join(u'\n').contains(QStringLiteral("L lớn")));
+        QVERIFY(edited.join(u'\n').contains(QStringLiteral("XL")));
+        QVERIFY(!edited.join(u'\n').contains(QStringLiteral("bỏ")));
+        {
+            SignedInBackOffice office;
+            office.signIn();
+            brix::testing::RecordingProductFormHost host;
+            ProductEditController form(*office.container, host, catalogueRow(office, QStringLiteral("Bạc xỉu")),
+                                       std::make_shared<ChosenFileDialog>());
+            brix::testing::wait(form.loadExtraData());
+            const qsizetype loaded = office.server->requests().size();
+            form.setRowPrice(-1, QStringLiteral("31.000"));
+            form.setRowSizeName(0, QStringLiteral("L lớn"));
+            form.setRowCode(0, QStringLiteral("BX-L"));
+            form.addPriceRow();
+            form.setRowSizeName(1, QStringLiteral("XL"));
+            form.setRowPrice(1, QStringLiteral("40.000"));
+            brix::testing::wait(form.save());
+            QCOMPARE(host.closedWith, std::optional<bool>(true));
+            QCOMPARE(edited, writesSince(*office.server, loaded));
+        }
     }
 
     // The window goes while a form's look-up is held back; the late answer finds nothing of it.

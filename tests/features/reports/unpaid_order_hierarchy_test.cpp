@@ -4,7 +4,10 @@
 #include "test_registry.h"
 
 #include <QStringList>
+#include <QThreadPool>
 #include <QTest>
+
+#include <memory>
 
 using namespace brix;
 using brix::testing::parseJson;
@@ -147,6 +150,33 @@ private slots:
             computeUnpaidReportTotals(toUnpaidOrderRows(pending.orders), buildUnpaidOrdersReportFromPending(pending).subTotals);
         QCOMPARE(totals, (UnpaidReportTotals{75000, 0, 0, 75000, 2, 37500}));
         QCOMPARE(computeUnpaidReportTotals({}, buildUnpaidOrdersReportFromPending({}).subTotals), UnpaidReportTotals{});
+    }
+
+    // A catalogue of thousands of names, freed by whichever copy goes last (on a worker when
+    // large), keeps its names for the copies still held, and is freed once.
+    void aLargeCatalogueIsReadUntilItsLastCopyGoes()
+    {
+        UnpaidOrderCatalog::NameMap areas;
+        UnpaidOrderCatalog::NameMap tables;
+        UnpaidOrderCatalog::NameMap tableAreas;
+        for (int i = 1; i <= 3000; ++i) {
+            areas.emplace_back(QString::number(i), QStringLiteral("Khu %1").arg(i));
+            tables.emplace_back(QString::number(i), QStringLiteral("Bàn %1").arg(i));
+            tableAreas.emplace_back(QString::number(i), QString::number(i));
+        }
+        auto first = std::make_unique<UnpaidOrderCatalog>(std::move(areas), std::move(tables), std::move(tableAreas));
+        const UnpaidOrderCatalog kept = *first;
+        first.reset();
+        QCOMPARE(kept.areaName(QStringLiteral("2999")), QStringLiteral("Khu 2999"));
+        QCOMPARE(kept.tableName(QStringLiteral("3000")), QStringLiteral("Bàn 3000"));
+        QString name;
+        {
+            const UnpaidOrderCatalog last = kept;
+            name = last.tableName(QStringLiteral("1"));
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(name, QStringLiteral("Bàn 1"));
+        QCOMPARE(kept.tableAreaId(QStringLiteral("1500")), QStringLiteral("1500"));
     }
 
     void names_data()

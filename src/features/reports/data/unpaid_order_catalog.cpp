@@ -1,6 +1,17 @@
 #include "features/reports/data/unpaid_order_catalog.h"
 
+#include "platform/async/off_the_loop.h"
+
+#include <QThreadPool>
+
 namespace brix {
+
+namespace {
+
+// Names from which the catalogue is freed off the loop.
+constexpr size_t kLargeCatalogue = 2000;
+
+}  // namespace
 
 UnpaidOrderCatalog::IndexedNames::IndexedNames(NameMap from)
 {
@@ -38,7 +49,19 @@ UnpaidOrderCatalog::UnpaidOrderCatalog(NameMap areaNameById, NameMap tableNameBy
 {
 }
 
-UnpaidOrderCatalog::UnpaidOrderCatalog(Names names) : m_names(std::make_shared<const Names>(std::move(names))) {}
+UnpaidOrderCatalog::UnpaidOrderCatalog(Names names)
+    : m_names(new Names(std::move(names)), [](const Names* held) {
+          // Freeing a hostile back office's hundred thousand names costs the loop about what
+          // indexing them cost (45 ms at 200,000): wherever the last copy goes, a large
+          // catalogue is freed on a worker.
+          const bool large = held->areas.entries.size() + held->tables.entries.size() >= kLargeCatalogue;
+          if (large && QThreadPool::globalInstance())
+              async::releaseOffTheLoopIf(true, std::shared_ptr<const Names>(held));
+          else
+              delete held;
+      })
+{
+}
 
 const UnpaidOrderCatalog::Names& UnpaidOrderCatalog::names() const
 {

@@ -1,6 +1,7 @@
 #include "features/products/presentation/product_forms/product_create_screen.h"
 
 #include "features/products/presentation/product_forms/product_form_texts.h"
+#include "features/products/presentation/product_forms/product_size_table.h"
 #include "platform/async/completion.h"
 #include "platform/async/detach.h"
 
@@ -41,7 +42,12 @@ ProductCreateScreen::ProductCreateScreen(QWidget* window, ProviderContainer& con
     connect(m_form.name, &QLineEdit::textChanged, m_controller, &ProductCreateController::setName);
     connect(m_form.description, &QPlainTextEdit::textChanged, this,
             [this] { m_controller->setDescription(m_form.description->toPlainText()); });
-    connect(m_form.addPrice, &QPushButton::clicked, m_controller, &ProductCreateController::addPriceRow);
+    m_sizes = makeSizes();
+    m_form.sizes->setSizes(m_sizes);
+    connect(m_form.addPrice, &QPushButton::clicked, this, [this] {
+        m_sizes->appendWith([this] { m_controller->addPriceRow(); });
+        m_form.sizes->editNewLine();
+    });
     connect(m_form.toppings, &ProductSwitchSection::toggled, m_controller, &ProductCreateController::setToppingEnabled);
     connect(m_form.menus, &ProductSwitchSection::toggled, m_controller, &ProductCreateController::setMenuEnabled);
     for (ProductSwitchSection* section : {m_form.toppings, m_form.menus}) {
@@ -115,8 +121,7 @@ void ProductCreateScreen::render()
         m_form.description->setPlainText(c.description());
     m_form.picture->setPicture(c.avatarBytes(), QString());
     m_form.picture->setFileName(c.avatarFileName());
-    if (m_shownRows != c.rowsRevision())
-        rebuildRows();
+    m_sizes->sync();
     m_form.toppings->setState(c.loadingToppings(), c.toppingsError(), c.toppings());
     m_form.menus->setState(c.loadingToppings(), c.toppingsError(), c.menus());
     m_reset->setEnabled(c.canReset());
@@ -124,32 +129,27 @@ void ProductCreateScreen::render()
     m_saveContinue->setEnabled(c.canSave());
 }
 
-void ProductCreateScreen::rebuildRows()
+ProductSizeModel* ProductCreateScreen::makeSizes()
 {
-    m_shownRows = m_controller->rowsRevision();
-    m_form.clearRows();
-    const auto& rows = m_controller->priceRows();
-    QWidget* previous = m_form.addPrice;
-    for (int i = 0; i < rows.size(); ++i) {
-        PriceRowFields fields = makePriceRowFields(i, rows.at(i).text, m_form.rowsBox);
-        connect(fields.sizeName, &QLineEdit::textEdited, m_controller,
-                [this, i](const QString& text) { m_controller->setRowSizeName(i, text); });
-        connect(fields.code, &QLineEdit::textEdited, m_controller,
-                [this, i](const QString& text) { m_controller->setRowCode(i, text); });
-        connect(fields.price, &QLineEdit::textEdited, m_controller,
-                [this, i](const QString& text) { m_controller->setRowPrice(i, text); });
-        auto* remove = priceRowButton(QStringLiteral("priceRowRemove_%1").arg(i), QStringLiteral("↺"),
-                                      createText(form_texts::remove), ProductFormLook::current().error, fields.row);
-        remove->setEnabled(!rows.at(i).isPrimary);
-        connect(remove, &QToolButton::clicked, m_controller, [this, i] { m_controller->removePriceRow(i); });
-        fields.layout->addWidget(remove);
-        m_form.rowsLayout->addWidget(fields.row);
-        setTabOrder(previous, fields.sizeName);
-        setTabOrder(fields.sizeName, fields.code);
-        setTabOrder(fields.code, fields.price);
-        setTabOrder(fields.price, remove);
-        previous = remove;
-    }
+    ProductCreateController* c = m_controller;
+    ProductSizeModel::Rows rows{
+        [c] { return int(c->priceRows().size()); },
+        [c](int row) { return c->priceRows().at(row).text; },
+        [c](int row, int column, const QString& text) {
+            if (column == ProductSizeModel::nameColumn)
+                c->setRowSizeName(row, text);
+            else if (column == ProductSizeModel::codeColumn)
+                c->setRowCode(row, text);
+            else
+                c->setRowPrice(row, text);
+        },
+        [c] { return c->rowsRevision(); }};
+    ProductSizeModel::Action remove{QStringLiteral("priceRowRemove"), QStringLiteral("↺"), createText(form_texts::remove),
+                                    ProductFormLook::current().error};
+    // The first row stays.
+    remove.enabled = [c](int row) { return row > 0 && row < c->priceRows().size() && !c->priceRows().at(row).isPrimary; };
+    remove.run = [this](int row) { m_sizes->removeWith(row, [this, row] { m_controller->removePriceRow(row); }); };
+    return new ProductSizeModel(std::move(rows), {remove}, this);
 }
 
 void ProductCreateScreen::showMessage(const QString& text)

@@ -21,11 +21,13 @@ class QVBoxLayout;
 
 namespace brix {
 
+class ProductSizeModel;
+
 // The product creation dialog over the window. Object names: "productCreateScreen",
 // "productCreateTitle", "productCreateClose", "productCreateMetaError", "productCreateName",
 // "productCreateDescription", "productCreatePickImage", "productCreateImagePreview",
-// "productCreateImageFileName", "productCreateAddPrice", the rows' "priceRowSizeName_<i>",
-// "priceRowCode_<i>", "priceRowPrice_<i>" and "priceRowRemove_<i>", the switch lists
+// "productCreateImageFileName", "productCreateAddPrice", the sizes' "productSizeTable" (its
+// buttons: "priceRowRemove"), the switch lists
 // "productToppingList" and "productMenuList", "productCreateReset",
 // "productCreateSave" and "productCreateSaveContinue".
 class ProductCreateScreen final : public ProductFormOverlay, private ProductFormHost {
@@ -46,14 +48,14 @@ private:
     QCoro::Task<bool> confirmDelete(QString) override { co_return false; }
 
     void render();
-    void rebuildRows();
+    ProductSizeModel* makeSizes();
 
     ProductCreateController* m_controller;
     ProductFormSkeleton m_form;
     QPushButton* m_reset = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_saveContinue = nullptr;
-    int m_shownRows = -1;
+    ProductSizeModel* m_sizes = nullptr;
     bool m_started = false;
 };
 

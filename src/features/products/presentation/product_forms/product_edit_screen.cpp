@@ -2,8 +2,8 @@
 
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "core/utils/number_formatter.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
+#include "features/products/presentation/product_forms/product_size_table.h"
 #include "platform/async/completion.h"
 #include "platform/async/detach.h"
 
@@ -23,9 +23,6 @@ namespace brix {
 namespace form_texts = product_form_texts;
 
 namespace {
-
-constexpr qsizetype kMaxShownPriceRows = 20;
-constexpr TextPair kPriceRowsCut{"Chỉ hiện %1 trên %2 size.", "Only %1 of %2 sizes are shown."};
 
 QString editText(const TextPair& pair)
 {
@@ -143,7 +140,12 @@ ProductEditScreen::ProductEditScreen(QWidget* window, ProviderContainer& contain
     connect(m_form.name, &QLineEdit::textEdited, m_controller, &ProductEditController::setName);
     connect(m_form.description, &QPlainTextEdit::textChanged, this,
             [this] { m_controller->setDescription(m_form.description->toPlainText()); });
-    connect(m_form.addPrice, &QPushButton::clicked, m_controller, &ProductEditController::addPriceRow);
+    m_sizes = makeSizes();
+    m_form.sizes->setSizes(m_sizes);
+    connect(m_form.addPrice, &QPushButton::clicked, this, [this] {
+        m_sizes->appendWith([this] { m_controller->addPriceRow(); });
+        m_form.sizes->editNewLine();
+    });
     connect(m_form.toppings, &ProductSwitchSection::toggled, m_controller, &ProductEditController::setToppingEnabled);
     connect(m_form.menus, &ProductSwitchSection::toggled, m_controller, &ProductEditController::setMenuEnabled);
     for (ProductSwitchSection* section : {m_form.toppings, m_form.menus}) {
@@ -220,8 +222,7 @@ void ProductEditScreen::render()
     }
     m_form.picture->setPicture(c.avatarBytes(), c.logoUrl().value_or(QString()));
     m_form.picture->setFileName(c.avatarFileName());
-    if (m_shownRows != c.rowsRevision())
-        rebuildRows();
+    m_sizes->sync();
     // Before the load: the progress indicator, or the session text.
     const bool waiting = c.loadingExtra() || (!c.loadError() && !c.loaded());
     m_form.toppings->setState(waiting, c.loadError(), c.toppings());
@@ -230,88 +231,56 @@ void ProductEditScreen::render()
     m_delete->setEnabled(enabled);
     m_save->setEnabled(enabled);
     m_saveMore->setEnabled(enabled);
-    for (QWidget* button : m_rowButtons)
-        button->setEnabled(enabled);
 }
 
-void ProductEditScreen::rebuildRows()
+ProductSizeModel* ProductEditScreen::makeSizes()
 {
-    m_shownRows = m_controller->rowsRevision();
-    m_form.clearRows();
-    m_rowButtons.clear();
-    QList<const ProductEditController::EditRow*> rows;
-    if (m_controller->primaryRow())
-        rows << &*m_controller->primaryRow();
-    // A product has a few sizes, each a row of fields: a back office sending thousands gets
-    // the first ones and a line saying so; the sizes not shown are kept as they are.
-    const qsizetype allRows = rows.size() + m_controller->extraRows().size();
-    for (const auto& extra : m_controller->extraRows()) {
-        if (rows.size() == kMaxShownPriceRows)
-            break;
-        rows << &extra;
-    }
-    const bool hasPrimary = m_controller->primaryRow().has_value();
-    const ProductFormLook look = ProductFormLook::current();
-    QWidget* previous = m_form.addPrice;
-    for (int i = 0; i < rows.size(); ++i) {
-        // Controller index: -1 for the primary row, else the extra row's.
-        const int index = hasPrimary ? i - 1 : i;
-        PriceRowFields fields = makePriceRowFields(i, rows.at(i)->text, m_form.rowsBox);
-        connect(fields.sizeName, &QLineEdit::textEdited, m_controller,
-                [this, index](const QString& text) { m_controller->setRowSizeName(index, text); });
-        connect(fields.code, &QLineEdit::textEdited, m_controller,
-                [this, index](const QString& text) { m_controller->setRowCode(index, text); });
-        connect(fields.price, &QLineEdit::textEdited, m_controller,
-                [this, index](const QString& text) { m_controller->setRowPrice(index, text); });
-        auto* save = priceRowButton(QStringLiteral("priceRowSave_%1").arg(i), QStringLiteral("✓"),
-                                    editText(form_texts::save), look.accent, fields.row);
-        connect(save, &QToolButton::clicked, this,
-                [this] { async::detach(m_controller->save(), QStringLiteral("product editor: save")); });
-        auto* reset = priceRowButton(QStringLiteral("priceRowReset_%1").arg(i), QStringLiteral("↺"),
-                                     editText(form_texts::resetForm), look.muted, fields.row);
-        connect(reset, &QToolButton::clicked, m_controller, [this, index] {
-            if (index < 0)
-                m_controller->resetPrimaryPriceRow();
+    ProductEditController* c = m_controller;
+    // Line 0 is the primary row when there is one; the controller numbers it -1.
+    const auto rowOf = [c](int line) { return c->primaryRow() ? line - 1 : line; };
+    ProductSizeModel::Rows rows{
+        [c] { return int(c->primaryRow() ? 1 : 0) + int(c->extraRows().size()); },
+        [c, rowOf](int line) {
+            const int row = rowOf(line);
+            return row < 0 ? c->primaryRow()->text : c->extraRows().at(row).text;
+        },
+        [c, rowOf](int line, int column, const QString& text) {
+            if (column == ProductSizeModel::nameColumn)
+                c->setRowSizeName(rowOf(line), text);
+            else if (column == ProductSizeModel::codeColumn)
+                c->setRowCode(rowOf(line), text);
             else
-                m_controller->resetExtraPriceRow(index);
-        });
-        fields.layout->addWidget(save);
-        fields.layout->addWidget(reset);
-        m_rowButtons << save << reset;
-        setTabOrder(previous, fields.sizeName);
-        setTabOrder(fields.sizeName, fields.code);
-        setTabOrder(fields.code, fields.price);
-        setTabOrder(fields.price, save);
-        setTabOrder(save, reset);
-        previous = reset;
-        auto* remove = priceRowButton(QStringLiteral("priceRowRemove_%1").arg(i), QStringLiteral("✕"),
-                                      editText(form_texts::remove), look.error, fields.row);
-        fields.layout->addWidget(remove);
-        if (index >= 0) {
-            connect(remove, &QToolButton::clicked, m_controller, [this, index] { m_controller->removePriceRow(index); });
-            m_rowButtons << remove;
-            setTabOrder(reset, remove);
-            previous = remove;
+                c->setRowPrice(rowOf(line), text);
+        },
+        [c] { return c->rowsRevision(); }};
+    const ProductFormLook look = ProductFormLook::current();
+    const auto idle = [c](int) { return !c->busy(); };
+    ProductSizeModel::Action save{QStringLiteral("priceRowSave"), QStringLiteral("✓"), editText(form_texts::save), look.accent};
+    save.enabled = idle;
+    save.run = [this](int) { async::detach(m_controller->save(), QStringLiteral("product editor: save")); };
+    ProductSizeModel::Action reset{QStringLiteral("priceRowReset"), QStringLiteral("↺"), editText(form_texts::resetForm),
+                                   look.muted};
+    reset.enabled = idle;
+    reset.run = [this, rowOf](int line) {
+        const int row = rowOf(line);
+        if (row < 0) {
+            m_sizes->refreshWith(line, [this] { m_controller->resetPrimaryPriceRow(); });
+        } else if (m_controller->extraRows().at(row).isNew) {
+            // A size not stored yet goes.
+            m_sizes->removeWith(line, [this, row] { m_controller->resetExtraPriceRow(row); });
         } else {
-            // The primary row cannot be removed; its place keeps the columns aligned.
-            QSizePolicy keep = remove->sizePolicy();
-            keep.setRetainSizeWhenHidden(true);
-            remove->setSizePolicy(keep);
-            remove->hide();
+            m_sizes->refreshWith(line, [this, row] { m_controller->resetExtraPriceRow(row); });
         }
-        m_form.rowsLayout->addWidget(fields.row);
-    }
-    if (rows.size() < allRows) {
-        auto* note = new QLabel(AppLocalizations::of()(kPriceRowsCut)
-                                    .arg(NumberFormatter::formatNumber(double(rows.size())),
-                                         NumberFormatter::formatNumber(double(allRows))),
-                                m_form.rowsBox);
-        note->setObjectName(QStringLiteral("priceRowsCutNote"));
-        note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(look.muted)));
-        m_form.rowsLayout->addWidget(note);
-    }
-    render();
+    };
+    // The primary row cannot be removed; its place keeps the columns aligned.
+    ProductSizeModel::Action remove{QStringLiteral("priceRowRemove"), QStringLiteral("✕"), editText(form_texts::remove),
+                                    look.error};
+    remove.shown = [rowOf](int line) { return rowOf(line) >= 0; };
+    remove.enabled = idle;
+    remove.run = [this, rowOf](int line) {
+        m_sizes->removeWith(line, [this, row = rowOf(line)] { m_controller->removePriceRow(row); });
+    };
+    return new ProductSizeModel(std::move(rows), {save, reset, remove}, this);
 }
 
 void ProductEditScreen::showMessage(const QString& text)

@@ -19,12 +19,13 @@ class QVBoxLayout;
 
 namespace brix {
 
+class ProductSizeModel;
+
 // The product editor over the whole window. Object names: "productEditScreen",
 // "productEditTitle", "productEditClose", "productEditName", "productEditDescription",
 // "productEditPickImage", "productEditRemoveImage", "productEditImagePreview",
-// "productEditAddPrice", rows "priceRowSizeName_<i>", "priceRowCode_<i>",
-// "priceRowPrice_<i>", "priceRowSave_<i>", "priceRowReset_<i>", "priceRowRemove_<i>"
-// (row 0 is the primary row), the switch lists "productToppingList" and "productMenuList",
+// "productEditAddPrice", the sizes' "productSizeTable" (line 0 is the primary row; its
+// buttons "priceRowSave", "priceRowReset" and "priceRowRemove"), the switch lists "productToppingList" and "productMenuList",
 // "productEditDelete", "productEditSave", "productEditSaveMore";
 // the delete confirmation "productDeleteConfirm" with "productDeleteCancel" and
 // "productDeleteConfirmButton".
@@ -47,15 +48,14 @@ private:
     QCoro::Task<bool> confirmDelete(QString productName) override;
 
     void render();
-    void rebuildRows();
+    ProductSizeModel* makeSizes();
 
     ProductEditController* m_controller;
     ProductFormSkeleton m_form;
-    QList<QWidget*> m_rowButtons;
     QPushButton* m_delete = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_saveMore = nullptr;
-    int m_shownRows = -1;
+    ProductSizeModel* m_sizes = nullptr;
     int m_shownTexts = -1;
     bool m_started = false;
 };

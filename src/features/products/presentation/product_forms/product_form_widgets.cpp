@@ -12,6 +12,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "core/theme/tokens/theme_values.h"
 #include "features/products/presentation/product_forms/product_form_texts.h"
+#include "features/products/presentation/product_forms/product_size_table.h"
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -417,31 +418,6 @@ void ProductSwitchSection::restyle(const ProductFormLook& look)
     m_list->viewport()->update();
 }
 
-// --- Price rows ----------------------------------------------------------------------
-
-PriceRowFields makePriceRowFields(int index, const product_bodies::PriceRowText& text, QWidget* parent)
-{
-    PriceRowFields fields;
-    fields.row = new QWidget(parent);
-    fields.row->setObjectName(QStringLiteral("priceRow_%1").arg(index));
-    fields.layout = new QHBoxLayout(fields.row);
-    fields.layout->setContentsMargins(0, 0, 0, 0);
-    fields.layout->setSpacing(8);
-    const auto field = [&](const char* name, const TextPair& hint, const QString& value, int stretch) {
-        auto* edit = new QLineEdit(value, fields.row);
-        edit->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index));
-        edit->setPlaceholderText(QString::fromUtf8(hint.vi));
-        edit->setMinimumWidth(40);
-        fields.layout->addWidget(edit, stretch);
-        return edit;
-    };
-    fields.sizeName = field("priceRowSizeName", form_texts::sizeNameHint, text.sizeName, 3);
-    fields.code = field("priceRowCode", form_texts::codeHint, text.code, 2);
-    fields.price = field("priceRowPrice", form_texts::priceHint, text.price, 3);
-    fields.price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return fields;
-}
-
 // --- Picture block -----------------------------------------------------------------
 
 ProductPictureBlock::ProductPictureBlock(const QString& objectPrefix, bool withRemoveBadge, bool withSwatches,
@@ -679,11 +655,8 @@ ProductFormSkeleton ProductFormSkeleton::build(QFrame* panel, const QString& pre
     auto* priceTitle = new ProductFormSectionTitle(QString::fromUtf8(form_texts::priceSection.vi), s.addPrice, priceSection);
     priceTitle->restyle(look);
     priceColumn->addWidget(priceTitle);
-    s.rowsBox = new QWidget(priceSection);
-    s.rowsLayout = new QVBoxLayout(s.rowsBox);
-    s.rowsLayout->setContentsMargins(0, 0, 0, 0);
-    s.rowsLayout->setSpacing(8);
-    priceColumn->addWidget(s.rowsBox);
+    s.sizes = new ProductSizeTable(priceSection);
+    priceColumn->addWidget(s.sizes);
     form->addWidget(priceSection);
 
     s.toppings = new ProductSwitchSection(QStringLiteral("productTopping"), QString::fromUtf8(form_texts::toppingSection.vi), content);
@@ -719,17 +692,6 @@ void ProductFormSkeleton::arrange(int formWidth, int windowWidth)
     const bool compact = windowWidth < 600;
     close->setFixedSize(compact ? 28 : 36, compact ? 28 : 36);
     title->parentWidget()->layout()->setContentsMargins(16, compact ? 6 : 12, compact ? 8 : 12, compact ? 6 : 10);
-}
-
-void ProductFormSkeleton::clearRows()
-{
-    while (QLayoutItem* item = rowsLayout->takeAt(0)) {
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QToolButton* priceRowButton(const QString& name, const QString& glyph, const QString& tip, const QColor& colour,

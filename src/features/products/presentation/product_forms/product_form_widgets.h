@@ -2,7 +2,7 @@
 
 // The pieces both product forms are built from: the overlay that holds a form over the
 // window, the look on the catalogue's fixed page colour, section titles, the switch
-// sections, the price row fields and the picture block.
+// sections and the picture block.
 
 #include "sales/data/datasources/product_bodies.h"
 #include "features/products/presentation/product_forms/product_form_support.h"
@@ -34,6 +34,7 @@ class NetworkImageView;
 class ProgressRing;
 class ProductSwitchDelegate;
 class ProductSwitchModel;
+class ProductSizeTable;
 
 // The colours of a form on the catalogue's page colour, legible in every theme.
 struct ProductFormLook {
@@ -141,16 +142,6 @@ private:
     ProductFormLook m_look;
 };
 
-// The three fields of a price row, sized 3 : 2 : 3; buttons are added by each form.
-struct PriceRowFields {
-    QWidget* row = nullptr;
-    QHBoxLayout* layout = nullptr;
-    QLineEdit* sizeName = nullptr;
-    QLineEdit* code = nullptr;
-    QLineEdit* price = nullptr;
-};
-PriceRowFields makePriceRowFields(int index, const product_bodies::PriceRowText& text, QWidget* parent);
-
 // The picture column: a box 120 high (the chosen picture, the stored one, or an icon), an
 // optional close badge over its corner, "Chọn ảnh" and the chosen file's name.
 class ProductPictureBlock : public QWidget {
@@ -197,8 +188,7 @@ struct ProductFormSkeleton {
     QLineEdit* name = nullptr;
     QPlainTextEdit* description = nullptr;
     QPushButton* addPrice = nullptr;
-    QWidget* rowsBox = nullptr;
-    QVBoxLayout* rowsLayout = nullptr;
+    ProductSizeTable* sizes = nullptr;
     ProductSwitchSection* toppings = nullptr;
     ProductSwitchSection* menus = nullptr;
     QHBoxLayout* buttons = nullptr;
@@ -206,11 +196,9 @@ struct ProductFormSkeleton {
     static ProductFormSkeleton build(QFrame* panel, const QString& prefix, const QString& titleText, bool editor);
     // Side by side from 720 of form width, stacked below; a denser title bar below 600.
     void arrange(int formWidth, int windowWidth);
-    // Removes the price rows' widgets.
-    void clearRows();
 };
 
-// A small round icon button of a price row.
+// A small round icon button (the menu-photo import's price lines).
 QToolButton* priceRowButton(const QString& name, const QString& glyph, const QString& tip, const QColor& colour,
                             QWidget* parent);
 

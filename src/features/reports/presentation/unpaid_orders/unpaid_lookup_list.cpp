@@ -237,7 +237,14 @@ UnpaidLookupTab::UnpaidLookupTab(UnpaidLookupStyle style, const QString& prefix,
     auto* searchLayout = new QVBoxLayout(searchRow);
     searchLayout->setContentsMargins(16, 12, 16, 12);
     m_search->setParent(searchRow);
-    m_search->setClearButtonEnabled(true);
+    // The clear button shows only over a query: it (and the icon theme behind its icon) is
+    // made when the first one is typed, not when the tab is built.
+    const auto clearable = [search = m_search] {
+        if (!search->isClearButtonEnabled() && !search->text().isEmpty())
+            search->setClearButtonEnabled(true);
+    };
+    clearable();
+    connect(m_search, &QLineEdit::textChanged, this, clearable);
     m_search->setMinimumHeight(40);
     searchLayout->addWidget(m_search);
     layout->addWidget(searchRow);

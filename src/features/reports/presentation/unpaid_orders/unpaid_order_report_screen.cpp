@@ -92,7 +92,11 @@ UnpaidOrderReportLoadedView::UnpaidOrderReportLoadedView(QWidget* parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     outer->addWidget(m_scroll);
 
-    auto* page = new QWidget;
+    // The page goes into the scroll area when first shown (showEvent): put there now, it would
+    // be measured at a made-up width while the report is still loading.
+    auto* page = new QWidget(this);
+    page->hide();
+    m_page = page;
     page->setObjectName(QStringLiteral("unpaidReportPage"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 24);
@@ -159,8 +163,14 @@ UnpaidOrderReportLoadedView::UnpaidOrderReportLoadedView(QWidget* parent)
     m_cards << overview << listCard;
     for (QWidget* card : m_cards)
         card->setAttribute(Qt::WA_StyledBackground);
-    m_scroll->setWidget(page);
-    applyTheme();
+    applyOwnTheme();
+}
+
+void UnpaidOrderReportLoadedView::showEvent(QShowEvent* event)
+{
+    if (!m_scroll->widget())
+        m_scroll->setWidget(m_page);
+    QWidget::showEvent(event);
 }
 
 void UnpaidOrderReportLoadedView::show(const PendingOrdersSearchResult& result, const UnpaidOrderCatalog& catalog)
@@ -184,6 +194,13 @@ void UnpaidOrderReportLoadedView::setOnOpenOrder(std::function<void(const Unpaid
 
 void UnpaidOrderReportLoadedView::applyTheme()
 {
+    applyOwnTheme();
+    m_sectionHeader->applyTheme();
+    m_hierarchy->applyTheme();
+}
+
+void UnpaidOrderReportLoadedView::applyOwnTheme()
+{
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; } QWidget#unpaidReportPage { background: %1; }")
@@ -206,8 +223,6 @@ void UnpaidOrderReportLoadedView::applyTheme()
     }
     for (QWidget* divider : m_dividers)
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(QtThemeStyle::css(colors.divider)));
-    m_sectionHeader->applyTheme();
-    m_hierarchy->applyTheme();
 }
 
 UnpaidOrderReportScreen::UnpaidOrderReportScreen(ProviderContainer& container, Router* router, QString accountKey,
@@ -278,7 +293,9 @@ UnpaidOrderReportScreen::UnpaidOrderReportScreen(ProviderContainer& container, R
         applyTheme();
         m_consumer.scheduleRender();
     });
-    applyTheme();
+    // The loaded view and the lookup themed themselves when made: building the report once
+    // is what opening it costs.
+    applyOwnTheme();
     m_consumer.renderNow();
 }
 
@@ -348,6 +365,13 @@ void UnpaidOrderReportScreen::openOrder(const UnpaidOrderRow& order, const Unpai
 
 void UnpaidOrderReportScreen::applyTheme()
 {
+    applyOwnTheme();
+    m_loaded->applyTheme();
+    m_lookup->applyTheme();
+}
+
+void UnpaidOrderReportScreen::applyOwnTheme()
+{
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
     m_loadingRing->setColor(colors.primary);
@@ -359,8 +383,6 @@ void UnpaidOrderReportScreen::applyTheme()
                                .arg(QtThemeStyle::css(colors.primaryContainer), QtThemeStyle::css(colors.onPrimaryContainer),
                                     QtThemeStyle::css(colors.primary)));
     m_pull->setColor(colors.primary);
-    m_loaded->applyTheme();
-    m_lookup->applyTheme();
 }
 
 }  // namespace brix

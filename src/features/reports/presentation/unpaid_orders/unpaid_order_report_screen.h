@@ -40,8 +40,14 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     void applyTheme();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void applyOwnTheme();
+
     QScrollArea* m_scroll;
+    QWidget* m_page;
     QList<QWidget*> m_cards;
     QLabel* m_heading;
     QLabel* m_subheading;
@@ -69,6 +75,7 @@ public:
 private:
     void render();
     void applyTheme();
+    void applyOwnTheme();
     void openOrder(const UnpaidOrderRow& order, const UnpaidAreaNode& area);
 
     ProviderContainer& m_container;
