@@ -199,10 +199,21 @@ bool addProductSize(const QString& prefix, const QString& sizeName, const QStrin
     const int rows = sizes->model()->rowCount();
     if (!clickShown(prefix + QStringLiteral("AddPrice")))
         return false;
-    if (!QTest::qWaitFor([&] { return sizes->model()->rowCount() == rows + 1; }, 5000))
+    // "Thêm giá" opens the new line's name for typing; Enter keeps it, two steps right is its price.
+    const QString name = QStringLiteral("priceRowSizeName_%1").arg(rows);
+    if (!QTest::qWaitFor([&] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name;
+        }, 5000))
         return false;
-    return testing::clickCellAndType(sizes, sizes->model()->index(rows, 0), sizeName)
-           && testing::clickCellAndType(sizes, sizes->model()->index(rows, 2), price);
+    testing::typeOver(sizeName);
+    testing::typeKey(Qt::Key_Return);
+    QTest::qWait(0);
+    testing::typeKey(Qt::Key_Right);
+    testing::typeKey(Qt::Key_Right);
+    testing::typeText(price);
+    testing::typeKey(Qt::Key_Return);
+    return QTest::qWaitFor([&] { return sizes->model()->index(rows, 0).data().toString() == sizeName
+                                        && !sizes->model()->index(rows, 2).data().toString().isEmpty(); }, 5000);
 }
 
 // Whether the product form shows a size of that name.
