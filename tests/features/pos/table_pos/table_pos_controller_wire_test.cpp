@@ -4,6 +4,7 @@
 
 #include "core/account/session_providers.h"
 #include "sales/providers/sales_data_providers.h"
+#include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
@@ -107,6 +108,10 @@ PUT /api/order/1?accountId=1&locationId=1
 
 const char* const kInvoiceDeleted = R"wire(
 DELETE /api/invoice/1?locationId=1 
+)wire";
+const char* const kInvoiceSaved = R"wire(
+PUT /api/invoice/1?locationId=1
+{"invoiceId":1,"invoiceCode":"HD000001","invoiceDate":null,"accountId":null,"accountNo":"","locationId":1,"locationName":"Brix Coffee Lê Lợi","invoiceType":3,"receiveIssue":2,"invoiceName":"Hóa đơn bán hàng","invoiceUser":null,"invoiceFullname":"","tableId":"5","tableName":"Bàn 5","areaId":null,"areaName":"","customerId":null,"customerName":"Khách lẻ","customerCode":"","customerPhone":"","details":[{"productId":"","productCode":"","productName":"","productType":"","productCategoryId":"0","categoryName":"","manufactureId":"0","manufactureName":"","productUnitId":"","unitName":"","baseUnitId":"","quantity":2.0,"baseQuantity":2.0,"productPrice":20000.0,"price":20000.0,"amount":40000.0,"description":"","toppings":[],"reductionPrice":0.0,"reductionPercent":0.0,"reductionAmount":0.0,"reduction_price":0.0,"reduction_percent":0.0,"reduction_amount":0.0},{"productId":"102","productCode":"SP102","productName":"Món 102","productType":"1","productCategoryId":"0","categoryName":"","manufactureId":"0","manufactureName":"","productUnitId":"U102","unitName":"Ly","baseUnitId":"U102","quantity":1.0,"baseQuantity":1.0,"productPrice":30000.0,"price":30000.0,"amount":30000.0,"description":"","toppings":[],"reductionPrice":0.0,"reductionPercent":0.0,"reductionAmount":0.0,"reduction_price":0.0,"reduction_percent":0.0,"reduction_amount":0.0}],"description":"","quantity":3.0,"totalAmount":70000.0,"productAmount":70000.0,"productReductionAmount":0.0,"reductionAmount":5000.0,"reductionPercent":7.142857142857142,"total_amount":70000.0,"product_amount":70000.0,"product_reduction_amount":0.0,"reduction_amount":5000.0,"reduction_percent":7.142857142857142,"surcharge_amount":7000.0,"surcharge_percent":10.0,"surchargeAmount":7000.0,"surchargePercent":10.0,"tax_percent":8.0,"taxPercent":8.0,"tax_amount":5200.0,"taxAmount":5200.0,"pre_tax_amount":65000.0,"preTaxAmount":65000.0,"amount":77200.0,"payAmount":77200.0,"paymentType":1,"paymentStatus":1,"cashAmount":0,"changeAmount":0,"paymentByCash":0,"paymentByBank":0,"paymentByPrepaid":0,"paymentByVoucher":0,"paymentByPoint":0,"payment_by_point":0,"payments":[],"dispStatus":2} 
 )wire";
 
 }  // namespace
@@ -291,6 +296,37 @@ private slots:
         QVERIFY(sentAsGolden(""));
         QVERIFY(run(pos().deleteEditedInvoice()));
         QVERIFY(sentAsGolden(kInvoiceDeleted));
+    }
+
+    void editedInvoiceSaved()
+    {
+        Json raw = Json::object();
+        raw["invoice_id"] = 1;
+        raw["invoice_code"] = "HD000001";
+        raw["table_id"] = 5;
+        raw["details"] = Json::array({Json{{"productId", "101"}, {"productName", "Cà phê đen"}, {"quantity", 2},
+                                           {"price", 20000}, {"amount", 40000}}});
+        controller.reset();
+        makeController([raw](QString, qint64, QString) -> QCoro::Task<Json> { co_return raw; });
+        scope->editInvoice = PendingEditInvoice{QStringLiteral("1"), SignedInOwnerBackOffice::kAccountKey, 1};
+        run(pos().consumePendingEditInvoice());
+        run(pos().handleProductAdded(wireLine(QStringLiteral("102"), 30000)));
+        pos().setEditTaxPercent(8);
+        pos().setInvoiceDiscount(5000, 0);
+        pos().applyOrderSurcharge(0, 10);
+        QVERIFY(sentAsGolden(""));  // nothing leaves before the save
+
+        OrderSummaryTotalsInputs inputs;
+        inputs.details = pos().orderItems();
+        inputs.surchargeAmount = pos().surchargeAmount();
+        inputs.surchargePercent = pos().surchargePercent();
+        inputs.invoiceDiscountAmount = pos().activeInvoiceLevelDiscount();
+        inputs.isEditingInvoice = true;
+        inputs.editTaxPercent = pos().editTaxPercent();
+        EditInvoiceActions actions(pos());
+        run(actions.saveEditedInvoice(computeOrderSummaryTotals(inputs)));
+        QVERIFY(!pos().isEditingInvoice());
+        QVERIFY(sentAsGolden(kInvoiceSaved));
     }
 };
 
