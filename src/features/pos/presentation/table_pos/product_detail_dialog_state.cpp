@@ -1,6 +1,8 @@
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 
+#include "core/utils/number_formatter.h"
 #include "sales/state/models/pos_order_item_rules.h"
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr TextPair kCustomPriceUnitName{"Giá tùy chỉnh", "Custom price"};
 constexpr TextPair kUnitNotChosen{"Chưa chọn", "Not selected"};
+constexpr TextPair kProductDetailEnterPrice{"Nhập giá", "Enter price"};
 
 bool productUnitPriceMatches(double a, double b)
 {
@@ -146,6 +149,123 @@ double ProductDetailDialogState::shownTotal() const
     return std::max(0.0, calculateCurrentTotal() - m_lineDiscountAmount);
 }
 
+double ProductDetailDialogState::baseUnitPrice() const
+{
+    if (!m_product.units.isEmpty())
+        return m_product.defaultUnit().price;
+    return m_selectedUnit.price;
+}
+
+QString ProductDetailDialogState::basePriceText() const
+{
+    return QString::fromUtf8("Giá gốc ") + formatVnd(baseUnitPrice());
+}
+
+ProductDetailCardContent ProductDetailDialogState::unitCard(const PosProductUnit& unit) const
+{
+    const double base = baseUnitPrice();
+    const QString title = unit.unitName.isEmpty() ? AppLocalizations::of().text(kUnitNotChosen) : unit.unitName;
+    const QString subtitle = unit.price > base
+                                 ? QStringLiteral("+") + NumberFormatter::formatNumber(unit.price - base) + QStringLiteral("đ")
+                                 : QString::fromUtf8("Miễn phí");
+    return {title, subtitle, unit.productUnitId == m_selectedUnit.productUnitId};
+}
+
+ProductDetailCardContent ProductDetailDialogState::customPriceCard() const
+{
+    const auto& l10n = AppLocalizations::of();
+    // A product without units shows its typed price here.
+    const bool shown = isCustomPriceSelected() || (m_product.units.isEmpty() && m_selectedUnit.price > 0);
+    return {l10n.text(kCustomPriceUnitName),
+            shown ? formatVnd(m_selectedUnit.price) : l10n.text(kProductDetailEnterPrice), shown};
+}
+
+QList<ProductDetailToppingGroup> ProductDetailDialogState::toppingGroups() const
+{
+    QList<ProductDetailToppingGroup> groups;
+    for (const PosTopping& group : m_product.toppings) {
+        if (group.options.isEmpty())
+            continue;
+        ProductDetailToppingGroup listed;
+        listed.name = group.toppingName.trimmed().isEmpty() ? QStringLiteral("Topping %1").arg(groups.size() + 1)
+                                                            : group.toppingName;
+        for (PosToppingOption option : group.options) {
+            if (option.optionName.trimmed().isEmpty())
+                option.optionName = listed.name;
+            listed.options.append(option);
+        }
+        groups.append(listed);
+    }
+    return groups;
+}
+
+ProductDetailCardContent ProductDetailDialogState::toppingCard(const PosToppingOption& option) const
+{
+    const int count = m_toppingCounts.value(option.optionId, 0);
+    return {option.optionName, count > 0 ? QStringLiteral("x%1").arg(count) : QStringLiteral("+") + formatVnd(option.price),
+            count > 0};
+}
+
+ProductDetailCardContent ProductDetailDialogState::discountCard(const PosDiscount& discount) const
+{
+    const QString subtitle = discount.type.toUpper() == QStringLiteral("PERCENT")
+                                 ? formatOrderSummaryPercent(discount.value) + QStringLiteral("%")
+                                 : NumberFormatter::formatCurrency(discount.value);
+    return {discount.name, subtitle, m_selectedDiscountIds.contains(discount.id)};
+}
+
+QString ProductDetailDialogState::saveLabel() const
+{
+    return isEditMode() ? QString::fromUtf8("Lưu thay đổi") : QString::fromUtf8("Thêm vào đơn");
+}
+
+QString ProductDetailDialogState::struckTotalText() const
+{
+    const bool discounted = !m_selectedDiscountIds.isEmpty() && m_lineDiscountAmount > 0;
+    return discounted ? formatVnd(calculateCurrentTotal()) : QString();
+}
+
+QString ProductDetailDialogState::totalText() const
+{
+    return formatVnd(shownTotal());
+}
+
+double ProductDetailDialogState::customPriceStart() const
+{
+    // A product without units starts on an empty unit of price 0.
+    const double start = m_selectedUnit.price;
+    return start > 0 && std::isfinite(start) ? start : 0;
+}
+
+std::optional<QList<PosDiscount>> ProductDetailDialogState::heldDiscounts() const
+{
+    return m_discounts ? m_discounts->loaded() : std::nullopt;
+}
+
+bool ProductDetailDialogState::heldDiscountsStale() const
+{
+    return m_discounts && m_discounts->stale();
+}
+
+QCoro::Task<> ProductDetailDialogState::loadDiscountList()
+{
+    QPointer<ProductDetailDialogState> guard(this);
+    const auto source = m_discounts;
+    bool failed = false;
+    std::exception_ptr failure;
+    try {
+        auto loading = source->load();
+        co_await loading;
+    } catch (const std::exception&) {
+        failed = true;
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    m_discountListFailure = failure;
+    emit discountListRead(failed);
+}
+
 void ProductDetailDialogState::selectUnit(const PosProductUnit& unit)
 {
     m_selectedUnit = unit;
@@ -201,6 +321,24 @@ void ProductDetailDialogState::stepQuantity(double delta)
 void ProductDetailDialogState::setQuantityText(const QString& text)
 {
     m_quantityText = text;
+}
+
+void ProductDetailDialogState::typeQuantity(const QString& text)
+{
+    if (const auto typed = parseTablePosQuantityField(text)) {
+        const double clamped = posOrderClampQuantity(*typed);
+        if (std::abs(clamped - m_quantity) > 0.0001)
+            setQuantity(clamped);
+    }
+    setQuantityText(text);
+}
+
+void ProductDetailDialogState::finishQuantity(const QString& text)
+{
+    if (const auto typed = parseTablePosQuantityField(text))
+        setQuantity(*typed);
+    else
+        setQuantity(m_quantity);
 }
 
 void ProductDetailDialogState::setNote(const QString& note)
