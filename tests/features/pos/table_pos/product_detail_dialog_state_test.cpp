@@ -1,4 +1,5 @@
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
+#include "features/pos/presentation/table_pos/product_detail_texts.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "core/utils/number_formatter.h"
 #include "pos_order_lines.h"
@@ -52,24 +53,25 @@ private slots:
                                                       QStringLiteral("AMOUNT"))};
         discounts->loadedList = discounts->list;
         ProductDetailDialogState state(stateTea(), std::nullopt, false, discounts);
+        const ProductDetailTexts texts(state);
         const PosProduct tea = stateTea();
-        QCOMPARE(state.basePriceText(), QStringLiteral("Giá gốc 25.000đ"));
-        QCOMPARE(state.unitCard(tea.units.at(0)), (ProductDetailCardContent{QStringLiteral("S"), QStringLiteral("Miễn phí"), false}));
-        QCOMPARE(state.unitCard(tea.units.at(1)), (ProductDetailCardContent{QStringLiteral("M"), QStringLiteral("Miễn phí"), true}));
-        QCOMPARE(state.unitCard(tea.units.at(2)), (ProductDetailCardContent{QStringLiteral("L"), QStringLiteral("+5.000đ"), false}));
-        QCOMPARE(state.customPriceCard(),
+        QCOMPARE(texts.basePriceText(), QStringLiteral("Giá gốc 25.000đ"));
+        QCOMPARE(texts.unitCard(tea.units.at(0)), (ProductDetailCardContent{QStringLiteral("S"), QStringLiteral("Miễn phí"), false}));
+        QCOMPARE(texts.unitCard(tea.units.at(1)), (ProductDetailCardContent{QStringLiteral("M"), QStringLiteral("Miễn phí"), true}));
+        QCOMPARE(texts.unitCard(tea.units.at(2)), (ProductDetailCardContent{QStringLiteral("L"), QStringLiteral("+5.000đ"), false}));
+        QCOMPARE(texts.customPriceCard(),
                  (ProductDetailCardContent{QStringLiteral("Giá tùy chỉnh"), QStringLiteral("Nhập giá"), false}));
-        QCOMPARE(state.saveLabel(), QStringLiteral("Thêm vào đơn"));
-        QCOMPARE(state.totalText(), QStringLiteral("25.000đ"));
-        QVERIFY(state.struckTotalText().isEmpty());
+        QCOMPARE(texts.saveLabel(), QStringLiteral("Thêm vào đơn"));
+        QCOMPARE(texts.totalText(), QStringLiteral("25.000đ"));
+        QVERIFY(texts.struckTotalText().isEmpty());
 
         // Groups with options, an unnamed one counted among the listed ones.
-        const QList<ProductDetailToppingGroup> groups = state.toppingGroups();
+        const QList<ProductDetailToppingGroup> groups = texts.toppingGroups();
         QCOMPARE(groups.size(), 2);
         QCOMPARE(groups.at(1).name, QStringLiteral("Topping 2"));
         QCOMPARE(groups.at(1).options.first().optionName, QStringLiteral("Topping 2"));
         const PosToppingOption pearls = groups.at(0).options.at(0);
-        QCOMPARE(state.toppingCard(pearls), (ProductDetailCardContent{QStringLiteral("Trân châu"), QStringLiteral("+5.000đ"), false}));
+        QCOMPARE(texts.toppingCard(pearls), (ProductDetailCardContent{QStringLiteral("Trân châu"), QStringLiteral("+5.000đ"), false}));
 
         state.selectUnit(tea.units.at(2));
         state.increaseTopping(QStringLiteral("t1"));
@@ -77,22 +79,22 @@ private slots:
         state.stepQuantity(1);
         state.toggleDiscount(QStringLiteral("d10"));
         brix::testing::settle();
-        QCOMPARE(state.unitCard(tea.units.at(2)).highlighted, true);
-        QCOMPARE(state.unitCard(tea.units.at(1)).highlighted, false);
-        QCOMPARE(state.toppingCard(pearls), (ProductDetailCardContent{QStringLiteral("Trân châu"), QStringLiteral("x2"), true}));
-        QCOMPARE(state.discountCard(discounts->list.at(0)),
+        QCOMPARE(texts.unitCard(tea.units.at(2)).highlighted, true);
+        QCOMPARE(texts.unitCard(tea.units.at(1)).highlighted, false);
+        QCOMPARE(texts.toppingCard(pearls), (ProductDetailCardContent{QStringLiteral("Trân châu"), QStringLiteral("x2"), true}));
+        QCOMPARE(texts.discountCard(discounts->list.at(0)),
                  (ProductDetailCardContent{QStringLiteral("Giảm 10%"), QStringLiteral("10%"), true}));
-        QCOMPARE(state.discountCard(discounts->list.at(1)).highlighted, false);
-        QCOMPARE(state.discountCard(discounts->list.at(1)).secondary, NumberFormatter::formatCurrency(5000));
+        QCOMPARE(texts.discountCard(discounts->list.at(1)).highlighted, false);
+        QCOMPARE(texts.discountCard(discounts->list.at(1)).secondary, NumberFormatter::formatCurrency(5000));
         // (30.000 + 2 × 5.000) × 2 = 80.000, less 10 %.
-        QCOMPARE(state.struckTotalText(), QStringLiteral("80.000đ"));
-        QCOMPARE(state.totalText(), QStringLiteral("72.000đ"));
+        QCOMPARE(texts.struckTotalText(), QStringLiteral("80.000đ"));
+        QCOMPARE(texts.totalText(), QStringLiteral("72.000đ"));
 
         state.selectCustomPrice(42000);
-        QCOMPARE(state.customPriceCard(),
+        QCOMPARE(texts.customPriceCard(),
                  (ProductDetailCardContent{QStringLiteral("Giá tùy chỉnh"), QStringLiteral("42.000đ"), true}));
         QCOMPARE(state.customPriceStart(), 42000.0);
-        QVERIFY(!state.unitCard(tea.units.at(2)).highlighted);
+        QVERIFY(!texts.unitCard(tea.units.at(2)).highlighted);
     }
 
     void editModeAndAProductWithoutUnits()
@@ -104,20 +106,22 @@ private slots:
         line.price = 20000;
         line.quantity = 1;
         ProductDetailDialogState edit(stateTea(), line, true, nullptr);
-        QCOMPARE(edit.saveLabel(), QStringLiteral("Lưu thay đổi"));
-        QVERIFY(!edit.hasDiscountSource());
-        QVERIFY(!edit.heldDiscounts());
+        const ProductDetailTexts editTexts(edit);
+        QCOMPARE(editTexts.saveLabel(), QStringLiteral("Lưu thay đổi"));
+        QVERIFY(!edit.discountList().hasSource());
+        QVERIFY(!edit.discountList().held());
 
         PosProduct bare = stateTea();
         bare.units.clear();
         ProductDetailDialogState state(bare, std::nullopt, false, nullptr);
+        const ProductDetailTexts texts(state);
         QCOMPARE(state.customPriceStart(), 0.0);
-        QCOMPARE(state.basePriceText(), QStringLiteral("Giá gốc 0đ"));
-        QCOMPARE(state.customPriceCard().highlighted, false);
+        QCOMPARE(texts.basePriceText(), QStringLiteral("Giá gốc 0đ"));
+        QCOMPARE(texts.customPriceCard().highlighted, false);
         state.selectCustomPrice(15000);
         // Its typed price is the base price and shows on the custom card.
-        QCOMPARE(state.basePriceText(), QStringLiteral("Giá gốc 15.000đ"));
-        QCOMPARE(state.customPriceCard().secondary, QStringLiteral("15.000đ"));
+        QCOMPARE(texts.basePriceText(), QStringLiteral("Giá gốc 15.000đ"));
+        QCOMPARE(texts.customPriceCard().secondary, QStringLiteral("15.000đ"));
     }
 
     void quantityField_data()
@@ -154,24 +158,25 @@ private slots:
         discounts->list = {brix::testing::posDiscount(QStringLiteral("d10"), QStringLiteral("Giảm 10%"), 10,
                                                       QStringLiteral("PERCENT"))};
         ProductDetailDialogState state(stateTea(), std::nullopt, false, discounts);
-        QSignalSpy read(&state, &ProductDetailDialogState::discountListRead);
-        QVERIFY(state.hasDiscountSource());
-        QVERIFY(!state.heldDiscounts());
-        brix::testing::wait(state.loadDiscountList());
+        ProductDetailDiscountList& list = state.discountList();
+        QSignalSpy read(&list, &ProductDetailDiscountList::read);
+        QVERIFY(list.hasSource());
+        QVERIFY(!list.held());
+        brix::testing::wait(list.load());
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.at(0).at(0).toBool(), true);
-        QVERIFY(state.discountListFailure());
-        QVERIFY(!state.heldDiscounts());
+        QVERIFY(list.failure());
+        QVERIFY(!list.held());
 
         discounts->failing = false;
-        brix::testing::wait(state.loadDiscountList());
+        brix::testing::wait(list.load());
         QCOMPARE(read.size(), 2);
         QCOMPARE(read.at(1).at(0).toBool(), false);
-        QVERIFY(!state.discountListFailure());
-        QCOMPARE(state.heldDiscounts()->size(), 1);
-        QVERIFY(!state.heldDiscountsStale());
+        QVERIFY(!list.failure());
+        QCOMPARE(list.held()->size(), 1);
+        QVERIFY(!list.stale());
         discounts->held = true;
-        QVERIFY(state.heldDiscountsStale());
+        QVERIFY(list.stale());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "features/pos/presentation/table_pos/custom_price_dialog.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
+#include "features/pos/presentation/table_pos/product_detail_texts.h"
 #include "features/pos/presentation/table_pos/product_detail_widgets.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
@@ -93,7 +94,7 @@ ProductDetailDialog::ProductDetailDialog(PosProduct product, std::optional<PosOr
     m_card = new QFrame(this);
     m_card->setObjectName(isBottomSheet() ? QStringLiteral("productDetailSheet") : QStringLiteral("productDetailCard"));
     // An answer given at once arrives while the body is still being built; the constructor renders.
-    connect(m_state.get(), &ProductDetailDialogState::discountListRead, this, [this](bool failed) {
+    connect(&m_state->discountList(), &ProductDetailDiscountList::read, this, [this](bool failed) {
         buildDiscountSection(failed);
         if (!m_ui->save)
             return;
@@ -270,7 +271,7 @@ void ProductDetailDialog::buildBody()
     ui.bodyLayout->addLayout(sizes);
 
     // Toppings: groups with options, two cards to a row.
-    const QList<ProductDetailToppingGroup> groups = m_state->toppingGroups();
+    const QList<ProductDetailToppingGroup> groups = ProductDetailTexts(*m_state).toppingGroups();
     if (!groups.isEmpty()) {
         ui.bodyLayout->addSpacing(titleGap);
         ui.bodyLayout->addWidget(productDetailSectionTitle(QString::fromUtf8("Chọn topping"), spec, ui.body));
@@ -442,8 +443,8 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         applyTextStyle(label, theme.typo().bodyMedium.withSize(m_spec.bodySize).withColor(c.textSecondary));
         ui.discountLayout->addWidget(label);
     };
-    const std::optional<QList<PosDiscount>> loaded = m_state->heldDiscounts();
-    if (!m_state->hasDiscountSource()) {
+    const std::optional<QList<PosDiscount>> loaded = m_state->discountList().held();
+    if (!m_state->discountList().hasSource()) {
         statusLabel(l10n.text(kProductDetailNoDiscounts));
         return;
     }
@@ -454,7 +455,7 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         auto* holder = new QWidget(ui.discountBox);
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
-        auto* reason = new QLabel(describeLoadFailure(m_state->discountListFailure(), QStringLiteral("ProductDetailDialog")).message,
+        auto* reason = new QLabel(describeLoadFailure(m_state->discountList().failure(), QStringLiteral("ProductDetailDialog")).message,
                                   holder);
         reason->setObjectName(QStringLiteral("productDetailDiscountFailure"));
         reason->setWordWrap(true);
@@ -470,16 +471,16 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         ui.discountLayout->addWidget(holder);
         if (!loaded)
             return;
-    } else if (loaded && m_state->heldDiscountsStale()) {
+    } else if (loaded && m_state->discountList().stale()) {
         // The list held is being read again (or its last reading failed): wait for that reading.
-        async::detach(m_state->loadDiscountList(), QStringLiteral("ProductDetailDialog discounts"));
+        async::detach(m_state->discountList().load(), QStringLiteral("ProductDetailDialog discounts"));
     }
     if (!loaded) {
         auto* ring = new ProgressRing(20, 2.5, ui.discountBox);
         ring->setObjectName(QStringLiteral("productDetailDiscountProgress"));
         ring->setColor(c.primary);
         ui.discountLayout->addWidget(ring, 0, Qt::AlignLeft);
-        async::detach(m_state->loadDiscountList(), QStringLiteral("ProductDetailDialog discounts"));
+        async::detach(m_state->discountList().load(), QStringLiteral("ProductDetailDialog discounts"));
         return;
     }
     if (loaded->isEmpty()) {
@@ -504,20 +505,21 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
 void ProductDetailDialog::render()
 {
     auto& ui = *m_ui;
-    ui.basePrice->setText(m_state->basePriceText());
+    const ProductDetailTexts texts(*m_state);
+    ui.basePrice->setText(texts.basePriceText());
     const auto show = [](ProductDetailCard* card, const ProductDetailCardContent& content) {
         card->setContent(content.title, content.secondary, content.highlighted);
     };
     for (const auto& [card, unit] : ui.unitCards)
-        show(card, m_state->unitCard(unit));
-    show(ui.customCard, m_state->customPriceCard());
+        show(card, texts.unitCard(unit));
+    show(ui.customCard, texts.customPriceCard());
     for (const auto& [card, option] : ui.toppingCards)
-        show(card, m_state->toppingCard(option));
+        show(card, texts.toppingCard(option));
     for (const auto& [card, discount] : ui.discountCards)
-        show(card, m_state->discountCard(discount));
+        show(card, texts.discountCard(discount));
     if (!m_typingQuantity && ui.quantity->text() != m_state->quantityText())
         ui.quantity->setText(m_state->quantityText());
-    ui.save->setContent(m_state->saveLabel(), m_state->struckTotalText(), m_state->totalText());
+    ui.save->setContent(texts.saveLabel(), texts.struckTotalText(), texts.totalText());
 }
 
 QCoro::Task<> ProductDetailDialog::openCustomPricePicker()

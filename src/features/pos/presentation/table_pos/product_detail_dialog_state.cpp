@@ -1,8 +1,6 @@
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
 
-#include "core/utils/number_formatter.h"
 #include "sales/state/models/pos_order_item_rules.h"
-#include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
@@ -19,7 +17,6 @@ namespace {
 
 constexpr TextPair kCustomPriceUnitName{"Giá tùy chỉnh", "Custom price"};
 constexpr TextPair kUnitNotChosen{"Chưa chọn", "Not selected"};
-constexpr TextPair kProductDetailEnterPrice{"Nhập giá", "Enter price"};
 
 bool productUnitPriceMatches(double a, double b)
 {
@@ -70,7 +67,8 @@ ProductDetailDialogState::ProductDetailDialogState(PosProduct product, std::opti
       m_product(std::move(product)),
       m_initialItem(std::move(initialItem)),
       m_allowDelete(allowDelete),
-      m_discounts(std::move(discounts))
+      m_discounts(discounts),
+      m_discountList(std::move(discounts))
 {
     m_quantityText = formatTablePosQuantityField(m_quantity);
     m_selectedUnit = resolveInitialProductUnit(m_product, m_initialItem);
@@ -156,80 +154,6 @@ double ProductDetailDialogState::baseUnitPrice() const
     return m_selectedUnit.price;
 }
 
-QString ProductDetailDialogState::basePriceText() const
-{
-    return QString::fromUtf8("Giá gốc ") + formatVnd(baseUnitPrice());
-}
-
-ProductDetailCardContent ProductDetailDialogState::unitCard(const PosProductUnit& unit) const
-{
-    const double base = baseUnitPrice();
-    const QString title = unit.unitName.isEmpty() ? AppLocalizations::of().text(kUnitNotChosen) : unit.unitName;
-    const QString subtitle = unit.price > base
-                                 ? QStringLiteral("+") + NumberFormatter::formatNumber(unit.price - base) + QStringLiteral("đ")
-                                 : QString::fromUtf8("Miễn phí");
-    return {title, subtitle, unit.productUnitId == m_selectedUnit.productUnitId};
-}
-
-ProductDetailCardContent ProductDetailDialogState::customPriceCard() const
-{
-    const auto& l10n = AppLocalizations::of();
-    // A product without units shows its typed price here.
-    const bool shown = isCustomPriceSelected() || (m_product.units.isEmpty() && m_selectedUnit.price > 0);
-    return {l10n.text(kCustomPriceUnitName),
-            shown ? formatVnd(m_selectedUnit.price) : l10n.text(kProductDetailEnterPrice), shown};
-}
-
-QList<ProductDetailToppingGroup> ProductDetailDialogState::toppingGroups() const
-{
-    QList<ProductDetailToppingGroup> groups;
-    for (const PosTopping& group : m_product.toppings) {
-        if (group.options.isEmpty())
-            continue;
-        ProductDetailToppingGroup listed;
-        listed.name = group.toppingName.trimmed().isEmpty() ? QStringLiteral("Topping %1").arg(groups.size() + 1)
-                                                            : group.toppingName;
-        for (PosToppingOption option : group.options) {
-            if (option.optionName.trimmed().isEmpty())
-                option.optionName = listed.name;
-            listed.options.append(option);
-        }
-        groups.append(listed);
-    }
-    return groups;
-}
-
-ProductDetailCardContent ProductDetailDialogState::toppingCard(const PosToppingOption& option) const
-{
-    const int count = m_toppingCounts.value(option.optionId, 0);
-    return {option.optionName, count > 0 ? QStringLiteral("x%1").arg(count) : QStringLiteral("+") + formatVnd(option.price),
-            count > 0};
-}
-
-ProductDetailCardContent ProductDetailDialogState::discountCard(const PosDiscount& discount) const
-{
-    const QString subtitle = discount.type.toUpper() == QStringLiteral("PERCENT")
-                                 ? formatOrderSummaryPercent(discount.value) + QStringLiteral("%")
-                                 : NumberFormatter::formatCurrency(discount.value);
-    return {discount.name, subtitle, m_selectedDiscountIds.contains(discount.id)};
-}
-
-QString ProductDetailDialogState::saveLabel() const
-{
-    return isEditMode() ? QString::fromUtf8("Lưu thay đổi") : QString::fromUtf8("Thêm vào đơn");
-}
-
-QString ProductDetailDialogState::struckTotalText() const
-{
-    const bool discounted = !m_selectedDiscountIds.isEmpty() && m_lineDiscountAmount > 0;
-    return discounted ? formatVnd(calculateCurrentTotal()) : QString();
-}
-
-QString ProductDetailDialogState::totalText() const
-{
-    return formatVnd(shownTotal());
-}
-
 double ProductDetailDialogState::customPriceStart() const
 {
     // A product without units starts on an empty unit of price 0.
@@ -237,20 +161,25 @@ double ProductDetailDialogState::customPriceStart() const
     return start > 0 && std::isfinite(start) ? start : 0;
 }
 
-std::optional<QList<PosDiscount>> ProductDetailDialogState::heldDiscounts() const
+ProductDetailDiscountList::ProductDetailDiscountList(std::shared_ptr<TablePosDiscountSource> source, QObject* parent)
+    : QObject(parent), m_source(std::move(source))
 {
-    return m_discounts ? m_discounts->loaded() : std::nullopt;
 }
 
-bool ProductDetailDialogState::heldDiscountsStale() const
+std::optional<QList<PosDiscount>> ProductDetailDiscountList::held() const
 {
-    return m_discounts && m_discounts->stale();
+    return m_source ? m_source->loaded() : std::nullopt;
 }
 
-QCoro::Task<> ProductDetailDialogState::loadDiscountList()
+bool ProductDetailDiscountList::stale() const
 {
-    QPointer<ProductDetailDialogState> guard(this);
-    const auto source = m_discounts;
+    return m_source && m_source->stale();
+}
+
+QCoro::Task<> ProductDetailDiscountList::load()
+{
+    QPointer<ProductDetailDiscountList> guard(this);
+    const auto source = m_source;
     bool failed = false;
     std::exception_ptr failure;
     try {
@@ -262,8 +191,8 @@ QCoro::Task<> ProductDetailDialogState::loadDiscountList()
     }
     if (!guard)
         co_return;
-    m_discountListFailure = failure;
-    emit discountListRead(failed);
+    m_failure = failure;
+    emit read(failed);
 }
 
 void ProductDetailDialogState::selectUnit(const PosProductUnit& unit)

@@ -2,8 +2,8 @@
 
 // The product detail dialog without its widgets: the unit it starts on, the restored choice
 // of an edited line, the size, toppings, line discounts, note and quantity chosen, their
-// price, what each card and the save button say, the reading of the discount list, and the
-// line it answers. The dialog's view binds to this object and forwards the cashier's actions.
+// price, the discounts offered, and the line it answers. The dialog's view binds to this
+// object and forwards the cashier's actions.
 
 #include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_product.h"
@@ -23,23 +23,6 @@ namespace brix {
 
 class TablePosDiscountSource;
 
-// What a size or choice card of the dialog says, and whether it is chosen.
-struct ProductDetailCardContent {
-    QString title;
-    QString secondary;
-    bool highlighted = false;
-
-    bool operator==(const ProductDetailCardContent&) const = default;
-};
-
-// A topping group as the dialog lists it: groups without options are left out, a group
-// without a name is "Topping <n>" (n counting the listed groups), an option without a name
-// takes its group's.
-struct ProductDetailToppingGroup {
-    QString name;
-    QList<PosToppingOption> options;
-};
-
 inline const QString kPosCustomPriceUnitId = QStringLiteral("__custom_price__");
 
 // The unit a dialog starts on: for a new product the default unit (an empty unit without
@@ -48,6 +31,30 @@ inline const QString kPosCustomPriceUnitId = QStringLiteral("__custom_price__");
 PosProductUnit resolveInitialProductUnit(const PosProduct& product, const std::optional<PosOrderItem>& initialItem);
 PosProductUnit posCustomPriceUnit(double price);
 
+// The discounts of the store offered in the dialog: none without a source; the list held
+// (std::nullopt while none is); whether it is being read again; the last failed reading.
+class ProductDetailDiscountList : public QObject {
+    Q_OBJECT
+public:
+    explicit ProductDetailDiscountList(std::shared_ptr<TablePosDiscountSource> source, QObject* parent = nullptr);
+
+    bool hasSource() const { return m_source != nullptr; }
+    std::optional<QList<PosDiscount>> held() const;
+    bool stale() const;
+    const std::exception_ptr& failure() const { return m_failure; }
+    // Reads the list; read() tells how it went.
+    QCoro::Task<> load();
+
+signals:
+    void read(bool failed);
+
+private:
+    std::shared_ptr<TablePosDiscountSource> m_source;
+    std::exception_ptr m_failure;
+};
+
+// Over thirty members, most of them one-line reads of the choice; what the cards say is in
+// ProductDetailTexts and the reading of the discounts in ProductDetailDiscountList.
 class ProductDetailDialogState : public QObject {
     Q_OBJECT
 public:
@@ -77,31 +84,12 @@ public:
     double calculateCurrentTotal() const;
     // What the dialog shows: the total less the line discount, never below 0.
     double shownTotal() const;
-
-    // What the view shows. The base price is the default unit's (the chosen unit's for a
-    // product without units); a unit's card gives its surplus over it.
+    // The default unit's price (the chosen unit's for a product without units).
     double baseUnitPrice() const;
-    QString basePriceText() const;
-    ProductDetailCardContent unitCard(const PosProductUnit& unit) const;
-    ProductDetailCardContent customPriceCard() const;
-    QList<ProductDetailToppingGroup> toppingGroups() const;
-    ProductDetailCardContent toppingCard(const PosToppingOption& option) const;
-    ProductDetailCardContent discountCard(const PosDiscount& discount) const;
-    QString saveLabel() const;
-    // The total struck through while a line discount counts, else empty.
-    QString struckTotalText() const;
-    QString totalText() const;
     // Where the custom price keypad starts: the chosen unit's price, 0 when none.
     double customPriceStart() const;
-
-    // The discounts to pick from: none without a source; the list held (std::nullopt while
-    // none is); whether it is being read again; the last failed reading.
-    bool hasDiscountSource() const { return m_discounts != nullptr; }
-    std::optional<QList<PosDiscount>> heldDiscounts() const;
-    bool heldDiscountsStale() const;
-    const std::exception_ptr& discountListFailure() const { return m_discountListFailure; }
-    // Reads the list; discountListRead() tells how it went.
-    QCoro::Task<> loadDiscountList();
+    // The discounts offered to pick from.
+    ProductDetailDiscountList& discountList() { return m_discountList; }
 
     // The cashier's actions; each starts a discount recomputation.
     void selectUnit(const PosProductUnit& unit);
@@ -127,8 +115,6 @@ public:
 
 signals:
     void changed();
-    // A reading of the discount list ended, `failed` or not.
-    void discountListRead(bool failed);
 
 private:
     void hydrateInitialSelection();
@@ -148,7 +134,7 @@ private:
     QStringList m_selectedDiscountIds;
     double m_lineDiscountAmount = 0;
     int m_discountGeneration = 0;
-    std::exception_ptr m_discountListFailure;
+    ProductDetailDiscountList m_discountList;
 };
 
 }  // namespace brix
