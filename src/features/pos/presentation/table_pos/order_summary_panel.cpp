@@ -3,12 +3,9 @@
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
-#include "core/account/session_providers.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "sales/store/initialization_remote_data_source.h"
-#include "sales/store/store_sell_vat.h"
 #include "features/pos/presentation/table_pos/actions/customer_selector.h"
 #include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
@@ -18,6 +15,7 @@
 #include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "localization/app_localizations.h"
+#include "features/pos/presentation/table_pos/order_sell_vat.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
 #include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
@@ -38,7 +36,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -144,6 +141,9 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     : QWidget(parent), m_controller(controller), m_ui(new Ui)
 {
     setObjectName(QStringLiteral("orderSummaryPanel"));
+    m_sellVat = new OrderSellVat(controller.providerContainer(), this);
+    connect(m_sellVat, &OrderSellVat::changed, this, &OrderSummaryPanel::render);
+    connect(m_sellVat, &OrderSellVat::refreshed, this, &OrderSummaryPanel::sellVatRefreshed);
     m_printing = new OrderPanelPrinting(controller, [this] { return totals(); }, this);
     setAttribute(Qt::WA_StyledBackground, true);
     auto& ui = *m_ui;
@@ -627,99 +627,26 @@ OrderSummaryTotals OrderSummaryPanel::totalsOf(const QList<PosOrderItem>& detail
     inputs.invoiceDiscountAmount = m_controller.activeInvoiceLevelDiscount();
     inputs.isEditingInvoice = m_controller.isEditingInvoice();
     inputs.editTaxPercent = m_controller.editTaxPercent();
-    inputs.sellVatPercent = m_sellVatPercent;
-    inputs.sellVatOn = sellVatOn();
+    inputs.sellVatPercent = m_sellVat->percent();
+    inputs.sellVatOn = m_sellVat->isOn();
     return computeOrderSummaryTotals(inputs);
-}
-
-bool OrderSummaryPanel::sellVatOn() const
-{
-    // The switch is read from the session each time, so a changed setting counts at once.
-    ProviderContainer* container = m_controller.providerContainer();
-    const auto session = container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
-    return session && isSellVatOptionOn(session->config.systemParameters);
-}
-
-// ---------------------------------------------------------------- sell VAT
-
-void OrderSummaryPanel::refreshScopeIfChanged()
-{
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        return;
-    const auto session = container->read(sessionManagerProvider)->currentSession();
-    if (!session || session->config.id.isEmpty() || !session->config.locationId)
-        return;
-    const QString accountKey = session->config.id;
-    const qint64 locationId = *session->config.locationId;
-    const QString key = accountKey + QStringLiteral("_") + QString::number(locationId);
-    if (m_lastScopeKey == key)
-        return;
-    m_lastScopeKey = key;
-    m_sellVatFailure = nullptr;
-    syncSellVatPercentFromSession();
-    QPointer<OrderSummaryPanel> guard(this);
-    QTimer::singleShot(0, this, [guard, accountKey, locationId] {
-        if (guard)
-            async::detach(guard->fetchSellVatFromApi(accountKey, locationId), QStringLiteral("OrderSummaryPanel VAT"));
-    });
-}
-
-void OrderSummaryPanel::syncSellVatPercentFromSession()
-{
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        return;
-    const auto session = container->read(sessionManagerProvider)->currentSession();
-    if (!session)
-        return;
-    m_sellVatPercent = store_sell_vat::fromSystemParameters(session->config.systemParameters);
-}
-
-QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 locationId)
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        co_return;
-    const QString scopeKey = accountKey + QStringLiteral("_") + QString::number(locationId);
-    try {
-        auto source = container->read(initializationRemoteDataSourceProvider);
-        auto request = source->getSellVatPercent(accountKey, locationId);
-        const std::optional<double> percent = co_await request;
-        // A reply for a store the cashier has left since is not this store's percent.
-        if (!guard || m_lastScopeKey != scopeKey)
-            co_return;
-        // "success": false is the back office saying the store has no such parameter.
-        m_sellVatFailure = nullptr;
-        if (percent)
-            m_sellVatPercent = *percent;
-        render();
-    } catch (...) {
-        // The percent read from the session stays, and the cashier is told it may be stale.
-        if (guard && m_lastScopeKey == scopeKey) {
-            m_sellVatFailure = std::current_exception();
-            render();
-        }
-    }
-    if (guard)
-        emit sellVatRefreshed();
 }
 
 std::exception_ptr OrderSummaryPanel::shownSellVatFailure() const
 {
     // Only a sale taxed at the store's percent depends on the refresh that failed.
-    return m_sellVatFailure && !m_controller.isEditingInvoice() && sellVatOn() ? m_sellVatFailure : nullptr;
+    return m_sellVat->failure() && !m_controller.isEditingInvoice() && m_sellVat->isOn() ? m_sellVat->failure()
+                                                                                         : nullptr;
+}
+
+double OrderSummaryPanel::sellVatPercent() const
+{
+    return m_sellVat->percent();
 }
 
 void OrderSummaryPanel::retrySellVat()
 {
-    ProviderContainer* container = m_controller.providerContainer();
-    const auto session = container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
-    if (!session || session->config.id.isEmpty() || !session->config.locationId)
-        return;
-    async::detach(fetchSellVatFromApi(session->config.id, *session->config.locationId),
-                  QStringLiteral("OrderSummaryPanel VAT retry"));
+    m_sellVat->retry();
 }
 
 // ---------------------------------------------------------------- lines
@@ -963,7 +890,7 @@ void OrderSummaryPanel::applyTheme()
 
 void OrderSummaryPanel::render()
 {
-    refreshScopeIfChanged();
+    m_sellVat->refreshIfStoreChanged();
     auto& ui = *m_ui;
     const bool tables = m_controller.tableManagementEnabled();
     const bool editing = m_controller.isEditingInvoice();
@@ -1003,7 +930,7 @@ void OrderSummaryPanel::render()
     ui.tax.value->setText(formatVnd(figures.tax));
     const bool vatFailed = shownSellVatFailure() != nullptr;
     if (vatFailed)
-        ui.vatFailure->setFailure(m_sellVatFailure, QStringLiteral("OrderSummaryPanel"),
+        ui.vatFailure->setFailure(m_sellVat->failure(), QStringLiteral("OrderSummaryPanel"),
                                   AppLocalizations::of()(kOrderSummaryVatFailedTitle));
     ui.vatFailure->setVisible(vatFailed);
     ui.surcharge.row->setVisible(figures.surcharge > 0);

@@ -38,6 +38,7 @@ class LongPressFilter;
 class OrderPanelPayment;
 class OrderPanelPrintHooks;
 class OrderPanelPrinting;
+class OrderSellVat;
 class PhoneCustomerSelector;
 class TablePosScreenController;
 class TimerFactory;
@@ -98,7 +99,7 @@ public:
     // The order's figures now: what the panel shows and what payment checks and sends.
     OrderSummaryTotals totals() const;
     // The store's sell VAT percent as last read (session, then the back office).
-    double sellVatPercent() const { return m_sellVatPercent; }
+    double sellVatPercent() const;
     // The failed refresh of that percent when the sale shown is taxed at it, else none.
     std::exception_ptr shownSellVatFailure() const;
     // Reads the percent from the back office again ("Thử lại" after a failure).
@@ -135,10 +136,6 @@ private:
     void applyDeviceLayout();
     void applyTheme();
     void followLabelPrintSettings();
-    void refreshScopeIfChanged();
-    void syncSellVatPercentFromSession();
-    QCoro::Task<> fetchSellVatFromApi(QString accountKey, qint64 locationId);
-    bool sellVatOn() const;
     void editLine(int row);
     QCoro::Task<> showInvoiceDiscountDialog();
     QCoro::Task<> selectCustomer();
@@ -156,10 +153,7 @@ private:
     LongPressFilter* m_printLabelsLongPress = nullptr;
     ProviderSubscription m_labelSettings;
     bool m_showSeparateLabelPrintButton = false;
-    double m_sellVatPercent = 0;
-    // The last back-office VAT refresh failed (for the current scope).
-    std::exception_ptr m_sellVatFailure;
-    std::optional<QString> m_lastScopeKey;
+    OrderSellVat* m_sellVat = nullptr;
     std::optional<PosDeviceType> m_device;
     std::function<void()> m_sheetClose;
     Ui* m_ui = nullptr;
