@@ -7,12 +7,9 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
 #include "features/pos/presentation/table_pos/actions/customer_selector.h"
-#include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
+#include "features/pos/presentation/table_pos/actions/order_panel_actions.h"
 #include "features/pos/presentation/table_pos/actions/printer_preference_actions.h"
-#include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
-#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
-#include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/order_sell_vat.h"
@@ -144,6 +141,11 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     m_sellVat = new OrderSellVat(controller.providerContainer(), this);
     connect(m_sellVat, &OrderSellVat::changed, this, &OrderSummaryPanel::render);
     connect(m_sellVat, &OrderSellVat::refreshed, this, &OrderSummaryPanel::sellVatRefreshed);
+    m_actions = new OrderPanelActions(controller, this, [this] { return totals(); },
+                                      [this]() -> const QList<PosOrderItem>* {
+                                          return m_shownOrder ? &m_shownOrder->second : nullptr;
+                                      });
+    connect(m_actions, &OrderPanelActions::actionFinished, this, &OrderSummaryPanel::actionFinished);
     m_printing = new OrderPanelPrinting(controller, [this] { return totals(); }, this);
     setAttribute(Qt::WA_StyledBackground, true);
     auto& ui = *m_ui;
@@ -182,7 +184,7 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.topBarLayout->addWidget(ui.customerButton, 0);
     ui.topBarLayout->addSpacing(4);
     ui.topBarLayout->addWidget(ui.actionsButton, 0);
-    connect(ui.customerButton, &QPushButton::clicked, this, &OrderSummaryPanel::openCustomerPicker);
+    connect(ui.customerButton, &QPushButton::clicked, m_actions, &OrderPanelActions::openCustomerPicker);
     // Phones: the customer as a full-width row under the header.
     ui.customerRowHost = new QWidget(this);
     ui.customerRowHost->setObjectName(QStringLiteral("orderSummaryCustomerRowHost"));
@@ -190,7 +192,7 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.customerRow = new PhoneCustomerSelector(ui.customerRowHost);
     customerRowLayout->addWidget(ui.customerRow);
     ui.customerRowHost->hide();
-    connect(ui.customerRow, &PhoneCustomerSelector::clicked, this, &OrderSummaryPanel::openCustomerPicker);
+    connect(ui.customerRow, &PhoneCustomerSelector::clicked, m_actions, &OrderPanelActions::openCustomerPicker);
     connect(ui.actionsButton, &QToolButton::clicked, this, &OrderSummaryPanel::openOrderActionMenu);
     ui.phoneHeader = new QWidget(this);
     ui.phoneHeader->setObjectName(QStringLiteral("orderSummaryPhoneHeader"));
@@ -219,8 +221,8 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     // The lines and the empty state.
     ui.lines = new OrderSummaryLinesView(this);
     ui.lines->setObjectName(QStringLiteral("orderSummaryLines"));
-    ui.lines->onEdit = [this](int row) { editLine(row); };
-    ui.lines->onRemove = [this](int row) { removeLine(row); };
+    ui.lines->onEdit = [this](int row) { m_actions->editLine(row); };
+    ui.lines->onRemove = [this](int row) { m_actions->removeLine(row); };
     ui.empty = new OrderSummaryEmptyState(this);
     ui.empty->setObjectName(QStringLiteral("orderSummaryEmptyState"));
 
@@ -280,12 +282,12 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
         button->setCursor(Qt::PointingHandCursor);
         actions->addWidget(button, 1);
     }
-    connect(ui.printLabelsButton, &QPushButton::clicked, this, &OrderSummaryPanel::printLabels);
-    connect(ui.printButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
+    connect(ui.printLabelsButton, &QPushButton::clicked, m_printing, &OrderPanelPrinting::printLabelsFromButton);
+    connect(ui.printButton, &QPushButton::clicked, m_printing, &OrderPanelPrinting::printFromButton);
     connect(ui.payButton, &QPushButton::clicked, this, &OrderSummaryPanel::openPayment);
-    m_printLongPress = LongPressFilter::install(ui.printButton, [this] { clearInvoicePrinterPreference(); });
+    m_printLongPress = LongPressFilter::install(ui.printButton, [this] { m_actions->clearInvoicePrinterPreference(); });
     m_printLabelsLongPress =
-        LongPressFilter::install(ui.printLabelsButton, [this] { clearLabelPrinterPreference(); });
+        LongPressFilter::install(ui.printLabelsButton, [this] { m_actions->clearLabelPrinterPreference(); });
 
     ui.phoneHint = new QLabel(this);
     ui.phoneHint->setObjectName(QStringLiteral("orderSummaryPhoneHint"));
@@ -297,7 +299,6 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     ui.phoneHint->hide();
 
     // The edited invoice's buttons: save it, print it as edited, or leave without saving.
-    m_editInvoice = new EditInvoiceActions(m_controller, this);
     ui.editActions = new QWidget(this);
     ui.editActions->setObjectName(QStringLiteral("orderSummaryEditActions"));
     auto* editRow = new QHBoxLayout(ui.editActions);
@@ -321,9 +322,9 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
         editRow->addWidget(button, 1);
     }
     connect(ui.editSaveButton, &QPushButton::clicked, this, &OrderSummaryPanel::saveEditedInvoice);
-    connect(ui.editPrintButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
-    connect(ui.editCancelButton, &QPushButton::clicked, this, &OrderSummaryPanel::cancelInvoiceEdit);
-    connect(m_editInvoice, &EditInvoiceActions::busyChanged, this, &OrderSummaryPanel::render);
+    connect(ui.editPrintButton, &QPushButton::clicked, m_printing, &OrderPanelPrinting::printFromButton);
+    connect(ui.editCancelButton, &QPushButton::clicked, m_actions, &OrderPanelActions::cancelInvoiceEdit);
+    connect(m_actions, &OrderPanelActions::editBusyChanged, this, &OrderSummaryPanel::render);
 
     // The tablet form scrolls the lines and the totals together.
     ui.tabletScroll = new QScrollArea(this);
@@ -446,20 +447,7 @@ void OrderSummaryPanel::setPrintHooks(OrderPanelPrintHooks* hooks)
 
 void OrderSummaryPanel::openInvoiceDiscountDialog()
 {
-    async::detach(showInvoiceDiscountDialog(), QStringLiteral("OrderSummaryPanel: invoice discount"));
-}
-
-QCoro::Task<> OrderSummaryPanel::showInvoiceDiscountDialog()
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    const double base = std::max(0.0, totals().subtotal);
-    auto asking = showTablePosInvoiceDiscountDialog(this, m_controller.activeInvoiceLevelDiscount(),
-                                                    m_controller.activeInvoiceDiscountPercent(), base);
-    const std::optional<TablePosInvoiceDiscountSelection> choice = co_await asking;
-    if (!guard || !choice)
-        co_return;
-    const TablePosInvoiceDiscountSelection applied = tablePosInvoiceDiscountToApply(*choice, base);
-    m_controller.setInvoiceDiscount(applied.amount, applied.percent);
+    m_actions->openInvoiceDiscountDialog();
 }
 
 void OrderSummaryPanel::openOrderActionMenu()
@@ -477,60 +465,12 @@ void OrderSummaryPanel::openOrderActionMenu()
 
 void OrderSummaryPanel::runOrderAction(const QString& value)
 {
-    const auto start = [this, value](QCoro::Task<> task, const char* what) {
-        async::detach(tellWhenDone(std::move(task), value), QStringLiteral("OrderSummaryPanel: ") + QString::fromLatin1(what));
-    };
-    if (value == QStringLiteral("note"))
-        start(m_controller.showMobileOrderNoteDialog(), "note");
-    else if (value == QStringLiteral("transfer"))
-        start(m_controller.showMobileTransferTableDialog(), "transfer");
-    else if (value == QStringLiteral("merge"))
-        start(m_controller.showMergeTablesDialog(), "merge");
-    else if (value == QStringLiteral("surcharge"))
-        start(m_controller.showOrderSurchargePicker(), "surcharge");
-    else if (value == QStringLiteral("invoiceDiscount"))
-        openInvoiceDiscountDialog();
-    else if (value == QStringLiteral("tax"))
-        start(m_controller.showEditInvoiceTaxDialog(), "tax");
-    else if (value == QStringLiteral("voidInvoice"))
-        confirmDeleteEditedInvoice();
-    else if (value == QStringLiteral("cancel"))
-        start(m_controller.cancelCurrentOrder(), "cancel");
+    m_actions->runOrderAction(value);
 }
 
-void OrderSummaryPanel::openCustomerPicker()
+void OrderSummaryPanel::setCustomerSearchTimers(TimerFactory* timers)
 {
-    async::detach(selectCustomer(), QStringLiteral("OrderSummaryPanel: customer"));
-}
-
-QCoro::Task<> OrderSummaryPanel::selectCustomer()
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        co_return;
-    auto picking = showTablePosCustomerPicker(this, m_controller.selectedCustomer(), tablePosCustomerDirectory(*container),
-                                              m_customerSearchTimers);
-    const std::optional<PosCustomer> customer = co_await picking;
-    // A closed picker never clears the chosen customer.
-    if (!guard || !customer)
-        co_return;
-    m_controller.setSelectedCustomer(*customer);
-    emit actionFinished(QStringLiteral("customer"));
-}
-
-QCoro::Task<> OrderSummaryPanel::tellWhenDone(QCoro::Task<> task, QString action)
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    try {
-        co_await task;
-    } catch (...) {
-        if (guard)
-            emit actionFinished(action);
-        throw;
-    }
-    if (guard)
-        emit actionFinished(action);
+    m_actions->setCustomerSearchTimers(timers);
 }
 
 void OrderSummaryPanel::setShownOrder(std::optional<PosCustomer> customer, QList<PosOrderItem> lines)
@@ -538,17 +478,7 @@ void OrderSummaryPanel::setShownOrder(std::optional<PosCustomer> customer, QList
     m_shownOrder.emplace(std::move(customer), std::move(lines));
     render();
 }
-void OrderSummaryPanel::printReceipt()
-{
-    m_printing->printFromButton();
-}
-
 OrderPanelPrinting& OrderSummaryPanel::printing() const
-{
-    return *m_printing;
-}
-
-OrderPanelPrintHooks& OrderSummaryPanel::printHooks() const
 {
     return *m_printing;
 }
@@ -559,58 +489,16 @@ void OrderSummaryPanel::setLongPressTimers(TimerFactory* timers)
     m_printLabelsLongPress->setTimers(timers);
 }
 
-void OrderSummaryPanel::printLabels()
-{
-    m_printing->printLabelsFromButton();
-}
-
-void OrderSummaryPanel::clearLabelPrinterPreference()
-{
-    async::detach(brix::clearLabelPrinterPreference(this, m_controller.providerContainer(), m_controller.feedback()),
-                  QStringLiteral("OrderSummaryPanel: clear label printer"));
-}
-
-void OrderSummaryPanel::clearInvoicePrinterPreference()
-{
-    async::detach(brix::clearInvoicePrinterPreference(this, m_controller.providerContainer(), m_controller.feedback()),
-                  QStringLiteral("OrderSummaryPanel: clear receipt printer"));
-}
-
 // ---------------------------------------------------------------- the edited invoice
 
 bool OrderSummaryPanel::isEditInvoiceBusy() const
 {
-    return m_editInvoice->isBusy();
+    return m_actions->isEditInvoiceBusy();
 }
 
 void OrderSummaryPanel::saveEditedInvoice()
 {
-    if (isEditInvoiceBusy())
-        return;
-    async::detach(m_editInvoice->saveEditedInvoice(totals()), QStringLiteral("OrderSummaryPanel: save invoice"));
-}
-
-void OrderSummaryPanel::cancelInvoiceEdit()
-{
-    m_controller.completeInvoiceEdit();
-}
-
-void OrderSummaryPanel::confirmDeleteEditedInvoice()
-{
-    async::detach(confirmAndDeleteEditedInvoice(), QStringLiteral("OrderSummaryPanel: delete invoice"));
-}
-
-QCoro::Task<> OrderSummaryPanel::confirmAndDeleteEditedInvoice()
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    if (!m_controller.editingInvoiceId())
-        co_return;
-    auto asking = showTablePosDeleteInvoiceConfirm(this);
-    const std::optional<bool> confirmed = co_await asking;
-    if (!guard || confirmed != true)
-        co_return;
-    auto deleting = m_editInvoice->deleteEditedInvoice();
-    co_await deleting;
+    m_actions->saveEditedInvoice();
 }
 
 OrderSummaryTotals OrderSummaryPanel::totals() const
@@ -647,38 +535,6 @@ double OrderSummaryPanel::sellVatPercent() const
 void OrderSummaryPanel::retrySellVat()
 {
     m_sellVat->retry();
-}
-
-// ---------------------------------------------------------------- lines
-
-void OrderSummaryPanel::editLine(int row)
-{
-    // A shown copy that no longer matches the order there is only refreshed by its owner.
-    if (!shownLineIsCurrent(row)) {
-        emit actionFinished(QStringLiteral("editLine"));
-        return;
-    }
-    async::detach(tellWhenDone(m_controller.editOrderItemAt(row), QStringLiteral("editLine")),
-                  QStringLiteral("OrderSummaryPanel edit line"));
-}
-
-void OrderSummaryPanel::removeLine(int row)
-{
-    if (!shownLineIsCurrent(row)) {
-        emit actionFinished(QStringLiteral("removeLine"));
-        return;
-    }
-    async::detach(tellWhenDone(m_controller.removeOrderItemAt(row, true), QStringLiteral("removeLine")),
-                  QStringLiteral("OrderSummaryPanel remove line"));
-}
-
-bool OrderSummaryPanel::shownLineIsCurrent(int row) const
-{
-    if (!m_shownOrder)
-        return true;
-    const QList<PosOrderItem>& current = m_controller.orderItems();
-    return row >= 0 && row < m_shownOrder->second.size() && row < current.size()
-        && current.at(row) == m_shownOrder->second.at(row);
 }
 
 // ---------------------------------------------------------------- layout and looks
@@ -951,7 +807,7 @@ void OrderSummaryPanel::render()
     ui.printButton->setEnabled(!items.isEmpty());
     ui.payButton->setEnabled(!items.isEmpty());
     ui.editActions->setVisible(editing);
-    const bool busy = m_editInvoice->isBusy();
+    const bool busy = m_actions->isEditInvoiceBusy();
     ui.editSaveButton->setEnabled(!items.isEmpty() && !busy);
     ui.editPrintButton->setEnabled(!items.isEmpty());
     ui.editCancelButton->setEnabled(!busy);

@@ -33,8 +33,8 @@
 
 namespace brix {
 
-class EditInvoiceActions;
 class LongPressFilter;
+class OrderPanelActions;
 class OrderPanelPayment;
 class OrderPanelPrintHooks;
 class OrderPanelPrinting;
@@ -55,10 +55,8 @@ public:
     void openPayment() override;
     // The invoice discount dialog; a choice becomes the order's invoice discount.
     void openInvoiceDiscountDialog() override;
-    // The customer picker; a chosen customer becomes the order's.
-    void openCustomerPicker();
     // The search delay of the customer picker (Qt timers when none).
-    void setCustomerSearchTimers(TimerFactory* timers) { m_customerSearchTimers = timers; }
+    void setCustomerSearchTimers(TimerFactory* timers);
 
     // The order action menu under the "more" button, and one of its values run.
     void openOrderActionMenu();
@@ -67,29 +65,19 @@ public:
     void setLongPressTimers(TimerFactory* timers);
 
     // ---- the invoice being edited
-    // "Lưu": the edited invoice saved on the back office, then edit mode left.
+    // "Lưu": the edited invoice saved on the back office, then edit mode left. "Hủy" leaves
+    // at once; the menu's "Hủy" deletes it after a confirmation (OrderPanelActions).
     void saveEditedInvoice();
-    // "Hủy" of the buttons: edit mode left at once, nothing saved.
-    void cancelInvoiceEdit();
-    // "Hủy" of the menu: after "Xóa hóa đơn" is confirmed, the invoice deleted on the back
-    // office, then edit mode left.
-    void confirmDeleteEditedInvoice();
     // A save or a delete of the edited invoice is running.
     bool isEditInvoiceBusy() const;
-    // Long press on "In": after a confirmation the account's receipt printer is forgotten.
-    void clearInvoicePrinterPreference();
-    // Long press on "In tem": the same for the label printer.
-    void clearLabelPrinterPreference();
-    // "In tem" is offered: label printing is on and apart from payment.
+    // "In tem" is offered: label printing is on and apart from payment. A long press on "In"
+    // or "In tem" forgets the saved printer after a confirmation.
     bool showSeparateLabelPrintButton() const { return m_showSeparateLabelPrintButton; }
 
-    // The print button: the provisional bill (or the edited invoice) after saving the order.
-    void printReceipt();
-    // "In tem": the order's labels not printed yet.
-    void printLabels();
-    // The panel's receipt and label printing, and what payment asks of it.
+    // The panel's receipt and label printing ("In": the provisional bill, or the edited
+    // invoice, after saving the order; "In tem": the labels not printed yet), and what
+    // payment asks of it.
     OrderPanelPrinting& printing() const;
-    OrderPanelPrintHooks& printHooks() const;
 
     // The receipt and label printing a payment asks for; null skips it. Not owned.
     void setPrintHooks(OrderPanelPrintHooks* hooks);
@@ -136,19 +124,11 @@ private:
     void applyDeviceLayout();
     void applyTheme();
     void followLabelPrintSettings();
-    void editLine(int row);
-    QCoro::Task<> showInvoiceDiscountDialog();
-    QCoro::Task<> selectCustomer();
-    QCoro::Task<> confirmAndDeleteEditedInvoice();
     QCoro::Task<> runPayment();
-    void removeLine(int row);
-    bool shownLineIsCurrent(int row) const;
-    QCoro::Task<> tellWhenDone(QCoro::Task<> task, QString action);
     OrderSummaryTotals totalsOf(const QList<PosOrderItem>& details) const;
 
     TablePosScreenController& m_controller;
-    TimerFactory* m_customerSearchTimers = nullptr;
-    EditInvoiceActions* m_editInvoice = nullptr;
+    OrderPanelActions* m_actions = nullptr;
     LongPressFilter* m_printLongPress = nullptr;
     LongPressFilter* m_printLabelsLongPress = nullptr;
     ProviderSubscription m_labelSettings;
