@@ -2,7 +2,10 @@
 
 // The order panel beside the products on desktop and tablet windows: the table, the order's
 // lines and its totals. It owns no order data: it renders the controller's state after
-// every change and forwards the cashier's taps to the controller. It fixes its own width
+// every change and forwards the cashier's taps. Beside it: OrderPanelActions runs the menu,
+// the dialogs, line edits and the edited invoice's save and delete; OrderPanelPayment and
+// OrderPanelPrinting pay and print; OrderSellVat reads the store's VAT; OrderSummaryPanelUi
+// builds and styles its widgets. It fixes its own width
 // from its window (tablet 0.32 × width in 300..460, else 0.25 × width in 420..560) and
 // switches between the desktop form (lines scroll alone) and the tablet form (lines and
 // totals scroll together) when the window is resized. Children by object name:
@@ -39,6 +42,7 @@ class OrderPanelPayment;
 class OrderPanelPrintHooks;
 class OrderPanelPrinting;
 class OrderSellVat;
+struct OrderSummaryPanelUi;
 class PhoneCustomerSelector;
 class TablePosScreenController;
 class TimerFactory;
@@ -118,8 +122,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Ui;
-
     void render();
     void applyDeviceLayout();
     void applyTheme();
@@ -136,7 +138,7 @@ private:
     OrderSellVat* m_sellVat = nullptr;
     std::optional<PosDeviceType> m_device;
     std::function<void()> m_sheetClose;
-    Ui* m_ui = nullptr;
+    OrderSummaryPanelUi* m_ui = nullptr;
     std::optional<std::pair<std::optional<PosCustomer>, QList<PosOrderItem>>> m_shownOrder;
     OrderPanelPrinting* m_printing = nullptr;
     OrderPanelPayment* m_payment = nullptr;
