@@ -1,6 +1,6 @@
 #include "sales/data/sales_order_replies.h"
 
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_json_readers.h"
 
 namespace brix {
 

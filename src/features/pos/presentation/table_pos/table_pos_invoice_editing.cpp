@@ -6,7 +6,7 @@
 #include "platform/state/state.h"
 #include "sales/history/controllers/invoice_lookup_controller.h"
 #include "sales/history/providers/invoice_providers.h"
-#include "sales/state/loaders/pos_invoice_edit_load_result.h"
+#include "sales/data/pos_invoice_edit_load_result.h"
 #include "sales/state/models/pos_order_item_rules.h"
 
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "sales/data/sales_order_bodies.h"
 #include "sales/data/sales_order_replies.h"
 #include "sales/domain/repositories/order_repository.h"
-#include "sales/state/loaders/pos_order_loaders.h"
+#include "sales/data/pos_order_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 
 #include <QPointer>

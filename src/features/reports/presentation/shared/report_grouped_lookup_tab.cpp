@@ -6,7 +6,7 @@
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/utils/number_formatter.h"
-#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "features/reports/data/report_chart_rows.h"
 #include "common_widgets/date_filter/report_style.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "platform/async/detach.h"
