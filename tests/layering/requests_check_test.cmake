@@ -1,5 +1,8 @@
-# The requests check on a small made-up tree: requests written in data sources, bodies files
-# and comments pass; a path or a body written in a screen or a provider fails with its file.
+# The requests check on a small made-up tree: requests written and replies read in data
+# sources, bodies files and comments pass, and so do records writing their own "success",
+# local stores keeping JSON and a picture fetched by its address; a path (whole or joined),
+# a body, a read of the reply's envelope or a body of wire fields sent through a client in a
+# screen, a controller or a provider fails with its file.
 #   cmake -DCHECK=<repo>/cmake/check_requests.cmake -DWORK_DIR=<dir> -P requests_check_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/check_outcome.cmake)
@@ -11,6 +14,16 @@ set(clean_files
   "features/menu/presentation/menu_screen.cpp|// asks \"/api/menu\" through its data source"
   "features/menu/presentation/menu_rules.h|   * a comment naming \"/api/menu\""
   "core/sync/sync_api.cpp|client->post(QStringLiteral(\"/api/sync\"), HttpBody(batch))"
+  "features/menu/data/menu_replies.cpp|const Json& rows = record_json::member(reply.data, \"data\")"
+  "features/menu/data/menu_client.h|const QString base = QStringLiteral(\"/api\") + QStringLiteral(\"/menu\")"
+  "sales/data/menu_bodies.cpp|Json body{{\"menu_name\", name}}"
+  "core/sync/sync_engine.cpp|const auto success = result.find(\"success\")"
+  "core/sync/sync_context.cpp|json[\"success\"] = success ? Json(*success) : Json()"
+  "core/theme/theme_loader.cpp|readColor(colors, \"success\", c.success)"
+  "common_widgets/error_handler.cpp|extra[\"data\"] = e.data()"
+  "core/offline/index_store.cpp|m_barcodes.put(key, Json{{\"id\", toStd(id)}})"
+  "printouts/logo_loader.cpp|auto request = client.get(url, Json::object(), options)"
+  "features/menu/presentation/menu_screen.h|// reads \"data\" of the reply through member(reply, \"data\") in its data source"
 )
 
 # case | file | its line | what the check must say ("" passes)
@@ -19,6 +32,13 @@ set(cases
   "a path in a screen|features/menu/presentation/menu_screen.cpp|load(QStringLiteral(\"/api/menu\"))|features/menu/presentation/menu_screen.cpp: a request is written outside a data source"
   "a body in a provider|sales/state/providers/table_providers.cpp|client->post(path, HttpBody{std::move(request)})|sales/state/providers/table_providers.cpp: a request is written outside a data source"
   "a path in a folder that only starts like data|features/menu/database/menu_cache.cpp|get(QStringLiteral(\"/api/menu\"))|features/menu/database/menu_cache.cpp: a request is written outside a data source"
+  "a path joined in a screen|features/menu/presentation/menu_screen.cpp|const QString path = QStringLiteral(\"/api\") + QStringLiteral(\"/product\")|features/menu/presentation/menu_screen.cpp: a request is written outside a data source"
+  "a screen building a body of wire fields and posting it without HttpBody|features/menu/presentation/menu_screen.cpp|const Json body{{\"product_name\", name.toStdString()}, {\"price\", price}}\nconst QString path = QStringLiteral(\"/api\") + QStringLiteral(\"/product\")\nauto reply = client->post(path, body)|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = client->post(path, body)"
+  "a body member written and put from a controller|features/menu/presentation/menu_controller.cpp|body[\"product_name\"] = name.toStdString()\nauto reply = m_api->put(productPath(id), std::move(body))|features/menu/presentation/menu_controller.cpp: a request body is built outside a data source"
+  "a Qt JSON object sent from a provider|sales/state/providers/menu_providers.cpp|QJsonObject request\nrequest.insert(\"menu_id\", id)\nco_await client->post(kMenuEndpoint, request)|sales/state/providers/menu_providers.cpp: a request body is built outside a data source"
+  "the envelope's success read in a controller|features/menu/presentation/menu_controller.cpp|if (!record_json::member(reply.data, \"success\").get<bool>())|features/menu/presentation/menu_controller.cpp: a reply is read outside a data source"
+  "the envelope's data read in a provider|sales/state/providers/menu_providers.cpp|const Json rows = reply.data[\"data\"]|sales/state/providers/menu_providers.cpp: a reply is read outside a data source"
+  "the envelope's data looked up in state|sales/state/models/menu_rows.cpp|if (const auto data = body.find(\"data\")  data != body.end())|sales/state/models/menu_rows.cpp: a reply is read outside a data source"
 )
 
 set(failures 0)

@@ -50,6 +50,45 @@ private slots:
         QCOMPARE(discounts[0].id, QStringLiteral("D2"));
     }
 
+    // What the selling scope puts on the wire: its account as a number when it has a
+    // numeric id, else its key as text, and the store, in list asks and in writes alike.
+    void whatTheScopeSends_data()
+    {
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QByteArray>("areasBody");
+        QTest::addColumn<QByteArray>("tablesQuery");
+        QTest::addColumn<QByteArray>("createBody");
+        QTest::addColumn<QByteArray>("deleteQuery");
+        QTest::newRow("numeric account")
+            << true
+            << QByteArray(R"({"accountId":1001,"locationId":1,"params":{"filter":{"disp_status":{"equal":"1"}},"sort":{"position":"asc"}}})")
+            << QByteArray("accountId=1001&locationId=1") << QByteArray(R"({"table_name":"Bàn 9","area_id":"1","accountId":1001,"locationId":1})")
+            << QByteArray("accountId=1001&locationId=1");
+        QTest::newRow("account key only")
+            << false
+            << QByteArray(R"({"accountId":"1","locationId":1,"params":{"filter":{"disp_status":{"equal":"1"}},"sort":{"position":"asc"}}})")
+            << QByteArray("accountId=1&locationId=1") << QByteArray(R"({"table_name":"Bàn 9","area_id":"1","accountId":"1","locationId":1})")
+            << QByteArray("accountId=1&locationId=1");
+    }
+    void whatTheScopeSends()
+    {
+        QFETCH(bool, numeric);
+        const PosScopeSession sent{SignedInOwnerBackOffice::kAccountKey,
+                                   numeric ? std::optional<qint64>(SignedInOwnerBackOffice::kAccountId) : std::nullopt, 1,
+                                   {}};
+        const auto bodyOf = [](const brix::testing::RecordedRequest& request) {
+            return request.json ? QByteArray::fromStdString(request.json->dump()) : QByteArray();
+        };
+        brix::testing::wait(source->fetchAreas(sent, PosListFailure::emptyList));
+        QTEST(bodyOf(office.server->lastRequest()), "areasBody");
+        brix::testing::wait(source->fetchTables(sent, QStringLiteral("1"), PosListFailure::emptyList));
+        QTEST(office.server->lastRequest().rawQuery, "tablesQuery");
+        brix::testing::outcome(source->write(sent, AreaTableWrite::createTable(QStringLiteral("Bàn 9"), QStringLiteral("1"))));
+        QTEST(bodyOf(office.server->lastRequest()), "createBody");
+        brix::testing::outcome(source->write(sent, AreaTableWrite::deleteTable(QStringLiteral("1"))));
+        QTEST(office.server->lastRequest().rawQuery, "deleteQuery");
+    }
+
     // What each failure kind makes of a reply: an empty list, or the failure a list provider
     // keeps as its error.
     void answerRules_data()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/data/promotion_readers.h"
 #include "sales/domain/models/cart.h"
 #include "platform/json/json.h"
 #include "platform/time/clock.h"
@@ -18,14 +19,12 @@ public:
     explicit PromotionEngine(const Clock& clock = SystemClock::instance());
 
     // The applicability checks in order: dates, time window, minimum amount, who may use
-    // it, the products it is for.
+    // it, the products it is for. A row is read with readPromotionTerms first.
+    bool isApplicable(const PromotionTerms& promotion, const Cart& cart, double subtotal) const;
     bool isApplicable(const Json& promotion, const Cart& cart, double subtotal) const;
     // The applicable promotions with a positive discount, in list order.
     QList<AppliedPromotion> applicablePromotions(const QList<Json>& promotions, const Cart& cart,
                                                  double subtotal) const;
-
-    // None gives 0; numbers as they are; text parsed (0 when it does not parse); else 0.
-    static double parseDouble(const Json& value);
 
 private:
     const Clock& m_clock;

@@ -1,7 +1,7 @@
 #include "sales/data/invoice_api_readers.h"
 
 #include "core/model/record_json.h"
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_json_readers.h"
 
 namespace brix {
 

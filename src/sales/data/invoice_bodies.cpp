@@ -3,7 +3,8 @@
 #include "core/model/record_json.h"
 #include "core/utils/date_formatter.h"
 #include "sales/data/invoice_api_payload_helper.h"
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_json_readers.h"
+#include "sales/data/pos_selling_bodies.h"
 #include "sales/state/models/pos_order_item_rules.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "sales/data/sales_order_bodies.h"
 
 #include "sales/data/invoice_api_payload_helper.h"
+#include "sales/data/pos_selling_bodies.h"
 #include "sales/state/models/pos_order_item_rules.h"
 
 namespace brix {

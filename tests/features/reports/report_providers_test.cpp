@@ -1,5 +1,5 @@
 #include "features/reports/presentation/providers/report_providers.h"
-#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "features/reports/data/report_chart_rows.h"
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/storage/account_storage.h"

@@ -348,6 +348,56 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffLookupPath).size(), 4);
     }
 
+    // What each lookup tab asks the back office for: its path, and the store, the first page
+    // and the filter of the range followed by the tab's own entries (payment method, tax
+    // rate) when one is chosen.
+    void lookupRequestsAskForTheirFilter_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("filterId");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("entries");
+        const QString base = QStringLiteral("/api/report/revenue/report2-");
+        QTest::newRow("products") << "products" << QString() << base + "product-lookup" << "{}";
+        QTest::newRow("staff") << "staff" << QString() << base + "employee-lookup" << "{}";
+        QTest::newRow("customers") << "customers" << QString() << base + "customer-lookup" << "{}";
+        QTest::newRow("payments, all") << "payment-methods" << QString() << base + "payment-lookup" << "{}";
+        QTest::newRow("payments, card") << "payment-methods" << "2" << base + "payment-lookup" << R"({"payment_type":"2"})";
+        QTest::newRow("tax, all") << "tax" << QString() << base + "tax-lookup" << "{}";
+        QTest::newRow("tax, voucher") << "tax" << "payment:3" << base + "tax-lookup" << R"({"payment_type":"3"})";
+        QTest::newRow("tax, 8 %") << "tax" << "tax:8" << base + "tax-lookup" << R"({"tax_percent":"8"})";
+    }
+    void lookupRequestsAskForTheirFilter()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, filterId);
+        QFETCH(QString, path);
+        QFETCH(QString, entries);
+        ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/%1?from=2026-12-08&to=2026-12-14").arg(report));
+        QVERIFY(w);
+        QVERIFY(brix::testing::clickTab(w->visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLookupList")) || w->visible(QStringLiteral("reportLookupEmpty")));
+        if (!filterId.isEmpty()) {
+            const qsizetype before = office.server->requests(QStringLiteral("POST"), path).size();
+            static_cast<ReportGroupedLookupTab*>(w->visible(QStringLiteral("reportLookupTab")))->setFilterId(filterId);
+            QTRY_COMPARE(office.server->requests(QStringLiteral("POST"), path).size(), before + 1);
+        }
+        const auto sent = office.server->requests(QStringLiteral("POST"), path);
+        QVERIFY(!sent.isEmpty());
+        Json filter{{"invoice_date", {{"greaterEqual", "2026-12-08 00:00:00"}, {"lessEqual", "2026-12-14 23:59:59"}}}};
+        const Json own = Json::parse(entries.toStdString());
+        for (const auto& [key, value] : own.items())
+            filter[key] = value;
+        const Json expected{{"params",
+                             {{"accountId", "1"},
+                              {"locationId", 1},
+                              {"filter", filter},
+                              {"paging", {{"pageNumber", 1}, {"pageSize", 20000}}}}},
+                            {"accountId", "1"},
+                            {"locationId", 1}};
+        QCOMPARE(sent.last().jsonBody(), expected);
+    }
+
     void paymentLookupFiltersOnTheServer()
     {
         ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/payment-methods?from=2026-12-08&to=2026-12-14"));

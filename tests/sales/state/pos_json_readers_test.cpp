@@ -1,4 +1,4 @@
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_json_readers.h"
 #include "test_registry.h"
 
 #include <QTest>

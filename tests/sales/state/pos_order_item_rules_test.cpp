@@ -1,3 +1,5 @@
+#include "sales/data/pos_record_readers.h"
+#include "sales/data/pos_selling_bodies.h"
 #include "sales/state/models/pos_order_item_rules.h"
 #include "test_registry.h"
 

@@ -1,5 +1,5 @@
-#include "sales/state/loaders/pos_invoice_edit_load_result.h"
-#include "sales/state/loaders/pos_order_loaders.h"
+#include "sales/data/pos_invoice_edit_load_result.h"
+#include "sales/data/pos_order_readers.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "sales/data/pos_record_readers.h"
 #include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_favourite.h"
 #include "sales/state/models/pos_product.h"
@@ -18,7 +19,7 @@ Json row(const QString& text)
 // Units u1 (plain), u2 (barcode abc123), u3 (marked default).
 PosProduct scannedProduct()
 {
-    return PosProduct::fromJson(row(QStringLiteral(R"({
+    return readPosRecord<PosProduct>(row(QStringLiteral(R"({
         "product_id": "p1", "product_code": "CF01", "product_name": "Cà phê",
         "product_unit_products": [
             {"product_unit_id": "u1", "unit_name": "Nhỏ", "price": 20000},
@@ -34,7 +35,7 @@ class PosRecordsTest : public QObject {
 private slots:
     void productReader()
     {
-        const PosProduct product = PosProduct::fromJson(row(QStringLiteral(R"({
+        const PosProduct product = readPosRecord<PosProduct>(row(QStringLiteral(R"({
             "product_id": 12, "product_code": null, "product_name": "Trà đào",
             "default_product_category_id": null, "product_category_id": "", "category_id": "c9",
             "image_url": "   ", "avatar": " a.png ",
@@ -57,9 +58,9 @@ private slots:
 
     void productListFieldOfAnotherKindFailsTheRow()
     {
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, PosProduct::fromJson(row(R"({"toppings":"x"})")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, readPosRecord<PosProduct>(row(R"({"toppings":"x"})")));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 PosProduct::fromJson(row(R"({"product_unit_products":{}})")));
+                                 readPosRecord<PosProduct>(row(R"({"product_unit_products":{}})")));
     }
 
     void unitDefaultFlag_data()
@@ -77,32 +78,32 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(bool, isDefault);
-        QCOMPARE(PosProductUnit::fromJson(row(QStringLiteral(R"({"default_unit":%1})").arg(value))).isDefault,
+        QCOMPARE(readPosRecord<PosProductUnit>(row(QStringLiteral(R"({"default_unit":%1})").arg(value))).isDefault,
                  isDefault);
     }
 
     void otherRecordReaders()
     {
-        QCOMPARE(PosArea::fromJson(row(R"({"area_id":1,"area_name":"Tầng 1","position":"3"})")),
+        QCOMPARE(readPosRecord<PosArea>(row(R"({"area_id":1,"area_name":"Tầng 1","position":"3"})")),
                  (PosArea{"1", "Tầng 1", 3}));
-        QCOMPARE(PosTable::fromJson(row(R"({"table_id":"t1","table_name":"Bàn 1","position":3.0})")),
+        QCOMPARE(readPosRecord<PosTable>(row(R"({"table_id":"t1","table_name":"Bàn 1","position":3.0})")),
                  (PosTable{"t1", "Bàn 1", 0}));
-        QCOMPARE(PosFavourite::fromJson(row(R"({"favourite_id":"f","favourite_name":"Món hot"})")),
+        QCOMPARE(readPosRecord<PosFavourite>(row(R"({"favourite_id":"f","favourite_name":"Món hot"})")),
                  (PosFavourite{"f", "Món hot", 0}));
-        QCOMPARE(PosFavouriteItem::fromJson(row(R"({"product_id":"p1","product_name":"Bạc xỉu","position":2})")),
+        QCOMPARE(readPosRecord<PosFavouriteItem>(row(R"({"product_id":"p1","product_name":"Bạc xỉu","position":2})")),
                  (PosFavouriteItem{"p1", "Bạc xỉu", "2", 2}));
-        QCOMPARE(PosFavouriteItem::fromJson(row(R"({"discount_id":"d","discount_name":"Giảm","type":3})")),
+        QCOMPARE(readPosRecord<PosFavouriteItem>(row(R"({"discount_id":"d","discount_name":"Giảm","type":3})")),
                  (PosFavouriteItem{"d", "Giảm", "3", 0}));
-        QCOMPARE(PosDiscount::fromJson(row(
+        QCOMPARE(readPosRecord<PosDiscount>(row(
                      R"({"promotion_program_id":"k","promotion_name":"KM","promotion_value":"10.5","promotion_type":"percent"})")),
                  (PosDiscount{"k", "KM", 10.5, "percent"}));
         // An unreadable first value gives the default; the later key is not consulted.
-        QCOMPARE(PosDiscount::fromJson(row(R"({"discount_value":"abc","promotion_value":5})")).value, 0.0);
+        QCOMPARE(readPosRecord<PosDiscount>(row(R"({"discount_value":"abc","promotion_value":5})")).value, 0.0);
     }
 
     void defaultUnit()
     {
-        const auto unitsOf = [](const char* json) { return PosProduct::fromJson(row(json)); };
+        const auto unitsOf = [](const char* json) { return readPosRecord<PosProduct>(row(json)); };
         QCOMPARE(scannedProduct().defaultUnit().productUnitId, QStringLiteral("u3"));
         QCOMPARE(unitsOf(R"({"product_unit_products":[{"product_unit_id":"a"},{"product_unit_id":"b"}]})")
                      .defaultUnit().productUnitId,
@@ -145,12 +146,12 @@ private slots:
 
     void defaultOrderItemUnitNameFallbacks()
     {
-        const PosOrderItem withoutUnits = PosProduct::fromJson(row(R"({"product_id":"p"})")).toDefaultOrderItem({});
+        const PosOrderItem withoutUnits = readPosRecord<PosProduct>(row(R"({"product_id":"p"})")).toDefaultOrderItem({});
         QCOMPARE(withoutUnits.unitName, QStringLiteral("Món"));
         QCOMPARE(withoutUnits.price, 0.0);
         QCOMPARE(withoutUnits.productUnitId, QString());
         const PosOrderItem unnamedUnits =
-            PosProduct::fromJson(row(R"({"product_unit_products":[{"product_unit_id":"u","unit_name":""}]})"))
+            readPosRecord<PosProduct>(row(R"({"product_unit_products":[{"product_unit_id":"u","unit_name":""}]})"))
                 .toDefaultOrderItem({});
         QCOMPARE(unnamedUnits.unitName, QStringLiteral("Đơn vị"));
     }

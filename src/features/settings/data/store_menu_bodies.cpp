@@ -1,6 +1,7 @@
 #include "features/settings/data/store_menu_bodies.h"
 
 #include "core/model/record_json.h"
+#include "sales/data/pos_selling_bodies.h"
 
 namespace brix {
 
@@ -8,7 +9,7 @@ namespace {
 
 Json withScope(Json body, const PosScopeSession& scope)
 {
-    body["accountId"] = scope.accountIdJson();
+    body["accountId"] = posScopeAccountIdJson(scope);
     body["locationId"] = scope.locationId;
     return body;
 }

@@ -4,6 +4,8 @@
 #include "core/model/record_json.h"
 #include "core/network/brix_api.h"
 #include "core/network/remote_error_mapper.h"
+#include "sales/data/pos_record_readers.h"
+#include "sales/data/pos_selling_bodies.h"
 #include "platform/async/off_the_loop.h"
 #include "platform/network/http_client.h"
 
@@ -103,7 +105,7 @@ PosProduct posProductFromApiRow(const QString& env, const Json& row)
     const std::optional<QString> image = normalizePosProductImageUrl(env, row);
     if (image && !image->isEmpty())
         copy["image_url"] = image->toStdString();
-    return PosProduct::fromJson(copy);
+    return readPosRecord<PosProduct>(copy);
 }
 
 QList<PosProduct> parsePosProductListResponse(const Json& body, const QString& env)
@@ -160,7 +162,7 @@ QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client
 QCoro::Task<QList<PosProduct>> fetchPosProductsByCode(std::shared_ptr<BrixApi> client, PosScopeSession scope,
                                                       QString code)
 {
-    Json body = scope.identifiers();
+    Json body = posScopeIdentifiers(scope);
     body["params"] = Json{{"barcode", code.trimmed().toStdString()}};
     auto request = client->post(QStringLiteral("/api/product/search-by-code"), HttpBody{std::move(body)});
     const HttpResponse reply = co_await request;
@@ -174,7 +176,7 @@ QCoro::Task<std::optional<PosProduct>> fetchPosProductById(std::shared_ptr<BrixA
                                                            QString productId)
 {
     const QString trimmed = productId.trimmed();
-    Json body = scope.identifiers();
+    Json body = posScopeIdentifiers(scope);
     body["params"] = Json{{"filter", {{"disp_status", {{"equal", "1"}}}, {"product_id", {{"equal", trimmed.toStdString()}}}}},
                           {"paging", {{"pageNumber", 1}, {"pageSize", 1}}}};
     auto request = client->post(kSearchForPosPath, HttpBody{std::move(body)});

@@ -5,6 +5,8 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/path_segment.h"
 #include "core/network/remote_error_mapper.h"
+#include "sales/data/pos_record_readers.h"
+#include "sales/data/pos_selling_bodies.h"
 #include "platform/async/off_the_loop.h"
 #include "platform/network/http_client.h"
 #include "platform/network/http_error.h"
@@ -29,7 +31,7 @@ QList<Record> posRecordsOf(Json body)
     records.reserve(qsizetype(data->size()));
     for (Json& row : *data) {
         if (row.is_object())
-            records.append(Record::fromJson(row));
+            records.append(readPosRecord<Record>(row));
         row = Json();
     }
     records.squeeze();
@@ -59,7 +61,7 @@ QCoro::Task<QList<Record>> fetchPosList(std::shared_ptr<BrixApi> client, PosScop
     bool large = false;
     try {
         if (list.post) {
-            Json request = scope.identifiers();
+            Json request = posScopeIdentifiers(scope);
             request["params"] = Json{{"filter", {{"disp_status", {{"equal", "1"}}}}}, {"sort", {{"position", "asc"}}}};
             auto reply = client->post(list.path, HttpBody{std::move(request)});
             HttpResponse answer = co_await reply;
@@ -68,7 +70,7 @@ QCoro::Task<QList<Record>> fetchPosList(std::shared_ptr<BrixApi> client, PosScop
             large = answer.rawBody.size() >= offThreadDecodeBytes;
             body = std::move(answer.data);
         } else {
-            auto reply = client->get(list.path, scope.identifiers());
+            auto reply = client->get(list.path, posScopeIdentifiers(scope));
             HttpResponse answer = co_await reply;
             if (onFailure == PosListFailure::heldError)
                 ensureReadableReply(answer);
@@ -154,7 +156,7 @@ AreaTableHttpRequest areaTableHttpRequest(const AreaTableWrite& write, const Pos
     if (write.kind == K::deleteArea || write.kind == K::deleteTable) {
         request.method = "DELETE";
         request.path = base + QLatin1Char('/') + encodePathSegment(write.id);
-        request.query = context.identifiers();
+        request.query = posScopeIdentifiers(context);
         return request;
     }
     const bool creates = write.kind == K::createArea || write.kind == K::createTable;
@@ -167,7 +169,7 @@ AreaTableHttpRequest areaTableHttpRequest(const AreaTableWrite& write, const Pos
         body["table_name"] = write.name.toStdString();
         body["area_id"] = write.areaId.toStdString();
     }
-    body["accountId"] = context.accountIdJson();
+    body["accountId"] = posScopeAccountIdJson(context);
     body["locationId"] = context.locationId;
     request.body = std::move(body);
     return request;

@@ -1,6 +1,6 @@
 #include "sales/state/models/pos_custom_price_keypad.h"
 
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_json_readers.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/json/json.h"
-
 #include <QString>
 
 namespace brix {
@@ -17,9 +15,6 @@ struct PosDiscount {
     bool operator==(const PosDiscount&) const = default;
 
     bool isPercent() const;
-
-    // Lenient reader of a discount or promotion row.
-    static PosDiscount fromJson(const Json& json);
 };
 
 }  // namespace brix

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/json/json.h"
-
 #include <QString>
 
 namespace brix {
@@ -13,8 +11,6 @@ struct PosFavourite {
     int position = 0;
 
     bool operator==(const PosFavourite&) const = default;
-
-    static PosFavourite fromJson(const Json& json);
 };
 
 // One entry of a favourite menu: a product, a catalogue discount or a whole category
@@ -26,8 +22,6 @@ struct PosFavouriteItem {
     int position = 0;
 
     bool operator==(const PosFavouriteItem&) const = default;
-
-    static PosFavouriteItem fromJson(const Json& json);
 };
 
 }  // namespace brix

@@ -1,7 +1,5 @@
 #include "sales/state/models/pos_order_item_rules.h"
 
-#include "core/model/record_json.h"
-#include "sales/state/models/pos_json_readers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,46 +161,6 @@ PosInvoiceDiscount posInvoiceDiscountFromCatalog(const PosDiscount& discount, do
         return {std::clamp(b * p / 100, 0.0, b), p};
     }
     return {std::clamp(discount.value, 0.0, b), 0};
-}
-
-PosToppingOption posToppingOptionFromApiJson(const Json& json)
-{
-    PosToppingOption option;
-    option.optionId = pos_json::readText(json, {"topping_option_id", "topping_id"});
-    option.toppingName = pos_json::readText(json, {"topping_name"});
-    option.optionName = pos_json::readText(json, {"topping_option_name"});
-    option.price = posToppingPriceFromApiJson(json);
-    // Whole option units: 2.5 reads 3, anything below 1 (or unreadable) reads 1.
-    const double raw = pos_json::readNumber(json, {"quantity", "topping_quantity", "qty"}, 1);
-    if (std::isfinite(raw) && raw >= 1)
-        option.quantity = static_cast<int>(std::min(std::round(raw), double(std::numeric_limits<int>::max())));
-    return option;
-}
-
-double posToppingPriceFromApiJson(const Json& json)
-{
-    for (const char* key : {"topping_amount", "price"}) {
-        const Json& value = record_json::member(json, key);
-        if (value.is_number() || value.is_string()) {
-            if (const std::optional<double> price = pos_json::numberValue(value))
-                return *price;
-        }
-    }
-    return 0;
-}
-
-Json posToppingOptionToApiJson(const PosToppingOption& option)
-{
-    Json json = Json::object();
-    json["topping_id"] = option.optionId.toStdString();
-    json["topping_option_id"] = option.optionId.toStdString();
-    json["topping_name"] = option.toppingName.toStdString();
-    json["topping_option_name"] = option.optionName.toStdString();
-    json["topping_amount"] = option.price;
-    json["price"] = option.price;
-    json["quantity"] = option.quantity;
-    json["topping_quantity"] = option.quantity;
-    return json;
 }
 
 }  // namespace brix

@@ -6,7 +6,6 @@
 
 #include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_order_item.h"
-#include "platform/json/json.h"
 
 #include <QList>
 #include <QStringList>
@@ -73,12 +72,5 @@ struct PosInvoiceDiscount {
 
 // A catalogue discount applied to the whole order on `base`.
 PosInvoiceDiscount posInvoiceDiscountFromCatalog(const PosDiscount& discount, double base);
-
-// A topping option of an order or invoice line as the server sends it.
-PosToppingOption posToppingOptionFromApiJson(const Json& json);
-// "topping_amount" when readable as a number, else "price", else 0.
-double posToppingPriceFromApiJson(const Json& json);
-// The option as order and invoice payloads carry it.
-Json posToppingOptionToApiJson(const PosToppingOption& option);
 
 }  // namespace brix

@@ -1,7 +1,5 @@
 #include "sales/state/models/pos_product.h"
 
-#include "sales/state/models/pos_json_readers.h"
-
 #include <QTextBoundaryFinder>
 
 namespace brix {
@@ -24,42 +22,6 @@ QString firstGraphemes(const QString& text, int count)
 }
 
 }  // namespace
-
-PosProductUnit PosProductUnit::fromJson(const Json& json)
-{
-    return PosProductUnit{pos_json::readText(json, {"product_unit_id"}),
-                          pos_json::readText(json, {"unit_name"}),
-                          pos_json::readNumber(json, {"price", "retail_price"}),
-                          pos_json::readOptionalText(json, {"barcode"}),
-                          pos_json::readText(json, {"default_unit"}) == QLatin1String("1")};
-}
-
-PosTopping PosTopping::fromJson(const Json& json)
-{
-    PosTopping topping;
-    topping.toppingName = pos_json::readText(json, {"topping_name"});
-    topping.options = pos_json::readObjectList<PosToppingOption>(json, "options", [&](const Json& option) {
-        return PosToppingOption{pos_json::readText(option, {"topping_option_id"}), topping.toppingName,
-                                pos_json::readText(option, {"topping_option_name"}),
-                                pos_json::readNumber(option, {"price"}), 1};
-    });
-    return topping;
-}
-
-PosProduct PosProduct::fromJson(const Json& json)
-{
-    PosProduct product;
-    product.productId = pos_json::readText(json, {"product_id"});
-    product.productCode = pos_json::readText(json, {"product_code"});
-    product.productName = pos_json::readText(json, {"product_name"});
-    product.categoryId =
-        pos_json::readText(json, {"default_product_category_id", "product_category_id", "category_id"});
-    product.defaultProductUnitId = pos_json::readText(json, {"default_product_unit_id"});
-    product.imageUrl = pos_json::readFirstNonBlankText(json, {"image_url", "avatar", "image", "product_image"});
-    product.units = pos_json::readObjectList<PosProductUnit>(json, "product_unit_products", PosProductUnit::fromJson);
-    product.toppings = pos_json::readObjectList<PosTopping>(json, "toppings", PosTopping::fromJson);
-    return product;
-}
 
 PosProductUnit PosProduct::defaultUnit() const
 {

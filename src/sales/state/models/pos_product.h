@@ -1,7 +1,6 @@
 #pragma once
 
 #include "sales/state/models/pos_order_item.h"
-#include "platform/json/json.h"
 
 #include <QList>
 #include <QString>
@@ -19,8 +18,6 @@ struct PosProductUnit {
     bool isDefault = false;
 
     bool operator==(const PosProductUnit&) const = default;
-
-    static PosProductUnit fromJson(const Json& json);
 };
 
 // A topping group offered with a product; every option has quantity 1 and the group's name.
@@ -29,8 +26,6 @@ struct PosTopping {
     QList<PosToppingOption> options;
 
     bool operator==(const PosTopping&) const = default;
-
-    static PosTopping fromJson(const Json& json);
 };
 
 // A menu product with its units and topping groups in server order: what the selling grid
@@ -46,10 +41,6 @@ struct PosProduct {
     QList<PosTopping> toppings;
 
     bool operator==(const PosProduct&) const = default;
-
-    // Lenient reader of a product row; throws std::invalid_argument when a list field holds
-    // something other than a list.
-    static PosProduct fromJson(const Json& json);
 
     // The first unit marked default, else the first unit, else an empty unit.
     PosProductUnit defaultUnit() const;

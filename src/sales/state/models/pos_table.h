@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/json/json.h"
-
 #include <QString>
 
 namespace brix {
@@ -13,9 +11,6 @@ struct PosArea {
     int position = 0;
 
     bool operator==(const PosArea&) const = default;
-
-    // Lenient reader of a back-office row ("area_id", "area_name", "position").
-    static PosArea fromJson(const Json& json);
 };
 
 // A table of an area; `position` is its sort key.
@@ -25,9 +20,6 @@ struct PosTable {
     int position = 0;
 
     bool operator==(const PosTable&) const = default;
-
-    // Lenient reader of a back-office row ("table_id", "table_name", "position").
-    static PosTable fromJson(const Json& json);
 };
 
 }  // namespace brix

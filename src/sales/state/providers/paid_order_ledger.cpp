@@ -1,7 +1,6 @@
 #include "sales/state/providers/paid_order_ledger.h"
 
-#include "core/model/lenient_number.h"
-#include "core/model/record_json.h"
+#include "sales/data/open_order_rows.h"
 #include "platform/storage/preferences_store.h"
 
 #include <QDebug>
@@ -129,11 +128,11 @@ void PaidOrderLedger::passOver(const QString& accountKey, PendingOrdersSearchRes
     for (const auto& order : paid)
         paidIds.insert(order.second);
     const qsizetype removed = result.orders.removeIf([&](const Json& order) {
-        const Json& id = record_json::member(order, "order_id");
-        if (id.is_null() || !paidIds.contains(record_json::valueText(id)))
+        const std::optional<QString> id = openOrderRowId(order);
+        if (!id || !paidIds.contains(*id))
             return false;
-        result.subTotalAmount -= lenientDoubleFromJson(record_json::member(order, "amount"));
-        result.subTotalTaxAmount -= lenientDoubleFromJson(record_json::member(order, "tax_amount"));
+        result.subTotalAmount -= openOrderRowAmount(order);
+        result.subTotalTaxAmount -= openOrderRowTaxAmount(order);
         return true;
     });
     if (removed == 0)

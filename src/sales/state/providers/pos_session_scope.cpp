@@ -17,21 +17,9 @@ const Provider<std::optional<QString>> posSessionScopeProvider{
         return posSessionScopeKey(ref.watch(sessionManagerProvider)->currentSession());
     }};
 
-Json PosScopeSession::accountIdJson() const
-{
-    if (accountId)
-        return Json(*accountId);
-    return Json(accountKey.toStdString());
-}
-
 QString PosScopeSession::accountIdText() const
 {
     return accountId ? QString::number(*accountId) : accountKey;
-}
-
-Json PosScopeSession::identifiers() const
-{
-    return Json{{"accountId", accountIdJson()}, {"locationId", locationId}};
 }
 
 std::optional<PosScopeSession> posScopeSessionOf(const std::optional<AccountSession>& session)

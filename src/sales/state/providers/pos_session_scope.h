@@ -4,7 +4,6 @@
 // provider is bound to it and loads afresh when it changes.
 
 #include "core/account/account_session.h"
-#include "platform/json/json.h"
 #include "platform/state/state.h"
 
 #include <QString>
@@ -29,12 +28,8 @@ struct PosScopeSession {
 
     bool operator==(const PosScopeSession&) const = default;
 
-    // "accountId" as a JSON number, or the account key as text when there is no numeric id.
-    Json accountIdJson() const;
-    // The same identifier as text (the product page requests send texts).
+    // The account as text: its numeric id when it has one, else its key.
     QString accountIdText() const;
-    // "accountId" and "locationId" as query parameters or body members.
-    Json identifiers() const;
 };
 
 // The current session's scope data; none without a session, an account key or a store.

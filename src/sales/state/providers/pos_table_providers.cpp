@@ -1,8 +1,8 @@
 #include "sales/state/providers/pos_table_providers.h"
 
-#include "core/model/record_json.h"
 #include "core/storage/storage_providers.h"
 #include "sales/data/datasources/pos_table_remote_data_source.h"
+#include "sales/data/open_order_rows.h"
 #include "sales/providers/sales_data_providers.h"
 #include "sales/state/providers/paid_order_ledger.h"
 #include "sales/state/providers/pos_session_scope.h"
@@ -90,9 +90,8 @@ QSet<QString> posPendingTableIds(const QList<Json>& orders)
 {
     QSet<QString> ids;
     for (const Json& order : orders) {
-        const Json& tableId = record_json::member(order, "table_id");
-        if (!tableId.is_null())
-            ids.insert(record_json::valueText(tableId));
+        if (const std::optional<QString> tableId = openOrderRowTableId(order))
+            ids.insert(*tableId);
     }
     return ids;
 }

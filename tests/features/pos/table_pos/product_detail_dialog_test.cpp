@@ -39,24 +39,7 @@ public:
     }
 };
 
-// Discounts that fail to load until `failing` is cleared.
-class DetailFailingDiscounts final : public TablePosDiscountSource {
-public:
-    bool failing = true;
-    bool held = false;  // loadedList is an earlier list whose reading again failed
-    QList<PosDiscount> list;
-    std::optional<QList<PosDiscount>> loadedList;
-    std::optional<QList<PosDiscount>> loaded() const override { return loadedList; }
-    bool stale() const override { return held; }
-    QCoro::Task<QList<PosDiscount>> load() override
-    {
-        if (failing)
-            throw NetworkException(QStringLiteral("No internet connection"));
-        loadedList = list;
-        held = false;
-        co_return list;
-    }
-};
+using DetailFailingDiscounts = brix::testing::FailingTablePosDiscounts;
 
 PosDiscount detailDiscount(const QString& id, const QString& name, double value, const QString& type)
 {

@@ -214,6 +214,25 @@ public:
     QCoro::Task<QList<PosDiscount>> load() override { co_return list; }
 };
 
+// Discounts that fail to load until `failing` is cleared.
+class FailingTablePosDiscounts final : public TablePosDiscountSource {
+public:
+    bool failing = true;
+    bool held = false;  // loadedList is an earlier list whose reading again failed
+    QList<PosDiscount> list;
+    std::optional<QList<PosDiscount>> loadedList;
+    std::optional<QList<PosDiscount>> loaded() const override { return loadedList; }
+    bool stale() const override { return held; }
+    QCoro::Task<QList<PosDiscount>> load() override
+    {
+        if (failing)
+            throw NetworkException(QStringLiteral("No internet connection"));
+        loadedList = list;
+        held = false;
+        co_return list;
+    }
+};
+
 // The real repository; creates and table loads can be held until the test releases them.
 class HeldOrderRepository final : public OrderRepository {
 public:

@@ -61,6 +61,10 @@ private:
 // The text form of a group's member: "" when absent or null.
 QString customerCategoryText(const Json& raw, const char* key);
 
+// The id of the group marked "is_default" "1", else of the first group; none when that
+// id is empty or there are no rows.
+std::optional<QString> defaultCustomerCategoryId(const QList<Json>& rows);
+
 // The roots of the groups' tree; rows whose parent is not in the list (and the groups
 // below them) are left out, as is a group met again on its own ancestor path.
 QList<CustomerCategoryNode> buildCustomerCategoryTree(const QList<Json>& rows);

@@ -54,21 +54,4 @@ QList<CustomerCategoryFlatRow> customerCategoryRowsForPick(const CustomerCategor
     return rows;
 }
 
-std::optional<QString> defaultCustomerCategoryId(const QList<Json>& rows)
-{
-    if (rows.isEmpty())
-        return std::nullopt;
-    const Json* chosen = &rows.first();
-    for (const Json& row : rows) {
-        if (customerCategoryText(row, "is_default") == QStringLiteral("1")) {
-            chosen = &row;
-            break;
-        }
-    }
-    const QString id = customerCategoryText(*chosen, "customer_category_id");
-    if (id.isEmpty())
-        return std::nullopt;
-    return id;
-}
-
 }  // namespace brix

@@ -33,8 +33,5 @@ extern const FutureProvider<CustomerCategoryListResult> customerCategoryPickList
 
 // The tree flattened; when that lists nothing, every row at depth 0 in the server's order.
 QList<CustomerCategoryFlatRow> customerCategoryRowsForPick(const CustomerCategoryListResult& result);
-// The id of the group marked "is_default" "1", else of the first group; none when that
-// id is empty or there are no rows.
-std::optional<QString> defaultCustomerCategoryId(const QList<Json>& rows);
 
 }  // namespace brix

@@ -1,26 +1,18 @@
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 
 #include "core/utils/number_formatter.h"
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/open_order_rows.h"
 
 namespace brix {
-
-namespace {
-
-QString mergeRowText(const Json& row, const char* key)
-{
-    return pos_json::readText(row, {key}).trimmed();
-}
-
-}  // namespace
 
 QList<Json> mergeTableCandidates(const QList<Json>& openOrders, const QString& currentOrderId,
                                  const QString& selectedTableId)
 {
     QList<Json> candidates;
     for (const Json& row : openOrders) {
-        const QString orderId = pos_json::readText(row, {"order_id"});
-        const QString tableId = pos_json::readText(row, {"table_id"});
+        const OpenOrderRowTexts texts = readOpenOrderRowTexts(row);
+        const QString& orderId = texts.orderId;
+        const QString& tableId = texts.tableId;
         if (!orderId.isEmpty() && orderId != currentOrderId && !tableId.isEmpty() && tableId != selectedTableId)
             candidates.append(row);
     }
@@ -40,22 +32,22 @@ QString MergeTablesDialogState::intro() const
 
 QString MergeTablesDialogState::rowTitle(const Json& row)
 {
-    const QString name = mergeRowText(row, "table_name");
+    const QString name = readOpenOrderRowTexts(row).tableName.trimmed();
     return name.isEmpty() ? QStringLiteral("Bàn chưa đặt tên") : name;
 }
 
 QString MergeTablesDialogState::rowSubtitle(const Json& row)
 {
-    QString code = mergeRowText(row, "order_code");
+    const OpenOrderRowTexts texts = readOpenOrderRowTexts(row);
+    QString code = texts.orderCode.trimmed();
     if (code.isEmpty())
         code = QStringLiteral("Đơn đang mở");
-    const double amount = pos_json::parseDecimal(pos_json::readText(row, {"amount"})).value_or(0);
-    return code + QStringLiteral(" • ") + NumberFormatter::formatNumber(amount) + QStringLiteral("đ");
+    return code + QStringLiteral(" • ") + NumberFormatter::formatNumber(texts.amount) + QStringLiteral("đ");
 }
 
 QString MergeTablesDialogState::rowOrderId(const Json& row)
 {
-    return pos_json::readText(row, {"order_id"});
+    return readOpenOrderRowTexts(row).orderId;
 }
 
 void MergeTablesDialogState::toggle(const Json& row)

@@ -3,22 +3,18 @@
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
-#include "core/account/session_providers.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "sales/store/initialization_remote_data_source.h"
-#include "sales/store/store_sell_vat.h"
 #include "features/pos/presentation/table_pos/actions/customer_selector.h"
-#include "features/pos/presentation/table_pos/actions/edit_invoice_actions.h"
 #include "features/pos/presentation/table_pos/actions/order_action_menu.h"
+#include "features/pos/presentation/table_pos/actions/order_panel_actions.h"
 #include "features/pos/presentation/table_pos/actions/printer_preference_actions.h"
-#include "features/pos/presentation/table_pos/dialogs/screen_level_dialogs.h"
-#include "features/pos/presentation/table_pos/dialogs/customer_picker_dialog.h"
-#include "features/pos/presentation/table_pos/dialogs/order_adjustment_dialog.h"
 #include "features/pos/presentation/table_pos/dialogs/selling_dialog_rules.h"
 #include "localization/app_localizations.h"
+#include "features/pos/presentation/table_pos/order_sell_vat.h"
 #include "features/pos/presentation/table_pos/order_summary_lines_view.h"
+#include "features/pos/presentation/table_pos/order_summary_panel_ui.h"
 #include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/printing/order_panel_printing.h"
@@ -34,11 +30,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,308 +40,38 @@
 
 namespace brix {
 
-// A one-line label that ends in "…" when it is too narrow, instead of widening its column.
-class OrderSummaryElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(palette().color(foregroundRole()));
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-        painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
-    }
-};
-
-struct OrderSummaryTotalsRow {
-    QWidget* row = nullptr;
-    QLabel* label = nullptr;
-    QLabel* value = nullptr;
-};
-
-struct OrderSummaryPanel::Ui {
-    QVBoxLayout* root = nullptr;
-    QWidget* topBar = nullptr;
-    QHBoxLayout* topBarLayout = nullptr;
-    OrderSummaryElidedLabel* tableLabel = nullptr;
-    QWidget* topBarSpacer = nullptr;
-    QPushButton* customerButton = nullptr;
-    QToolButton* actionsButton = nullptr;
-    QWidget* customerRowHost = nullptr;
-    PhoneCustomerSelector* customerRow = nullptr;
-    // Phones: the handle, the table and its area, the order menu and the sheet's close button.
-    QWidget* phoneHeader = nullptr;
-    QFrame* phoneHandle = nullptr;
-    QHBoxLayout* phoneHeaderRow = nullptr;
-    QLabel* phoneTableName = nullptr;
-    QLabel* phoneAreaName = nullptr;
-    QToolButton* closeButton = nullptr;
-    QWidget* totalsHost = nullptr;  // the totals' rounded box on phones
-    QLabel* phoneHint = nullptr;
-
-    OrderSummaryLinesView* lines = nullptr;
-    OrderSummaryEmptyState* empty = nullptr;
-
-    QScrollArea* tabletScroll = nullptr;
-    QWidget* tabletContent = nullptr;
-    QVBoxLayout* tabletContentLayout = nullptr;
-
-    QWidget* totals = nullptr;
-    QVBoxLayout* totalsLayout = nullptr;
-    TablePosFailureStrip* vatFailure = nullptr;
-    OrderSummaryTotalsRow subtotal, discount, net, tax, surcharge, grandTotal;
-    QLabel* note = nullptr;
-    QLabel* paidState = nullptr;
-    QFrame* grandDivider = nullptr;
-
-    QWidget* actions = nullptr;
-    QPushButton* printLabelsButton = nullptr;
-    QPushButton* printButton = nullptr;
-    QPushButton* payButton = nullptr;
-
-    QWidget* editActions = nullptr;
-    QPushButton* editSaveButton = nullptr;
-    ProgressRing* editSaveRing = nullptr;
-    QPushButton* editPrintButton = nullptr;
-    QPushButton* editCancelButton = nullptr;
-};
-
-namespace {
-
-OrderSummaryTotalsRow makeOrderSummaryTotalsRow(QWidget* parent, QVBoxLayout* layout, const QString& name, const QString& text)
-{
-    OrderSummaryTotalsRow row;
-    row.row = new QWidget(parent);
-    row.row->setObjectName(QStringLiteral("orderSummary%1Row").arg(name));
-    auto* h = new QHBoxLayout(row.row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
-    row.label = new QLabel(text, row.row);
-    row.label->setObjectName(QStringLiteral("orderSummary%1Label").arg(name));
-    row.value = new QLabel(row.row);
-    row.value->setObjectName(QStringLiteral("orderSummary%1Value").arg(name));
-    row.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    h->addWidget(row.label, 1);
-    h->addWidget(row.value, 0);
-    layout->addWidget(row.row);
-    return row;
-}
-
-}  // namespace
-
 OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_ui(new Ui)
+    : QWidget(parent), m_controller(controller), m_ui(new OrderSummaryPanelUi)
 {
     setObjectName(QStringLiteral("orderSummaryPanel"));
+    m_sellVat = new OrderSellVat(controller.providerContainer(), this);
+    connect(m_sellVat, &OrderSellVat::changed, this, &OrderSummaryPanel::render);
+    connect(m_sellVat, &OrderSellVat::refreshed, this, &OrderSummaryPanel::sellVatRefreshed);
+    m_actions = new OrderPanelActions(controller, this, [this] { return totals(); },
+                                      [this]() -> const QList<PosOrderItem>* {
+                                          return m_shownOrder ? &m_shownOrder->second : nullptr;
+                                      });
+    connect(m_actions, &OrderPanelActions::actionFinished, this, &OrderSummaryPanel::actionFinished);
     m_printing = new OrderPanelPrinting(controller, [this] { return totals(); }, this);
     setAttribute(Qt::WA_StyledBackground, true);
     auto& ui = *m_ui;
-
-    ui.root = new QVBoxLayout(this);
-    ui.root->setContentsMargins(1, 0, 0, 0);  // the left border
-    ui.root->setSpacing(0);
-
-    // Top bar: table, customer, order actions.
-    ui.topBar = new QWidget(this);
-    ui.topBar->setObjectName(QStringLiteral("orderSummaryTopBar"));
-    ui.topBarLayout = new QHBoxLayout(ui.topBar);
-    ui.topBarLayout->setSpacing(0);
-    ui.tableLabel = new OrderSummaryElidedLabel(ui.topBar);
-    ui.tableLabel->setObjectName(QStringLiteral("orderSummaryTableLabel"));
-    ui.tableLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ui.topBarSpacer = new QWidget(ui.topBar);
-    ui.topBarSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ui.customerButton = new QPushButton(ui.topBar);
-    ui.customerButton->setObjectName(QStringLiteral("orderSummaryCustomerButton"));
-    ui.customerButton->setCursor(Qt::PointingHandCursor);
-    ui.customerButton->setIconSize(QSize(18, 18));
-    ui.customerButton->setMinimumHeight(36);
-    ui.customerButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    ui.actionsButton = new QToolButton(ui.topBar);
-    ui.actionsButton->setObjectName(QStringLiteral("orderSummaryActionsButton"));
-    ui.actionsButton->setText(QString::fromUtf8("⋮"));
-    ui.actionsButton->setToolTip(QString::fromUtf8("Thao tác đơn"));
-    ui.actionsButton->setAutoRaise(true);
-    ui.actionsButton->setMinimumSize(36, 36);
-    ui.actionsButton->setContentsMargins(0, 0, 0, 0);
-    ui.actionsButton->setCursor(Qt::PointingHandCursor);
-    ui.topBarLayout->addWidget(ui.tableLabel, 1);
-    ui.topBarLayout->addWidget(ui.topBarSpacer, 1);
-    ui.topBarLayout->addSpacing(8);
-    ui.topBarLayout->addWidget(ui.customerButton, 0);
-    ui.topBarLayout->addSpacing(4);
-    ui.topBarLayout->addWidget(ui.actionsButton, 0);
-    connect(ui.customerButton, &QPushButton::clicked, this, &OrderSummaryPanel::openCustomerPicker);
-    // Phones: the customer as a full-width row under the header.
-    ui.customerRowHost = new QWidget(this);
-    ui.customerRowHost->setObjectName(QStringLiteral("orderSummaryCustomerRowHost"));
-    auto* customerRowLayout = new QHBoxLayout(ui.customerRowHost);
-    ui.customerRow = new PhoneCustomerSelector(ui.customerRowHost);
-    customerRowLayout->addWidget(ui.customerRow);
-    ui.customerRowHost->hide();
-    connect(ui.customerRow, &PhoneCustomerSelector::clicked, this, &OrderSummaryPanel::openCustomerPicker);
+    ui.build(this);
+    connect(ui.customerButton, &QPushButton::clicked, m_actions, &OrderPanelActions::openCustomerPicker);
+    connect(ui.customerRow, &PhoneCustomerSelector::clicked, m_actions, &OrderPanelActions::openCustomerPicker);
     connect(ui.actionsButton, &QToolButton::clicked, this, &OrderSummaryPanel::openOrderActionMenu);
-    ui.phoneHeader = new QWidget(this);
-    ui.phoneHeader->setObjectName(QStringLiteral("orderSummaryPhoneHeader"));
-    auto* phoneColumn = new QVBoxLayout(ui.phoneHeader);
-    phoneColumn->setSpacing(6);
-    ui.phoneHandle = new QFrame(ui.phoneHeader);
-    ui.phoneHandle->setObjectName(QStringLiteral("orderSummaryPhoneHandle"));
-    ui.phoneHandle->setFixedSize(44, 4);
-    phoneColumn->addWidget(ui.phoneHandle, 0, Qt::AlignHCenter);
-    ui.phoneHeaderRow = new QHBoxLayout();
-    ui.phoneHeaderRow->setSpacing(4);
-    auto* phoneNames = new QVBoxLayout();
-    phoneNames->setSpacing(0);
-    ui.phoneTableName = new QLabel(ui.phoneHeader);
-    ui.phoneTableName->setObjectName(QStringLiteral("orderSummaryPhoneTableName"));
-    ui.phoneAreaName = new QLabel(ui.phoneHeader);
-    ui.phoneAreaName->setObjectName(QStringLiteral("orderSummaryPhoneAreaName"));
-    for (QLabel* label : {ui.phoneTableName, ui.phoneAreaName}) {
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        phoneNames->addWidget(label);
-    }
-    ui.phoneHeaderRow->addLayout(phoneNames, 1);
-    phoneColumn->addLayout(ui.phoneHeaderRow);
-    ui.phoneHeader->hide();
-
-    // The lines and the empty state.
-    ui.lines = new OrderSummaryLinesView(this);
-    ui.lines->setObjectName(QStringLiteral("orderSummaryLines"));
-    ui.lines->onEdit = [this](int row) { editLine(row); };
-    ui.lines->onRemove = [this](int row) { removeLine(row); };
-    ui.empty = new OrderSummaryEmptyState(this);
-    ui.empty->setObjectName(QStringLiteral("orderSummaryEmptyState"));
-
-    // Totals.
-    ui.totals = new QWidget(this);
-    ui.totals->setObjectName(QStringLiteral("orderSummaryTotals"));
-    ui.totalsLayout = new QVBoxLayout(ui.totals);
-    ui.totalsLayout->setSpacing(6);
-    ui.vatFailure = new TablePosFailureStrip(QStringLiteral("orderSummaryVatFailure"), ui.totals);
-    ui.vatFailure->hide();
-    ui.totalsLayout->addWidget(ui.vatFailure);
+    ui.lines->onEdit = [this](int row) { m_actions->editLine(row); };
+    ui.lines->onRemove = [this](int row) { m_actions->removeLine(row); };
     connect(ui.vatFailure, &TablePosFailureStrip::retryRequested, this, &OrderSummaryPanel::retrySellVat);
-    ui.subtotal = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Subtotal"), QString::fromUtf8("Tổng"));
-    ui.discount = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Discount"), QString::fromUtf8("Giảm giá"));
-    ui.net = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Net"), QString::fromUtf8("Sau giảm"));
-    ui.tax = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Tax"), QString::fromUtf8("Thuế"));
-    ui.surcharge = makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("Surcharge"), QString::fromUtf8("Phụ thu"));
-    ui.note = new QLabel(ui.totals);
-    ui.note->setObjectName(QStringLiteral("orderSummaryNote"));
-    ui.note->setWordWrap(true);
-    ui.totalsLayout->addWidget(ui.note);
-    // The table's order while it is being paid, or paid and waiting to be sent.
-    ui.paidState = new QLabel(ui.totals);
-    ui.paidState->setObjectName(QStringLiteral("orderSummaryPaidState"));
-    ui.paidState->hide();
-    ui.totalsLayout->addWidget(ui.paidState);
-    ui.grandDivider = new QFrame(ui.totals);
-    ui.grandDivider->setObjectName(QStringLiteral("orderSummaryGrandDivider"));
-    ui.grandDivider->setFixedHeight(1);
-    ui.totalsLayout->addWidget(ui.grandDivider);
-    ui.grandTotal =
-        makeOrderSummaryTotalsRow(ui.totals, ui.totalsLayout, QStringLiteral("GrandTotal"), QString::fromUtf8("Thành tiền"));
-    ui.totalsHost = new QWidget(this);
-    ui.totalsHost->setObjectName(QStringLiteral("orderSummaryTotalsHost"));
-    new QVBoxLayout(ui.totalsHost);
-    ui.totalsHost->hide();
-
-    // Actions: the print and payment flows come with their own change; the buttons call hooks.
-    ui.actions = new QWidget(this);
-    ui.actions->setObjectName(QStringLiteral("orderSummaryActions"));
-    auto* actions = new QHBoxLayout(ui.actions);
-    actions->setSpacing(8);
-    ui.printLabelsButton = new QPushButton(QStringLiteral("In tem"), ui.actions);
-    ui.printLabelsButton->setObjectName(QStringLiteral("orderSummaryPrintLabelsButton"));
-    ui.printLabelsButton->setProperty("variant", QStringLiteral("outline"));
-    ui.printLabelsButton->setToolTip(QString::fromUtf8("Giữ để đổi máy in tem"));
-    ui.printLabelsButton->hide();
-    ui.printButton = new QPushButton(QStringLiteral("In"), ui.actions);
-    ui.printButton->setObjectName(QStringLiteral("orderSummaryPrintButton"));
-    ui.printButton->setProperty("variant", QStringLiteral("outline"));
-    ui.printButton->setToolTip(QString::fromUtf8("Giữ để đổi máy in hóa đơn"));
-    ui.payButton = new QPushButton(QString::fromUtf8("Thanh toán"), ui.actions);
-    ui.payButton->setObjectName(QStringLiteral("orderSummaryPayButton"));
-    ui.payButton->setProperty("variant", QStringLiteral("primary"));
-    for (QPushButton* button : {ui.printLabelsButton, ui.printButton, ui.payButton}) {
-        button->setMinimumHeight(40);
-        button->setCursor(Qt::PointingHandCursor);
-        actions->addWidget(button, 1);
-    }
-    connect(ui.printLabelsButton, &QPushButton::clicked, this, &OrderSummaryPanel::printLabels);
-    connect(ui.printButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
+    connect(ui.printLabelsButton, &QPushButton::clicked, m_printing, &OrderPanelPrinting::printLabelsFromButton);
+    connect(ui.printButton, &QPushButton::clicked, m_printing, &OrderPanelPrinting::printFromButton);
     connect(ui.payButton, &QPushButton::clicked, this, &OrderSummaryPanel::openPayment);
-    m_printLongPress = LongPressFilter::install(ui.printButton, [this] { clearInvoicePrinterPreference(); });
+    m_printLongPress = LongPressFilter::install(ui.printButton, [this] { m_actions->clearInvoicePrinterPreference(); });
     m_printLabelsLongPress =
-        LongPressFilter::install(ui.printLabelsButton, [this] { clearLabelPrinterPreference(); });
-
-    ui.phoneHint = new QLabel(this);
-    ui.phoneHint->setObjectName(QStringLiteral("orderSummaryPhoneHint"));
-    ui.phoneHint->setTextFormat(Qt::RichText);
-    ui.phoneHint->setWordWrap(true);
-    ui.phoneHint->setAlignment(Qt::AlignCenter);
-    ui.phoneHint->setText(QString::fromUtf8("Nhấn <b>Thanh toán</b> để mở cửa sổ chọn phương thức. Giữ nút <b>In</b> "
-                                            "để đổi máy in đã lưu."));
-    ui.phoneHint->hide();
-
-    // The edited invoice's buttons: save it, print it as edited, or leave without saving.
-    m_editInvoice = new EditInvoiceActions(m_controller, this);
-    ui.editActions = new QWidget(this);
-    ui.editActions->setObjectName(QStringLiteral("orderSummaryEditActions"));
-    auto* editRow = new QHBoxLayout(ui.editActions);
-    editRow->setSpacing(8);
-    ui.editSaveButton = new QPushButton(QString::fromUtf8("Lưu"), ui.editActions);
-    ui.editSaveButton->setObjectName(QStringLiteral("orderSummaryEditSaveButton"));
-    ui.editSaveButton->setProperty("variant", QStringLiteral("primary"));
-    ui.editSaveButton->setIconSize(QSize(16, 16));
-    ui.editSaveRing = new ProgressRing(16, 2, ui.editSaveButton);
-    ui.editSaveRing->setObjectName(QStringLiteral("orderSummaryEditSaveProgress"));
-    ui.editSaveRing->hide();
-    ui.editPrintButton = new QPushButton(QString::fromUtf8("In hóa đơn"), ui.editActions);
-    ui.editPrintButton->setObjectName(QStringLiteral("orderSummaryEditPrintButton"));
-    ui.editPrintButton->setProperty("variant", QStringLiteral("outline"));
-    ui.editCancelButton = new QPushButton(QString::fromUtf8("Hủy"), ui.editActions);
-    ui.editCancelButton->setObjectName(QStringLiteral("orderSummaryEditCancelButton"));
-    ui.editCancelButton->setProperty("variant", QStringLiteral("outline"));
-    for (QPushButton* button : {ui.editSaveButton, ui.editPrintButton, ui.editCancelButton}) {
-        button->setMinimumHeight(40);
-        button->setCursor(Qt::PointingHandCursor);
-        editRow->addWidget(button, 1);
-    }
+        LongPressFilter::install(ui.printLabelsButton, [this] { m_actions->clearLabelPrinterPreference(); });
     connect(ui.editSaveButton, &QPushButton::clicked, this, &OrderSummaryPanel::saveEditedInvoice);
-    connect(ui.editPrintButton, &QPushButton::clicked, this, &OrderSummaryPanel::printReceipt);
-    connect(ui.editCancelButton, &QPushButton::clicked, this, &OrderSummaryPanel::cancelInvoiceEdit);
-    connect(m_editInvoice, &EditInvoiceActions::busyChanged, this, &OrderSummaryPanel::render);
-
-    // The tablet form scrolls the lines and the totals together.
-    ui.tabletScroll = new QScrollArea(this);
-    ui.tabletScroll->setObjectName(QStringLiteral("orderSummaryScroll"));
-    ui.tabletScroll->setWidgetResizable(true);
-    ui.tabletScroll->setFrameShape(QFrame::NoFrame);
-    ui.tabletScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ui.tabletContent = new QWidget();
-    ui.tabletContent->setObjectName(QStringLiteral("orderSummaryScrollContent"));
-    ui.tabletContentLayout = new QVBoxLayout(ui.tabletContent);
-    ui.tabletContentLayout->setContentsMargins(0, 0, 0, 0);
-    ui.tabletContentLayout->setSpacing(0);
-    ui.tabletScroll->setWidget(ui.tabletContent);
-    ui.tabletScroll->hide();
-
-    setTabOrder(ui.customerButton, ui.actionsButton);
-    setTabOrder(ui.actionsButton, ui.customerRow);
-    setTabOrder(ui.customerRow, ui.lines);
-    setTabOrder(ui.lines, ui.printLabelsButton);
-    setTabOrder(ui.printLabelsButton, ui.printButton);
-    setTabOrder(ui.printButton, ui.payButton);
-    setTabOrder(ui.payButton, ui.editSaveButton);
-    setTabOrder(ui.editSaveButton, ui.editPrintButton);
-    setTabOrder(ui.editPrintButton, ui.editCancelButton);
+    connect(ui.editPrintButton, &QPushButton::clicked, m_printing, &OrderPanelPrinting::printFromButton);
+    connect(ui.editCancelButton, &QPushButton::clicked, m_actions, &OrderPanelActions::cancelInvoiceEdit);
+    connect(m_actions, &OrderPanelActions::editBusyChanged, this, &OrderSummaryPanel::render);
 
     m_payment = new OrderPanelPayment(m_controller, [this] { return totals(); }, {}, this);
     // A payment prints through this panel's own printing (one receipt at a time).
@@ -446,20 +170,7 @@ void OrderSummaryPanel::setPrintHooks(OrderPanelPrintHooks* hooks)
 
 void OrderSummaryPanel::openInvoiceDiscountDialog()
 {
-    async::detach(showInvoiceDiscountDialog(), QStringLiteral("OrderSummaryPanel: invoice discount"));
-}
-
-QCoro::Task<> OrderSummaryPanel::showInvoiceDiscountDialog()
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    const double base = std::max(0.0, totals().subtotal);
-    auto asking = showTablePosInvoiceDiscountDialog(this, m_controller.activeInvoiceLevelDiscount(),
-                                                    m_controller.activeInvoiceDiscountPercent(), base);
-    const std::optional<TablePosInvoiceDiscountSelection> choice = co_await asking;
-    if (!guard || !choice)
-        co_return;
-    const TablePosInvoiceDiscountSelection applied = tablePosInvoiceDiscountToApply(*choice, base);
-    m_controller.setInvoiceDiscount(applied.amount, applied.percent);
+    m_actions->openInvoiceDiscountDialog();
 }
 
 void OrderSummaryPanel::openOrderActionMenu()
@@ -477,60 +188,12 @@ void OrderSummaryPanel::openOrderActionMenu()
 
 void OrderSummaryPanel::runOrderAction(const QString& value)
 {
-    const auto start = [this, value](QCoro::Task<> task, const char* what) {
-        async::detach(tellWhenDone(std::move(task), value), QStringLiteral("OrderSummaryPanel: ") + QString::fromLatin1(what));
-    };
-    if (value == QStringLiteral("note"))
-        start(m_controller.showMobileOrderNoteDialog(), "note");
-    else if (value == QStringLiteral("transfer"))
-        start(m_controller.showMobileTransferTableDialog(), "transfer");
-    else if (value == QStringLiteral("merge"))
-        start(m_controller.showMergeTablesDialog(), "merge");
-    else if (value == QStringLiteral("surcharge"))
-        start(m_controller.showOrderSurchargePicker(), "surcharge");
-    else if (value == QStringLiteral("invoiceDiscount"))
-        openInvoiceDiscountDialog();
-    else if (value == QStringLiteral("tax"))
-        start(m_controller.showEditInvoiceTaxDialog(), "tax");
-    else if (value == QStringLiteral("voidInvoice"))
-        confirmDeleteEditedInvoice();
-    else if (value == QStringLiteral("cancel"))
-        start(m_controller.cancelCurrentOrder(), "cancel");
+    m_actions->runOrderAction(value);
 }
 
-void OrderSummaryPanel::openCustomerPicker()
+void OrderSummaryPanel::setCustomerSearchTimers(TimerFactory* timers)
 {
-    async::detach(selectCustomer(), QStringLiteral("OrderSummaryPanel: customer"));
-}
-
-QCoro::Task<> OrderSummaryPanel::selectCustomer()
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        co_return;
-    auto picking = showTablePosCustomerPicker(this, m_controller.selectedCustomer(), tablePosCustomerDirectory(*container),
-                                              m_customerSearchTimers);
-    const std::optional<PosCustomer> customer = co_await picking;
-    // A closed picker never clears the chosen customer.
-    if (!guard || !customer)
-        co_return;
-    m_controller.setSelectedCustomer(*customer);
-    emit actionFinished(QStringLiteral("customer"));
-}
-
-QCoro::Task<> OrderSummaryPanel::tellWhenDone(QCoro::Task<> task, QString action)
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    try {
-        co_await task;
-    } catch (...) {
-        if (guard)
-            emit actionFinished(action);
-        throw;
-    }
-    if (guard)
-        emit actionFinished(action);
+    m_actions->setCustomerSearchTimers(timers);
 }
 
 void OrderSummaryPanel::setShownOrder(std::optional<PosCustomer> customer, QList<PosOrderItem> lines)
@@ -538,17 +201,7 @@ void OrderSummaryPanel::setShownOrder(std::optional<PosCustomer> customer, QList
     m_shownOrder.emplace(std::move(customer), std::move(lines));
     render();
 }
-void OrderSummaryPanel::printReceipt()
-{
-    m_printing->printFromButton();
-}
-
 OrderPanelPrinting& OrderSummaryPanel::printing() const
-{
-    return *m_printing;
-}
-
-OrderPanelPrintHooks& OrderSummaryPanel::printHooks() const
 {
     return *m_printing;
 }
@@ -559,58 +212,16 @@ void OrderSummaryPanel::setLongPressTimers(TimerFactory* timers)
     m_printLabelsLongPress->setTimers(timers);
 }
 
-void OrderSummaryPanel::printLabels()
-{
-    m_printing->printLabelsFromButton();
-}
-
-void OrderSummaryPanel::clearLabelPrinterPreference()
-{
-    async::detach(brix::clearLabelPrinterPreference(this, m_controller.providerContainer(), m_controller.feedback()),
-                  QStringLiteral("OrderSummaryPanel: clear label printer"));
-}
-
-void OrderSummaryPanel::clearInvoicePrinterPreference()
-{
-    async::detach(brix::clearInvoicePrinterPreference(this, m_controller.providerContainer(), m_controller.feedback()),
-                  QStringLiteral("OrderSummaryPanel: clear receipt printer"));
-}
-
 // ---------------------------------------------------------------- the edited invoice
 
 bool OrderSummaryPanel::isEditInvoiceBusy() const
 {
-    return m_editInvoice->isBusy();
+    return m_actions->isEditInvoiceBusy();
 }
 
 void OrderSummaryPanel::saveEditedInvoice()
 {
-    if (isEditInvoiceBusy())
-        return;
-    async::detach(m_editInvoice->saveEditedInvoice(totals()), QStringLiteral("OrderSummaryPanel: save invoice"));
-}
-
-void OrderSummaryPanel::cancelInvoiceEdit()
-{
-    m_controller.completeInvoiceEdit();
-}
-
-void OrderSummaryPanel::confirmDeleteEditedInvoice()
-{
-    async::detach(confirmAndDeleteEditedInvoice(), QStringLiteral("OrderSummaryPanel: delete invoice"));
-}
-
-QCoro::Task<> OrderSummaryPanel::confirmAndDeleteEditedInvoice()
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    if (!m_controller.editingInvoiceId())
-        co_return;
-    auto asking = showTablePosDeleteInvoiceConfirm(this);
-    const std::optional<bool> confirmed = co_await asking;
-    if (!guard || confirmed != true)
-        co_return;
-    auto deleting = m_editInvoice->deleteEditedInvoice();
-    co_await deleting;
+    m_actions->saveEditedInvoice();
 }
 
 OrderSummaryTotals OrderSummaryPanel::totals() const
@@ -627,131 +238,26 @@ OrderSummaryTotals OrderSummaryPanel::totalsOf(const QList<PosOrderItem>& detail
     inputs.invoiceDiscountAmount = m_controller.activeInvoiceLevelDiscount();
     inputs.isEditingInvoice = m_controller.isEditingInvoice();
     inputs.editTaxPercent = m_controller.editTaxPercent();
-    inputs.sellVatPercent = m_sellVatPercent;
-    inputs.sellVatOn = sellVatOn();
+    inputs.sellVatPercent = m_sellVat->percent();
+    inputs.sellVatOn = m_sellVat->isOn();
     return computeOrderSummaryTotals(inputs);
-}
-
-bool OrderSummaryPanel::sellVatOn() const
-{
-    // The switch is read from the session each time, so a changed setting counts at once.
-    ProviderContainer* container = m_controller.providerContainer();
-    const auto session = container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
-    return session && isSellVatOptionOn(session->config.systemParameters);
-}
-
-// ---------------------------------------------------------------- sell VAT
-
-void OrderSummaryPanel::refreshScopeIfChanged()
-{
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        return;
-    const auto session = container->read(sessionManagerProvider)->currentSession();
-    if (!session || session->config.id.isEmpty() || !session->config.locationId)
-        return;
-    const QString accountKey = session->config.id;
-    const qint64 locationId = *session->config.locationId;
-    const QString key = accountKey + QStringLiteral("_") + QString::number(locationId);
-    if (m_lastScopeKey == key)
-        return;
-    m_lastScopeKey = key;
-    m_sellVatFailure = nullptr;
-    syncSellVatPercentFromSession();
-    QPointer<OrderSummaryPanel> guard(this);
-    QTimer::singleShot(0, this, [guard, accountKey, locationId] {
-        if (guard)
-            async::detach(guard->fetchSellVatFromApi(accountKey, locationId), QStringLiteral("OrderSummaryPanel VAT"));
-    });
-}
-
-void OrderSummaryPanel::syncSellVatPercentFromSession()
-{
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        return;
-    const auto session = container->read(sessionManagerProvider)->currentSession();
-    if (!session)
-        return;
-    m_sellVatPercent = store_sell_vat::fromSystemParameters(session->config.systemParameters);
-}
-
-QCoro::Task<> OrderSummaryPanel::fetchSellVatFromApi(QString accountKey, qint64 locationId)
-{
-    QPointer<OrderSummaryPanel> guard(this);
-    ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
-        co_return;
-    const QString scopeKey = accountKey + QStringLiteral("_") + QString::number(locationId);
-    try {
-        auto source = container->read(initializationRemoteDataSourceProvider);
-        auto request = source->getSellVatPercent(accountKey, locationId);
-        const std::optional<double> percent = co_await request;
-        // A reply for a store the cashier has left since is not this store's percent.
-        if (!guard || m_lastScopeKey != scopeKey)
-            co_return;
-        // "success": false is the back office saying the store has no such parameter.
-        m_sellVatFailure = nullptr;
-        if (percent)
-            m_sellVatPercent = *percent;
-        render();
-    } catch (...) {
-        // The percent read from the session stays, and the cashier is told it may be stale.
-        if (guard && m_lastScopeKey == scopeKey) {
-            m_sellVatFailure = std::current_exception();
-            render();
-        }
-    }
-    if (guard)
-        emit sellVatRefreshed();
 }
 
 std::exception_ptr OrderSummaryPanel::shownSellVatFailure() const
 {
     // Only a sale taxed at the store's percent depends on the refresh that failed.
-    return m_sellVatFailure && !m_controller.isEditingInvoice() && sellVatOn() ? m_sellVatFailure : nullptr;
+    return m_sellVat->failure() && !m_controller.isEditingInvoice() && m_sellVat->isOn() ? m_sellVat->failure()
+                                                                                         : nullptr;
+}
+
+double OrderSummaryPanel::sellVatPercent() const
+{
+    return m_sellVat->percent();
 }
 
 void OrderSummaryPanel::retrySellVat()
 {
-    ProviderContainer* container = m_controller.providerContainer();
-    const auto session = container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
-    if (!session || session->config.id.isEmpty() || !session->config.locationId)
-        return;
-    async::detach(fetchSellVatFromApi(session->config.id, *session->config.locationId),
-                  QStringLiteral("OrderSummaryPanel VAT retry"));
-}
-
-// ---------------------------------------------------------------- lines
-
-void OrderSummaryPanel::editLine(int row)
-{
-    // A shown copy that no longer matches the order there is only refreshed by its owner.
-    if (!shownLineIsCurrent(row)) {
-        emit actionFinished(QStringLiteral("editLine"));
-        return;
-    }
-    async::detach(tellWhenDone(m_controller.editOrderItemAt(row), QStringLiteral("editLine")),
-                  QStringLiteral("OrderSummaryPanel edit line"));
-}
-
-void OrderSummaryPanel::removeLine(int row)
-{
-    if (!shownLineIsCurrent(row)) {
-        emit actionFinished(QStringLiteral("removeLine"));
-        return;
-    }
-    async::detach(tellWhenDone(m_controller.removeOrderItemAt(row, true), QStringLiteral("removeLine")),
-                  QStringLiteral("OrderSummaryPanel remove line"));
-}
-
-bool OrderSummaryPanel::shownLineIsCurrent(int row) const
-{
-    if (!m_shownOrder)
-        return true;
-    const QList<PosOrderItem>& current = m_controller.orderItems();
-    return row >= 0 && row < m_shownOrder->second.size() && row < current.size()
-        && current.at(row) == m_shownOrder->second.at(row);
+    m_sellVat->retry();
 }
 
 // ---------------------------------------------------------------- layout and looks
@@ -881,89 +387,12 @@ void OrderSummaryPanel::applyDeviceLayout()
 
 void OrderSummaryPanel::applyTheme()
 {
-    const AppThemeData theme = AppThemeData::current();
-    const AppColors c = theme.colors();
-    auto& ui = *m_ui;
-    const bool tablet = m_device && *m_device != PosDeviceType::desktop;
-    const bool phone = m_device == PosDeviceType::mobile;
-    const QString border = QtThemeStyle::css(c.border);
-    setStyleSheet(QStringLiteral("#orderSummaryPanel { background: %1; border-left: 1px solid %2; }"
-                                 "#orderSummaryScroll, #orderSummaryScrollContent { background: %1; }"
-                                 "#orderSummaryTotals { border-top: 1px solid %2; %3 }"
-                                 "#orderSummaryTopBar { %4 }"
-                                 "#orderSummaryActions, #orderSummaryEditActions { %5 }"
-                                 // Three buttons share a 300-pixel panel: "In hóa đơn" and "Thanh toán"
-                                 // need the room.
-                                 "#orderSummaryActions QPushButton, "
-                                 "#orderSummaryEditActions QPushButton { padding-left: 4px; padding-right: 4px; "
-                                 "min-width: 0px; }"
-                                 "#orderSummaryGrandDivider { background: %2; }")
-                      .arg(QtThemeStyle::css(c.surface), border,
-                           tablet ? QString() : QStringLiteral("border-bottom: 1px solid %1;").arg(border),
-                           tablet ? QStringLiteral("border-bottom: 1px solid %1;").arg(border) : QString(),
-                           tablet ? QStringLiteral("border-top: 1px solid %1;").arg(border) : QString()));
-    for (QWidget* bar : {ui.topBar, ui.totals, ui.actions, ui.editActions, ui.customerRowHost})
-        bar->setAttribute(Qt::WA_StyledBackground, true);
-    if (phone) {
-        // The sheet's panel: no border beside it, the customer under a top border and the
-        // totals in a rounded light box.
-        setStyleSheet(styleSheet() +
-                      QStringLiteral("#orderSummaryPanel { border-left: none; }"
-                                     "#orderSummaryCustomerRowHost { background: %1; border-top: 1px solid %2; }"
-                                     "#orderSummaryTotals { background: %3; border: none; border-radius: 12px; }"
-                                     "#orderSummaryActions, #orderSummaryEditActions { border-top: none; }"
-                                     "#orderSummaryPhoneHandle { background: %2; border-radius: 2px; }")
-                          .arg(QtThemeStyle::css(c.surface), border, QtThemeStyle::css(c.surfaceVariant)));
-        applyTextStyle(ui.phoneTableName, theme.typo().titleSmall.withWeight(700).withColor(c.textPrimary));
-        applyTextStyle(ui.phoneAreaName, theme.typo().bodySmall.withColor(c.textSecondary));
-        applyTextStyle(ui.phoneHint, theme.typo().bodySmall.withColor(c.textSecondary));
-        if (ui.closeButton)
-            ui.closeButton->setIcon(GlyphIcon::icon(Glyph::close, c.textSecondary, 18));
-    }
-
-    const bool desktop = !tablet;
-    const TextStyle body = (desktop ? theme.typo().bodyLarge : theme.typo().bodyMedium).withColor(c.textPrimary);
-    applyTextStyle(ui.tableLabel, (desktop ? theme.typo().titleMedium : theme.typo().titleSmall)
-                                      .withWeight(700)
-                                      .withColor(c.textPrimary));
-    // The customer: a chip with a thin border, a person and the name.
-    ui.customerButton->setFont(QtThemeStyle::font(theme.typo().labelLarge, QApplication::font()));
-    ui.customerButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 18px; "
-                       "padding: 4px 12px 4px 8px; text-align: left; }"
-                       "QPushButton:hover { border-color: %4; }"
-                       "QPushButton:focus { border: 2px solid %4; }")
-            .arg(QtThemeStyle::css(c.surface), QtThemeStyle::css(c.textPrimary), QtThemeStyle::css(c.border),
-                 QtThemeStyle::css(c.primary)));
-    ui.customerButton->setIcon(GlyphIcon::icon(Glyph::people, c.primary, 18));
-    // The "more" icon, 20 pixels in the header.
-    ui.actionsButton->setFont(QtThemeStyle::font(theme.typo().titleLarge.withSize(20).withWeight(700), QApplication::font()));
-    ui.actionsButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; "
-                                                   "border-radius: 18px; padding: 0px; }"
-                                                   "QToolButton:hover, QToolButton:focus { background: %2; }"
-                                                   "QToolButton:disabled { color: %3; }")
-                                        .arg(QtThemeStyle::css(c.textPrimary), QtThemeStyle::css(c.surfaceVariant),
-                                             QtThemeStyle::css(c.textDisabled)));
-    ui.editSaveButton->setIcon(GlyphIcon::icon(Glyph::check, c.onPrimary, 16));
-    ui.editSaveRing->setColor(c.onPrimary);
-    for (const OrderSummaryTotalsRow* row : {&ui.subtotal, &ui.net, &ui.tax, &ui.surcharge}) {
-        applyTextStyle(row->label, body.withColor(c.textSecondary));
-        applyTextStyle(row->value, body);
-    }
-    applyTextStyle(ui.discount.label, body.withColor(c.textSecondary));
-    applyTextStyle(ui.discount.value, body.withColor(c.error));
-    applyTextStyle(ui.note, body.withColor(phone ? c.primary : c.textSecondary));
-    applyTextStyle(ui.paidState, body.withWeight(600).withColor(c.primary));
-    const TextStyle grand = (desktop ? theme.typo().titleLarge : theme.typo().titleMedium).withWeight(700);
-    applyTextStyle(ui.grandTotal.label, grand.withColor(c.textPrimary));
-    applyTextStyle(ui.grandTotal.value, (phone ? grand.withSize(20) : grand).withColor(c.primary));
-    ui.lines->applyTheme(desktop ? PosDeviceType::desktop : PosDeviceType::tablet);
-    ui.empty->applyTheme();
+    m_ui->applyTheme(this, m_device);
 }
 
 void OrderSummaryPanel::render()
 {
-    refreshScopeIfChanged();
+    m_sellVat->refreshIfStoreChanged();
     auto& ui = *m_ui;
     const bool tables = m_controller.tableManagementEnabled();
     const bool editing = m_controller.isEditingInvoice();
@@ -1003,7 +432,7 @@ void OrderSummaryPanel::render()
     ui.tax.value->setText(formatVnd(figures.tax));
     const bool vatFailed = shownSellVatFailure() != nullptr;
     if (vatFailed)
-        ui.vatFailure->setFailure(m_sellVatFailure, QStringLiteral("OrderSummaryPanel"),
+        ui.vatFailure->setFailure(m_sellVat->failure(), QStringLiteral("OrderSummaryPanel"),
                                   AppLocalizations::of()(kOrderSummaryVatFailedTitle));
     ui.vatFailure->setVisible(vatFailed);
     ui.surcharge.row->setVisible(figures.surcharge > 0);
@@ -1024,7 +453,7 @@ void OrderSummaryPanel::render()
     ui.printButton->setEnabled(!items.isEmpty());
     ui.payButton->setEnabled(!items.isEmpty());
     ui.editActions->setVisible(editing);
-    const bool busy = m_editInvoice->isBusy();
+    const bool busy = m_actions->isEditInvoiceBusy();
     ui.editSaveButton->setEnabled(!items.isEmpty() && !busy);
     ui.editPrintButton->setEnabled(!items.isEmpty());
     ui.editCancelButton->setEnabled(!busy);

@@ -2,7 +2,10 @@
 
 // The order panel beside the products on desktop and tablet windows: the table, the order's
 // lines and its totals. It owns no order data: it renders the controller's state after
-// every change and forwards the cashier's taps to the controller. It fixes its own width
+// every change and forwards the cashier's taps. Beside it: OrderPanelActions runs the menu,
+// the dialogs, line edits and the edited invoice's save and delete; OrderPanelPayment and
+// OrderPanelPrinting pay and print; OrderSellVat reads the store's VAT; OrderSummaryPanelUi
+// builds and styles its widgets. It fixes its own width
 // from its window (tablet 0.32 × width in 300..460, else 0.25 × width in 420..560) and
 // switches between the desktop form (lines scroll alone) and the tablet form (lines and
 // totals scroll together) when the window is resized. Children by object name:
@@ -33,11 +36,13 @@
 
 namespace brix {
 
-class EditInvoiceActions;
 class LongPressFilter;
+class OrderPanelActions;
 class OrderPanelPayment;
 class OrderPanelPrintHooks;
 class OrderPanelPrinting;
+class OrderSellVat;
+struct OrderSummaryPanelUi;
 class PhoneCustomerSelector;
 class TablePosScreenController;
 class TimerFactory;
@@ -54,10 +59,8 @@ public:
     void openPayment() override;
     // The invoice discount dialog; a choice becomes the order's invoice discount.
     void openInvoiceDiscountDialog() override;
-    // The customer picker; a chosen customer becomes the order's.
-    void openCustomerPicker();
     // The search delay of the customer picker (Qt timers when none).
-    void setCustomerSearchTimers(TimerFactory* timers) { m_customerSearchTimers = timers; }
+    void setCustomerSearchTimers(TimerFactory* timers);
 
     // The order action menu under the "more" button, and one of its values run.
     void openOrderActionMenu();
@@ -66,29 +69,19 @@ public:
     void setLongPressTimers(TimerFactory* timers);
 
     // ---- the invoice being edited
-    // "Lưu": the edited invoice saved on the back office, then edit mode left.
+    // "Lưu": the edited invoice saved on the back office, then edit mode left. "Hủy" leaves
+    // at once; the menu's "Hủy" deletes it after a confirmation (OrderPanelActions).
     void saveEditedInvoice();
-    // "Hủy" of the buttons: edit mode left at once, nothing saved.
-    void cancelInvoiceEdit();
-    // "Hủy" of the menu: after "Xóa hóa đơn" is confirmed, the invoice deleted on the back
-    // office, then edit mode left.
-    void confirmDeleteEditedInvoice();
     // A save or a delete of the edited invoice is running.
     bool isEditInvoiceBusy() const;
-    // Long press on "In": after a confirmation the account's receipt printer is forgotten.
-    void clearInvoicePrinterPreference();
-    // Long press on "In tem": the same for the label printer.
-    void clearLabelPrinterPreference();
-    // "In tem" is offered: label printing is on and apart from payment.
+    // "In tem" is offered: label printing is on and apart from payment. A long press on "In"
+    // or "In tem" forgets the saved printer after a confirmation.
     bool showSeparateLabelPrintButton() const { return m_showSeparateLabelPrintButton; }
 
-    // The print button: the provisional bill (or the edited invoice) after saving the order.
-    void printReceipt();
-    // "In tem": the order's labels not printed yet.
-    void printLabels();
-    // The panel's receipt and label printing, and what payment asks of it.
+    // The panel's receipt and label printing ("In": the provisional bill, or the edited
+    // invoice, after saving the order; "In tem": the labels not printed yet), and what
+    // payment asks of it.
     OrderPanelPrinting& printing() const;
-    OrderPanelPrintHooks& printHooks() const;
 
     // The receipt and label printing a payment asks for; null skips it. Not owned.
     void setPrintHooks(OrderPanelPrintHooks* hooks);
@@ -98,7 +91,7 @@ public:
     // The order's figures now: what the panel shows and what payment checks and sends.
     OrderSummaryTotals totals() const;
     // The store's sell VAT percent as last read (session, then the back office).
-    double sellVatPercent() const { return m_sellVatPercent; }
+    double sellVatPercent() const;
     // The failed refresh of that percent when the sale shown is taxed at it, else none.
     std::exception_ptr shownSellVatFailure() const;
     // Reads the percent from the back office again ("Thử lại" after a failure).
@@ -129,40 +122,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Ui;
-
     void render();
     void applyDeviceLayout();
     void applyTheme();
     void followLabelPrintSettings();
-    void refreshScopeIfChanged();
-    void syncSellVatPercentFromSession();
-    QCoro::Task<> fetchSellVatFromApi(QString accountKey, qint64 locationId);
-    bool sellVatOn() const;
-    void editLine(int row);
-    QCoro::Task<> showInvoiceDiscountDialog();
-    QCoro::Task<> selectCustomer();
-    QCoro::Task<> confirmAndDeleteEditedInvoice();
     QCoro::Task<> runPayment();
-    void removeLine(int row);
-    bool shownLineIsCurrent(int row) const;
-    QCoro::Task<> tellWhenDone(QCoro::Task<> task, QString action);
     OrderSummaryTotals totalsOf(const QList<PosOrderItem>& details) const;
 
     TablePosScreenController& m_controller;
-    TimerFactory* m_customerSearchTimers = nullptr;
-    EditInvoiceActions* m_editInvoice = nullptr;
+    OrderPanelActions* m_actions = nullptr;
     LongPressFilter* m_printLongPress = nullptr;
     LongPressFilter* m_printLabelsLongPress = nullptr;
     ProviderSubscription m_labelSettings;
     bool m_showSeparateLabelPrintButton = false;
-    double m_sellVatPercent = 0;
-    // The last back-office VAT refresh failed (for the current scope).
-    std::exception_ptr m_sellVatFailure;
-    std::optional<QString> m_lastScopeKey;
+    OrderSellVat* m_sellVat = nullptr;
     std::optional<PosDeviceType> m_device;
     std::function<void()> m_sheetClose;
-    Ui* m_ui = nullptr;
+    OrderSummaryPanelUi* m_ui = nullptr;
     std::optional<std::pair<std::optional<PosCustomer>, QList<PosOrderItem>>> m_shownOrder;
     OrderPanelPrinting* m_printing = nullptr;
     OrderPanelPayment* m_payment = nullptr;

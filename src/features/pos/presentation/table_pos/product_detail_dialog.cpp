@@ -5,17 +5,17 @@
 #include "common_widgets/themed_text.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt_theme_style.h"
-#include "core/utils/number_formatter.h"
-#include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/custom_price_dialog.h"
-#include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/product_detail_dialog_state.h"
+#include "features/pos/presentation/table_pos/product_detail_texts.h"
+#include "features/pos/presentation/table_pos/product_detail_widgets.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -42,9 +41,6 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kUnitNotChosenTitle{"Chưa chọn", "Not selected"};
-constexpr TextPair kCustomPriceTitle{"Giá tùy chỉnh", "Custom price"};
-constexpr TextPair kProductDetailEnterPrice{"Nhập giá", "Enter price"};
 constexpr TextPair kProductDetailDiscountHeading{"Giảm giá", "Discount"};
 constexpr TextPair kProductDetailDiscountLoadFailed{"Không tải được danh sách giảm giá.", "Could not load the discount list."};
 constexpr TextPair kProductDetailNoDiscounts{"Chưa có mã giảm giá đang hoạt động.", "No active discount codes."};
@@ -54,374 +50,7 @@ constexpr double kProductDetailSheetMax = 0.96;
 // Dragged this far down the sheet is let go of: closed without a result.
 constexpr double kProductDetailSheetDismiss = 0.3;
 
-QString productDetailDiscountSubtitle(const PosDiscount& discount)
-{
-    if (discount.type.toUpper() == QStringLiteral("PERCENT"))
-        return formatOrderSummaryPercent(discount.value) + QStringLiteral("%");
-    return NumberFormatter::formatCurrency(discount.value);
-}
-
-// A trash can, for the delete button.
-QIcon productDetailDeleteIcon(const QColor& color, int size)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const double u = size / 24.0;
-    painter.drawLine(QPointF(4 * u, 6.5 * u), QPointF(20 * u, 6.5 * u));
-    painter.drawLine(QPointF(9.5 * u, 6.5 * u), QPointF(10 * u, 4 * u));
-    painter.drawLine(QPointF(10 * u, 4 * u), QPointF(14 * u, 4 * u));
-    painter.drawLine(QPointF(14 * u, 4 * u), QPointF(14.5 * u, 6.5 * u));
-    QPainterPath can;
-    can.moveTo(6 * u, 6.5 * u);
-    can.lineTo(7.2 * u, 20 * u);
-    can.lineTo(16.8 * u, 20 * u);
-    can.lineTo(18 * u, 6.5 * u);
-    painter.drawPath(can);
-    painter.drawLine(QPointF(10 * u, 10 * u), QPointF(10 * u, 16.5 * u));
-    painter.drawLine(QPointF(14 * u, 10 * u), QPointF(14 * u, 16.5 * u));
-    return QIcon(pixmap);
-}
-
-// One selectable card: a size (title over subtitle) or a choice (check, title and trailing
-// text, optionally a minus button before the trailing text).
-class ProductDetailCard : public QAbstractButton {
-public:
-    enum class Kind { Size, Choice };
-
-    ProductDetailCard(Kind kind, const ProductDetailLayoutSpec& spec, QWidget* parent)
-        : QAbstractButton(parent), m_kind(kind), m_spec(spec)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(kind == Kind::Size ? spec.unitCardHeight : spec.choiceCardHeight);
-    }
-
-    void setContent(const QString& title, const QString& secondary, bool highlighted)
-    {
-        if (title == m_title && secondary == m_secondary && highlighted == m_highlighted)
-            return;
-        m_title = title;
-        m_secondary = secondary;
-        m_highlighted = highlighted;
-        setProperty("highlighted", highlighted);
-        setAccessibleName(title + QStringLiteral(" ") + secondary);
-        if (m_minus)
-            m_minus->setVisible(highlighted);
-        placeMinus();
-        update();
-    }
-    bool isHighlighted() const { return m_highlighted; }
-    const QString& title() const { return m_title; }
-    const QString& secondary() const { return m_secondary; }
-
-    QToolButton* addMinusButton(const QString& name)
-    {
-        m_minus = new QToolButton(this);
-        m_minus->setObjectName(name);
-        m_minus->setText(QString::fromUtf8("−"));
-        m_minus->setAutoRaise(true);
-        m_minus->setFixedSize(24, 24);
-        m_minus->setCursor(Qt::PointingHandCursor);
-        m_minus->setFocusPolicy(Qt::StrongFocus);
-        m_minus->hide();
-        return m_minus;
-    }
-
-    QSize sizeHint() const override { return {160, height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QAbstractButton::resizeEvent(event);
-        placeMinus();
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        const AppThemeData theme = AppThemeData::current();
-        const AppColors c = theme.colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double border = m_highlighted ? 2 : 1.5;
-        const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-        QColor fill = c.surface;
-        if (m_highlighted && m_kind == Kind::Choice)
-            fill = QtThemeStyle::over(c.surface, [&] {
-                QColor wash = c.primary;
-                wash.setAlphaF(0.10f);
-                return wash;
-            }());
-        if (underMouse() || isDown()) {
-            QColor hover = c.primary;
-            hover.setAlphaF(isDown() ? 0.10f : 0.05f);
-            fill = QtThemeStyle::over(fill, hover);
-        }
-        painter.setPen(QPen(m_highlighted ? c.primary : c.border, border));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, m_spec.sectionGap, m_spec.sectionGap);
-        if (hasFocus()) {
-            QColor ring = c.primary;
-            ring.setAlphaF(0.45f);
-            painter.setPen(QPen(ring, 2, Qt::DashLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), m_spec.sectionGap - 2, m_spec.sectionGap - 2);
-        }
-        if (m_kind == Kind::Size)
-            paintSize(painter, theme, c);
-        else
-            paintChoice(painter, theme, c);
-    }
-
-private:
-    void paintSize(QPainter& painter, const AppThemeData& theme, const AppColors& c)
-    {
-        const QFont titleFont =
-            QtThemeStyle::font(theme.typo().titleSmall.withSize(m_spec.unitNameSize).withWeight(m_highlighted ? 700 : 600));
-        const QFont priceFont = QtThemeStyle::font(theme.typo().bodySmall.withSize(m_spec.unitPriceSize));
-        const QFontMetrics titleMetrics(titleFont);
-        const QFontMetrics priceMetrics(priceFont);
-        const int padding = 12;
-        const int width = this->width() - 2 * padding;
-        const int block = titleMetrics.height() + 4 + priceMetrics.height();
-        const int top = (height() - block) / 2;
-        painter.setFont(titleFont);
-        painter.setPen(m_highlighted ? c.primary : c.textPrimary);
-        painter.drawText(QRect(padding, top, width, titleMetrics.height()), Qt::AlignCenter,
-                         titleMetrics.elidedText(m_title, Qt::ElideRight, width));
-        painter.setFont(priceFont);
-        painter.setPen(c.textSecondary);
-        painter.drawText(QRect(padding, top + titleMetrics.height() + 4, width, priceMetrics.height()), Qt::AlignCenter,
-                         priceMetrics.elidedText(m_secondary, Qt::ElideRight, width));
-    }
-
-    void paintChoice(QPainter& painter, const AppThemeData& theme, const AppColors& c)
-    {
-        const int padding = m_spec.device == PosDeviceType::desktop ? 14 : 10;
-        int left = padding;
-        if (m_highlighted) {
-            const int check = m_spec.device == PosDeviceType::desktop ? 20 : 18;
-            const QRectF circle(left, (height() - check) / 2.0, check, check);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(c.primary);
-            painter.drawEllipse(circle);
-            painter.setPen(QPen(c.onPrimary, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            const double u = check / 20.0;
-            painter.drawPolyline(QPolygonF{{circle.left() + 5.5 * u, circle.top() + 10 * u},
-                                           {circle.left() + 8.5 * u, circle.top() + 13 * u},
-                                           {circle.left() + 14.5 * u, circle.top() + 7 * u}});
-            left += check + 8;
-        }
-        const QFont trailingFont = QtThemeStyle::font(theme.typo().bodyMedium.withSize(m_spec.bodySize).withWeight(600));
-        const QFontMetrics trailingMetrics(trailingFont);
-        const int trailingWidth = trailingMetrics.horizontalAdvance(m_secondary);
-        const int trailingLeft = width() - padding - trailingWidth;
-        painter.setFont(trailingFont);
-        painter.setPen(m_highlighted ? c.primary : c.textSecondary);
-        painter.drawText(QRect(trailingLeft, 0, trailingWidth, height()), Qt::AlignRight | Qt::AlignVCenter, m_secondary);
-
-        const int right = (m_minus && m_minus->isVisible() ? m_minus->x() : trailingLeft) - 8;
-        const QFont titleFont =
-            QtThemeStyle::font(theme.typo().bodyMedium.withSize(m_spec.bodySize).withWeight(m_highlighted ? 700 : 400));
-        painter.setFont(titleFont);
-        painter.setPen(c.textPrimary);
-        const QRect titleRect(left, 4, std::max(10, right - left), height() - 8);
-        // Up to two lines, the second elided.
-        const QFontMetrics metrics(titleFont);
-        QString text = m_title;
-        if (metrics.horizontalAdvance(text) > titleRect.width()) {
-            const QRect bound = metrics.boundingRect(titleRect, Qt::TextWordWrap, text);
-            if (bound.height() > 2 * metrics.lineSpacing()) {
-                int cut = text.size();
-                while (cut > 1 && metrics.boundingRect(titleRect, Qt::TextWordWrap, text.left(cut) + QStringLiteral("…"))
-                                          .height() > 2 * metrics.lineSpacing())
-                    --cut;
-                text = text.left(cut).trimmed() + QStringLiteral("…");
-            }
-        }
-        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
-    }
-
-    void placeMinus()
-    {
-        if (!m_minus)
-            return;
-        const int padding = m_spec.device == PosDeviceType::desktop ? 14 : 10;
-        const QFont trailingFont =
-            QtThemeStyle::font(AppThemeData::current().typo().bodyMedium.withSize(m_spec.bodySize).withWeight(600));
-        const int trailingWidth = QFontMetrics(trailingFont).horizontalAdvance(m_secondary);
-        m_minus->move(width() - padding - trailingWidth - 6 - m_minus->width(), (height() - m_minus->height()) / 2);
-    }
-
-    Kind m_kind;
-    ProductDetailLayoutSpec m_spec;
-    QString m_title;
-    QString m_secondary;
-    bool m_highlighted = false;
-    QToolButton* m_minus = nullptr;
-};
-
-// The save button: the action on the left; on the right the total struck through (with a
-// line discount) above the price to pay.
-class ProductDetailActionButton : public QAbstractButton {
-public:
-    ProductDetailActionButton(const ProductDetailLayoutSpec& spec, QWidget* parent) : QAbstractButton(parent), m_spec(spec)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setFixedHeight(spec.actionButtonHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    void setContent(const QString& label, const QString& strike, const QString& price)
-    {
-        m_label = label;
-        m_strike = strike;
-        m_price = price;
-        setText(label + QStringLiteral(" ") + price);
-        update();
-    }
-    const QString& strikeText() const { return m_strike; }
-    const QString& priceText() const { return m_price; }
-
-    QSize sizeHint() const override { return {240, m_spec.actionButtonHeight}; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        const AppThemeData theme = AppThemeData::current();
-        const AppColors c = theme.colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = c.primary;
-        if (isDown() || underMouse())
-            fill = QtThemeStyle::over(fill, [&] {
-                QColor layer = c.onPrimary;
-                layer.setAlphaF(isDown() ? 0.16f : 0.08f);
-                return layer;
-            }());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), m_spec.sectionGap, m_spec.sectionGap);
-        if (hasFocus()) {
-            painter.setPen(QPen(c.onPrimary, 1.5, Qt::DashLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), m_spec.sectionGap - 2, m_spec.sectionGap - 2);
-        }
-        const int padding = m_spec.actionButtonPaddingH;
-        const QFont priceFont =
-            QtThemeStyle::font(theme.typo().titleMedium.withSize(m_spec.actionButtonPriceSize).withWeight(800));
-        const QFont strikeFontBase = QtThemeStyle::font(theme.typo().bodySmall.withSize(m_spec.actionButtonStrikePriceSize));
-        QFont strikeFont = strikeFontBase;
-        strikeFont.setStrikeOut(true);
-        const QFontMetrics priceMetrics(priceFont);
-        const QFontMetrics strikeMetrics(strikeFont);
-        const int pricesWidth =
-            std::max(priceMetrics.horizontalAdvance(m_price), m_strike.isEmpty() ? 0 : strikeMetrics.horizontalAdvance(m_strike));
-        const int right = width() - padding;
-        painter.setPen(c.onPrimary);
-        if (m_strike.isEmpty()) {
-            painter.setFont(priceFont);
-            painter.drawText(QRect(right - pricesWidth, 0, pricesWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
-                             m_price);
-        } else {
-            const int block = strikeMetrics.height() + priceMetrics.height();
-            const int top = (height() - block) / 2;
-            painter.setFont(strikeFont);
-            QColor muted = c.onPrimary;
-            muted.setAlphaF(0.75f);
-            painter.setPen(muted);
-            painter.drawText(QRect(right - pricesWidth, top, pricesWidth, strikeMetrics.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, m_strike);
-            painter.setPen(c.onPrimary);
-            painter.setFont(priceFont);
-            painter.drawText(QRect(right - pricesWidth, top + strikeMetrics.height(), pricesWidth, priceMetrics.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, m_price);
-        }
-        const QFont labelFont =
-            QtThemeStyle::font(theme.typo().labelLarge.withSize(m_spec.actionButtonFontSize).withWeight(700));
-        painter.setFont(labelFont);
-        const int labelWidth = std::max(10, right - pricesWidth - 10 - padding);
-        painter.drawText(QRect(padding, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(labelFont).elidedText(m_label, Qt::ElideRight, labelWidth));
-    }
-
-private:
-    ProductDetailLayoutSpec m_spec;
-    QString m_label;
-    QString m_strike;
-    QString m_price;
-};
-
-QLabel* productDetailSectionTitle(const QString& text, const ProductDetailLayoutSpec& spec, QWidget* parent)
-{
-    const AppThemeData theme = AppThemeData::current();
-    auto* label = new QLabel(text, parent);
-    applyTextStyle(label, theme.typo().titleMedium.withSize(spec.sectionTitleSize).withWeight(800).withColor(theme.colors().textPrimary));
-    return label;
-}
-
 }  // namespace
-
-ProductDetailLayoutSpec ProductDetailLayoutSpec::of(PosDeviceType device, int windowWidth)
-{
-    ProductDetailLayoutSpec spec;
-    spec.device = device;
-    if (device == PosDeviceType::desktop)
-        return spec;
-    const bool tablet = device == PosDeviceType::tablet;
-    spec.dialogMaxWidth = tablet ? 640 : windowWidth;
-    spec.dialogMaxHeightFactor = tablet ? 0.9 : 0.96;
-    spec.dialogInsetH = tablet ? 16 : 10;
-    spec.dialogInsetV = tablet ? 14 : 10;
-    spec.contentPaddingH = tablet ? 18 : 16;
-    spec.contentPaddingTop = 16;
-    spec.contentPaddingBottom = 16;
-    spec.gap = 8;
-    spec.sectionGap = 12;
-    spec.unitColumns = 2;
-    spec.unitCardHeight = tablet ? 66 : 64;
-    spec.choiceCardHeight = tablet ? 50 : 48;
-    spec.noteMinLines = 3;
-    spec.qtyButtonSize = 40;
-    spec.qtyBoxWidth = tablet ? 68 : 64;
-    spec.actionButtonHeight = tablet ? 46 : 44;
-    spec.productTitleSize = 18;
-    spec.sectionTitleSize = 15;
-    spec.productPriceSize = 13;
-    spec.unitNameSize = 14;
-    spec.unitPriceSize = 12;
-    spec.bodySize = 13;
-    spec.qtyDisplaySize = tablet ? 17 : 16;
-    spec.actionButtonFontSize = 14;
-    spec.actionButtonPriceSize = tablet ? 16 : 15;
-    spec.actionButtonStrikePriceSize = tablet ? 11 : 10;
-    spec.actionButtonPaddingH = tablet ? 16 : 14;
-    spec.sheetInitialFactor = tablet ? 0.82 : 0.92;
-    return spec;
-}
 
 struct ProductDetailDialog::Ui {
     QWidget* handle = nullptr;
@@ -434,7 +63,7 @@ struct ProductDetailDialog::Ui {
     QList<QPair<ProductDetailCard*, PosToppingOption>> toppingCards;
     QWidget* discountBox = nullptr;
     QVBoxLayout* discountLayout = nullptr;
-    QList<QPair<ProductDetailCard*, QString>> discountCards;
+    QList<QPair<ProductDetailCard*, PosDiscount>> discountCards;
     QPlainTextEdit* note = nullptr;
     QWidget* bar = nullptr;
     QLineEdit* quantity = nullptr;
@@ -445,8 +74,7 @@ ProductDetailDialog::ProductDetailDialog(PosProduct product, std::optional<PosOr
                                          std::shared_ptr<TablePosDiscountSource> discounts, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog),
       m_state(std::make_unique<ProductDetailDialogState>(std::move(product), std::move(initialItem), allowDelete,
-                                                         discounts)),
-      m_discounts(std::move(discounts)),
+                                                         std::move(discounts))),
       m_ui(new Ui)
 {
     setObjectName(QStringLiteral("productDetailDialog"));
@@ -465,6 +93,14 @@ ProductDetailDialog::ProductDetailDialog(PosProduct product, std::optional<PosOr
 
     m_card = new QFrame(this);
     m_card->setObjectName(isBottomSheet() ? QStringLiteral("productDetailSheet") : QStringLiteral("productDetailCard"));
+    // An answer given at once arrives while the body is still being built; the constructor renders.
+    connect(&m_state->discountList(), &ProductDetailDiscountList::read, this, [this](bool failed) {
+        buildDiscountSection(failed);
+        if (!m_ui->save)
+            return;
+        render();
+        placeCard();
+    });
     buildBody();
     connect(m_state.get(), &ProductDetailDialogState::changed, this, &ProductDetailDialog::render);
     render();
@@ -635,27 +271,20 @@ void ProductDetailDialog::buildBody()
     ui.bodyLayout->addLayout(sizes);
 
     // Toppings: groups with options, two cards to a row.
-    QList<const PosTopping*> groups;
-    for (const PosTopping& group : product.toppings) {
-        if (!group.options.isEmpty())
-            groups.append(&group);
-    }
+    const QList<ProductDetailToppingGroup> groups = ProductDetailTexts(*m_state).toppingGroups();
     if (!groups.isEmpty()) {
         ui.bodyLayout->addSpacing(titleGap);
         ui.bodyLayout->addWidget(productDetailSectionTitle(QString::fromUtf8("Chọn topping"), spec, ui.body));
-        for (int g = 0; g < groups.size(); ++g) {
-            const PosTopping& group = *groups.at(g);
-            const QString groupName = group.toppingName.trimmed().isEmpty() ? QStringLiteral("Topping %1").arg(g + 1)
-                                                                            : group.toppingName;
-            ui.bodyLayout->addSpacing(g == 0 ? smallGap : smallGap);
-            auto* name = new QLabel(groupName, ui.body);
+        for (const ProductDetailToppingGroup& group : groups) {
+            ui.bodyLayout->addSpacing(smallGap);
+            auto* name = new QLabel(group.name, ui.body);
             applyTextStyle(name, theme.typo().titleSmall.withSize(spec.bodySize + 1).withWeight(600).withColor(c.textPrimary));
             ui.bodyLayout->addWidget(name);
             ui.bodyLayout->addSpacing(smallGap - 2);
             auto* grid = new QGridLayout();
             grid->setSpacing(spec.gap);
             for (int i = 0; i < group.options.size(); ++i) {
-                const PosToppingOption option = group.options.at(i);
+                const PosToppingOption& option = group.options.at(i);
                 auto* card = new ProductDetailCard(ProductDetailCard::Kind::Choice, spec, ui.body);
                 card->setObjectName(QStringLiteral("productDetailTopping_") + option.optionId);
                 QToolButton* minus = card->addMinusButton(QStringLiteral("productDetailToppingMinus_") + option.optionId);
@@ -663,10 +292,7 @@ void ProductDetailDialog::buildBody()
                 connect(card, &QAbstractButton::clicked, this, [this, id = option.optionId] { m_state->increaseTopping(id); });
                 connect(minus, &QToolButton::clicked, this, [this, id = option.optionId] { m_state->decreaseTopping(id); });
                 grid->addWidget(card, i / 2, i % 2);
-                const QString title = option.optionName.trimmed().isEmpty() ? groupName : option.optionName;
-                PosToppingOption shown = option;
-                shown.optionName = title;
-                ui.toppingCards.append({card, shown});
+                ui.toppingCards.append({card, option});
             }
             grid->setColumnStretch(0, 1);
             grid->setColumnStretch(1, 1);
@@ -770,22 +396,11 @@ void ProductDetailDialog::buildBody()
     connect(minus, &QToolButton::clicked, this, [this] { m_state->stepQuantity(-1); });
     connect(plus, &QToolButton::clicked, this, [this] { m_state->stepQuantity(1); });
     connect(ui.quantity, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // The typed text stays as it is; a readable quantity counts at once.
         m_typingQuantity = true;
-        if (const auto typed = parseTablePosQuantityField(text)) {
-            const double clamped = posOrderClampQuantity(*typed);
-            if (std::abs(clamped - m_state->quantity()) > 0.0001)
-                m_state->setQuantity(clamped);
-        }
-        m_state->setQuantityText(text);
+        m_state->typeQuantity(text);
         m_typingQuantity = false;
     });
-    connect(ui.quantity, &QLineEdit::editingFinished, this, [this] {
-        if (const auto typed = parseTablePosQuantityField(m_ui->quantity->text()))
-            m_state->setQuantity(*typed);
-        else
-            m_state->setQuantity(m_state->quantity());
-    });
+    connect(ui.quantity, &QLineEdit::editingFinished, this, [this] { m_state->finishQuantity(m_ui->quantity->text()); });
     qtyRow->addWidget(qtyLabel);
     qtyRow->addStretch(1);
     qtyRow->addWidget(minus);
@@ -828,8 +443,8 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         applyTextStyle(label, theme.typo().bodyMedium.withSize(m_spec.bodySize).withColor(c.textSecondary));
         ui.discountLayout->addWidget(label);
     };
-    const std::optional<QList<PosDiscount>> loaded = m_discounts ? m_discounts->loaded() : std::optional<QList<PosDiscount>>();
-    if (!m_discounts) {
+    const std::optional<QList<PosDiscount>> loaded = m_state->discountList().held();
+    if (!m_state->discountList().hasSource()) {
         statusLabel(l10n.text(kProductDetailNoDiscounts));
         return;
     }
@@ -840,7 +455,7 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         auto* holder = new QWidget(ui.discountBox);
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
-        auto* reason = new QLabel(describeLoadFailure(m_discountFailure, QStringLiteral("ProductDetailDialog")).message,
+        auto* reason = new QLabel(describeLoadFailure(m_state->discountList().failure(), QStringLiteral("ProductDetailDialog")).message,
                                   holder);
         reason->setObjectName(QStringLiteral("productDetailDiscountFailure"));
         reason->setWordWrap(true);
@@ -856,16 +471,16 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         ui.discountLayout->addWidget(holder);
         if (!loaded)
             return;
-    } else if (loaded && m_discounts->stale()) {
+    } else if (loaded && m_state->discountList().stale()) {
         // The list held is being read again (or its last reading failed): wait for that reading.
-        async::detach(loadDiscounts(), QStringLiteral("ProductDetailDialog discounts"));
+        async::detach(m_state->discountList().load(), QStringLiteral("ProductDetailDialog discounts"));
     }
     if (!loaded) {
         auto* ring = new ProgressRing(20, 2.5, ui.discountBox);
         ring->setObjectName(QStringLiteral("productDetailDiscountProgress"));
         ring->setColor(c.primary);
         ui.discountLayout->addWidget(ring, 0, Qt::AlignLeft);
-        async::detach(loadDiscounts(), QStringLiteral("ProductDetailDialog discounts"));
+        async::detach(m_state->discountList().load(), QStringLiteral("ProductDetailDialog discounts"));
         return;
     }
     if (loaded->isEmpty()) {
@@ -880,92 +495,37 @@ void ProductDetailDialog::buildDiscountSection(bool loadFailed)
         card->setObjectName(QStringLiteral("productDetailDiscount_") + discount.id);
         connect(card, &QAbstractButton::clicked, this, [this, id = discount.id] { m_state->toggleDiscount(id); });
         grid->addWidget(card, i / 2, i % 2);
-        ui.discountCards.append({card, discount.id});
-        card->setProperty("discountName", discount.name);
-        card->setProperty("discountSubtitle", productDetailDiscountSubtitle(discount));
+        ui.discountCards.append({card, discount});
     }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     ui.discountLayout->addLayout(grid);
 }
 
-QCoro::Task<> ProductDetailDialog::loadDiscounts()
-{
-    QPointer<ProductDetailDialog> guard(this);
-    const auto source = m_discounts;
-    bool failed = false;
-    std::exception_ptr failure;
-    try {
-        auto loading = source->load();
-        co_await loading;
-    } catch (const std::exception&) {
-        failed = true;
-        failure = std::current_exception();
-    }
-    if (!guard)
-        co_return;
-    m_discountFailure = failure;
-    buildDiscountSection(failed);
-    // An answer given at once arrives while the body is still being built; the constructor renders.
-    if (!m_ui->save)
-        co_return;
-    render();
-    placeCard();
-}
-
-double ProductDetailDialog::baseUnitPriceForDisplay() const
-{
-    const PosProduct& product = m_state->product();
-    if (!product.units.isEmpty())
-        return product.defaultUnit().price;
-    return m_state->selectedUnit().price;
-}
-
 void ProductDetailDialog::render()
 {
     auto& ui = *m_ui;
-    const auto& l10n = AppLocalizations::of();
-    const double base = baseUnitPriceForDisplay();
-    ui.basePrice->setText(QString::fromUtf8("Giá gốc ") + formatVnd(base));
-    const PosProductUnit& selected = m_state->selectedUnit();
-    for (const auto& [card, unit] : ui.unitCards) {
-        const QString title = unit.unitName.isEmpty() ? l10n.text(kUnitNotChosenTitle) : unit.unitName;
-        const QString subtitle = unit.price > base ? QStringLiteral("+") + NumberFormatter::formatNumber(unit.price - base) +
-                                                         QStringLiteral("đ")
-                                                   : QString::fromUtf8("Miễn phí");
-        card->setContent(title, subtitle, unit.productUnitId == selected.productUnitId);
-    }
-    const bool noUnits = m_state->product().units.isEmpty();
-    const bool customShown = m_state->isCustomPriceSelected() || (noUnits && selected.price > 0);
-    ui.customCard->setContent(l10n.text(kCustomPriceTitle),
-                              customShown ? formatVnd(selected.price) : l10n.text(kProductDetailEnterPrice), customShown);
-    for (const auto& [card, option] : ui.toppingCards) {
-        const int count = m_state->toppingCounts().value(option.optionId, 0);
-        card->setContent(option.optionName,
-                         count > 0 ? QStringLiteral("x%1").arg(count) : QStringLiteral("+") + formatVnd(option.price),
-                         count > 0);
-    }
-    for (const auto& [card, id] : ui.discountCards) {
-        card->setContent(card->property("discountName").toString(), card->property("discountSubtitle").toString(),
-                         m_state->selectedDiscountIds().contains(id));
-    }
+    const ProductDetailTexts texts(*m_state);
+    ui.basePrice->setText(texts.basePriceText());
+    const auto show = [](ProductDetailCard* card, const ProductDetailCardContent& content) {
+        card->setContent(content.title, content.secondary, content.highlighted);
+    };
+    for (const auto& [card, unit] : ui.unitCards)
+        show(card, texts.unitCard(unit));
+    show(ui.customCard, texts.customPriceCard());
+    for (const auto& [card, option] : ui.toppingCards)
+        show(card, texts.toppingCard(option));
+    for (const auto& [card, discount] : ui.discountCards)
+        show(card, texts.discountCard(discount));
     if (!m_typingQuantity && ui.quantity->text() != m_state->quantityText())
         ui.quantity->setText(m_state->quantityText());
-    const bool discounted = !m_state->selectedDiscountIds().isEmpty() && m_state->lineDiscountAmount() > 0;
-    ui.save->setContent(m_state->isEditMode() ? QString::fromUtf8("Lưu thay đổi") : QString::fromUtf8("Thêm vào đơn"),
-                        discounted ? formatVnd(m_state->calculateCurrentTotal()) : QString(),
-                        formatVnd(m_state->shownTotal()));
+    ui.save->setContent(texts.saveLabel(), texts.struckTotalText(), texts.totalText());
 }
 
 QCoro::Task<> ProductDetailDialog::openCustomPricePicker()
 {
     QPointer<ProductDetailDialog> guard(this);
-    // The custom price or the chosen unit's price (a product without units starts on an
-    // empty unit of price 0).
-    double start = m_state->selectedUnit().price;
-    if (!(start > 0) || !std::isfinite(start))
-        start = 0;
-    auto asking = showTablePosCustomPriceDialog(this, m_state->product().productName, start);
+    auto asking = showTablePosCustomPriceDialog(this, m_state->product().productName, m_state->customPriceStart());
     const std::optional<double> amount = co_await asking;
     if (!guard || !amount)
         co_return;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The product detail dialog: size or custom price, toppings, line discounts, note and
-// quantity of one menu product. A centred dialog on desktop windows, a bottom sheet on
+// quantity of one menu product. It is the view of a ProductDetailDialogState, which holds
+// the choice, its price and what the cards say. A centred dialog on desktop windows, a bottom sheet on
 // tablets and phones (device class of the parent's window); a tap beside it, its close
 // button, Esc or dragging the sheet down closes it without a result. It changes no order.
 // Children: productDetailTitle, productDetailBasePrice, productDetailDeleteButton,
@@ -11,7 +12,7 @@
 // productDetailQtyMinus, productDetailQty, productDetailQtyPlus, productDetailSave.
 
 #include "sales/state/models/pos_product.h"
-#include "sales/state/models/pos_viewport.h"
+#include "features/pos/presentation/table_pos/product_detail_widgets.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
 
 #include <QCoroTask>
@@ -27,42 +28,6 @@ namespace brix {
 
 class ProductDetailDialogState;
 class TablePosDiscountSource;
-
-// Sizes of the dialog per device class.
-struct ProductDetailLayoutSpec {
-    PosDeviceType device = PosDeviceType::desktop;
-    int dialogMaxWidth = 920;  // the window width on phones
-    double dialogMaxHeightFactor = 0.88;
-    int dialogInsetH = 32;
-    int dialogInsetV = 22;
-    int contentPaddingH = 36;
-    int contentPaddingTop = 28;
-    int contentPaddingBottom = 20;
-    int gap = 10;
-    int sectionGap = 14;
-    int unitColumns = 3;
-    int unitCardHeight = 78;
-    int choiceCardHeight = 54;
-    int noteMinLines = 4;
-    int qtyButtonSize = 44;
-    int qtyBoxWidth = 76;
-    int actionButtonHeight = 52;
-    int productTitleSize = 22;
-    int sectionTitleSize = 17;
-    int productPriceSize = 15;
-    int unitNameSize = 16;
-    int unitPriceSize = 13;
-    int bodySize = 14;
-    int qtyDisplaySize = 18;
-    int actionButtonFontSize = 15;
-    int actionButtonPriceSize = 18;
-    int actionButtonStrikePriceSize = 12;
-    int actionButtonPaddingH = 20;
-    double sheetInitialFactor = 0.82;  // of the window height
-
-    bool isCompactLayout() const { return device != PosDeviceType::desktop; }
-    static ProductDetailLayoutSpec of(PosDeviceType device, int windowWidth);
-};
 
 class ProductDetailDialog : public QDialog {
     Q_OBJECT
@@ -101,15 +66,11 @@ private:
     struct Ui;
     void buildBody();
     void buildDiscountSection(bool loadFailed = false);
-    std::exception_ptr m_discountFailure;  // the last failed load of the discounts
     void render();
     void placeCard();
-    QCoro::Task<> loadDiscounts();
     QCoro::Task<> openCustomPricePicker();
-    double baseUnitPriceForDisplay() const;
 
     std::unique_ptr<ProductDetailDialogState> m_state;
-    std::shared_ptr<TablePosDiscountSource> m_discounts;
     ProductDetailLayoutSpec m_spec;
     QWidget* m_card = nullptr;
     Ui* m_ui = nullptr;

@@ -67,7 +67,8 @@ ProductDetailDialogState::ProductDetailDialogState(PosProduct product, std::opti
       m_product(std::move(product)),
       m_initialItem(std::move(initialItem)),
       m_allowDelete(allowDelete),
-      m_discounts(std::move(discounts))
+      m_discounts(discounts),
+      m_discountList(std::move(discounts))
 {
     m_quantityText = formatTablePosQuantityField(m_quantity);
     m_selectedUnit = resolveInitialProductUnit(m_product, m_initialItem);
@@ -146,6 +147,54 @@ double ProductDetailDialogState::shownTotal() const
     return std::max(0.0, calculateCurrentTotal() - m_lineDiscountAmount);
 }
 
+double ProductDetailDialogState::baseUnitPrice() const
+{
+    if (!m_product.units.isEmpty())
+        return m_product.defaultUnit().price;
+    return m_selectedUnit.price;
+}
+
+double ProductDetailDialogState::customPriceStart() const
+{
+    // A product without units starts on an empty unit of price 0.
+    const double start = m_selectedUnit.price;
+    return start > 0 && std::isfinite(start) ? start : 0;
+}
+
+ProductDetailDiscountList::ProductDetailDiscountList(std::shared_ptr<TablePosDiscountSource> source, QObject* parent)
+    : QObject(parent), m_source(std::move(source))
+{
+}
+
+std::optional<QList<PosDiscount>> ProductDetailDiscountList::held() const
+{
+    return m_source ? m_source->loaded() : std::nullopt;
+}
+
+bool ProductDetailDiscountList::stale() const
+{
+    return m_source && m_source->stale();
+}
+
+QCoro::Task<> ProductDetailDiscountList::load()
+{
+    QPointer<ProductDetailDiscountList> guard(this);
+    const auto source = m_source;
+    bool failed = false;
+    std::exception_ptr failure;
+    try {
+        auto loading = source->load();
+        co_await loading;
+    } catch (const std::exception&) {
+        failed = true;
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    m_failure = failure;
+    emit read(failed);
+}
+
 void ProductDetailDialogState::selectUnit(const PosProductUnit& unit)
 {
     m_selectedUnit = unit;
@@ -201,6 +250,24 @@ void ProductDetailDialogState::stepQuantity(double delta)
 void ProductDetailDialogState::setQuantityText(const QString& text)
 {
     m_quantityText = text;
+}
+
+void ProductDetailDialogState::typeQuantity(const QString& text)
+{
+    if (const auto typed = parseTablePosQuantityField(text)) {
+        const double clamped = posOrderClampQuantity(*typed);
+        if (std::abs(clamped - m_quantity) > 0.0001)
+            setQuantity(clamped);
+    }
+    setQuantityText(text);
+}
+
+void ProductDetailDialogState::finishQuantity(const QString& text)
+{
+    if (const auto typed = parseTablePosQuantityField(text))
+        setQuantity(*typed);
+    else
+        setQuantity(m_quantity);
 }
 
 void ProductDetailDialogState::setNote(const QString& note)

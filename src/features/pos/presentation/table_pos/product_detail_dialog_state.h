@@ -1,9 +1,11 @@
 #pragma once
 
-// The rules behind the product detail dialog: the unit it starts on, the restored choice of
-// an edited line, toppings, line discounts and the line it answers. The dialog's view binds
-// to this object and forwards the cashier's actions.
+// The product detail dialog without its widgets: the unit it starts on, the restored choice
+// of an edited line, the size, toppings, line discounts, note and quantity chosen, their
+// price, the discounts offered, and the line it answers. The dialog's view binds to this
+// object and forwards the cashier's actions.
 
+#include "sales/state/models/pos_discount.h"
 #include "sales/state/models/pos_product.h"
 #include "sales/state/models/pos_quantity_field.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_results.h"
@@ -13,6 +15,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -28,6 +31,30 @@ inline const QString kPosCustomPriceUnitId = QStringLiteral("__custom_price__");
 PosProductUnit resolveInitialProductUnit(const PosProduct& product, const std::optional<PosOrderItem>& initialItem);
 PosProductUnit posCustomPriceUnit(double price);
 
+// The discounts of the store offered in the dialog: none without a source; the list held
+// (std::nullopt while none is); whether it is being read again; the last failed reading.
+class ProductDetailDiscountList : public QObject {
+    Q_OBJECT
+public:
+    explicit ProductDetailDiscountList(std::shared_ptr<TablePosDiscountSource> source, QObject* parent = nullptr);
+
+    bool hasSource() const { return m_source != nullptr; }
+    std::optional<QList<PosDiscount>> held() const;
+    bool stale() const;
+    const std::exception_ptr& failure() const { return m_failure; }
+    // Reads the list; read() tells how it went.
+    QCoro::Task<> load();
+
+signals:
+    void read(bool failed);
+
+private:
+    std::shared_ptr<TablePosDiscountSource> m_source;
+    std::exception_ptr m_failure;
+};
+
+// Over thirty members, most of them one-line reads of the choice; what the cards say is in
+// ProductDetailTexts and the reading of the discounts in ProductDetailDiscountList.
 class ProductDetailDialogState : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +84,12 @@ public:
     double calculateCurrentTotal() const;
     // What the dialog shows: the total less the line discount, never below 0.
     double shownTotal() const;
+    // The default unit's price (the chosen unit's for a product without units).
+    double baseUnitPrice() const;
+    // Where the custom price keypad starts: the chosen unit's price, 0 when none.
+    double customPriceStart() const;
+    // The discounts offered to pick from.
+    ProductDetailDiscountList& discountList() { return m_discountList; }
 
     // The cashier's actions; each starts a discount recomputation.
     void selectUnit(const PosProductUnit& unit);
@@ -67,6 +100,10 @@ public:
     void setQuantity(double quantity);
     void stepQuantity(double delta);
     void setQuantityText(const QString& text);  // typed, committed on save
+    // The quantity field as typed: the text stays as it is, a readable quantity counts at once.
+    void typeQuantity(const QString& text);
+    // The field left: a readable quantity is committed, else the last one is shown again.
+    void finishQuantity(const QString& text);
     void setNote(const QString& note);
 
     // The newest recomputation wins; a failing discount list leaves the amount as it was.
@@ -97,6 +134,7 @@ private:
     QStringList m_selectedDiscountIds;
     double m_lineDiscountAmount = 0;
     int m_discountGeneration = 0;
+    ProductDetailDiscountList m_discountList;
 };
 
 }  // namespace brix

@@ -6,26 +6,30 @@
 #include "core/offline/offline_providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/sync/offline_startup.h"
-#include "sales/data/queue/invoice_outbox_service.h"
-#include "sales/domain/repositories/order_repository.h"
-#include "sales/providers/sales_data_providers.h"
-#include "sales/state/models/pos_order_item_rules.h"
 #include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
-#include "sales/store/store_sell_vat.h"
-#include "sales/store/table_management_enabled_provider.h"
-#include "features/pos/presentation/table_pos/table_pos_save_queue.h"
+#include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 #include "platform/state/state.h"
-#include "platform/time/clock.h"
+#include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/data/sales_order_replies.h"
+#include "sales/domain/repositories/order_repository.h"
+#include "sales/providers/sales_data_providers.h"
+#include "sales/state/providers/paid_order_ledger.h"
 
 #include <QDebug>
 #include <QPointer>
 
-#include <algorithm>
-
 namespace brix {
 
 namespace {
+
+constexpr TextPair kTableMayHaveOrderText{
+    "Chưa tải được danh sách bàn đang có đơn: bàn này có thể đã có đơn. Kiểm tra trước khi gọi món mới.",
+    "The tables with open orders could not be loaded: this table may have an order. Check before starting a new one."};
+
+constexpr TextPair kPaidOrderOpenedText{
+    "Đơn hàng này đã được thanh toán trên máy này và đang chờ xoá khỏi hệ thống.",
+    "This order was paid on this device and is waiting to be removed from the system."};
 
 QString tablePosErrorText(const std::exception& error)
 {
@@ -36,20 +40,28 @@ QString tablePosErrorText(const std::exception& error)
 
 TablePosScreenController::TablePosScreenController(TablePosScreenDependencies dependencies, TablePosScreenPorts ports,
                                                    QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_ports(ports)
+    : QObject(parent)
 {
-    m_saves = new TablePosSaveQueue([this](bool feedback) { return saveOnce(feedback); }, this);
+    m_ctx.deps = std::move(dependencies);
+    m_ctx.ports = ports;
+    m_ctx.changed = [this] { changed(); };
     std::shared_ptr<PreferencesStore> preferences;
-    if (m_deps.container) {
+    if (m_ctx.deps.container) {
         try {
-            preferences = m_deps.container->read(sharedPreferencesProvider);
+            preferences = m_ctx.deps.container->read(sharedPreferencesProvider);
         } catch (const std::exception& error) {
             qDebug().noquote() << "TablePosScreen: no preferences for paid orders:" << exceptionText(error);
         }
     }
-    m_paidOrders = new PaidOrderDeletions(std::move(preferences), this);
-    if (m_deps.container || m_deps.outbox) {
-        m_paidOrders->setSaleStoredCheck([this](const QString& accountKey, const QString& eventId) {
+    m_ctx.paidOrders = new PaidOrderDeletions(std::move(preferences), this);
+    m_editing = std::make_unique<TablePosInvoiceEditing>(m_ctx);
+    m_navigation = std::make_unique<TablePosScreenNavigation>(m_ctx, *m_editing);
+    m_drafts = std::make_unique<TablePosDrafts>(m_ctx, *m_editing);
+    m_mirror = std::make_unique<TablePosOrderMirror>(m_ctx, *m_drafts, *m_editing);
+    m_lines = std::make_unique<TablePosLineCommands>(m_ctx, *m_drafts, *m_mirror, *m_editing, *m_navigation);
+    m_moves = std::make_unique<TablePosTableMoves>(m_ctx, *m_drafts, *m_mirror);
+    if (m_ctx.deps.container || m_ctx.deps.outbox) {
+        m_ctx.paidOrders->setSaleStoredCheck([this](const QString& accountKey, const QString& eventId) {
             try {
                 const auto service = invoiceOutbox();
                 return service && service->saleStored(accountKey, eventId);
@@ -59,43 +71,19 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
             return false;
         });
     }
-    connect(m_paidOrders, &PaidOrderDeletions::orderDeleted, this, [this](const QString& orderId) {
-        dropDraftsOfPaidOrders(orderId);
+    connect(m_ctx.paidOrders, &PaidOrderDeletions::orderDeleted, this, [this](const QString& orderId) {
+        m_drafts->dropDraftsOfPaidOrders(orderId);
         invalidatePendingTables();
     });
 }
 
-bool TablePosScreenController::isPaidOrder(const QString& orderId) const
-{
-    const auto ids = sessionIds();
-    return ids && m_paidOrders->isAwaitingDeletion(ids->accountKey, orderId);
-}
-
-void TablePosScreenController::dropDraftsOfPaidOrders(const QString& deletedOrderId)
-{
-    if (!m_deps.scope)
-        return;
-    for (const QString& key : m_deps.scope->draftKeys()) {
-        const auto draft = m_deps.scope->draft(key);
-        if (!draft || !draft->orderId)
-            continue;
-        if ((!deletedOrderId.isEmpty() && *draft->orderId == deletedOrderId) || isPaidOrder(*draft->orderId))
-            m_deps.scope->removeDraft(key);
-    }
-}
-
 TablePosScreenController::~TablePosScreenController() = default;
-
-bool TablePosScreenController::isSavingOrder() const
-{
-    return m_saves->isSaving();
-}
 
 std::shared_ptr<InvoiceOutboxService> TablePosScreenController::invoiceOutbox() const
 {
-    if (m_deps.outbox)
-        return m_deps.outbox;
-    return m_deps.container ? m_deps.container->read(invoiceOutboxServiceProvider) : nullptr;
+    if (m_ctx.deps.outbox)
+        return m_ctx.deps.outbox;
+    return m_ctx.deps.container ? m_ctx.deps.container->read(invoiceOutboxServiceProvider) : nullptr;
 }
 
 void TablePosScreenController::restorePaidOrdersFromOutbox(const QString& accountKey)
@@ -104,7 +92,7 @@ void TablePosScreenController::restorePaidOrdersFromOutbox(const QString& accoun
         const auto service = invoiceOutbox();
         if (!service)
             return;
-        const std::shared_ptr<PaidOrderLedger> ledger = m_paidOrders->ledger();
+        const std::shared_ptr<PaidOrderLedger> ledger = m_ctx.paidOrders->ledger();
         for (const PaidOrderAwaitingSale& order : service->paidOrdersAwaitingSale(accountKey)) {
             if (!ledger->contains(accountKey, order.orderId))
                 ledger->remember(accountKey, order.locationId, order.orderId, order.eventId);
@@ -114,114 +102,30 @@ void TablePosScreenController::restorePaidOrdersFromOutbox(const QString& accoun
     }
 }
 
-// ---------------------------------------------------------------- state and derived values
-
-void TablePosScreenController::setMobileAreaFilterId(std::optional<QString> areaId)
-{
-    m_mobileAreaFilterId = std::move(areaId);
-    changed();
-}
-
-void TablePosScreenController::setMobileFavouriteFilterId(std::optional<QString> favouriteId)
-{
-    m_mobileFavouriteFilterId = std::move(favouriteId);
-    changed();
-}
-
-bool TablePosScreenController::tableManagementEnabled() const
-{
-    if (m_deps.tableManagementEnabled)
-        return m_deps.tableManagementEnabled();
-    return m_deps.container && m_deps.container->read(tableManagementEnabledProvider);
-}
-
-double TablePosScreenController::activeInvoiceLevelDiscount() const
-{
-    const double subtotal = orderSubtotalBeforeLineDiscount();
-    const double resolved =
-        isEditingInvoice()
-            ? resolvePosInvoiceLevelDiscount(m_editInvoiceDiscountAmount, m_editInvoiceDiscountPercent, subtotal)
-            : resolvePosInvoiceLevelDiscount(m_order.invoiceDiscountAmount, m_order.invoiceDiscountPercent, subtotal);
-    return capPosInvoiceLevelDiscount(resolved, m_order.netSubtotal());
-}
-
 void TablePosScreenController::changed()
 {
-    recapInvoiceDiscount();
+    m_editing->capInvoiceDiscount();
     emit stateChanged();
-}
-
-void TablePosScreenController::recapInvoiceDiscount()
-{
-    // An amount taken when the order was larger would otherwise come back whole when lines
-    // are added again, and would be sent beyond what the order costs.
-    const double net = m_order.netSubtotal();
-    double& amount = isEditingInvoice() ? m_editInvoiceDiscountAmount : m_order.invoiceDiscountAmount;
-    const double percent = isEditingInvoice() ? m_editInvoiceDiscountPercent : m_order.invoiceDiscountPercent;
-    if (!(percent > 0) && amount > std::max(0.0, net))
-        amount = std::max(0.0, net);
-}
-
-double TablePosScreenController::activeInvoiceDiscountPercent() const
-{
-    return isEditingInvoice() ? m_editInvoiceDiscountPercent : m_order.invoiceDiscountPercent;
-}
-
-bool TablePosScreenController::isMobileProductSearchActive() const
-{
-    if (!m_ports.navigation || !m_ports.navigation->isPhoneLayout())
-        return false;
-    const bool withTables = tableManagementEnabled() && !isEditingInvoice();
-    return m_mobileBottomNavIndex == (withTables ? 1 : 0);
-}
-
-std::optional<TablePosScreenController::SessionIds> TablePosScreenController::sessionIds() const
-{
-    if (!m_deps.container)
-        return std::nullopt;
-    const auto session = m_deps.container->read(sessionManagerProvider)->currentSession();
-    if (!session || session->config.id.isEmpty() || !session->config.locationId)
-        return std::nullopt;
-    return SessionIds{session->config, session->config.id, *session->config.locationId};
-}
-
-std::shared_ptr<OrderRepository> TablePosScreenController::orders() const
-{
-    return m_deps.orders ? m_deps.orders : m_deps.container->read(orderRepositoryProvider);
-}
-
-QDate TablePosScreenController::today() const
-{
-    const Clock& clock = m_deps.clock ? *m_deps.clock : SystemClock::instance();
-    return clock.now().date();
-}
-
-void TablePosScreenController::showError(const QString& text)
-{
-    if (!m_ports.feedback)
-        return;
-    m_ports.feedback->hideCurrentMessage();
-    m_ports.feedback->showMessage(TablePosMessageKind::Error, text, kTablePosErrorDuration);
 }
 
 // ---------------------------------------------------------------- start-up, layout, Enter
 
 void TablePosScreenController::startUp()
 {
-    if (m_deps.openOfflineModule)
+    if (m_ctx.deps.openOfflineModule)
         ensureOfflineModuleOpen();
     // The drafts of orders paid while their screen closed (the receipt printing) go first:
     // once the order is deleted nothing would tell them from open orders.
-    dropDraftsOfPaidOrders();
+    m_drafts->dropDraftsOfPaidOrders();
     // Deletions of paid orders still owed from before the restart, whatever table is
     // opened next. An order is paid from the moment its sale is in the outbox: one whose
     // mark here was cut off by a stop is marked again first.
-    if (const auto ids = sessionIds()) {
+    if (const auto ids = m_ctx.sessionIds()) {
         restorePaidOrdersFromOutbox(ids->accountKey);
-        m_paidOrders->retryAllInBackground(orders(), ids->accountKey);
+        m_ctx.paidOrders->retryAllInBackground(m_ctx.orders(), ids->accountKey);
     }
     if (!tableManagementEnabled()) {
-        m_mobileBottomNavIndex = 0;
+        m_navigation->setBottomNavIndexQuietly(0);
         changed();
     }
     brix::async::detach(
@@ -245,9 +149,9 @@ void TablePosScreenController::startUp()
 
 void TablePosScreenController::ensureOfflineModuleOpen()
 {
-    if (!m_deps.container)
+    if (!m_ctx.deps.container)
         return;
-    const auto session = m_deps.container->read(sessionManagerProvider)->currentSession();
+    const auto session = m_ctx.deps.container->read(sessionManagerProvider)->currentSession();
     if (!session)
         return;
     auto run = [](QPointer<TablePosScreenController> self, std::shared_ptr<OfflineStartupModules> modules,
@@ -264,8 +168,8 @@ void TablePosScreenController::ensureOfflineModuleOpen()
     // With the application's modules every step ends at once: the cashier's notice below
     // comes before the screen's first frame.
     brix::async::detach(run(QPointer<TablePosScreenController>(this),
-                            m_deps.container->read(offlineStartupModulesProvider),
-                            m_deps.container->read(offlineModuleProvider), session->config.id),
+                            m_ctx.deps.container->read(offlineStartupModulesProvider),
+                            m_ctx.deps.container->read(offlineModuleProvider), session->config.id),
                         QStringLiteral("TablePosScreen: open the offline database"));
 }
 
@@ -274,9 +178,9 @@ void TablePosScreenController::ensureOfflineModuleOpen()
 void TablePosScreenController::tellInterruptedSales(OfflineModule& offline)
 {
     const auto sales = offline.takeInterruptedSales();
-    if (sales.empty() || !m_ports.feedback)
+    if (sales.empty() || !m_ctx.ports.feedback)
         return;
-    m_ports.feedback->showMessage(
+    m_ctx.ports.feedback->showMessage(
         TablePosMessageKind::Info,
         QStringLiteral("%1 đơn bán từ trước khi ứng dụng đóng đã được ghi nhận và sẽ được gửi lên hệ thống.")
             .arg(sales.size()),
@@ -286,11 +190,11 @@ void TablePosScreenController::tellInterruptedSales(OfflineModule& offline)
 TablePosLayout TablePosScreenController::layout(TablePosAreasState areas, bool phone) const
 {
     bool hasSession = false;
-    if (m_deps.container)
-        hasSession = m_deps.container->read(sessionManagerProvider)->currentSession().has_value();
+    if (m_ctx.deps.container)
+        hasSession = m_ctx.deps.container->read(sessionManagerProvider)->currentSession().has_value();
     TablePosLayoutInputs inputs;
     inputs.hasSession = hasSession;
-    inputs.hasStore = sessionIds().has_value();
+    inputs.hasStore = m_ctx.sessionIds().has_value();
     inputs.tableManagementEnabled = tableManagementEnabled();
     inputs.editingInvoice = isEditingInvoice();
     inputs.areas = areas;
@@ -302,12 +206,12 @@ bool TablePosScreenController::canOpenPaymentViaKeyboard(bool allowWhenTextInput
 {
     TablePosKeyboardPaymentInputs inputs;
     inputs.editingInvoice = isEditingInvoice();
-    inputs.hasLines = !m_order.orderItems.isEmpty();
+    inputs.hasLines = !m_ctx.order.orderItems.isEmpty();
     inputs.textInputFocused = textInputFocused;
     inputs.allowWhenTextInputFocused = allowWhenTextInputFocused;
     inputs.tableManagementEnabled = tableManagementEnabled();
     inputs.tableSelected = hasSelectedTable();
-    inputs.areaIdSet = m_table.areaId.has_value();
+    inputs.areaIdSet = m_ctx.table.areaId.has_value();
     return brix::canOpenPaymentViaKeyboard(inputs);
 }
 
@@ -315,87 +219,173 @@ void TablePosScreenController::handleGlobalEnterShortcut(bool allowWhenTextInput
 {
     if (textInputFocused && !allowWhenTextInputFocused)
         return;
-    if (canOpenPaymentViaKeyboard(allowWhenTextInputFocused, textInputFocused) && m_ports.summaryPanel &&
-        m_ports.summaryPanel->isShown())
-        m_ports.summaryPanel->openPayment();
+    TablePosSummaryPanel* panel = m_ctx.ports.summaryPanel;
+    if (canOpenPaymentViaKeyboard(allowWhenTextInputFocused, textInputFocused) && panel && panel->isShown())
+        panel->openPayment();
 }
 
-double TablePosScreenController::defaultSellVatPercentFromSession() const
+void TablePosScreenController::showInvoiceDiscountFromProducts()
 {
-    if (!m_deps.container)
-        return 0;
-    const auto session = m_deps.container->read(sessionManagerProvider)->currentSession();
-    return session ? store_sell_vat::fromSystemParameters(session->config.systemParameters) : 0;
+    if (m_ctx.ports.summaryPanel && m_ctx.ports.summaryPanel->isShown())
+        m_ctx.ports.summaryPanel->openInvoiceDiscountDialog();
 }
 
-void TablePosScreenController::setMobileBottomNavIndex(int index)
-{
-    if (m_ports.navigation)
-        m_ports.navigation->dismissKeyboard();
-    m_mobileBottomNavIndex = index;
-    changed();
-    syncMobileProductSearchIfActive();
-}
+// ---------------------------------------------------------------- table choice and hand-overs
 
-void TablePosScreenController::syncMobileProductSearchIfActive()
+QCoro::Task<> TablePosScreenController::handleTableSelected(QString areaId, QString areaName, PosTable table)
 {
-    if (isMobileProductSearchActive())
-        m_ports.navigation->applyMobileProductSearch();
-}
-
-void TablePosScreenController::showTableChoice()
-{
-    if (m_ports.navigation && m_ports.navigation->isPhoneLayout())
-        setMobileBottomNavIndex(0);
-    else if (m_ports.navigation)
-        m_ports.navigation->setMainTab(0);
-}
-
-// ---------------------------------------------------------------- order summary panel setters
-
-void TablePosScreenController::setSelectedCustomer(std::optional<PosCustomer> customer)
-{
-    m_order.selectedCustomer = std::move(customer);
-    changed();
     persistCurrentTableDraft();
-    saveQuietlyInBackground(QStringLiteral("TablePosScreen: save after customer choice"));
-}
-
-void TablePosScreenController::saveQuietlyInBackground(const QString& what)
-{
-    if (m_order.orderItems.isEmpty())
-        return;
-    brix::async::detach(
-        [](QPointer<TablePosScreenController> self) -> QCoro::Task<> {
-            if (!self)
-                co_return;
-            auto saving = self->syncOrderWithServer(false);
-            co_await saving;
-        }(this),
-        what);
-}
-
-void TablePosScreenController::setInvoiceDiscount(double amount, double percent)
-{
-    if (isEditingInvoice()) {
-        m_editInvoiceDiscountAmount = amount;
-        m_editInvoiceDiscountPercent = percent;
-    } else {
-        m_order.invoiceDiscountAmount = amount;
-        m_order.invoiceDiscountPercent = percent;
+    const std::optional<TablePosOrderState> draft = m_drafts->draftOfTable(table.tableId);
+    m_ctx.table = TablePosTableContext{areaId, areaName, table};
+    if (draft)
+        applyDraftToState(*draft);
+    else
+        m_ctx.order = TablePosOrderState{};
+    m_navigation->showOrder();
+    // The floor plan could not say whether this table is busy: say so before a second
+    // order is started on it.
+    const TablePosOrderState& order = m_ctx.order;
+    if (order.orderItems.isEmpty() && !order.orderId && m_ctx.deps.scope && m_ctx.deps.scope->openOrdersUnknown() &&
+        m_ctx.ports.feedback) {
+        m_ctx.ports.feedback->hideCurrentMessage();
+        m_ctx.ports.feedback->showMessage(TablePosMessageKind::Warning, AppLocalizations::of()(kTableMayHaveOrderText),
+                                          kTablePosErrorDuration);
     }
-    changed();
-    persistCurrentTableDraft();
-    // The server order carries it at once: the table's order loaded again (another visit,
-    // another device) is the order with its discount.
-    if (!isEditingInvoice())
-        saveQuietlyInBackground(QStringLiteral("TablePosScreen: save after the invoice discount"));
+    auto loading = m_mirror->loadForChosenTable(table.tableId);
+    co_await loading;
 }
 
-void TablePosScreenController::setEditTaxPercent(double percent)
+QCoro::Task<> TablePosScreenController::consumePendingOpenOrder()
 {
-    m_editTaxPercent = percent;
+    QPointer<TablePosScreenController> guard(this);
+    const std::optional<PendingOpenOrder> record = m_ctx.deps.scope->takePendingOpenOrder();
+    if (!record)
+        co_return;
+    const auto ids = m_ctx.sessionIds();
+    if (!ids)
+        co_return;
+    // Opened from a list loaded before its payment: it is paid, never payable again.
+    if (m_ctx.paidOrders->isAwaitingDeletion(ids->accountKey, record->orderId)) {
+        m_ctx.showInfo(AppLocalizations::of()(kPaidOrderOpenedText));
+        co_return;
+    }
+    std::optional<QString> failure;
+    try {
+        auto loadingAreas = m_ctx.deps.scope->areas();
+        const QList<PosArea> areas = co_await loadingAreas;
+        if (!guard)
+            co_return;
+        std::optional<PosArea> area;
+        for (const PosArea& candidate : areas) {
+            if (!record->areaId.isEmpty() && candidate.areaId == record->areaId) {
+                area = candidate;
+                break;
+            }
+        }
+        if (!area && !areas.isEmpty())
+            area = areas.first();
+        if (!area)
+            throw std::runtime_error("Không có khu vực");
+        auto loadingTables = m_ctx.deps.scope->tables(area->areaId);
+        const QList<PosTable> tables = co_await loadingTables;
+        if (!guard)
+            co_return;
+        std::optional<PosTable> table;
+        for (const PosTable& candidate : tables) {
+            if (!record->tableId.isEmpty() && candidate.tableId == record->tableId) {
+                table = candidate;
+                break;
+            }
+        }
+        auto loadingOrder = m_ctx.orders()->getOrderWithDetails(ids->accountKey, ids->locationId, record->orderId);
+        const std::optional<Json> order = co_await loadingOrder;
+        if (!guard)
+            co_return;
+        if (!order)
+            throw std::runtime_error("Không tải được chi tiết đơn hàng");
+        const PosServerOrderPlace place = readPosServerOrderPlace(*order);
+        if (!table) {
+            const QString recordName = record->tableName.value_or(QString());
+            QString serverTableId = place.tableId.trimmed();
+            if (serverTableId.isEmpty())
+                serverTableId = record->tableId.trimmed();
+            const QString serverTableName = place.tableName.trimmed();
+            if (!serverTableId.isEmpty()) {
+                const QString name = !serverTableName.isEmpty() ? serverTableName
+                                     : !recordName.isEmpty()     ? recordName
+                                                                 : QStringLiteral("Bàn ") + serverTableId;
+                table = PosTable{serverTableId, name, 0};
+            } else {
+                table = PosTable{QString(), recordName.isEmpty() ? QStringLiteral("Không có bàn") : recordName, 0};
+            }
+        }
+        m_ctx.table = TablePosTableContext{area->areaId, area->areaName, *table};
+        TablePosOrderState& shown = m_ctx.order;
+        shown.orderItems.clear();
+        shown.selectedCustomer.reset();
+        shown.orderId.reset();
+        shown.orderCode.reset();
+        m_navigation->showOrder();
+        m_mirror->applyOrderDataFromServer(*order, record->orderCode,
+                                           place.orderId.isEmpty() ? record->orderId : place.orderId);
+    } catch (...) {
+        failure = tablePosFailureWords(std::current_exception());
+    }
+    if (failure && guard)
+        m_ctx.showError(QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n") + *failure);
+}
+
+QCoro::Task<> TablePosScreenController::consumePendingEditInvoice()
+{
+    QPointer<TablePosScreenController> guard(this);
+    auto opening = m_editing->consumePendingEditInvoice();
+    const bool opened = co_await opening;
+    if (!guard || !opened)
+        co_return;
+    if (m_ctx.isPhoneLayout())
+        m_navigation->setBottomNavIndexQuietly(0);
     changed();
+}
+
+void TablePosScreenController::completeInvoiceEdit()
+{
+    m_editing->end();
+    m_ctx.order = TablePosOrderState{};
+    m_ctx.table = TablePosTableContext{};
+    changed();
+    restoreNoTableDraftIfNeeded();
+    if (m_ctx.ports.navigation && m_ctx.ports.navigation->canPop())
+        m_ctx.ports.navigation->pop();
+}
+
+QCoro::Task<> TablePosScreenController::confirmAndDeleteEditedInvoice()
+{
+    QPointer<TablePosScreenController> guard(this);
+    if (!isEditingInvoice() || !m_ctx.ports.dialogs)
+        co_return;
+    auto asking = m_ctx.ports.dialogs->confirmDeleteEditedInvoice();
+    const std::optional<bool> confirmed = co_await asking;
+    if (!guard || confirmed != true)
+        co_return;
+    auto deleting = deleteEditedInvoice();
+    co_await deleting;
+}
+
+QCoro::Task<bool> TablePosScreenController::deleteEditedInvoice()
+{
+    QPointer<TablePosScreenController> guard(this);
+    auto deleting = m_editing->deleteInvoice();
+    const bool deleted = co_await deleting;
+    if (!guard || !deleted)
+        co_return false;
+    completeInvoiceEdit();
+    co_return true;
+}
+
+QCoro::Task<> TablePosScreenController::clearOrderAfterPayment()
+{
+    resetCurrentOrder();
+    co_return;
 }
 
 }  // namespace brix

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the selling screen controller's source files share; for them only.
+// What the selling screen controller and its parts share; for them only.
 
 #include "features/pos/presentation/pos_failure_words.h"
 

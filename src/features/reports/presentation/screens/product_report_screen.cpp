@@ -1,6 +1,6 @@
 #include "features/reports/presentation/screens/product_report_screen.h"
 
-#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "features/reports/data/report_chart_rows.h"
 #include "features/reports/presentation/shared/report_grouped_lookup_tab.h"
 #include "common_widgets/date_filter/report_style.h"
 

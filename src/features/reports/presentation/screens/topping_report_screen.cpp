@@ -1,7 +1,7 @@
 #include "features/reports/presentation/screens/topping_report_screen.h"
 
 #include "core/model/lenient_number.h"
-#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "features/reports/data/report_chart_rows.h"
 #include "common_widgets/date_filter/report_style.h"
 
 #include <QLabel>

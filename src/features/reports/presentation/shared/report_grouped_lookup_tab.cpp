@@ -3,11 +3,10 @@
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/load_failure_view.h"
 #include "core/exceptions/app_exception.h"
-#include "core/model/lenient_number.h"
 #include "core/theme/active_theme.h"
 #include "core/theme/app_theme_data.h"
 #include "core/utils/number_formatter.h"
-#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "features/reports/data/report_chart_rows.h"
 #include "common_widgets/date_filter/report_style.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "platform/async/detach.h"
@@ -31,95 +30,44 @@ namespace brix {
 
 namespace {
 
-const Json& lookupField(const Json& row, const char* key)
+QString lookupInvoiceCode(const ReportLookupRow& row)
 {
-    return report_json::field(row, key);
+    return row.invoiceCode.isEmpty() ? QStringLiteral("--") : row.invoiceCode;
 }
 
-QString lookupFirstNonBlank(const Json& row, std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys) {
-        const QString text = reportLookupAsString(lookupField(row, key));
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
-}
-
-double lookupFirstPresent(const Json& row, std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys) {
-        const Json& value = lookupField(row, key);
-        if (!value.is_null())
-            return reportLookupAsNum(value);
-    }
-    return 0;
-}
-
-QString lookupInvoiceCode(const Json& row)
-{
-    const Json& code = lookupField(row, "invoice_code");
-    const QString text = reportLookupAsString(code.is_null() ? lookupField(row, "invoice_number") : code);
-    return text.isEmpty() ? QStringLiteral("--") : text;
-}
-
-QString lookupRowName(ReportLookupKind kind, const Json& row)
+QString lookupRowName(ReportLookupKind kind, const ReportLookupRow& row)
 {
     switch (kind) {
     case ReportLookupKind::product:
-        return lookupFirstNonBlank(row, {"product_name", "invoice_product_name"});
+        return row.productName;
     case ReportLookupKind::employee:
-        return lookupFirstNonBlank(row, {"user_full_name", "invoice_full_name"});
-    case ReportLookupKind::customer: {
-        const QString name = reportLookupAsString(lookupField(row, "customer_name"));
-        return name.isEmpty() ? QStringLiteral("Khách lẻ") : name;
-    }
-    case ReportLookupKind::payment: {
-        const QString name = lookupFirstNonBlank(row, {"customer_name", "invoice_full_name", "invoice_user"});
-        return name.isEmpty() ? QStringLiteral("--") : name;
-    }
-    case ReportLookupKind::tax: {
-        const QString name = lookupFirstNonBlank(row, {"customer_name", "invoice_full_name", "invoice_user"});
-        return name.isEmpty() ? QStringLiteral("Khách lẻ") : name;
-    }
+        return row.employeeName;
+    case ReportLookupKind::customer:
+        return row.customerName.isEmpty() ? QStringLiteral("Khách lẻ") : row.customerName;
+    case ReportLookupKind::payment:
+        return row.buyerName.isEmpty() ? QStringLiteral("--") : row.buyerName;
+    case ReportLookupKind::tax:
+        return row.buyerName.isEmpty() ? QStringLiteral("Khách lẻ") : row.buyerName;
     }
     return {};
-}
-
-QDateTime lookupParseDate(const Json& value, QString& text)
-{
-    text = report_json::text(value);
-    return report_json::parseIsoDateTime(text);
-}
-
-QString lookupPaymentType(const Json& row)
-{
-    const Json& type = lookupField(row, "payment_type");
-    return report_json::text(type.is_null() ? lookupField(row, "payment_type_id") : type).trimmed();
 }
 
 }  // namespace
 
-double reportLookupAsNum(const Json& value)
+QList<ReportLookupItem> readReportLookupItems(const QList<Json>& rows)
 {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string())
-        return parseRealText(toQString(value.get<std::string>())).value_or(0);
-    return 0;
+    QList<ReportLookupItem> items;
+    items.reserve(rows.size());
+    for (const Json& row : rows)
+        items.append({row, ReportLookupRow::fromJson(row)});
+    return items;
 }
 
-QString reportLookupAsString(const Json& value)
+QString reportLookupDateGroupLabel(const QString& text)
 {
-    return report_json::text(value).trimmed();
-}
-
-QString reportLookupDateGroupLabel(const Json& value)
-{
-    QString text;
-    if (value.is_null() || report_json::text(value).trimmed().isEmpty())
+    if (text.trimmed().isEmpty())
         return QStringLiteral("--");
-    const QDateTime parsed = lookupParseDate(value, text);
+    const QDateTime parsed = report_json::parseIsoDateTime(text);
     if (!parsed.isValid())
         return text;
     static const char* const names[] = {"Thứ hai", "Thứ ba", "Thứ tư", "Thứ năm", "Thứ sáu", "Thứ bảy", "Chủ nhật"};
@@ -127,33 +75,42 @@ QString reportLookupDateGroupLabel(const Json& value)
     return QString::fromUtf8(names[day.dayOfWeek() - 1]) + QStringLiteral(", ") + day.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString reportLookupTimeLabel(const Json& value)
+QString reportLookupDateGroupLabel(const Json& value)
 {
-    QString text;
-    if (value.is_null() || report_json::text(value).trimmed().isEmpty())
+    return reportLookupDateGroupLabel(report_json::text(value));
+}
+
+QString reportLookupTimeLabel(const QString& text)
+{
+    if (text.trimmed().isEmpty())
         return QStringLiteral("--");
-    const QDateTime parsed = lookupParseDate(value, text);
+    const QDateTime parsed = report_json::parseIsoDateTime(text);
     return parsed.isValid() ? parsed.toLocalTime().toString(QStringLiteral("HH:mm:ss")) : text;
 }
 
-QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
+QString reportLookupTimeLabel(const Json& value)
+{
+    return reportLookupTimeLabel(report_json::text(value));
+}
+
+QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<ReportLookupItem>& rows)
 {
     QList<ReportLookupDateGroup> groups;
     // A year of invoices falls into a few hundred days: each day found by its key.
     QHash<QString, qsizetype> groupOfKey;
-    for (const Json& row : rows) {
-        const Json& date = lookupField(row, "invoice_date");
-        QString key = report_json::text(date);
-        if (date.is_null() || key.trimmed().isEmpty())
+    for (const ReportLookupItem& item : rows) {
+        const ReportLookupRow& row = item.row;
+        QString key = row.invoiceDate;
+        if (!row.hasInvoiceDate)
             key = QStringLiteral("unknown");
         else if (key.size() >= 10)
             key = key.left(10);
         auto found = groupOfKey.constFind(key);
         if (found == groupOfKey.constEnd()) {
             found = groupOfKey.insert(key, groups.size());
-            groups.append({key, reportLookupDateGroupLabel(date), {}});
+            groups.append({key, reportLookupDateGroupLabel(row.invoiceDate), {}});
         }
-        groups[*found].rows.append(row);
+        groups[*found].rows.append(item);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const ReportLookupDateGroup& a, const ReportLookupDateGroup& b) {
         const bool aUnknown = a.dateKey == QStringLiteral("unknown");
@@ -165,27 +122,19 @@ QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
     return groups;
 }
 
-Json parseTaxLookupFilter(const QString& filterId)
+QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows)
 {
-    if (filterId.isEmpty())
-        return Json::object();
-    const QStringList parts = filterId.split(QLatin1Char(':'));
-    if (parts.size() != 2)
-        return Json::object();
-    if (parts.first() == QStringLiteral("payment"))
-        return Json{{"payment_type", toStd(parts.last())}};
-    if (parts.first() == QStringLiteral("tax"))
-        return Json{{"tax_percent", toStd(parts.last())}};
-    return Json::object();
+    return groupRowsByInvoiceDate(readReportLookupItems(rows));
 }
 
-QList<Json> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, const QString& query)
+QList<ReportLookupItem> reportLookupSearch(ReportLookupKind kind, const QList<ReportLookupItem>& rows, const QString& query)
 {
     const QString needle = query.trimmed().toLower();
     if (needle.isEmpty())
         return rows;
-    QList<Json> kept;
-    for (const Json& row : rows) {
+    QList<ReportLookupItem> kept;
+    for (const ReportLookupItem& item : rows) {
+        const ReportLookupRow& row = item.row;
         QStringList candidates;
         switch (kind) {
         case ReportLookupKind::product:
@@ -193,17 +142,16 @@ QList<Json> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, c
             candidates << lookupRowName(kind, row);
             break;
         case ReportLookupKind::customer:
-            candidates << reportLookupAsString(lookupField(row, "customer_name"))
-                       << reportLookupAsString(lookupField(row, "customer_code"));
+            candidates << row.customerName << row.customerCode;
             break;
         case ReportLookupKind::payment:
         case ReportLookupKind::tax:
-            candidates << lookupInvoiceCode(row) << lookupFirstNonBlank(row, {"customer_name", "invoice_full_name", "invoice_user"});
+            candidates << lookupInvoiceCode(row) << row.buyerName;
             break;
         }
         for (const QString& candidate : candidates) {
             if (candidate.toLower().contains(needle)) {
-                kept.append(row);
+                kept.append(item);
                 break;
             }
         }
@@ -211,21 +159,25 @@ QList<Json> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, c
     return kept;
 }
 
+QList<ReportLookupItem> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, const QString& query)
+{
+    return reportLookupSearch(kind, readReportLookupItems(rows), query);
+}
+
 QList<ReportMetric> reportLookupSummary(ReportLookupKind kind, const ReportLookupResult& result)
 {
     const ReportsPalette colors = ReportsPalette::current();
-    const Json& totals = result.subTotals;
+    const ReportLookupTotals totals = ReportLookupTotals::fromResult(kind, result);
     switch (kind) {
     case ReportLookupKind::product:
-        return {{QStringLiteral("Doanh số"), lookupFirstPresent(totals, {"include_tax_amount", "amount", "product_amount"}), colors.revenue},
-                {QStringLiteral("Số lượng bán"), lookupFirstPresent(totals, {"quantity"}), colors.count},
-                {QStringLiteral("Giảm giá"), lookupFirstPresent(totals, {"reduction_amount"}), colors.average}};
+        return {{QStringLiteral("Doanh số"), totals.productAmount, colors.revenue},
+                {QStringLiteral("Số lượng bán"), totals.quantity, colors.count},
+                {QStringLiteral("Giảm giá"), totals.reduction, colors.average}};
     case ReportLookupKind::employee:
     case ReportLookupKind::customer: {
         const bool staff = kind == ReportLookupKind::employee;
-        const double revenue = lookupFirstPresent(totals, {"amount", "total_amount"});
-        const double count = result.count ? *result.count
-                                          : lookupFirstPresent(totals, {"count", staff ? "employee_count" : "customer_count"});
+        const double revenue = totals.amount;
+        const double count = totals.count;
         return {{QStringLiteral("Doanh số"), revenue, colors.revenue},
                 {staff ? QStringLiteral("Số nhân viên") : QStringLiteral("Số khách hàng"), count, colors.count},
                 {QStringLiteral("Doanh số trung bình"), count > 0 ? revenue / count : 0, colors.average}};
@@ -235,12 +187,6 @@ QList<ReportMetric> reportLookupSummary(ReportLookupKind kind, const ReportLooku
         break;
     }
     return {};
-}
-
-QString reportLookupInvoiceId(const Json& row)
-{
-    const Json& id = lookupField(row, "invoice_id");
-    return report_json::text(id.is_null() ? lookupField(row, "id") : id).trimmed();
 }
 
 void openReportInvoiceDetail(QWidget* host, ProviderContainer& container, Router* router, const QString& accountKey,
@@ -257,8 +203,8 @@ void ReportLookupListModel::setGroups(const QList<ReportLookupDateGroup>& groups
     beginResetModel();
     m_items.clear();
     for (const ReportLookupDateGroup& group : groups) {
-        m_items.append({true, group.label, Json()});
-        for (const Json& row : group.rows)
+        m_items.append({true, group.label, {}});
+        for (const ReportLookupItem& row : group.rows)
             m_items.append({false, QString(), row});
     }
     endResetModel();
@@ -277,7 +223,7 @@ QVariant ReportLookupListModel::data(const QModelIndex& index, int role) const
     if (role == HeaderRole)
         return item.header;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return item.header ? item.label : lookupInvoiceCode(item.row);
+        return item.header ? item.label : lookupInvoiceCode(item.row.row);
     return {};
 }
 
@@ -285,7 +231,14 @@ const Json* ReportLookupListModel::rowAt(int index) const
 {
     if (index < 0 || index >= m_items.size() || m_items.at(index).header)
         return nullptr;
-    return &m_items.at(index).row;
+    return &m_items.at(index).row.reply;
+}
+
+const ReportLookupRow* ReportLookupListModel::recordAt(int index) const
+{
+    if (index < 0 || index >= m_items.size() || m_items.at(index).header)
+        return nullptr;
+    return &m_items.at(index).row.row;
 }
 
 ReportLookupDelegate::ReportLookupDelegate(ReportLookupKind kind, QObject* parent)
@@ -322,7 +275,7 @@ void ReportLookupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(colors.divider);
     painter->drawLine(r.bottomLeft(), r.bottomRight());
     const auto* model = static_cast<const ReportLookupListModel*>(index.model());
-    const Json* row = model->rowAt(index.row());
+    const ReportLookupRow* row = model->recordAt(index.row());
     if (!row) {
         painter->restore();
         return;
@@ -345,18 +298,15 @@ void ReportLookupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         return box;
     };
     if (m_kind == ReportLookupKind::product || m_kind == ReportLookupKind::employee || m_kind == ReportLookupKind::customer) {
-        const double count = m_kind == ReportLookupKind::product ? reportLookupAsNum(lookupField(*row, "quantity"))
-                                                                 : lookupFirstPresent(*row, {"count", "invoice_count"});
-        const double amount = m_kind == ReportLookupKind::product
-                                  ? lookupFirstPresent(*row, {"include_tax_amount", "amount", "product_amount"})
-                                  : lookupFirstPresent(*row, {"amount", "total_amount"});
+        const double count = m_kind == ReportLookupKind::product ? row->quantity : row->invoiceCount;
+        const double amount = m_kind == ReportLookupKind::product ? row->productAmount : row->amount;
         text(takeRight(100), NumberFormatter::formatNumber(amount), Qt::AlignRight, colors.textPrimary, QFont::Medium);
         text(takeRight(72), NumberFormatter::formatNumber(count), Qt::AlignHCenter, colors.textPrimary);
         text(area, lookupRowName(m_kind, *row), Qt::AlignLeft, colors.textPrimary);
         painter->restore();
         return;
     }
-    const QString type = lookupPaymentType(*row);
+    const QString& type = row->paymentType;
     Glyph glyph = Glyph::wallet;
     QColor tone = colors.textSecondary;
     if (type == QStringLiteral("1")) {
@@ -371,9 +321,9 @@ void ReportLookupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
     GlyphIcon::paint(*painter, glyph, tone, QRectF(area.left(), area.center().y() - 10, 20, 20));
     area.setLeft(area.left() + 28);
-    const QString time = reportLookupTimeLabel(lookupField(*row, "invoice_date"));
+    const QString time = reportLookupTimeLabel(row->invoiceDate);
     if (m_kind == ReportLookupKind::payment) {
-        text(takeRight(88), NumberFormatter::formatNumber(lookupFirstPresent(*row, {"pay_amount", "amount"})), Qt::AlignRight,
+        text(takeRight(88), NumberFormatter::formatNumber(row->payAmount), Qt::AlignRight,
              colors.textPrimary, QFont::DemiBold);
         text(takeRight(64), time, Qt::AlignLeft, colors.textSecondary, QFont::Normal, true);
         const int half = area.width() / 2;
@@ -381,9 +331,9 @@ void ReportLookupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         text(QRect(area.left() + half, area.top(), area.width() - half, area.height()), lookupRowName(m_kind, *row),
              Qt::AlignLeft, colors.textPrimary);
     } else {
-        text(takeRight(72), NumberFormatter::formatNumber(reportLookupAsNum(lookupField(*row, "tax_amount"))), Qt::AlignRight,
+        text(takeRight(72), NumberFormatter::formatNumber(row->taxAmount), Qt::AlignRight,
              colors.error, QFont::DemiBold);
-        text(takeRight(80), NumberFormatter::formatNumber(lookupFirstPresent(*row, {"amount", "total_amount", "pay_amount"})),
+        text(takeRight(80), NumberFormatter::formatNumber(row->taxedAmount),
              Qt::AlignRight, colors.textPrimary);
         const int half = (area.width() - 64) / 2;
         text(QRect(area.left(), area.top(), half - 4, area.height()), lookupInvoiceCode(*row), Qt::AlignLeft, colors.textPrimary);
@@ -494,14 +444,7 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer& container, Rou
 
 ReportLookupRequest ReportGroupedLookupTab::request() const
 {
-    Json extra = Json::object();
-    if (m_parser)
-        extra = m_parser(m_filterId);
-    else if (m_kind == ReportLookupKind::tax)
-        extra = parseTaxLookupFilter(m_filterId);
-    else if (m_kind == ReportLookupKind::payment && !m_filterId.isEmpty())
-        extra = Json{{"payment_type", toStd(m_filterId)}};
-    return ReportLookupRequest{m_params, extra};
+    return ReportLookupRequest{m_params, m_parser ? m_parser(m_filterId) : reportLookupFilter(m_kind, m_filterId)};
 }
 
 void ReportGroupedLookupTab::setFilterId(const QString& id)
@@ -539,6 +482,7 @@ void ReportGroupedLookupTab::render()
     m_filterLine->setVisible(!filterLabel.isEmpty());
     if (!m_result || !(*m_result == *result)) {
         m_result = *result;
+        m_items = readReportLookupItems(result->rows);
         QLayout* tiles = m_summary->layout();
         while (QLayoutItem* item = tiles->takeAt(0)) {
             delete item->widget();
@@ -567,7 +511,7 @@ void ReportGroupedLookupTab::refreshList()
 {
     if (!m_result)
         return;
-    const QList<ReportLookupDateGroup> groups = groupRowsByInvoiceDate(reportLookupSearch(m_kind, m_result->rows, m_search->text()));
+    const QList<ReportLookupDateGroup> groups = groupRowsByInvoiceDate(reportLookupSearch(m_kind, m_items, m_search->text()));
     m_model->setGroups(groups);
     m_listStates->setCurrentWidget(groups.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
 }
@@ -576,10 +520,10 @@ void ReportGroupedLookupTab::openRow(const QModelIndex& index)
 {
     if (m_kind != ReportLookupKind::payment && m_kind != ReportLookupKind::tax)
         return;
-    const Json* row = m_model->rowAt(index.row());
+    const ReportLookupRow* row = m_model->recordAt(index.row());
     if (!row)
         return;
-    const QString invoiceId = reportLookupInvoiceId(*row);
+    const QString& invoiceId = row->invoiceId;
     if (invoiceId.isEmpty())
         return;
     openReportInvoiceDetail(this, m_container, m_router, m_params.accountKey, m_params.locationId, invoiceId);

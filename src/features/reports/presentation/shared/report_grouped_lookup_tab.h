@@ -3,8 +3,10 @@
 // The "Tra cứu" tab of the product, staff, customers, payment-methods and tax reports: the
 // report's drill-down rows of its range, searched as typed, narrowed by a filter sent to
 // the back office (payments, tax), summed up, and listed by invoice day, newest first.
-// A payment or tax row opens its invoice.
+// A payment or tax row opens its invoice. The rows are read and the filter is built in
+// data (report_lookup_rows); the tab groups and paints.
 
+#include "features/reports/data/report_lookup_rows.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "features/reports/presentation/shared/report_view_frame.h"
 #include "platform/state/state.h"
@@ -29,36 +31,38 @@ class ReportLoadingView;
 
 class Router;
 
-enum class ReportLookupKind { product, employee, customer, payment, tax };
-
 struct ReportLookupFilterOption {
     QString id;  // "" means no filter
     QString label;
 };
 
+// A row of the reply with what the lookup read of it.
+struct ReportLookupItem {
+    Json reply;
+    ReportLookupRow row;
+};
+QList<ReportLookupItem> readReportLookupItems(const QList<Json>& rows);
+
 struct ReportLookupDateGroup {
     QString dateKey;
     QString label;
-    QList<Json> rows;
+    QList<ReportLookupItem> rows;
 };
 
-// Value rules of the lookup rows.
-double reportLookupAsNum(const Json& value);
-QString reportLookupAsString(const Json& value);
 // "--" for absent or blank; the text itself when unreadable; else "<weekday>, dd/MM/yyyy".
+QString reportLookupDateGroupLabel(const QString& text);
 QString reportLookupDateGroupLabel(const Json& value);
 // "--" for absent or blank; the text itself when unreadable; else "HH:mm:ss".
+QString reportLookupTimeLabel(const QString& text);
 QString reportLookupTimeLabel(const Json& value);
 // Groups by the first ten characters of "invoice_date" ("unknown" last), newest day first.
+QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<ReportLookupItem>& rows);
 QList<ReportLookupDateGroup> groupRowsByInvoiceDate(const QList<Json>& rows);
-// "payment:<x>" gives "payment_type", "tax:<x>" gives "tax_percent" (texts); else nothing.
-Json parseTaxLookupFilter(const QString& filterId);
 // The rows whose name or code contains the lower-cased query (no accent folding).
-QList<Json> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, const QString& query);
+QList<ReportLookupItem> reportLookupSearch(ReportLookupKind kind, const QList<ReportLookupItem>& rows, const QString& query);
+QList<ReportLookupItem> reportLookupSearch(ReportLookupKind kind, const QList<Json>& rows, const QString& query);
 // The summary cards of a kind (none for payments and tax).
 QList<ReportMetric> reportLookupSummary(ReportLookupKind kind, const ReportLookupResult& result);
-// The row's invoice id ("invoice_id", else "id"), trimmed.
-QString reportLookupInvoiceId(const Json& row);
 
 // Opens the sales history's invoice detail for a lookup row.
 void openReportInvoiceDetail(QWidget* host, ProviderContainer& container, Router* router, const QString& accountKey,
@@ -72,14 +76,15 @@ public:
     void setGroups(const QList<ReportLookupDateGroup>& groups);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // The reply row behind an item; null for a day header.
+    // The reply row behind an item, and what was read of it; null for a day header.
     const Json* rowAt(int index) const;
+    const ReportLookupRow* recordAt(int index) const;
 
 private:
     struct Item {
         bool header = false;
         QString label;
-        Json row;
+        ReportLookupItem row;
     };
     QList<Item> m_items;
 };
@@ -133,6 +138,7 @@ private:
     ReportLookupListModel* m_model;
     QLabel* m_empty;
     std::optional<ReportLookupResult> m_result;
+    QList<ReportLookupItem> m_items;  // the rows of m_result, read
     ProviderConsumer m_consumer;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 
 // The payment sheet of a table order: cash with suggested amounts and the change, or a
-// payment split between two methods, and, always, full payment by card or by voucher. It
-// only collects the cashier's choice; the pay callback checks and records it. It covers its
+// payment split between two methods, and, always, full payment by card or by voucher. It is
+// the view of a UnifiedPaymentState, which holds what is paid, with what, and the check
+// against the total; the pay callback records it. Its widgets are built and styled by
+// UnifiedPaymentSheetUi; the sheet wires them, places its card and takes keys, clicks and
+// swipes. It covers its
 // window (the dimmed rest closes it): a centred dialog, or a bottom sheet on phones.
 // Esc (or a tap outside) leaves it even while a payment runs: the payment goes on and its
 // outcome is told over the selling screen.
@@ -15,8 +18,8 @@
 // paymentSheetCustomer, paymentSheetFooterTotal; its messages are SnackBars named
 // "paymentSheetMessage".
 
-#include "sales/state/models/pos_viewport.h"
-#include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_layout_spec.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_state.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -26,65 +29,32 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
 class QWidget;
 
 namespace brix {
 
 class OrderPanelPayment;
-class ToggleSwitch;
-
-// Sizes of the sheet per device class.
-struct UnifiedPaymentLayoutSpec {
-    PosDeviceType device = PosDeviceType::desktop;
-    bool isPhone = false;
-    int sheetRadius = 24;
-    int cashRowHeight = 54;
-    int quickChipRowHeight = 46;
-    int contentPaddingH = 20;
-    int contentPaddingV = 18;
-    QMargins headerPadding{12, 12, 16, 12};
-    int footerPaddingH = 20;
-    int footerPaddingV = 14;
-    int headerAmountSize = 30;
-    int sectionTitleSize = 20;
-    int cashInputFontSize = 22;
-    int footerNameSize = 18;
-    int closeIconSize = 28;
-    int cashIconBox = 40;
-    int cashIconSize = 24;
-    int tileIconBox = 44;
-    int tileIconSize = 26;
-    int chipFontSize = 15;
-    int chipVerticalPadding = 10;
-    int chipGap = 10;
-    int headerTrailing = 48;
-
-    static UnifiedPaymentLayoutSpec of(PosDeviceType device);
-};
+struct UnifiedPaymentSheetUi;
 
 class UnifiedPaymentSheet : public QDialog {
     Q_OBJECT
 public:
-    using PayCallback =
-        std::function<QCoro::Task<bool>(OrderPaymentMethod, double, std::optional<PaymentBreakdown>)>;
+    using PayCallback = UnifiedPaymentState::PayCallback;
 
     // `parent`'s window is the one covered; `isPhoneSheet` shows the bottom sheet.
     UnifiedPaymentSheet(double total, QString customerName, bool isPhoneSheet, PayCallback onPay, QWidget* parent);
     ~UnifiedPaymentSheet() override;
 
-    double total() const { return m_total; }
+    // What the sheet shows and pays.
+    const UnifiedPaymentState& state() const { return *m_state; }
+    double total() const { return m_state->total(); }
     bool isPhoneSheet() const { return m_spec.isPhone; }
-    bool isPaying() const { return m_isPaying; }
+    bool isPaying() const { return m_state->isPaying(); }
     // The pay callback has not answered yet.
-    bool isPayInFlight() const { return m_payInFlight; }
-    bool isSplitMode() const { return m_isSplitMode; }
-    OrderPaymentMethod splitPrimaryMethod() const { return m_splitPrimary; }
-    OrderPaymentMethod splitSecondaryMethod() const { return m_splitSecondary; }
+    bool isPayInFlight() const { return m_state->isPayInFlight(); }
+    bool isSplitMode() const { return m_state->isSplitMode(); }
+    OrderPaymentMethod splitPrimaryMethod() const { return m_state->splitPrimaryMethod(); }
+    OrderPaymentMethod splitSecondaryMethod() const { return m_state->splitSecondaryMethod(); }
     const UnifiedPaymentLayoutSpec& spec() const { return m_spec; }
     QWidget* card() const { return m_card; }
 
@@ -111,32 +81,20 @@ protected:
     void reject() override;
 
 private:
-    struct Ui;
-    void build();
-    QWidget* buildHeader();
-    QWidget* buildCashSection(QWidget* parent);
-    QWidget* buildSplitSection(QWidget* parent);
-    QWidget* buildOtherSection(QWidget* parent);
-    QWidget* buildFooter();
-    void applyStyle();
+    // The cashier's input to the state, and the state's changes to the widgets.
+    void connectInput();
     void render();
     void placeCard();
     void refillSecondMethods();
     void warn(const QString& text);
-    QCoro::Task<> runPayTask(OrderPaymentMethod method, double amount, std::optional<PaymentBreakdown> breakdown);
+    void payEndedWith(bool paid);
 
-    double m_total;
     QString m_customerName;
-    PayCallback m_onPay;
+    UnifiedPaymentState* m_state = nullptr;
     UnifiedPaymentLayoutSpec m_spec;
-    OrderPaymentMethod m_splitPrimary = OrderPaymentMethod::cash;
-    OrderPaymentMethod m_splitSecondary = OrderPaymentMethod::card;
-    bool m_isSplitMode = false;
-    bool m_isPaying = false;
-    bool m_payInFlight = false;
     QWidget* m_card = nullptr;
     std::optional<QPoint> m_swipeFrom;  // where a press on a phone sheet began
-    Ui* m_ui = nullptr;
+    UnifiedPaymentSheetUi* m_ui = nullptr;
 };
 
 // Opens the sheet for the payment's order (nothing without lines), waits until it closes,

@@ -1,7 +1,8 @@
-#include "sales/state/loaders/pos_order_loaders.h"
+#include "sales/data/pos_order_readers.h"
 
 #include "core/model/record_json.h"
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_json_readers.h"
+#include "sales/data/pos_record_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 
 namespace brix {

@@ -1,4 +1,4 @@
-#include "features/reports/presentation/shared/report_chart_utils.h"
+#include "features/reports/data/report_chart_rows.h"
 
 #include "core/model/lenient_number.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pure helpers behind the report charts: the day and hour labels of chart rows and the
+// The report charts' rows read: the day and hour labels of chart rows and the
 // per-label series of one product. Unreadable input gives an empty text, an empty list or
 // zero; nothing here throws.
 

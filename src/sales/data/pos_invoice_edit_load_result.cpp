@@ -1,9 +1,9 @@
-#include "sales/state/loaders/pos_invoice_edit_load_result.h"
+#include "sales/data/pos_invoice_edit_load_result.h"
 
 #include "core/model/record_json.h"
 #include "sales/data/invoice_api_readers.h"
-#include "sales/state/loaders/pos_order_loaders.h"
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_order_readers.h"
+#include "sales/data/pos_json_readers.h"
 
 #include <algorithm>
 

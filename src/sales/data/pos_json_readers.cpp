@@ -1,4 +1,4 @@
-#include "sales/state/models/pos_json_readers.h"
+#include "sales/data/pos_json_readers.h"
 
 #include "core/model/record_json.h"
 

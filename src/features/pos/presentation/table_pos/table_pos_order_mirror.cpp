@@ -1,0 +1,356 @@
+#include "features/pos/presentation/table_pos/table_pos_order_mirror.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller_internal.h"
+
+#include "common_widgets/load_failure.h"
+#include "core/exceptions/app_exception.h"
+#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "features/pos/presentation/table_pos/table_pos_drafts.h"
+#include "features/pos/presentation/table_pos/table_pos_invoice_editing.h"
+#include "features/pos/presentation/table_pos/table_pos_save_queue.h"
+#include "platform/async/detach.h"
+#include "sales/data/sales_order_bodies.h"
+#include "sales/data/sales_order_replies.h"
+#include "sales/domain/repositories/order_repository.h"
+#include "sales/data/pos_order_readers.h"
+#include "sales/state/models/pos_order_item_rules.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace brix {
+
+namespace {
+
+const QString kOpenOrderUnknownText =
+    QStringLiteral("Không tải được đơn đang mở của bàn này. Đơn chưa được lưu lên hệ thống cho đến khi tải lại được.");
+
+}  // namespace
+
+TablePosOrderMirror::TablePosOrderMirror(TablePosSellingContext& context, TablePosDrafts& drafts,
+                                         const TablePosInvoiceEditing& editing)
+    : m_ctx(context), m_drafts(drafts), m_editing(editing)
+{
+    m_saves = new TablePosSaveQueue([this](bool feedback) { return saveOnce(feedback); }, this);
+}
+
+TablePosOrderMirror::~TablePosOrderMirror() = default;
+
+bool TablePosOrderMirror::isSaving() const
+{
+    return m_saves->isSaving();
+}
+
+QCoro::Task<bool> TablePosOrderMirror::syncOrderWithServer(bool showFeedbackOnError)
+{
+    auto saving = m_saves->save(showFeedbackOnError);
+    co_return co_await saving;
+}
+
+void TablePosOrderMirror::saveQuietlyInBackground(const QString& what)
+{
+    if (m_ctx.order.orderItems.isEmpty())
+        return;
+    brix::async::detach(
+        [](QPointer<TablePosOrderMirror> self) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            auto saving = self->syncOrderWithServer(false);
+            co_await saving;
+        }(this),
+        what);
+}
+
+QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
+{
+    QPointer<TablePosOrderMirror> guard(this);
+    TablePosOrderState& order = m_ctx.order;
+    const TablePosTableContext& table = m_ctx.table;
+    if (m_editing.isEditing() || order.orderItems.isEmpty())
+        co_return false;
+    if (m_ctx.tableManagementEnabled() && (!table.table || !table.areaId))
+        co_return false;
+    const auto ids = m_ctx.sessionIds();
+    if (!ids)
+        co_return false;
+    if (!ids->config.accountId) {
+        if (showFeedbackOnError)
+            m_ctx.showError(QStringLiteral("Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại."));
+        co_return false;
+    }
+
+    // A table whose open order could not be loaded gets no second order: load it first.
+    if (!order.orderId && table.table && isOpenOrderUnknown(table.table->tableId)) {
+        const QString tableId = table.table->tableId;
+        auto retry = loadPendingOrderForTable(tableId, true);
+        co_await retry;
+        if (!guard)
+            co_return false;
+        // The failed load has said so already.
+        if (!order.orderId && table.table && isOpenOrderUnknown(table.table->tableId))
+            co_return false;
+        auto again = saveOnce(showFeedbackOnError);
+        co_return co_await again;
+    }
+
+    const std::shared_ptr<OrderRepository> repository = m_ctx.orders();
+    const std::optional<QString> sentDraftKey = m_drafts.currentDraftKey();
+    const double invoiceDiscount = m_editing.activeInvoiceLevelDiscount();
+    std::optional<QString> failure;
+    try {
+        if (!order.orderId) {
+            const Json body = buildTablePosCreateOrderBody(ids->config, table, order, invoiceDiscount, m_ctx.today());
+            auto creating = repository->createOrder(ids->accountKey, body);
+            const std::optional<CreateOrderResult> created = co_await creating;
+            if (!guard)
+                co_return false;
+            if (!created) {
+                if (showFeedbackOnError)
+                    m_ctx.showError(QStringLiteral("Không tạo được đơn hàng trên hệ thống."));
+                co_return false;
+            }
+            if (m_drafts.currentDraftKey() == sentDraftKey && !order.orderId) {
+                order.orderId = created->orderId;
+                if (created->orderCode)
+                    order.orderCode = created->orderCode;
+                m_drafts.moveLabelsToOrder(sentDraftKey, created->orderId);
+                m_ctx.changed();
+                m_drafts.persistCurrentTableDraft();
+            } else if (sentDraftKey) {
+                // The cashier moved on meanwhile: the created order belongs to the order
+                // parked under the key it was sent for.
+                if (auto parked = m_ctx.deps.scope->draft(*sentDraftKey); parked && !parked->orderId) {
+                    parked->orderId = created->orderId;
+                    if (created->orderCode)
+                        parked->orderCode = created->orderCode;
+                    m_ctx.deps.scope->upsertDraft(*sentDraftKey, *parked);
+                    m_drafts.moveLabelsToOrder(sentDraftKey, created->orderId);
+                }
+            }
+        } else {
+            const QString orderIdText = *order.orderId;
+            const bool withTable = m_ctx.tableManagementEnabled() && table.table.has_value();
+            const Json body = buildTablePosUpdateOrderBody(ids->config, table, withTable, order, invoiceDiscount);
+            auto updating = repository->updateOrder(ids->accountKey, ids->locationId, orderIdText, body);
+            co_await updating;
+            if (!guard)
+                co_return false;
+            m_drafts.persistCurrentTableDraft();
+        }
+    } catch (...) {
+        // The back office's own words when it refused, else what failed in the shop's words.
+        const QString words = tablePosFailureWords(std::current_exception());
+        failure = !backOfficeReason(std::current_exception())
+                      ? QStringLiteral("Không lưu được đơn hàng lên hệ thống: ") + words
+                      : words;
+    }
+    if (!guard)
+        co_return false;
+    if (failure) {
+        if (showFeedbackOnError)
+            m_ctx.showError(*failure);
+        co_return false;
+    }
+    m_ctx.deps.scope->invalidatePendingTables();
+    co_return true;
+}
+
+QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved()
+{
+    QPointer<TablePosOrderMirror> guard(this);
+    if (auto load = m_pendingOrderLoad) {
+        try {
+            auto waiting = load->wait();
+            co_await waiting;
+        } catch (const AppException&) {
+        }
+        if (!guard)
+            co_return TablePosSavedOrderRef{};
+    }
+    if (!m_ctx.order.orderItems.isEmpty()) {
+        auto saving = syncOrderWithServer(true);
+        co_await saving;
+        if (!guard)
+            co_return TablePosSavedOrderRef{};
+    }
+    co_return TablePosSavedOrderRef{m_ctx.order.orderCode, m_ctx.order.orderId};
+}
+
+QCoro::Task<bool> TablePosOrderMirror::deleteCurrentOrderFromServer()
+{
+    QPointer<TablePosOrderMirror> guard(this);
+    // A create still on its way would otherwise leave an order behind on the server.
+    if (m_saves->isSaving()) {
+        auto settling = m_saves->save(false);
+        co_await settling;
+        if (!guard)
+            co_return false;
+    }
+    const QString tableId = m_ctx.table.table ? m_ctx.table.table->tableId : QString();
+    if (!m_ctx.order.orderId) {
+        m_drafts.clearPrintedLabelSessions(tableId);
+        co_return true;
+    }
+    const auto ids = m_ctx.sessionIds();
+    if (!ids)
+        co_return false;
+    const QString orderIdText = *m_ctx.order.orderId;
+    std::optional<QString> failure;
+    try {
+        auto deleting = m_ctx.orders()->deleteOrder(ids->accountKey, ids->locationId, orderIdText);
+        co_await deleting;
+    } catch (...) {
+        // The back office's own words when it refused, else what failed in the shop's words.
+        const QString words = tablePosFailureWords(std::current_exception());
+        failure = !backOfficeReason(std::current_exception())
+                      ? QStringLiteral("Không thể xóa đơn hàng trên hệ thống: ") + words
+                      : words;
+    }
+    if (!guard)
+        co_return !failure;
+    if (failure) {
+        m_ctx.showError(*failure);
+        co_return false;
+    }
+    m_drafts.clearPrintedLabelSessions(tableId, orderIdText);
+    co_return true;
+}
+
+QCoro::Task<bool> TablePosOrderMirror::saveOrDeleteAfterLineChange(bool clearOrderFields)
+{
+    QPointer<TablePosOrderMirror> guard(this);
+    TablePosOrderState& order = m_ctx.order;
+    if (!order.orderItems.isEmpty()) {
+        auto saving = syncOrderWithServer(false);
+        co_await saving;
+        co_return true;
+    }
+    auto deleting = deleteCurrentOrderFromServer();
+    const bool removed = co_await deleting;
+    if (!guard || !removed)
+        co_return removed;
+    order.orderId.reset();
+    order.orderCode.reset();
+    order.selectedCustomer.reset();
+    if (clearOrderFields) {
+        order.orderNote.clear();
+        order.surchargeAmount = 0;
+        order.surchargePercent = 0;
+        order.invoiceDiscountAmount = 0;
+        order.invoiceDiscountPercent = 0;
+    }
+    m_ctx.changed();
+    // The parked copy still names the deleted order.
+    m_drafts.persistCurrentTableDraft();
+    m_ctx.deps.scope->invalidatePendingTables();
+    co_return true;
+}
+
+void TablePosOrderMirror::applyOrderDataFromServer(const Json& order, const std::optional<QString>& orderCode,
+                                                   const QString& orderId)
+{
+    TablePosOrderState& shown = m_ctx.order;
+    const PosServerOrder read = readPosServerOrder(order);
+    const QString code = orderCode ? *orderCode : read.orderCode;
+    // How the invoice discount was given is known only where it was given: the kept draft of
+    // this same order. Its percent stays while the server's order carries that percent, so
+    // that the discount keeps following the lines.
+    double discountPercent = 0;
+    if (shown.orderId == orderId && shown.invoiceDiscountPercent > 0) {
+        const double serverPercent = readPosServerOrderReductionPercent(order);
+        if (std::abs(serverPercent - shown.invoiceDiscountPercent) < 0.0005)
+            discountPercent = shown.invoiceDiscountPercent;
+    }
+
+    if (shown.orderId != orderId)
+        shown.paymentReference.reset();
+    shown.orderId = orderId;
+    shown.orderCode = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    shown.orderItems.clear();
+    for (const PosOrderItem& line : read.lines)
+        shown.orderItems.append(normalizePosOrderItem(line));
+    shown.selectedCustomer = read.customer;
+    shown.orderNote = read.note;
+    // A surcharge given as a percent goes out with its percent and its amount of the moment;
+    // given as an amount, with no percent. The percent read back wins again.
+    shown.surchargePercent = read.surchargePercent;
+    shown.surchargeAmount = read.surchargePercent > 0 ? 0 : read.surchargeAmount;
+    shown.invoiceDiscountAmount = read.invoiceDiscount;
+    shown.invoiceDiscountPercent = discountPercent;
+    m_ctx.changed();
+    m_drafts.persistCurrentTableDraft();
+}
+
+QCoro::Task<> TablePosOrderMirror::loadForChosenTable(QString tableId)
+{
+    auto pending = std::make_shared<TablePosPendingResult>();
+    m_pendingOrderLoad = pending;
+    std::exception_ptr failure;
+    try {
+        auto loading = loadPendingOrderForTable(tableId, false);
+        co_await loading;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    pending->settle(!failure, failure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, bool keepShownLines)
+{
+    QPointer<TablePosOrderMirror> guard(this);
+    const auto ids = m_ctx.sessionIds();
+    if (!ids)
+        co_return;
+    PaidOrderDeletions& paidOrders = *m_ctx.paidOrders;
+    std::optional<Json> order;
+    bool failed = false;
+    try {
+        auto loading = m_ctx.orders()->getPendingOrderWithDetailsForTable(ids->accountKey, ids->locationId, tableId,
+                                                                          paidOrders.awaitingDeletion(ids->accountKey));
+        order = co_await loading;
+    } catch (const AppException&) {
+        failed = true;
+    }
+    if (!guard || !m_ctx.table.table || m_ctx.table.table->tableId != tableId)
+        co_return;
+    if (failed) {
+        // Until the table's open order is known no order is created for it.
+        m_unknownOpenOrderTables.insert(tableId);
+        m_ctx.showError(kOpenOrderUnknownText);
+        co_return;
+    }
+    m_unknownOpenOrderTables.remove(tableId);
+    // Paid orders the back office still holds were passed over (the table's next open
+    // order, if any, is the one shown); their deletions are tried again.
+    paidOrders.retryAllInBackground(m_ctx.orders(), ids->accountKey);
+    if (order) {
+        const QString found = readPosServerOrderPlace(*order).orderId;
+        if (!found.isEmpty() && paidOrders.isAwaitingDeletion(ids->accountKey, found))
+            order.reset();
+    }
+    TablePosOrderState& shownOrder = m_ctx.order;
+    if (!order) {
+        if (shownOrder.orderItems.isEmpty() && !shownOrder.orderId)
+            m_drafts.clearPrintedLabelSessions(tableId);
+        co_return;
+    }
+    const QString orderIdText = readPosServerOrderPlace(*order).orderId;
+    if (orderIdText.isEmpty())
+        co_return;
+    // Lines added while the open order was unknown join it rather than being lost.
+    const QList<PosOrderItem> shown =
+        keepShownLines && !shownOrder.orderId ? shownOrder.orderItems : QList<PosOrderItem>{};
+    applyOrderDataFromServer(*order, std::nullopt, orderIdText);
+    if (!shown.isEmpty()) {
+        for (const PosOrderItem& line : shown)
+            addPosOrderItemMerging(shownOrder.orderItems, line, [this](const PosOrderItem& l, double q) {
+                return m_ctx.lineWithQuantity(l, q);
+            });
+        m_ctx.changed();
+        m_drafts.persistCurrentTableDraft();
+    }
+}
+
+}  // namespace brix

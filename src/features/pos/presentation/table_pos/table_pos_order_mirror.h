@@ -1,0 +1,67 @@
+#pragma once
+
+// The table's order and the server sales order that mirrors it: the order is created on the
+// back office with its first line and updated with each change, one save at a time; the
+// table's open order is loaded when the table is chosen (a table whose open order could not
+// be loaded gets no second one); the order is deleted once it has no line left.
+
+#include "features/pos/presentation/table_pos/table_pos_selling_context.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+namespace brix {
+
+class TablePosDrafts;
+class TablePosInvoiceEditing;
+class TablePosPendingResult;
+class TablePosSaveQueue;
+
+struct TablePosSavedOrderRef {
+    std::optional<QString> orderCode;
+    std::optional<QString> orderId;
+};
+
+class TablePosOrderMirror : public QObject {
+    Q_OBJECT
+public:
+    TablePosOrderMirror(TablePosSellingContext& context, TablePosDrafts& drafts, const TablePosInvoiceEditing& editing);
+    ~TablePosOrderMirror() override;
+
+    QCoro::Task<bool> syncOrderWithServer(bool showFeedbackOnError = false);
+    // A quiet save of the server order, not awaited; nothing without lines.
+    void saveQuietlyInBackground(const QString& what);
+    // A save of the server order is on its way.
+    bool isSaving() const;
+    // The table's open order loaded (when one is loading) and the order saved.
+    QCoro::Task<TablePosSavedOrderRef> ensurePendingOrderSaved();
+    QCoro::Task<bool> deleteCurrentOrderFromServer();
+    // After a line was changed or removed: saves the order, or, once no line is left,
+    // deletes it on the back office and forgets its server fields (the note, surcharge and
+    // discount too when clearOrderFields). False only when that delete failed.
+    QCoro::Task<bool> saveOrDeleteAfterLineChange(bool clearOrderFields);
+    // The order code when given, else the reply's own.
+    void applyOrderDataFromServer(const Json& order, const std::optional<QString>& orderCode, const QString& orderId);
+
+    // The chosen table's open order loaded, the load awaited by ensurePendingOrderSaved.
+    QCoro::Task<> loadForChosenTable(QString tableId);
+    QCoro::Task<> loadPendingOrderForTable(QString tableId, bool keepShownLines = false);
+    // Tables whose open order is not known because loading it failed.
+    bool isOpenOrderUnknown(const QString& tableId) const { return m_unknownOpenOrderTables.contains(tableId); }
+
+private:
+    QCoro::Task<bool> saveOnce(bool showFeedbackOnError);
+
+    TablePosSellingContext& m_ctx;
+    TablePosDrafts& m_drafts;
+    const TablePosInvoiceEditing& m_editing;
+    TablePosSaveQueue* m_saves = nullptr;
+    std::shared_ptr<TablePosPendingResult> m_pendingOrderLoad;
+    QSet<QString> m_unknownOpenOrderTables;
+};
+
+}  // namespace brix
