@@ -32,7 +32,7 @@ struct UnifiedPaymentSheetUi {
 
     // The card and everything on it, children of `sheet`; nothing is connected yet.
     void build(QWidget* sheet);
-    // The theme's colours and fonts, at the spec's sizes.
+    // The theme's colours and fonts, at the sizes of the device's layout.
     void applyStyle();
 
     QWidget* card = nullptr;
