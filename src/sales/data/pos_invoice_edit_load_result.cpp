@@ -16,8 +16,9 @@ struct Surcharge {
     double percent = 0;
 };
 
-// An amount wins over a percent; without either, what the invoice amounts imply.
-Surcharge surchargeOfInvoice(const Json& raw)
+// An amount wins over a percent; without either, what the invoice amounts imply, read with
+// the invoice discount alone where "reduction_amount" held the lines' discounts too.
+Surcharge surchargeOfInvoice(const Json& raw, double invoiceDiscount)
 {
     const double percent = pos_json::readNumber(raw, {"surcharge_percent", "surchargePercent"});
     const double amount = parseInvoiceApiAmountByKeys(
@@ -26,7 +27,14 @@ Surcharge surchargeOfInvoice(const Json& raw)
         return {amount, 0};
     if (percent > 0)
         return {0, percent};
-    const double derived = resolveInvoicePrintSurcharge(raw);
+    Json amounts = raw;
+    if (amounts.is_object() && invoiceDiscount != pos_json::readNumber(raw, {"reduction_amount", "reductionAmount"})) {
+        amounts.erase("reductionAmount");
+        amounts.erase("reduction_percent");
+        amounts.erase("reductionPercent");
+        amounts["reduction_amount"] = invoiceDiscount;
+    }
+    const double derived = resolveInvoicePrintSurcharge(amounts);
     return derived > 0 ? Surcharge{derived, 0} : Surcharge{};
 }
 
@@ -75,13 +83,7 @@ PosInvoiceEditLoadResult PosInvoiceEditLoadResult::fromRawInvoice(const Json& ra
     // Details of another kind than a list count as no lines.
     result.details = parsePosOrderItemsFromOrderDetails(record_json::member(rawInvoice, "details"));
 
-    double lineDiscounts = 0;
-    for (const PosOrderItem& line : result.details)
-        lineDiscounts += line.discount;
-    const double reduction = pos_json::readNumber(rawInvoice, {"reduction_amount", "reductionAmount"});
-    const double productReduction =
-        pos_json::readNumber(rawInvoice, {"product_reduction_amount", "productReductionAmount"}, lineDiscounts);
-    result.invoiceDiscount = std::max(0.0, reduction - productReduction);
+    result.invoiceDiscount = readPosInvoiceLevelDiscount(rawInvoice, result.details);
 
     const QString tableId = pos_json::readText(rawInvoice, {"table_id", "tableId"}).trimmed();
     const QString tableName = pos_json::readText(rawInvoice, {"table_name", "tableName"}).trimmed();
@@ -90,7 +92,7 @@ PosInvoiceEditLoadResult PosInvoiceEditLoadResult::fromRawInvoice(const Json& ra
     if (!tableId.isEmpty())
         result.table = PosTable{tableId, tableName.isEmpty() ? QStringLiteral("Bàn ") + tableId : tableName, 0};
 
-    const Surcharge surcharge = surchargeOfInvoice(rawInvoice);
+    const Surcharge surcharge = surchargeOfInvoice(rawInvoice, result.invoiceDiscount);
     result.surchargeAmount = surcharge.amount;
     result.surchargePercent = surcharge.percent;
     result.customer = parsePosCustomerFromOrderData(rawInvoice);

@@ -1,9 +1,12 @@
 #include "sales/data/pos_order_readers.h"
 
 #include "core/model/record_json.h"
+#include "sales/data/invoice_api_readers.h"
 #include "sales/data/pos_json_readers.h"
 #include "sales/data/pos_record_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
+
+#include <cmath>
 
 namespace brix {
 
@@ -48,7 +51,55 @@ PosOrderItem orderItemOfDetail(const Json& row)
     return line;
 }
 
+// The invoice discount the order's amounts imply, given its line discounts; std::nullopt
+// when it carries nothing to tell by.
+std::optional<double> impliedInvoiceDiscount(const Json& order, double lineDiscounts, double linesBase)
+{
+    double goods = parseInvoiceApiAmountByKeys(order, {"product_amount", "productAmount", "total_amount", "totalAmount"});
+    if (!(goods > 0))
+        goods = linesBase;
+    if (!(goods > 0))
+        return std::nullopt;
+    // What is left of the goods after both discounts, when something is: an amount of 0 is
+    // also what a back office that keeps no amount answers.
+    if (const std::optional<double> amount = pos_json::numberValue(pos_json::firstNonNull(order, {"amount"}))) {
+        const double surcharge = parseInvoiceApiAmountByKeys(
+            order, {"surcharge_amount", "surchargeAmount", "surcharge_value", "surchargeValue"});
+        const double tax = parseInvoiceApiAmountByKeys(order, {"tax_amount", "taxAmount"});
+        const double net = *amount - surcharge - tax;
+        if (net > 0)
+            return goods - lineDiscounts - net;
+    }
+    if (const std::optional<double> percent =
+            pos_json::numberValue(pos_json::firstNonNull(order, {"reduction_percent", "reductionPercent"})))
+        return goods * *percent / 100;
+    return std::nullopt;
+}
+
 }  // namespace
+
+double readPosInvoiceLevelDiscount(const Json& order, const QList<PosOrderItem>& lines)
+{
+    double linesDiscount = 0;
+    double linesBase = 0;
+    for (const PosOrderItem& line : lines) {
+        linesDiscount += line.discount;
+        linesBase += line.lineTotal() + line.discount;
+    }
+    const double reduction = pos_json::readNumber(order, {"reduction_amount", "reductionAmount"});
+    const double lineDiscounts =
+        pos_json::readNumber(order, {"product_reduction_amount", "productReductionAmount"}, linesDiscount);
+    if (!(reduction > 0))
+        return 0;
+    const double alone = reduction;
+    const double together = reduction - lineDiscounts;
+    // Without line discounts both readings agree; below them it cannot hold them.
+    if (!(lineDiscounts > 0) || together < 0)
+        return alone;
+    if (const std::optional<double> implied = impliedInvoiceDiscount(order, lineDiscounts, linesBase))
+        return std::abs(*implied - alone) <= std::abs(*implied - together) ? alone : together;
+    return together;
+}
 
 std::optional<PosCustomer> parsePosCustomerFromOrderData(const Json& order)
 {
@@ -75,12 +126,7 @@ PosServerOrder readPosServerOrder(const Json& order)
 {
     PosServerOrder read;
     read.lines = parsePosOrderItemsFromOrderDetails(record_json::member(order, "details"));
-    const double reduction =
-        pos_json::parseDecimal(pos_json::readText(order, {"reduction_amount", "reductionAmount"})).value_or(0);
-    double lineDiscounts = 0;
-    for (const PosOrderItem& line : read.lines)
-        lineDiscounts += line.discount;
-    read.invoiceDiscount = reduction - lineDiscounts > 0 ? reduction - lineDiscounts : 0;
+    read.invoiceDiscount = readPosInvoiceLevelDiscount(order, read.lines);
     read.orderCode = pos_json::readText(order, {"order_code"});
     read.customer = parsePosCustomerFromOrderData(order);
     read.note = pos_json::readText(order, {"description", "note"}).trimmed();

@@ -26,13 +26,19 @@ struct PosServerOrder {
     QString note;  // "description", else "note", trimmed
     double surchargeAmount = 0;
     double surchargePercent = 0;
-    // The order's reduction amount less the lines' own discounts, never below 0.
-    double invoiceDiscount = 0;
+    double invoiceDiscount = 0;  // readPosInvoiceLevelDiscount
 
     bool operator==(const PosServerOrder&) const = default;
 };
 
 // Throws as the detail rows' reader does.
 PosServerOrder readPosServerOrder(const Json& order);
+
+// The invoice-level discount of a server sales order or invoice whose lines are `lines`.
+// The bodies this till sends carry it alone under "reduction_amount" (the lines' own under
+// "product_reduction_amount"); some back offices answer every reduction together there. The
+// order's own amounts tell which: "amount" less surcharge and tax, else "reduction_percent",
+// against the goods. With nothing to tell by, the reduction less the lines' discounts.
+double readPosInvoiceLevelDiscount(const Json& order, const QList<PosOrderItem>& lines);
 
 }  // namespace brix

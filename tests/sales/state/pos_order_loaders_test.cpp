@@ -107,7 +107,8 @@ private slots:
         QTest::addColumn<double>("surchargePercent");
         QTest::newRow("nothing but the line") << "" << 0.0 << "" << 0.0 << 0.0;
         QTest::newRow("reduction less the line's") << R"("reduction_amount":"30000")" << 25000.0 << "" << 0.0 << 0.0;
-        QTest::newRow("camelCase reduction never below 0") << R"("reductionAmount":3000)" << 0.0 << "" << 0.0 << 0.0;
+        // Below the line's discount it cannot hold it: the invoice discount alone.
+        QTest::newRow("camelCase reduction below the line's") << R"("reductionAmount":3000)" << 3000.0 << "" << 0.0 << 0.0;
         QTest::newRow("reduction not a number") << R"("reduction_amount":"abc")" << 0.0 << "" << 0.0 << 0.0;
         QTest::newRow("note trimmed") << R"("description":" ít đá ","note":"x")" << 0.0 << "ít đá" << 0.0 << 0.0;
         QTest::newRow("note when no description") << R"("note":"mang về")" << 0.0 << "mang về" << 0.0 << 0.0;
@@ -157,7 +158,7 @@ private slots:
         // The one line carries a discount of 5000.
         QTest::newRow("total minus line reductions") << R"("reduction_amount":30000,"product_reduction_amount":10000)" << 20000.0;
         QTest::newRow("line discounts as default") << R"("reduction_amount":30000)" << 25000.0;
-        QTest::newRow("never below 0") << R"("reductionAmount":3000)" << 0.0;
+        QTest::newRow("below the line discounts: alone") << R"("reductionAmount":3000)" << 3000.0;
         QTest::newRow("none") << "" << 0.0;
     }
     void invoiceDiscount()

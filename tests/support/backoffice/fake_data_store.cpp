@@ -57,6 +57,7 @@ void FakeDataStore::clear()
     m_data = Json::object();
     m_tokens.clear();
     m_lastIds.clear();
+    m_orderReductionAmount = OrderReductionAmount::AsSent;
 }
 
 QStringList FakeDataStore::names() const

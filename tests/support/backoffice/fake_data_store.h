@@ -54,6 +54,13 @@ public:
     void revokeToken(const QString& token);
     void revokeAllTokens();
 
+    // What the sales orders answer under "reduction_amount": as the body sent it (the
+    // invoice discount alone, the lines' own under "product_reduction_amount"), or with the
+    // lines' discounts added, as a back office that keeps every reduction together answers.
+    enum class OrderReductionAmount { AsSent, WithLineDiscounts };
+    void setOrderReductionAmount(OrderReductionAmount meaning) { m_orderReductionAmount = meaning; }
+    OrderReductionAmount orderReductionAmount() const { return m_orderReductionAmount; }
+
     // A user record without its secrets, as the back office sends it.
     static Json publicUser(const Json& user);
     // The text form of a member for comparisons: strings as they are, numbers in JSON form.
@@ -63,6 +70,7 @@ private:
     Json m_data = Json::object();
     QHash<QString, std::string> m_tokens;  // token -> user_id text
     QHash<QString, qint64> m_lastIds;  // "collection|id key" -> the last id given
+    OrderReductionAmount m_orderReductionAmount = OrderReductionAmount::AsSent;
 };
 
 }  // namespace brix::testing

@@ -8,8 +8,11 @@
 #include "typing.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -39,13 +42,24 @@ class ProductDetailWireTest : public QObject, private brix::testing::TablePosScr
         });
         return dialog;
     }
-    static void click(ProductDetailDialog* dialog, const QString& name)
+    static void click(QWidget* root, const QString& name)
     {
-        auto* button = dialog->findChild<QAbstractButton*>(name);
+        auto* button = root->findChild<QAbstractButton*>(name);
         QVERIFY2(button, qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
         brix::testing::settle();
     }
+    // The order panel's totals as they read: discount, then what is to be paid.
+    QString panelTotals() const
+    {
+        QStringList texts;
+        for (const char* name : {"orderSummaryDiscountValue", "orderSummaryGrandTotalValue"}) {
+            auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));
+            texts << (label && label->isVisibleTo(screen.get()) ? label->text() : QStringLiteral("<hidden>"));
+        }
+        return texts.join(QStringLiteral(" | "));
+    }
+    int orderLoads() const { return office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/order/:id")).size(); }
 
 private slots:
     void init() { begin(); }
@@ -98,6 +112,79 @@ private slots:
         QCOMPARE(body["totalAmount"], Json(124000.0));
         QCOMPARE(body["productAmount"], Json(124000.0));
         QCOMPARE(body["productReductionAmount"], Json(12400.0));
+    }
+
+    // A line discount and a fixed invoice discount read back from the back office as they
+    // were given: the table left and chosen again, and the same table on a second till,
+    // show the same totals.
+    void bothDiscountsComeBackWithTheOrder()
+    {
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        ProductDetailDialog* dialog = openDetailOf(QStringLiteral("Trà sữa trân châu"));
+        QVERIFY(dialog);
+        QVERIFY(tablePosWaitFor([&] { return dialog->findChild<QAbstractButton*>(QStringLiteral("productDetailDiscount_D2")); }));
+        click(dialog, QStringLiteral("productDetailQtyPlus"));
+        click(dialog, QStringLiteral("productDetailDiscount_D2"));
+        click(dialog, QStringLiteral("productDetailSave"));
+        QVERIFY(tablePosWaitFor([&] {
+            return !office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).isEmpty();
+        }));
+        QVERIFY(screen->controller().orderItems().value(0).discount > 0);
+
+        click(screen.get(), QStringLiteral("invoiceDiscountButton"));
+        QDialog* discount = nullptr;
+        QVERIFY(tablePosWaitFor([&] {
+            for (QDialog* shown : screen->findChildren<QDialog*>(QStringLiteral("tablePosInvoiceDiscountDialog")))
+                discount = shown->isVisible() ? shown : discount;
+            return discount != nullptr;
+        }));
+        click(discount, QStringLiteral("invoiceDiscountAmount_1"));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().invoiceDiscountAmount() == 20000.0; }));
+        QVERIFY(tablePosWaitFor([&] {
+            const auto puts = office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/:id"));
+            return !puts.isEmpty() && puts.last().jsonBody().value("reduction_amount", 0.0) == 20000.0;
+        }));
+        brix::testing::settle();
+        const QString given = panelTotals();
+        QVERIFY2(given.startsWith(QStringLiteral("-")), qPrintable(given));
+
+        // Another table, then this one again: its order comes from the back office.
+        chooseTable(QStringLiteral("Bàn 104"));
+        const int loads = orderLoads();
+        chooseTable(QStringLiteral("Bàn 101"));
+        QVERIFY(tablePosWaitFor([&] { return orderLoads() > loads; }));
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        brix::testing::settle();
+        QCOMPARE(panelTotals(), given);
+        QCOMPARE(screen->controller().invoiceDiscountAmount(), 20000.0);
+
+        // A second till of the store opens the same table.
+        brix::testing::SignedInOwnerBackOffice secondTill;
+        QVERIFY(secondTill.signInTo(office.server->baseUrl(), office.server->tokenFor(QStringLiteral("owner@demo.vn"))));
+        secondTill.chooseStoreAsOwner();
+        TablePosScreenOptions options;
+        options.timers = clock.get();
+        std::unique_ptr<TablePosScreen> first = std::move(screen);
+        const auto backToTheFirstTill = qScopeGuard([&] {
+            screen = std::move(first);
+            brix::testing::settleAndDelete();
+            secondTill.stop();
+            Environment::setValuesForTesting({{QStringLiteral("API_URL_PRODUCTION"), office.server->baseUrl()}});
+        });
+        first->hide();
+        screen = std::make_unique<TablePosScreen>(*secondTill.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(tablePosWaitFor([&] {
+            auto* view = screen->findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+            return view && view->tablesModel()->rowCount() > 0;
+        }));
+        const int secondLoads = orderLoads();
+        chooseTable(QStringLiteral("Bàn 101"));
+        QVERIFY(tablePosWaitFor([&] { return orderLoads() > secondLoads && screen->controller().orderItems().size() == 1; }));
+        brix::testing::settle();
+        QCOMPARE(panelTotals(), given);
     }
 };
 

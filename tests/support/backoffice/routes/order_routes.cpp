@@ -125,6 +125,30 @@ Json withSnakeCaseDetails(Json order)
     return order;
 }
 
+// "reduction_amount" in the meaning the store is set to.
+Json withReductionMeaning(Json order, const FakeDataStore& store)
+{
+    if (store.orderReductionAmount() != FakeDataStore::OrderReductionAmount::WithLineDiscounts || !order.is_object())
+        return order;
+    const Json lineReductions = either(order, "product_reduction_amount", "productReductionAmount");
+    double lines = amountOf(lineReductions);
+    if (lineReductions.is_null()) {
+        for (const Json& row : valueOf(order, "details"))
+            lines += amountOf(either(row, "reduction_amount", "reductionAmount"));
+    }
+    for (const char* key : {"reduction_amount", "reductionAmount"}) {
+        if (order.contains(key))
+            order[key] = amountOf(order[key]) + lines;
+    }
+    return order;
+}
+
+// An order read in full, as the back office answers it.
+Json answeredOrder(const Json& order, const FakeDataStore& store)
+{
+    return withReductionMeaning(withSnakeCaseDetails(order), store);
+}
+
 FakeReply createOrder(const RecordedRequest& request, FakeDataStore& store)
 {
     const Json& body = request.jsonBody();
@@ -145,7 +169,7 @@ FakeReply createOrder(const RecordedRequest& request, FakeDataStore& store)
     Json& stored = store.insert("orders", record, "order_id");
     stored["order_code"] =
         QStringLiteral("DH%1").arg(stored["order_id"].get<qint64>(), 6, 10, QLatin1Char('0')).toStdString();
-    return FakeReply::ok(stored, QStringLiteral("Tạo đơn hàng thành công"));
+    return FakeReply::ok(withReductionMeaning(stored, store), QStringLiteral("Tạo đơn hàng thành công"));
 }
 
 FakeReply updateOrder(const RecordedRequest& request, FakeDataStore& store)
@@ -157,7 +181,7 @@ FakeReply updateOrder(const RecordedRequest& request, FakeDataStore& store)
     if (!order)
         return FakeReply::error(404, QStringLiteral("Không tìm thấy đơn hàng"));
     applyBody(*order, request.jsonBody());
-    return FakeReply::ok(*order, QStringLiteral("Cập nhật đơn hàng thành công"));
+    return FakeReply::ok(withReductionMeaning(*order, store), QStringLiteral("Cập nhật đơn hàng thành công"));
 }
 
 FakeReply getOrder(const RecordedRequest& request, FakeDataStore& store)
@@ -168,7 +192,7 @@ FakeReply getOrder(const RecordedRequest& request, FakeDataStore& store)
     const Json* order = findOrder(request, store, *location);
     if (!order)
         return FakeReply::error(404, QStringLiteral("Không tìm thấy đơn hàng"));
-    return FakeReply::ok(withSnakeCaseDetails(*order));
+    return FakeReply::ok(answeredOrder(*order, store));
 }
 
 FakeReply deleteOrder(const RecordedRequest& request, FakeDataStore& store)
@@ -208,7 +232,7 @@ std::vector<Json> searchOrders(const RecordedRequest& request, FakeDataStore& st
             }
         }
         if (matches)
-            rows.push_back(order);
+            rows.push_back(withReductionMeaning(order, store));
     }
     return rows;
 }
@@ -294,7 +318,7 @@ FakeReply mergeTables(const RecordedRequest& request, FakeDataStore& store)
     target["tax_amount"] = tax;
     target["quantity"] = quantity;
     target["upd_dttm"] = orderTimestamp();
-    return FakeReply::ok(withSnakeCaseDetails(target), QStringLiteral("Gộp bàn thành công"));
+    return FakeReply::ok(answeredOrder(target, store), QStringLiteral("Gộp bàn thành công"));
 }
 
 }  // namespace
