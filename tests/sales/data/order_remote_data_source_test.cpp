@@ -180,8 +180,10 @@ private slots:
         QTest::newRow("delete without success") << "delete" << 200 << QByteArray(R"({"data": null})") << "ServerException: Invalid response format";
         QTest::newRow("update text body") << "update" << 200 << QByteArray("done") << "ServerException: Invalid response format";
         QTest::newRow("get") << "get" << 200 << QByteArray(R"({"success": true, "data": {"order_id": 3}})") << "order";
-        QTest::newRow("get success missing") << "get" << 200 << QByteArray(R"({"data": {"order_id": 3}})") << "none";
-        QTest::newRow("get data list") << "get" << 200 << QByteArray(R"({"success": true, "data": []})") << "none";
+        QTest::newRow("get success missing") << "get" << 200 << QByteArray(R"({"data": {"order_id": 3}})")
+                                             << "ServerException: Invalid response format";
+        QTest::newRow("get data list") << "get" << 200 << QByteArray(R"({"success": true, "data": []})")
+                                       << "ServerException: Invalid response format";
         QTest::newRow("merge data not object") << "merge" << 200 << QByteArray(R"({"success": true, "data": null})")
                                                << "ServerException: Dữ liệu đơn sau khi gộp không hợp lệ";
         QTest::newRow("merge refused") << "merge" << 200 << QByteArray(R"({"success": false})") << "ServerException: Không gộp được bàn";
@@ -222,6 +224,65 @@ private slots:
         else
             outcome = outcomeOf(source->deleteOrder(key, 1, "1"), [] { return QString(); });
         QCOMPARE(outcome, expected);
+    }
+
+    // Only an order, or the back office's word that it has none, is an answer about an
+    // order; the table's open order is unknown (never absent) unless the table has no open
+    // order row at all.
+    void answersAboutATablesOpenOrder_data()
+    {
+        QTest::addColumn<QString>("scripted");  // "get" or "search"
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("order");     // what getOrder gives
+        QTest::addColumn<QString>("tables");    // what the table's open order is
+        const QString unreadable = QStringLiteral("ServerException: Invalid response format");
+        QTest::newRow("an order") << "get" << QByteArray(R"({"success": true, "data": {"order_id": 1, "amount": 5000}})")
+                                  << "order" << "order";
+        QTest::newRow("refused") << "get" << QByteArray(R"({"success": false})")
+                                 << "ServerException: Không tải được đơn hàng" << "ServerException: Không tải được đơn hàng";
+        QTest::newRow("refused in its words") << "get" << QByteArray(R"({"success": false, "message": "Đơn đang bị khóa"})")
+                                              << "ServerException: Đơn đang bị khóa" << "ServerException: Đơn đang bị khóa";
+        QTest::newRow("empty object") << "get" << QByteArray("{}") << unreadable << unreadable;
+        QTest::newRow("data a text") << "get" << QByteArray(R"({"success": true, "data": "x"})") << unreadable << unreadable;
+        QTest::newRow("data a list") << "get" << QByteArray(R"({"success": true, "data": [{"order_id": 1}]})") << unreadable
+                                     << unreadable;
+        QTest::newRow("data missing") << "get" << QByteArray(R"({"success": true})") << unreadable << unreadable;
+        QTest::newRow("success not a boolean") << "get" << QByteArray(R"({"success": 1, "data": {"order_id": 1}})")
+                                               << unreadable << unreadable;
+        QTest::newRow("a list") << "get" << QByteArray(R"([{"order_id": 1}])") << unreadable << unreadable;
+        // The search has just named the order: that it is gone is no news of a free table.
+        QTest::newRow("no such order") << "get" << QByteArray(R"({"success": true, "data": null})") << "none"
+                                       << "ServerException: Không tải được đơn đang mở của bàn";
+        QTest::newRow("row without order_id") << "search" << QByteArray(R"({"success": true, "data": [{"table_id": "2"}]})")
+                                              << "order" << unreadable;
+        QTest::newRow("row with a null order_id")
+            << "search" << QByteArray(R"({"success": true, "data": [{"order_id": null, "table_id": "2"}]})") << "order"
+            << unreadable;
+        QTest::newRow("row with an empty order_id")
+            << "search" << QByteArray(R"({"success": true, "data": [{"order_id": "", "table_id": "2"}]})") << "order"
+            << unreadable;
+        // How the back office says that the table has no open order.
+        QTest::newRow("no open order")
+            << "search"
+            << QByteArray(R"({"success": true, "message": "Success", "count": 0, "sub_totals": {"amount": 0, "tax_amount": 0}, "data": []})")
+            << "order" << "none";
+    }
+    void answersAboutATablesOpenOrder()
+    {
+        QFETCH(QString, scripted);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, order);
+        QFETCH(QString, tables);
+        const bool get = scripted == QLatin1String("get");
+        office.server->fail(get ? QStringLiteral("GET") : QStringLiteral("POST"),
+                            get ? QStringLiteral("/api/order/:id") : QStringLiteral("/api/order/search-pending"),
+                            scriptedAnswer(200, body), brix::testing::FakeBackOffice::Always);
+        const auto found = [](const std::optional<Json>& answer) {
+            return answer ? QStringLiteral("order") : QStringLiteral("none");
+        };
+        QCOMPARE(outcomeOf(source->getOrder(key, 1, "1"), found), order);
+        // Bàn 102 holds order 1.
+        QCOMPARE(outcomeOf(repository->getPendingOrderWithDetailsForTable(key, 1, "2"), found), tables);
     }
 
     void failuresWithoutReplyAreNetworkErrors()

@@ -26,11 +26,6 @@ Json accountQuery(const QString& accountKey, qint64 locationId)
     return Json{{"accountId", toStd(accountKey)}, {"locationId", locationId}};
 }
 
-bool succeeded(const Json& body)
-{
-    return member(body, "success") == Json(true);
-}
-
 // The first of the keys present with a non-null value, as text.
 std::optional<QString> firstText(const Json& body, std::initializer_list<const char*> keys)
 {
@@ -46,6 +41,23 @@ std::optional<QString> firstText(const Json& body, std::initializer_list<const c
 QString refusalWords(const Json& body, const char* fallback)
 {
     return firstText(body, {"message", "data"}).value_or(QString::fromUtf8(fallback));
+}
+
+// A get reply: the order, or nothing when the back office says it has none ("data" null).
+// A refusal or an answer of another shape says nothing about the order: it fails.
+std::optional<Json> orderOfGetReply(const Json& body)
+{
+    const Json& success = member(body, "success");
+    if (success == Json(false))
+        throw ServerException(refusalWords(body, "Không tải được đơn hàng"));
+    const Json& data = member(body, "data");
+    if (success == Json(true)) {
+        if (data.is_object())
+            return data;
+        if (data.is_null() && body.contains("data"))
+            return std::nullopt;
+    }
+    throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
 }
 
 double lenientAmount(const Json& value)
@@ -151,10 +163,7 @@ QCoro::Task<std::optional<Json>> OrderRemoteDataSource::getOrder(QString account
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(orderPath(orderId), accountQuery(accountKey, locationId));
         const HttpResponse reply = co_await request;
-        const Json& data = member(reply.data, "data");
-        if (succeeded(reply.data) && data.is_object())
-            co_return data;
-        co_return std::nullopt;
+        co_return orderOfGetReply(reply.data);
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }

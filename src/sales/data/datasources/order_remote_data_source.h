@@ -31,7 +31,8 @@ public:
     QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, Json body);
     // PUT "/api/order/<id>", acknowledged as every write (ensureWriteAcknowledged).
     QCoro::Task<> updateOrder(QString accountKey, qint64 locationId, QString orderId, Json body);
-    // GET "/api/order/<id>": "data" when "success" is true and it is an object, else nothing.
+    // GET "/api/order/<id>": "data" when "success" is true and it is an object; nothing when
+    // "data" is null (no such order). A refusal or any other answer fails (ServerException).
     QCoro::Task<std::optional<Json>> getOrder(QString accountKey, qint64 locationId, QString orderId);
     // DELETE "/api/order/<id>", acknowledged as every write (an empty body or a 204 too).
     QCoro::Task<> deleteOrder(QString accountKey, qint64 locationId, QString orderId);

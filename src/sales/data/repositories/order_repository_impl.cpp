@@ -1,6 +1,8 @@
 #include "sales/data/repositories/order_repository_impl.h"
 
+#include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
+#include "core/network/remote_error_mapper.h"
 
 namespace brix {
 
@@ -53,12 +55,14 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getPendingOrderWithDetails
     auto search = remote->searchPendingOrders(accountKey, locationId, tableId);
     const QList<Json> rows = co_await search;
     // A paid order the back office still holds sits beside the table's new order.
+    // A row is an open order of the table: one that cannot be read leaves the table's open
+    // order unknown, never absent.
     QString orderId;
     for (const Json& row : rows) {
         const Json& id = record_json::member(row, "order_id");
-        if (id.is_null())
-            co_return std::nullopt;
-        const QString text = record_json::valueText(id);
+        const QString text = id.is_null() ? QString() : record_json::valueText(id);
+        if (text.isEmpty())
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
         if (!passOver.contains(text)) {
             orderId = text;
             break;
@@ -69,7 +73,7 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getPendingOrderWithDetails
     auto get = remote->getOrder(std::move(accountKey), locationId, orderId);
     std::optional<Json> order = co_await get;
     if (!order)
-        co_return std::nullopt;
+        throw ServerException(QStringLiteral("Không tải được đơn đang mở của bàn"));
     co_return withOrderId(std::move(*order), orderId);
 }
 

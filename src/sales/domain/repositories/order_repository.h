@@ -25,6 +25,7 @@ public:
                                                                  QString orderId) = 0;
     // The first open order of the table, in full, passing over the orders named in
     // `passOver` (paid here, not deleted on the server yet); nothing when none is left.
+    // A row or an order that cannot be read fails: the table is not known to be free.
     virtual QCoro::Task<std::optional<Json>> getPendingOrderWithDetailsForTable(QString accountKey,
                                                                                 qint64 locationId,
                                                                                 QString tableId,

@@ -83,6 +83,11 @@ void TablePosAreaTablesView::setLocalPendingTableIds(const QSet<QString>& ids)
     m_consumer.renderNow();
 }
 
+void TablePosAreaTablesView::setUnknownTableIds(const QSet<QString>& ids)
+{
+    m_model->setUnknownTableIds(ids);
+}
+
 void TablePosAreaTablesView::setDevice(PosDeviceType device)
 {
     if (device == m_device)

@@ -33,6 +33,8 @@ public:
 
     const QString& areaId() const { return m_areaId; }
     void setLocalPendingTableIds(const QSet<QString>& ids);
+    // Tables whose open order could not be read: "Chưa rõ".
+    void setUnknownTableIds(const QSet<QString>& ids);
     void setDevice(PosDeviceType device);
     TablePosGridView* gridView() const { return m_grid; }
     TablePosTablesModel* tablesModel() const { return m_model; }

@@ -318,10 +318,12 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
     if (failed) {
         // Until the table's open order is known no order is created for it.
         m_unknownOpenOrderTables.insert(tableId);
+        m_ctx.changed();
         m_ctx.showError(kOpenOrderUnknownText);
         co_return;
     }
-    m_unknownOpenOrderTables.remove(tableId);
+    if (m_unknownOpenOrderTables.remove(tableId))
+        m_ctx.changed();
     // Paid orders the back office still holds were passed over (the table's next open
     // order, if any, is the one shown); their deletions are tried again.
     paidOrders.retryAllInBackground(m_ctx.orders(), ids->accountKey);

@@ -52,6 +52,7 @@ public:
     QCoro::Task<> loadPendingOrderForTable(QString tableId, bool keepShownLines = false);
     // Tables whose open order is not known because loading it failed.
     bool isOpenOrderUnknown(const QString& tableId) const { return m_unknownOpenOrderTables.contains(tableId); }
+    const QSet<QString>& openOrderUnknownTables() const { return m_unknownOpenOrderTables; }
 
 private:
     QCoro::Task<bool> saveOnce(bool showFeedbackOnError);

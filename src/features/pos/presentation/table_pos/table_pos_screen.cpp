@@ -531,8 +531,10 @@ void TablePosScreen::renderOrderBits()
         const QSet<QString> pending =
             tablePosLocalPendingTableIds(drafts, tableId, !pos.orderItems().isEmpty() || pos.orderId().has_value(),
                                          [&pos](const QString& orderId) { return pos.isPaidOrder(orderId); });
-        for (TablePosAreaTablesView* view : m_areaViews)
+        for (TablePosAreaTablesView* view : m_areaViews) {
             view->setLocalPendingTableIds(pending);
+            view->setUnknownTableIds(pos.openOrderUnknownTables());
+        }
     }
 }
 

@@ -102,6 +102,7 @@ public:
     bool hasSelectedTable() const { return m_ctx.table.table.has_value(); }
     // Tables whose open order is not known because loading it failed.
     bool isOpenOrderUnknown(const QString& tableId) const { return m_mirror->isOpenOrderUnknown(tableId); }
+    const QSet<QString>& openOrderUnknownTables() const { return m_mirror->openOrderUnknownTables(); }
 
     // ---- start-up, layout, Enter
     // Start-up steps after the first frame (the hand-overs and the offline module are

@@ -285,6 +285,15 @@ void TablePosTablesModel::setOccupancyKnown(bool known)
         emit dataChanged(index(0), index(static_cast<int>(m_tables.size()) - 1));
 }
 
+void TablePosTablesModel::setUnknownTableIds(const QSet<QString>& ids)
+{
+    if (ids == m_unknownTables)
+        return;
+    m_unknownTables = ids;
+    if (!m_tables.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_tables.size()) - 1));
+}
+
 void TablePosTablesModel::setSelectedTableId(const std::optional<QString>& tableId)
 {
     if (tableId == m_selectedTableId)
@@ -548,9 +557,10 @@ void TablePosTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const AppThemeData theme = AppThemeData::current();
     const AppColors colors = theme.colors();
     const AppTypography typo = theme.typo();
-    const bool occupied = index.data(TablePosTablesModel::OccupiedRole).toBool();
-    // Not known to be free: no free look, a muted badge instead of "Đang dùng".
+    // Not known to be free (or not readable here): no free look, a muted badge instead of
+    // "Đang dùng".
     const bool unknown = index.data(TablePosTablesModel::UnknownRole).toBool();
+    const bool occupied = !unknown && index.data(TablePosTablesModel::OccupiedRole).toBool();
     const bool badged = occupied || unknown;
     const QString badgeText = occupied ? kTileTableInUseText : AppLocalizations::of()(kTileTableUnknownText);
     const bool selected = index.data(TablePosTablesModel::SelectedRole).toBool();

@@ -64,7 +64,8 @@ class TablePosTablesModel : public QAbstractListModel {
     Q_OBJECT
 public:
     // UnknownRole: the back office's open orders failed to load and this device has no
-    // order on the table, so whether it is free is not known.
+    // order on the table, or the table's own open order could not be read here, so whether
+    // it is free (or what it holds) is not known.
     enum Role { OccupiedRole = Qt::UserRole + 1, SelectedRole, UnknownRole };
 
     using QAbstractListModel::QAbstractListModel;
@@ -76,16 +77,22 @@ public:
     // Whether the occupied set holds the back office's open orders (false after they failed
     // to load: the tables not marked occupied are then not known to be free).
     void setOccupancyKnown(bool known);
+    // Tables whose open order this screen could not read: "Chưa rõ", whatever else is known.
+    void setUnknownTableIds(const QSet<QString>& ids);
     // The current table's tile carries the selection border (phones only).
     void setSelectedTableId(const std::optional<QString>& tableId);
     const PosTable& table(int row) const { return m_tables.at(row); }
     bool isOccupied(int row) const { return m_occupied.contains(m_tables.at(row).tableId); }
-    bool isUnknown(int row) const { return !m_occupancyKnown && !isOccupied(row); }
+    bool isUnknown(int row) const
+    {
+        return m_unknownTables.contains(m_tables.at(row).tableId) || (!m_occupancyKnown && !isOccupied(row));
+    }
 
 private:
     QList<PosTable> m_tables;
     QSet<QString> m_occupied;
     bool m_occupancyKnown = true;
+    QSet<QString> m_unknownTables;
     std::optional<QString> m_selectedTableId;
 };
 

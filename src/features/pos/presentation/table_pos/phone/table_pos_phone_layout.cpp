@@ -443,6 +443,7 @@ void TablePosPhoneLayout::render()
         m_tablesPane->setLocalPendingTableIds(
             tablePosLocalPendingTableIds(drafts, tableId, !pos.orderItems().isEmpty() || pos.orderId().has_value(),
                                          [&pos](const QString& orderId) { return pos.isPaidOrder(orderId); }));
+        m_tablesPane->setUnknownTableIds(pos.openOrderUnknownTables());
     }
     m_productsPane->setCanAddProducts(canAdd);
     m_productsPane->setFavouriteFilterId(pos.mobileFavouriteFilterId());

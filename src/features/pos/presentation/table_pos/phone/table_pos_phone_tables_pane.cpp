@@ -138,6 +138,14 @@ void TablePosPhoneTablesPane::setLocalPendingTableIds(const QSet<QString>& ids)
     m_consumer.renderNow();
 }
 
+void TablePosPhoneTablesPane::setUnknownTableIds(const QSet<QString>& ids)
+{
+    if (ids == m_unknownTables)
+        return;
+    m_unknownTables = ids;
+    m_consumer.renderNow();
+}
+
 void TablePosPhoneTablesPane::setSelectedTableId(const std::optional<QString>& tableId)
 {
     if (tableId == m_selectedTableId)
@@ -288,6 +296,7 @@ void TablePosPhoneTablesPane::render()
         section->title->setText(BoundedTabBar::shownText(shown.area.areaName).toUpper());
         section->model->setTables(shown.tables, occupied);
         section->model->setOccupancyKnown(!openOrdersFailed);
+        section->model->setUnknownTableIds(m_unknownTables);
         section->model->setSelectedTableId(m_selectedTableId);
         m_sectionsLayout->removeWidget(section->holder);
         m_sectionsLayout->insertWidget(place++, section->holder);

@@ -38,6 +38,8 @@ public:
     void setAreaFilterId(const std::optional<QString>& areaId);
     void setSearchText(const QString& text);
     void setLocalPendingTableIds(const QSet<QString>& ids);
+    // Tables whose open order could not be read: "Chưa rõ".
+    void setUnknownTableIds(const QSet<QString>& ids);
     void setSelectedTableId(const std::optional<QString>& tableId);
     void renderNow();
 
@@ -63,6 +65,7 @@ private:
     std::optional<QString> m_areaFilterId;
     QString m_searchText;
     QSet<QString> m_localPending;
+    QSet<QString> m_unknownTables;
     std::optional<QString> m_selectedTableId;
 
     TablePosFailureStrip* m_openOrdersFailure;
