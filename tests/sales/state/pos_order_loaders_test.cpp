@@ -184,6 +184,12 @@ private slots:
         QTest::newRow("hidden in the amounts")
             << R"({"product_amount":100000,"reduction_amount":10000,"pre_tax_amount":95000})" << 5000.0 << 0.0;
         QTest::newRow("none") << R"({"product_amount":100000,"pre_tax_amount":100000})" << 0.0 << 0.0;
+        // 10.000 of goods, 5.000 off the line, 2.000 off the invoice: the reduction that holds
+        // both hides no surcharge.
+        QTest::newRow("reduction with the line's discount")
+            << R"({"details":[{"price":10000,"quantity":1,"reduction_amount":5000}],"product_amount":10000,
+                   "product_reduction_amount":5000,"reduction_amount":7000,"pre_tax_amount":3000,"amount":3000})"
+            << 0.0 << 0.0;
     }
     void surcharge()
     {
