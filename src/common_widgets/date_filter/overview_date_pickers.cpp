@@ -15,8 +15,6 @@
 
 namespace brix {
 
-namespace texts = overview_texts;
-
 namespace {
 
 QHBoxLayout* overviewButtonRow(QPushButton* cancel, QPushButton* confirm)
@@ -44,8 +42,8 @@ async::Completion<std::optional<QDate>> openOverviewDatePicker(QWidget* host, co
     QCalendarWidget* calendar =
         overviewCalendar(initial, bounds, l10n, QStringLiteral("overviewDatePickerCalendar"), panel);
     column->addWidget(calendar);
-    auto* cancel = overviewOverlayButton(l10n(texts::cancel), QStringLiteral("overviewDatePickerCancelButton"), "text", panel);
-    auto* ok = overviewOverlayButton(l10n(texts::ok), QStringLiteral("overviewDatePickerOkButton"), "text", panel);
+    auto* cancel = overviewOverlayButton(l10n(overview_texts::cancel), QStringLiteral("overviewDatePickerCancelButton"), "text", panel);
+    auto* ok = overviewOverlayButton(l10n(overview_texts::ok), QStringLiteral("overviewDatePickerOkButton"), "text", panel);
     column->addLayout(overviewButtonRow(cancel, ok));
 
     const QPointer<ModalOverlay> guard(overlay);
@@ -78,7 +76,7 @@ async::Completion<std::optional<OverviewDateRange>> openOverviewDateRangePicker(
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
-    column->addWidget(overviewOverlayTitle(l10n(texts::selectDateRange), QStringLiteral("overviewRangePickerTitle"), panel));
+    column->addWidget(overviewOverlayTitle(l10n(overview_texts::selectDateRange), QStringLiteral("overviewRangePickerTitle"), panel));
 
     // Side by side when both calendars fit, else one above the other.
     const bool sideBySide = window->width() >= 680;
@@ -95,11 +93,11 @@ async::Completion<std::optional<OverviewDateRange>> openOverviewDateRangePicker(
         return calendar;
     };
     QCalendarWidget* fromCalendar =
-        addCalendar(texts::fromDate, controller->from(), QStringLiteral("overviewRangePickerFromCalendar"));
-    QCalendarWidget* toCalendar = addCalendar(texts::toDate, controller->to(), QStringLiteral("overviewRangePickerToCalendar"));
+        addCalendar(overview_texts::fromDate, controller->from(), QStringLiteral("overviewRangePickerFromCalendar"));
+    QCalendarWidget* toCalendar = addCalendar(overview_texts::toDate, controller->to(), QStringLiteral("overviewRangePickerToCalendar"));
     column->addLayout(calendars);
-    auto* cancel = overviewOverlayButton(l10n(texts::cancel), QStringLiteral("overviewRangePickerCancelButton"), "text", panel);
-    auto* apply = overviewOverlayButton(l10n(texts::apply), QStringLiteral("overviewRangePickerApplyButton"), "primary", panel);
+    auto* cancel = overviewOverlayButton(l10n(overview_texts::cancel), QStringLiteral("overviewRangePickerCancelButton"), "text", panel);
+    auto* apply = overviewOverlayButton(l10n(overview_texts::apply), QStringLiteral("overviewRangePickerApplyButton"), "primary", panel);
     column->addLayout(overviewButtonRow(cancel, apply));
 
     const QPointer<ModalOverlay> guard(overlay);

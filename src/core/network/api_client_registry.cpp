@@ -3,15 +3,18 @@
 #include "core/account/session_expired_coordinator.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/back_office_reachability.h"
 
 namespace brix {
 
 ApiClientRegistry::ApiClientRegistry(std::shared_ptr<SessionManager> sessionManager,
                                      SessionExpiredCallback onSessionExpired,
-                                     BrixApiTimeouts timeouts)
+                                     BrixApiTimeouts timeouts,
+                                     std::shared_ptr<BackOfficeReachability> reachability)
     : m_sessionManager(std::move(sessionManager)),
       m_onSessionExpired(std::move(onSessionExpired)),
-      m_timeouts(timeouts)
+      m_timeouts(timeouts),
+      m_reachability(std::move(reachability))
 {
 }
 
@@ -29,6 +32,8 @@ std::shared_ptr<BrixApi> ApiClientRegistry::clientFor(const QString& accountKey)
     // "production" only matters for a session without an environment.
     auto client = std::make_shared<BrixApi>(*session, QStringLiteral("production"),
                                             m_onSessionExpired, m_timeouts);
+    if (m_reachability)
+        m_reachability->watch(client->http(), accountKey);
     m_clients.insert(accountKey, client);
     return client;
 }
@@ -38,9 +43,9 @@ void ApiClientRegistry::invalidate(const QString& accountKey) { m_clients.remove
 const Provider<std::shared_ptr<ApiClientRegistry>> apiClientRegistryProvider{
     QStringLiteral("apiClientRegistryProvider"), [](Ref& ref) {
         return std::make_shared<ApiClientRegistry>(
-            ref.watch(sessionManagerProvider), [](const QString& accountKey) {
-                SessionExpiredCoordinator::instance().notifySessionExpired(accountKey);
-            });
+            ref.watch(sessionManagerProvider),
+            [](const QString& accountKey) { SessionExpiredCoordinator::instance().notifySessionExpired(accountKey); },
+            BrixApiTimeouts{}, ref.read(backOfficeReachabilityProvider));
     }};
 
 const Family<Provider<std::shared_ptr<BrixApi>>, QString> brixApiProvider{

@@ -11,13 +11,17 @@
 
 namespace brix {
 
+class BackOfficeReachability;
+
 // Hands out one cached BrixApi per account key. A cached client is reused while the
 // account's session is of the lineage it was built with (token and configuration updates
 // keep it); a session installed anew, such as a new sign-in, gets a new client.
 class ApiClientRegistry {
 public:
+    // Each client reports its replies and failures to `reachability`, when there is one.
     ApiClientRegistry(std::shared_ptr<SessionManager> sessionManager,
-                      SessionExpiredCallback onSessionExpired, BrixApiTimeouts timeouts = {});
+                      SessionExpiredCallback onSessionExpired, BrixApiTimeouts timeouts = {},
+                      std::shared_ptr<BackOfficeReachability> reachability = nullptr);
 
     const std::shared_ptr<SessionManager>& sessionManager() const { return m_sessionManager; }
 
@@ -29,6 +33,7 @@ private:
     std::shared_ptr<SessionManager> m_sessionManager;
     SessionExpiredCallback m_onSessionExpired;
     BrixApiTimeouts m_timeouts;
+    std::shared_ptr<BackOfficeReachability> m_reachability;
     QHash<QString, std::shared_ptr<BrixApi>> m_clients;
 };
 

@@ -35,6 +35,13 @@ RecordFilter withStatus(OutboxStatus status)
     return RecordFilter::equals(kStatus, toStd(outboxStatusName(status)));
 }
 
+// The account's events not to be sent before a retry time still to come.
+RecordFilter waitingAfter(const QString& accountId, qint64 now)
+{
+    return ofAccount(accountId) && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::failed))
+           && RecordFilter::greaterThan(kNextRetryAt, now);
+}
+
 void keepErrorTexts(OutboxEvent& event, const std::optional<QString>& errorCode,
                     const std::optional<QString>& errorMessage)
 {
@@ -98,6 +105,20 @@ std::vector<OutboxEvent> OutboxStore::claimBatch(const QString& accountId)
     });
 }
 
+int OutboxStore::bringForward(const QString& accountId)
+{
+    const qint64 now = m_clock.epochSeconds();
+    return m_database->transaction([&] {
+        const auto records = m_outbox.find(RecordQuery(waitingAfter(accountId, now)));
+        for (const auto& record : records) {
+            OutboxEvent event = OutboxEvent::fromJson(record.value);
+            event.nextRetryAt = now;
+            m_outbox.put(record.key, event.toJson());
+        }
+        return int(records.size());
+    });
+}
+
 std::vector<OutboxEvent> OutboxStore::resetInflight(const QString& accountId)
 {
     const qint64 now = m_clock.epochSeconds();
@@ -117,10 +138,8 @@ std::vector<OutboxEvent> OutboxStore::resetInflight(const QString& accountId)
 std::optional<qint64> OutboxStore::secondsUntilNextRetry(const QString& accountId) const
 {
     const qint64 now = m_clock.epochSeconds();
-    const RecordFilter waiting = ofAccount(accountId)
-                                 && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::failed))
-                                 && RecordFilter::greaterThan(kNextRetryAt, now);
-    const auto records = m_outbox.find(RecordQuery(waiting).orderBy(RecordSort::asc(kNextRetryAt)).limitTo(1));
+    const auto records =
+        m_outbox.find(RecordQuery(waitingAfter(accountId, now)).orderBy(RecordSort::asc(kNextRetryAt)).limitTo(1));
     if (records.empty())
         return std::nullopt;
     return OutboxEvent::fromJson(records.front().value).nextRetryAt - now;

@@ -37,6 +37,9 @@ public:
     // The account's next due events ("pending" or "failed" with nextRetryAt at most now),
     // oldest nextRetryAt first (then by id), at most 50, now marked "inflight".
     std::vector<OutboxEvent> claimBatch(const QString& accountId);
+    // Makes the account's events waiting for a retry time still to come due now (someone
+    // asked for them, or the back office answers again); how many.
+    int bringForward(const QString& accountId);
     // Puts the account's "inflight" events back to "pending"; the events put back.
     std::vector<OutboxEvent> resetInflight(const QString& accountId);
     // Seconds until the account's next event waiting for a retry time still to come

@@ -4,12 +4,15 @@
 #include "core/offline/outbox_store.h"
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_lock.h"
+#include "platform/async/detach.h"
 
 #include "localization/app_localizations.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace brix {
 
@@ -49,44 +52,82 @@ SyncContext SyncEngine::newContext(const QString& accountId, SyncOperation opera
     return context;
 }
 
-QCoro::Task<SyncResult> SyncEngine::syncNow(QString accountId, bool skipUpdatedSinceFilter)
+QCoro::Task<SyncResult> SyncEngine::syncNow(QString accountId, bool skipUpdatedSinceFilter, PushScope scope)
 {
-    return locked(newContext(accountId, SyncOperation::full), skipUpdatedSinceFilter);
+    return locked(newContext(accountId, SyncOperation::full), skipUpdatedSinceFilter, scope);
 }
 
-QCoro::Task<SyncResult> SyncEngine::pushOnly(QString accountId)
+QCoro::Task<SyncResult> SyncEngine::pushOnly(QString accountId, PushScope scope)
 {
-    return locked(newContext(accountId, SyncOperation::push), false);
+    return locked(newContext(accountId, SyncOperation::push), false, scope);
 }
 
 QCoro::Task<SyncResult> SyncEngine::syncHoldingLock(QString accountId, bool skipUpdatedSinceFilter)
 {
-    return run(newContext(accountId, SyncOperation::full), skipUpdatedSinceFilter);
+    return run(newContext(accountId, SyncOperation::full), skipUpdatedSinceFilter, PushScope::due);
 }
 
 QCoro::Task<SyncResult> SyncEngine::pushHoldingLock(QString accountId)
 {
-    return run(newContext(accountId, SyncOperation::push), false);
+    return run(newContext(accountId, SyncOperation::push), false, PushScope::due);
 }
 
-QCoro::Task<SyncResult> SyncEngine::locked(SyncContext context, bool skipUpdatedSinceFilter)
+QCoro::Task<SyncResult> SyncEngine::locked(SyncContext context, bool skipUpdatedSinceFilter, PushScope scope)
 {
     const auto keepAlive = shared_from_this();
     if (m_stopped)
         co_return stoppedRun(std::move(context));
+    const QString accountId = context.accountId;
     // Taken before the first wait, so a timed run and a manual one started right after it
     // cannot both pass.
-    if (!m_lock->tryAcquire(context.accountId)) {
+    if (!m_lock->tryAcquire(accountId)) {
+        // A sale just queued or a push someone asked for would otherwise wait for the next
+        // timed run; a timed run that finds the account busy needs nothing more.
+        if (context.operation == SyncOperation::push || scope == PushScope::everything)
+            m_askedPushes.insert(accountId, std::max(scope, m_askedPushes.value(accountId, PushScope::due)));
         context.complete(m_clock.now(), false, busyMessage);
         co_return SyncResult{std::move(context)};
     }
-    SyncLockHold hold(*m_lock, context.accountId);
-    auto running = run(std::move(context), skipUpdatedSinceFilter);
+    SyncLockHold hold(*m_lock, accountId);
+    auto running = run(std::move(context), skipUpdatedSinceFilter, scope);
     SyncResult result = co_await running;
+    hold.releaseNow();
+    if (!m_stopped)
+        afterRun(accountId);
     co_return result;
 }
 
-QCoro::Task<SyncResult> SyncEngine::run(SyncContext context, bool skipUpdatedSinceFilter)
+PushScope SyncEngine::takeAskedPush(const QString& accountId, PushScope scope)
+{
+    const auto asked = m_askedPushes.constFind(accountId);
+    if (asked == m_askedPushes.cend())
+        return scope;
+    const PushScope widest = std::max(scope, *asked);
+    m_askedPushes.erase(asked);
+    return widest;
+}
+
+void SyncEngine::afterRun(const QString& accountId)
+{
+    // Asked for after this run's push had begun: it goes now.
+    if (m_askedPushes.contains(accountId))
+        startPush(accountId, takeAskedPush(accountId, PushScope::due));
+    if (m_runEnded)
+        m_runEnded(accountId);
+}
+
+void SyncEngine::startPush(const QString& accountId, PushScope scope)
+{
+    async::detach(pushOf(shared_from_this(), accountId, scope), QStringLiteral("SyncEngine push"));
+}
+
+QCoro::Task<> SyncEngine::pushOf(std::shared_ptr<SyncEngine> engine, QString accountId, PushScope scope)
+{
+    auto push = engine->pushOnly(accountId, scope);
+    co_await push;
+}
+
+QCoro::Task<SyncResult> SyncEngine::run(SyncContext context, bool skipUpdatedSinceFilter, PushScope scope)
 {
     const auto keepAlive = shared_from_this();
     const QString accountId = context.accountId;
@@ -104,6 +145,12 @@ QCoro::Task<SyncResult> SyncEngine::run(SyncContext context, bool skipUpdatedSin
         if (m_stopped)
             co_return stoppedRun(std::move(context));
         m_stores.outbox->resetInflight(accountId);
+        if (takeAskedPush(accountId, scope) == PushScope::everything) {
+            const int brought = m_stores.outbox->bringForward(accountId);
+            if (brought > 0)
+                qDebug().noquote() << "SyncEngine:" << brought << "changes of" << accountId
+                                   << "sent before their retry time";
+        }
         auto push = pushPhase(accountId);
         Json pushStats = co_await push;
         if (m_stopped)
@@ -199,7 +246,9 @@ QCoro::Task<Json> SyncEngine::pushPhase(QString accountId)
         totals.deadCount += result.deadCount;
         totals.conflictCount += result.conflictCount;
         const int handled = result.successCount + result.failedCount + result.deadCount + result.conflictCount;
-        if (!result.hasPending || handled == 0)
+        // A full batch may leave due changes behind; those that failed just now are not due
+        // again before their retry time, so the rounds end.
+        if (handled == 0 || (!result.hasPending && handled < OutboxStore::claimBatchSize))
             break;
     }
     co_return Json{{"successCount", totals.successCount},

@@ -8,7 +8,9 @@
 #include "platform/time/clock.h"
 
 #include <QCoroTask>
+#include <QHash>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,14 +31,25 @@ struct SyncStores {
     std::shared_ptr<IndexStore> indexes;
 };
 
+// Which queued changes a push sends.
+enum class PushScope {
+    due,         // those whose retry time has come
+    everything,  // every unsent one, whatever its back-off
+};
+
 // One synchronisation of an account's offline database: push the outbox, then pull the
 // changed entities. Every run takes the account's lock without waiting; no run throws,
 // its outcome is in the returned context. Keep engines in a shared_ptr: a run keeps its
 // engine alive until it ends.
+//
+// A push asked for while the account is busy (a push-only run, or a run for everything)
+// still ends at once as busy, but is not lost: the run holding the account sends what it
+// asked for, or a push of its own follows that run.
 class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
 public:
     static constexpr int maxPushRounds = 10;
     static inline const QString busyMessage = QStringLiteral("Sync already in progress");
+    using RunEnded = std::function<void(const QString& accountId)>;
 
     SyncEngine(SyncStores stores, std::shared_ptr<SyncApi> api, SyncRegistry registry,
                std::shared_ptr<SyncLock> lock, const Clock& clock, RetryPolicy policy = {},
@@ -45,9 +58,15 @@ public:
     const SyncStores& stores() const { return m_stores; }
 
     // Server check, in-flight reset, push phase, pull phase.
-    QCoro::Task<SyncResult> syncNow(QString accountId, bool skipUpdatedSinceFilter = false);
+    QCoro::Task<SyncResult> syncNow(QString accountId, bool skipUpdatedSinceFilter = false,
+                                    PushScope scope = PushScope::due);
     // In-flight reset and push phase only.
-    QCoro::Task<SyncResult> pushOnly(QString accountId);
+    QCoro::Task<SyncResult> pushOnly(QString accountId, PushScope scope = PushScope::due);
+    // A push-only run, not waited for.
+    void startPush(const QString& accountId, PushScope scope);
+    // Told each time a run of this engine has ended and given the account back: a retry
+    // time it set may come before anything else would send it.
+    void setRunEndedHandler(RunEnded handler) { m_runEnded = std::move(handler); }
 
     // The same runs for a caller that already holds the account's lock.
     QCoro::Task<SyncResult> syncHoldingLock(QString accountId, bool skipUpdatedSinceFilter);
@@ -65,8 +84,12 @@ public:
     static std::optional<QString> failedRequestsMessage(const Json& stats);
 
 private:
-    QCoro::Task<SyncResult> locked(SyncContext context, bool skipUpdatedSinceFilter);
-    QCoro::Task<SyncResult> run(SyncContext context, bool skipUpdatedSinceFilter);
+    QCoro::Task<SyncResult> locked(SyncContext context, bool skipUpdatedSinceFilter, PushScope scope);
+    QCoro::Task<SyncResult> run(SyncContext context, bool skipUpdatedSinceFilter, PushScope scope);
+    // The widest push asked for while the account was busy, now taken by a run.
+    PushScope takeAskedPush(const QString& accountId, PushScope scope);
+    void afterRun(const QString& accountId);
+    static QCoro::Task<> pushOf(std::shared_ptr<SyncEngine> engine, QString accountId, PushScope scope);
     QCoro::Task<Json> pushPhase(QString accountId);
     QCoro::Task<Json> pullPhase(QString accountId, bool skipUpdatedSinceFilter);
     SyncContext newContext(const QString& accountId, SyncOperation operation) const;
@@ -80,6 +103,8 @@ private:
     const Clock& m_clock;
     OutboxWorker m_outboxWorker;
     PullRunner m_pullRunner;
+    QHash<QString, PushScope> m_askedPushes;
+    RunEnded m_runEnded;
     bool m_stopped = false;
 };
 

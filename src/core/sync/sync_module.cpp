@@ -1,6 +1,7 @@
 #include "core/sync/sync_module.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/network/back_office_reachability.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
@@ -111,6 +112,32 @@ QCoro::Task<SyncResult> SyncModule::pushOnly(QString accountId)
     co_return result;
 }
 
+void SyncModule::backOfficeAnswersAgain(const QString& accountId)
+{
+    if (!m_offline->isOpen() || m_offline->currentAccountId() != accountId)
+        return;
+    try {
+        ensureEngineInitialized(false);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "SyncModule: no push for" << accountId << "-" << exceptionText(e);
+        return;
+    }
+    m_engine->startPush(accountId, PushScope::everything);
+}
+
+void SyncModule::followBackOffice(const std::shared_ptr<BackOfficeReachability>& reachability)
+{
+    QObject::disconnect(m_backOffice);
+    if (!reachability)
+        return;
+    std::weak_ptr<SyncModule> weak = weak_from_this();
+    m_backOffice = QObject::connect(reachability.get(), &BackOfficeReachability::answeredAgain,
+                                    reachability.get(), [weak](const QString& accountId) {
+                                        if (auto module = weak.lock())
+                                            module->backOfficeAnswersAgain(accountId);
+                                    });
+}
+
 std::shared_ptr<SyncScheduler> SyncModule::scheduler()
 {
     if (!m_scheduler)
@@ -120,6 +147,7 @@ std::shared_ptr<SyncScheduler> SyncModule::scheduler()
 
 void SyncModule::dispose()
 {
+    QObject::disconnect(m_backOffice);
     // A run still waiting on the network ends without touching the database or the clock,
     // which their owners free next.
     if (m_engine)

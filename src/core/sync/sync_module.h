@@ -6,6 +6,7 @@
 #include "core/sync/sync_spec.h"
 
 #include <QCoroTask>
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 namespace brix {
 
+class BackOfficeReachability;
 class Clock;
 class OfflineModule;
 struct OutboxEvent;
@@ -47,6 +49,12 @@ public:
     QCoro::Task<SyncResult> syncNow();
     // One push-only run of the account; no scheduler needed.
     QCoro::Task<SyncResult> pushOnly(QString accountId);
+    // The back office answers the account again after its requests went unanswered: when
+    // its database is open, every unsent change goes now, whatever its back-off (the run
+    // under way sends them, or a push follows it). Not waited for.
+    void backOfficeAnswersAgain(const QString& accountId);
+    // Calls backOfficeAnswersAgain whenever `reachability` says so, until dispose().
+    void followBackOffice(const std::shared_ptr<BackOfficeReachability>& reachability);
     // Downloads everything again into a new database. Takes the account's lock first
     // (StateError "Sync already in progress" when busy), pushes the outbox, and carries the
     // events the server has not stored (unsent, or refused and waiting for a person) into
@@ -80,6 +88,7 @@ private:
     std::shared_ptr<SyncLock> m_lock;
     std::shared_ptr<SyncEngine> m_engine;
     std::shared_ptr<SyncScheduler> m_scheduler;
+    QMetaObject::Connection m_backOffice;
 };
 
 }  // namespace brix

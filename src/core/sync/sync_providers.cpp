@@ -1,6 +1,7 @@
 #include "core/sync/sync_providers.h"
 
 #include "core/network/api_client_registry.h"
+#include "core/network/back_office_reachability.h"
 #include "core/offline/offline_providers.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer_factory.h"
@@ -25,6 +26,7 @@ const Provider<std::shared_ptr<SyncModule>> syncModuleProvider{
     QStringLiteral("syncModuleProvider"), [](Ref& ref) {
         auto module = std::make_shared<SyncModule>(ref.read(syncApiProvider), ref.read(offlineModuleProvider),
                                                    SystemClock::instance(), QtTimerFactory::instance());
+        module->followBackOffice(ref.read(backOfficeReachabilityProvider));
         ref.onDispose([module] { module->dispose(); });
         return module;
     }};

@@ -73,6 +73,7 @@ void SyncScheduler::start(const QString& accountId)
     stop();
     m_accountId = accountId;
     m_running = true;
+    followEngineRuns();
     std::weak_ptr<SyncScheduler> weak = weak_from_this();
     m_ticker = std::make_shared<ForegroundTicker>(m_config.interval, [weak] { return tickOf(weak); }, m_timers);
     // The engine takes the account's lock before its first wait, so a run asked for right
@@ -91,11 +92,29 @@ void SyncScheduler::stop()
     m_accountId.reset();
 }
 
+void SyncScheduler::setEngine(std::shared_ptr<SyncEngine> engine)
+{
+    m_engine = std::move(engine);
+    if (m_running)
+        followEngineRuns();
+}
+
+void SyncScheduler::followEngineRuns()
+{
+    if (!m_engine)
+        return;
+    std::weak_ptr<SyncScheduler> weak = weak_from_this();
+    m_engine->setRunEndedHandler([weak](const QString& accountId) {
+        if (auto scheduler = weak.lock(); scheduler && scheduler->m_accountId == accountId)
+            scheduler->armRetryWake();
+    });
+}
+
 QCoro::Task<SyncResult> SyncScheduler::syncNow()
 {
     if (!m_running || !m_accountId)
         throw StateError(QStringLiteral("Scheduler not started"));
-    auto tick = syncTick();
+    auto tick = syncTick(PushScope::everything);
     SyncResult result = co_await tick;
     co_return result;
 }
@@ -103,12 +122,12 @@ QCoro::Task<SyncResult> SyncScheduler::syncNow()
 QCoro::Task<> SyncScheduler::tickOf(std::weak_ptr<SyncScheduler> weak)
 {
     if (auto scheduler = weak.lock()) {
-        auto tick = scheduler->syncTick();
+        auto tick = scheduler->syncTick(PushScope::due);
         co_await tick;
     }
 }
 
-QCoro::Task<SyncResult> SyncScheduler::syncTick()
+QCoro::Task<SyncResult> SyncScheduler::syncTick(PushScope scope)
 {
     SyncResult result;
     result.context.accountId = m_accountId.value_or(QString());
@@ -120,7 +139,7 @@ QCoro::Task<SyncResult> SyncScheduler::syncTick()
     const auto keepAlive = shared_from_this();
     const auto engine = m_engine;
     try {
-        auto run = engine->syncNow(*m_accountId);
+        auto run = engine->syncNow(*m_accountId, false, scope);
         result = co_await run;
         qDebug().noquote() << "SyncScheduler: sync of" << result.context.accountId << "ended:"
                            << (result.context.success.value_or(false)
@@ -132,7 +151,6 @@ QCoro::Task<SyncResult> SyncScheduler::syncTick()
         result.context.success = false;
         result.context.errorMessage = exceptionText(e);
     }
-    armRetryWake();
     co_return result;
 }
 
@@ -166,7 +184,6 @@ QCoro::Task<> SyncScheduler::pushOf(std::weak_ptr<SyncScheduler> weak)
     const auto engine = scheduler->m_engine;
     auto push = engine->pushOnly(*scheduler->m_accountId);
     co_await push;
-    scheduler->armRetryWake();
 }
 
 }  // namespace brix

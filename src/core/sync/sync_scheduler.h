@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sync/sync_context.h"
+#include "core/sync/sync_engine.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -12,7 +13,6 @@
 
 namespace brix {
 
-class SyncEngine;
 class Timer;
 class TimerFactory;
 
@@ -47,7 +47,7 @@ struct SyncSchedulerConfig {
 // Synchronises one account at start, `interval` after the start, then `interval` after
 // the end of each timed run. Runs that find the account busy end at once. A change whose
 // retry time comes before the next run (a sale whose answer was lost) gets a run of its
-// own when it comes due.
+// own when it comes due, whichever run of the engine set that time.
 class SyncScheduler : public std::enable_shared_from_this<SyncScheduler> {
 public:
     SyncScheduler(std::shared_ptr<SyncEngine> engine, SyncSchedulerConfig config, TimerFactory& timers);
@@ -58,20 +58,24 @@ public:
     void start(const QString& accountId);
     // A run under way is not interrupted.
     void stop();
-    // One run of the scheduler's account, waited for; its record tells whether it ran to
-    // the end (a run that found the account busy ends at once with "Sync already in
-    // progress"). Throws StateError "Scheduler not started" while stopped.
+    // One run of the scheduler's account, asked for by a person: it sends every unsent
+    // change, whatever its back-off. Waited for; its record tells whether it ran to the end
+    // (a run that found the account busy ends at once with "Sync already in progress", and
+    // its push follows the run under way). Throws StateError "Scheduler not started" while
+    // stopped.
     QCoro::Task<SyncResult> syncNow();
 
     bool isRunning() const { return m_running; }
     const std::optional<QString>& accountId() const { return m_accountId; }
     // Later runs use this engine (the same account's database, opened anew).
-    void setEngine(std::shared_ptr<SyncEngine> engine) { m_engine = std::move(engine); }
+    void setEngine(std::shared_ptr<SyncEngine> engine);
     const std::shared_ptr<SyncEngine>& engine() const { return m_engine; }
 
 private:
-    QCoro::Task<SyncResult> syncTick();
+    QCoro::Task<SyncResult> syncTick(PushScope scope);
     static QCoro::Task<> tickOf(std::weak_ptr<SyncScheduler> weak);
+    // Every run of the engine, not only the scheduler's own, may set a retry time.
+    void followEngineRuns();
     void armRetryWake();
     static QCoro::Task<> pushOf(std::weak_ptr<SyncScheduler> weak);
 

@@ -1,7 +1,9 @@
 #include "platform/desktop/widget_desktop_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace brix {
 
@@ -10,12 +12,17 @@ WidgetDesktopWindow::WidgetDesktopWindow(QWidget* window, QObject* parent)
 {
     if (m_window)
         m_window->installEventFilter(this);
+    // The window system's close requests reach the windows' QWindow objects first.
+    if (auto* app = QCoreApplication::instance())
+        app->installEventFilter(this);
 }
 
 WidgetDesktopWindow::~WidgetDesktopWindow()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    if (auto* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
 }
 
 void WidgetDesktopWindow::setPreventClose(bool prevent)
@@ -37,8 +44,41 @@ void WidgetDesktopWindow::destroy()
     m_destroying = false;
 }
 
+bool WidgetDesktopWindow::isInFront(const QWidget* widget) const
+{
+    if (widget->windowModality() == Qt::ApplicationModal)
+        return true;
+    if (widget->windowModality() != Qt::WindowModal)
+        return false;
+    for (const QWidget* owner = widget->parentWidget(); owner; owner = owner->window()->parentWidget()) {
+        if (owner->window() == m_window)
+            return true;
+    }
+    return false;
+}
+
+void WidgetDesktopWindow::followCloseOf(QWindow* window)
+{
+    if (!m_window || window == m_window->windowHandle())
+        return;
+    QPointer<QWidget> front;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window && widget != m_window && widget->isVisible() && isInFront(widget))
+            front = widget;
+    }
+    if (!front)
+        return;
+    // Once the window in front has answered: still there, it refused.
+    QTimer::singleShot(0, this, [this, front] {
+        if (front && front->isVisible() && m_window && m_window->isVisible())
+            m_window->close();
+    });
+}
+
 bool WidgetDesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Close && watched->isWindowType())
+        followCloseOf(static_cast<QWindow*>(watched));
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose && !m_destroying) {
         event->ignore();
         if (m_handler) {

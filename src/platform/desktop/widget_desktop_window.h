@@ -6,10 +6,17 @@
 #include <QPointer>
 #include <QWidget>
 
+class QWindow;
+
 namespace brix {
 
 // DesktopWindow over a top-level QWidget: intercepts its close events (title-bar button,
 // Alt+F4, QWidget::close()) with an event filter.
+//
+// The window manager sends Alt+F4 to the window in front. When that is a modal window over
+// this one which refuses the close (a progress dialog that cannot be dismissed), the request
+// is this window's: it is closed as its own close button closes it. The window system drops
+// close requests for a window that a modal one blocks, so nobody else would answer it.
 class WidgetDesktopWindow final : public QObject, public DesktopWindow {
     Q_OBJECT
 public:
@@ -27,6 +34,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window system asked `window` to close.
+    void followCloseOf(QWindow* window);
+    bool isInFront(const QWidget* widget) const;
+
     QPointer<QWidget> m_window;
     std::function<void()> m_handler;
     bool m_preventClose = false;

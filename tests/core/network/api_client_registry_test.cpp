@@ -4,6 +4,7 @@
 #include "core/constants/environment.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/back_office_reachability.h"
 #include "core/network/remote_error_mapper.h"
 #include "core/storage/storage_providers.h"
 #include "platform/state/provider_container.h"
@@ -13,11 +14,13 @@
 #include "test_registry.h"
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace brix;
 using brix::testing::FakeBackOffice;
+using brix::testing::Failure;
 using brix::testing::FakeReply;
 
 namespace {
@@ -165,6 +168,43 @@ private slots:
         QCOMPARE(pro->env(), QStringLiteral("pro"));
         QCOMPARE(pro->http().config().baseUrl, server->baseUrl());
         QVERIFY(container->read(brixApiProvider(QStringLiteral("test"))) != pro);
+    }
+
+    // The back office answering an account again after its requests went unanswered is
+    // told once; answers from a back office that was there all along are no news.
+    void registryClientsTellWhenTheBackOfficeAnswersAgain_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<bool>("answeredAgain");
+        QTest::newRow("no answer") << Failure::drop() << true;
+        QTest::newRow("502 from a gateway") << Failure::status(502, QStringLiteral("Bad Gateway")) << true;
+        QTest::newRow("504 from a gateway") << Failure::status(504, QStringLiteral("Gateway Timeout")) << true;
+        QTest::newRow("500 of the back office") << Failure::status(500) << false;
+        QTest::newRow("503 of the back office") << Failure::status(503) << false;
+        QTest::newRow("404 of the back office") << Failure::status(404, QStringLiteral("Not found")) << false;
+    }
+    void registryClientsTellWhenTheBackOfficeAnswersAgain()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(bool, answeredAgain);
+        auto manager = sessions();
+        brix::testing::wait(manager->addAccount(accountWith(QStringLiteral("7"), QStringLiteral("a"))));
+        const auto reachability = container->read(backOfficeReachabilityProvider);
+        QSignalSpy told(reachability.get(), &BackOfficeReachability::answeredAgain);
+        const auto client = registry()->clientFor(QStringLiteral("7"));
+        QVERIFY(!brix::testing::outcome(client->get(QStringLiteral("/api/probe"))).failure);
+        QCOMPARE(told.size(), 0);
+
+        server->fail(QStringLiteral("GET"), QStringLiteral("/api/probe"), failure, FakeBackOffice::Always);
+        QVERIFY(brix::testing::outcome(client->get(QStringLiteral("/api/probe"))).failure);
+        QCOMPARE(reachability->isAnswering(QStringLiteral("7")), !answeredAgain);
+        server->clearFailures();
+        QVERIFY(!brix::testing::outcome(client->get(QStringLiteral("/api/probe"))).failure);
+        QVERIFY(!brix::testing::outcome(client->get(QStringLiteral("/api/probe"))).failure);
+        QCOMPARE(told.size(), answeredAgain ? 1 : 0);
+        if (answeredAgain)
+            QCOMPARE(told.front().front().toString(), QStringLiteral("7"));
+        QVERIFY(reachability->isAnswering(QStringLiteral("7")));
     }
 
     void registryClientsReportRejectedSessions()

@@ -1,9 +1,11 @@
 #include "core/exceptions/app_exception.h"
+#include "core/network/back_office_reachability.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_module.h"
 #include "core/sync/sync_providers.h"
 #include "core/offline/offline_providers.h"
 #include "signed_in_back_office.h"
+#include "signed_in_owner_back_office.h"
 #include "sync_test_support.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -121,6 +123,154 @@ private slots:
         QCOMPARE(rig.offline.module->outboxStore()->find(sale.id)->status, OutboxStatus::succeeded);
         // Nothing waits any more: the beat alone is left.
         QCOMPARE(rig.offline.clock.pendingTimerCount(), 1);
+    }
+
+    // The payment's own push (or any other run) sets a retry time: the sale goes when it
+    // comes due, not at the next beat.
+    void aRetrySetByAnyPushGoesWhenDue()
+    {
+        ModuleRig rig;
+        rig.module->startForAccount(rig.offline.accountId);
+        int sends = 0;
+        rig.api->onSend = [&sends](const OutboxEvent&) {
+            return ++sends == 1 ? SyncApiResponse::error(QStringLiteral("HTTP_502"), QStringLiteral("Bad Gateway"), 502)
+                                : SyncApiResponse::ok(Json::object(), 201);
+        };
+        const OutboxEvent sale = rig.offline.queue(QStringLiteral("SALE"));
+        wait(rig.module->pushOnly(rig.offline.accountId));
+        const OutboxEvent failed = rig.offline.event(sale.id);
+        QCOMPARE(failed.status, OutboxStatus::failed);
+        const qint64 dueIn = failed.nextRetryAt - rig.offline.clock.epochSeconds();
+        QVERIFY2(dueIn >= 5 && dueIn < 10, qPrintable(QString::number(dueIn)));
+        rig.advance(int(dueIn) - 1);
+        QCOMPARE(rig.api->sent.size(), size_t(1));
+        rig.advance(1);
+        QCOMPARE(rig.api->sent.size(), size_t(2));
+        QCOMPARE(rig.offline.event(sale.id).status, OutboxStatus::succeeded);
+    }
+
+    // Sales queued through an outage wait up to 50 minutes for their next try. A person's
+    // "sync now" and the back office answering again send them all at once (more than one
+    // batch of them), also when a run is under way: that run sends them.
+    void queuedSalesGoWhateverTheirBackOff_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("duringARun");
+        QTest::newRow("sync now") << QStringLiteral("syncNow") << false;
+        QTest::newRow("sync now during a run") << QStringLiteral("syncNow") << true;
+        QTest::newRow("the back office answers again") << QStringLiteral("answered") << false;
+        QTest::newRow("the back office answers again during a run") << QStringLiteral("answered") << true;
+    }
+    void queuedSalesGoWhateverTheirBackOff()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, duringARun);
+        ModuleRig rig;
+        auto reachability = std::make_shared<BackOfficeReachability>();
+        rig.module->followBackOffice(reachability);
+        const int count = OutboxStore::claimBatchSize + 10;
+        auto outbox = rig.offline.module->outboxStore();
+        for (int i = 0; i < count; ++i) {
+            const OutboxEvent sale = rig.offline.queue(QStringLiteral("SALE-%1").arg(i, 3, 10, QLatin1Char('0')));
+            outbox->failRetry(sale.id, QStringLiteral("NETWORK_ERROR"), std::nullopt,
+                              rig.offline.clock.epochSeconds() + 3000);
+        }
+        rig.module->startForAccount(rig.offline.accountId);
+        QVERIFY(rig.api->sent.empty());
+        reachability->unanswered(rig.offline.accountId);
+
+        if (duringARun) {
+            rig.api->onlineDelay = std::chrono::seconds(10);
+            rig.advance(120);  // a timed run waits for the server check
+            rig.api->onlineDelay = std::chrono::milliseconds(0);
+            QVERIFY(rig.module->lock()->isHeld(rig.offline.accountId));
+        }
+        if (trigger == QLatin1String("syncNow")) {
+            const SyncResult result = wait(rig.module->syncNow());
+            QCOMPARE(result.context.errorMessage.value_or(QString()),
+                     duringARun ? SyncEngine::busyMessage : QString());
+        } else {
+            reachability->answered(rig.offline.accountId);
+        }
+        if (duringARun)
+            rig.advance(10);
+        settleAndDelete();
+        QCOMPARE(int(rig.api->sent.size()), count);
+        QVERIFY(outbox->unsent(rig.offline.accountId).empty());
+    }
+
+    // The back office is away for 30 minutes; a sale queued meanwhile waits 50 minutes for
+    // its next try. The first good answer to any request of the account sends it, with no
+    // time passing: another request's, or the timed run's own server check.
+    void aSaleQueuedThroughAnOutageGoesOnTheFirstGoodAnswer_data()
+    {
+        QTest::addColumn<bool>("timedRunAnswers");
+        QTest::newRow("another request") << false;
+        QTest::newRow("the timed run's server check") << true;
+    }
+    void aSaleQueuedThroughAnOutageGoesOnTheFirstGoodAnswer()
+    {
+        QFETCH(bool, timedRunAnswers);
+        using brix::testing::SignedInOwnerBackOffice;
+        const QString key = SignedInOwnerBackOffice::kAccountKey;
+        SignedInOwnerBackOffice office;
+        const struct Stop {
+            SignedInOwnerBackOffice& office;
+            ~Stop() { office.stop(); }
+        } stop{office};
+        QVERIFY(office.start());
+        OpenOffline offline(key);
+        const auto registry = office.container->read(apiClientRegistryProvider);
+        auto api = std::make_shared<BrixSyncApi>(registry, offline.clock);
+        api->setAccountId(key);
+        auto module = std::make_shared<SyncModule>(api, offline.module, offline.clock, offline.clock);
+        module->followBackOffice(office.container->read(backOfficeReachabilityProvider));
+        const auto reachability = office.container->read(backOfficeReachabilityProvider);
+
+        const quint16 port = office.server->port();
+        office.server->close();
+        const OutboxEvent sale = offline.queue(QStringLiteral("SALE"));
+        offline.module->outboxStore()->failRetry(sale.id, QStringLiteral("NETWORK_ERROR"), std::nullopt,
+                                                 offline.clock.epochSeconds() + 3000);
+        module->startForAccount(key);
+        for (int minute = 0; minute < 30; minute += 2) {
+            QTRY_VERIFY(!module->lock()->isHeld(key));
+            offline.clock.advance(std::chrono::seconds(120));
+        }
+        QTRY_VERIFY(!module->lock()->isHeld(key));
+        QVERIFY(!reachability->isAnswering(key));
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")).size(), 0);
+
+        QCOMPARE(office.server->listen(port), port);
+        if (timedRunAnswers) {
+            offline.clock.advance(std::chrono::seconds(120));
+        } else {
+            auto client = registry->clientFor(key);
+            QVERIFY(!brix::testing::outcome(client->get(QStringLiteral("/api/auth/me"))).failure);
+        }
+        QTRY_COMPARE(offline.event(sale.id).status, OutboxStatus::succeeded);
+        QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")).size(), 1);
+        QTRY_VERIFY(!module->lock()->isHeld(key));
+    }
+
+    // Answers that never stopped, or an account whose requests go unanswered, change no
+    // retry time: the back-off holds while the back office is away.
+    void theBackOffHoldsWhileTheBackOfficeIsAway()
+    {
+        ModuleRig rig;
+        auto reachability = std::make_shared<BackOfficeReachability>();
+        rig.module->followBackOffice(reachability);
+        const OutboxEvent sale = rig.offline.queue(QStringLiteral("SALE"));
+        rig.offline.module->outboxStore()->failRetry(sale.id, QStringLiteral("NETWORK_ERROR"), std::nullopt,
+                                                     rig.offline.clock.epochSeconds() + 3000);
+        rig.module->startForAccount(rig.offline.accountId);
+        reachability->answered(rig.offline.accountId);
+        reachability->unanswered(rig.offline.accountId);
+        reachability->unanswered(rig.offline.accountId);
+        reachability->answered(QStringLiteral("another-account"));
+        settleAndDelete();
+        QVERIFY(rig.api->sent.empty());
+        QCOMPARE(rig.offline.event(sale.id).nextRetryAt, rig.offline.clock.epochSeconds() + 3000);
     }
 
     void startIsIdempotentPerAccount()

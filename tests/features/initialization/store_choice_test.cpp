@@ -5,6 +5,7 @@
 #include "features/initialization/domain/services/location_initialization_service.h"
 #include "features/initialization/presentation/providers/locations_provider.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
+#include "platform/desktop/widget_desktop_window.h"
 #include "platform/routing/router.h"
 #include "heartbeat.h"
 #include "localization/app_localizations.h"
@@ -13,9 +14,13 @@
 #include "test_registry.h"
 #include "typing.h"
 
+#include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace brix;
 using brix::testing::SignInBackOffice;
@@ -230,6 +235,39 @@ private slots:
                      .last()
                      .queryItems.value(QStringLiteral("locationId")),
                  QStringLiteral("2"));
+    }
+
+    // Alt+F4 while the chosen store loads goes to the progress dialog in front, which cannot
+    // be dismissed: the application's close is asked at once, as its close button asks it,
+    // not once the store's requests have ended.
+    void aWindowCloseWhileTheStoreLoadsClosesTheApplication()
+    {
+        SignInBackOffice office;
+        signInOwnerWithoutStore(office);
+        ScreenHost host(*office.container);
+        InitializationScreen* screen = host.screen();
+        QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("storeTile_1")));
+        WidgetDesktopWindow window(host.router.widget());
+        window.setPreventClose(true);
+        int closes = 0;
+        window.setCloseRequestedHandler([&closes] { ++closes; });
+
+        office.server->fail(testing::Failure::delay(3000), testing::FakeBackOffice::Always);
+        QVERIFY(testing::tabInto(screen->findChild<QWidget*>(QStringLiteral("storeTile_0"))));
+        testing::typeKey(Qt::Key_Return);
+        QDialog* progress = nullptr;
+        QTRY_VERIFY((progress = screen->findChild<QDialog*>(QStringLiteral("initializationProgressDialog")))
+                    && progress->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(progress));
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::sendEvent(progress->windowHandle(), &close);
+        QTRY_COMPARE_WITH_TIMEOUT(closes, 1, 1000);
+        QCOMPARE(host.router.location(), QStringLiteral("/initialization"));
+
+        office.server->clearFailures();
+        QTRY_COMPARE_WITH_TIMEOUT(host.router.location(), QStringLiteral("/home"), 15000);
+        QCOMPARE(closes, 1);
     }
 
     // The failure is said whole in the active language, its lead too.

@@ -38,6 +38,22 @@ QString manageLabelText(AccountPagesHost& host, const QString& name)
     return label ? label->text() : QStringLiteral("<none>");
 }
 
+// A sale of the owner's store queued in the outbox, not due during a test.
+OutboxEvent queuedSale(const QString& id, const QString& reference)
+{
+    OutboxEvent event;
+    event.id = id;
+    event.accountId = AccountPagesHost::kOwnerKey;
+    event.entity = QStringLiteral("invoice");
+    event.entityId = id;
+    event.payload = Json{{"locationId", 1}, {"refTransactionCode", reference.toStdString()}, {"amount", 45000.0}};
+    event.createdAt = QDateTime::currentSecsSinceEpoch();
+    event.updatedAt = event.createdAt;
+    event.nextRetryAt = event.createdAt + 3000;
+    event.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
+    return event;
+}
+
 void triggerAccountAction(AccountPagesHost& host, const QString& action)
 {
     auto* a = host.top()->findChild<QAction*>(action);
@@ -265,6 +281,28 @@ private slots:
         QTRY_VERIFY(host.find(QStringLiteral("fullResyncButton"))->isEnabled());
     }
 
+    // A sale waiting out its back-off after an outage goes on "Đồng bộ ngay", not when its
+    // next try comes round 50 minutes later.
+    void syncNowSendsTheSalesWaitingForTheirNextTry()
+    {
+        AccountPagesHost host;
+        openManagement(host);
+        auto outbox = host.office.container->read(offlineModuleProvider)->outboxStore();
+        const OutboxEvent sale = queuedSale(QStringLiteral("01JDEMOWAITING000001"), QStringLiteral("DH.261215.1.3001"));
+        outbox->enqueue(sale);
+        outbox->failRetry(sale.id, QStringLiteral("NETWORK_ERROR"), std::nullopt, sale.createdAt + 3000);
+
+        host.click(QStringLiteral("syncNowButton"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Đồng bộ thành công!"));
+        QCOMPARE(outbox->find(sale.id)->status, OutboxStatus::succeeded);
+        bool sent = false;
+        for (const auto& request : host.requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
+            sent = sent || request.jsonBody().value("refTransactionCode", std::string()) == "DH.261215.1.3001";
+        QVERIFY(sent);
+        QTRY_COMPARE(manageLabelText(host, QStringLiteral("unsentSalesCount")),
+                     QStringLiteral("Đơn bán chưa gửi: 0 · Bị máy chủ từ chối: 0"));
+    }
+
     // The page closes while its sync waits for the back office: the sync's end touches
     // nothing of the closed page and still refreshes the shared offline figures.
     void leavingThePageWhileASyncWaits()
@@ -458,21 +496,8 @@ private slots:
         QVERIFY(!host.find(QStringLiteral("resendRefusedButton")));
 
         auto outbox = host.office.container->read(offlineModuleProvider)->outboxStore();
-        const auto sale = [](const QString& id, const QString& reference) {
-            OutboxEvent event;
-            event.id = id;
-            event.accountId = AccountPagesHost::kOwnerKey;
-            event.entity = QStringLiteral("invoice");
-            event.entityId = id;
-            event.payload = Json{{"locationId", 1}, {"refTransactionCode", reference.toStdString()}, {"amount", 45000.0}};
-            event.createdAt = QDateTime::currentSecsSinceEpoch();
-            event.updatedAt = event.createdAt;
-            event.nextRetryAt = event.createdAt + 3000;  // not due during the test
-            event.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
-            return event;
-        };
-        outbox->enqueue(sale(QStringLiteral("01JDEMOQUEUED0000001"), QStringLiteral("DH.261215.1.1001")));
-        outbox->enqueue(sale(QStringLiteral("01JDEMOREFUSED000001"), QStringLiteral("DH.261215.1.1002")));
+        outbox->enqueue(queuedSale(QStringLiteral("01JDEMOQUEUED0000001"), QStringLiteral("DH.261215.1.1001")));
+        outbox->enqueue(queuedSale(QStringLiteral("01JDEMOREFUSED000001"), QStringLiteral("DH.261215.1.1002")));
         outbox->markDead(QStringLiteral("01JDEMOREFUSED000001"), QStringLiteral("VALIDATION"),
                          QStringLiteral("Sản phẩm đã ngừng kinh doanh"));
         host.click(QStringLiteral("refreshStatsButton"));

@@ -1,8 +1,37 @@
 #include "platform/desktop/widget_desktop_window.h"
 #include "test_registry.h"
 
+#include <QCloseEvent>
+#include <QDialog>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <memory>
+
+namespace {
+
+// A progress dialog that cannot be dismissed while its work runs.
+class BusyDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+};
+
+// How the window manager's close (Alt+F4) reaches a window.
+void closeAsTheWindowManagerDoes(QWidget& window, bool spontaneousEvent)
+{
+    if (!spontaneousEvent) {
+        window.windowHandle()->close();
+        return;
+    }
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+}
+
+}  // namespace
 
 class WidgetDesktopWindowTest : public QObject {
     Q_OBJECT
@@ -45,6 +74,47 @@ private slots:
         QVERIFY(!widget.isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(requests, 0);
+    }
+
+    // Alt+F4 goes to the window in front. A modal window over ours that refuses the close
+    // leaves the request to ours, closed as its own close button closes it; a window in
+    // front that closes, or one that blocks nothing, is no request of ours.
+    void aCloseRefusedByTheWindowInFrontClosesOurs_data()
+    {
+        QTest::addColumn<bool>("refuses");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("refusing modal dialog, window close") << true << true << QStringLiteral("window") << 1;
+        QTest::newRow("refusing modal dialog, spontaneous event") << true << true << QStringLiteral("event") << 1;
+        QTest::newRow("modal dialog that closes") << false << true << QStringLiteral("window") << 0;
+        QTest::newRow("refusing window that blocks nothing") << true << false << QStringLiteral("window") << 0;
+    }
+    void aCloseRefusedByTheWindowInFrontClosesOurs()
+    {
+        QFETCH(bool, refuses);
+        QFETCH(bool, modal);
+        QFETCH(QString, how);
+        QFETCH(int, requests);
+        QWidget widget;
+        widget.resize(600, 400);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        brix::WidgetDesktopWindow window(&widget);
+        window.setPreventClose(true);
+        int asked = 0;
+        window.setCloseRequestedHandler([&] { ++asked; });
+        std::unique_ptr<QDialog> front(refuses ? new BusyDialog(&widget) : new QDialog(&widget));
+        front->setModal(modal);
+        front->show();
+        QVERIFY(QTest::qWaitForWindowExposed(front.get()));
+
+        closeAsTheWindowManagerDoes(*front, how == QLatin1String("event"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(front->isVisible(), refuses);
+        QCOMPARE(asked, requests);
+        QVERIFY(widget.isVisible());
     }
 
     void handlerMayDestroyTheWindow()
