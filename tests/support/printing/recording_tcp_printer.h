@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace brix::testing {
 
 class RecordingTcpPrinter {
@@ -69,6 +73,18 @@ public:
             }
         }
         return read;
+    }
+
+    // Connections accepted from now on take in only a few kilobytes before the printer
+    // reads (a small window in small segments): a printer that does not read holds even a
+    // short job, as a real one out of paper does.
+    void narrowWindow()
+    {
+        const int fd = int(m_server->socketDescriptor());
+        const int window = 4096;
+        const int segment = 536;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
     }
 
     quint16 port() const { return m_server->serverPort(); }

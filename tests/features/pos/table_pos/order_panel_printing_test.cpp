@@ -487,7 +487,8 @@ private slots:
         const qsizetype shownBefore = feedback.texts().size();
         QString handedOver;
         try {
-            run(printer().tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-2026-003")));
+            run(printer().tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-2026-003"),
+                                                       printer().snapshotPaidOrder()));
         } catch (const std::exception& error) {
             handedOver = QString::fromUtf8(error.what());
         }
@@ -509,7 +510,8 @@ private slots:
         const int createsBefore = orderCreates();
         const int putsBefore = office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/") + *controller->orderId()).size();
         QVERIFY(!run(printer().buildPendingPaidInvoicePreviewIfNeeded(std::nullopt, QStringLiteral("REF-2026-001"))));
-        run(printer().tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-2026-001")));
+        run(printer().tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-2026-001"),
+                                                   printer().snapshotPaidOrder()));
         QCOMPARE(directPrints().size(), 1);
         QVERIFY(printedText(0).contains(QString::fromUtf8("HÓA ĐƠN THANH TOÁN")));
         // A paid receipt saves no order.
@@ -527,7 +529,8 @@ private slots:
         QVERIFY(spinUntil([&] { return printing->gate.count() == 1; }));
         bool autoDone = false;
         auto autoPrint = [](OrderPanelPrinting* p, bool* done) -> QCoro::Task<> {
-            auto printing = p->tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-9"));
+            auto printing =
+                p->tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-9"), p->snapshotPaidOrder());
             co_await printing;
             *done = true;
         };
@@ -624,7 +627,7 @@ private slots:
         // the message to say instead of printing nothing in silence.
         QString told;
         try {
-            run(printer().tryAutoPrintOnPaymentSuccess(invoice, QStringLiteral("REF")));
+            run(printer().tryAutoPrintOnPaymentSuccess(invoice, QStringLiteral("REF"), printer().snapshotPaidOrder()));
         } catch (const std::exception& error) {
             told = QString::fromStdString(error.what());
         }
@@ -784,18 +787,18 @@ private slots:
         chooseLoopbackLabelPrinter();
         // Tied to payment (the default): the payment run prints every label.
         setLabelSwitches(false);
-        run(printer().tryPrintLabelsOnPaymentIfNeeded());
+        run(printer().tryPrintLabelsOnPaymentIfNeeded(printer().snapshotPaidOrder()));
         QVERIFY(labelJobs(1));
         QCOMPARE(labelsIn(lanPrinter->jobs.first()), 3);
         // All printed already: nothing more, and no message.
-        run(printer().tryPrintLabelsOnPaymentIfNeeded());
+        run(printer().tryPrintLabelsOnPaymentIfNeeded(printer().snapshotPaidOrder()));
         QVERIFY(labelJobs(1));
         QVERIFY(feedback.shown.isEmpty());
         QVERIFY(!messageAction());
         // Separate from payment: the payment prints no labels.
         setLabelSwitches(true);
         run(controller->changeOrderItemQuantity(1, 1));
-        run(printer().tryPrintLabelsOnPaymentIfNeeded());
+        run(printer().tryPrintLabelsOnPaymentIfNeeded(printer().snapshotPaidOrder()));
         QVERIFY(labelJobs(1));
     }
 

@@ -4,8 +4,12 @@
 // preview, the labels tied to payment and the automatic receipt print. Payment depends on
 // this seam only, so its tests can count what it asked for.
 
+#include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "printouts/invoice_print/invoice_paper_size.h"
 #include "printouts/invoice_print/printable_invoice.h"
+#include "printouts/label_print/pos_label_item.h"
+#include "sales/state/models/pos_order_item.h"
+#include "sales/state/models/pos_table.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -39,6 +43,22 @@ struct PendingPaidInvoicePreview {
     InvoicePaperSize paperSize = InvoicePaperSize::k80;
 };
 
+// The order as its receipt and labels print it. A paid order's is taken before the order is
+// reset: they print after the cashier was told of the sale.
+struct OrderPrintSnapshot {
+    QList<PosOrderItem> items;
+    OrderSummaryTotals totals;
+    std::optional<PosTable> table;
+    std::optional<QString> areaName;
+    std::optional<PosCustomer> customer;
+    QString note;
+    std::optional<QString> orderCode;
+    std::optional<Json> editedInvoice;
+    // Whose labels were printed, and how many of each line already.
+    QString labelSessionKey;
+    PosLabelCounts printedLabels;
+};
+
 class OrderPanelPrintHooks {
 public:
     virtual ~OrderPanelPrintHooks() = default;
@@ -47,12 +67,15 @@ public:
     // invoice is the server's, or none when the sale was queued.
     virtual QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
         std::optional<Json> invoice, QString referenceCode) = 0;
+    // The paid order as the labels and the receipt below print it.
+    virtual OrderPrintSnapshot snapshotPaidOrder() const = 0;
     // The order's item labels, when label printing is on and tied to payment.
-    virtual QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() = 0;
+    virtual QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order) = 0;
     // The paid receipt, when receipt printing and automatic printing are both on. What the
     // print has to say (no printer chosen, a failed send) comes back as its failure, for
     // the payment's own message, as an OrderPanelPrintMessage.
-    virtual QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) = 0;
+    virtual QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,
+                                                       OrderPrintSnapshot order) = 0;
     // Shows the preview over the selling screen until it is closed.
     virtual QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) = 0;
 };

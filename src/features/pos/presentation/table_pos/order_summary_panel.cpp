@@ -76,6 +76,7 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
     m_payment = new OrderPanelPayment(m_controller, [this] { return totals(); }, {}, this);
     // A payment prints through this panel's own printing (one receipt at a time).
     m_payment->setPrintHooks(m_printing);
+    showPaymentOutcomesOver(this, *m_payment);
 
     connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
     connect(m_payment, &OrderPanelPayment::payingChanged, this, &OrderSummaryPanel::render);

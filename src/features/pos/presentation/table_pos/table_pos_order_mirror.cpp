@@ -105,7 +105,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
             if (!guard)
                 co_return false;
             if (!created) {
-                if (showFeedbackOnError)
+                if (showFeedbackOnError && m_quietWaits == 0)
                     m_ctx.showError(QStringLiteral("Không tạo được đơn hàng trên hệ thống."));
                 co_return false;
             }
@@ -147,7 +147,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
     if (!guard)
         co_return false;
     if (failure) {
-        if (showFeedbackOnError)
+        if (showFeedbackOnError && m_quietWaits == 0)
             m_ctx.showError(*failure);
         co_return false;
     }
@@ -155,9 +155,25 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
     co_return true;
 }
 
-QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved()
+QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved(TablePosSaveFeedback feedback)
 {
     QPointer<TablePosOrderMirror> guard(this);
+    const bool quiet = feedback == TablePosSaveFeedback::quiet;
+    struct QuietWait {
+        QPointer<TablePosOrderMirror> mirror;
+        explicit QuietWait(TablePosOrderMirror* m, bool on) : mirror(on ? m : nullptr)
+        {
+            if (mirror)
+                ++mirror->m_quietWaits;
+        }
+        ~QuietWait()
+        {
+            if (mirror)
+                --mirror->m_quietWaits;
+        }
+        QuietWait(const QuietWait&) = delete;
+        QuietWait& operator=(const QuietWait&) = delete;
+    } quietWait(this, quiet);
     if (auto load = m_pendingOrderLoad) {
         try {
             auto waiting = load->wait();
@@ -168,7 +184,7 @@ QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved(
             co_return TablePosSavedOrderRef{};
     }
     if (!m_ctx.order.orderItems.isEmpty()) {
-        auto saving = syncOrderWithServer(true);
+        auto saving = syncOrderWithServer(!quiet);
         co_await saving;
         if (!guard)
             co_return TablePosSavedOrderRef{};

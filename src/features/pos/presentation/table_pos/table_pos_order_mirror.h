@@ -21,6 +21,11 @@ class TablePosInvoiceEditing;
 class TablePosPendingResult;
 class TablePosSaveQueue;
 
+// Whether a failed save of the order is told to the cashier. A payment that waits for the
+// order says what counts itself: a save that fails under it (its own or one on its way)
+// says nothing, so that nothing contradicts a sale that goes on.
+enum class TablePosSaveFeedback { told, quiet };
+
 struct TablePosSavedOrderRef {
     std::optional<QString> orderCode;
     std::optional<QString> orderId;
@@ -38,7 +43,7 @@ public:
     // A save of the server order is on its way.
     bool isSaving() const;
     // The table's open order loaded (when one is loading) and the order saved.
-    QCoro::Task<TablePosSavedOrderRef> ensurePendingOrderSaved();
+    QCoro::Task<TablePosSavedOrderRef> ensurePendingOrderSaved(TablePosSaveFeedback feedback = TablePosSaveFeedback::told);
     QCoro::Task<bool> deleteCurrentOrderFromServer();
     // After a line was changed or removed: saves the order, or, once no line is left,
     // deletes it on the back office and forgets its server fields (the note, surcharge and
@@ -62,6 +67,8 @@ private:
     const TablePosInvoiceEditing& m_editing;
     TablePosSaveQueue* m_saves = nullptr;
     std::shared_ptr<TablePosPendingResult> m_pendingOrderLoad;
+    // Quiet waits for the order running: no save says its failure meanwhile.
+    int m_quietWaits = 0;
     QSet<QString> m_unknownOpenOrderTables;
 };
 

@@ -133,7 +133,10 @@ public:
         return m_mirror->syncOrderWithServer(showFeedbackOnError);
     }
     using SavedOrderRef = TablePosSavedOrderRef;
-    QCoro::Task<SavedOrderRef> ensurePendingOrderSaved() { return m_mirror->ensurePendingOrderSaved(); }
+    QCoro::Task<SavedOrderRef> ensurePendingOrderSaved(TablePosSaveFeedback feedback = TablePosSaveFeedback::told)
+    {
+        return m_mirror->ensurePendingOrderSaved(feedback);
+    }
     // A save of the server order is on its way.
     bool isSavingOrder() const { return m_mirror->isSaving(); }
     QCoro::Task<bool> deleteCurrentOrderFromServer() { return m_mirror->deleteCurrentOrderFromServer(); }

@@ -2,6 +2,7 @@
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
+#include "platform/async/detach.h"
 #include "payment_test_support.h"
 #include "test_registry.h"
 #include "../table_pos_screen_support.h"
@@ -187,6 +188,41 @@ private slots:
         QVERIFY(f.controller->orderItems().isEmpty());
         QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
         delete orderSheet.data();
+    }
+
+    // A receipt printer that holds the paid receipt holds neither the outcome nor the phone's
+    // order sheet: the sheet closes with the outcome, the receipt goes on printing from its
+    // panel, and the printer's failure is said over the selling screen afterwards.
+    void phoneOrderSheetClosesBeforeAHeldReceipt()
+    {
+        f.takeOrder();
+        f.hooks.holdReceipt = std::make_shared<bool>(true);
+        f.hooks.failAutoPrint = true;
+        window = std::make_unique<QWidget>();
+        window->resize(390, 844);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        async::detach(showTablePosPhoneOrderSheet(window.get(), *f.controller));
+        QPointer<TablePosPhoneOrderSheet> orderSheet;
+        QTRY_VERIFY((orderSheet = window->findChild<TablePosPhoneOrderSheet*>()) && orderSheet->isVisible());
+        orderSheet->panel()->payment()->setDependencies(f.dependencies());
+        orderSheet->panel()->setPrintHooks(&f.hooks);
+        orderSheet->panel()->openPayment();
+        QTRY_VERIFY(openSheet());
+        QTRY_VERIFY(openSheet()->findChild<QLineEdit*>(QStringLiteral("paymentCashField"))->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_VERIFY(!openSheet());
+        QTRY_VERIFY(orderSheet && !orderSheet->isVisible());
+        QCOMPARE(screenMessages(), QStringList({"Thanh toán tiền mặt thành công"}));
+        QVERIFY(f.hooks.calls.contains(QStringLiteral("autoPrint")));
+        brix::testing::settle();
+        // Closed, the sheet keeps its panel until the receipt is through.
+        QVERIFY(orderSheet);
+
+        *f.hooks.holdReceipt = false;
+        QTRY_COMPARE(screenMessages().last(), QStringLiteral("Thanh toán tiền mặt thành công\nKhông in được hoá đơn."));
+        QTRY_VERIFY(!orderSheet);
     }
 
     // A refused sale is said over the sheet in the back office's words and stays said

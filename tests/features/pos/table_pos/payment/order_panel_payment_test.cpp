@@ -324,22 +324,27 @@ private slots:
 
     // Once the invoice is recorded a failing later step is a warning: the payment still
     // succeeds, the order is reset, the other steps run and the sheet may close. The
-    // cashier reads the step and the printer's own words, never an exception's text.
+    // cashier reads the step and the printer's own words, never an exception's text. The
+    // preview and the deletion come before the outcome and are told with it; the labels and
+    // the receipt print after it, and their failure is told with the outcome once more.
     void afterTheInvoiceEachStepFailsAlone_data()
     {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("receipt preview") << "preview" << "Không chuẩn bị được bản xem hoá đơn.";
-        QTest::newRow("labels") << "labels" << "Không in được tem.";
-        QTest::newRow("automatic receipt") << "autoPrint" << "Không in được hoá đơn.";
+        QTest::addColumn<bool>("afterTheOutcome");
+        QTest::newRow("receipt preview") << "preview" << "Không chuẩn bị được bản xem hoá đơn." << false;
+        QTest::newRow("labels") << "labels" << "Không in được tem." << true;
+        QTest::newRow("automatic receipt") << "autoPrint" << "Không in được hoá đơn." << true;
         QTest::newRow("automatic receipt, the printer's words")
-            << "autoPrintMessage" << "Không in được hoá đơn: Không in được. Kiểm tra IP máy in và mạng LAN.";
-        QTest::newRow("order deletion") << "deletion" << "Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.";
+            << "autoPrintMessage" << "Không in được hoá đơn: Không in được. Kiểm tra IP máy in và mạng LAN." << true;
+        QTest::newRow("order deletion") << "deletion" << "Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại."
+                                        << false;
     }
     void afterTheInvoiceEachStepFailsAlone()
     {
         QFETCH(QString, failing);
         QFETCH(QString, warning);
+        QFETCH(bool, afterTheOutcome);
         f.takeOrder();
         const QString reference = *f.controller->orderCode();
         f.hooks.failPreview = failing == QLatin1String("preview");
@@ -363,7 +368,13 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("Thanh toán bằng thẻ thành công"));
         QCOMPARE(lines[1], warning);
-        QCOMPARE(messages->count(), 1);
+        QCOMPARE(messages->count(), afterTheOutcome ? 2 : 1);
+        if (afterTheOutcome) {
+            QCOMPARE(messages->first().at(1).toString(), QStringLiteral("Thanh toán bằng thẻ thành công"));
+            QCOMPARE(messages->first().at(0).value<TablePosMessageKind>(), TablePosMessageKind::Info);
+        }
+        for (const QList<QVariant>& message : *messages)
+            QVERIFY(message.at(2).toBool());
     }
 
     // A fresh install has no receipt printer: the sale is a plain success with that note,
@@ -391,7 +402,9 @@ private slots:
         QVERIFY(pay(OrderPaymentMethod::card, 0));
         QCOMPARE(int(lastKind()), kind);
         QCOMPARE(lastMessage(), first + QStringLiteral("\nChọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
-        QCOMPARE(messages->count(), 1);
+        // The outcome first, the note with it once the print said it.
+        QCOMPARE(shownTexts().first(), first);
+        QCOMPARE(messages->count(), 2);
         drain();
     }
 

@@ -72,8 +72,9 @@ public:
     {
         co_return std::nullopt;
     }
-    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override { co_return; }
-    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json>, QString) override
+    OrderPrintSnapshot snapshotPaidOrder() const override { return {}; }
+    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot) override { co_return; }
+    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json>, QString, OrderPrintSnapshot) override
     {
         printing = true;
         for (const std::shared_ptr<bool> hold = held; *hold;) {
@@ -206,6 +207,46 @@ class OrderPanelWholeRoadTest : public QObject {
         QVERIFY2(roadWaitFor([&] { return units() == before + 1; }), qPrintable(code));
     }
 
+    // "Bàn 101" with one coffee, saved on the back office with its code.
+    void openOrderOfOneCoffee()
+    {
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+    }
+
+    // Every message the screen's window holds, joined by "|".
+    QString saidOnScreen() const
+    {
+        QStringList texts;
+        for (SnackBar* bar : screen->window()->findChildren<SnackBar*>())
+            texts << bar->text();
+        return texts.join(QLatin1Char('|'));
+    }
+
+    // Out of the search box (Enter there adds a product), Enter on the screen opens the
+    // payment and Enter in the sheet pays the proposed amount; gives the sheet.
+    UnifiedPaymentSheet* enterToPay()
+    {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QTest::keyClick(screen.get(), Qt::Key_Return);
+        UnifiedPaymentSheet* sheet = nullptr;
+        if (!roadWaitFor([&] { return (sheet = openPaymentSheet()) != nullptr; })) {
+            QTest::qFail("no payment sheet", __FILE__, __LINE__);
+            return nullptr;
+        }
+        if (!roadWaitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); })) {
+            QTest::qFail("no focus in the payment sheet", __FILE__, __LINE__);
+            return nullptr;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return sheet;
+    }
+
     // The order paid in cash from the panel's pay button, as a cashier does.
     void payInCash()
     {
@@ -267,11 +308,20 @@ private slots:
         auto systemPrinting = std::make_shared<brix::testing::RecordingPrintingService>();
         auto bluetooth = std::make_shared<brix::testing::FakeBleCentral>();
         // A sale being sent stays so for as long as the test wants: only the payment's own
-        // deadline, on the fake clock, ends the cashier's wait.
-        if (QByteArray(QTest::currentTestFunction()) == "aSaleBeingSentIsShownAsBeingPaid")
+        // deadline, on the fake clock, ends the cashier's wait. On the dying road the receipt
+        // printer takes the job and never reads it; its time limit runs on the fake clock.
+        const QByteArray test(QTest::currentTestFunction());
+        const bool dyingRoad = test == "aHungPrinterAndADyingLinkAreToldWithinOneDeadline";
+        if (test == "aSaleBeingSentIsShownAsBeingPaid" || dyingRoad)
             f.timeouts = BrixApiTimeouts{std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(20)};
-        QVERIFY(f.start(true, {invoicePrintServicesProvider.overrideWith([systemPrinting, bluetooth](Ref& ref) {
+        receiptPrinter->reading = !dyingRoad;
+        if (dyingRoad)
+            receiptPrinter->narrowWindow();
+        QVERIFY(f.start(true, {invoicePrintServicesProvider.overrideWith([this, dyingRoad, systemPrinting,
+                                                                          bluetooth](Ref& ref) {
             InvoicePrintServices services{ref.watch(invoicePrintSettingsStorageProvider), systemPrinting, bluetooth, {}};
+            if (dyingRoad)
+                services.escPos.tcp.timers = f.clock.get();
             // The text receipt: no logo is fetched.
             services.escPos.logoLoader = [](QString, std::optional<QString>) -> QCoro::Task<std::optional<QImage>> {
                 co_return std::nullopt;
@@ -279,6 +329,13 @@ private slots:
             return services;
         })}));
         choosePrinters();
+        if (dyingRoad) {
+            // A few copies: more than the narrowed window of the printer takes in.
+            auto receipts = f.office.container->read(invoicePrintSettingsStorageProvider);
+            InvoicePrintSettingsSnapshot::Changes copies;
+            copies.localCopyCount = 3;
+            receipts->save(key(), receipts->load(key()).copyWith(copies));
+        }
     }
     void cleanup()
     {
@@ -375,21 +432,13 @@ private slots:
     // proposed amount.
     void enterOpensThePaymentAndPays()
     {
-        openScreen();
-        chooseTable(QStringLiteral("Bàn 101"));
-        addProductByCode(QStringLiteral("CF03"));
+        openOrderOfOneCoffee();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString reference = *screen->controller().orderCode();
-        // Out of the search box (Enter there adds a product), Enter on the screen pays.
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
-        QTest::keyClick(screen.get(), Qt::Key_Return);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        UnifiedPaymentSheet* sheet = openPaymentSheet();
-        QVERIFY(roadWaitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); }));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        enterToPay();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
         QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
         QCOMPARE(f.invoicePosts().size(), 1);
@@ -401,20 +450,11 @@ private slots:
     // the cashier reads that the sale is queued; no failure of the order's save is said.
     void aSaleBeingSentIsShownAsBeingPaid()
     {
-        openScreen();
-        chooseTable(QStringLiteral("Bàn 101"));
-        addProductByCode(QStringLiteral("CF03"));
+        openOrderOfOneCoffee();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::trickle(1000),
                               FakeBackOffice::Always);
-        const auto said = [&] {
-            QStringList texts;
-            for (SnackBar* bar : screen->window()->findChildren<SnackBar*>())
-                texts << bar->text();
-            return texts.join(QLatin1Char('|'));
-        };
 
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
         QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
@@ -428,14 +468,14 @@ private slots:
         QVERIFY(roadWaitFor([&] { return state->isVisible(); }));
         QCOMPARE(state->text(), QStringLiteral("Đang thanh toán…"));
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return said().contains(QStringLiteral("Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.")); }));
+        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(QStringLiteral("Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.")); }));
         brix::testing::settle();
         QVERIFY(!openPaymentSheet());
 
         f.clock->advance(PaymentFixture::kAnswerDeadline);
-        QVERIFY(roadWaitFor([&] { return said().contains(QStringLiteral("thành công (đang chờ đồng bộ)")); }));
+        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(QStringLiteral("thành công (đang chờ đồng bộ)")); }));
         QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
-        QVERIFY2(!said().contains(QStringLiteral("Không lưu được")), qPrintable(said()));
+        QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
         QVERIFY(roadWaitFor([&] {
             return state->isVisible() && state->text() == QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.");
         }));
@@ -453,18 +493,87 @@ private slots:
         }));
     }
 
+    // The road of a dying link and a hung printer: a line added just before paying whose save
+    // the back office holds, a sale that trickles, a receipt printer that takes the job and
+    // never reads it. Within one deadline of pressing pay the screen says the sale is queued,
+    // and nothing says that the order's save failed, also once it does; while the sheet is
+    // busy Enter says that the order is being paid; the receipt's failure comes after the
+    // outcome, with it.
+    void aHungPrinterAndADyingLinkAreToldWithinOneDeadline()
+    {
+        openOrderOfOneCoffee();
+        if (QTest::currentTestFailed())
+            return;
+        const QString orderId = *screen->controller().orderId();
+        const auto saves = [&] {
+            return f.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/") + orderId).size();
+        };
+        const qsizetype savesBefore = saves();
+        // From here the order's saves and the sale trickle in a byte at a time.
+        f.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/order/:id"), Failure::trickle(1000),
+                              FakeBackOffice::Always);
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::trickle(1000),
+                              FakeBackOffice::Always);
+        addProductByCode(QStringLiteral("NS01"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return saves() > savesBefore; }));
+        QVERIFY(screen->controller().isSavingOrder());
+
+        UnifiedPaymentSheet* sheet = enterToPay();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return sheet->isPaying(); }));
+        // Enter again on the busy sheet: it says why nothing happens.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Return);
+        const QString beingPaid = QStringLiteral("Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.");
+        QVERIFY(roadWaitFor([&] {
+            for (SnackBar* bar : sheet->findChildren<SnackBar*>(QStringLiteral("paymentSheetMessage")))
+                if (bar->isVisible() && bar->text() == beingPaid)
+                    return true;
+            return false;
+        }));
+
+        // The fake clock a second at a time: the outcome is due by the deadline.
+        const QString queued = QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)");
+        int seconds = 0;
+        for (brix::testing::settle(); seconds < 60 && !saidOnScreen().contains(queued); brix::testing::settle()) {
+            f.clock->advance(std::chrono::seconds(1));
+            ++seconds;
+        }
+        QVERIFY2(saidOnScreen().contains(queued), qPrintable(QStringLiteral("after %1 s: %2").arg(seconds).arg(saidOnScreen())));
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
+        // The sale carries the line whose save never arrived.
+        QCOMPARE(f.invoicePosts().size(), 1);
+        QCOMPARE(f.invoicePosts().first().jsonBody()["details"].size(), size_t(2));
+        // The receipt went to a printer that takes it and reads nothing.
+        QVERIFY(roadWaitFor([&] { return receiptPrinter->connections == 1; }));
+        QVERIFY(!saidOnScreen().contains(QStringLiteral("Không in được")));
+
+        // The link dies: the held save fails under the sale, and says nothing.
+        f.office.server->close();
+        QVERIFY(roadWaitFor([&] { return !screen->controller().isSavingOrder(); }));
+        brix::testing::settle();
+        QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
+
+        // The printer's limit passes: its failure is said after the outcome, with it.
+        f.clock->advance(std::chrono::seconds(10));
+        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(queued + QStringLiteral("\nKhông in được hoá đơn")); }));
+        QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
+        QVERIFY(receiptPrinter->jobs.isEmpty());
+    }
+
     // The back office refuses to delete the paid order, which stays open there. The table
     // opened again starts a new order; paid with one more product, that product reaches the
     // back office as an invoice of its own.
     void paidOrderLeftOpenOnTheServerIsNotSoldAgain()
     {
         f.refuseOrderDeletions();
-        openScreen();
-        chooseTable(QStringLiteral("Bàn 101"));
-        addProductByCode(QStringLiteral("CF03"));
+        openOrderOfOneCoffee();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString paidId = *screen->controller().orderId();
         payInCash();
         if (QTest::currentTestFailed())
@@ -505,12 +614,9 @@ private slots:
     void paidOrderHandedOverFromAListIsNotOpened()
     {
         f.refuseOrderDeletions();
-        openScreen();
-        chooseTable(QStringLiteral("Bàn 101"));
-        addProductByCode(QStringLiteral("CF03"));
+        openOrderOfOneCoffee();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString paidId = *screen->controller().orderId();
         const QString paidCode = *screen->controller().orderCode();
         const QString tableId = screen->controller().selectedTable()->tableId;
@@ -557,12 +663,9 @@ private slots:
         struct Vietnamese {
             ~Vietnamese() { AppLocalizations::activate({QStringLiteral("vi"), {}}); }
         } restore;
-        openScreen();
-        chooseTable(QStringLiteral("Bàn 101"));
-        addProductByCode(QStringLiteral("CF03"));
+        openOrderOfOneCoffee();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         if (refused)
             f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::status(422, QString()),
                                   FakeBackOffice::Always);
@@ -600,12 +703,9 @@ private slots:
         QFETCH(bool, deletionRefused);
         if (deletionRefused)
             f.refuseOrderDeletions();
-        openScreen();
-        chooseTable(QStringLiteral("Bàn 101"));
-        addProductByCode(QStringLiteral("CF03"));
+        openOrderOfOneCoffee();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString paidId = *screen->controller().orderId();
         HeldReceiptHooks hooks;
         panel()->payment()->setPrintHooks(&hooks);

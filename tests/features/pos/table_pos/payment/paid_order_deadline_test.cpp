@@ -15,6 +15,7 @@ using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
 using brix::testing::PaymentFixture;
+using brix::testing::paymentLine;
 using brix::testing::wait;
 
 namespace {
@@ -42,6 +43,13 @@ class PaidOrderDeadlineTest : public QObject {
         messages = std::make_unique<QSignalSpy>(payment.get(), &OrderPanelPayment::messageShown);
     }
     QString lastMessage() const { return messages->isEmpty() ? QString() : messages->last().at(1).toString(); }
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& message : *messages)
+            texts << message.at(1).toString();
+        return texts;
+    }
 
     void drain()
     {
@@ -123,6 +131,116 @@ private slots:
         QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         QCOMPARE(f.storedWithReference(reference), 1);
         QCOMPARE(payment->paidStateText(), std::nullopt);
+    }
+
+    // A line added just before paying, its save held by a dying link, and a receipt printer
+    // that never answers: the outcome comes within the one deadline, counted from pressing
+    // pay over the wait for the save and the sale together. Nothing says the order's save
+    // failed while the sale goes on; the receipt's failure is told after the outcome.
+    void aLineAddedJustBeforePayingIsToldWithinOneDeadline()
+    {
+        f.takeOrder();
+        const QString orderId = *f.controller->orderId();
+        makePayment();
+        f.hooks.holdReceipt = std::make_shared<bool>(true);
+        f.hooks.failAutoPrint = true;
+        const auto saves = [&] {
+            return f.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/") + orderId).size();
+        };
+        const qsizetype savedBefore = saves();
+        f.office.server->fail(Failure::trickle(200), FakeBackOffice::Always);
+        async::detach(f.controller->handleProductAdded(
+            paymentLine(QStringLiteral("103"), QStringLiteral("Bạc xỉu"), 25000)));
+        QTRY_VERIFY(saves() > savedBefore);
+        QVERIFY(f.controller->isSavingOrder());
+
+        auto paid = std::make_shared<std::optional<bool>>();
+        async::detach(payInBackground(payment.get(), paid));
+        // The fake clock goes on a second at a time: the outcome is due by the deadline.
+        int seconds = 0;
+        for (brix::testing::settle(); seconds < 60 && !paid->has_value(); brix::testing::settle()) {
+            f.clock->advance(std::chrono::seconds(1));
+            ++seconds;
+        }
+        QVERIFY2(paid->has_value(), "no outcome within the deadline");
+        QVERIFY2(**paid, qPrintable(shownTexts().join(QLatin1Char('|'))));
+        QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
+        QVERIFY(f.controller->orderItems().isEmpty());
+        // The sale carries the line the held save did not bring to the back office.
+        const std::vector<OutboxEvent> unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
+        QCOMPARE(unsent.size(), std::size_t(1));
+        QVERIFY(unsent.front().payload);
+        QCOMPARE(unsent.front().payload->value("details", Json::array()).size(), std::size_t(3));
+        // The receipt is still held; the outcome did not wait for it.
+        QVERIFY(f.hooks.calls.contains(QStringLiteral("autoPrint")));
+        QVERIFY(payment->isPrintingAfterSale());
+        QCOMPARE(messages->count(), 1);
+
+        // The link dies: the held save fails under the sale, and says nothing.
+        const qsizetype toldBefore = f.feedback.shown.size();
+        f.office.server->close();
+        QTRY_VERIFY(!f.controller->isSavingOrder());
+        brix::testing::settle();
+        QCOMPARE(f.feedback.shown.size(), toldBefore);
+        for (const QString& text : f.feedback.texts())
+            QVERIFY2(!text.contains(QStringLiteral("Không lưu được")), qPrintable(text));
+
+        // The printer gives up: its failure is told with the outcome, after it.
+        QSignalSpy printed(payment.get(), &OrderPanelPayment::printingAfterSaleEnded);
+        *f.hooks.holdReceipt = false;
+        QTRY_COMPARE(printed.count(), 1);
+        QVERIFY(!payment->isPrintingAfterSale());
+        QCOMPARE(messages->count(), 2);
+        QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)\n"
+                                               "Không in được hoá đơn."));
+        QVERIFY(messages->last().at(2).toBool());
+        // The receipt printed the order as it was paid, with the line added last.
+        QCOMPARE(f.hooks.ordersSeen.size(), 2);
+        QCOMPARE(f.hooks.ordersSeen.last().items.size(), 3);
+        QCOMPARE(f.hooks.ordersSeen.last().table->tableName, QStringLiteral("Bàn 1"));
+    }
+
+    // A save that fails while the payment waits for it is not told: the payment says what
+    // counts. With the order on the back office the sale goes on; without it, only the
+    // payment's own request to try again is said.
+    void aSaveFailingUnderThePaymentIsNotTold_data()
+    {
+        QTest::addColumn<bool>("onTheBackOffice");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("update of a saved order") << true << true << "Thanh toán tiền mặt thành công";
+        QTest::newRow("first save of the order")
+            << false << false << "Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán.";
+    }
+    void aSaveFailingUnderThePaymentIsNotTold()
+    {
+        QFETCH(bool, onTheBackOffice);
+        QFETCH(bool, paid);
+        QFETCH(QString, said);
+        const PosOrderItem line = paymentLine(QStringLiteral("103"), QStringLiteral("Bạc xỉu"), 35000);
+        if (onTheBackOffice) {
+            f.takeOrder();
+            f.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/order/:id"),
+                                  Failure::status(503, QStringLiteral("Bảo trì")).withDelay(300), FakeBackOffice::Always);
+        } else {
+            wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                                   PosTable{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1}));
+            f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order"),
+                                  Failure::status(503, QStringLiteral("Bảo trì")).withDelay(300), FakeBackOffice::Always);
+        }
+        makePayment();
+        const qsizetype toldBefore = f.feedback.shown.size();
+        // Added just before paying: its save is on its way when the payment starts.
+        async::detach(f.controller->handleProductAdded(line));
+        QVERIFY(f.controller->isSavingOrder());
+        QCOMPARE(wait(payment->handlePayment(OrderPaymentMethod::cash, 400000, std::nullopt)), paid);
+        QTRY_VERIFY(!f.controller->isSavingOrder());
+        brix::testing::settle();
+
+        QCOMPARE(shownTexts(), QStringList{said});
+        QCOMPARE(f.feedback.shown.size(), toldBefore);
+        QCOMPARE(f.invoicePosts().size(), paid ? 1 : 0);
+        QCOMPARE(f.controller->orderItems().isEmpty(), paid);
     }
 
     // An order is paid from the write of its sale: a stop before the device noted it

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 
 namespace brix::testing {
@@ -64,9 +65,20 @@ public:
     // Set: the label step waits (a label printer that does not answer) until it is cleared.
     std::shared_ptr<bool> holdLabels;
 
-    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override
+    // The orders the labels and the receipt were asked for, as they were paid.
+    QList<OrderPrintSnapshot> ordersSeen;
+
+    OrderPrintSnapshot snapshotPaidOrder() const override
+    {
+        return snapshot ? snapshot() : OrderPrintSnapshot{};
+    }
+    // Takes the paid order's snapshot (the fixture's controller); none: an empty one.
+    std::function<OrderPrintSnapshot()> snapshot;
+
+    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order) override
     {
         calls << QStringLiteral("labels");
+        ordersSeen << order;
         for (const std::shared_ptr<bool> hold = holdLabels; hold && *hold;) {
             auto pause = QtTimerFactory::instance().sleep(std::chrono::milliseconds(10));
             co_await pause;
@@ -75,9 +87,18 @@ public:
             throw NetworkException(QStringLiteral("Label printer unreachable"));
         co_return;
     }
-    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) override
+    // Set: the receipt waits (a receipt printer that does not answer) until it is cleared.
+    std::shared_ptr<bool> holdReceipt;
+
+    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,
+                                               OrderPrintSnapshot order) override
     {
         calls << QStringLiteral("autoPrint");
+        ordersSeen << order;
+        for (const std::shared_ptr<bool> hold = holdReceipt; hold && *hold;) {
+            auto pause = QtTimerFactory::instance().sleep(std::chrono::milliseconds(10));
+            co_await pause;
+        }
         invoicesSeen << invoice;
         referencesSeen << referenceCode;
         if (failAutoPrint)
@@ -153,7 +174,22 @@ public:
 
         scope = std::make_shared<InMemoryTablePosScope>();
         makeController();
+        hooks.snapshot = [this] { return paidOrderSnapshot(); };
         return true;
+    }
+
+    // The controller's order as the panel's printing takes it when paid.
+    OrderPrintSnapshot paidOrderSnapshot() const
+    {
+        OrderPrintSnapshot order;
+        order.items = controller->orderItems();
+        order.totals = totals();
+        order.table = controller->selectedTable();
+        order.areaName = controller->areaName();
+        order.customer = controller->selectedCustomer();
+        order.note = controller->orderNote();
+        order.orderCode = controller->orderCode();
+        return order;
     }
 
     // A new selling controller, as after a restart: it reads what the last one kept on disk.

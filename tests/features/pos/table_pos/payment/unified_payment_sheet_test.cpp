@@ -1,6 +1,7 @@
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/toggle_switch.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "localization/app_localizations.h"
 #include "task_wait.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
@@ -339,6 +340,42 @@ private slots:
         QCOMPARE(calls.size(), 2);
         answers.complete(1, true);
         QTRY_VERIFY(!sheet->isVisible());
+    }
+
+    // While the payment runs, Enter (wherever the focus went) and a press of the busy pay
+    // button say that the order is being paid, in the active language; nothing is paid again.
+    void aBusySheetSaysTheOrderIsBeingPaid_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("vi") << "vi" << "Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.";
+        QTest::newRow("en") << "en" << "This order is being paid. Please wait for the outcome.";
+    }
+    void aBusySheetSaysTheOrderIsBeingPaid()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, said);
+        AppLocalizations::activate({language, {}});
+        struct Vietnamese {
+            ~Vietnamese() { AppLocalizations::activate({QStringLiteral("vi"), {}}); }
+        } restore;
+        holdAnswers = true;
+        open(120000);
+        enter();
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(sheet->isPaying());
+        QVERIFY(sheetMessages().isEmpty());
+
+        enter();
+        QTRY_COMPARE(sheetMessages(), QStringList{said});
+        QTest::keyClick(sheet, Qt::Key_Return);
+        click("paymentCashPay");
+        QTRY_COMPARE(sheetMessages(), QStringList{said});
+        QCOMPARE(calls.size(), 1);
+
+        answers.complete(0, true);
+        QTRY_VERIFY(!sheet->isVisible());
+        QCOMPARE(calls.size(), 1);
     }
 
     // Esc, or a tap outside, leaves the sheet while the payment runs: nothing is sent again,

@@ -10,6 +10,7 @@
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "localization/app_localizations.h"
+#include "platform/async/completion.h"
 #include "platform/async/detach.h"
 #include "platform/async/race.h"
 #include "platform/state/state.h"
@@ -71,8 +72,6 @@ TextPair paymentDonePair(OrderPaymentMethod method, bool queued)
                   : TextPair{"Thanh toán tiền mặt thành công", "Cash payment successful"};
 }
 
-constexpr TextPair kPaymentRunningText{"Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.",
-                                       "This order is being paid. Please wait for the outcome."};
 constexpr TextPair kOrderAlreadyPaidText{
     "Đơn hàng này đã được thanh toán và đang chờ gửi lên hệ thống, không thể thanh toán lại.",
     "This order has been paid and is waiting to be sent; it cannot be paid again."};
@@ -97,6 +96,30 @@ QCoro::Task<> sendSale(std::shared_ptr<InvoiceOutboxService> service, QString ac
     } catch (...) {
         sent->error = std::current_exception();
     }
+}
+
+// Waits for `task` for no longer than `limit`; with no time left the wait ends at once (no
+// timer turn), and the task runs on in the background either way.
+QCoro::Task<async::RaceOutcome> waitWithin(TimerFactory& timers, QCoro::Task<> task, std::chrono::milliseconds limit,
+                                           QString what, async::FailureHandler onFailure = {})
+{
+    if (limit > std::chrono::milliseconds(0)) {
+        auto waiting = timers.runWithin(std::move(task), limit, std::move(what), std::move(onFailure));
+        co_return co_await waiting;
+    }
+    async::Completion<> spent;
+    spent.complete();
+    auto racing = async::race(std::move(task), spent, std::move(what), std::move(onFailure));
+    co_return co_await racing;
+}
+
+QCoro::Task<> saveOrderInto(QPointer<TablePosScreenController> controller,
+                            std::shared_ptr<TablePosScreenController::SavedOrderRef> saved)
+{
+    if (!controller)
+        co_return;
+    auto saving = controller->ensurePendingOrderSaved(TablePosSaveFeedback::quiet);
+    *saved = co_await saving;
 }
 
 QCoro::Task<> deleteOrderInto(QPointer<TablePosScreenController> controller, std::shared_ptr<OrderRepository> repository,
@@ -164,9 +187,10 @@ QCoro::Task<std::optional<QStringList>> settlePaidOrder(QPointer<TablePosScreenC
         // Waited for no longer than the rest of the cashier's deadline; it goes on (and is
         // retried) in the background.
         auto deleted = std::make_shared<bool>(false);
-        auto deleting = timers.runWithin(deleteOrderInto(controller, paid.repository, paid.retryTimers, paid.accountKey,
-                                                         paid.locationId, paid.orderId, deleted),
-                                         paid.waitLimit, QStringLiteral("OrderPanelPayment: paid order deletion"));
+        auto deleting = waitWithin(timers,
+                                   deleteOrderInto(controller, paid.repository, paid.retryTimers, paid.accountKey,
+                                                   paid.locationId, paid.orderId, deleted),
+                                   paid.waitLimit, QStringLiteral("OrderPanelPayment: paid order deletion"));
         const async::RaceOutcome raced = co_await deleting;
         if (!controller)
             co_return std::nullopt;
@@ -260,7 +284,7 @@ bool OrderPanelPayment::orderPaid() const
 std::optional<QString> OrderPanelPayment::paymentRefusal() const
 {
     if (m_paying)
-        return AppLocalizations::of()(kPaymentRunningText);
+        return orderBeingPaidText();
     if (orderPaid())
         return AppLocalizations::of()(kOrderAlreadyPaidText);
     return std::nullopt;
@@ -403,23 +427,32 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         tell(TablePosMessageKind::Info, AppLocalizations::of()(kOrderAlreadyPaidText));
         co_return false;
     }
+    // What follows the sale must not depend on this panel still being there (a phone
+    // order sheet may close meanwhile).
+    const auto repository = orders();
+    TimerFactory* const retryTimers = m_deps.retryTimers;
+    TimerFactory& timers = retryTimers ? *retryTimers : QtTimerFactory::instance();
+
     // An order the back office holds already is sold as it stands: no save before the sale.
-    // Only an order without its server id, or one whose save is still on its way, waits.
+    // Only an order without its server id, or one whose save is still on its way, waits,
+    // within the deadline: past it an order with its id is sold with the lines the sale
+    // carries. The save says nothing of its failure meanwhile; this payment says what counts.
     if (!orderId || m_controller.isSavingOrder()) {
-        TablePosScreenController::SavedOrderRef saved;
-        try {
-            auto saving = m_controller.ensurePendingOrderSaved();
-            saved = co_await saving;
-        } catch (...) {
-            qDebug().noquote() << "OrderPanelPayment: order save failed:" << paymentErrorText(std::current_exception());
-            if (guard)
-                tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
-            co_return false;
-        }
+        auto saved = std::make_shared<TablePosScreenController::SavedOrderRef>();
+        auto saving = waitWithin(timers, saveOrderInto(controller, saved), deadlineLeft(),
+                                 QStringLiteral("OrderPanelPayment: order save"), [](const std::exception_ptr& error) {
+                                     qDebug().noquote()
+                                         << "OrderPanelPayment: order save failed:" << paymentErrorText(error);
+                                 });
+        const async::RaceOutcome raced = co_await saving;
         if (!guard || !controller)
             co_return false;
-        orderId = saved.orderId ? saved.orderId : m_controller.orderId();
-        orderCode = saved.orderCode ? saved.orderCode : m_controller.orderCode();
+        if (raced == async::RaceOutcome::failed) {
+            tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
+            co_return false;
+        }
+        orderId = saved->orderId ? saved->orderId : m_controller.orderId();
+        orderCode = saved->orderCode ? saved->orderCode : m_controller.orderCode();
     }
     if (!orderId || orderId->isEmpty()) {
         tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
@@ -435,12 +468,6 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     OrderInvoicePayloadInputs sale = saleOf(config, m_totals());
     sale.referenceCode = referenceCode;
     sale.invoiceDate = paymentInvoiceDate(now);
-
-    // What follows the sale must not depend on this panel still being there (a phone
-    // order sheet may close meanwhile).
-    const auto repository = orders();
-    TimerFactory* const retryTimers = m_deps.retryTimers;
-    TimerFactory& timers = retryTimers ? *retryTimers : QtTimerFactory::instance();
 
     // The sale is written to the outbox with the order it pays, in one durable write: from
     // it on the order is paid, even through a kill. A refusal of the amounts or a failed
@@ -474,8 +501,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // on in the background, queued, and the cashier is told so.
     auto stoppedWaiting = std::make_shared<bool>(false);
     auto sent = std::make_shared<SaleSend>();
-    auto sending = timers.runWithin(sendSale(service, accountKey, std::move(written), stoppedWaiting, sent),
-                                    deadlineLeft(), QStringLiteral("OrderPanelPayment: sale"));
+    auto sending = waitWithin(timers, sendSale(service, accountKey, std::move(written), stoppedWaiting, sent),
+                              deadlineLeft(), QStringLiteral("OrderPanelPayment: sale"));
     const async::RaceOutcome raced = co_await sending;
     TableSalePaymentResult recorded;
     if (raced == async::RaceOutcome::timedOut) {
@@ -509,11 +536,18 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // A second sale of the order's code went under the code with a suffix.
     const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
     QStringList warnings;
-    QStringList notes;
     std::optional<PendingPaidInvoicePreview> preview;
-    if (guard) {
-        auto printing = printAfterSale(invoice, sentReference, warnings, notes);
-        preview = co_await printing;
+    std::optional<OrderPrintSnapshot> printed;
+    if (guard && m_printHooks) {
+        // Built now, while the paid order is on the panel; it is shown once the sheet closed.
+        try {
+            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
+            preview = co_await building;
+        } catch (...) {
+            warnings << paymentStepFailure(kPreviewFailedLead, std::current_exception());
+        }
+        if (guard && m_printHooks)
+            printed = m_printHooks->snapshotPaidOrder();
     }
 
     auto settling = settlePaidOrder(controller, {repository, retryTimers, service, accountKey, locationId, *orderId,
@@ -527,50 +561,58 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         co_return true;
     m_pendingPreview = std::move(preview);
     // The warning colour is kept for what needs the cashier's eye: a queued sale, a failed
-    // step; a note alone (no printer chosen yet) leaves a plain success.
+    // step.
     tell(warnings.isEmpty() && !queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning,
-         paymentDoneText(method, queued, warnings, notes), true);
+         paymentDoneText(method, queued, warnings, {}), true);
     emit paymentCompleted();
+    // A printer that does not answer must not hold the outcome: the prints follow it.
+    if (printed)
+        async::detach(printAfterSale(method, queued, warnings, invoice, sentReference, std::move(*printed)),
+                      QStringLiteral("OrderPanelPayment: printing after the sale"));
     co_return true;
 }
 
-QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPayment::printAfterSale(
-    std::optional<Json> invoice, QString sentReference, QStringList& warnings, QStringList& notes)
+QCoro::Task<> OrderPanelPayment::printAfterSale(OrderPaymentMethod method, bool queued, QStringList warnings,
+                                                std::optional<Json> invoice, QString sentReference,
+                                                OrderPrintSnapshot order)
 {
     QPointer<OrderPanelPayment> guard(this);
-    std::optional<PendingPaidInvoicePreview> preview;
+    ++m_printsAfterSale;
+    QStringList failures;
+    QStringList notes;
     if (guard && m_printHooks) {
         try {
-            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
-            preview = co_await building;
-        } catch (...) {
-            warnings << paymentStepFailure(kPreviewFailedLead, std::current_exception());
-        }
-    }
-    if (guard && m_printHooks) {
-        try {
-            auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded();
+            auto labels = m_printHooks->tryPrintLabelsOnPaymentIfNeeded(order);
             co_await labels;
         } catch (...) {
-            warnings << paymentStepFailure(kLabelsFailedLead, std::current_exception());
+            failures << paymentStepFailure(kLabelsFailedLead, std::current_exception());
         }
     }
     if (guard && m_printHooks) {
         try {
-            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, sentReference);
+            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, sentReference, std::move(order));
             co_await printing;
         } catch (const OrderPanelPrintMessage& message) {
             // No receipt printer chosen yet is a note of a sale that went well.
             if (message.notice())
                 notes << QString::fromUtf8(message.what());
             else
-                warnings << paymentStepFailure(kReceiptFailedLead, std::current_exception());
+                failures << paymentStepFailure(kReceiptFailedLead, std::current_exception());
         } catch (...) {
-            warnings << paymentStepFailure(kReceiptFailedLead, std::current_exception());
+            failures << paymentStepFailure(kReceiptFailedLead, std::current_exception());
         }
     }
-
-    co_return preview;
+    if (!guard)
+        co_return;
+    --m_printsAfterSale;
+    // Said again with the outcome, which the message replaces.
+    if (!failures.isEmpty() || !notes.isEmpty()) {
+        warnings << failures;
+        tell(warnings.isEmpty() && !queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning,
+             paymentDoneText(method, queued, warnings, notes), true);
+    }
+    if (m_printsAfterSale == 0)
+        emit printingAfterSaleEnded();
 }
 
 QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded()

@@ -2,13 +2,15 @@
 
 // Payment of the selling controller's order, without widgets: the payment sheet's choice
 // becomes an invoice through the invoice outbox service (created at once or queued), then
-// the labels, the receipt (or its preview), the deletion of the server sales order and the
-// reset of the order follow.
+// the receipt's preview, the deletion of the server sales order and the reset of the order
+// follow, and the cashier is told; the labels and the receipt print after that.
 //
-// Once the outbox service has answered, the sale is recorded: whatever fails afterwards
-// (preview, labels, receipt, deletion) is told as a warning beside the success, and the
-// order is still reset. A server order that could not be deleted is kept aside by the
-// controller (it never loads again as the table's open order) and deleted again in the
+// One deadline runs from pressing pay to the outcome: a save of the order still on its way,
+// the sale and the deletion all wait within it. Once the outbox service has answered, the
+// sale is recorded: whatever fails afterwards (preview, deletion) is told as a warning
+// beside the success, and the order is still reset; a failed print is told again with the
+// outcome once the print ended. A server order that could not be deleted is kept aside by
+// the controller (it never loads again as the table's open order) and deleted again in the
 // background, so its table frees itself once the back office answers.
 
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
@@ -87,6 +89,9 @@ public:
     // Background deletions still to come.
     int pendingDeletionRetries() const;
 
+    // The labels or the receipt of a told sale are still printing.
+    bool isPrintingAfterSale() const { return m_printsAfterSale > 0; }
+
 signals:
     // A message for the cashier. `afterPayment`: said once the sale is recorded (the sheet
     // is closing), so it belongs over the selling screen rather than over the sheet.
@@ -97,6 +102,8 @@ signals:
     void payingChanged();
     // A background deletion of a paid server order ended (deleted or given up).
     void deletionRetryFinished(bool deleted);
+    // The last print after a told sale ended.
+    void printingAfterSaleEnded();
 
 private:
     struct Sale;
@@ -111,11 +118,11 @@ private:
                                  std::optional<PaymentBreakdown> breakdown);
     // The order as it is sold: account, store, table, customer, lines, note and totals.
     OrderInvoicePayloadInputs saleOf(const AccountConfig& config, const OrderSummaryTotals& totals) const;
-    // The preview, the labels and the receipt of a recorded sale; each failure is a warning
-    // (a missing receipt printer a note), never a failed sale.
-    QCoro::Task<std::optional<PendingPaidInvoicePreview>> printAfterSale(std::optional<Json> invoice,
-                                                                         QString sentReference,
-                                                                         QStringList& warnings, QStringList& notes);
+    // The labels and the receipt of a sale the cashier was told of, from the order as it was
+    // paid; a failure is told again with the outcome (a missing receipt printer as a note),
+    // never as a failed sale.
+    QCoro::Task<> printAfterSale(OrderPaymentMethod method, bool queued, QStringList warnings,
+                                 std::optional<Json> invoice, QString sentReference, OrderPrintSnapshot order);
 
     TablePosScreenController& m_controller;
     std::function<OrderSummaryTotals()> m_totals;
@@ -123,6 +130,7 @@ private:
     OrderPanelPrintHooks* m_printHooks = nullptr;
     std::optional<PendingPaidInvoicePreview> m_pendingPreview;
     bool m_paying = false;
+    int m_printsAfterSale = 0;
 };
 
 }  // namespace brix

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 
 #include "core/utils/number_formatter.h"
+#include "localization/app_localizations.h"
 #include "sales/data/invoice_bodies.h"
 
 #include <algorithm>
@@ -125,6 +126,12 @@ QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 acc
 QString paymentInvoiceDate(const QDateTime& now)
 {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString orderBeingPaidText()
+{
+    return AppLocalizations::of()({"Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.",
+                                   "This order is being paid. Please wait for the outcome."});
 }
 
 }  // namespace brix

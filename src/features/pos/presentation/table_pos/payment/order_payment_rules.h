@@ -52,4 +52,7 @@ QString paymentReferenceCode(const std::optional<QString>& orderCode, qint64 acc
 // "yyyy-MM-dd HH:mm:ss" of the payment's local time.
 QString paymentInvoiceDate(const QDateTime& now);
 
+// What a second payment of an order is told while its payment runs, in the active language.
+QString orderBeingPaidText();
+
 }  // namespace brix

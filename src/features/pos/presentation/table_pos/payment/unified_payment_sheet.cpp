@@ -253,9 +253,18 @@ void UnifiedPaymentSheet::warn(const QString& text)
     bar->setObjectName(QStringLiteral("paymentSheetMessage"));
 }
 
+bool UnifiedPaymentSheet::refuseWhilePaying()
+{
+    if (!isPaying())
+        return false;
+    // The spinner alone does not say why nothing happens.
+    warn(orderBeingPaidText());
+    return true;
+}
+
 void UnifiedPaymentSheet::payCash()
 {
-    if (isPaying())
+    if (refuseWhilePaying())
         return;
     QString refusal;
     if (const std::optional<UnifiedPaymentRequest> request = m_state->cashRequest(&refusal))
@@ -266,7 +275,7 @@ void UnifiedPaymentSheet::payCash()
 
 void UnifiedPaymentSheet::paySplit()
 {
-    if (isPaying())
+    if (refuseWhilePaying())
         return;
     QString refusal;
     if (const std::optional<UnifiedPaymentRequest> request = m_state->splitRequest(&refusal))
@@ -277,6 +286,8 @@ void UnifiedPaymentSheet::paySplit()
 
 void UnifiedPaymentSheet::runPay(OrderPaymentMethod method, double amount, std::optional<PaymentBreakdown> breakdown)
 {
+    if (refuseWhilePaying())
+        return;
     m_state->pay({method, amount, std::move(breakdown)});
 }
 
@@ -299,7 +310,7 @@ void UnifiedPaymentSheet::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        if (isPaying())
+        if (refuseWhilePaying())
             return;
         // A focused button takes Enter as its own press; everywhere else Enter pays.
         auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
@@ -407,6 +418,39 @@ void UnifiedPaymentSheet::placeCard()
 
 namespace {
 
+// The window of the selling screen `anchor` is on, past the dialogs it opens from (a
+// phone's order sheet, which closes with the payment).
+QWidget* sellingScreenWindow(QWidget* anchor)
+{
+    QWidget* window = anchor->window();
+    while (qobject_cast<QDialog*>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+void showPaymentMessage(QWidget* host, TablePosMessageKind kind, const QString& text, bool afterPayment,
+                        bool overOpenSheet)
+{
+    const AppColors c = AppThemeData::current().colors();
+    QColor background;
+    QColor foreground;
+    if (kind == TablePosMessageKind::Error) {
+        background = c.error;
+        foreground = c.onError;
+    } else if (kind == TablePosMessageKind::Warning) {
+        background = c.warning;
+        foreground = c.onWarning;
+    }
+    SnackBar* bar = SnackBar::show(host, text, background, foreground);
+    bar->setObjectName(QStringLiteral("paymentMessage"));
+    if (afterPayment && kind == TablePosMessageKind::Warning)
+        bar->setDuration(std::chrono::seconds(8));
+    // A refused sale stays said over the open sheet until the cashier pays again or closes
+    // it (the sheet drops it then).
+    if (!afterPayment && kind == TablePosMessageKind::Error && overOpenSheet)
+        bar->setDuration(std::chrono::hours(12));
+}
+
 // The sheet's pay callback; its arguments live in the coroutine, not in the callback.
 QCoro::Task<bool> payThroughPanel(QPointer<OrderPanelPayment> payment, OrderPaymentMethod method, double amount,
                                   std::optional<PaymentBreakdown> breakdown)
@@ -418,6 +462,15 @@ QCoro::Task<bool> payThroughPanel(QPointer<OrderPanelPayment> payment, OrderPaym
 }
 
 }  // namespace
+
+void showPaymentOutcomesOver(QWidget* anchor, OrderPanelPayment& payment)
+{
+    QObject::connect(&payment, &OrderPanelPayment::messageShown, anchor,
+                     [anchor](TablePosMessageKind kind, const QString& text, bool afterPayment) {
+                         if (afterPayment)
+                             showPaymentMessage(sellingScreenWindow(anchor), kind, text, true, false);
+                     });
+}
 
 QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& payment)
 {
@@ -441,37 +494,18 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
         },
         window);
     QPointer<UnifiedPaymentSheet> guard(sheet);
-    // Messages about the choice belong over the sheet; the outcome over the selling screen
-    // (past a phone's order sheet, which closes with the payment).
-    QWidget* screenWindow = window;
-    while (qobject_cast<QDialog*>(screenWindow) && screenWindow->parentWidget())
-        screenWindow = screenWindow->parentWidget()->window();
-    QPointer<QWidget> screenGuard(screenWindow);
+    // Messages about the choice belong over the sheet, or over the selling screen once the
+    // sheet was left; the outcome is said by showPaymentOutcomesOver.
+    QPointer<QWidget> screenGuard(sellingScreenWindow(anchor));
     const auto connection = QObject::connect(
         &payment, &OrderPanelPayment::messageShown, sheet,
         [guard, screenGuard](TablePosMessageKind kind, const QString& text, bool afterPayment) {
-            const bool overSheet = !afterPayment && guard && guard->isVisible();
-            QWidget* host = overSheet ? static_cast<QWidget*>(guard.data()) : screenGuard.data();
-            if (!host)
+            if (afterPayment)
                 return;
-            const AppColors c = AppThemeData::current().colors();
-            QColor background;
-            QColor foreground;
-            if (kind == TablePosMessageKind::Error) {
-                background = c.error;
-                foreground = c.onError;
-            } else if (kind == TablePosMessageKind::Warning) {
-                background = c.warning;
-                foreground = c.onWarning;
-            }
-            SnackBar* bar = SnackBar::show(host, text, background, foreground);
-            bar->setObjectName(QStringLiteral("paymentMessage"));
-            if (afterPayment && kind == TablePosMessageKind::Warning)
-                bar->setDuration(std::chrono::seconds(8));
-            // A refused sale stays said over the open sheet until the cashier pays again or
-            // closes it (the sheet drops it then).
-            if (!afterPayment && kind == TablePosMessageKind::Error && host == guard.data())
-                bar->setDuration(std::chrono::hours(12));
+            const bool overSheet = guard && guard->isVisible();
+            QWidget* host = overSheet ? static_cast<QWidget*>(guard.data()) : screenGuard.data();
+            if (host)
+                showPaymentMessage(host, kind, text, false, overSheet);
         });
     Q_UNUSED(connection);
     auto opening = openTablePosDialog(sheet);

@@ -8,7 +8,8 @@
 // swipes. It covers its
 // window (the dimmed rest closes it): a centred dialog, or a bottom sheet on phones.
 // Esc (or a tap outside) leaves it even while a payment runs: the payment goes on and its
-// outcome is told over the selling screen.
+// outcome is told over the selling screen. While it runs, Enter and the pay buttons say that
+// the order is being paid.
 //
 // Children by object name: paymentSheetCard, paymentSheetClose, paymentSheetTitle,
 // paymentSheetTotal, paymentSplitSwitch, paymentCashField, paymentCashPay,
@@ -87,6 +88,8 @@ private:
     void placeCard();
     void refillSecondMethods();
     void warn(const QString& text);
+    // While a payment runs, says so instead of paying again.
+    bool refuseWhilePaying();
     void payEndedWith(bool paid);
 
     QString m_customerName;
@@ -96,6 +99,10 @@ private:
     std::optional<QPoint> m_swipeFrom;  // where a press on a phone sheet began
     UnifiedPaymentSheetUi* m_ui = nullptr;
 };
+
+// Says the payment's outcome, and what its printing said after it, over the selling screen
+// of `anchor` for as long as `anchor` lives: the sheet is gone by then.
+void showPaymentOutcomesOver(QWidget* anchor, OrderPanelPayment& payment);
 
 // Opens the sheet for the payment's order (nothing without lines), waits until it closes,
 // then shows the paid receipt's preview when one is waiting. The sheet is a bottom sheet

@@ -151,7 +151,14 @@ QCoro::Task<> showTablePosPhoneOrderSheet(QWidget* parent, TablePosScreenControl
     QPointer<TablePosPhoneOrderSheet> sheet = new TablePosPhoneOrderSheet(controller, parent);
     auto opening = openTablePosDialog(sheet);
     co_await opening;
-    if (sheet)
+    if (!sheet)
+        co_return;
+    // A paid order's labels and receipt print through the sheet's panel after the sale was
+    // told: the closed sheet stays until they are done.
+    OrderPanelPayment* payment = sheet->panel()->payment();
+    if (payment->isPrintingAfterSale())
+        QObject::connect(payment, &OrderPanelPayment::printingAfterSaleEnded, sheet, &QObject::deleteLater);
+    else
         sheet->deleteLater();
 }
 

@@ -455,40 +455,63 @@ QCoro::Task<> OrderPanelPrinting::dispatchReceipt(OrderPanelPrintableReceipt rec
 QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildPrintableInvoice(std::optional<Json> paidInvoiceData,
                                                                                   std::optional<QString> orderCode)
 {
+    auto building = buildReceiptOf(std::move(paidInvoiceData), std::move(orderCode), std::nullopt);
+    co_return co_await building;
+}
+
+OrderPrintSnapshot OrderPanelPrinting::currentOrder() const
+{
+    OrderPrintSnapshot order;
+    order.items = m_controller.orderItems();
+    order.totals = m_totals ? m_totals() : OrderSummaryTotals{};
+    order.table = m_controller.selectedTable();
+    order.areaName = m_controller.areaName();
+    order.customer = m_controller.selectedCustomer();
+    order.note = m_controller.orderNote();
+    order.orderCode = m_controller.orderCode();
+    if (m_controller.isEditingInvoice())
+        order.editedInvoice = m_controller.editingRawInvoice();
+    order.labelSessionKey = labelPrintSessionKey();
+    order.printedLabels = printedLabelCounts();
+    return order;
+}
+
+QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildReceiptOf(std::optional<Json> paidInvoiceData,
+                                                                           std::optional<QString> orderCode,
+                                                                           std::optional<OrderPrintSnapshot> given)
+{
     QPointer<OrderPanelPrinting> self(this);
     auto resolving = resolveStoreProfile();
     const InvoicePrintStoreProfile profile = co_await resolving;
     OrderPanelPrintableReceipt receipt;
     if (!self)
         co_return receipt;
-    const std::optional<Json> editMeta =
-        m_controller.isEditingInvoice() ? m_controller.editingRawInvoice() : std::optional<Json>();
+    const OrderPrintSnapshot order = given ? std::move(*given) : currentOrder();
     receipt.config = buildInvoicePrintConfig(profile, orderPanelReceiptTitle(paidInvoiceData.has_value(),
-                                                                             editMeta.has_value()));
+                                                                             order.editedInvoice.has_value()));
 
-    const QList<PosOrderItem>& items = m_controller.orderItems();
-    const OrderSummaryTotals totals = m_totals ? m_totals() : OrderSummaryTotals{};
+    const OrderSummaryTotals& totals = order.totals;
     PrintableInvoiceLocalFallback fallback;
-    fallback.details = orderPanelPrintableDetails(items);
-    for (const PosOrderItem& item : items)
+    fallback.details = orderPanelPrintableDetails(order.items);
+    for (const PosOrderItem& item : order.items)
         fallback.totalQuantity += item.quantity;
     fallback.subtotal = totals.subtotal;
     fallback.discount = totals.discount;
     fallback.tax = totals.tax;
     fallback.surcharge = totals.surcharge;
     fallback.total = totals.grandTotal;
-    if (const auto& table = m_controller.selectedTable())
-        fallback.tableName = table->tableName;
-    fallback.areaName = m_controller.areaName();
-    if (const auto& customer = m_controller.selectedCustomer()) {
-        fallback.customerName = customer->customerName.isEmpty() ? kWalkInPrintedName : customer->customerName;
-        fallback.customerPhone = customer->customerPhone;
+    if (order.table)
+        fallback.tableName = order.table->tableName;
+    fallback.areaName = order.areaName;
+    if (order.customer) {
+        fallback.customerName = order.customer->customerName.isEmpty() ? kWalkInPrintedName : order.customer->customerName;
+        fallback.customerPhone = order.customer->customerPhone;
     }
-    if (!m_controller.orderNote().isEmpty())
-        fallback.note = m_controller.orderNote();
-    fallback.orderCode = orderCode ? orderCode : m_controller.orderCode();
+    if (!order.note.isEmpty())
+        fallback.note = order.note;
+    fallback.orderCode = orderCode ? orderCode : order.orderCode;
 
-    receipt.invoice = composePrintableInvoice(fallback, profile, paidInvoiceData, editMeta, clock());
+    receipt.invoice = composePrintableInvoice(fallback, profile, paidInvoiceData, order.editedInvoice, clock());
     receipt.paperSize = profile.paperSize;
     co_return receipt;
 }
@@ -516,7 +539,8 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPrinting::buildP
                                         receipt.paperSize};
 }
 
-QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode)
+QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,
+                                                                OrderPrintSnapshot order)
 {
     QPointer<OrderPanelPrinting> self(this);
     ProviderContainer* container = m_controller.providerContainer();
@@ -529,6 +553,15 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
     std::optional<Json> paid = std::move(invoice);
     if (!paid && !referenceCode.isEmpty())
         paid = Json{{"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}};
+    std::optional<OrderPanelPrintableReceipt> receipt;
+    {
+        // The paid order as it was paid: the panel's order is reset by now.
+        PaymentPrint during(*this);
+        auto building = buildReceiptOf(paid, std::nullopt, std::move(order));
+        receipt = co_await building;
+        if (!self)
+            co_return;
+    }
     // The paid receipt waits for a print still running instead of being refused.
     while (m_receiptPrinting) {
         auto finishing = qCoro(this, &OrderPanelPrinting::receiptPrintFinished);
@@ -536,15 +569,15 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
         if (!self)
             co_return;
     }
-    // The payment's own message comes right after and would cover a message shown now (no
-    // printer chosen, a failed send): it is handed to the payment to say instead.
+    // The payment says what the print had to say (no printer chosen, a failed send) with
+    // its outcome: it is handed to the payment rather than shown now.
     m_collectPrintMessage = true;
     m_collectedPrintMessage.reset();
     m_collectedPrintNotice = false;
     std::exception_ptr failure;
     try {
         PaymentPrint during(*this);
-        auto printing = handlePrint(std::move(paid));
+        auto printing = printPreparedReceipt(std::move(*receipt));
         co_await printing;
     } catch (...) {
         failure = std::current_exception();
@@ -621,6 +654,13 @@ void OrderPanelPrinting::printLabelsFromButton()
 QCoro::Task<> OrderPanelPrinting::handlePrintLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> settings,
                                                     bool triggeredByPayment)
 {
+    auto printing = printLabels(reprintAll, std::move(settings), triggeredByPayment, std::nullopt);
+    co_await printing;
+}
+
+QCoro::Task<> OrderPanelPrinting::printLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> settings,
+                                              bool triggeredByPayment, std::optional<OrderPrintSnapshot> paidOrder)
+{
     QPointer<OrderPanelPrinting> self(this);
     // One run at a time: a second press plans from what the first one printed.
     while (m_labelRunning) {
@@ -632,7 +672,7 @@ QCoro::Task<> OrderPanelPrinting::handlePrintLabels(bool reprintAll, std::option
     m_labelRunning = true;
     std::exception_ptr failure;
     try {
-        auto running = runLabels(reprintAll, std::move(settings), triggeredByPayment);
+        auto running = runLabels(reprintAll, std::move(settings), triggeredByPayment, std::move(paidOrder));
         co_await running;
     } catch (...) {
         failure = std::current_exception();
@@ -646,10 +686,10 @@ QCoro::Task<> OrderPanelPrinting::handlePrintLabels(bool reprintAll, std::option
 }
 
 QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> given,
-                                            bool triggeredByPayment)
+                                            bool triggeredByPayment, std::optional<OrderPrintSnapshot> paidOrder)
 {
     QPointer<OrderPanelPrinting> self(this);
-    if (m_controller.orderItems().isEmpty())
+    if ((paidOrder ? paidOrder->items : m_controller.orderItems()).isEmpty())
         co_return;
     ProviderContainer* container = m_controller.providerContainer();
     if (!container)
@@ -702,9 +742,9 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
             productIds = overlay->productIds;
             labelSizeId = overlay->labelSizeId;
         }
-        const QList<PosOrderItem> lines = filterOrderItemsForLabelPrinting(m_controller.orderItems(), productIds);
+        const OrderPrintSnapshot order = paidOrder ? *paidOrder : currentOrder();
         const std::optional<OrderPanelLabelRun> run =
-            resolveLabelItemsToPrint(lines, settings.printTableName, triggeredByPayment, reprintAll);
+            resolveLabelItemsToPrint(order, productIds, settings.printTableName, triggeredByPayment, reprintAll);
         if (!run)
             co_return;
         bool sent = false;
@@ -726,7 +766,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
             co_return;
         }
         if (!reprintAll)
-            commitPrintedLabelCounts(run->planned);
+            commitPrintedLabelCounts(run->planned, paidOrder);
         co_return;
     }
 
@@ -753,17 +793,17 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
                 storage->loadLabelPrinterOverlay(accountKey, labelPrinterOverlayKeyForSystem(printerId));
             const QString labelSizeId = normalizeStoredLabelSizeId(overlay ? std::optional(overlay->labelSizeId)
                                                                            : std::nullopt);
-            const QList<PosOrderItem> lines = filterOrderItemsForLabelPrinting(
-                m_controller.orderItems(), overlay ? overlay->productIds : QStringList());
+            const OrderPrintSnapshot order = paidOrder ? *paidOrder : currentOrder();
             const std::optional<OrderPanelLabelRun> run =
-                resolveLabelItemsToPrint(lines, settings.printTableName, triggeredByPayment, reprintAll);
+                resolveLabelItemsToPrint(order, overlay ? overlay->productIds : QStringList(), settings.printTableName,
+                                         triggeredByPayment, reprintAll);
             if (run) {
                 auto printing = printPosLabelsWithPrinter(services.printing, target, run->labels, labelSizeId, print);
                 co_await printing;
                 if (!self)
                     co_return;
                 if (!reprintAll)
-                    commitPrintedLabelCounts(run->planned);
+                    commitPrintedLabelCounts(run->planned, paidOrder);
             }
         }
     } catch (const std::exception& error) {
@@ -774,17 +814,18 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
         showMessage(TablePosMessageKind::Info, printText(kLabelPrintFailed));
 }
 
-std::optional<OrderPanelLabelRun> OrderPanelPrinting::resolveLabelItemsToPrint(const QList<PosOrderItem>& items,
+std::optional<OrderPanelLabelRun> OrderPanelPrinting::resolveLabelItemsToPrint(const OrderPrintSnapshot& order,
+                                                                               const QStringList& productIds,
                                                                                bool printTableName,
                                                                                bool triggeredByPayment,
                                                                                bool reprintAll)
 {
+    const QList<PosOrderItem> items = filterOrderItemsForLabelPrinting(order.items, productIds);
     if (items.isEmpty())
         return std::nullopt;
-    const auto& table = m_controller.selectedTable();
-    const QString tableName = printTableName && table ? table->tableName : QString();
+    const QString tableName = printTableName && order.table ? order.table->tableName : QString();
     OrderPanelLabelRun run =
-        buildOrderPanelLabelItems(items, printedLabelCounts(), tableName, reprintAll,
+        buildOrderPanelLabelItems(items, order.printedLabels, tableName, reprintAll,
                                   clock().now().toTimeZone(clock().localTimeZone()));
     if (!run.labels.isEmpty())
         return run;
@@ -814,21 +855,25 @@ void OrderPanelPrinting::notifyAllLabelsPrinted()
     });
 }
 
-void OrderPanelPrinting::commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed)
+void OrderPanelPrinting::commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed,
+                                                  const std::optional<OrderPrintSnapshot>& paidOrder)
 {
     if (printed.isEmpty())
         return;
     const auto store = printedLabelStore();
     if (!store)
         return;
-    // Every line of the order, so the counts of lines printed on other printers stay.
     const QString key = labelPrintSessionKey();
+    // A paid order's counts went with its reset: nothing is written back for an order gone.
+    if (paidOrder && paidOrder->labelSessionKey != key)
+        return;
+    // Every line of the order, so the counts of lines printed on other printers stay.
     store->setCounts(key, printedPosLabelCountsAfterPrint(m_controller.orderItems(), store->countsFor(key), printed));
 }
 
-QCoro::Task<> OrderPanelPrinting::tryPrintLabelsOnPaymentIfNeeded()
+QCoro::Task<> OrderPanelPrinting::tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order)
 {
-    if (m_controller.orderItems().isEmpty())
+    if (order.items.isEmpty())
         co_return;
     ProviderContainer* container = m_controller.providerContainer();
     if (!container)
@@ -838,7 +883,8 @@ QCoro::Task<> OrderPanelPrinting::tryPrintLabelsOnPaymentIfNeeded()
     if (!settings.labelPrintEnabled || settings.separateFromPayment)
         co_return;
     PaymentPrint during(*this);
-    auto printing = handlePrintLabels(false, settings, true);
+    // The paid order's counts went with its reset: the ones taken with it plan the run.
+    auto printing = printLabels(false, settings, true, std::move(order));
     co_await printing;
 }
 

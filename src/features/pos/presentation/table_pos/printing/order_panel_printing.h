@@ -104,8 +104,10 @@ public:
     // ---- OrderPanelPrintHooks
     QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
         std::optional<Json> invoice, QString referenceCode) override;
-    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override;
-    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) override;
+    OrderPrintSnapshot snapshotPaidOrder() const override { return currentOrder(); }
+    QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order) override;
+    QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,
+                                               OrderPrintSnapshot order) override;
     QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) override;
 
     // ---- seams for tests and the demo
@@ -128,6 +130,11 @@ private:
     Session session() const;
     const Clock& clock() const;
     QCoro::Task<InvoicePrintStoreProfile> resolveStoreProfile();
+    // The order on the panel now, as a print shows it.
+    OrderPrintSnapshot currentOrder() const;
+    QCoro::Task<OrderPanelPrintableReceipt> buildReceiptOf(std::optional<Json> paidInvoiceData,
+                                                           std::optional<QString> orderCode,
+                                                           std::optional<OrderPrintSnapshot> order);
     // While a payment's receipt or labels are made: the store profile is the one at hand.
     struct PaymentPrint {
         explicit PaymentPrint(OrderPanelPrinting& printing) : guard(&printing) { ++printing.m_paymentPrints; }
@@ -148,11 +155,16 @@ private:
     QCoro::Task<> printPreparedReceiptTellingFailure(OrderPanelPrintableReceipt receipt);
     QCoro::Task<> dispatchReceipt(OrderPanelPrintableReceipt receipt, Session current);
     std::shared_ptr<PosPrintedLabelStore> printedLabelStore() const;
+    // `paidOrder`: the labels of a paid order, as it was when paid; else the panel's order.
+    QCoro::Task<> printLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> settings,
+                              bool triggeredByPayment, std::optional<OrderPrintSnapshot> paidOrder);
     QCoro::Task<> runLabels(bool reprintAll, std::optional<LabelPrintSettingsSnapshot> settings,
-                            bool triggeredByPayment);
-    std::optional<OrderPanelLabelRun> resolveLabelItemsToPrint(const QList<PosOrderItem>& items, bool printTableName,
+                            bool triggeredByPayment, std::optional<OrderPrintSnapshot> paidOrder);
+    std::optional<OrderPanelLabelRun> resolveLabelItemsToPrint(const OrderPrintSnapshot& order,
+                                                               const QStringList& productIds, bool printTableName,
                                                                bool triggeredByPayment, bool reprintAll);
-    void commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed);
+    void commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed,
+                                  const std::optional<OrderPrintSnapshot>& paidOrder);
     void notifyAllLabelsPrinted();
     void migrateLabelPrintSessionIfNeeded();
 
