@@ -1,6 +1,8 @@
 #include "core/model/lenient_number.h"
 
+#include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
+#include "core/network/remote_error_mapper.h"
 
 #include <cmath>
 
@@ -64,6 +66,31 @@ double lenientDoubleFromJson(const Json& value)
     if (const auto whole = parseIntegerText(text))
         return double(*whole);
     return 0;
+}
+
+bool readsAsFigure(const Json& value)
+{
+    if (value.is_null() || value.is_number())
+        return true;
+    if (!value.is_string())
+        return false;
+    const QString text = QString::fromStdString(value.get<std::string>());
+    return parseRealText(text).has_value() || parseIntegerText(text).has_value();
+}
+
+void requireFigure(const Json& value, const char* key)
+{
+    if (readsAsFigure(value))
+        return;
+    throw ServerException(QStringLiteral("%1: \"%2\" is not a number: %3")
+                              .arg(QLatin1String(kUnreadableReplyMessage), QLatin1String(key),
+                                   QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace)).left(80)));
+}
+
+double figureFromJson(const Json& value, const char* key)
+{
+    requireFigure(value, key);
+    return lenientDoubleFromJson(value);
 }
 
 }  // namespace brix

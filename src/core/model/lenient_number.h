@@ -25,4 +25,14 @@ std::optional<qint64> lenientIntFromJson(const Json& value);
 // null: 0; numbers as they are; a text read as a real, else as an integer; anything else 0.
 double lenientDoubleFromJson(const Json& value);
 
+// A figure a screen exists to show (a revenue, a cash total, an order's amount, a report's
+// total): what lenientDoubleFromJson reads ("74000" is 74000; absent or null is 0), but a
+// value there that reads as no number (a word such as "một trăm", a flag, a list) throws the
+// unreadable answer, ServerException "Invalid response format: ...": it is never shown as 0.
+double figureFromJson(const Json& value, const char* key);
+// The same check alone, for a reader that keeps the record as it came.
+void requireFigure(const Json& value, const char* key);
+// Whether figureFromJson reads the value (absent and null included).
+bool readsAsFigure(const Json& value);
+
 }  // namespace brix

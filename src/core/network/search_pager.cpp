@@ -1,5 +1,7 @@
 #include "core/network/search_pager.h"
 
+#include "core/network/remote_error_mapper.h"
+
 #include <algorithm>
 
 namespace brix {
@@ -36,10 +38,16 @@ bool SearchPager::advance(qint64 received, qint64 held)
     const qint64 known = std::max(m_total, held);
     if (held > kMaxRecords)
         refuse(known);
+    const bool last = received != m_pageSize || (m_total >= 0 && held >= m_total);
+    if (last && held < m_total)
+        throw ServerException(QStringLiteral("%1: the pages ended at %2 of the %3 records counted")
+                                  .arg(QLatin1String(kUnreadableReplyMessage))
+                                  .arg(held)
+                                  .arg(m_total));
     if (m_progress)
         m_progress(held, known);
     ++m_page;
-    return received == m_pageSize && (m_total < 0 || held < m_total);
+    return !last;
 }
 
 void SearchPager::refuse(qint64 records) const

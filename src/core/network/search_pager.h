@@ -57,6 +57,9 @@ public:
     // After a page that brought `received` records, `held` being kept so far: refuses past
     // the bound, tells the progress, and says whether another page follows (one came full;
     // a short page, or a longer one from a back office that sent everything, is the last).
+    // A last page that leaves fewer records held than the first page counted throws the
+    // unreadable answer (ServerException kUnreadableReplyMessage): records were lost on the
+    // way, and what came is no whole range.
     bool advance(qint64 received, qint64 held);
 
 private:

@@ -1,5 +1,6 @@
 #include "sales/data/pos_record_readers.h"
 
+#include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
 #include "sales/data/pos_json_readers.h"
 
@@ -58,6 +59,9 @@ PosFavourite readPosRecord<PosFavourite>(const Json& row)
 template <>
 PosFavouriteItem readPosRecord<PosFavouriteItem>(const Json& row)
 {
+    // The grid lays a menu out by its items' places: a place that reads as no number makes
+    // the menu unreadable, not a pile at the first place.
+    requireFigure(record_json::member(row, "position"), "position");
     return PosFavouriteItem{pos_json::readText(row, {"item_id", "product_id", "discount_id"}),
                             pos_json::readText(row, {"item_name", "product_name", "discount_name"}),
                             pos_json::readText(row, {"item_type", "favourite_item_type", "type"}, QStringLiteral("2")),

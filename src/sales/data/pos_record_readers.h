@@ -29,6 +29,8 @@ template <>
 PosProduct readPosRecord<PosProduct>(const Json& row);
 template <>
 PosFavourite readPosRecord<PosFavourite>(const Json& row);
+// A favourite menu's entry; a "position" there that reads as no number throws the
+// unreadable answer (requireFigure), failing the menu.
 template <>
 PosFavouriteItem readPosRecord<PosFavouriteItem>(const Json& row);
 // "area_id", "area_name", "position".

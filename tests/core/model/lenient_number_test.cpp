@@ -1,4 +1,6 @@
+#include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
+#include "figure_cases.h"
 #include "lenient_number_cases.h"
 #include "test_registry.h"
 
@@ -18,6 +20,25 @@ private slots:
         QFETCH(double, expectedReal);
         QCOMPARE(brix::lenientIntFromJson(value), hasInt ? std::optional<qint64>(expectedInt) : std::nullopt);
         QCOMPARE(brix::lenientDoubleFromJson(value), expectedReal);
+    }
+
+    // A figure a screen exists to show reads as the lenient reader does, but one there that
+    // reads as no number is the unreadable answer, never 0.
+    void figures_data() { brix::testing::addFigureRows(); }
+    void figures()
+    {
+        QFETCH(Json, value);
+        QFETCH(bool, readable);
+        QFETCH(double, expected);
+        QCOMPARE(brix::readsAsFigure(value), readable);
+        try {
+            QCOMPARE(brix::figureFromJson(value, "amount"), expected);
+            QVERIFY2(readable, "an unreadable figure was read");
+        } catch (const brix::ServerException& e) {
+            QVERIFY2(!readable, qPrintable(e.message()));
+            QVERIFY(e.message().startsWith(QStringLiteral("Invalid response format: \"amount\" is not a number")));
+            QVERIFY(!e.code());
+        }
     }
 
     void integerTextLimits_data()

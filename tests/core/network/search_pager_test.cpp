@@ -1,3 +1,4 @@
+#include "core/exceptions/app_exception.h"
 #include "core/network/search_pager.h"
 #include "test_registry.h"
 
@@ -54,6 +55,41 @@ private slots:
         QCOMPARE(have, held);
         QCOMPARE(qint64(told.size()), qint64(pages));
         QCOMPARE(told.back().first, held);
+    }
+
+    // The pages end before the first page's count is met: records were lost on the way, so
+    // the search is an unreadable answer, never the part that came.
+    void aShortPageBeforeTheCountIsUnreadable_data()
+    {
+        QTest::addColumn<QList<qint64>>("answered");  // records of each page, pages of 10
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("empty second page") << QList<qint64>{10, 0} << qint64(25);
+        QTest::newRow("short second page") << QList<qint64>{10, 4} << qint64(25);
+        QTest::newRow("short first page") << QList<qint64>{3} << qint64(5);
+        QTest::newRow("empty first page") << QList<qint64>{0} << qint64(5);
+        QTest::newRow("paging ignored, short") << QList<qint64>{35} << qint64(40);
+    }
+    void aShortPageBeforeTheCountIsUnreadable()
+    {
+        QFETCH(QList<qint64>, answered);
+        QFETCH(qint64, total);
+        SearchPager pager(10);
+        pager.setTotal(total);
+        qint64 have = 0;
+        for (qsizetype page = 0; page + 1 < answered.size(); ++page) {
+            have += answered[page];
+            QVERIFY(pager.advance(answered[page], have));
+        }
+        have += answered.last();
+        try {
+            pager.advance(answered.last(), have);
+            QFAIL("a search short of its count was taken as whole");
+        } catch (const ServerException& e) {
+            QCOMPARE(e.message(), QStringLiteral("Invalid response format: the pages ended at %1 of the %2 records counted")
+                                      .arg(have)
+                                      .arg(total));
+            QVERIFY(!e.code());
+        }
     }
 
     void refusesPastTheBound()

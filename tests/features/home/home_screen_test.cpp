@@ -6,12 +6,14 @@
 #include "core/theme/qt_theme_style.h"
 #include "core/theme/theme_registry.h"
 #include "features/home/presentation/controllers/home_screen_logic.h"
+#include "features/home/presentation/dashboard/overview_dashboard_rows.h"
 #include "features/home/presentation/dashboard/overview_desktop_dashboard.h"
 #include "features/home/presentation/providers/overview_controller_provider.h"
 #include "features/home/presentation/screens/home_screens.h"
 #include "localization/app_localizations.h"
 #include "platform/routing/router.h"
 #include "router_window.h"
+#include "figure_cases.h"
 #include "heartbeat.h"
 #include "recording_offline_startup.h"
 #include "load_failure_cases.h"
@@ -369,6 +371,42 @@ private slots:
         QVERIFY(retry);
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
         QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+        QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
+    }
+
+    // Revenue and cash are what the overview exists to show: digits in a text read, a missing
+    // cash payment is 0, and a figure that reads as no number says the load failed, with
+    // "Thử lại", never DOANH SỐ 0đ.
+    void figuresThatAreNoNumbersSayRetry_data() { testing::addFigureRows(); }
+    void figuresThatAreNoNumbersSayRetry()
+    {
+        QFETCH(Json, value);
+        QFETCH(bool, readable);
+        QFETCH(double, expected);
+        chooseStoreAndDemoWeek();
+        testing::Failure oneInvoice;
+        oneInvoice.reshape = [value](Json& body) {
+            Json invoice = body["data"].at(0);
+            invoice.erase("payments");
+            testing::setFigure(invoice, "amount", value);
+            testing::setFigure(invoice, "payment_by_cash", value);
+            body["data"] = Json::array({invoice});
+            body["count"] = 1;
+        };
+        office.server->fail(QStringLiteral("POST"), kHomeInvoiceSearch, oneInvoice);
+        HomeScreenWindow w(*office.container, QSize(1366, 800));
+        if (readable) {
+            QTRY_VERIFY(w.visible(QStringLiteral("overviewDashboard")));
+            QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), overviewMoneyText(expected));
+            QCOMPARE(w.visibleText(QStringLiteral("overviewCashCardValue")), overviewMoneyText(expected));
+            return;
+        }
+        QTRY_VERIFY(w.visible(QStringLiteral("homeError")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("homeFailureMessage"))->text(),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QVERIFY(!w.visible(QStringLiteral("overviewDashboard")));
+        office.server->clearFailures();
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("homeFailureRetry")), Qt::LeftButton);
         QTRY_COMPARE(w.visibleText(QStringLiteral("overviewSalesCardValue")), QStringLiteral("885.500đ"));
     }
 

@@ -1,3 +1,4 @@
+#include "core/exceptions/app_exception.h"
 #include "features/home/data/datasources/overview_open_orders.h"
 #include "features/home/domain/services/overview_aggregator.h"
 #include "json_text.h"
@@ -330,11 +331,14 @@ private slots:
     void openOrdersOfTheOrderSearch()
     {
         const Json rows = brix::testing::parseJson(R"([{"order_id": 12, "amount": "45000"}, {"order_id": "DH7", "amount": 1.5},
-                                                      {"amount": "x"}, {"order_id": null}])");
+                                                      {"amount": null}, {"order_id": null}])");
         QStringList read;
         for (const OverviewOpenOrder& order : overviewOpenOrdersOf(QList<Json>(rows.begin(), rows.end())))
             read << order.id.value_or(QStringLiteral("<none>")) + QLatin1Char('/') + QString::number(order.amount);
         QCOMPARE(read, (QStringList{"12/45000", "DH7/1.5", "<none>/0", "<none>/0"}));
+        // An amount that reads as no number is no order at 0: the orders are unreadable.
+        const Json unreadable = brix::testing::parseJson(R"([{"order_id": 12, "amount": "45000"}, {"amount": "x"}])");
+        QVERIFY_THROWS_EXCEPTION(ServerException, overviewOpenOrdersOf(QList<Json>(unreadable.begin(), unreadable.end())));
     }
 };
 

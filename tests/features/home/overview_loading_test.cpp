@@ -4,6 +4,7 @@
 #include "features/home/presentation/providers/overview_date_presets.h"
 #include "core/storage/storage_providers.h"
 #include "sales/state/providers/paid_order_ledger.h"
+#include "figure_cases.h"
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
@@ -118,6 +119,40 @@ private slots:
         QCOMPARE(snapshot.orderCount, 2);
         QCOMPARE(snapshot.unpaidTotal, 139000.0);
         QCOMPARE(snapshot.invoiceCount, 2);
+    }
+
+    // An open order's amount is a figure of the unpaid total: digits in a text read, a
+    // missing one is 0, and one that reads as no number says the orders could not be read
+    // rather than counting an order at 0.
+    void openOrderAmounts_data() { testing::addFigureRows(); }
+    void openOrderAmounts()
+    {
+        QFETCH(Json, value);
+        QFETCH(bool, readable);
+        QFETCH(double, expected);
+        // Monday 14 December: DH000001 (65000) and DH000002, whose amount is the row's.
+        office.chooseStore();
+        const QDateTime monday = QDate(2026, 12, 14).startOfDay();
+        office.container->notifier(overviewDateRangeProvider)->set({monday, monday});
+        Failure second;
+        second.reshape = [value](Json& body) {
+            Json& rows = body["data"].is_array() ? body["data"] : body["data"]["data"];
+            for (Json& row : rows) {
+                if (row.value("order_code", Json()) == Json("DH000002"))
+                    testing::setFigure(row, "amount", value);
+            }
+        };
+        office.server->fail(QStringLiteral("POST"), kOrderSearchPath, second);
+        const OverviewSnapshot snapshot = loaded();
+        QCOMPARE(snapshot.invoiceCount, 2);
+        if (readable) {
+            QCOMPARE(snapshot.ordersFailure, std::nullopt);
+            QCOMPARE(snapshot.orderCount, 2);
+            QCOMPARE(snapshot.unpaidTotal, 65000 + expected);
+            return;
+        }
+        QCOMPARE(snapshot.ordersFailure, std::optional<QString>(QStringLiteral("Không đọc được dữ liệu máy chủ trả về.")));
+        QCOMPARE(buildOverviewMetricCards(snapshot)[1].value, QStringLiteral("Không tải được số liệu"));
     }
 
     // An order paid on this device that the back office has not deleted yet is no open

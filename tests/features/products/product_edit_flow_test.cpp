@@ -84,6 +84,7 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<Failure>("failure");
+        QTest::newRow("detail 500") << "GET" << "/api/product/101" << Failure::status(500, QStringLiteral("Lỗi"));
         QTest::newRow("sizes 500") << "GET" << "/api/product/101/units" << Failure::status(500, QStringLiteral("Lỗi"));
         QTest::newRow("topping list refused") << "POST" << "/api/topping/search" << Failure::successFalse();
     }
@@ -100,10 +101,13 @@ private slots:
         QVERIFY(rig.form->toppings().isEmpty());
         // The size keeps its name: nothing to type again before a save.
         QCOMPARE(editRowNames(*rig.form), QStringList{QStringLiteral("S/20.000")});
-        // A save now writes the product record only: no sizes, no links.
+        // Nothing is saved from a product that did not load whole: the one size of the list
+        // row would be written back over sizes that were never read.
         brix::testing::wait(rig.form->save());
-        QCOMPARE(rig.writes(), QStringList{QStringLiteral("PUT /api/product/101")});
-        QCOMPARE(rig.host.closedWith, std::optional<bool>(true));
+        QCOMPARE(rig.host.messages, QStringList{QStringLiteral("Chưa tải đủ thông tin sản phẩm nên chưa lưu được. "
+                                                               "Bấm \"Thử lại\" để tải lại.")});
+        QVERIFY(rig.writes().isEmpty());
+        QCOMPARE(rig.host.closedWith, std::nullopt);
         const auto source = rig.office.container->read(productRemoteDataSourceProvider);
         QCOMPARE(brix::testing::wait(source->readProductToppingIds(QStringLiteral("1"), 1, QStringLiteral("101"))),
                  std::optional<QStringList>(QStringList{QStringLiteral("T2")}));

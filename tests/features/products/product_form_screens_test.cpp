@@ -7,6 +7,7 @@
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 #include "legibility.h"
+#include "load_failure_cases.h"
 #include "product_form_fixture.h"
 #include "task_wait.h"
 #include "test_registry.h"
@@ -19,10 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
 #include <optional>
+#include <vector>
 
 using namespace brix;
 using brix::testing::ChosenFileDialog;
@@ -173,7 +176,8 @@ struct OpenedProductEditor {
     std::optional<QCoro::Task<bool>> editing;
 
     template <class Prepare>
-    OpenedProductEditor(const QString& name, Prepare prepare)
+    OpenedProductEditor(const QString& name, Prepare prepare, std::vector<Override> overrides = {})
+        : office(std::move(overrides))
     {
         office.signIn();
         window.resize(1366, 800);
@@ -443,6 +447,51 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/product/101/units")).size(), 2);
         QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("productEditScreen")), Qt::Key_Escape);
         brix::testing::wait(std::move(editing));
+    }
+
+    // The product's detail fails to load, each way a load fails: the editor says it with
+    // "Thử lại", and neither "Lưu" nor a size line's save sends anything from the one size of
+    // the list row; "Thử lại" once the back office heals loads both sizes, and "Lưu" saves.
+    void aDetailNotLoadedWholeIsNotSaved_data() { brix::testing::addLoadFailureRows(); }
+    void aDetailNotLoadedWholeIsNotSaved()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        const brix::testing::LoadFailureCase failing = brix::testing::loadFailureCase(failure);
+        OpenedProductEditor editor(
+            QStringLiteral("Cà phê đen"),
+            [&](brix::testing::FakeBackOffice& server) {
+                server.fail(QStringLiteral("GET"), QStringLiteral("/api/product/101"), failing.failure, failing.times);
+            },
+            {brix::testing::shortTimeoutApiClients()});
+        QWidget& window = editor.window;
+        brix::testing::FakeBackOffice& server = *editor.office.server;
+        QTRY_VERIFY_WITH_TIMEOUT(shownChild(window, QStringLiteral("productToppingRetry")), 15000);
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingMessage"))->text(), message);
+        QCOMPARE(sizeTable(window)->model()->rowCount(), 1);
+        const qsizetype before = server.requests().size();
+        auto* save = shownChild<QPushButton>(window, QStringLiteral("productEditSave"));
+        QVERIFY(save);
+        QVERIFY(!save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        clickSizeButton(window, QStringLiteral("priceRowSave"), 0);
+        settleProductForm();
+        QCOMPARE(writesSince(server, before), QStringList());
+        QVERIFY(window.findChild<QWidget*>(QStringLiteral("productEditScreen")));
+
+        server.clearFailures();
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingRetry")), Qt::LeftButton);
+        QTRY_COMPARE(sizeTable(window)->model()->rowCount(), 2);
+        QCOMPARE(sizeShown(window, 1, SizeField::name), QStringLiteral("L"));
+        QCOMPARE(sizeShown(window, 1, SizeField::price), QStringLiteral("25.000"));
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCoro::Task<bool> editing = std::move(*editor.editing);
+        editor.editing.reset();
+        QCOMPARE(brix::testing::wait(std::move(editing)), true);
+        const QStringList writes = writesSince(server, before);
+        QVERIFY(!writes.isEmpty() && writes.first().startsWith(QStringLiteral("PUT /api/product/101 ")));
+        QCOMPARE(writes.filter(QStringLiteral("PUT /api/product/101/units")).size(), 2);
     }
 
     // The product's detail or its sizes fail to load: the form keeps the size's name of the

@@ -2,10 +2,14 @@
 #include "features/reports/data/report_replies.h"
 #include "features/reports/data/report_request_body.h"
 #include "common_widgets/load_failure.h"
+#include "core/exceptions/app_exception.h"
+#include "figure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace brix;
 using brix::testing::Failure;
@@ -103,6 +107,59 @@ private slots:
             QVERIFY(!result.count.has_value());
         else
             QCOMPARE(result.count.value_or(-1), count);
+    }
+
+    // The figures a report exists to show, in its totals and its rows: digits in a text
+    // read, a missing one is left out (read as 0), and one that reads as no number fails the
+    // load as an unreadable answer, never a report of zeros.
+    void figures_data() { brix::testing::addFigureRows(); }
+    void figures()
+    {
+        QFETCH(Json, value);
+        QFETCH(bool, readable);
+        QFETCH(double, expected);
+        struct Place {
+            const char* name;
+            std::function<Json(const Json&)> reply;           // the reply holding the value
+            std::function<Json(const ReportApiResult&)> read;  // where the report shows it
+        };
+        const auto withValue = [](Json object, const char* key, const Json& figure) {
+            brix::testing::setFigure(object, key, figure);
+            return object;
+        };
+        const QList<Place> places{
+            {"total amount",
+             [&](const Json& v) { return Json{{"data", Json::array()}, {"sub_totals", withValue(Json::object(), "amount", v)}}; },
+             [](const ReportApiResult& r) { return report_json::field(r.subTotals, "amount"); }},
+            {"row amount",
+             [&](const Json& v) { return Json{{"data", Json::array({withValue(Json{{"product_name", "Trà"}}, "amount", v)})}}; },
+             [](const ReportApiResult& r) { return report_json::field(r.rows.value(0), "amount"); }},
+            {"row quantity",
+             [&](const Json& v) { return Json{{"data", Json::array({withValue(Json{{"product_name", "Trà"}}, "quantity", v)})}}; },
+             [](const ReportApiResult& r) { return report_json::field(r.rows.value(0), "quantity"); }},
+            {"invoice count",
+             [&](const Json& v) { return withValue(Json{{"data", Json::array()}}, "count", v); },
+             [](const ReportApiResult& r) { return report_json::field(r.subTotals, "invoice_count"); }},
+        };
+        for (const Place& place : places) {
+            try {
+                const ReportApiResult result = normalizeReportReply(place.reply(value));
+                QVERIFY2(readable, place.name);
+                QCOMPARE(report_json::number(place.read(result)), expected);
+            } catch (const ServerException& e) {
+                QVERIFY2(!readable, qPrintable(QString::fromLatin1(place.name) + QStringLiteral(": ") + e.message()));
+                QCOMPARE(loadFailureKind(std::current_exception()), LoadFailureKind::unreadable);
+            }
+        }
+        // The lookups read their rows and totals alike.
+        try {
+            const ReportLookupResult lookup = normalizeReportLookupReply(
+                QStringLiteral("staff"), Json{{"data", Json::array()}, {"sub_totals", withValue(Json::object(), "amount", value)}});
+            QVERIFY(readable);
+            QCOMPARE(report_json::number(report_json::field(lookup.subTotals, "amount")), expected);
+        } catch (const ServerException& e) {
+            QVERIFY2(!readable, qPrintable(e.message()));
+        }
     }
 
     void extractsTheFirstNonEmptyChartList()

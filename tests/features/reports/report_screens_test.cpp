@@ -206,6 +206,24 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("POST"), kReportsStaffPath).size(), 2);
     }
 
+    // A total that reads as no number says the load failed, with "Thử lại", never a report
+    // of zeros; "Thử lại" once the back office heals shows the report.
+    void aFigureThatIsNoNumberShowsRetry()
+    {
+        office.chooseStore();
+        office.server->fail(QStringLiteral("POST"), kReportsStaffPath,
+                            Failure::body(Json{{"success", true},
+                                               {"data", Json::array({Json{{"employee_name", "Lan"}, {"amount", "74000"}}})},
+                                               {"sub_totals", {{"amount", "một trăm"}}}}));
+        ReportsRouterWindow w(*office.container, QSize(900, 760), QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
+        QTRY_VERIFY(w.visible(QStringLiteral("reportError")));
+        QCOMPARE(w.visible<QLabel>(QStringLiteral("reportErrorMessage"))->text(),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QVERIFY(!w.visible(QStringLiteral("reportLoadedView")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("reportErrorRetry")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("reportLoadedView")));
+    }
+
     // Every lookup tab says a failed load by its kind with "Thử lại", never as zero figures
     // or an empty range; an answer of another shape than the rows is an unreadable one.
     // "Thử lại" clicked as a person does loads the rows.

@@ -4,6 +4,7 @@
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
 #include "platform/routing/router.h"
+#include "figure_cases.h"
 #include "load_failure_cases.h"
 #include "unpaid_orders_fixture.h"
 #include "signed_in_owner_back_office.h"
@@ -137,6 +138,44 @@ private slots:
         QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidReportRetryButton")), Qt::LeftButton);
         QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
         QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("2"));
+    }
+
+    // An order's amount and the sub totals are what the report exists to show: digits in a
+    // text read, a missing one is 0, and one that reads as no number says the orders could
+    // not be read, with "Thử lại", never an order at 0 beside a total that counts it.
+    void figuresThatAreNoNumbersShowRetry_data() { brix::testing::addFigureRows(); }
+    void figuresThatAreNoNumbersShowRetry()
+    {
+        QFETCH(Json, value);
+        QFETCH(bool, readable);
+        office.chooseStore();
+        for (const bool subTotal : {false, true}) {
+            Failure reshaped;
+            reshaped.reshape = [value, subTotal](Json& body) {
+                if (subTotal) {
+                    brix::testing::setFigure(body["sub_totals"], "tax_amount", value);
+                    return;
+                }
+                for (Json& order : body["data"]) {
+                    if (order.value("order_code", Json()) == Json("DH000002"))
+                        brix::testing::setFigure(order, "amount", value);
+                }
+            };
+            office.server->fail(QStringLiteral("POST"), kUnpaidReportSearchPath, reshaped);
+            UnpaidReportWindow w(*office.container, QSize(1366, 800));
+            if (readable) {
+                QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+                QCOMPARE(w.text(QStringLiteral("unpaidReportCountValue")), QStringLiteral("2"));
+                continue;
+            }
+            QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportError")));
+            QCOMPARE(w.text(QStringLiteral("unpaidReportErrorText")),
+                     QStringLiteral("Không tải được đơn chưa thanh toán.\nKhông đọc được dữ liệu máy chủ trả về."));
+            QVERIFY(!w.visible(QStringLiteral("unpaidReportLoadedView")));
+            QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("unpaidReportRetryButton")), Qt::LeftButton);
+            QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
+            QCOMPARE(w.text(QStringLiteral("unpaidReportFinalValue")), QStringLiteral("139.000"));
+        }
     }
 
     // Without the store's areas and tables the orders would be listed under made-up names or

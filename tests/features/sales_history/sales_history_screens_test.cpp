@@ -328,8 +328,8 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice/search")).size(), 2);
     }
 
-    // A later page refused or without its list: the search failed, said with "Thử lại", never
-    // a range cut short at the pages that came.
+    // A later page refused, without its list or short of the first page's count: the search
+    // failed, said with "Thử lại", never a range cut short at the pages that came.
     void aLaterPageThatFailsSaysSoWithRetry_data()
     {
         QTest::addColumn<QByteArray>("secondPage");
@@ -338,6 +338,8 @@ private slots:
                                  << QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
         QTest::newRow("without its list") << QByteArray(R"({"success": true, "data": null, "count": 53})")
                                           << QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        QTest::newRow("short of the count") << QByteArray(R"({"success": true, "data": [], "count": 53})")
+                                            << QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
     }
     void aLaterPageThatFailsSaysSoWithRetry()
     {

@@ -2,6 +2,7 @@
 #include "core/account/session_providers.h"
 #include "sales/history/data/datasources/invoice_remote_data_source.h"
 #include "sales/history/providers/invoice_providers.h"
+#include "figure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "test_registry.h"
 
@@ -417,6 +418,10 @@ private slots:
                                           << QStringLiteral("ServerException: Invalid response format");
         QTest::newRow("no data at all") << Failure::body(Json{{"success", true}})
                                         << QStringLiteral("ServerException: Invalid response format");
+        // The first page counted 3; a later page that brings none of the rest lost them.
+        QTest::newRow("short of the count")
+            << Failure::body(Json{{"success", true}, {"data", Json::array()}, {"count", 3}})
+            << QStringLiteral("ServerException: Invalid response format: the pages ended at 2 of the 3 records counted");
         QTest::newRow("status 500") << Failure::status(500, QStringLiteral("Lỗi"))
                                     << QStringLiteral("ServerException: Lỗi\nResponse: {success: false, message: Lỗi, data: null, count: 0} [500]");
     }
@@ -465,6 +470,40 @@ private slots:
         QCOMPARE(rows[0].accountId, QStringLiteral("1001"));
         QCOMPARE(rows[0].locationId, qint64(12));
         QCOMPARE(rows[0].payAmount, 15000.5);
+    }
+
+    // What an invoice came to and how it was paid are what the sales history and the
+    // dashboard show: digits in a text read, a missing one is 0, a word fails the search as
+    // an unreadable answer rather than an invoice at 0.
+    void searchFiguresAreReadOrRefused_data() { brix::testing::addFigureRows(); }
+    void searchFiguresAreReadOrRefused()
+    {
+        QFETCH(Json, value);
+        QFETCH(bool, readable);
+        QFETCH(double, expected);
+        const Json sample = office.server->store().collection("invoices").at(0);
+        for (const QByteArray& field : {QByteArray("amount"), QByteArray("payment_by_cash"), QByteArray("payments")}) {
+            Json invoice = sample;
+            invoice["invoice_id"] = 12;
+            const bool paymentLine = field == "payments";
+            if (paymentLine)
+                invoice["payments"] = Json::array({Json{{"payment_type", "1"}}});
+            brix::testing::setFigure(paymentLine ? invoice["payments"][0] : invoice,
+                                     paymentLine ? "amount" : field.constData(), value);
+            office.server->fail(Failure::body(Json{{"success", true}, {"data", Json::array({invoice})}, {"count", 1}}));
+            try {
+                const auto rows = wait(source->searchInvoices(key, 1, std::nullopt, std::nullopt, std::nullopt));
+                QVERIFY2(readable, field.constData());
+                QCOMPARE(rows.size(), 1);
+                if (field == "amount")
+                    QCOMPARE(rows[0].amount, expected);
+                else if (field == "payment_by_cash")
+                    QCOMPARE(rows[0].paymentByCash, expected);
+            } catch (const ServerException& e) {
+                QVERIFY2(!readable, qPrintable(QString::fromLatin1(field) + QStringLiteral(": ") + e.message()));
+                QVERIFY(e.message().startsWith(QStringLiteral("Invalid response format")));
+            }
+        }
     }
 
     void deleteRemovesTheInvoice()

@@ -96,6 +96,17 @@ QList<Json> reportRecordList(const Json& value)
     return rows;
 }
 
+// The figures a report exists to show, in its rows and its totals. One of them that reads as
+// no number makes the answer unreadable: a report of zeros would be believed.
+void requireReportFigures(const Json& record)
+{
+    static const char* const figures[] = {"amount",         "total_amount",    "include_tax_amount", "product_amount",
+                                          "pre_tax_amount", "tax_amount",      "final_amount",       "reduction_amount",
+                                          "quantity",       "invoice_count",   "count"};
+    for (const char* key : figures)
+        requireFigure(report_json::field(record, key), key);
+}
+
 // rows and subTotals, read the same way for reports and lookups.
 std::pair<QList<Json>, Json> reportRowsAndTotals(const Json& outer, const Json& inner)
 {
@@ -109,6 +120,9 @@ std::pair<QList<Json>, Json> reportRowsAndTotals(const Json& outer, const Json& 
             break;
         }
     }
+    for (const Json& row : rows)
+        requireReportFigures(row);
+    requireReportFigures(totals);
     return {std::move(rows), std::move(totals)};
 }
 
@@ -143,6 +157,7 @@ ReportApiResult normalizeReportReply(const Json& body)
     auto [rows, totals] = reportRowsAndTotals(outer, inner);
     const Json& outerCount = report_json::field(outer, "count");
     const Json& count = outerCount.is_null() ? report_json::field(inner, "count") : outerCount;
+    requireFigure(count, "count");
     if (!count.is_null() && !totals.contains("invoice_count"))
         totals["invoice_count"] = count;
     ReportApiResult result;

@@ -34,6 +34,8 @@ struct ReportLookupResult {
     bool operator==(const ReportLookupResult&) const = default;
 };
 
+// A figure of a row or of the totals (an amount, a quantity, a count) that reads as no
+// number throws the unreadable answer (figureFromJson); "74000" reads, absent is left out.
 ReportApiResult normalizeReportReply(const Json& body);
 ReportLookupResult normalizeReportLookupReply(const QString& reportId, const Json& body);
 

@@ -1,8 +1,10 @@
 #include "features/reports/data/unpaid_order_records.h"
 
 #include "sales/domain/models/sales_order_results.h"
+#include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
+#include "core/network/remote_error_mapper.h"
 
 #include <QRegularExpression>
 
@@ -32,6 +34,16 @@ double parseUnpaidAmount(const Json& value)
     if (value.is_string())
         return parseRealText(QString::fromStdString(value.get<std::string>()).trimmed()).value_or(0);
     return 0;
+}
+
+void requireUnpaidFigures(const PendingOrdersSearchResult& result)
+{
+    for (const Json& order : result.orders) {
+        requireFigure(record_json::member(order, "amount"), "amount");
+        requireFigure(record_json::member(order, "reduction_amount"), "reduction_amount");
+    }
+    if (result.subTotalsUnreadable)
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage) + QStringLiteral(": a sub total is not a number"));
 }
 
 std::optional<QDateTime> parseUnpaidDateTimeText(const QString& text)

@@ -44,6 +44,10 @@ QString unpaidTextOrEmpty(const Json& row, const char* key);
 
 // A number, or a text that reads as a finite one (surrounding blanks allowed); 0 otherwise.
 double parseUnpaidAmount(const Json& value);
+// The unpaid orders' figures, an order's amount and discount and the sub totals: one that
+// reads as no number throws the unreadable answer (requireFigure), never an order at 0
+// beside a total that counts it.
+void requireUnpaidFigures(const PendingOrdersSearchResult& result);
 // The order time: "order_date", or "delivery_date" only when "order_date" is absent or
 // null. ISO 8601 texts; a blank may stand for the "T"; without a zone it is local time.
 // None for a text that does not read as a date-time or a value of another kind.

@@ -3,6 +3,7 @@
 #include "core/network/remote_error_mapper.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/brix_api.h"
@@ -294,9 +295,12 @@ PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersRespons
     const Json& snake = member(body, "sub_totals");
     const Json& subTotals = snake.is_null() ? member(body, "subTotals") : snake;
     if (subTotals.is_object()) {
-        result.subTotalAmount = lenientAmount(member(subTotals, "amount"));
-        const Json& tax = member(subTotals, "tax_amount");
-        result.subTotalTaxAmount = lenientAmount(tax.is_null() ? member(subTotals, "taxAmount") : tax);
+        const Json& amount = member(subTotals, "amount");
+        const Json& snakeTax = member(subTotals, "tax_amount");
+        const Json& tax = snakeTax.is_null() ? member(subTotals, "taxAmount") : snakeTax;
+        result.subTotalAmount = lenientAmount(amount);
+        result.subTotalTaxAmount = lenientAmount(tax);
+        result.subTotalsUnreadable = !readsAsFigure(amount) || !readsAsFigure(tax);
     } else {
         for (const Json& row : result.orders) {
             result.subTotalAmount += lenientAmount(member(row, "amount"));

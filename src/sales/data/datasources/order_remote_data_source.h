@@ -50,7 +50,9 @@ public:
     QCoro::Task<Json> mergeTableOrders(QString accountKey, qint64 locationId,
                                        QStringList sourceOrderIds, QString targetOrderId);
 
-    // Reads a search-pending reply body leniently (rows from "data" or "data"."data").
+    // Reads a search-pending reply body leniently (rows from "data" or "data"."data"); a sub
+    // total that reads as no number is marked (subTotalsUnreadable), not refused: the selling
+    // screen reads the open orders without their totals.
     static PendingOrdersSearchResult parseSearchPendingOrdersResponse(const Json& body);
     // The request body of a pending-orders search.
     static Json searchPendingBody(const QString& accountKey, qint64 locationId,

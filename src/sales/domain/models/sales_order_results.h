@@ -23,6 +23,9 @@ struct PendingOrdersSearchResult {
     int count = 0;
     double subTotalAmount = 0;
     double subTotalTaxAmount = 0;
+    // A sub total the back office sent that reads as no number (read as 0 above): the views
+    // that exist to show the totals refuse such an answer.
+    bool subTotalsUnreadable = false;
 
     bool operator==(const PendingOrdersSearchResult&) const = default;
 };

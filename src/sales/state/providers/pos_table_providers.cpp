@@ -1,6 +1,7 @@
 #include "sales/state/providers/pos_table_providers.h"
 
 #include "core/storage/storage_providers.h"
+#include "core/utils/number_formatter.h"
 #include "sales/data/datasources/pos_table_remote_data_source.h"
 #include "sales/data/open_order_rows.h"
 #include "sales/providers/sales_data_providers.h"
@@ -113,6 +114,17 @@ PosAllTablesReach posAllTablesReach(const QList<PosArea>& areas, const QList<Pos
         ++reach.areasAsked;
     }
     return reach;
+}
+
+QString posAllTablesCutNote(const PosAllTablesReach& reach, const AppLocalizations& l)
+{
+    static constexpr TextPair kTablesOfSomeAreas{
+        "Chỉ hiện bàn của %1 trên %2 khu vực: cửa hàng có quá nhiều khu vực hoặc bàn.",
+        "Only the tables of %1 of %2 areas are listed: the store has too many areas or tables."};
+    if (!reach.cut())
+        return {};
+    return l(kTablesOfSomeAreas)
+        .arg(NumberFormatter::formatNumber(double(reach.areasAsked)), NumberFormatter::formatNumber(double(reach.areas)));
 }
 
 QList<PosTableWithArea> posFlattenTables(const QList<std::pair<PosArea, QList<PosTable>>>& areas)

@@ -12,6 +12,7 @@
 #include "sales/state/models/pos_favourite.h"
 #include "sales/state/models/pos_table.h"
 #include "sales/state/models/pos_table_with_area.h"
+#include "localization/app_localizations.h"
 #include "platform/json/json.h"
 #include "platform/state/state.h"
 
@@ -50,6 +51,9 @@ struct PosAllTablesReach {
 };
 // How far the provider got over `areas` (as posAreasProvider gave them), from the rows it gave.
 PosAllTablesReach posAllTablesReach(const QList<PosArea>& areas, const QList<PosTableWithArea>& rows);
+// What a list of the floor's tables says when it was cut at the bounds ("Chỉ hiện bàn của 200
+// trên 5.000 khu vực: ..."), so that it is never silently short; empty when it was not.
+QString posAllTablesCutNote(const PosAllTablesReach& reach, const AppLocalizations& l);
 // Favourite menus by position; a failed request is an error (an empty list would read as a
 // store without menus).
 extern const FutureProvider<QList<PosFavourite>> posFavouritesProvider;

@@ -32,6 +32,7 @@ public:
     QList<std::optional<QList<PosTable>>> transferTables;
     QString transferCurrent;
     QString transferFailure;
+    QString transferCutNote;
     int deleteQuestions = 0;
 
     QCoro::Task<std::optional<bool>> confirmCancelOrder() override { co_return std::nullopt; }
@@ -51,12 +52,14 @@ public:
     }
     QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
                                                                     QList<std::optional<QList<PosTable>>> tables,
-                                                                    QString current, QString failure) override
+                                                                    QString current, QString failure,
+                                                                    QString cutNote) override
     {
         transferAreas = areas;
         transferTables = tables;
         transferCurrent = current;
         transferFailure = failure;
+        transferCutNote = cutNote;
         co_return next(transfers);
     }
     QCoro::Task<std::optional<bool>> confirmDeleteEditedInvoice() override
@@ -221,6 +224,60 @@ private slots:
         QVERIFY(!dialogs.transferTables.at(1).has_value());
         QCOMPARE(dialogs.transferFailure, QStringLiteral("Không tải được danh sách bàn của một số khu vực.\n"
                                                          "Máy chủ không trả lời kịp. Vui lòng thử lại."));
+    }
+
+    // A floor past the bounds of "Tất cả các bàn" offers the areas within them and says so in
+    // that page's words, never a silently short list.
+    void transferSaysWhereTheFloorIsCut_data()
+    {
+        QTest::addColumn<int>("areaCount");
+        QTest::addColumn<int>("tablesPerArea");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("within the bounds") << 3 << 2 << 3 << QString();
+        QTest::newRow("too many areas") << 250 << 1 << 200
+                                        << QStringLiteral("Chỉ hiện bàn của 200 trên 250 khu vực: cửa hàng có quá nhiều "
+                                                          "khu vực hoặc bàn.");
+        QTest::newRow("too many tables") << 3 << 6000 << 2
+                                         << QStringLiteral("Chỉ hiện bàn của 2 trên 3 khu vực: cửa hàng có quá nhiều khu "
+                                                           "vực hoặc bàn.");
+    }
+    void transferSaysWhereTheFloorIsCut()
+    {
+        QFETCH(int, areaCount);
+        QFETCH(int, tablesPerArea);
+        QFETCH(int, offered);
+        QFETCH(QString, note);
+        makeController(false);
+        scope->areaList.clear();
+        for (int area = 1; area <= areaCount; ++area) {
+            const QString areaId = QString::number(area);
+            scope->areaList.append(PosArea{areaId, QStringLiteral("Khu ") + areaId, area});
+            QList<PosTable> tables;
+            for (int table = 1; table <= tablesPerArea; ++table)
+                tables.append(PosTable{areaId + QLatin1Char('-') + QString::number(table), QStringLiteral("Bàn"), table});
+            scope->tablesByArea.insert(areaId, tables);
+        }
+        run(controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Khu 1"), scope->tablesByArea.value(QStringLiteral("1")).first()));
+        run(controller->showMobileTransferTableDialog());
+        QCOMPARE(dialogs.transferAreas.size(), offered);
+        QCOMPARE(dialogs.transferTables.size(), offered);
+        QCOMPARE(dialogs.transferCutNote, note);
+        QVERIFY(dialogs.transferFailure.isEmpty());
+
+        // The dialog shows the note under its caption.
+        QWidget host;
+        host.resize(400, 860);
+        host.show();
+        auto showing = showTablePosTransferTableDialog(&host, groundAndGarden(), {QList<PosTable>{}, QList<PosTable>{}},
+                                                       QStringLiteral("101"), QString(), note);
+        auto* dialog = host.findChild<QDialog*>(QStringLiteral("tablePosTransferTableDialog"));
+        QVERIFY(dialog && dialog->isVisible());
+        auto* shown = dialog->findChild<QLabel*>(QStringLiteral("transferTableCutNote"));
+        QCOMPARE(shown ? shown->text() : QString(), note);
+        QVERIFY(!shown || shown->isVisible());
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("transferTableClose")), Qt::LeftButton);
+        QVERIFY(!brix::testing::wait(std::move(showing)));
     }
 
     void transferDialogLeavesTheCurrentTableOut()

@@ -27,6 +27,7 @@
 #include "platform/storage/app_paths.h"
 #include "platform/async/detach.h"
 #include "platform/time/fake_clock.h"
+#include "figure_cases.h"
 #include "heartbeat.h"
 #include "load_failure_cases.h"
 #include "table_pos_screen_fixture.h"
@@ -730,6 +731,58 @@ private slots:
         QVERIFY(tablePosWaitFor([&] { return grid->tileModel()->rowCount() > 0; }));
         QVERIFY(visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty());
         QCOMPARE(wholeMenuRequests(), asked + 1);
+    }
+
+    // A favourite menu lays its entries out by their places: a place in digits reads, a
+    // missing one is the first, and one that reads as no number says the menu could not be
+    // read, with "Thử lại", never an empty grid or a pile at the first place. Entries the grid
+    // cannot lay out (products it does not know) say the same rather than an empty grid
+    // without a word.
+    void favouriteMenuThatCannotBeLaidOutSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<Json>("value");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("place in digits") << QByteArray("position") << Json("1") << true;
+        QTest::newRow("place missing") << QByteArray("position") << Json() << true;
+        QTest::newRow("place in words") << QByteArray("position") << Json("một trăm") << false;
+        QTest::newRow("products in words") << QByteArray("item_id") << Json("một trăm") << false;
+    }
+    void favouriteMenuThatCannotBeLaidOutSaysSo()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(Json, value);
+        QFETCH(bool, readable);
+        brix::testing::Failure reshaped;
+        reshaped.reshape = [field, value](Json& body) {
+            for (Json& item : body["data"])
+                brix::testing::setFigure(item, field.constData(), value);
+        };
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite/F1/items"), reshaped);
+        openScreen({1366, 800});
+        QVERIFY(brix::testing::clickTab(screen->findChild<QTabBar*>(QStringLiteral("mainTabs")), 1));
+        auto* productTabs = screen->findChild<QTabBar*>(QStringLiteral("productTabs"));
+        QVERIFY(tablePosWaitFor([&] { return productTabs->count() >= 2; }));
+        QVERIFY(brix::testing::clickTab(productTabs, 1));
+        TablePosProductsGrid* grid = screen->productsGrid();
+        const auto productTiles = [&] {
+            int shown = 0;
+            for (int row = 0; row < grid->tileModel()->rowCount(); ++row)
+                shown += grid->tileModel()->tile(row).kind == TablePosTileKind::Product ? 1 : 0;
+            return shown;
+        };
+        if (readable) {
+            QVERIFY(tablePosWaitFor([&] { return productTiles() > 0; }));
+            QVERIFY(visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty());
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty(); }, 15000));
+        QCOMPARE(visibleLabel(QStringLiteral("productsFailureTitle")), QStringLiteral("Không tải được sản phẩm yêu thích."));
+        QCOMPARE(visibleLabel(QStringLiteral("productsFailureMessage")), QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        office.server->clearFailures();
+        clickButton(QStringLiteral("productsFailureRetry"));
+        QVERIFY(tablePosWaitFor([&] { return productTiles() == 3; }));
+        QVERIFY(visibleLabel(QStringLiteral("productsFailureMessage")).isEmpty());
     }
 
     // A visit after a failed load of the areas shows the failure page first: the start-up

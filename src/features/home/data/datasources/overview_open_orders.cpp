@@ -1,7 +1,7 @@
 #include "features/home/data/datasources/overview_open_orders.h"
 
+#include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
-#include "features/home/domain/services/overview_aggregator.h"
 
 namespace brix {
 
@@ -14,7 +14,7 @@ QList<OverviewOpenOrder> overviewOpenOrdersOf(const QList<Json>& rows)
         const Json& id = record_json::member(row, "order_id");
         if (!id.is_null())
             order.id = record_json::valueText(id);
-        order.amount = OverviewAggregator::parseNum(row.value("amount", Json()));
+        order.amount = figureFromJson(record_json::member(row, "amount"), "amount");
         orders.append(order);
     }
     return orders;

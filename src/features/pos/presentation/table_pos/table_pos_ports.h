@@ -71,15 +71,18 @@ public:
     virtual QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() { co_return std::nullopt; }
     // The phone transfer dialog: every area with its tables (none while they cannot be
     // read), the current table left out; `failure` says, in the shop's words, what could not
-    // be loaded (empty when everything loaded).
+    // be loaded (empty when everything loaded), `cutNote` that the floor was cut at the
+    // bounds of "Tất cả các bàn" (posAllTablesCutNote; empty when it was not).
     virtual QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
                                                                             QList<std::optional<QList<PosTable>>> tables,
-                                                                            QString currentTableId, QString failure)
+                                                                            QString currentTableId, QString failure,
+                                                                            QString cutNote)
     {
         Q_UNUSED(areas);
         Q_UNUSED(tables);
         Q_UNUSED(currentTableId);
         Q_UNUSED(failure);
+        Q_UNUSED(cutNote);
         co_return std::nullopt;
     }
     // "Xóa hóa đơn": true on "Xóa", false on "Không", std::nullopt when dismissed.

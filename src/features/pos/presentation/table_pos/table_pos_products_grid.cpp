@@ -2,6 +2,7 @@
 
 #include "common_widgets/bounded_tab_bar.h"
 #include "common_widgets/glyph_icon.h"
+#include "common_widgets/load_failure.h"
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/themed_text.h"
@@ -30,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brix {
 
@@ -578,6 +581,15 @@ void TablePosProductsGrid::render()
     }
     const PosProductsById products = buildPosProductsById(*wholeMenu.valueOrNull(), paging.products);
     const PosFavouriteMenuGrid places = buildPosFavouriteMenuSlots(discountsById, *items.valueOrNull(), products.toMap());
+    // A menu with entries of which none could be laid out (products or places the grid cannot
+    // find) would be an empty grid without a word: said as an unreadable answer.
+    if (!items.valueOrNull()->isEmpty()
+        && std::none_of(places.cbegin(), places.cend(), [](const auto& slot) { return slot.has_value(); })) {
+        m_failure->setFailure(LoadFailure{LoadFailureKind::unreadable, loadFailureMessage(LoadFailureKind::unreadable)},
+                              QStringLiteral("Không tải được sản phẩm yêu thích."));
+        showBody(kGridBodyFailure);
+        return;
+    }
     const PosFavouriteMenuGrid cells = posFavouriteMenuCells(places, m_search->searchText());
     if (cells.isEmpty()) {
         showBody(kGridBodyMessage, QStringLiteral("Không tìm thấy sản phẩm phù hợp."));

@@ -757,11 +757,12 @@ QCoro::Task<std::optional<TablePosSurchargeSelection>> TablePosScreen::orderSurc
 }
 
 QCoro::Task<std::optional<TablePosTransferChoice>> TablePosScreen::transferTable(
-    QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId, QString failure)
+    QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId, QString failure,
+    QString cutNote)
 {
     QPointer<TablePosScreen> guard(this);
     auto showing = showTablePosTransferTableDialog(this, std::move(areas), std::move(tables), std::move(currentTableId),
-                                                   std::move(failure));
+                                                   std::move(failure), std::move(cutNote));
     std::optional<TablePosTransferChoice> choice = co_await showing;
     if (!guard)
         co_return std::nullopt;

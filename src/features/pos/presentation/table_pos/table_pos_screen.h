@@ -94,8 +94,8 @@ public:
     QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double currentPercent) override;
     QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,
                                                                     QList<std::optional<QList<PosTable>>> tables,
-                                                                    QString currentTableId,
-                                                                    QString failure) override;
+                                                                    QString currentTableId, QString failure,
+                                                                    QString cutNote) override;
     QCoro::Task<std::optional<bool>> confirmDeleteEditedInvoice() override;
 
 protected:

@@ -194,11 +194,13 @@ QCoro::Task<> TablePosTableMoves::showMobileTransferTableDialog()
     }
     if (!guard)
         co_return;
-    // Each area's tables are one request: a floor of thousands of areas offers the first ones.
-    if (areas.size() > posAllTablesAreaLimit)
-        areas = areas.first(posAllTablesAreaLimit);
+    // Each area's tables are one request: a floor of thousands of areas or tables offers the
+    // first ones, within the bounds of "Tất cả các bàn", and says so as that page does.
     QList<std::optional<QList<PosTable>>> tables;
+    qsizetype held = 0;
     for (const PosArea& area : areas) {
+        if (!posAllTablesAsksMore(tables.size(), held))
+            break;
         std::optional<QList<PosTable>> list;
         try {
             auto loadingTables = m_ctx.deps.scope->tables(area.areaId);
@@ -212,9 +214,12 @@ QCoro::Task<> TablePosTableMoves::showMobileTransferTableDialog()
         }
         if (!guard)
             co_return;
+        held += list ? list->size() : 0;
         tables.append(list);
     }
-    auto asking = m_ctx.ports.dialogs->transferTable(areas, tables, currentTableId, failure);
+    const QString cutNote = posAllTablesCutNote(PosAllTablesReach{tables.size(), areas.size()}, AppLocalizations::of());
+    areas = areas.first(tables.size());
+    auto asking = m_ctx.ports.dialogs->transferTable(areas, tables, currentTableId, failure, cutNote);
     const std::optional<TablePosTransferChoice> choice = co_await asking;
     if (!guard || !choice)
         co_return;

@@ -304,6 +304,10 @@ QCoro::Task<> ProductEditController::save()
         m_host.showMessage(editorText(form_texts::sessionMissing));
         co_return;
     }
+    if (!m_unitRowsLoaded) {
+        m_host.showMessage(editorText(form_texts::notLoadedWhole));
+        co_return;
+    }
     if (!m_primaryRow) {
         m_host.showMessage(editorText(form_texts::noPrimaryRow));
         co_return;
@@ -338,24 +342,20 @@ QCoro::Task<> ProductEditController::save()
 
     // Everything the requests carry is read before the first one.
     QList<Json> sizeRows;
-    bool sendUnitRows = m_unitRowsLoaded;
     QList<bool> sizeRowIsNew;
-    Json defaultRow;
-    if (sendUnitRows) {
-        for (const EditRow& extra : m_extraRows) {
-            if (extra.text.sizeName.trimmed().isEmpty())
-                continue;
-            if (extra.isNew) {
-                sizeRows << product_bodies::sizeRowObject(extra);
-                sizeRowIsNew << true;
-            } else if (extra.origin && extra.productUnitId && !extra.productUnitId->trimmed().isEmpty()) {
-                sizeRows << product_bodies::sizeRowObject(extra);
-                sizeRowIsNew << false;
-            }
+    for (const EditRow& extra : m_extraRows) {
+        if (extra.text.sizeName.trimmed().isEmpty())
+            continue;
+        if (extra.isNew) {
+            sizeRows << product_bodies::sizeRowObject(extra);
+            sizeRowIsNew << true;
+        } else if (extra.origin && extra.productUnitId && !extra.productUnitId->trimmed().isEmpty()) {
+            sizeRows << product_bodies::sizeRowObject(extra);
+            sizeRowIsNew << false;
         }
-        defaultRow = product_bodies::defaultRowObject(*m_primaryRow, *price, defaultUnitId,
-                                                      product_bodies::defaultOrigin(m_unitProducts, defaultUnitId));
     }
+    const Json defaultRow = product_bodies::defaultRowObject(*m_primaryRow, *price, defaultUnitId,
+                                                             product_bodies::defaultOrigin(m_unitProducts, defaultUnitId));
     const std::optional<QByteArray> avatar = m_avatarBytes;
     const std::optional<QString> avatarName = m_avatarFileName;
     const std::optional<QStringList> toppingIds =
@@ -386,11 +386,9 @@ QCoro::Task<> ProductEditController::save()
                 co_await writing;
             }
         }
-        if (sendUnitRows) {
-            auto writing = source->updateProductUnitProducts(session->accountKey, session->accountId,
-                                                             session->locationId, defaultRow, productId);
-            co_await writing;
-        }
+        auto writingDefault = source->updateProductUnitProducts(session->accountKey, session->accountId,
+                                                                session->locationId, defaultRow, productId);
+        co_await writingDefault;
         if (avatar && !avatar->isEmpty()) {
             auto uploading = source->updateProductImage(session->accountKey, avatarName, *avatar, productId);
             co_await uploading;
@@ -412,7 +410,7 @@ QCoro::Task<> ProductEditController::save()
         if (!self)
             co_return;
         host->showMessage(editorText(form_texts::saveFailed) + MenuImageImportErrorMessages::describeSave(l10n, failure));
-        if (sentSomething && sendUnitRows) {
+        if (sentSomething) {
             auto reloading = reloadUnitRowsAfterFailure();
             co_await reloading;
             if (!self)

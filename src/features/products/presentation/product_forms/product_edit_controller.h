@@ -21,10 +21,12 @@ namespace brix {
 // rows, toppings and menus loaded again; the save that writes them back one request after
 // the other, and the delete.
 //
-// What the save leaves alone: a topping or menu list that was not read (a refused answer,
-// a failed or unfinished load) is not sent, and the ids no switch shows are kept; the size
-// rows are sent only once they were loaded. After a save that failed part-way the size
-// rows are read again, so a size it created is not created twice.
+// What the save leaves alone: a topping or menu link list the back office refused is not
+// sent, and the ids no switch shows are kept. Nothing is saved until the product, its sizes,
+// toppings and menus loaded whole: a save from the list row alone would write back values
+// that were never read, with one size of several.
+// After a save that failed part-way the size rows are read again, so a size it created is
+// not created twice.
 class ProductEditController : public ProductFormController {
     Q_OBJECT
 public:
@@ -54,7 +56,7 @@ public:
 
     bool loadingExtra() const { return m_loadingExtra; }
     const std::optional<QString>& loadError() const { return m_loadError; }
-    // The product's sizes, toppings and menus were read.
+    // The product's sizes, toppings and menus were read: only then can it be saved.
     bool loaded() const { return m_unitRowsLoaded; }
 
     bool deleting() const { return m_deleting; }

@@ -227,10 +227,11 @@ void ProductEditScreen::render()
     const bool waiting = c.loadingExtra() || (!c.loadError() && !c.loaded());
     m_form.toppings->setState(waiting, c.loadError(), c.toppings());
     m_form.menus->setState(waiting, c.loadError(), c.menus());
-    const bool enabled = !c.busy();
-    m_delete->setEnabled(enabled);
-    m_save->setEnabled(enabled);
-    m_saveMore->setEnabled(enabled);
+    m_delete->setEnabled(!c.busy());
+    // Only a product that loaded whole is saved; a failed load says so with "Thử lại".
+    const bool savable = !c.busy() && c.loaded();
+    m_save->setEnabled(savable);
+    m_saveMore->setEnabled(savable);
 }
 
 ProductSizeModel* ProductEditScreen::makeSizes()
@@ -256,7 +257,7 @@ ProductSizeModel* ProductEditScreen::makeSizes()
     const ProductFormLook look = ProductFormLook::current();
     const auto idle = [c](int) { return !c->busy(); };
     ProductSizeModel::Action save{QStringLiteral("priceRowSave"), QStringLiteral("✓"), editText(form_texts::save), look.accent};
-    save.enabled = idle;
+    save.enabled = [c](int) { return !c->busy() && c->loaded(); };
     save.run = [this](int) { async::detach(m_controller->save(), QStringLiteral("product editor: save")); };
     ProductSizeModel::Action reset{QStringLiteral("priceRowReset"), QStringLiteral("↺"), editText(form_texts::resetForm),
                                    look.muted};

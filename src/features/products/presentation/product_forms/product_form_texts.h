@@ -54,6 +54,9 @@ inline constexpr TextPair sessionMissing = TextPair::same("Không tìm thấy ph
 inline constexpr TextPair noPrimaryRow = TextPair::same("Không tìm thấy dòng giá mặc định");
 inline constexpr TextPair invalidSellingPrice = TextPair::same("Giá bán không hợp lệ");
 inline constexpr TextPair noDefaultUnit = TextPair::same("Không tìm thấy đơn vị mặc định của sản phẩm");
+// A save from a product that did not load whole would write back values that were never read.
+inline constexpr TextPair notLoadedWhole{"Chưa tải đủ thông tin sản phẩm nên chưa lưu được. Bấm \"Thử lại\" để tải lại.",
+                                         "The product did not load whole, so it cannot be saved. Press \"Thử lại\" to load it again."};
 inline constexpr TextPair productUpdated = TextPair::same("Cập nhật sản phẩm thành công");
 inline constexpr TextPair saveFailed = TextPair::same("Lưu sản phẩm thất bại: ");
 inline constexpr TextPair noProductIdToDelete = TextPair::same("Không tìm thấy product_id để xoá");

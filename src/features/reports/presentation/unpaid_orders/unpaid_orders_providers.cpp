@@ -3,6 +3,7 @@
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/storage/storage_providers.h"
+#include "features/reports/data/unpaid_order_records.h"
 #include "sales/providers/sales_data_providers.h"
 #include "sales/state/providers/paid_order_ledger.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
@@ -15,6 +16,7 @@ QCoro::Task<PendingOrdersSearchResult> loadPendingOrdersFromApi(Ref& ref, QStrin
     const PaidOrderLedger paid(ref.read(sharedPreferencesProvider));
     auto search = orders->searchPendingOrdersFull(accountKey, locationId);
     PendingOrdersSearchResult result = co_await search;
+    requireUnpaidFigures(result);
     // An order paid on this device is no longer unpaid, even while the back office still
     // holds it: it is neither listed, counted nor offered for payment.
     paid.passOver(accountKey, result);

@@ -2,7 +2,6 @@
 
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/pop_or_go.h"
-#include "core/utils/number_formatter.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
@@ -15,13 +14,6 @@
 namespace brix {
 
 namespace floorTexts = area_table_texts;
-
-namespace {
-
-constexpr TextPair kTablesOfSomeAreas{"Chỉ hiện bàn của %1 trên %2 khu vực: cửa hàng có quá nhiều khu vực hoặc bàn.",
-                                      "Only the tables of %1 of %2 areas are listed: the store has too many areas or tables."};
-
-}  // namespace
 
 AllTablesScreen::AllTablesScreen(ProviderContainer& container, Router* router, QWidget* parent)
     : QWidget(parent),
@@ -63,13 +55,8 @@ void AllTablesScreen::render()
     const AreaTableBody body = m_controller->body(tables, areas, &shown);
     // Never a silently short list: a floor cut at its bounds says how far it goes.
     QString cutNote;
-    if (body.kind == AreaTableBody::Kind::content && tables.hasValue() && areas.hasValue()) {
-        const PosAllTablesReach reach = posAllTablesReach(areas.value(), tables.value());
-        if (reach.cut())
-            cutNote = t(kTablesOfSomeAreas)
-                          .arg(NumberFormatter::formatNumber(double(reach.areasAsked)),
-                               NumberFormatter::formatNumber(double(reach.areas)));
-    }
+    if (body.kind == AreaTableBody::Kind::content && tables.hasValue() && areas.hasValue())
+        cutNote = posAllTablesCutNote(posAllTablesReach(areas.value(), tables.value()), t);
     m_shell->setCutNote(cutNote);
     m_shell->show(body, std::move(shown));
 }

@@ -96,6 +96,20 @@ void normalizeInPlace(Json& invoice)
     }
 }
 
+// The figures the sales history and the dashboard exist to show: what an invoice came to and
+// how it was paid. One of them that reads as no number makes the answer unreadable.
+void requireInvoiceFigures(const Json& invoice)
+{
+    for (const char* key : {"amount", "pay_amount", "payment_by_cash", "payment_by_bank", "payment_by_prepaid",
+                            "payment_by_voucher", "payment_by_point"})
+        requireFigure(member(invoice, key), key);
+    const Json& payments = member(invoice, "payments");
+    if (!payments.is_array())
+        return;
+    for (const Json& payment : payments)
+        requireFigure(member(payment, "amount"), "payments.amount");
+}
+
 // `key` of `object` where it has one, to change in place.
 Json* ownMember(Json& object, const char* key)
 {
@@ -118,6 +132,7 @@ qsizetype takeInvoiceRows(Json& body, Take&& take)
         qsizetype read = 0;
         for (Json& row : *data) {
             if (row.is_object()) {
+                requireInvoiceFigures(row);
                 normalizeInPlace(row);
                 take(sales_history::InvoiceDto::fromJson(row));
                 ++read;
@@ -127,6 +142,7 @@ qsizetype takeInvoiceRows(Json& body, Take&& take)
         return read;
     }
     if (data && data->is_object()) {
+        requireInvoiceFigures(*data);
         normalizeInPlace(*data);
         take(sales_history::InvoiceDto::fromJson(*data));
         return 1;

@@ -55,7 +55,9 @@ public:
     // the reply's "count" is reached, each decoded off the loop. An invoice met twice (the
     // pages moved while they were read) is kept once. The rows under "data" (or
     // "data"."data"); "success" is not read. ServerException "Invalid response format" for a
-    // reply that is not an object; InvoiceRangeTooLargeException past kMaxSearchInvoices.
+    // reply that is not an object, for pages that end short of the first page's "count", and
+    // for an invoice whose amount or payments read as no number ("74000" reads);
+    // InvoiceRangeTooLargeException past kMaxSearchInvoices.
     QCoro::Task<QList<sales_history::InvoiceDto>> searchInvoices(QString accountKey, qint64 locationId,
                                                                  std::optional<QDateTime> fromDate,
                                                                  std::optional<QDateTime> toDate,

@@ -43,7 +43,7 @@ constexpr TextPair kCancelYes = TextPair::same("Hủy đơn");
 TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& areas,
                                                          const QList<std::optional<QList<PosTable>>>& tables,
                                                          const QString& currentTableId, QWidget* parent,
-                                                         const QString& failure)
+                                                         const QString& failure, const QString& cutNote)
     : SellingDialogFrame(parent)
 {
     setObjectName(QStringLiteral("tablePosTransferTableDialog"));
@@ -84,6 +84,14 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
         failed->setWordWrap(true);
         applyTextStyle(failed, theme.bodyStyle().withColor(c.error));
         column->addWidget(failed);
+    }
+    if (!cutNote.isEmpty()) {
+        // A floor cut at its bounds is never a silently short list.
+        auto* cut = new QLabel(cutNote, body);
+        cut->setObjectName(QStringLiteral("transferTableCutNote"));
+        cut->setWordWrap(true);
+        applyTextStyle(cut, theme.captionStyle());
+        column->addWidget(cut);
     }
     const QString chipStyle = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; "
                                              "border-radius: 14px; padding: 6px 14px; }"
@@ -173,10 +181,10 @@ TablePosTransferTableDialog::TablePosTransferTableDialog(const QList<PosArea>& a
 
 QCoro::Task<std::optional<TablePosTransferChoice>> showTablePosTransferTableDialog(
     QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId,
-    QString failure)
+    QString failure, QString cutNote)
 {
     QPointer<TablePosTransferTableDialog> dialog =
-        new TablePosTransferTableDialog(areas, tables, currentTableId, parent, failure);
+        new TablePosTransferTableDialog(areas, tables, currentTableId, parent, failure, cutNote);
     auto opening = openTablePosDialog(dialog);
     const bool accepted = co_await opening;
     std::optional<TablePosTransferChoice> choice;

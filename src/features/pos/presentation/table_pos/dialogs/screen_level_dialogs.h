@@ -22,7 +22,8 @@ class TablePosTransferTableDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
     // `tables` holds each area's tables in the areas' order; none for an area whose tables
-    // could not be read. `failure`, when set, says what could not be loaded. An area shows
+    // could not be read. `failure`, when set, says what could not be loaded; `cutNote` that
+    // the floor's areas were cut at the bounds of "Tất cả các bàn". An area shows
     // its first tables as buttons ("transferTable_<id>", kChipsPerArea at most and
     // kChipBudget in all); when some have none, the drop-down "transferTableMore_<areaId>"
     // lists all of the area's other tables.
@@ -30,7 +31,8 @@ public:
     static constexpr int kChipBudget = 96;
 
     TablePosTransferTableDialog(const QList<PosArea>& areas, const QList<std::optional<QList<PosTable>>>& tables,
-                                const QString& currentTableId, QWidget* parent, const QString& failure = {});
+                                const QString& currentTableId, QWidget* parent, const QString& failure = {},
+                                const QString& cutNote = {});
 
     std::optional<TablePosTransferChoice> choice() const { return m_choice; }
 
@@ -40,7 +42,7 @@ private:
 
 QCoro::Task<std::optional<TablePosTransferChoice>> showTablePosTransferTableDialog(
     QWidget* parent, QList<PosArea> areas, QList<std::optional<QList<PosTable>>> tables, QString currentTableId,
-    QString failure = {});
+    QString failure = {}, QString cutNote = {});
 
 struct TablePosConfirmText {
     QString dialogName;    // the alert's object name
