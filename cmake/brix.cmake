@@ -274,5 +274,8 @@ function(brix_check_layers)
     add_test(NAME requests_in_data_sources COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${src}
              -P ${PROJECT_SOURCE_DIR}/cmake/check_requests.cmake)
     set_tests_properties(requests_in_data_sources PROPERTIES TIMEOUT 120)
+    add_test(NAME coroutines_guarded COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${src}
+             -P ${PROJECT_SOURCE_DIR}/cmake/check_coroutines.cmake)
+    set_tests_properties(coroutines_guarded PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

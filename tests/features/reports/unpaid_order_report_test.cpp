@@ -3,6 +3,7 @@
 #include "sales/state/providers/pos_hand_over.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "features/reports/presentation/unpaid_orders/unpaid_order_report_screen.h"
+#include "features/reports/presentation/unpaid_orders/unpaid_orders_providers.h"
 #include "platform/routing/router.h"
 #include "figure_cases.h"
 #include "load_failure_cases.h"
@@ -18,6 +19,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 using namespace brix;
 using brix::testing::Failure;
@@ -176,6 +180,37 @@ private slots:
             QTRY_VERIFY(w.visible(QStringLiteral("unpaidReportLoadedView")));
             QCOMPARE(w.text(QStringLiteral("unpaidReportFinalValue")), QStringLiteral("139.000"));
         }
+    }
+
+    // The window closes and the signed-in back office stops the moment the reloaded orders
+    // arrive, before the reload goes on: the reload finds the screen gone and touches
+    // nothing of it or of its container.
+    void closingAsTheReloadedOrdersArrive()
+    {
+        office.chooseStore();
+        office.server->fail(QStringLiteral("POST"), kUnpaidReportSearchPath, Failure::status(500, QStringLiteral("Lỗi máy chủ")));
+        auto w = std::make_unique<UnpaidReportWindow>(*office.container, QSize(1366, 800));
+        QTRY_VERIFY(w->visible(QStringLiteral("unpaidReportError")));
+        bool closing = false;
+        ProviderSubscription arrival = office.container->listen(
+            unpaidOrdersReportApiProvider(UnpaidOrdersLocationParams{SignedInOwnerBackOffice::kAccountKey, 1}),
+            [&](const std::optional<AsyncValue<PendingOrdersSearchResult>>&, const AsyncValue<PendingOrdersSearchResult>& next) {
+                if (closing || next.isLoading() || !next.hasValue())
+                    return;
+                closing = true;
+                // Ahead of the reload's own resumption, which is queued too.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        arrival.close();
+                        w.reset();
+                        office.stop();
+                    },
+                    Qt::QueuedConnection);
+            });
+        QTest::mouseClick(w->visible<QAbstractButton>(QStringLiteral("unpaidReportRetryButton")), Qt::LeftButton);
+        QTRY_VERIFY(closing && !w && !office.container);
+        settle();
     }
 
     // Without the store's areas and tables the orders would be listed under made-up names or

@@ -133,6 +133,8 @@ QCoro::Task<> TablePosTableMoves::transferOrderToTable(QString areaId, QString a
             try {
                 auto loading = m_ctx.orders()->getPendingOrders(ids->accountKey, ids->locationId);
                 openOrders = co_await loading;
+                if (!guard)
+                    co_return;
                 // A paid order the back office still holds leaves its table free.
                 openOrders = m_ctx.paidOrders->ledger()->withoutPaid(ids->accountKey, std::move(openOrders));
             } catch (const AppException&) {

@@ -63,6 +63,9 @@ QCoro::Task<UnpaidOrderCatalog> loadUnpaidOrderCatalog(Ref& ref)
 {
     auto areasLoad = ref.watchFuture(posAreasProvider);
     const QList<PosArea> areas = co_await areasLoad;
+    // The container may have gone (or this build been replaced) while the areas came.
+    if (!ref.mounted())
+        co_return {};
     auto tablesLoad = ref.watchFuture(posAllTablesFlatProvider);
     const QList<PosTableWithArea> tables = co_await tablesLoad;
     // A hostile back office's hundred thousand areas are indexed off the loop.

@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace brix {
 
 namespace {
@@ -58,11 +60,13 @@ private:
     QPointer<QWidget> m_widget;
 };
 
+// The context lives on this coroutine's frame, as long as the hand-over that uses it.
 QCoro::Task<> unpaidReportOpen(ProviderContainer& container, QPointer<QWidget> screen, Router* router, UnpaidOrderRow order,
-                               QString areaId)
+                               QString areaId, std::optional<QString> tableName = std::nullopt)
 {
     UnpaidReportHandOverContext context(screen);
-    auto opening = openUnpaidOrderInPos(container, &context, router, areaId, order.orderCode, order.orderId, order.tableId);
+    auto opening = openUnpaidOrderInPos(container, &context, router, areaId, order.orderCode, order.orderId, order.tableId,
+                                        std::move(tableName));
     co_await opening;
 }
 
@@ -274,9 +278,7 @@ UnpaidOrderReportScreen::UnpaidOrderReportScreen(ProviderContainer& container, R
     m_lookup->setOnOpenRow([this](const UnpaidOrderRow& row) {
         if (row.orderId.isEmpty())
             return;
-        UnpaidReportHandOverContext context(this);
-        async::detach(openUnpaidOrderInPos(m_container, &context, m_router, row.areaId, row.orderCode, row.orderId,
-                                           row.tableId, row.tableName),
+        async::detach(unpaidReportOpen(m_container, QPointer<QWidget>(this), m_router, row, row.areaId, row.tableName),
                       QStringLiteral("UnpaidOrderReport: open an order"));
     });
 
@@ -348,12 +350,14 @@ QCoro::Task<> UnpaidOrderReportScreen::refresh()
     try {
         auto reloading = container.readFuture(unpaidOrdersReportApiProvider(params));
         co_await reloading;
+        // The screen, and with it the container, may have gone while the orders came.
+        if (!self)
+            co_return;
         auto naming = container.readFuture(unpaidOrderCatalogProvider);
         co_await naming;
     } catch (...) {
         // The failure shows on the page.
     }
-    Q_UNUSED(self);
 }
 
 void UnpaidOrderReportScreen::openOrder(const UnpaidOrderRow& order, const UnpaidAreaNode& area)
