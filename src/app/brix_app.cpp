@@ -9,6 +9,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/theme/app_theme_binding.h"
 #include "core/theme/controller/theme_controller.h"
+#include "sales/providers/sales_data_providers.h"
 #include "core/locale/localization_binding.h"
 #include "platform/routing/router.h"
 
@@ -52,6 +53,9 @@ BrixApp::BrixApp(ProviderContainer& container, DesktopWindow* desktopWindow, QWi
         m_guard->bindWindow(desktopWindow);
         m_guard->bindApplicationLifecycle();
     }
+
+    // The sales of the signed-in account are driven to their end whatever screen is open.
+    container.read(saleWorkerProvider);
 
     m_appKey = appKeyFor(container);
     m_themeSubscription =

@@ -47,6 +47,8 @@ void OfflineModule::openForAccount(const QString& accountId)
         if (event.entity == QLatin1String("invoice"))
             m_interruptedSales.push_back(std::move(event));
     }
+    // Records an older version wrote hold their paid order without its deletion: still owed.
+    m_outboxStore->upgradePaidOrders(accountId);
 }
 
 void OfflineModule::keepSearchText(const QString& entity, DocumentStore::SearchText searchText)

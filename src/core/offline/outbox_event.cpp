@@ -91,6 +91,8 @@ OutboxEvent OutboxEvent::fromJson(const Json& json)
     event.lastErrorCode = record_json::optionalText(json, "lastErrorCode");
     event.lastErrorMessage = record_json::optionalText(json, "lastErrorMessage");
     event.paidOrderId = record_json::optionalText(json, "paidOrderId");
+    const Json& deleted = record_json::member(json, "paidOrderDeleted");
+    event.paidOrderDeleted = deleted.is_boolean() && deleted.get<bool>();
     return event;
 }
 
@@ -112,8 +114,11 @@ Json OutboxEvent::toJson() const
     json["baseServerUpdatedAt"] = baseServerUpdatedAt ? Json(*baseServerUpdatedAt) : Json();
     json["lastErrorCode"] = record_json::toJson(lastErrorCode);
     json["lastErrorMessage"] = record_json::toJson(lastErrorMessage);
-    if (paidOrderId)
+    if (paidOrderId) {
         json["paidOrderId"] = toStd(*paidOrderId);
+        // Written out either way: the paid orders still owed are read by this key.
+        json["paidOrderDeleted"] = paidOrderDeleted;
+    }
     return json;
 }
 

@@ -45,6 +45,9 @@ struct OutboxEvent {
     // A table sale: the server sales order it pays. Written with the sale, so the order is
     // paid from that very write; kept here, never sent.
     std::optional<QString> paidOrderId;
+    // The back office confirmed the paid order gone: nothing more to do for it. Until then
+    // the order is paid on this device and its deletion owed, in this one record.
+    bool paidOrderDeleted = false;
 
     bool operator==(const OutboxEvent&) const = default;
 
@@ -54,8 +57,8 @@ struct OutboxEvent {
     // Throws std::invalid_argument for a missing or wrongly typed field and
     // StateError("No element") for an unknown "op" or "status".
     static OutboxEvent fromJson(const Json& json);
-    // All fifteen keys, in the stored order, absent values as null; "paidOrderId" after
-    // them only when set.
+    // All fifteen keys, in the stored order, absent values as null; "paidOrderId" and
+    // "paidOrderDeleted" after them only when a paid order is set.
     Json toJson() const;
 };
 

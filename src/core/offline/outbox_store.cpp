@@ -1,8 +1,10 @@
 #include "core/offline/outbox_store.h"
 
+#include "core/offline/ulid_generator.h"
 #include "platform/storage/document_database.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 
@@ -14,6 +16,8 @@ const QString kOutboxStore = QStringLiteral("outbox");
 const QString kAccountId = QStringLiteral("accountId");
 const QString kStatus = QStringLiteral("status");
 const QString kNextRetryAt = QStringLiteral("nextRetryAt");
+const QString kPaidOrderId = QStringLiteral("paidOrderId");
+const QString kPaidOrderDeleted = QStringLiteral("paidOrderDeleted");
 
 // The due events of an account are read by status and retry time; a sale's repeat is found
 // by its key.
@@ -23,6 +27,23 @@ void declareOutboxIndexes(DocumentDatabase& database)
                           {IndexKey::value(kAccountId), IndexKey::value(kStatus), IndexKey::value(kNextRetryAt)});
     database.declareIndex(kOutboxStore, QStringLiteral("account_key"),
                           {IndexKey::value(kAccountId), IndexKey::value(QStringLiteral("idempotencyKey"))});
+    // Paid orders are looked up on every list of open orders: only table sales are indexed.
+    database.declareIndex(kOutboxStore, QStringLiteral("account_paid_order"),
+                          {IndexKey::value(kAccountId), IndexKey::value(kPaidOrderId).onlyPresent()});
+    database.declareIndex(kOutboxStore, QStringLiteral("account_paid_order_deleted"),
+                          {IndexKey::value(kAccountId), IndexKey::value(kPaidOrderDeleted).onlyPresent()});
+}
+
+// The sends of this process still waiting for their outcome, by event id.
+QHash<QString, int>& sendsUnderWay()
+{
+    static QHash<QString, int> holds;
+    return holds;
+}
+
+bool statusIsFinal(OutboxStatus status)
+{
+    return status == OutboxStatus::succeeded || status == OutboxStatus::dead;
 }
 
 RecordFilter ofAccount(const QString& accountId)
@@ -127,6 +148,8 @@ std::vector<OutboxEvent> OutboxStore::resetInflight(const QString& accountId)
         std::vector<OutboxEvent> reset;
         reset.reserve(records.size());
         for (const auto& record : records) {
+            if (SendHold::isHeld(record.key))
+                continue;
             OutboxEvent event = OutboxEvent::fromJson(record.value).withStatus(OutboxStatus::pending, now);
             m_outbox.put(record.key, event.toJson());
             reset.push_back(std::move(event));
@@ -150,6 +173,13 @@ int OutboxStore::countPending(const QString& accountId) const
     return m_outbox.count(ofAccount(accountId) && withStatus(OutboxStatus::pending));
 }
 
+int OutboxStore::countDue(const QString& accountId, const QString& entity) const
+{
+    return m_outbox.count(ofAccount(accountId) && RecordFilter::equals(QStringLiteral("entity"), toStd(entity))
+                          && (withStatus(OutboxStatus::pending) || withStatus(OutboxStatus::failed))
+                          && RecordFilter::lessThanOrEquals(kNextRetryAt, m_clock.epochSeconds()));
+}
+
 std::vector<OutboxEvent> OutboxStore::unsent(const QString& accountId) const
 {
     const RecordFilter open = ofAccount(accountId)
@@ -171,7 +201,8 @@ std::vector<OutboxEvent> OutboxStore::notToForget(const QString& accountId,
     std::vector<OutboxEvent> events;
     for (const auto& record : records) {
         OutboxEvent event = OutboxEvent::fromJson(record.value);
-        if (event.status != OutboxStatus::succeeded || (stillNeeded && stillNeeded(event)))
+        const bool orderOwed = event.paidOrderId && !event.paidOrderDeleted;
+        if (event.status != OutboxStatus::succeeded || orderOwed || (stillNeeded && stillNeeded(event)))
             events.push_back(std::move(event));
     }
     return events;
@@ -240,11 +271,12 @@ void OutboxStore::write(const OutboxEvent& event)
 void OutboxStore::ackSuccess(const QString& eventId)
 {
     const qint64 now = m_clock.epochSeconds();
-    const auto event = read(eventId);
-    if (!event)
-        return;
     m_database->transaction([&] {
-        write(event->withStatus(OutboxStatus::succeeded, now));
+        const auto event = read(eventId);
+        if (!event)
+            return;
+        if (event->status != OutboxStatus::succeeded)
+            write(event->withStatus(OutboxStatus::succeeded, now));
         if (event->idempotencyKey.isEmpty())
             return;
         // The server keeps one write per key: a try it refused earlier is the write now stored.
@@ -259,26 +291,31 @@ void OutboxStore::failRetry(const QString& eventId, const std::optional<QString>
                             const std::optional<QString>& errorMessage, qint64 nextRetryAt)
 {
     const qint64 now = m_clock.epochSeconds();
-    auto event = read(eventId);
-    if (!event)
-        return;
-    OutboxEvent failed = event->withStatus(OutboxStatus::failed, now);
-    failed.retryCount = event->retryCount + 1;
-    failed.nextRetryAt = nextRetryAt;
-    keepErrorTexts(failed, errorCode, errorMessage);
-    write(failed);
+    m_database->transaction([&] {
+        const auto event = read(eventId);
+        // The answer of a send that another one has already settled changes nothing.
+        if (!event || statusIsFinal(event->status))
+            return;
+        OutboxEvent failed = event->withStatus(OutboxStatus::failed, now);
+        failed.retryCount = event->retryCount + 1;
+        failed.nextRetryAt = nextRetryAt;
+        keepErrorTexts(failed, errorCode, errorMessage);
+        write(failed);
+    });
 }
 
 void OutboxStore::markDead(const QString& eventId, const std::optional<QString>& errorCode,
                            const std::optional<QString>& errorMessage)
 {
     const qint64 now = m_clock.epochSeconds();
-    auto event = read(eventId);
-    if (!event)
-        return;
-    OutboxEvent dead = event->withStatus(OutboxStatus::dead, now);
-    keepErrorTexts(dead, errorCode, errorMessage);
-    write(dead);
+    m_database->transaction([&] {
+        const auto event = read(eventId);
+        if (!event || event->status == OutboxStatus::succeeded)
+            return;
+        OutboxEvent dead = event->withStatus(OutboxStatus::dead, now);
+        keepErrorTexts(dead, errorCode, errorMessage);
+        write(dead);
+    });
 }
 
 bool OutboxStore::sendAgain(const QString& eventId)
@@ -297,6 +334,105 @@ bool OutboxStore::sendAgain(const QString& eventId)
 bool OutboxStore::remove(const QString& eventId)
 {
     return m_outbox.remove(eventId);
+}
+
+std::vector<OutboxEvent> OutboxStore::events(const RecordQuery& query) const
+{
+    const auto records = m_outbox.find(query);
+    std::vector<OutboxEvent> events;
+    events.reserve(records.size());
+    for (const auto& record : records)
+        events.push_back(OutboxEvent::fromJson(record.value));
+    return events;
+}
+
+std::vector<OutboxEvent> OutboxStore::paidOrdersAwaitingDeletion(const QString& accountId) const
+{
+    return events(RecordQuery(ofAccount(accountId) && RecordFilter::equals(kPaidOrderDeleted, false))
+                      .orderBy(RecordSort::asc(QStringLiteral("createdAt"))));
+}
+
+std::optional<OutboxEvent> OutboxStore::paidOrderAwaitingDeletion(const QString& accountId,
+                                                                  const QString& orderId) const
+{
+    std::vector<OutboxEvent> paying = events(RecordQuery(ofAccount(accountId)
+                                                         && RecordFilter::equals(kPaidOrderId, toStd(orderId))));
+    std::optional<OutboxEvent> newest;
+    for (OutboxEvent& event : paying) {
+        if (event.paidOrderDeleted)
+            continue;
+        if (!newest || event.createdAt > newest->createdAt
+            || (event.createdAt == newest->createdAt && event.id > newest->id))
+            newest = std::move(event);
+    }
+    return newest;
+}
+
+void OutboxStore::notePaidOrder(const QString& accountId, qint64 locationId, const QString& orderId)
+{
+    if (paidOrderAwaitingDeletion(accountId, orderId))
+        return;
+    const qint64 now = m_clock.epochSeconds();
+    OutboxEvent note;
+    note.id = UlidGenerator::generate();
+    note.accountId = accountId;
+    note.entity = QStringLiteral("paidOrder");
+    note.entityId = orderId;
+    note.op = OutboxOp::remove;
+    note.payload = Json{{"locationId", locationId}};
+    note.createdAt = now;
+    note.updatedAt = now;
+    note.nextRetryAt = now;
+    // Nothing to send: only the order's deletion is owed.
+    note.status = OutboxStatus::succeeded;
+    note.idempotencyKey = QStringLiteral("paidOrder|delete|%1|%2").arg(accountId, orderId);
+    note.paidOrderId = orderId;
+    enqueue(note);
+}
+
+bool OutboxStore::markPaidOrderDeleted(const QString& accountId, const QString& orderId)
+{
+    return m_database->transaction([&] {
+        bool marked = false;
+        for (OutboxEvent event : events(RecordQuery(ofAccount(accountId)
+                                                    && RecordFilter::equals(kPaidOrderId, toStd(orderId))))) {
+            if (event.paidOrderDeleted)
+                continue;
+            event.paidOrderDeleted = true;
+            write(event);
+            marked = true;
+        }
+        return marked;
+    });
+}
+
+void OutboxStore::upgradePaidOrders(const QString& accountId)
+{
+    m_database->transaction([&] {
+        const auto records = m_outbox.find(RecordQuery(ofAccount(accountId)
+                                                       && RecordFilter::greaterThanOrEquals(kPaidOrderId, "")
+                                                       && RecordFilter::equals(kPaidOrderDeleted, nullptr)));
+        for (const auto& record : records)
+            write(OutboxEvent::fromJson(record.value));
+    });
+}
+
+OutboxStore::SendHold::SendHold(QString eventId) : m_eventId(std::move(eventId))
+{
+    ++sendsUnderWay()[m_eventId];
+}
+
+OutboxStore::SendHold::~SendHold()
+{
+    auto& holds = sendsUnderWay();
+    const auto it = holds.find(m_eventId);
+    if (it != holds.end() && --it.value() <= 0)
+        holds.erase(it);
+}
+
+bool OutboxStore::SendHold::isHeld(const QString& eventId)
+{
+    return sendsUnderWay().contains(eventId);
 }
 
 }  // namespace brix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/offline/outbox_event.h"
+#include "platform/storage/record_query.h"
 #include "platform/storage/record_store.h"
 #include "platform/time/clock.h"
 
@@ -19,10 +20,14 @@ class DocumentDatabase;
 // that the server refused at once is removed (the cashier was told).
 //
 // enqueue returns only once the event is on the disk itself (it survives a power cut).
-// claimBatch and resetInflight are one transaction each. The other status changes read
-// and then write; the sync engine's per-account lock keeps them apart. A record that
-// cannot be read (an unknown "op" or "status") fails the call that meets it; database
-// errors reach the caller unchanged.
+// Every change is one transaction, and a status never goes back: a stored event stays
+// stored whatever answer of an older send comes after, and a refused one is only sent again
+// (sendAgain) or stored under its key. A record that cannot be read (an unknown "op" or
+// "status") fails the call that meets it; database errors reach the caller unchanged.
+//
+// A table sale's record also carries the server sales order it pays and whether that order
+// is deleted yet: the order is paid on this device from the sale's write until the back
+// office confirms its deletion, and nothing else has to agree with the record.
 class OutboxStore {
 public:
     static constexpr int claimBatchSize = 50;
@@ -40,19 +45,37 @@ public:
     // Makes the account's events waiting for a retry time still to come due now (someone
     // asked for them, or the back office answers again); how many.
     int bringForward(const QString& accountId);
-    // Puts the account's "inflight" events back to "pending"; the events put back.
+    // Puts the account's "inflight" events back to "pending"; the events put back. An
+    // event whose send in this process has not ended (SendHold) stays in flight: put back,
+    // it would be sent a second time while the first send still waits for its answer.
     std::vector<OutboxEvent> resetInflight(const QString& accountId);
+
+    // Held by whoever sends an event, from the request until its outcome is recorded. Only
+    // in memory: once the process is gone, so are its holds.
+    class SendHold {
+    public:
+        explicit SendHold(QString eventId);
+        ~SendHold();
+        SendHold(const SendHold&) = delete;
+        SendHold& operator=(const SendHold&) = delete;
+        static bool isHeld(const QString& eventId);
+
+    private:
+        QString m_eventId;
+    };
     // Seconds until the account's next event waiting for a retry time still to come
     // ("pending" or "failed" with nextRetryAt after now) is due; none when no event waits.
     std::optional<qint64> secondsUntilNextRetry(const QString& accountId) const;
     // The account's "pending" events (failed ones waiting for their retry not included).
     int countPending(const QString& accountId) const;
+    // The account's events of the entity that claimBatch would take now.
+    int countDue(const QString& accountId, const QString& entity) const;
     // The account's events not yet acknowledged nor given up ("pending", "inflight",
     // "failed"), oldest first.
     std::vector<OutboxEvent> unsent(const QString& accountId) const;
     // What a rebuilt database must keep, oldest first: every event the server has not
-    // stored (unsent, or refused and waiting for a person), and the stored ones
-    // `stillNeeded` asks for.
+    // stored (unsent, or refused and waiting for a person), every record whose paid order
+    // is not deleted yet, and the stored ones `stillNeeded` asks for.
     std::vector<OutboxEvent> notToForget(const QString& accountId,
                                          const std::function<bool(const OutboxEvent&)>& stillNeeded = {}) const;
     // The event stored under the id, whatever its status.
@@ -70,10 +93,12 @@ public:
     // given keeps the previous one.
     // A refused try of the same write (the same key) is stored with it.
     void ackSuccess(const QString& eventId);
-    // "failed", one more retry, sent again from nextRetryAt (epoch seconds).
+    // "failed", one more retry, sent again from nextRetryAt (epoch seconds); nothing for an
+    // event stored or refused meanwhile.
     void failRetry(const QString& eventId, const std::optional<QString>& errorCode,
                    const std::optional<QString>& errorMessage, qint64 nextRetryAt);
-    // "dead": never sent again; retry count and next retry time kept.
+    // "dead": never sent again; retry count and next retry time kept. Nothing for an event
+    // stored meanwhile.
     void markDead(const QString& eventId, const std::optional<QString>& errorCode,
                   const std::optional<QString>& errorMessage);
     // A "dead" event back to "pending", due now, its retries counted from 0 (after what the
@@ -82,11 +107,28 @@ public:
     // Forgets the event; false when there was none.
     bool remove(const QString& eventId);
 
+    // The account's records whose paid order is not deleted yet, oldest first: sales in any
+    // state, and orders paid without a sale of theirs here (noted by notePaidOrder).
+    std::vector<OutboxEvent> paidOrdersAwaitingDeletion(const QString& accountId) const;
+    // The newest record of the order still awaiting its deletion; none when the order is
+    // not paid here or is deleted.
+    std::optional<OutboxEvent> paidOrderAwaitingDeletion(const QString& accountId, const QString& orderId) const;
+    // Notes an order paid here whose sale has no record (kept from an older version): a
+    // stored record of its own, never sent. Nothing when the order is noted already.
+    void notePaidOrder(const QString& accountId, qint64 locationId, const QString& orderId);
+    // The back office confirmed the order gone: every record paying it says so. False when
+    // none waited.
+    bool markPaidOrderDeleted(const QString& accountId, const QString& orderId);
+    // Records written before the deletion was kept in them count their order as not deleted
+    // yet; its deletion is then asked for once more (gone already is done).
+    void upgradePaidOrders(const QString& accountId);
+
 private:
     std::optional<OutboxEvent> read(const QString& eventId) const;
     // The account's events under the key, newest try first.
     std::vector<OutboxEvent> sentUnderKey(const QString& accountId, const QString& idempotencyKey) const;
     void write(const OutboxEvent& event);
+    std::vector<OutboxEvent> events(const RecordQuery& query) const;
 
     std::shared_ptr<DocumentDatabase> m_database;
     RecordStore m_outbox;

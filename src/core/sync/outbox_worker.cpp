@@ -65,6 +65,9 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId)
 
 QCoro::Task<OutboxWorker::EventResult> OutboxWorker::processEvent(OutboxEvent event)
 {
+    // Another sender of the event (a sale's own send) keeps it from being put back; this
+    // one keeps it for as long as its answer is awaited.
+    const OutboxStore::SendHold hold(event.id);
     try {
         auto sending = m_api->sendOutbox(event);
         const SyncApiResponse response = co_await sending;

@@ -86,12 +86,26 @@ void SyncModule::startForAccount(const QString& accountId)
     requireOpenFor(accountId);
     ensureEngineInitialized(false);
     m_scheduler->start(accountId);
+    if (m_worker)
+        m_worker->start(accountId);
 }
 
 void SyncModule::stopForAccount(const QString& accountId)
 {
-    if (m_scheduler && m_scheduler->accountId() == accountId)
+    if (m_scheduler && m_scheduler->accountId() == accountId) {
         m_scheduler->stop();
+        if (m_worker)
+            m_worker->stop();
+    }
+}
+
+void SyncModule::setAccountWorker(std::shared_ptr<AccountWorker> worker)
+{
+    if (m_worker)
+        m_worker->stop();
+    m_worker = std::move(worker);
+    if (m_worker && m_scheduler && m_scheduler->isRunning() && m_scheduler->accountId())
+        m_worker->start(*m_scheduler->accountId());
 }
 
 QCoro::Task<SyncResult> SyncModule::syncNow()
@@ -154,6 +168,8 @@ void SyncModule::dispose()
         m_engine->stop();
     if (m_scheduler)
         m_scheduler->stop();
+    if (m_worker)
+        m_worker->stop();
     m_scheduler.reset();
     m_engine.reset();
 }

@@ -23,6 +23,16 @@ class SyncEngine;
 class SyncLock;
 class TimerFactory;
 
+// Work of the signed-in account that runs beside its synchronisation and is started and
+// stopped with it, whatever screen is open (the sales' follow-up once the back office has
+// them). Layers above the sync give it; the module only drives its life.
+class AccountWorker {
+public:
+    virtual ~AccountWorker() = default;
+    virtual void start(const QString& accountId) = 0;
+    virtual void stop() = 0;
+};
+
 // The one entry point to synchronisation: the engine over the open offline database, its
 // scheduler, and the per-account lock that every engine it builds shares. One module (and
 // so one lock map) serves the whole life of the application.
@@ -39,6 +49,9 @@ public:
     void startForAccount(const QString& accountId);
     // Stops the periodic synchronisation when it runs for this account (one that is gone).
     void stopForAccount(const QString& accountId);
+    // Started for the account of every startForAccount from now on (at once when one runs),
+    // stopped with it and by dispose().
+    void setAccountWorker(std::shared_ptr<AccountWorker> worker);
     // An engine and a scheduler over the open database. An engine over a database that
     // has since been closed is replaced. With `rebind` the engine is rebuilt and the
     // scheduler left stopped. Throws StateError "Offline module must be open. Call
@@ -89,6 +102,7 @@ private:
     std::shared_ptr<SyncEngine> m_engine;
     std::shared_ptr<SyncScheduler> m_scheduler;
     QMetaObject::Connection m_backOffice;
+    std::shared_ptr<AccountWorker> m_worker;
 };
 
 }  // namespace brix

@@ -372,7 +372,8 @@ private slots:
         raw.putMany(written);
         QVERIFY(declaredIndexes(f.db->filePath()).isEmpty());
         OutboxStore outbox(f.db, f.clock);
-        QCOMPARE(declaredIndexes(f.db->filePath()).size(), 2);
+        // Due events and keys, and the paid orders of table sales.
+        QCOMPARE(declaredIndexes(f.db->filePath()).size(), 4);
 
         const auto statusIn = [](const DocumentRecord& r, std::initializer_list<const char*> statuses) {
             const QString status = textAt(r, "status");

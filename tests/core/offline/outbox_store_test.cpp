@@ -247,6 +247,82 @@ private slots:
         QCOMPARE(f.store.countPending("42"), 2);
         QCOMPARE(f.store.countPending("43"), 1);
     }
+    // A send's answer recorded after another one settled the event changes nothing: a
+    // stored sale is never sent again, a refused one never retried unasked.
+    void aStatusNeverGoesBack_data()
+    {
+        QTest::addColumn<QString>("settled");
+        QTest::addColumn<QString>("late");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stored, then a lost answer") << "succeeded" << "failRetry" << "succeeded";
+        QTest::newRow("stored, then a refusal") << "succeeded" << "markDead" << "succeeded";
+        QTest::newRow("refused, then a lost answer") << "dead" << "failRetry" << "dead";
+        QTest::newRow("refused, then stored") << "dead" << "ackSuccess" << "succeeded";
+        QTest::newRow("in flight, then a lost answer") << "inflight" << "failRetry" << "failed";
+    }
+    void aStatusNeverGoesBack()
+    {
+        QFETCH(QString, settled);
+        QFETCH(QString, late);
+        QFETCH(QString, expected);
+        OutboxFixture f;
+        f.store.enqueue(makeEvent("e1", f.now(), "42", outboxStatusFromName(settled)));
+        if (late == QLatin1String("failRetry"))
+            f.store.failRetry("e1", QStringLiteral("NETWORK_ERROR"), QStringLiteral("no answer"), f.now() + 60);
+        else if (late == QLatin1String("markDead"))
+            f.store.markDead("e1", QStringLiteral("409"), QStringLiteral("refused"));
+        else
+            f.store.ackSuccess("e1");
+        QCOMPARE(f.statusOf("e1"), expected);
+        QVERIFY(f.store.claimBatch("42").empty());
+    }
+
+    // A send under way in this process keeps its event in flight through a run's reset; the
+    // events of a send that is gone (a stopped process) go back.
+    void resetLeavesASendUnderWayInFlight()
+    {
+        OutboxFixture f;
+        f.store.enqueue(makeEvent("held", f.now(), "42", OutboxStatus::inflight));
+        f.store.enqueue(makeEvent("gone", f.now(), "42", OutboxStatus::inflight));
+        {
+            const OutboxStore::SendHold sending(QStringLiteral("held"));
+            QCOMPARE(eventIds(f.store.resetInflight("42")), QStringList{"gone"});
+            QCOMPARE(f.statusOf("held"), QStringLiteral("inflight"));
+            QCOMPARE(eventIds(f.store.claimBatch("42")), QStringList{"gone"});
+        }
+        QCOMPARE(eventIds(f.store.resetInflight("42")), (QStringList{"gone", "held"}));
+    }
+
+    // A table sale's record holds its paid order until the back office confirms the order
+    // deleted, whatever the sale's state; a rebuilt database keeps it until then.
+    void aPaidOrderIsOwedUntilItsDeletion()
+    {
+        OutboxFixture f;
+        OutboxEvent sale = makeEvent("sale", f.now(), "42", OutboxStatus::inflight);
+        sale.paidOrderId = QStringLiteral("ORD1");
+        f.store.enqueue(sale);
+        f.store.enqueue(makeEvent("other", f.now()));
+        QCOMPARE(eventIds(f.store.paidOrdersAwaitingDeletion("42")), QStringList{"sale"});
+        f.store.ackSuccess("sale");
+        QCOMPARE(f.store.paidOrderAwaitingDeletion("42", QStringLiteral("ORD1"))->id, QStringLiteral("sale"));
+        QCOMPARE(eventIds(f.store.notToForget("42")), (QStringList{"other", "sale"}));
+        f.store.notePaidOrder("42", 12, QStringLiteral("ORD1"));
+        QCOMPARE(f.store.paidOrdersAwaitingDeletion("42").size(), size_t(1));
+
+        QVERIFY(f.store.markPaidOrderDeleted("42", QStringLiteral("ORD1")));
+        QVERIFY(!f.store.paidOrderAwaitingDeletion("42", QStringLiteral("ORD1")));
+        QVERIFY(f.store.paidOrdersAwaitingDeletion("42").empty());
+        QCOMPARE(eventIds(f.store.notToForget("42")), QStringList{"other"});
+        QVERIFY(!f.store.markPaidOrderDeleted("42", QStringLiteral("ORD1")));
+
+        // An order paid without a record of its sale here gets one of its own, never sent.
+        f.store.notePaidOrder("42", 12, QStringLiteral("ORD2"));
+        const auto noted = f.store.paidOrderAwaitingDeletion("42", QStringLiteral("ORD2"));
+        QVERIFY(noted);
+        QCOMPARE(noted->status, OutboxStatus::succeeded);
+        QCOMPARE(f.store.countUnsent("42", QStringLiteral("paidOrder")), 0);
+        QVERIFY(f.store.claimBatch("42").size() == 1);  // "other" only
+    }
 };
 
 BRIX_TEST_CLASS(OutboxStoreTest)

@@ -172,10 +172,25 @@ QCoro::Task<std::optional<Json>> OrderRemoteDataSource::getOrder(QString account
 
 QCoro::Task<> OrderRemoteDataSource::deleteOrder(QString accountKey, qint64 locationId, QString orderId)
 {
+    auto removing = removeOrder(std::move(accountKey), locationId, std::move(orderId), false);
+    co_await removing;
+}
+
+QCoro::Task<> OrderRemoteDataSource::deletePaidOrder(QString accountKey, qint64 locationId, QString orderId)
+{
+    auto removing = removeOrder(std::move(accountKey), locationId, std::move(orderId), true);
+    co_await removing;
+}
+
+QCoro::Task<> OrderRemoteDataSource::removeOrder(QString accountKey, qint64 locationId, QString orderId,
+                                                 bool onlyOnItsWord)
+{
     try {
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(orderPath(orderId), accountQuery(accountKey, locationId));
         const HttpResponse reply = co_await request;
+        if (onlyOnItsWord && reply.statusCode != 204 && reply.rawBody.trimmed().isEmpty())
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
         ensureWriteAcknowledged(reply, refusalWords(reply.data, "Không xóa được đơn hàng"));
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));

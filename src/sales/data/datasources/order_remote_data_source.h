@@ -36,6 +36,10 @@ public:
     QCoro::Task<std::optional<Json>> getOrder(QString accountKey, qint64 locationId, QString orderId);
     // DELETE "/api/order/<id>", acknowledged as every write (an empty body or a 204 too).
     QCoro::Task<> deleteOrder(QString accountKey, qint64 locationId, QString orderId);
+    // The same DELETE for a paid order, done only on the back office's word: its envelope
+    // with "success" true, or a 204. An empty 200 throws the unreadable answer, as a page
+    // does: this device forgets a deleted paid order, which may still be payable elsewhere.
+    QCoro::Task<> deletePaidOrder(QString accountKey, qint64 locationId, QString orderId);
     // POST "/api/order/search-pending": the open orders, of one table when `tableId` is
     // given and not empty.
     QCoro::Task<PendingOrdersSearchResult> searchPendingOrdersFull(
@@ -61,6 +65,8 @@ public:
     static std::exception_ptr handleDioError(std::exception_ptr error);
 
 private:
+    QCoro::Task<> removeOrder(QString accountKey, qint64 locationId, QString orderId, bool onlyOnItsWord);
+
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
 

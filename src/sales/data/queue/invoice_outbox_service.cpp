@@ -1,5 +1,6 @@
 #include "sales/data/queue/invoice_outbox_service.h"
 
+#include "core/diagnostics/crash_point.h"
 #include "core/exceptions/app_exception.h"
 #include "core/model/record_json.h"
 #include "core/offline/offline_module.h"
@@ -101,6 +102,15 @@ QString InvoiceOutboxService::idempotencyKeyFor(const QString& accountKey, qint6
                                                 const QString& referenceCode)
 {
     return idempotencyKeyFor(accountKey, Json{{"locationId", locationId}}, referenceCode);
+}
+
+qint64 InvoiceOutboxService::storeOf(const std::optional<Json>& payload)
+{
+    const Json object = payload.value_or(Json::object());
+    Json location = record_json::member(object, "locationId");
+    if (location.is_null())
+        location = record_json::member(object, "location_id");
+    return location.is_null() ? 0 : record_json::valueText(location).toLongLong();
 }
 
 OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString& accountKey, const Json& payload,
@@ -256,6 +266,7 @@ RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& acc
     // rung up again under another key. "inflight" keeps the push from claiming it meanwhile.
     event = event.withStatus(OutboxStatus::inflight, event.updatedAt);
     enqueueEvent(m_parts, accountKey, event);
+    crashPoint("sale.recorded");
     return RecordedInvoiceSale{event, referenceCode, std::nullopt};
 }
 
@@ -270,6 +281,8 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
     const OutboxEvent event = sale.event;
     const QString referenceCode = sale.referenceCode;
 
+    // Until its outcome is written no sync run puts the sale back to be sent once more.
+    const OutboxStore::SendHold sending(event.id);
     auto send = parts.syncApi->sendOutbox(event);
     const SyncApiResponse response = co_await send;
 
@@ -300,8 +313,11 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
                                          : std::optional(message));
         co_return queued;
     }
-    // A refusal: the server stored nothing, and the cashier is told the payment failed.
+    // A refusal: the server stored nothing, and the cashier is told the payment failed. The
+    // record goes with the order's paid mark in it: the order is open again at once.
+    crashPoint("sale.refused");
     outboxOf(parts, accountKey)->remove(event.id);
+    crashPoint("sale.forgotten");
     throw ServerException(message.isEmpty() ? QStringLiteral("Failed to create invoice") : message,
                           response.statusCode);
 }
@@ -317,11 +333,8 @@ std::vector<PaidOrderAwaitingSale> InvoiceOutboxService::paidOrdersAwaitingSale(
         if (!event.paidOrderId || event.paidOrderId->isEmpty() || event.entity != QLatin1String("invoice"))
             return;
         const Json payload = event.payload.value_or(Json::object());
-        Json location = record_json::member(payload, "locationId");
-        if (location.is_null())
-            location = record_json::member(payload, "location_id");
         const Json& table = record_json::member(payload, "tableId");
-        orders.push_back({*event.paidOrderId, location.is_null() ? 0 : record_json::valueText(location).toLongLong(),
+        orders.push_back({*event.paidOrderId, storeOf(event.payload),
                           table.is_null() ? QString() : record_json::valueText(table), event.id, refused});
     };
     for (const OutboxEvent& event : outbox->unsent(accountKey))

@@ -118,6 +118,9 @@ public:
     // "location_id") and its reference.
     static QString idempotencyKeyFor(const QString& accountKey, const Json& payload, const QString& referenceCode);
     static QString idempotencyKeyFor(const QString& accountKey, qint64 locationId, const QString& referenceCode);
+    // The store a sale's payload (or a paid order's record) names: "locationId", else
+    // "location_id"; 0 when it names none.
+    static qint64 storeOf(const std::optional<Json>& payload);
     // Whether the back office has stored the sale of this outbox event (it, or a later try
     // of the same sale, was answered). False while it waits or was refused, when it is no
     // longer in the outbox, or when that outbox is not the open one.
@@ -126,6 +129,9 @@ public:
     // its status; none when the account's database is not the open one.
     std::optional<OutboxEvent> recordedSale(const QString& accountKey, const Json& payload,
                                             const QString& referenceCode) const;
+
+    // The offline module whose outbox holds the sales (and the orders they pay).
+    const std::shared_ptr<OfflineModule>& offlineModule() const { return m_parts.offline; }
 
     // No HTTP status, or an error code or message speaking of the network, a connection,
     // a time-out or a socket (any case).

@@ -89,6 +89,12 @@ QCoro::Task<> OrderRepositoryImpl::deleteOrder(QString accountKey, qint64 locati
     co_await remove;
 }
 
+QCoro::Task<> OrderRepositoryImpl::deletePaidOrder(QString accountKey, qint64 locationId, QString orderId)
+{
+    auto remove = m_remote->deletePaidOrder(std::move(accountKey), locationId, std::move(orderId));
+    co_await remove;
+}
+
 QCoro::Task<Json> OrderRepositoryImpl::mergeTableOrders(QString accountKey, qint64 locationId,
                                                         QStringList sourceOrderIds, QString targetOrderId)
 {

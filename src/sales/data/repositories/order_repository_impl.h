@@ -21,6 +21,7 @@ public:
                                                                         QStringList passOver = {}) override;
     QCoro::Task<QList<Json>> getPendingOrders(QString accountKey, qint64 locationId) override;
     QCoro::Task<> deleteOrder(QString accountKey, qint64 locationId, QString orderId) override;
+    QCoro::Task<> deletePaidOrder(QString accountKey, qint64 locationId, QString orderId) override;
     QCoro::Task<Json> mergeTableOrders(QString accountKey, qint64 locationId, QStringList sourceOrderIds,
                                        QString targetOrderId) override;
 

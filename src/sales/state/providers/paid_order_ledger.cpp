@@ -1,6 +1,11 @@
 #include "sales/state/providers/paid_order_ledger.h"
 
+#include "core/offline/offline_module.h"
+#include "core/offline/offline_providers.h"
+#include "core/offline/outbox_store.h"
+#include "core/storage/storage_providers.h"
 #include "sales/data/open_order_rows.h"
+#include "sales/data/queue/invoice_outbox_service.h"
 #include "platform/storage/preferences_store.h"
 
 #include <QDebug>
@@ -39,11 +44,64 @@ bool isPaidOrderEntry(const QString& kept, const QString& accountKey, const QStr
     return rest.left(orderEnd) == orderId && !rest.mid(orderEnd + 1).contains(u'|');
 }
 
+// The sale's record marks its order from its own write; one written without the mark (by
+// an older version) gets it. A sale no longer in the outbox was refused and forgotten:
+// nothing of it is on the back office but its order, which is open again.
+void markPaidBySale(OutboxStore& outbox, const QString& saleEventId, const QString& orderId)
+{
+    std::optional<OutboxEvent> sale = outbox.find(saleEventId);
+    if (!sale || sale->paidOrderId == std::optional(orderId))
+        return;
+    sale->paidOrderId = orderId;
+    sale->paidOrderDeleted = false;
+    outbox.enqueue(*sale);
+}
+
 }  // namespace
 
-PaidOrderLedger::PaidOrderLedger(std::shared_ptr<PreferencesStore> preferences)
-    : m_preferences(std::move(preferences))
+const Provider<std::shared_ptr<PaidOrderLedger>> paidOrderLedgerProvider{
+    QStringLiteral("paidOrderLedgerProvider"), [](Ref& ref) {
+        return std::make_shared<PaidOrderLedger>(ref.watch(sharedPreferencesProvider),
+                                                 ref.watch(offlineModuleProvider));
+    }};
+
+PaidOrderLedger::PaidOrderLedger(std::shared_ptr<PreferencesStore> preferences,
+                                 std::shared_ptr<OfflineModule> offline)
+    : m_preferences(std::move(preferences)), m_offline(std::move(offline))
 {
+}
+
+std::shared_ptr<OutboxStore> PaidOrderLedger::outboxOf(const QString& accountKey) const
+{
+    if (!m_offline || !m_offline->isOpen() || m_offline->currentAccountId() != accountKey)
+        return nullptr;
+    std::shared_ptr<OutboxStore> outbox = m_offline->outboxStore();
+    moveIntoOutbox(accountKey, *outbox);
+    return outbox;
+}
+
+void PaidOrderLedger::moveIntoOutbox(const QString& accountKey, OutboxStore& outbox) const
+{
+    QStringList kept = entries();
+    const QString accountPart = accountKey + QLatin1Char('|');
+    if (std::none_of(kept.cbegin(), kept.cend(), [&](const QString& entry) { return entry.startsWith(accountPart); }))
+        return;
+    for (const QString& entry : kept) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        if ((parts.size() != 3 && parts.size() != 4) || parts[0] != accountKey)
+            continue;
+        const qint64 store = parts[1].toLongLong();
+        const QString& orderId = parts[2];
+        if (parts.size() == 3) {
+            outbox.notePaidOrder(accountKey, store, orderId);
+            continue;
+        }
+        markPaidBySale(outbox, parts[3], orderId);
+    }
+    // Dropped only once they are in the outbox: a stop in between moves them again, which
+    // changes nothing.
+    kept.removeIf([&](const QString& entry) { return entry.startsWith(accountPart); });
+    save(kept);
 }
 
 QStringList PaidOrderLedger::entries() const
@@ -53,7 +111,7 @@ QStringList PaidOrderLedger::entries() const
     return m_preferences->getStringList(kPaidOrdersKey).value_or(QStringList());
 }
 
-void PaidOrderLedger::save(const QStringList& entries)
+void PaidOrderLedger::save(const QStringList& entries) const
 {
     if (!m_preferences) {
         m_memory = entries;
@@ -65,6 +123,8 @@ void PaidOrderLedger::save(const QStringList& entries)
 
 bool PaidOrderLedger::contains(const QString& accountKey, const QString& orderId) const
 {
+    if (const auto outbox = outboxOf(accountKey))
+        return outbox->paidOrderAwaitingDeletion(accountKey, orderId).has_value();
     const QStringList kept = entries();
     return std::any_of(kept.cbegin(), kept.cend(),
                        [&](const QString& entry) { return isPaidOrderEntry(entry, accountKey, orderId); });
@@ -73,6 +133,16 @@ bool PaidOrderLedger::contains(const QString& accountKey, const QString& orderId
 QList<QPair<qint64, QString>> PaidOrderLedger::ordersOf(const QString& accountKey) const
 {
     QList<QPair<qint64, QString>> orders;
+    if (const auto outbox = outboxOf(accountKey)) {
+        QSet<QString> seen;
+        for (const OutboxEvent& record : outbox->paidOrdersAwaitingDeletion(accountKey)) {
+            if (!seen.contains(*record.paidOrderId)) {
+                seen.insert(*record.paidOrderId);
+                orders.append({InvoiceOutboxService::storeOf(record.payload), *record.paidOrderId});
+            }
+        }
+        return orders;
+    }
     for (const QString& kept : entries()) {
         const QStringList parts = kept.split(QLatin1Char('|'));
         if ((parts.size() == 3 || parts.size() == 4) && parts[0] == accountKey)
@@ -84,6 +154,13 @@ QList<QPair<qint64, QString>> PaidOrderLedger::ordersOf(const QString& accountKe
 void PaidOrderLedger::remember(const QString& accountKey, qint64 locationId, const QString& orderId,
                                const QString& saleEventId)
 {
+    if (const auto outbox = outboxOf(accountKey)) {
+        if (saleEventId.isEmpty())
+            outbox->notePaidOrder(accountKey, locationId, orderId);
+        else
+            markPaidBySale(*outbox, saleEventId, orderId);
+        return;
+    }
     QStringList kept = entries();
     const QString entry = paidOrderEntry(accountKey, locationId, orderId, saleEventId);
     if (kept.contains(entry))
@@ -98,6 +175,10 @@ void PaidOrderLedger::remember(const QString& accountKey, qint64 locationId, con
 
 QString PaidOrderLedger::pendingSale(const QString& accountKey, const QString& orderId) const
 {
+    if (const auto outbox = outboxOf(accountKey)) {
+        const std::optional<OutboxEvent> record = outbox->paidOrderAwaitingDeletion(accountKey, orderId);
+        return record && record->status != OutboxStatus::succeeded ? record->id : QString();
+    }
     for (const QString& kept : entries()) {
         if (!isPaidOrderEntry(kept, accountKey, orderId))
             continue;
@@ -111,6 +192,10 @@ bool PaidOrderLedger::awaitsSale(const QString& accountKey, const QString& saleE
 {
     if (saleEventId.isEmpty())
         return false;
+    if (const auto outbox = outboxOf(accountKey)) {
+        const std::optional<OutboxEvent> sale = outbox->find(saleEventId);
+        return sale && sale->paidOrderId && !sale->paidOrderDeleted;
+    }
     const QString accountPart = accountKey + QLatin1Char('|');
     const QString salePart = QLatin1Char('|') + saleEventId;
     const QStringList kept = entries();
@@ -152,6 +237,10 @@ QList<Json> PaidOrderLedger::withoutPaid(const QString& accountKey, QList<Json> 
 
 void PaidOrderLedger::forget(const QString& accountKey, const QString& orderId)
 {
+    if (const auto outbox = outboxOf(accountKey)) {
+        outbox->markPaidOrderDeleted(accountKey, orderId);
+        return;
+    }
     QStringList kept = entries();
     const qsizetype before = kept.size();
     kept.removeIf([&](const QString& entry) { return isPaidOrderEntry(entry, accountKey, orderId); });

@@ -79,7 +79,7 @@ QCoro::Task<QSet<QString>> loadPendingTables(Ref& ref)
         co_return QSet<QString>();
     // An order paid here whose deletion the back office has not confirmed yet leaves its
     // table free.
-    PaidOrderLedger(ref.read(sharedPreferencesProvider)).passOver(scope->accountKey, result);
+    ref.read(paidOrderLedgerProvider)->passOver(scope->accountKey, result);
     const QSet<QString> tableIds = posPendingTableIds(result.orders);
     ref.notifier(pendingOrdersStoreProvider)->setState(std::move(result));
     co_return tableIds;

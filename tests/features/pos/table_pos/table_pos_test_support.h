@@ -285,6 +285,11 @@ public:
         auto deleting = m_inner->deleteOrder(key, location, id);
         co_await deleting;
     }
+    QCoro::Task<> deletePaidOrder(QString key, qint64 location, QString id) override
+    {
+        auto deleting = m_inner->deletePaidOrder(key, location, id);
+        co_await deleting;
+    }
     QCoro::Task<Json> mergeTableOrders(QString key, qint64 location, QStringList sources, QString target) override
     {
         auto merging = m_inner->mergeTableOrders(key, location, sources, target);

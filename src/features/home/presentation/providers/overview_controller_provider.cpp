@@ -18,10 +18,10 @@ namespace {
 const QString kOverviewTag = QStringLiteral("OverviewController");
 
 // The orders paid on this device that the back office has not deleted yet.
-QSet<QString> overviewPaidHere(std::shared_ptr<PreferencesStore> preferences, const QString& accountKey)
+QSet<QString> overviewPaidHere(const std::shared_ptr<PaidOrderLedger>& ledger, const QString& accountKey)
 {
     QSet<QString> ids;
-    for (const auto& order : PaidOrderLedger(std::move(preferences)).ordersOf(accountKey))
+    for (const auto& order : ledger->ordersOf(accountKey))
         ids.insert(order.second);
     return ids;
 }
@@ -127,7 +127,7 @@ QCoro::Task<OverviewSnapshot> OverviewController::build(Ref& ref)
     auto load = loadOverviewSnapshot(scope->accountKey, ref.watch(overviewInvoiceRemoteDataSourceProvider),
                                      scope->locationId, ref.watch(orderRemoteDataSourceProvider), range,
                                      ref.watch(revenueReportRemoteDataSourceProvider),
-                                     overviewPaidHere(ref.read(sharedPreferencesProvider), scope->accountKey));
+                                     overviewPaidHere(ref.read(paidOrderLedgerProvider), scope->accountKey));
     co_return co_await load;
 }
 
@@ -140,7 +140,7 @@ QCoro::Task<OverviewSnapshot> OverviewController::fetch()
     auto load = loadOverviewSnapshot(scope->accountKey, ref().read(overviewInvoiceRemoteDataSourceProvider),
                                      scope->locationId, ref().read(orderRemoteDataSourceProvider), range,
                                      ref().read(revenueReportRemoteDataSourceProvider),
-                                     overviewPaidHere(ref().read(sharedPreferencesProvider), scope->accountKey));
+                                     overviewPaidHere(ref().read(paidOrderLedgerProvider), scope->accountKey));
     co_return co_await load;
 }
 

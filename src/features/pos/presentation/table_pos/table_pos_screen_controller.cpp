@@ -46,14 +46,18 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
     m_ctx.ports = ports;
     m_ctx.changed = [this] { changed(); };
     std::shared_ptr<PreferencesStore> preferences;
+    // The paid orders are read from the outbox the sales are written to.
+    std::shared_ptr<OfflineModule> offline = m_ctx.deps.outbox ? m_ctx.deps.outbox->offlineModule() : nullptr;
     if (m_ctx.deps.container) {
         try {
             preferences = m_ctx.deps.container->read(sharedPreferencesProvider);
+            if (!offline)
+                offline = m_ctx.deps.container->read(offlineModuleProvider);
         } catch (const std::exception& error) {
             qDebug().noquote() << "TablePosScreen: no preferences for paid orders:" << exceptionText(error);
         }
     }
-    m_ctx.paidOrders = new PaidOrderDeletions(std::move(preferences), this);
+    m_ctx.paidOrders = new PaidOrderDeletions(std::move(preferences), this, std::move(offline));
     m_editing = std::make_unique<TablePosInvoiceEditing>(m_ctx);
     m_navigation = std::make_unique<TablePosScreenNavigation>(m_ctx, *m_editing);
     m_drafts = std::make_unique<TablePosDrafts>(m_ctx, *m_editing);

@@ -13,13 +13,13 @@ namespace brix {
 QCoro::Task<PendingOrdersSearchResult> loadPendingOrdersFromApi(Ref& ref, QString accountKey, qint64 locationId)
 {
     const std::shared_ptr<OrderRemoteDataSource> orders = ref.read(orderRemoteDataSourceProvider);
-    const PaidOrderLedger paid(ref.read(sharedPreferencesProvider));
+    const std::shared_ptr<PaidOrderLedger> paid = ref.read(paidOrderLedgerProvider);
     auto search = orders->searchPendingOrdersFull(accountKey, locationId);
     PendingOrdersSearchResult result = co_await search;
     requireUnpaidFigures(result);
     // An order paid on this device is no longer unpaid, even while the back office still
     // holds it: it is neither listed, counted nor offered for payment.
-    paid.passOver(accountKey, result);
+    paid->passOver(accountKey, result);
     // A load that outlived its screen still answers, but no longer writes the shared store.
     if (ref.mounted())
         ref.notifier(pendingOrdersStoreProvider)->setState(result);

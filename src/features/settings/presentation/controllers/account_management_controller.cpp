@@ -291,7 +291,7 @@ QCoro::Task<> AccountManagementController::fullResync()
         auto module = container.read(syncModuleProvider);
         // A stored sale whose paid order still waits for its deletion goes into the new
         // database too: without it the order would wait for ever.
-        const auto paidOrders = std::make_shared<PaidOrderLedger>(container.read(sharedPreferencesProvider));
+        const std::shared_ptr<PaidOrderLedger> paidOrders = container.read(paidOrderLedgerProvider);
         auto run = module->fullResync(*key, [paidOrders, account = *key](const OutboxEvent& event) {
             return paidOrders->awaitsSale(account, event.id);
         });

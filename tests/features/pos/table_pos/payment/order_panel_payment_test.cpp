@@ -637,7 +637,7 @@ private slots:
         QCOMPARE(f.storedWithReference(QString::fromStdString(second["refTransactionCode"].get<std::string>())), 1);
 
         // Kept on disk: another controller of the account passes over it too.
-        PaidOrderDeletions reopened(f.office.container->read(sharedPreferencesProvider));
+        PaidOrderDeletions reopened(f.office.container->read(sharedPreferencesProvider), nullptr, f.offline);
         QVERIFY(reopened.isAwaitingDeletion(PaymentFixture::kKey, paidId));
     }
 

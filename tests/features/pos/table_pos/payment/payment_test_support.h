@@ -8,6 +8,7 @@
 #include "core/account/session_providers.h"
 #include "core/network/api_client_registry.h"
 #include "core/offline/offline_module.h"
+#include "core/offline/offline_providers.h"
 #include "core/offline/outbox_store.h"
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_lock.h"
@@ -149,6 +150,10 @@ public:
     bool start(bool withAccountId = true, std::vector<Override> overrides = {})
     {
         AppPaths::setOverrideRoot(root.path());
+        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
+        offline = std::make_shared<OfflineModule>(*clock);
+        // The screens' lists of open orders read the paid ones from the sales' own outbox.
+        overrides.push_back(offlineModuleProvider.overrideWithValue(offline));
         if (!office.start(std::move(overrides)))
             return false;
         AccountConfigUpdate values;
@@ -160,8 +165,6 @@ public:
         values.userType = QStringLiteral("1");
         wait(office.container->read(sessionManagerProvider)->saveAccountConfig(kKey, values));
 
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
-        offline = std::make_shared<OfflineModule>(*clock);
         auto registry = std::make_shared<ApiClientRegistry>(office.container->read(sessionManagerProvider),
                                                             [](const QString&) {}, timeouts);
         syncApi = std::make_shared<BrixSyncApi>(registry, *clock);

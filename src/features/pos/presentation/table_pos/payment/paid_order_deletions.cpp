@@ -1,6 +1,6 @@
 #include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
 
-#include "core/exceptions/app_exception.h"
+#include "sales/data/queue/sale_worker.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "platform/async/detach.h"
 #include "platform/storage/preferences_store.h"
@@ -11,8 +11,9 @@
 
 namespace brix {
 
-PaidOrderDeletions::PaidOrderDeletions(std::shared_ptr<PreferencesStore> preferences, QObject* parent)
-    : QObject(parent), m_ledger(std::make_shared<PaidOrderLedger>(std::move(preferences)))
+PaidOrderDeletions::PaidOrderDeletions(std::shared_ptr<PreferencesStore> preferences, QObject* parent,
+                                       std::shared_ptr<OfflineModule> offline)
+    : QObject(parent), m_ledger(std::make_shared<PaidOrderLedger>(std::move(preferences), std::move(offline)))
 {
     setObjectName(QStringLiteral("paidOrderDeletions"));
 }
@@ -25,21 +26,8 @@ bool PaidOrderDeletions::isAwaitingDeletion(const QString& accountKey, const QSt
 QCoro::Task<bool> PaidOrderDeletions::attempt(std::shared_ptr<OrderRepository> repository, QString accountKey,
                                               qint64 locationId, QString orderId)
 {
-    try {
-        auto deleting = repository->deleteOrder(accountKey, locationId, orderId);
-        co_await deleting;
-        co_return true;
-    } catch (const NotFoundException&) {
-        // Gone already (an earlier attempt whose answer was lost).
-        co_return true;
-    } catch (const ServerException& error) {
-        if (error.code() == std::optional<QString>(QStringLiteral("404")))
-            co_return true;
-        qDebug().noquote() << "PaidOrderDeletions: paid order" << orderId << "not deleted:" << exceptionText(error);
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "PaidOrderDeletions: paid order" << orderId << "not deleted:" << exceptionText(error);
-    }
-    co_return false;
+    auto deleting = deletePaidServerOrder(std::move(repository), std::move(accountKey), locationId, std::move(orderId));
+    co_return co_await deleting;
 }
 
 QCoro::Task<bool> PaidOrderDeletions::deletePaidOrder(std::shared_ptr<OrderRepository> repository,
@@ -105,6 +93,12 @@ QCoro::Task<> PaidOrderDeletions::waitForSale(std::shared_ptr<OrderRepository> r
     ++m_retrying;
     // The back office holds the order or its invoice, never neither.
     while (!stored(accountKey, saleEventId)) {
+        // Refused and forgotten: the order is open again and nothing is owed.
+        if (!m_ledger->contains(accountKey, orderId)) {
+            m_inRetry.remove(orderId);
+            --m_retrying;
+            co_return;
+        }
         auto sleeping = clock.sleep(kSaleCheckInterval);
         co_await sleeping;
         if (!guard)

@@ -8,6 +8,7 @@
 // It belongs to the selling controller, not to a panel: a phone order sheet that closes
 // while the sale is being recorded does not stop the deletion or its retries.
 
+#include "sales/data/queue/sale_worker.h"
 #include "sales/state/providers/paid_order_ledger.h"
 
 #include <QCoroTask>
@@ -25,6 +26,7 @@
 
 namespace brix {
 
+class OfflineModule;
 class OrderRepository;
 class PreferencesStore;
 class TimerFactory;
@@ -33,12 +35,12 @@ class PaidOrderDeletions : public QObject {
     Q_OBJECT
 public:
     // The waits between the background deletions of a paid server order.
-    static inline const std::vector<std::chrono::milliseconds> kRetryDelays{
-        std::chrono::seconds(5), std::chrono::seconds(15), std::chrono::seconds(30), std::chrono::seconds(60),
-        std::chrono::seconds(120)};
+    static inline const std::vector<std::chrono::milliseconds>& kRetryDelays = SaleWorker::kRetryDelays;
 
-    // `preferences` null: kept in memory only.
-    explicit PaidOrderDeletions(std::shared_ptr<PreferencesStore> preferences, QObject* parent = nullptr);
+    // `preferences` null: kept in memory only. `offline`: the paid orders are read from the
+    // account's outbox while its database is open (PaidOrderLedger).
+    explicit PaidOrderDeletions(std::shared_ptr<PreferencesStore> preferences, QObject* parent = nullptr,
+                                std::shared_ptr<OfflineModule> offline = nullptr);
 
     // Paid on this device and not yet deleted on the server.
     bool isAwaitingDeletion(const QString& accountKey, const QString& orderId) const;
@@ -59,7 +61,8 @@ public:
     void setSaleStoredCheck(SaleStored check) { m_saleStored = std::move(check); }
     // The order of a sale still in the outbox: it stays on the back office (paid and passed
     // over here) until the sale is stored, then it is deleted as above. Checked every
-    // kSaleCheckInterval while this object lives.
+    // kSaleCheckInterval while this object lives, until the order is no longer paid (its
+    // sale refused and forgotten).
     void deleteAfterSale(std::shared_ptr<OrderRepository> repository, TimerFactory* timers, QString accountKey,
                          qint64 locationId, QString orderId, QString saleEventId, SaleStored stored);
     static constexpr std::chrono::seconds kSaleCheckInterval{5};
