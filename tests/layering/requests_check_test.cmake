@@ -39,6 +39,13 @@ set(cases
   "the envelope's success read in a controller|features/menu/presentation/menu_controller.cpp|if (!record_json::member(reply.data, \"success\").get<bool>())|features/menu/presentation/menu_controller.cpp: a reply is read outside a data source"
   "the envelope's data read in a provider|sales/state/providers/menu_providers.cpp|const Json rows = reply.data[\"data\"]|sales/state/providers/menu_providers.cpp: a reply is read outside a data source"
   "the envelope's data looked up in state|sales/state/models/menu_rows.cpp|if (const auto data = body.find(\"data\")  data != body.end())|sales/state/models/menu_rows.cpp: a reply is read outside a data source"
+  "the envelope's success read through a Qt text in a screen|features/menu/presentation/menu_screen.cpp|if (!reply.value(QStringLiteral(\"success\")).toBool())|features/menu/presentation/menu_screen.cpp: a reply is read outside a data source"
+  "the envelope's success read as text in a screen|features/menu/presentation/menu_screen.cpp|const QString flag = jsonString(body, \"success\")|features/menu/presentation/menu_screen.cpp: a reply is read outside a data source"
+  "the envelope's data taken by at in a screen|features/menu/presentation/menu_screen.cpp|const Json rows = reply.data.at(QStringLiteral(\"data\"))|features/menu/presentation/menu_screen.cpp: a reply is read outside a data source"
+  "a body of wire fields made by Json::object and posted from a screen|features/menu/presentation/menu_screen.cpp|const Json body = Json::object({{\"product_name\", name.toStdString()}})\nauto reply = client->post(QStringLiteral(\"/product\"), body)|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = client->post"
+  "a Qt JSON object sent by a request of a method from a screen|features/menu/presentation/menu_screen.cpp|QJsonObject body\nbody.insert(QStringLiteral(\"product_name\"), name)\nauto reply = http().request(HttpMethod::Post, route, body)|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = http().request"
+  "a body member written and posted to a route from a screen|features/menu/presentation/menu_screen.cpp|body[\"product_name\"] = name.toStdString()\nauto reply = client->post(route, std::move(body))|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = client->post(route"
+  "a body member written and posted to a target from a screen|features/menu/presentation/menu_screen.cpp|body[\"product_name\"] = name.toStdString()\nauto reply = client->post(target, std::move(body))|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = client->post(target"
 )
 
 set(failures 0)
