@@ -5,7 +5,7 @@
 #   - a request body: HttpBody;
 #   - a read of the reply's envelope: its "success" or "data" member, named bare or through
 #     a Qt text (QStringLiteral("data")), read through member(), find(), contains(), value(),
-#     at(), count(), a json...() or member...() reader, or a subscript that is not written
+#     at(), count(), a jsonString()-like or member...() reader, or a subscript that is not written
 #     to (the sync engine also reads the "success" of its own pull results, so core/sync may);
 #   - a JSON object built with named members (Json{{...}}, Json::object({{...}}), a member
 #     written, a QJsonObject) in a file that also sends through a client: get/post/put/patch/
@@ -32,7 +32,7 @@ endfunction()
 set(request_line "\"/api(/|\")|HttpBody[ \t]*[({]")
 # A member's name as written: bare, or inside a Qt text such as QStringLiteral("success").
 set(envelope_key "(Q[A-Za-z]*[ \t]*\\([ \t]*)?\"(success|data)\"[ \t]*\\)?")
-set(envelope_read "(member|find|contains|value|at|count|json[A-Z][A-Za-z]*|member[A-Z][A-Za-z]*)[ \t]*\\([^()]*${envelope_key}[ \t]*[,)]|\\[[ \t]*${envelope_key}[ \t]*\\]")
+set(envelope_read "(member|find|contains|value|at|count|json(String|Text|Bool|Int|Double|Number|Value)|member[A-Z][A-Za-z]*)[ \t]*\\([^()]*${envelope_key}[ \t]*[,)]|\\[[ \t]*${envelope_key}[ \t]*\\]")
 set(envelope_write "\\[[ \t]*${envelope_key}[ \t]*\\][ \t]*=[^=]")
 set(named_object "(Json|QJsonObject)([ \t]+[A-Za-z_]+)?[ \t]*[({][ \t]*[{][ \t]*\"|Json::object[ \t]*\\([ \t]*[{][ \t]*[{]|\\[[ \t]*\"[A-Za-z_]+\"[ \t]*\\][ \t]*=[^=]|\\.insert[ \t]*\\([ \t]*(QStringLiteral[ \t]*\\([ \t]*)?\"|QJsonObject")
 set(client_send "(->|\\.)((get|post|put|patch|deleteResource)[ \t]*\\([ \t]*([A-Za-z_:]*[ \t]*\\([ \t]*)?(\"/|[A-Za-z_.]*([Pp]ath|PATH|[Ee]ndpoint|[Uu]rl|[Rr]oute|ROUTE|[Tt]arget)[^A-Za-z0-9_])|request[ \t]*\\([ \t]*HttpMethod::)")

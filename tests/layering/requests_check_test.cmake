@@ -1,6 +1,7 @@
 # The requests check on a small made-up tree: requests written and replies read in data
 # sources, bodies files and comments pass, and so do records writing their own "success",
-# local stores keeping JSON and a picture fetched by its address; a path (whole or joined),
+# local stores keeping JSON (and reading a stored record's "data" by its path) and a picture
+# fetched by its address; a path (whole or joined),
 # a body, a read of the reply's envelope or a body of wire fields sent through a client in a
 # screen, a controller or a provider fails with its file.
 #   cmake -DCHECK=<repo>/cmake/check_requests.cmake -DWORK_DIR=<dir> -P requests_check_test.cmake
@@ -22,6 +23,7 @@ set(clean_files
   "core/theme/theme_loader.cpp|readColor(colors, \"success\", c.success)"
   "common_widgets/error_handler.cpp|extra[\"data\"] = e.data()"
   "core/offline/index_store.cpp|m_barcodes.put(key, Json{{\"id\", toStd(id)}})"
+  "core/offline/document_store.cpp|const Json* data = jsonAtPath(record, QStringLiteral(\"data\"))"
   "printouts/logo_loader.cpp|auto request = client.get(url, Json::object(), options)"
   "features/menu/presentation/menu_screen.h|// reads \"data\" of the reply through member(reply, \"data\") in its data source"
 )
