@@ -3,6 +3,7 @@
 #include "features/customers/presentation/screens/customer_list_screen.h"
 #include "features/customers/presentation/widgets/customer_directory_list_body.h"
 #include "json_text.h"
+#include "localization/app_localizations.h"
 #include "platform/routing/router.h"
 #include "platform/time/fake_clock.h"
 #include "load_failure_cases.h"
