@@ -3,12 +3,14 @@
 # network layers, and the sync engine's own client. Outside them it refuses
 #   - a back-office path: "/api/..." or a bare "/api" that is joined to the rest;
 #   - a request body: HttpBody;
-#   - a read of the reply's envelope: its "success" or "data" member, through member(),
-#     find(), contains(), value(), at(), count() or a subscript that is not written to (the
-#     sync engine also reads the "success" of its own pull results, so core/sync may);
-#   - a JSON object built with named members in a file that also sends through a client:
-#     get/post/put/patch/deleteResource whose first argument is a path ("/...", or a name
-#     ending in path, endpoint or url).
+#   - a read of the reply's envelope: its "success" or "data" member, named bare or through
+#     a Qt text (QStringLiteral("data")), read through member(), find(), contains(), value(),
+#     at(), count(), a jsonString()-like or member...() reader, or a subscript that is not written
+#     to (the sync engine also reads the "success" of its own pull results, so core/sync may);
+#   - a JSON object built with named members (Json{{...}}, Json::object({{...}}), a member
+#     written, a QJsonObject) in a file that also sends through a client: get/post/put/patch/
+#     deleteResource whose first argument is a path ("/...", or a name ending in path,
+#     endpoint, url, route or target), or request(HttpMethod::..., ...).
 # Comment lines are skipped. Prints each stray line with its file and fails when there is one.
 #   cmake -DSOURCE_DIR=<repo>/src -P check_requests.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -28,10 +30,12 @@ function(request_home result file)
 endfunction()
 
 set(request_line "\"/api(/|\")|HttpBody[ \t]*[({]")
-set(envelope_read "(member|find|contains|value|at|count)[ \t]*\\([^()]*\"(success|data)\"[ \t]*[,)]|\\[[ \t]*\"(success|data)\"[ \t]*\\]")
-set(envelope_write "\\[[ \t]*\"(success|data)\"[ \t]*\\][ \t]*=[^=]")
-set(named_object "(Json|QJsonObject)([ \t]+[A-Za-z_]+)?[ \t]*[({][ \t]*[{][ \t]*\"|\\[[ \t]*\"[A-Za-z_]+\"[ \t]*\\][ \t]*=[^=]|\\.insert[ \t]*\\([ \t]*(QStringLiteral[ \t]*\\([ \t]*)?\"|QJsonObject")
-set(client_send "(->|\\.)(get|post|put|patch|deleteResource)[ \t]*\\([ \t]*([A-Za-z_:]*[ \t]*\\([ \t]*)?(\"/|[A-Za-z_.]*([Pp]ath|PATH|[Ee]ndpoint|[Uu]rl)[^A-Za-z0-9_])")
+# A member's name as written: bare, or inside a Qt text such as QStringLiteral("success").
+set(envelope_key "(Q[A-Za-z]*[ \t]*\\([ \t]*)?\"(success|data)\"[ \t]*\\)?")
+set(envelope_read "(member|find|contains|value|at|count|json(String|Text|Bool|Int|Double|Number|Value)|member[A-Z][A-Za-z]*)[ \t]*\\([^()]*${envelope_key}[ \t]*[,)]|\\[[ \t]*${envelope_key}[ \t]*\\]")
+set(envelope_write "\\[[ \t]*${envelope_key}[ \t]*\\][ \t]*=[^=]")
+set(named_object "(Json|QJsonObject)([ \t]+[A-Za-z_]+)?[ \t]*[({][ \t]*[{][ \t]*\"|Json::object[ \t]*\\([ \t]*[{][ \t]*[{]|\\[[ \t]*\"[A-Za-z_]+\"[ \t]*\\][ \t]*=[^=]|\\.insert[ \t]*\\([ \t]*(QStringLiteral[ \t]*\\([ \t]*)?\"|QJsonObject")
+set(client_send "(->|\\.)((get|post|put|patch|deleteResource)[ \t]*\\([ \t]*([A-Za-z_:]*[ \t]*\\([ \t]*)?(\"/|[A-Za-z_.]*([Pp]ath|PATH|[Ee]ndpoint|[Uu]rl|[Rr]oute|ROUTE|[Tt]arget)[^A-Za-z0-9_])|request[ \t]*\\([ \t]*HttpMethod::)")
 
 set(faults 0)
 

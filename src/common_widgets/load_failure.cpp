@@ -222,7 +222,9 @@ QString describeStoredFailure(const std::optional<QString>& code, const std::opt
     if (kind.contains(QLatin1String("CONNECTION")) || kind.contains(QLatin1String("NETWORK"))
         || kind.contains(QLatin1String("CANCEL")))
         return loadFailureMessage(LoadFailureKind::noConnection);
-    if (kind.contains(QLatin1String("UNREADABLE")) || kind.contains(QLatin1String("TOOLARGE")))
+    if (kind.contains(QLatin1String("TOOLARGE")))
+        return loadFailureMessage(LoadFailureKind::tooLarge);
+    if (kind.contains(QLatin1String("UNREADABLE")))
         return loadFailureMessage(LoadFailureKind::unreadable);
     if (kind.contains(QLatin1String("UNAUTHORIZED")))
         return loadFailureMessage(LoadFailureKind::sessionEnded);

@@ -1,6 +1,7 @@
 # The requests check on a small made-up tree: requests written and replies read in data
 # sources, bodies files and comments pass, and so do records writing their own "success",
-# local stores keeping JSON and a picture fetched by its address; a path (whole or joined),
+# local stores keeping JSON (and reading a stored record's "data" by its path) and a picture
+# fetched by its address; a path (whole or joined),
 # a body, a read of the reply's envelope or a body of wire fields sent through a client in a
 # screen, a controller or a provider fails with its file.
 #   cmake -DCHECK=<repo>/cmake/check_requests.cmake -DWORK_DIR=<dir> -P requests_check_test.cmake
@@ -22,6 +23,7 @@ set(clean_files
   "core/theme/theme_loader.cpp|readColor(colors, \"success\", c.success)"
   "common_widgets/error_handler.cpp|extra[\"data\"] = e.data()"
   "core/offline/index_store.cpp|m_barcodes.put(key, Json{{\"id\", toStd(id)}})"
+  "core/offline/document_store.cpp|const Json* data = jsonAtPath(record, QStringLiteral(\"data\"))"
   "printouts/logo_loader.cpp|auto request = client.get(url, Json::object(), options)"
   "features/menu/presentation/menu_screen.h|// reads \"data\" of the reply through member(reply, \"data\") in its data source"
 )
@@ -39,6 +41,13 @@ set(cases
   "the envelope's success read in a controller|features/menu/presentation/menu_controller.cpp|if (!record_json::member(reply.data, \"success\").get<bool>())|features/menu/presentation/menu_controller.cpp: a reply is read outside a data source"
   "the envelope's data read in a provider|sales/state/providers/menu_providers.cpp|const Json rows = reply.data[\"data\"]|sales/state/providers/menu_providers.cpp: a reply is read outside a data source"
   "the envelope's data looked up in state|sales/state/models/menu_rows.cpp|if (const auto data = body.find(\"data\")  data != body.end())|sales/state/models/menu_rows.cpp: a reply is read outside a data source"
+  "the envelope's success read through a Qt text in a screen|features/menu/presentation/menu_screen.cpp|if (!reply.value(QStringLiteral(\"success\")).toBool())|features/menu/presentation/menu_screen.cpp: a reply is read outside a data source"
+  "the envelope's success read as text in a screen|features/menu/presentation/menu_screen.cpp|const QString flag = jsonString(body, \"success\")|features/menu/presentation/menu_screen.cpp: a reply is read outside a data source"
+  "the envelope's data taken by at in a screen|features/menu/presentation/menu_screen.cpp|const Json rows = reply.data.at(QStringLiteral(\"data\"))|features/menu/presentation/menu_screen.cpp: a reply is read outside a data source"
+  "a body of wire fields made by Json::object and posted from a screen|features/menu/presentation/menu_screen.cpp|const Json body = Json::object({{\"product_name\", name.toStdString()}})\nauto reply = client->post(QStringLiteral(\"/product\"), body)|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = client->post"
+  "a Qt JSON object sent by a request of a method from a screen|features/menu/presentation/menu_screen.cpp|QJsonObject body\nbody.insert(QStringLiteral(\"product_name\"), name)\nauto reply = http().request(HttpMethod::Post, route, body)|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = http().request"
+  "a body member written and posted to a route from a screen|features/menu/presentation/menu_screen.cpp|body[\"product_name\"] = name.toStdString()\nauto reply = client->post(route, std::move(body))|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = client->post(route"
+  "a body member written and posted to a target from a screen|features/menu/presentation/menu_screen.cpp|body[\"product_name\"] = name.toStdString()\nauto reply = client->post(target, std::move(body))|features/menu/presentation/menu_screen.cpp: a request body is built outside a data source: auto reply = client->post(target"
 )
 
 set(failures 0)

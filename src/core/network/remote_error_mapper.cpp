@@ -129,6 +129,9 @@ void ensureReplySucceeded(const HttpResponse& response, const QString& fallbackM
     const auto success = body.find("success");
     if (success == body.end() || (success->is_boolean() && success->get<bool>()))
         return;
+    // A "success" of "1", 1 or "true" refuses nothing: nobody can read what it says.
+    if (!success->is_boolean())
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
     throw ServerException(jsonString(body, "message", jsonString(body, "error", fallbackMessage)));
 }
 
@@ -174,6 +177,55 @@ std::optional<QString> writeRefusal(const HttpResponse& response, const QString&
         return refused.message();
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool isLenientWriteFailureFlag(const Json& value)
+{
+    if (value.is_boolean())
+        return !value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() == 0;
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get<std::string>()).trimmed().toLower();
+        return text == QLatin1String("0") || text == QLatin1String("false") || text == QLatin1String("fail")
+               || text == QLatin1String("failed") || text == QLatin1String("error");
+    }
+    return false;
+}
+
+const Json& writeReplyMember(const Json& body, const char* key)
+{
+    static const Json none;
+    if (!body.is_object())
+        return none;
+    const auto it = body.find(key);
+    return it == body.end() ? none : *it;
+}
+
+}  // namespace
+
+std::optional<QString> writeRefusal(const HttpResponse& response, const QString& fallbackMessage,
+                                    const WriteRefusalForms& forms)
+{
+    const Json& body = response.data;
+    if (body.is_object()) {
+        const auto flagged = [&forms](const Json& value) {
+            return forms.lenientFlags ? isLenientWriteFailureFlag(value) : value.is_boolean() && !value.get<bool>();
+        };
+        const auto said = [&forms](const Json& from, const QString& otherwise) {
+            if (forms.words)
+                return forms.words(from).value_or(otherwise);
+            return jsonString(from, "message", jsonString(from, "error", otherwise));
+        };
+        const Json& data = writeReplyMember(body, "data");
+        if (flagged(writeReplyMember(body, "success")) || (forms.dataFlagRefuses && flagged(data)))
+            return said(body, fallbackMessage);
+        if (forms.dataRefuses && data.is_object() && flagged(writeReplyMember(data, "success")))
+            return said(data, forms.replyWordsForData ? said(body, fallbackMessage) : fallbackMessage);
+    }
+    return writeRefusal(response, fallbackMessage);
 }
 
 bool isUnreadableReply(const std::exception_ptr& error)

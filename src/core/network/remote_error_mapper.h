@@ -50,9 +50,10 @@ QString serverMessage(const HttpResponse& response);
 // read nothing else from a failed reply).
 QString textMessageOrServerError(const HttpResponse& response);
 
-// A reply whose body is a JSON object with a "success" other than the boolean true is a
-// refusal even with a 2xx status: throws ServerException (no status) with the body's
-// "message", else its "error", else `fallbackMessage`. Any other reply passes.
+// A reply whose body is a JSON object with a "success" of false is a refusal even with a 2xx
+// status: throws ServerException (no status) with the body's "message", else its "error",
+// else `fallbackMessage`; a "success" that is no boolean ("1", 1, "true") throws the
+// unreadable answer (kUnreadableReplyMessage). Any other reply passes.
 void ensureReplySucceeded(const HttpResponse& response,
                           const QString& fallbackMessage = QStringLiteral("Server error"));
 
@@ -83,6 +84,24 @@ void ensureWriteAcknowledged(const HttpResponse& response,
 // the unreadable answer.
 std::optional<QString> writeRefusal(const HttpResponse& response,
                                     const QString& fallbackMessage = QStringLiteral("Server error"));
+
+// Where the back office words a write's refusal in more ways than "success": false, the
+// reading of writeRefusal widened; what none of them calls a refusal is read as above.
+struct WriteRefusalForms {
+    // A "success" (and, below, a "data") that is false, 0, or a text "0", "false", "fail",
+    // "failed" or "error" in any case and blanks around: a refusal, not an unreadable answer.
+    bool lenientFlags = false;
+    // The reply's "data" being such a flag is a refusal too.
+    bool dataFlagRefuses = false;
+    // A "data" object whose own "success" is such a flag is a refusal, said in its words
+    // (else, with `replyWordsForData`, the reply's), else the fallback.
+    bool dataRefuses = false;
+    bool replyWordsForData = false;
+    // The refusal's words read from a body; by default its "message", else its "error".
+    std::function<std::optional<QString>(const Json&)> words;
+};
+std::optional<QString> writeRefusal(const HttpResponse& response, const QString& fallbackMessage,
+                                    const WriteRefusalForms& forms);
 
 // Whether the failure is the unreadable answer above (a ServerException without a status
 // carrying kUnreadableReplyMessage): for a write, nobody knows whether it was stored.

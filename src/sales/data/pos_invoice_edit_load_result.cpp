@@ -90,7 +90,7 @@ PosInvoiceEditLoadResult PosInvoiceEditLoadResult::fromRawInvoice(const Json& ra
     result.areaId = pos_json::readText(rawInvoice, {"area_id", "areaId"}).trimmed();
     result.areaName = pos_json::readText(rawInvoice, {"area_name", "areaName"}).trimmed();
     if (!tableId.isEmpty())
-        result.table = PosTable{tableId, tableName.isEmpty() ? QStringLiteral("Bàn ") + tableId : tableName, 0};
+        result.table = PosTable{tableId, tableName, 0};  // a blank name is the screen's to word
 
     const Surcharge surcharge = surchargeOfInvoice(rawInvoice, result.invoiceDiscount);
     result.surchargeAmount = surcharge.amount;

@@ -15,7 +15,7 @@ namespace brix {
 struct PosInvoiceEditLoadResult {
     QList<PosOrderItem> details;
     std::optional<PosCustomer> customer;
-    std::optional<PosTable> table;
+    std::optional<PosTable> table;  // its name as the invoice gives it, blank when it gives none
     QString areaId;
     QString areaName;
     QString description;

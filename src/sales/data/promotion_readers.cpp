@@ -74,4 +74,17 @@ PromotionTerms readPromotionTerms(const Json& promotion)
     return terms;
 }
 
+Json activePromotionsLogSummary(const QList<Json>& promotions)
+{
+    Json summary = Json::array();
+    for (const Json& promotion : promotions) {
+        if (!promotion.is_object())
+            continue;
+        summary.push_back(Json{{"id", promotion.value("promotion_program_id", Json())},
+                               {"name", promotion.value("promotion_name", Json())},
+                               {"discount_type", promotion.value("discount_type", Json())}});
+    }
+    return summary;
+}
+
 }  // namespace brix

@@ -5,6 +5,7 @@
 
 #include "platform/json/json.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -39,5 +40,9 @@ PromotionTerms readPromotionTerms(const Json& promotion);
 // An amount of a promotion: none gives 0; numbers as they are; text parsed (0 when it does
 // not parse); else 0.
 double promotionAmountOf(const Json& value);
+
+// What the log keeps of the active promotions: of each object row its
+// "promotion_program_id", "promotion_name" and "discount_type" as sent (null when absent).
+Json activePromotionsLogSummary(const QList<Json>& promotions);
 
 }  // namespace brix

@@ -52,6 +52,25 @@ Json locationQuery(qint64 locationId)
     return Json{{"locationId", locationId}};
 }
 
+// The configuration read is lenient (a bare map, a map as it stands), so what it gives is
+// checked before it stands for the store's settings: an envelope that came without its
+// "data" reads as a map of "success" and "message", and a list keyed by position as records
+// filed under names that are not theirs. Either is an unreadable answer, never defaults.
+void ensureStoreParameters(const SystemParameters& parameters)
+{
+    bool readable = parameters.is_object();
+    if (readable) {
+        for (auto it = parameters.begin(); it != parameters.end() && readable; ++it) {
+            if (it.key() == "success" && it->is_boolean())
+                readable = false;
+            else if (it->is_object() && it->contains("param_name"))
+                readable = (*it)["param_name"] == Json(it.key());
+        }
+    }
+    if (!readable)
+        throw ServerException(QStringLiteral("Invalid response format: the store configuration holds no parameters"));
+}
+
 }  // namespace
 
 InitializationRemoteDataSource::InitializationRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
@@ -130,6 +149,14 @@ QCoro::Task<SystemParameters> InitializationRemoteDataSource::getConfig(QString 
     } catch (...) {
         throwRemoteError(std::current_exception(), errorOptions("Failed to get config: "));
     }
+}
+
+QCoro::Task<SystemParameters> InitializationRemoteDataSource::getStoreParameters(QString accountKey, qint64 locationId)
+{
+    auto reading = getConfig(std::move(accountKey), locationId);
+    SystemParameters parameters = co_await reading;
+    ensureStoreParameters(parameters);
+    co_return parameters;
 }
 
 QCoro::Task<std::optional<Json>> InitializationRemoteDataSource::getConfigByParamName(QString accountKey,

@@ -28,6 +28,10 @@ public:
     QCoro::Task<std::vector<LocationDto>> getMyLocations(QString accountKey);
     // GET "/api/config?locationId=<id>": the store's system parameters.
     QCoro::Task<SystemParameters> getConfig(QString accountKey, qint64 locationId);
+    // getConfig for a page that shows the store's settings: a lenient reading that is no
+    // store's parameters (an envelope without its "data", a list filed under positions)
+    // throws the unreadable answer, never defaults.
+    QCoro::Task<SystemParameters> getStoreParameters(QString accountKey, qint64 locationId);
     // GET "/api/config/by-param-name/<name>?locationId=<id>": the parameter's record, or
     // none when the server refuses or sends no record.
     QCoro::Task<std::optional<Json>> getConfigByParamName(QString accountKey, qint64 locationId, QString paramName);

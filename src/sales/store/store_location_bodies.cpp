@@ -2,6 +2,9 @@
 
 #include "core/model/record_json.h"
 
+#include <utility>
+#include <vector>
+
 namespace brix {
 
 namespace {
@@ -63,6 +66,41 @@ Json storeLocationUpdateBody(const std::optional<Json>& record, qint64 storeId, 
         payload["logo_image_content"] = nullptr;
     }
     return payload;
+}
+
+SystemParameters storeReceiptParameters(const std::optional<SystemParameters>& parameters,
+                                        const StoreLocationTexts& texts, const QString& logoValue)
+{
+    // Record key to the parameters the receipts read it from, in the page's order.
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> mirrors{
+        {"location_name", {"SP_SELL_LOCATION_NAME", "SP_SELL_STORE_NAME"}},
+        {"address", {"SP_SELL_LOCATION_ADDRESS", "SP_SELL_STORE_ADDRESS"}},
+        {"phone", {"SP_SELL_LOCATION_PHONE", "SP_SELL_STORE_PHONE"}},
+        {"mobile", {"SP_SELL_LOCATION_MOBILE", "SP_SELL_STORE_MOBILE"}},
+        {"email", {"SP_SELL_LOCATION_EMAIL", "SP_SELL_STORE_EMAIL"}},
+        {"facebook", {"SP_SELL_LOCATION_FACEBOOK", "SP_SELL_STORE_FACEBOOK"}},
+        {"zalo", {"SP_SELL_LOCATION_ZALO", "SP_SELL_STORE_ZALO"}},
+        {"website", {"SP_SELL_LOCATION_WEBSITE", "SP_SELL_STORE_WEBSITE"}},
+        {"thank_message", {"SP_SELL_THANK_MESSAGE"}},
+        {"note", {"SP_SELL_NOTE"}},
+        {"supply_message", {"SP_SELL_SUPPLY_MESSAGE"}},
+    };
+    SystemParameters out = parameters && parameters->is_object() ? *parameters : Json::object();
+    auto setParam = [&out](const char* name, const QString& value) {
+        Json& entry = out[name];
+        if (entry.is_object())
+            entry["param_value"] = value.toStdString();
+        else
+            entry = value.toStdString();
+    };
+    for (const auto& [key, names] : mirrors) {
+        const QString text = texts.value(QString::fromLatin1(key)).trimmed();
+        for (const char* name : names)
+            setParam(name, text);
+    }
+    for (const char* name : {"SP_SELL_LOGO_IMAGE_PATH", "SP_SELL_LOCATION_LOGO", "SP_SELL_STORE_LOGO"})
+        setParam(name, logoValue);
+    return out;
 }
 
 QStringList storeLocationSkippedFields(const std::optional<Json>& updateResult)

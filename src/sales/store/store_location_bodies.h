@@ -3,6 +3,7 @@
 // The store record as read for its page, its update body, and what is read of the update's
 // reply, beside its client.
 
+#include "core/model/system_parameters.h"
 #include "platform/json/json.h"
 
 #include <QHash>
@@ -41,6 +42,12 @@ StoreLocationRecord readStoreLocationRecord(const Json& record);
 // logo's path (a picked logo) or path and content (a removed one) null.
 Json storeLocationUpdateBody(const std::optional<Json>& record, qint64 storeId, const StoreLocationTexts& texts,
                              bool logoRemoved, bool logoPicked);
+
+// The session's system parameters with the store's receipt parameters set: each record
+// key's trimmed text into the parameters that mirror it (a parameter record's "param_value"
+// in place, else the bare text), and the logo's address into the logo parameters.
+SystemParameters storeReceiptParameters(const std::optional<SystemParameters>& parameters,
+                                        const StoreLocationTexts& texts, const QString& logoValue);
 
 // The record keys an update's reply says were not saved ("skipped_fields", a list), trimmed,
 // blank and null entries left out.

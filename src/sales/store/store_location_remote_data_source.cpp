@@ -19,6 +19,19 @@ std::optional<QString> nonEmptyTrimmedText(const Json& value)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// The store's writes are refused in more words than "success": false: a failure flag in
+// "success" (or, for the logo, in "data"), or in the "success" of a "data" object.
+WriteRefusalForms locationWriteForms(bool treatFalsyDataAsFailure)
+{
+    WriteRefusalForms forms;
+    forms.lenientFlags = true;
+    forms.dataFlagRefuses = treatFalsyDataAsFailure;
+    forms.dataRefuses = true;
+    forms.replyWordsForData = true;
+    forms.words = &StoreLocationRemoteDataSource::extractMessage;
+    return forms;
+}
+
 }  // namespace
 
 StoreLocationRemoteDataSource::StoreLocationRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
@@ -77,35 +90,19 @@ QCoro::Task<Json> StoreLocationRemoteDataSource::getLocation(QString accountKey,
     throw StateError(extractMessage(body).value_or(QStringLiteral("get_location_failed")));
 }
 
-bool StoreLocationRemoteDataSource::isFailureFlag(const Json& value)
-{
-    if (value.is_boolean())
-        return !value.get<bool>();
-    if (value.is_number())
-        return value.get<double>() == 0;
-    if (value.is_string()) {
-        const QString text = QString::fromStdString(value.get<std::string>()).trimmed().toLower();
-        return text == QLatin1String("0") || text == QLatin1String("false") || text == QLatin1String("fail")
-               || text == QLatin1String("failed") || text == QLatin1String("error");
-    }
-    return false;
-}
-
 std::optional<QString> StoreLocationRemoteDataSource::locationApiFailureMessage(const Json& reply,
                                                                                 const QString& fallback,
                                                                                 bool treatFalsyDataAsFailure)
 {
-    if (!reply.is_object())
+    HttpResponse response;
+    response.statusCode = 200;
+    response.data = reply;
+    try {
+        return writeRefusal(response, fallback, locationWriteForms(treatFalsyDataAsFailure));
+    } catch (const ServerException&) {
+        // Neither acknowledged nor refused: no failure by this rule.
         return std::nullopt;
-    const Json& data = record_json::member(reply, "data");
-    if (isFailureFlag(record_json::member(reply, "success")) || (treatFalsyDataAsFailure && isFailureFlag(data)))
-        return extractMessage(reply).value_or(fallback);
-    if (data.is_object() && isFailureFlag(record_json::member(data, "success"))) {
-        if (auto message = extractMessage(data))
-            return message;
-        return extractMessage(reply).value_or(fallback);
     }
-    return std::nullopt;
 }
 
 QCoro::Task<std::optional<Json>> StoreLocationRemoteDataSource::updateLocation(QString accountKey, qint64 storeId,
@@ -114,9 +111,8 @@ QCoro::Task<std::optional<Json>> StoreLocationRemoteDataSource::updateLocation(Q
     auto client = m_registry->clientFor(accountKey);
     auto request = client->put(QStringLiteral("/api/location/") + QString::number(storeId), std::move(payload));
     const HttpResponse response = co_await request;
-    if (auto failure = locationApiFailureMessage(response.data, QStringLiteral("update_location_failed"), false))
+    if (auto failure = writeRefusal(response, QStringLiteral("update_location_failed"), locationWriteForms(false)))
         throw StateError(*failure);
-    ensureWriteAcknowledged(response, QStringLiteral("update_location_failed"));
     const Json& data = record_json::member(response.data, "data");
     if (data.is_object())
         co_return std::optional<Json>(data);
@@ -137,9 +133,8 @@ QCoro::Task<> StoreLocationRemoteDataSource::uploadLogoFromBytes(QString account
     auto request = client->post(QStringLiteral("/api/location/update-image/") + QString::number(storeId),
                                 std::move(form));
     const HttpResponse response = co_await request;
-    if (auto failure = locationApiFailureMessage(response.data, QStringLiteral("upload_logo_failed"), true))
+    if (auto failure = writeRefusal(response, QStringLiteral("upload_logo_failed"), locationWriteForms(true)))
         throw StateError(*failure);
-    ensureWriteAcknowledged(response, QStringLiteral("upload_logo_failed"));
 }
 
 const Provider<std::shared_ptr<StoreLocationRemoteDataSource>> storeLocationRemoteDataSourceProvider{

@@ -31,7 +31,7 @@ public:
     // PUT "/api/location/<storeId>" with the payload as it is: a copy of the reply's "data"
     // object, or none. A failed reply (see locationApiFailureMessage) is a StateError, else
     // "update_location_failed"; any answer but the back office's acknowledgement is the
-    // unreadable answer (ensureWriteAcknowledged).
+    // unreadable answer (writeRefusal, widened by the store's refusal forms).
     QCoro::Task<std::optional<Json>> updateLocation(QString accountKey, qint64 storeId, Json payload);
     // POST "/api/location/update-image/<storeId>", a multipart form with the one file field
     // "image" (its type from the file name's extension). A failed reply, a "data" of false,
@@ -52,9 +52,6 @@ public:
     // failing object, else the reply, else `fallback`.
     static std::optional<QString> locationApiFailureMessage(const Json& reply, const QString& fallback,
                                                             bool treatFalsyDataAsFailure = true);
-    // false, a number equal to zero, or a text that is "0", "false", "fail", "failed" or
-    // "error" once trimmed and lower-cased.
-    static bool isFailureFlag(const Json& value);
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;

@@ -2,10 +2,12 @@
 #include "app/brix_app.h"
 #include "app/startup/app_bootstrap.h"
 #include "app/startup/app_launcher.h"
+#include "app/startup/bootstrap_error_screen.h"
 #include "core/constants/environment.h"
 #include "core/diagnostics/crash_log.h"
 #include "core/exceptions/app_exception.h"
 #include "core/storage/storage_providers.h"
+#include "localization/app_localizations.h"
 #include "platform/routing/router.h"
 #include "platform/storage/app_paths.h"
 #include "platform/storage/preferences_store.h"
@@ -157,6 +159,22 @@ private slots:
             QVERIFY(!launcher.app());
         }
         AppPaths::clearOverrideRoot();
+    }
+
+    // Under English the start-up error screen speaks English.
+    void theStartUpErrorScreenSpeaksTheActiveLanguage()
+    {
+        AppLocalizations::activate(Locale{QStringLiteral("en"), {}});
+        BootstrapErrorScreen screen(nullptr, QStringLiteral("/var/log/brix"));
+        AppLocalizations::activate(Locale{QStringLiteral("vi"), {}});
+        const auto text = [&screen](const char* name) {
+            auto* label = screen.findChild<QLabel*>(QString::fromLatin1(name));
+            return label ? label->text() : QStringLiteral("<missing>");
+        };
+        QCOMPARE(text("bootstrapErrorTitle"), QStringLiteral("BRIX could not start"));
+        QCOMPARE(text("bootstrapErrorText"), QStringLiteral("Error: The application's data on this computer could not be opened."));
+        QCOMPARE(text("bootstrapErrorLogDirectory"), QStringLiteral("Log folder: /var/log/brix"));
+        QVERIFY(text("bootstrapErrorHint").startsWith(QStringLiteral("The application's local data may be damaged.")));
     }
 
     void theRealStartReachesTheLoginScreen()

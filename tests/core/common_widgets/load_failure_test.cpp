@@ -98,6 +98,11 @@ private slots:
         row("empty body", loadFailureUnreadableReply(Json()), K::unreadable, kLoadFailureUnreadableVi);
         row("success false body", loadFailureUnreadableReply(Json{{"success", false}, {"message", "Không có quyền"}}), K::refused,
             kLoadFailureRefusedVi);
+        // A "success" given as a number or a text refuses nothing: the answer is unreadable.
+        row("success as a text number", loadFailureUnreadableReply(Json{{"success", "1"}, {"data", Json::array()}}),
+            K::unreadable, kLoadFailureUnreadableVi);
+        row("success as a number", loadFailureUnreadableReply(Json{{"success", 1}}), K::unreadable,
+            kLoadFailureUnreadableVi);
         // A reply over the size limit was refused unread: too large, never a time-out.
         row("too large", std::make_exception_ptr(ServerException(QStringLiteral("Response too large"))), K::tooLarge,
             kLoadFailureTooLargeVi);

@@ -195,7 +195,10 @@ private slots:
         QTest::newRow("success false with error") << QByteArray(R"({"success":false,"error":"E1"})")
                                                   << true << "E1";
         QTest::newRow("success false bare") << QByteArray(R"({"success":false})") << true << "Fallback";
-        QTest::newRow("success as text") << QByteArray(R"({"success":"true"})") << true << "Fallback";
+        // A "success" that is no boolean refuses nothing: the answer is unreadable.
+        QTest::newRow("success as text") << QByteArray(R"({"success":"true"})") << true << "Invalid response format";
+        QTest::newRow("success as a text number") << QByteArray(R"({"success":"1"})") << true << "Invalid response format";
+        QTest::newRow("success as a number") << QByteArray(R"({"success":0})") << true << "Invalid response format";
     }
     void refusedRepliesFail()
     {
@@ -289,6 +292,59 @@ private slots:
         } catch (...) {
             QFAIL("not a ServerException");
         }
+    }
+
+    // The widened forms of a refusal: a failure flag in "success" or "data", or a refusing
+    // "data" object; what none of them refuses is read as every write's answer is.
+    void widenedRefusalForms_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("forms");    // l: lenient flags, d: "data" flag refuses, i: inner "data" refuses, r: its reply's words
+        QTest::addColumn<QString>("outcome");  // "stored", "unreadable", or the refusal's words
+        QTest::newRow("text false, lenient") << QByteArray(R"({"success":"false","message":"Hết"})") << "l" << "Hết";
+        QTest::newRow("text false, strict") << QByteArray(R"({"success":"false","message":"Hết"})") << "" << "unreadable";
+        QTest::newRow("0, lenient") << QByteArray(R"({"success":0})") << "l" << "Fallback";
+        QTest::newRow("0, strict") << QByteArray(R"({"success":0})") << "" << "unreadable";
+        QTest::newRow("' Error ', lenient") << QByteArray(R"({"success":" Error "})") << "l" << "Fallback";
+        QTest::newRow("2, lenient") << QByteArray(R"({"success":2})") << "l" << "unreadable";
+        QTest::newRow("data false, data flag") << QByteArray(R"({"success":true,"data":false})") << "ld" << "Fallback";
+        QTest::newRow("data false, no data flag") << QByteArray(R"({"success":true,"data":false})") << "l" << "stored";
+        QTest::newRow("inner refusal with words")
+            << QByteArray(R"({"success":true,"message":"ok","data":{"success":false,"message":"Trùng số"}})") << "i"
+            << "Trùng số";
+        QTest::newRow("inner refusal, own fallback")
+            << QByteArray(R"({"success":true,"message":"Đã lưu","data":{"success":false}})") << "i" << "Fallback";
+        QTest::newRow("inner refusal, reply's words")
+            << QByteArray(R"({"success":true,"message":"Không được","data":{"success":false}})") << "ir" << "Không được";
+        QTest::newRow("inner refusal not asked") << QByteArray(R"({"success":true,"data":{"success":false}})") << ""
+                                                 << "stored";
+        QTest::newRow("empty object, every form") << QByteArray("{}") << "ldir" << "unreadable";
+        QTest::newRow("text body, every form") << QByteArray("ok") << "ldir" << "unreadable";
+    }
+    void widenedRefusalForms()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, forms);
+        QFETCH(QString, outcome);
+        HttpResponse response;
+        response.statusCode = 200;
+        response.rawBody = body;
+        response.data = decodeResponseBody(body);
+        response.requestOptions.method = HttpMethod::Put;
+        WriteRefusalForms read;
+        read.lenientFlags = forms.contains(QLatin1Char('l'));
+        read.dataFlagRefuses = forms.contains(QLatin1Char('d'));
+        read.dataRefuses = forms.contains(QLatin1Char('i'));
+        read.replyWordsForData = forms.contains(QLatin1Char('r'));
+        std::optional<QString> refusal;
+        try {
+            refusal = writeRefusal(response, QStringLiteral("Fallback"), read);
+        } catch (...) {
+            QVERIFY(isUnreadableReply(std::current_exception()));
+            QCOMPARE(QStringLiteral("unreadable"), outcome);
+            return;
+        }
+        QCOMPARE(refusal.value_or(QStringLiteral("stored")), outcome);
     }
 };
 

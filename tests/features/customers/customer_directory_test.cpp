@@ -3,6 +3,7 @@
 #include "features/customers/presentation/screens/customer_list_screen.h"
 #include "features/customers/presentation/widgets/customer_directory_list_body.h"
 #include "json_text.h"
+#include "localization/app_localizations.h"
 #include "platform/routing/router.h"
 #include "platform/time/fake_clock.h"
 #include "load_failure_cases.h"
@@ -85,6 +86,30 @@ struct CustomerListWindow : CustomerListClock, brix::testing::RouterWindow {
 class CustomerDirectoryTest : public QObject {
     Q_OBJECT
 private slots:
+    // A row without a name is a walk-in customer in the list's own language.
+    void aNamelessRowIsAWalkInCustomer_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("vi") << "vi" << "Khách lẻ";
+        QTest::newRow("en") << "en" << "Walk-in customer";
+    }
+    void aNamelessRowIsAWalkInCustomer()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        AppLocalizations::activate({language, {}});
+        CustomerDirectoryModel model;
+        model.setRows({CustomerDirectoryRow::fromJson(parseJson(R"({"customer_id": 1})")),
+                       CustomerDirectoryRow::fromJson(parseJson(R"({"customer_id": 2, "customer_full_name": "Chị Lan"})"))},
+                      std::nullopt);
+        const QString nameless = model.data(model.index(0), Qt::DisplayRole).toString();
+        const QString named = model.data(model.index(1), Qt::DisplayRole).toString();
+        AppLocalizations::activate({QStringLiteral("vi"), {}});
+        QCOMPARE(nameless, shown);
+        QCOMPARE(named, QStringLiteral("Chị Lan"));
+    }
+
     void rowFromJson_data()
     {
         QTest::addColumn<QString>("json");
@@ -115,7 +140,7 @@ private slots:
         QFETCH(QString, subtitle);
         const CustomerDirectoryRow row = CustomerDirectoryRow::fromJson(parseJson(json.toUtf8().constData()));
         QCOMPARE(row.customerId, id);
-        QCOMPARE(row.displayName(), shownName);
+        QCOMPARE(row.displayName(QStringLiteral("Khách lẻ")), shownName);
         QCOMPARE(row.phone, phone);
         QCOMPARE(row.contactSubtitle(), subtitle);
     }

@@ -319,9 +319,9 @@ private slots:
         int invoices = 0;
         double listed = 0;
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (const Json* invoice = model->rowAt(row)) {
+            if (const ReportLookupRow* invoice = model->recordAt(row)) {
                 ++invoices;
-                listed += reportLookupAsNum((*invoice)["amount"]);
+                listed += invoice->amount;
             }
         }
         QCOMPARE(invoices, kInvoices);

@@ -346,6 +346,28 @@ private slots:
         QCOMPARE(host.snackText(), lead + kind);
     }
 
+    // The sync's and the full resync's own texts are said in the active language.
+    void syncTextsSpeakTheActiveLanguage()
+    {
+        AppLocalizations::activate({QStringLiteral("en"), {}});
+        AccountPagesHost host;
+        openManagement(host);
+        host.office.server->fail(Failure::delay(300), testing::FakeBackOffice::Always);
+        host.click(QStringLiteral("syncNowButton"));
+        QCOMPARE(host.snackText(), QStringLiteral("Synchronising data..."));
+        host.office.server->clearFailures();
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Synchronised!"));
+        QTRY_VERIFY(host.find(QStringLiteral("fullResyncButton"))->isEnabled());
+        host.click(QStringLiteral("fullResyncButton"));
+        QDialog* question = nullptr;
+        QTRY_VERIFY((question = AccountPagesHost::dialog(QStringLiteral("fullResyncDialog"))));
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("fullResyncDialogText"))->text(),
+                 QStringLiteral("This clears all offline data and synchronises again from the year 2000. Do you want to "
+                                "continue?\n\nNo sale is waiting to be sent to the server."));
+        AccountPagesHost::answer(QStringLiteral("fullResyncDialog"), QStringLiteral("ConfirmButton"));
+        QTRY_COMPARE(host.snackText(), QStringLiteral("Full sync done!"));
+    }
+
     // A refused sale is listed with the back office's own words when it gave some, else with
     // the kind in the shop's words; never with the client's or the transport's own text.
     void aRefusedSaleIsListedInTheShopsWords_data()
@@ -367,6 +389,8 @@ private slots:
         row("conflict", "vi", "CONFLICT", QStringLiteral("Conflict detected"), refusedVi);
         row("unreadable answer", "vi", "UNREADABLE_RESPONSE", QStringLiteral("Invalid response format"),
             QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        row("too large answer", "vi", "RESPONSETOOLARGE", QStringLiteral("Response too large"),
+            QStringLiteral("Dữ liệu máy chủ trả về quá lớn, không đọc được."));
         row("status line in English", "en", "BADRESPONSE", QStringLiteral("Bad response: status 400 Bad Request"),
             QStringLiteral("The server refused the request. Please try again later."));
     }

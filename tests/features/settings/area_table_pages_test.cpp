@@ -376,8 +376,8 @@ private slots:
     {
         QTest::addColumn<bool>("successFalse");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2xx success false") << true << "Lỗi: Tên khu vực đã tồn tại";
-        QTest::newRow("409 with message") << false << "Lỗi: Tên khu vực đã tồn tại";
+        QTest::newRow("2xx success false") << true << "Không lưu được: Tên khu vực đã tồn tại";
+        QTest::newRow("409 with message") << false << "Không lưu được: Tên khu vực đã tồn tại";
     }
     void aRefusedSaveKeepsTheEditor()
     {
@@ -413,12 +413,12 @@ private slots:
         QTest::addColumn<bool>("addsATable");
         QTest::addColumn<testing::Failure>("failure");
         QTest::addColumn<QString>("expected");
-        const QString unreadable = QStringLiteral("Lỗi: Không đọc được dữ liệu máy chủ trả về.");
+        const QString unreadable = QStringLiteral("Không lưu được: Không đọc được dữ liệu máy chủ trả về.");
         QTest::newRow("rename, HTML page") << false << testing::Failure::htmlPage(200) << unreadable;
         QTest::newRow("rename, empty body") << false << testing::Failure::text(QString(), 200) << unreadable;
         QTest::newRow("rename, malformed JSON") << false << testing::Failure::malformedJson(200) << unreadable;
         QTest::newRow("rename, 500") << false << testing::Failure::status(500, QStringLiteral("Máy chủ bận"))
-                                     << QStringLiteral("Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+                                     << QStringLiteral("Không lưu được: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
         QTest::newRow("new table, HTML page") << true << testing::Failure::htmlPage(200) << unreadable;
         QTest::newRow("new table, empty body") << true << testing::Failure::text(QString(), 200) << unreadable;
     }

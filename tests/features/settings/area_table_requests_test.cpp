@@ -293,8 +293,8 @@ private slots:
     {
         QTest::addColumn<int>("status");     // 0: a 200 refusal; -1: a dropped connection
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2xx success false") << 0 << "Lỗi: Khu vực đã tồn tại";
-        QTest::newRow("400 with message") << 400 << "Lỗi: Khu vực đã tồn tại";
+        QTest::newRow("2xx success false") << 0 << "Không lưu được: Khu vực đã tồn tại";
+        QTest::newRow("400 with message") << 400 << "Không lưu được: Khu vực đã tồn tại";
     }
     void refusalsAndErrorsAreShownAndNothingIsDone()
     {

@@ -217,16 +217,28 @@ private slots:
         QVERIFY(host.visible(QStringLiteral("invoiceRefreshPrinters"))->isEnabled());
     }
 
-    void noPrintersAndNoChoiceShowsTheEmptyText()
+    // The empty text stands only on an empty page; a saved printer listed is a printer.
+    void theEmptyTextShowsOnlyWithoutAnyPrinter_data()
     {
+        QTest::addColumn<bool>("savedOne");
+        QTest::newRow("nothing at all") << false;
+        QTest::newRow("a saved LAN printer") << true;
+    }
+    void theEmptyTextShowsOnlyWithoutAnyPrinter()
+    {
+        QFETCH(bool, savedOne);
         ReceiptPrinterHost host;
-        host.storage()->savePrinters(host.key(), {lanPrinter(QStringLiteral("Quầy LAN"), QStringLiteral("192.168.1.50"))});
+        if (savedOne)
+            host.storage()->savePrinters(host.key(), {lanPrinter(QStringLiteral("Quầy LAN"), QStringLiteral("192.168.1.50"))});
         QVERIFY(openReceiptPage(host));
         QCOMPARE(labelText(host, QStringLiteral("invoiceNoPrinters")), QStringLiteral("Chưa có máy in nào cho chi nhánh này."));
-        QVERIFY(host.visible(QStringLiteral("invoiceNoPrinters")));
+        QCOMPARE(host.visible(QStringLiteral("invoiceNoPrinters")) != nullptr, !savedOne);
         QVERIFY(!host.storage()->loadSelectedPosInvoicePrinter(host.key()));
+        if (!savedOne)
+            return;
         host.click(QStringLiteral("savedPrinterRow0"));
         QVERIFY(host.visible<PrinterChoiceRow>(QStringLiteral("savedPrinterRow0"))->isChosen());
+        QVERIFY(!host.visible(QStringLiteral("invoiceNoPrinters")));
     }
 
     void twoSavedPrintersWithOneAddressAreBothMarked()

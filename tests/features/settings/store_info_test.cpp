@@ -3,6 +3,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/remote_error_mapper.h"
 #include "printouts/invoice_print/invoice_print_store_profile.h"
+#include "sales/store/store_location_bodies.h"
 #include "sales/store/store_location_remote_data_source.h"
 #include "features/settings/presentation/store_info/store_info_controller.h"
 #include "features/settings/presentation/store_info/store_info_screen.h"
@@ -152,7 +153,7 @@ private slots:
             R"({"SP_SELL_LOCATION_PHONE": {"param_id": 3, "param_name": "SP_SELL_LOCATION_PHONE", "param_value": "1"},
                 "SP_SELL_PRINT_NUMBER": "2"})");
         const StoreInfoForm form = storeInfoForm({{"location_name", "Brix"}, {"phone", " "}});
-        const Json after = StoreInfoController::buildUpdatedSystemParameters(before, form, QStringLiteral("L"));
+        const Json after = storeReceiptParameters(before, form, QStringLiteral("L"));
         QCOMPARE(QString::fromStdString(after["SP_SELL_LOCATION_PHONE"].dump()),
                  QStringLiteral(R"({"param_id":3,"param_name":"SP_SELL_LOCATION_PHONE","param_value":""})"));
         QCOMPARE(after["SP_SELL_STORE_PHONE"], Json(""));

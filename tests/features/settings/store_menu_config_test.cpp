@@ -361,9 +361,9 @@ private slots:
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("shown");
         QTest::newRow("server error") << Failure::status(500, QStringLiteral("Máy chủ bận"))
-                                      << "Lỗi: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
-        QTest::newRow("HTML page") << Failure::htmlPage(200) << "Lỗi: Không đọc được dữ liệu máy chủ trả về.";
-        QTest::newRow("empty body") << Failure::text(QString(), 200) << "Lỗi: Không đọc được dữ liệu máy chủ trả về.";
+                                      << "Không lưu được: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.";
+        QTest::newRow("HTML page") << Failure::htmlPage(200) << "Không lưu được: Không đọc được dữ liệu máy chủ trả về.";
+        QTest::newRow("empty body") << Failure::text(QString(), 200) << "Không lưu được: Không đọc được dữ liệu máy chủ trả về.";
     }
     void failedSaveTakesTheChangeBack()
     {
@@ -414,7 +414,7 @@ private slots:
             brix::testing::typeKey(Qt::Key_Right, Qt::ControlModifier);
         }
         QVERIFY(menuPageSettle([&] { return !page.lastMessage().isEmpty() && !page.controller().saving(); }));
-        QCOMPARE(page.lastMessage(), QStringLiteral("Lỗi: Không đọc được dữ liệu máy chủ trả về."));
+        QCOMPARE(page.lastMessage(), QStringLiteral("Không lưu được: Không đọc được dữ liệu máy chủ trả về."));
         QCOMPARE(names(page.controller().menus()), names(before));
         QVERIFY(!page.writes(edit == QLatin1String("new") ? QStringLiteral("POST") : QStringLiteral("PUT")).isEmpty());
         if (edit == QLatin1String("order"))

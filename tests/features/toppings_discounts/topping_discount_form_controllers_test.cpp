@@ -169,7 +169,7 @@ private slots:
         brix::testing::wait(form.openAppliedProductsPicker());
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/106/toppings"), Failure::status(500));
         brix::testing::wait(form.save());
-        QCOMPARE(view.messages, QStringList{"Không thể lưu: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."});
+        QCOMPARE(view.messages, QStringList{"Không lưu được: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."});
         QCOMPARE(form.selectedProductIds(), (QStringList{"103", "104", "106"}));
     }
 
@@ -279,7 +279,7 @@ private slots:
         QTest::newRow("else the first row") << QByteArray(R"({"success": true})")
             << QByteArray(R"({"data": [{"topping_id": "T2", "topping_name": "Size L"}]})") << "T2" << QStringList{"Đã thêm topping"};
         QTest::newRow("no row at all") << QByteArray(R"({"success": true})") << QByteArray(R"({"data": []})") << ""
-                                       << QStringList{"Không thể lưu: Không đọc được dữ liệu máy chủ trả về.", "Đã thêm topping"};
+                                       << QStringList{"Không lưu được: Không đọc được dữ liệu máy chủ trả về.", "Đã thêm topping"};
     }
     void creationLinksTheChosenProducts()
     {

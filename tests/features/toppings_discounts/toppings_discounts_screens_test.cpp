@@ -480,7 +480,7 @@ private slots:
                 return bars.isEmpty() ? QString() : bars.last()->text();
             };
             QTRY_VERIFY_WITH_TIMEOUT(!shown().isEmpty(), 15000);
-            QCOMPARE(shown(), QStringLiteral("Không thể lưu: ") + message);
+            QCOMPARE(shown(), QStringLiteral("Không lưu được: ") + message);
             QVERIFY(!office.server->requests(QStringLiteral("PUT"), QString::fromLatin1(edited.path)).isEmpty());
             QCOMPARE(w.visibleText(page + QStringLiteral("Name")), QStringLiteral("Tên mới"));
             QTRY_VERIFY(w.visible<QPushButton>(page + QStringLiteral("Save"))->isEnabled());

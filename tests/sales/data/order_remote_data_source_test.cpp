@@ -156,6 +156,11 @@ private slots:
         QTest::newRow("create text body") << "create" << 200 << QByteArray("created") << "ServerException: Invalid response format";
         QTest::newRow("create refused") << "create" << 200 << QByteArray(R"({"success": false, "message": "Bàn đã có đơn"})")
                                         << "ServerException: Bàn đã có đơn";
+        // Without words of its own a refusal carries the code; the screens say it.
+        QTest::newRow("create refused without words") << "create" << 200 << QByteArray(R"({"success": false})")
+                                                      << "ServerException: create_order_failed";
+        QTest::newRow("delete refused without words") << "delete" << 200 << QByteArray(R"({"success": false})")
+                                                      << "ServerException: delete_order_failed";
         QTest::newRow("create refused with data") << "create" << 200 << QByteArray(R"({"success": false, "data": "Thiếu bàn"})")
                                                   << "ServerException: Thiếu bàn";
         QTest::newRow("create success missing") << "create" << 200 << QByteArray(R"({"data": {"order_id": 1}})")
@@ -163,7 +168,7 @@ private slots:
         QTest::newRow("create success text") << "create" << 200 << QByteArray(R"({"success": "true"})")
                                              << "ServerException: Invalid response format";
         QTest::newRow("update refused") << "update" << 200 << QByteArray(R"({"success": false})")
-                                        << "ServerException: Không cập nhật được đơn hàng";
+                                        << "ServerException: update_order_failed";
         QTest::newRow("update acknowledged") << "update" << 200 << QByteArray(R"({"success": true, "data": null})") << "ok";
         QTest::newRow("update refused with data") << "update" << 200 << QByteArray(R"({"success": false, "data": "Đơn đã thanh toán"})")
                                                   << "ServerException: Đơn đã thanh toán";
@@ -185,8 +190,8 @@ private slots:
         QTest::newRow("get data list") << "get" << 200 << QByteArray(R"({"success": true, "data": []})")
                                        << "ServerException: Invalid response format";
         QTest::newRow("merge data not object") << "merge" << 200 << QByteArray(R"({"success": true, "data": null})")
-                                               << "ServerException: Dữ liệu đơn sau khi gộp không hợp lệ";
-        QTest::newRow("merge refused") << "merge" << 200 << QByteArray(R"({"success": false})") << "ServerException: Không gộp được bàn";
+                                               << "ServerException: Invalid response format";
+        QTest::newRow("merge refused") << "merge" << 200 << QByteArray(R"({"success": false})") << "ServerException: merge_tables_failed";
         QTest::newRow("merge refused with message") << "merge" << 200 << QByteArray(R"({"success": false, "message": "Bàn trống"})")
                                                     << "ServerException: Bàn trống";
         QTest::newRow("merge text body") << "merge" << 200 << QByteArray("ok") << "ServerException: Invalid response format";

@@ -40,6 +40,16 @@ private slots:
         // Details of other kinds than rows count as none.
         QVERIFY(!readPromotionTerms(Json{{"details", {1, "x"}}}).hasDetails);
     }
+
+    // The log's summary keeps the row's own values, as sent, and skips what is no row.
+    void theLogSummaryKeepsTheRowsAsSent()
+    {
+        const QList<Json> promotions{
+            Json::parse(R"({"promotion_program_id": 7, "promotion_name": "Giảm 10%", "discount_type": "1", "x": 1})"),
+            Json("not a row"), Json::object()};
+        QCOMPARE(activePromotionsLogSummary(promotions).dump(),
+                 std::string(R"([{"id":7,"name":"Giảm 10%","discount_type":"1"},{"id":null,"name":null,"discount_type":null}])"));
+    }
 };
 
 BRIX_TEST_CLASS(PromotionReadersTest)

@@ -234,7 +234,7 @@ private slots:
         const PosInvoiceEditLoadResult withTable = PosInvoiceEditLoadResult::fromRawInvoice(parseText(
             R"({"table_id":5,"tableName":" ","areaId":" a1 ","area_name":"Sân","customer_id":"c1",
                 "customer_name":"","description":" ghi chú ","details":"not a list"})"));
-        QCOMPARE(withTable.table, std::optional<PosTable>(PosTable{"5", "Bàn 5", 0}));
+        QCOMPARE(withTable.table, std::optional<PosTable>(PosTable{"5", "", 0}));
         QCOMPARE(withTable.areaId, QStringLiteral("a1"));
         QCOMPARE(withTable.areaName, QStringLiteral("Sân"));
         QCOMPARE(withTable.customer, std::optional<PosCustomer>(PosCustomer{"c1", "", ""}));

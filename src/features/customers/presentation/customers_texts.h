@@ -32,6 +32,8 @@ inline constexpr TextPair save{"Lưu", "Save"};
 inline constexpr TextPair createTitle = TextPair::same("Thêm khách hàng");
 inline constexpr TextPair editTitle{"Sửa khách hàng", "Edit customer"};
 inline constexpr TextPair couldNotSave{"Không lưu được", "Could not save"};
+// A customer row without a name.
+inline constexpr TextPair walkInCustomer{"Khách lẻ", "Walk-in customer"};
 inline constexpr TextPair enterName{"Vui lòng nhập tên khách hàng", "Please enter customer name"};
 inline constexpr TextPair enterPhone{"Vui lòng nhập số điện thoại", "Please enter phone number"};
 inline constexpr TextPair enterCode{"Vui lòng nhập mã khách hàng", "Please enter customer code"};

@@ -98,12 +98,11 @@ QCoro::Task<> LoginAccountRemoteDataSource::updateUser(QString accountKey, QStri
     query["locationId"] = storeId;
     auto request = client->put(userPath(userId), HttpBody(std::move(payload)), std::move(query));
     const HttpResponse response = co_await request;
-    if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("update_user_failed")))
+    // A "data" whose own "success" is false refuses the save as the reply's would.
+    WriteRefusalForms forms;
+    forms.dataRefuses = true;
+    if (const std::optional<QString> refused = writeRefusal(response, QStringLiteral("update_user_failed"), forms))
         throw ServerException(*refused);
-    const Json& data = record_json::member(response.data, "data");
-    const Json& innerSuccess = record_json::member(data, "success");
-    if (data.is_object() && innerSuccess.is_boolean() && !innerSuccess.get<bool>())
-        throwRefusal(data, "update_user_failed");
 }
 
 QCoro::Task<LoginAccountProfile> LoginAccountRemoteDataSource::loadProfile(QString accountKey,

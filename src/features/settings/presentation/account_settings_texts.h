@@ -44,6 +44,26 @@ inline constexpr TextPair addAccount{"Thêm tài khoản", "Add Account"};
 inline constexpr TextPair syncNotAvailable{"Đồng bộ: Không có", "Sync: N/A"};
 inline constexpr TextPair syncOn{"Đồng bộ: Bật", "Sync: On"};
 inline constexpr TextPair syncOff{"Đồng bộ: Tắt", "Sync: Off"};
+// The manage page's sync and its full resync.
+inline constexpr TextPair databaseClosed{"Offline database chưa được mở. Vui lòng chọn cửa hàng trước.",
+                                         "The offline database is not open. Please choose a store first."};
+inline constexpr TextPair syncing{"Đang đồng bộ dữ liệu...", "Synchronising data..."};
+inline constexpr TextPair synced{"Đồng bộ thành công!", "Synchronised!"};
+inline constexpr TextPair resyncing{"Đang xóa và đồng bộ lại dữ liệu...", "Clearing and synchronising the data again..."};
+inline constexpr TextPair resynced{"Đồng bộ toàn bộ thành công!", "Full sync done!"};
+// %1 is the number of sales sent again.
+inline constexpr TextPair sendingAgain{"Đang gửi lại %1 đơn bán...", "Sending %1 sales again..."};
+inline constexpr TextPair fullResyncTitle{"Đồng bộ toàn bộ", "Full sync"};
+inline constexpr TextPair fullResyncAction{"Đồng bộ", "Sync"};
+inline constexpr TextPair fullResyncQuestion{
+    "Thao tác này sẽ xóa toàn bộ dữ liệu offline và đồng bộ lại từ năm 2000. Bạn có chắc chắn muốn tiếp tục?",
+    "This clears all offline data and synchronises again from the year 2000. Do you want to continue?"};
+// %1 is the number of sales not sent yet.
+inline constexpr TextPair fullResyncUnsent{
+    "\n\nCó %1 giao dịch chưa gửi lên máy chủ. Chúng sẽ được gửi trước và được giữ lại nếu chưa gửi được, không bị xóa.",
+    "\n\n%1 sales are not on the server yet. They are sent first and kept, not cleared, if they cannot be sent."};
+inline constexpr TextPair fullResyncNothingUnsent{"\n\nKhông có giao dịch nào chưa gửi lên máy chủ.",
+                                                  "\n\nNo sale is waiting to be sent to the server."};
 inline constexpr TextPair dataSource{"Nguồn dữ liệu", "Data Source"};
 inline constexpr TextPair useOfflineData{"Dùng dữ liệu offline", "Use Offline Data"};
 inline constexpr TextPair usesOfflineData{"Ứng dụng sẽ dùng dữ liệu offline khi có", "App will use offline data when available"};

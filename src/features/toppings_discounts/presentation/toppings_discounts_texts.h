@@ -15,7 +15,7 @@ inline constexpr TextPair invalidPrice{"Giá không hợp lệ", "Invalid price"
 inline constexpr TextPair needNamedOption{"Cần ít nhất một tuỳ chọn có tên", "Add at least one option with a name"};
 inline constexpr TextPair signInAndPickStore{"Cần đăng nhập và chọn cửa hàng.", "Sign in and select a store."};
 inline constexpr TextPair saved{"Đã lưu", "Saved"};
-inline constexpr TextPair couldNotSave{"Không thể lưu", "Could not save"};
+inline constexpr TextPair couldNotSave{"Không lưu được", "Could not save"};
 inline constexpr TextPair deleteToppingQuestion{"Xoá topping?", "Delete topping?"};
 inline constexpr TextPair deleteToppingText{"Topping sẽ bị gỡ khỏi danh mục.",
                                             "This topping will be removed from the catalog."};

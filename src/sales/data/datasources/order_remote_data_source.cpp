@@ -38,7 +38,8 @@ std::optional<QString> firstText(const Json& body, std::initializer_list<const c
     return std::nullopt;
 }
 
-// A refusal's own words: its "message", else its "data", as text.
+// A refusal's own words: its "message", else its "data", as text; else the code, which the
+// screens say in their own words.
 QString refusalWords(const Json& body, const char* fallback)
 {
     return firstText(body, {"message", "data"}).value_or(QString::fromUtf8(fallback));
@@ -129,7 +130,7 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->post(QStringLiteral("/api/order"), HttpBody{std::move(body)});
         const HttpResponse reply = co_await request;
-        ensureWriteAcknowledged(reply, refusalWords(reply.data, "Không tạo được đơn hàng"));
+        ensureWriteAcknowledged(reply, refusalWords(reply.data, "create_order_failed"));
         const Json& data = member(reply.data, "data");
         if (!data.is_object())
             co_return std::nullopt;
@@ -151,7 +152,7 @@ QCoro::Task<> OrderRemoteDataSource::updateOrder(QString accountKey, qint64 loca
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->put(orderPath(orderId), HttpBody{std::move(body)}, accountQuery(accountKey, locationId));
         const HttpResponse reply = co_await request;
-        ensureWriteAcknowledged(reply, refusalWords(reply.data, "Không cập nhật được đơn hàng"));
+        ensureWriteAcknowledged(reply, refusalWords(reply.data, "update_order_failed"));
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }
@@ -191,7 +192,7 @@ QCoro::Task<> OrderRemoteDataSource::removeOrder(QString accountKey, qint64 loca
         const HttpResponse reply = co_await request;
         if (onlyOnItsWord && reply.statusCode != 204 && reply.rawBody.trimmed().isEmpty())
             throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
-        ensureWriteAcknowledged(reply, refusalWords(reply.data, "Không xóa được đơn hàng"));
+        ensureWriteAcknowledged(reply, refusalWords(reply.data, "delete_order_failed"));
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));
     }
@@ -275,10 +276,10 @@ QCoro::Task<Json> OrderRemoteDataSource::mergeTableOrders(QString accountKey, qi
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->post(QStringLiteral("/api/order/merge-tables"), HttpBody{std::move(body)});
         const HttpResponse reply = co_await request;
-        ensureWriteAcknowledged(reply, QStringLiteral("Không gộp được bàn"));
+        ensureWriteAcknowledged(reply, QStringLiteral("merge_tables_failed"));
         const Json& data = member(reply.data, "data");
         if (!data.is_object())
-            throw ServerException(QStringLiteral("Dữ liệu đơn sau khi gộp không hợp lệ"));
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
         co_return data;
     } catch (...) {
         std::rethrow_exception(handleDioError(std::current_exception()));

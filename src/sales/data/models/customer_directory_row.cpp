@@ -4,9 +4,9 @@
 
 namespace brix {
 
-QString CustomerDirectoryRow::displayName() const
+QString CustomerDirectoryRow::displayName(const QString& withoutName) const
 {
-    return fullName.isEmpty() ? QStringLiteral("Khách lẻ") : fullName;
+    return fullName.isEmpty() ? withoutName : fullName;
 }
 
 QString CustomerDirectoryRow::contactSubtitle() const

@@ -16,8 +16,8 @@ struct CustomerDirectoryRow {
     QString categoryName;
 
     bool operator==(const CustomerDirectoryRow&) const = default;
-    // The full name, or "Khách lẻ" when it is empty.
-    QString displayName() const;
+    // The full name, or `withoutName` (the screen's words for a walk-in customer) when it is empty.
+    QString displayName(const QString& withoutName) const;
     // Phone and e-mail (trimmed) joined by " * ", whichever is not empty.
     QString contactSubtitle() const;
 

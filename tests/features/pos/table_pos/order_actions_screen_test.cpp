@@ -7,6 +7,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "json_text.h"
+#include "sales/data/open_order_rows.h"
 #include "platform/time/fake_clock.h"
 #include "signed_in_owner_back_office.h"
 #include "table_pos_screen_fixture.h"
@@ -167,9 +168,11 @@ private slots:
         QWidget host;
         host.resize(1024, 768);
         host.show();
-        const QList<Json> rows{openOrderRow("11", "2", "Bàn 102", "DH000011", 65000),
-                               openOrderRow("12", "5", "  ", nullptr, "74000"),
-                               openOrderRow("13", "3", "Bàn 103", "DH000013", nullptr)};
+        QList<OpenOrderRowTexts> rows;
+        for (const Json& row : {openOrderRow("11", "2", "Bàn 102", "DH000011", 65000),
+                                openOrderRow("12", "5", "  ", nullptr, "74000"),
+                                openOrderRow("13", "3", "Bàn 103", "DH000013", nullptr)})
+            rows.append(readOpenOrderRowTexts(row));
         auto choosing = showTablePosMergeTablesDialog(&host, rows, QStringLiteral("Bàn 101"));
         QDialog* dialog = visibleDialog(&host, "tablePosMergeTablesDialog");
         QVERIFY(dialog);

@@ -378,7 +378,7 @@ private slots:
     void customerFromARow()
     {
         CustomerDirectoryRow row{QStringLiteral("KH7"), QString(), QStringLiteral("KH7"), QStringLiteral("0901234567"), {}, {}};
-        QCOMPARE(row.displayName(), QStringLiteral("Khách lẻ"));
+        QCOMPARE(row.displayName(QStringLiteral("Khách lẻ")), QStringLiteral("Khách lẻ"));
         // The order keeps the empty name; it is shown and sent as the walk-in name elsewhere.
         QCOMPARE(posCustomerFromDirectoryRow(row), (PosCustomer{QStringLiteral("KH7"), QString(), QStringLiteral("0901234567")}));
     }

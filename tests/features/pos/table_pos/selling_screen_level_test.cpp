@@ -43,7 +43,7 @@ public:
     }
     QCoro::Task<std::optional<QString>> orderNote(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<PosOrderItem>> optionalProduct() override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json>, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QStringList>> mergeTables(QList<OpenOrderRowTexts>, QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() override { co_return next(surcharges); }
     QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double current) override
     {

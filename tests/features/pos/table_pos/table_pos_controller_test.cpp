@@ -200,18 +200,23 @@ private slots:
 
     void failedSaves_data()
     {
-        QTest::addColumn<bool>("noResult");
+        QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reply without an order id") << true << QStringLiteral("Không tạo được đơn hàng trên hệ thống.");
-        QTest::newRow("server refuses") << false << QStringLiteral("Hết phiên làm việc");
+        QTest::newRow("reply without an order id") << QByteArray(R"({"success": true, "data": {}})")
+                                                   << QStringLiteral("Không tạo được đơn hàng trên hệ thống.");
+        QTest::newRow("server refuses") << QByteArray(R"({"success": false, "message": "Hết phiên làm việc"})")
+                                        << QStringLiteral("Hết phiên làm việc");
+        // The back office gave no words: the screen's own, never a text made up as its reason.
+        QTest::newRow("server refuses without a word")
+            << QByteArray(R"({"success": false})")
+            << QStringLiteral("Không lưu được đơn hàng lên hệ thống: Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
     }
     void failedSaves()
     {
-        QFETCH(bool, noResult);
+        QFETCH(QByteArray, reply);
         QFETCH(QString, message);
         using brix::testing::Failure;
-        const Failure failure = noResult ? Failure::body(Json{{"success", true}, {"data", Json::object()}})
-                                         : Failure::successFalse(message);
+        const Failure failure = Failure::body(Json::parse(reply.toStdString()));
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order"), failure, 2);
         selectTable(1);
         run(pos().handleProductAdded(controllerLine(QStringLiteral("101"), 20000)));

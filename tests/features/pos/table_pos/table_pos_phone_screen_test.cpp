@@ -636,7 +636,7 @@ private slots:
         picker->chooseRow(0);
         QVERIFY(tablePosWaitFor([&] { return sheet->customer() && sheet->customer()->customerId == chosen.customerId; }));
         QCOMPARE(screen->controller().selectedCustomer()->customerId, chosen.customerId);
-        QCOMPARE(sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryCustomerButton"))->toolTip(), chosen.displayName());
+        QCOMPARE(sheet->findChild<QAbstractButton*>(QStringLiteral("orderSummaryCustomerButton"))->toolTip(), chosen.displayName(QStringLiteral("Khách lẻ")));
         QCOMPARE(sheet->lines().first().quantity, 1.0);
 
         // A tap on a line whose copy is out of date edits nothing: the sheet takes the

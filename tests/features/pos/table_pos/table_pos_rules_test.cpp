@@ -299,7 +299,7 @@ private slots:
             parseJson("{\"order_id\": 8, \"table_id\": null}"),   // no table
             parseJson("{\"order_id\": 3, \"table_id\": 5}"),      // the current order
             parseJson("{\"order_id\": 4, \"table_id\": 6, \"table_name\": \"\"}")};
-        const QList<Json> candidates = mergeTableCandidates(rows, QStringLiteral("3"), QStringLiteral("9"));
+        const QList<OpenOrderRowTexts> candidates = mergeTableCandidates(rows, QStringLiteral("3"), QStringLiteral("9"));
         QCOMPARE(candidates.size(), 2);
         MergeTablesDialogState dialog(candidates, QStringLiteral("Bàn 201"));
         QCOMPARE(MergeTablesDialogState::rowTitle(candidates[0]), QStringLiteral("Bàn 102"));

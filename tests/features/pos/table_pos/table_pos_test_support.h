@@ -111,7 +111,7 @@ public:
     std::deque<std::optional<OrderItemEditResult>> editAnswers;
     std::deque<std::optional<QStringList>> mergeAnswers;
     std::deque<std::optional<PosOrderItem>> optionalAnswers;
-    QList<QList<Json>> mergeCandidatesSeen;
+    QList<QList<OpenOrderRowTexts>> mergeCandidatesSeen;
     int productDialogs = 0;
     int lineDialogs = 0;
 
@@ -128,7 +128,7 @@ public:
     }
     QCoro::Task<std::optional<QString>> orderNote(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<PosOrderItem>> optionalProduct() override { co_return take(optionalAnswers); }
-    QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json> candidates, QString) override
+    QCoro::Task<std::optional<QStringList>> mergeTables(QList<OpenOrderRowTexts> candidates, QString) override
     {
         mergeCandidatesSeen.append(candidates);
         co_return take(mergeAnswers);

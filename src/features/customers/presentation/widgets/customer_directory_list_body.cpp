@@ -64,7 +64,7 @@ QVariant CustomerDirectoryModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.displayName();
+        return row.displayName(AppLocalizations::of()(customers_texts::walkInCustomer));
     case SubtitleRole:
         return row.contactSubtitle();
     case CategoryRole:

@@ -12,6 +12,7 @@
 #include "features/pos/presentation/checkout/checkout_texts.h"
 #include "sales/controllers/cart_controller.h"
 #include "sales/controllers/checkout_cart_store.h"
+#include "sales/data/promotion_readers.h"
 #include "sales/data/repositories/invoice_repository_impl.h"
 #include "sales/providers/invoice_repository_provider.h"
 #include "sales/providers/repository_providers.h"
@@ -255,15 +256,8 @@ QCoro::Task<> CheckoutScreenController::loadActivePromotions(CheckoutScope scope
                       Json{{"count", promotions.size()}});
         if (promotions.isEmpty())
             co_return;
-        Json summary = Json::array();
-        for (const Json& promotion : promotions) {
-            if (!promotion.is_object())
-                continue;
-            summary.push_back(Json{{"id", promotion.value("promotion_program_id", Json())},
-                                   {"name", promotion.value("promotion_name", Json())},
-                                   {"discount_type", promotion.value("discount_type", Json())}});
-        }
-        logger().debug(QStringLiteral("Available active promotions"), kCheckoutTag, Json{{"promotions", summary}});
+        logger().debug(QStringLiteral("Available active promotions"), kCheckoutTag,
+                       Json{{"promotions", activePromotionsLogSummary(promotions)}});
         cartController()->setActivePromotions(std::move(promotions));
     } catch (...) {
         if (self)

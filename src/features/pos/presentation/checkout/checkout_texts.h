@@ -99,6 +99,6 @@ inline constexpr TextPair customerSearchHint = TextPair::same("Tìm kiếm khác
 inline constexpr TextPair noProducts = TextPair::same("Không tìm thấy sản phẩm");
 inline constexpr TextPair noCustomers = TextPair::same("Không tìm thấy khách hàng");
 inline constexpr TextPair typeToSearch = TextPair::same("Nhập từ khóa để tìm kiếm");
-inline constexpr TextPair searchFailed = TextPair::same("Lỗi tìm kiếm: ");
+inline constexpr TextPair searchFailed{"Lỗi tìm kiếm: ", "Search failed: "};
 
 }  // namespace brix::checkout_texts

@@ -1,25 +1,24 @@
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
 
 #include "core/utils/number_formatter.h"
-#include "sales/data/open_order_rows.h"
 
 namespace brix {
 
-QList<Json> mergeTableCandidates(const QList<Json>& openOrders, const QString& currentOrderId,
-                                 const QString& selectedTableId)
+QList<OpenOrderRowTexts> mergeTableCandidates(const QList<Json>& openOrders, const QString& currentOrderId,
+                                              const QString& selectedTableId)
 {
-    QList<Json> candidates;
+    QList<OpenOrderRowTexts> candidates;
     for (const Json& row : openOrders) {
-        const OpenOrderRowTexts texts = readOpenOrderRowTexts(row);
+        OpenOrderRowTexts texts = readOpenOrderRowTexts(row);
         const QString& orderId = texts.orderId;
         const QString& tableId = texts.tableId;
         if (!orderId.isEmpty() && orderId != currentOrderId && !tableId.isEmpty() && tableId != selectedTableId)
-            candidates.append(row);
+            candidates.append(std::move(texts));
     }
     return candidates;
 }
 
-MergeTablesDialogState::MergeTablesDialogState(QList<Json> candidates, QString targetTableName)
+MergeTablesDialogState::MergeTablesDialogState(QList<OpenOrderRowTexts> candidates, QString targetTableName)
     : m_rows(std::move(candidates)), m_targetTableName(std::move(targetTableName))
 {
 }
@@ -30,29 +29,23 @@ QString MergeTablesDialogState::intro() const
            QStringLiteral(". Các bàn được chọn sẽ được giải phóng sau khi gộp.");
 }
 
-QString MergeTablesDialogState::rowTitle(const Json& row)
+QString MergeTablesDialogState::rowTitle(const OpenOrderRowTexts& row)
 {
-    const QString name = readOpenOrderRowTexts(row).tableName.trimmed();
+    const QString name = row.tableName.trimmed();
     return name.isEmpty() ? QStringLiteral("Bàn chưa đặt tên") : name;
 }
 
-QString MergeTablesDialogState::rowSubtitle(const Json& row)
+QString MergeTablesDialogState::rowSubtitle(const OpenOrderRowTexts& row)
 {
-    const OpenOrderRowTexts texts = readOpenOrderRowTexts(row);
-    QString code = texts.orderCode.trimmed();
+    QString code = row.orderCode.trimmed();
     if (code.isEmpty())
         code = QStringLiteral("Đơn đang mở");
-    return code + QStringLiteral(" • ") + NumberFormatter::formatNumber(texts.amount) + QStringLiteral("đ");
+    return code + QStringLiteral(" • ") + NumberFormatter::formatNumber(row.amount) + QStringLiteral("đ");
 }
 
-QString MergeTablesDialogState::rowOrderId(const Json& row)
+void MergeTablesDialogState::toggle(const OpenOrderRowTexts& row)
 {
-    return readOpenOrderRowTexts(row).orderId;
-}
-
-void MergeTablesDialogState::toggle(const Json& row)
-{
-    const QString id = rowOrderId(row);
+    const QString& id = row.orderId;
     if (!m_chosen.removeOne(id))
         m_chosen.append(id);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The merge-tables dialog: its texts per open order row and the ticked orders.
+// The merge-tables dialog: its texts per open order row and the ticked orders. The rows are
+// read from the back office's list before they reach the dialog.
 
-#include "platform/json/json.h"
+#include "sales/data/open_order_rows.h"
 
 #include <QList>
 #include <QString>
@@ -12,28 +13,28 @@ namespace brix {
 
 // Open order rows of other tables that can join the current order, in server order: a row
 // needs an order id other than the current one and a table other than the selected one.
-QList<Json> mergeTableCandidates(const QList<Json>& openOrders, const QString& currentOrderId,
+QList<OpenOrderRowTexts> mergeTableCandidates(const QList<Json>& openOrders, const QString& currentOrderId,
                                  const QString& selectedTableId);
 
 class MergeTablesDialogState {
 public:
-    MergeTablesDialogState(QList<Json> candidates, QString targetTableName);
+    MergeTablesDialogState(QList<OpenOrderRowTexts> candidates, QString targetTableName);
 
-    const QList<Json>& rows() const { return m_rows; }
+    const QList<OpenOrderRowTexts>& rows() const { return m_rows; }
     QString intro() const;
-    static QString rowTitle(const Json& row);
-    static QString rowSubtitle(const Json& row);
-    static QString rowOrderId(const Json& row);
+    static QString rowTitle(const OpenOrderRowTexts& row);
+    static QString rowSubtitle(const OpenOrderRowTexts& row);
+    static QString rowOrderId(const OpenOrderRowTexts& row) { return row.orderId; }
 
-    bool isChosen(const Json& row) const { return m_chosen.contains(rowOrderId(row)); }
-    void toggle(const Json& row);
+    bool isChosen(const OpenOrderRowTexts& row) const { return m_chosen.contains(row.orderId); }
+    void toggle(const OpenOrderRowTexts& row);
     // In the order they were ticked.
     const QStringList& chosenOrderIds() const { return m_chosen; }
     bool canConfirm() const { return !m_chosen.isEmpty(); }
     QString confirmText() const;
 
 private:
-    QList<Json> m_rows;
+    QList<OpenOrderRowTexts> m_rows;
     QString m_targetTableName;
     QStringList m_chosen;
 };

@@ -2,6 +2,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller_internal.h"
 
 #include "core/account/session_providers.h"
+#include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
 #include "platform/state/state.h"
 #include "sales/history/controllers/invoice_lookup_controller.h"
@@ -14,6 +15,13 @@
 #include <algorithm>
 
 namespace brix {
+
+namespace {
+
+// An edited invoice's table that came without a name: "Bàn <id>".
+constexpr TextPair kUnnamedTableLead{"Bàn ", "Table "};
+
+}  // namespace
 
 double TablePosInvoiceEditing::activeInvoiceLevelDiscount() const
 {
@@ -97,6 +105,8 @@ QCoro::Task<bool> TablePosInvoiceEditing::consumePendingEditInvoice()
         table.areaId = result.areaId.isEmpty() ? std::nullopt : std::optional<QString>(result.areaId);
         table.areaName = result.areaName.isEmpty() ? std::nullopt : std::optional<QString>(result.areaName);
         table.table = result.table;
+        if (table.table && table.table->tableName.isEmpty())
+            table.table->tableName = AppLocalizations::of()(kUnnamedTableLead) + table.table->tableId;
         TablePosOrderState& order = m_ctx.order;
         order.orderItems.clear();
         for (const PosOrderItem& line : result.details)

@@ -3,6 +3,7 @@
 
 #include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
+#include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
 #include "features/pos/presentation/table_pos/table_pos_drafts.h"
 #include "features/pos/presentation/table_pos/table_pos_invoice_editing.h"
@@ -22,8 +23,20 @@ namespace brix {
 
 namespace {
 
-const QString kOpenOrderUnknownText =
-    QStringLiteral("Không tải được đơn đang mở của bàn này. Đơn chưa được lưu lên hệ thống cho đến khi tải lại được.");
+constexpr TextPair kOpenOrderUnknown{
+    "Không tải được đơn đang mở của bàn này. Đơn chưa được lưu lên hệ thống cho đến khi tải lại được.",
+    "The open order of this table could not be loaded. The order is not saved to the system until it loads."};
+constexpr TextPair kStoreMissing{"Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại.",
+                                 "The store's details are missing. Please sign out and sign in again."};
+constexpr TextPair kOrderNotCreated{"Không tạo được đơn hàng trên hệ thống.", "The order could not be created on the system."};
+// Followed by what failed, in the shop's words.
+constexpr TextPair kOrderNotSaved{"Không lưu được đơn hàng lên hệ thống: ", "Could not save the order to the system: "};
+constexpr TextPair kOrderNotDeleted{"Không thể xóa đơn hàng trên hệ thống: ", "Could not delete the order on the system: "};
+
+QString mirrorText(const TextPair& pair)
+{
+    return AppLocalizations::of()(pair);
+}
 
 }  // namespace
 
@@ -75,7 +88,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
         co_return false;
     if (!ids->config.accountId) {
         if (showFeedbackOnError)
-            m_ctx.showError(QStringLiteral("Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại."));
+            m_ctx.showError(mirrorText(kStoreMissing));
         co_return false;
     }
 
@@ -106,7 +119,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
                 co_return false;
             if (!created) {
                 if (showFeedbackOnError && m_quietWaits == 0)
-                    m_ctx.showError(QStringLiteral("Không tạo được đơn hàng trên hệ thống."));
+                    m_ctx.showError(mirrorText(kOrderNotCreated));
                 co_return false;
             }
             if (m_drafts.currentDraftKey() == sentDraftKey && !order.orderId) {
@@ -141,7 +154,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
         // The back office's own words when it refused, else what failed in the shop's words.
         const QString words = tablePosFailureWords(std::current_exception());
         failure = !backOfficeReason(std::current_exception())
-                      ? QStringLiteral("Không lưu được đơn hàng lên hệ thống: ") + words
+                      ? mirrorText(kOrderNotSaved) + words
                       : words;
     }
     if (!guard)
@@ -219,7 +232,7 @@ QCoro::Task<bool> TablePosOrderMirror::deleteCurrentOrderFromServer()
         // The back office's own words when it refused, else what failed in the shop's words.
         const QString words = tablePosFailureWords(std::current_exception());
         failure = !backOfficeReason(std::current_exception())
-                      ? QStringLiteral("Không thể xóa đơn hàng trên hệ thống: ") + words
+                      ? mirrorText(kOrderNotDeleted) + words
                       : words;
     }
     if (!guard)
@@ -335,7 +348,7 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
         // Until the table's open order is known no order is created for it.
         m_unknownOpenOrderTables.insert(tableId);
         m_ctx.changed();
-        m_ctx.showError(kOpenOrderUnknownText);
+        m_ctx.showError(mirrorText(kOpenOrderUnknown));
         co_return;
     }
     if (m_unknownOpenOrderTables.remove(tableId))

@@ -3,6 +3,7 @@
 // What the selling controller asks of its screen and of the selling scope. The screen
 // widget implements the screen ports; tests script them.
 
+#include "sales/data/open_order_rows.h"
 #include "sales/state/models/pos_product.h"
 #include "sales/state/models/pos_table.h"
 #include "sales/state/providers/pos_hand_over.h"
@@ -66,7 +67,7 @@ public:
     virtual QCoro::Task<std::optional<QString>> orderNote(QString currentNote) = 0;
     virtual QCoro::Task<std::optional<PosOrderItem>> optionalProduct() = 0;
     // The chosen order ids in the order they were ticked.
-    virtual QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json> candidates, QString targetTableName) = 0;
+    virtual QCoro::Task<std::optional<QStringList>> mergeTables(QList<OpenOrderRowTexts> candidates, QString targetTableName) = 0;
     // The surcharge dialog of the phone order menus.
     virtual QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() { co_return std::nullopt; }
     // The phone transfer dialog: every area with its tables (none while they cannot be

@@ -789,7 +789,7 @@ QCoro::Task<std::optional<double>> TablePosScreen::editInvoiceTaxPercent(double 
     co_return percent;
 }
 
-QCoro::Task<std::optional<QStringList>> TablePosScreen::mergeTables(QList<Json> candidates, QString targetTableName)
+QCoro::Task<std::optional<QStringList>> TablePosScreen::mergeTables(QList<OpenOrderRowTexts> candidates, QString targetTableName)
 {
     QPointer<TablePosScreen> guard(this);
     auto choosing = showTablePosMergeTablesDialog(this, std::move(candidates), std::move(targetTableName));

@@ -89,7 +89,7 @@ public:
                                                                           PosProduct product) override;
     QCoro::Task<std::optional<QString>> orderNote(QString currentNote) override;
     QCoro::Task<std::optional<PosOrderItem>> optionalProduct() override;
-    QCoro::Task<std::optional<QStringList>> mergeTables(QList<Json> candidates, QString targetTableName) override;
+    QCoro::Task<std::optional<QStringList>> mergeTables(QList<OpenOrderRowTexts> candidates, QString targetTableName) override;
     QCoro::Task<std::optional<TablePosSurchargeSelection>> orderSurcharge() override;
     QCoro::Task<std::optional<double>> editInvoiceTaxPercent(double currentPercent) override;
     QCoro::Task<std::optional<TablePosTransferChoice>> transferTable(QList<PosArea> areas,

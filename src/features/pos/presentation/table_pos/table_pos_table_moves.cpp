@@ -66,7 +66,7 @@ QCoro::Task<> TablePosTableMoves::showMergeTablesDialog()
         if (!guard)
             co_return;
         // A paid order is never merged into another: its lines would be sold twice.
-        const QList<Json> candidates = mergeTableCandidates(
+        const QList<OpenOrderRowTexts> candidates = mergeTableCandidates(
             m_ctx.paidOrders->ledger()->withoutPaid(ids->accountKey, openOrders), targetOrderId, target.tableId);
         if (candidates.isEmpty()) {
             notice(QStringLiteral("Không có bàn đang mở khác để gộp."));
@@ -86,10 +86,9 @@ QCoro::Task<> TablePosTableMoves::showMergeTablesDialog()
             co_return;
         }
         QStringList mergedTables;
-        for (const Json& row : candidates) {
-            const QString tableId = readPosServerOrderPlace(row).tableId;
-            if (chosen->contains(MergeTablesDialogState::rowOrderId(row)) && !tableId.isEmpty())
-                mergedTables << tableId;
+        for (const OpenOrderRowTexts& row : candidates) {
+            if (chosen->contains(row.orderId) && !row.tableId.isEmpty())
+                mergedTables << row.tableId;
         }
         if (m_ctx.ports.feedback) {
             m_ctx.ports.feedback->hideCurrentMessage();

@@ -59,7 +59,7 @@ QList<ReportLookupItem> readReportLookupItems(const QList<Json>& rows)
     QList<ReportLookupItem> items;
     items.reserve(rows.size());
     for (const Json& row : rows)
-        items.append({row, ReportLookupRow::fromJson(row)});
+        items.append({ReportLookupRow::fromJson(row)});
     return items;
 }
 
@@ -225,13 +225,6 @@ QVariant ReportLookupListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return item.header ? item.label : lookupInvoiceCode(item.row.row);
     return {};
-}
-
-const Json* ReportLookupListModel::rowAt(int index) const
-{
-    if (index < 0 || index >= m_items.size() || m_items.at(index).header)
-        return nullptr;
-    return &m_items.at(index).row.reply;
 }
 
 const ReportLookupRow* ReportLookupListModel::recordAt(int index) const

@@ -36,9 +36,8 @@ struct ReportLookupFilterOption {
     QString label;
 };
 
-// A row of the reply with what the lookup read of it.
+// What the lookup read of a row of the reply; the row itself stays with the reply.
 struct ReportLookupItem {
-    Json reply;
     ReportLookupRow row;
 };
 QList<ReportLookupItem> readReportLookupItems(const QList<Json>& rows);
@@ -76,8 +75,7 @@ public:
     void setGroups(const QList<ReportLookupDateGroup>& groups);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // The reply row behind an item, and what was read of it; null for a day header.
-    const Json* rowAt(int index) const;
+    // What was read of the row behind an item; null for a day header.
     const ReportLookupRow* recordAt(int index) const;
 
 private:

@@ -51,7 +51,6 @@ QString syncFailureText(const std::optional<QString>& errorMessage)
 
 using namespace std::chrono_literals;
 
-const QString kDatabaseClosed = QStringLiteral("Offline database chưa được mở. Vui lòng chọn cửa hàng trước.");
 // Followed by the failure in the active language.
 constexpr TextPair kSyncFailedLead{"Lỗi đồng bộ: ", "Sync failed: "};
 constexpr TextPair kFullResyncFailedLead{"Lỗi đồng bộ toàn bộ: ", "Full sync failed: "};
@@ -84,14 +83,12 @@ QString accountRelativeTime(const QDateTime& moment, const QDateTime& now)
 
 QString fullResyncQuestion(int unsentCount)
 {
-    QString text = QStringLiteral("Thao tác này sẽ xóa toàn bộ dữ liệu offline và đồng bộ lại từ năm 2000. "
-                                  "Bạn có chắc chắn muốn tiếp tục?");
+    const AppLocalizations& t = AppLocalizations::of();
+    QString text = t(manageTexts::fullResyncQuestion);
     if (unsentCount > 0)
-        text += QStringLiteral("\n\nCó %1 giao dịch chưa gửi lên máy chủ. Chúng sẽ được gửi trước và được giữ lại "
-                               "nếu chưa gửi được, không bị xóa.")
-                    .arg(unsentCount);
+        text += t(manageTexts::fullResyncUnsent).arg(unsentCount);
     else
-        text += QStringLiteral("\n\nKhông có giao dịch nào chưa gửi lên máy chủ.");
+        text += t(manageTexts::fullResyncNothingUnsent);
     return text;
 }
 
@@ -218,7 +215,7 @@ bool AccountManagementController::reportClosedDatabase()
 {
     if (m_container.read(offlineModuleProvider)->isOpen())
         return false;
-    m_view.showSnackBar({kDatabaseClosed, warningColor(), AccountSnack::Leading::error, 3s});
+    m_view.showSnackBar({AppLocalizations::of()(manageTexts::databaseClosed), warningColor(), AccountSnack::Leading::error, 3s});
     return true;
 }
 
@@ -229,7 +226,7 @@ QCoro::Task<> AccountManagementController::syncNow()
         co_return;
     m_manualSync = true;
     emit changed();
-    m_view.showSnackBar({QStringLiteral("Đang đồng bộ dữ liệu..."), primaryColor(), AccountSnack::Leading::progress, 3600s});
+    m_view.showSnackBar({AppLocalizations::of()(manageTexts::syncing), primaryColor(), AccountSnack::Leading::progress, 3600s});
     ProviderContainer& container = m_container;
     try {
         auto module = container.read(syncModuleProvider);
@@ -239,7 +236,7 @@ QCoro::Task<> AccountManagementController::syncNow()
         if (self) {
             m_view.hideSnackBar();
             if (result.context.success.value_or(false)) {
-                m_view.showSnackBar({QStringLiteral("Đồng bộ thành công!"), successColor(), AccountSnack::Leading::check, 2s});
+                m_view.showSnackBar({AppLocalizations::of()(manageTexts::synced), successColor(), AccountSnack::Leading::check, 2s});
             } else if (syncResultBusy(result)) {
                 m_view.showSnackBar({AppLocalizations::of()(kSyncAlreadyRunning), warningColor(),
                                      AccountSnack::Leading::error, 3s});
@@ -284,7 +281,7 @@ QCoro::Task<> AccountManagementController::fullResync()
         const auto key = accountKey();
         if (!key)
             throw PlainException(QStringLiteral("Account key không tồn tại"));
-        m_view.showSnackBar({QStringLiteral("Đang xóa và đồng bộ lại dữ liệu..."), primaryColor(),
+        m_view.showSnackBar({AppLocalizations::of()(manageTexts::resyncing), primaryColor(),
                              AccountSnack::Leading::progress, 3600s});
         m_container.read(syncApiProvider)->setAccountId(*key);
         ProviderContainer& container = m_container;
@@ -300,7 +297,7 @@ QCoro::Task<> AccountManagementController::fullResync()
         if (self) {
             m_view.hideSnackBar();
             if (result.context.success.value_or(false))
-                m_view.showSnackBar({QStringLiteral("Đồng bộ toàn bộ thành công!"), successColor(),
+                m_view.showSnackBar({AppLocalizations::of()(manageTexts::resynced), successColor(),
                                      AccountSnack::Leading::check, 3s});
             else
                 m_view.showSnackBar({AppLocalizations::of()(kFullResyncFailedLead)
@@ -348,7 +345,7 @@ QCoro::Task<> AccountManagementController::sendRefusedSalesAgain()
         co_return;
     }
     container.invalidate(offlineDataStatsProvider);
-    m_view.showSnackBar({QStringLiteral("Đang gửi lại %1 đơn bán...").arg(queued), primaryColor(),
+    m_view.showSnackBar({AppLocalizations::of()(manageTexts::sendingAgain).arg(queued), primaryColor(),
                          AccountSnack::Leading::progress, 3600s});
     try {
         container.read(syncApiProvider)->setAccountId(*key);

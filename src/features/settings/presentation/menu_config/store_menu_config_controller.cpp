@@ -22,7 +22,8 @@ namespace brix {
 
 namespace {
 
-constexpr TextPair kError{"Lỗi", "Error"};
+// Every failure the page reports is a save (a menu, its order, its items).
+constexpr TextPair kCouldNotSave{"Không lưu được", "Could not save"};
 constexpr int kMinimumSlots = 25;
 // The picker offers the whole menu the selling screens know: the first 500 products by name.
 constexpr int kPickerProductsPageSize = 500;
@@ -114,7 +115,7 @@ void StoreMenuConfigController::setSaving(bool on)
 
 void StoreMenuConfigController::fail(const std::exception_ptr& error)
 {
-    m_view.showMessage(AppLocalizations::of()(kError) + QStringLiteral(": ")
+    m_view.showMessage(AppLocalizations::of()(kCouldNotSave) + QStringLiteral(": ")
                        + describeActionFailure(error, QStringLiteral("StoreMenuConfigController")));
 }
 

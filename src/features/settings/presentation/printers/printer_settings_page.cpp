@@ -222,8 +222,10 @@ void PrinterSettingsPage::renderPrinters(const AppLocalizations& t)
         m_printersError->setText(t(*error));
     m_printersError->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
     m_printersError->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(app.error)));
+    const std::vector<SavedPrinterRow> saved = m_choice->savedPrinterRows();
     if (m_noPrinters) {
-        m_noPrinters->setVisible(!loading && system.isEmpty() && !error);
+        // Said only above an empty page: a saved printer listed below is a printer.
+        m_noPrinters->setVisible(!loading && system.isEmpty() && saved.empty() && !error);
         m_noPrinters->setText(t(rp_texts::noPrinters));
         m_noPrinters->setFont(QtThemeStyle::font(typo.bodyMedium, font()));
         m_noPrinters->setStyleSheet(QStringLiteral("color: %1;").arg(QtThemeStyle::css(colors.textSecondary)));
@@ -232,7 +234,6 @@ void PrinterSettingsPage::renderPrinters(const AppLocalizations& t)
     m_refresh->setEnabled(!loading);
     m_add->setText(t(m_look.texts.add));
 
-    const std::vector<SavedPrinterRow> saved = m_choice->savedPrinterRows();
     rebuildRows(system, saved);
     m_systemCard->setVisible(!system.isEmpty());
     m_savedCard->setVisible(!saved.empty());

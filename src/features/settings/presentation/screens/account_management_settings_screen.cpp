@@ -670,8 +670,9 @@ QCoro::Task<bool> AccountManagementSettingsScreen::confirmRemove(UserAccount acc
 
 QCoro::Task<bool> AccountManagementSettingsScreen::confirmFullResync(int unsentCount)
 {
-    SettingsConfirmDialog::Content content{QStringLiteral("Đồng bộ toàn bộ"), fullResyncQuestion(unsentCount),
-                                           QStringLiteral("Hủy"), QStringLiteral("Đồng bộ"), kManageRed, {}};
+    const AppLocalizations& t = AppLocalizations::of();
+    SettingsConfirmDialog::Content content{t(accountTexts::fullResyncTitle), fullResyncQuestion(unsentCount),
+                                           t(accountTexts::cancel), t(accountTexts::fullResyncAction), kManageRed, {}};
     auto asking = SettingsConfirmDialog::ask(QStringLiteral("fullResyncDialog"), std::move(content), this);
     const bool confirmed = co_await asking;
     co_return confirmed;

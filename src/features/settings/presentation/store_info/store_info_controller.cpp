@@ -30,22 +30,17 @@ const std::vector<StoreInfoField>& storeInfoFields()
 {
     using R = StoreLocationRecord;
     static const std::vector<StoreInfoField> fields{
-        {"location_name", &R::locationName, "Name", storeInfoTexts::storeName,
-         {"SP_SELL_LOCATION_NAME", "SP_SELL_STORE_NAME"}, 1},
-        {"address", &R::address, "Address", storeInfoTexts::address,
-         {"SP_SELL_LOCATION_ADDRESS", "SP_SELL_STORE_ADDRESS"}, 1},
-        {"phone", &R::phone, "Phone", storeInfoTexts::phone, {"SP_SELL_LOCATION_PHONE", "SP_SELL_STORE_PHONE"}, 1},
-        {"mobile", &R::mobile, "Mobile", storeInfoTexts::hotline,
-         {"SP_SELL_LOCATION_MOBILE", "SP_SELL_STORE_MOBILE"}, 1},
-        {"email", &R::email, "Email", storeInfoTexts::email, {"SP_SELL_LOCATION_EMAIL", "SP_SELL_STORE_EMAIL"}, 1},
-        {"facebook", &R::facebook, "Facebook", storeInfoTexts::facebook,
-         {"SP_SELL_LOCATION_FACEBOOK", "SP_SELL_STORE_FACEBOOK"}, 1},
-        {"zalo", &R::zalo, "Zalo", storeInfoTexts::zalo, {"SP_SELL_LOCATION_ZALO", "SP_SELL_STORE_ZALO"}, 1},
-        {"website", &R::website, "Website", storeInfoTexts::website,
-         {"SP_SELL_LOCATION_WEBSITE", "SP_SELL_STORE_WEBSITE"}, 1},
-        {"thank_message", &R::thankMessage, "Thank", storeInfoTexts::thankMessage, {"SP_SELL_THANK_MESSAGE"}, 3},
-        {"note", &R::note, "Note", storeInfoTexts::note, {"SP_SELL_NOTE"}, 4},
-        {"supply_message", &R::supplyMessage, "Supply", storeInfoTexts::supplyMessage, {"SP_SELL_SUPPLY_MESSAGE"}, 3},
+        {"location_name", &R::locationName, "Name", storeInfoTexts::storeName, 1},
+        {"address", &R::address, "Address", storeInfoTexts::address, 1},
+        {"phone", &R::phone, "Phone", storeInfoTexts::phone, 1},
+        {"mobile", &R::mobile, "Mobile", storeInfoTexts::hotline, 1},
+        {"email", &R::email, "Email", storeInfoTexts::email, 1},
+        {"facebook", &R::facebook, "Facebook", storeInfoTexts::facebook, 1},
+        {"zalo", &R::zalo, "Zalo", storeInfoTexts::zalo, 1},
+        {"website", &R::website, "Website", storeInfoTexts::website, 1},
+        {"thank_message", &R::thankMessage, "Thank", storeInfoTexts::thankMessage, 3},
+        {"note", &R::note, "Note", storeInfoTexts::note, 4},
+        {"supply_message", &R::supplyMessage, "Supply", storeInfoTexts::supplyMessage, 3},
     };
     return fields;
 }
@@ -79,28 +74,6 @@ std::optional<QString> StoreInfoController::logoUrlFor(const QString& rawPath, c
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + QLatin1Char('/') + path;
-}
-
-SystemParameters StoreInfoController::buildUpdatedSystemParameters(const std::optional<SystemParameters>& parameters,
-                                                                   const StoreInfoForm& form,
-                                                                   const QString& logoValue)
-{
-    SystemParameters out = parameters && parameters->is_object() ? *parameters : Json::object();
-    auto setParam = [&out](const char* name, const QString& value) {
-        Json& entry = out[name];
-        if (entry.is_object())
-            entry["param_value"] = value.toStdString();
-        else
-            entry = value.toStdString();
-    };
-    for (const StoreInfoField& field : storeInfoFields()) {
-        const QString text = form.value(QString::fromLatin1(field.key)).trimmed();
-        for (const char* name : field.parameters)
-            setParam(name, text);
-    }
-    for (const char* name : {"SP_SELL_LOGO_IMAGE_PATH", "SP_SELL_LOCATION_LOGO", "SP_SELL_STORE_LOGO"})
-        setParam(name, logoValue);
-    return out;
 }
 
 QString StoreInfoController::fieldLabel(const QString& key, const AppLocalizations& t)
@@ -252,7 +225,7 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
         AccountConfigUpdate update;
         update.locationName = form.value(QStringLiteral("location_name")).trimmed();
         update.systemParameters =
-            buildUpdatedSystemParameters(manager->getSession(accountKey)
+            storeReceiptParameters(manager->getSession(accountKey)
                                              ? manager->getSession(accountKey)->config.systemParameters
                                              : session->config.systemParameters,
                                          form, logoValue);

@@ -30,7 +30,6 @@ struct StoreInfoField {
     QString StoreLocationRecord::*text;  // its text in the read record
     const char* name;        // object names: storeInfo<Name>Field
     TextPair label;
-    std::vector<const char*> parameters;  // the session's system parameters it rewrites
     int lines = 1;           // visible lines; 1 is a one-line field
 };
 
@@ -78,9 +77,6 @@ public:
 
     // The address of a logo path on the current back office ("blob:" and "data:" kept).
     static std::optional<QString> logoUrlFor(const QString& path, const QString& baseUrl);
-    // The session's parameters with the store's receipt parameters set from the form.
-    static SystemParameters buildUpdatedSystemParameters(const std::optional<SystemParameters>& parameters,
-                                                         const StoreInfoForm& form, const QString& logoValue);
     static QStringList skippedFieldLabels(const std::optional<Json>& updateResult, const AppLocalizations& t);
     static QString fieldLabel(const QString& key, const AppLocalizations& t);
     static QString localizedApiMessage(const QString& text, const AppLocalizations& t);

@@ -12,8 +12,15 @@ namespace floorTexts = area_table_texts;
 
 namespace {
 
-// "Lỗi: " and the back office's words, else the generic error.
-QString refusalText(const AreaTableRefusal& refusal)
+// A failed save leads as every page's does; a failed deletion says "Lỗi".
+TextPair failureLead(AreaTableWriteKind kind)
+{
+    const bool deletion = kind == AreaTableWriteKind::deleteArea || kind == AreaTableWriteKind::deleteTable;
+    return deletion ? floorTexts::error : floorTexts::couldNotSave;
+}
+
+// The lead and the back office's words, else the generic error.
+QString refusalText(const AreaTableRefusal& refusal, const TextPair& lead = floorTexts::error)
 {
     const AppLocalizations& t = AppLocalizations::of();
     if (!refusal.message)
@@ -24,7 +31,7 @@ QString refusalText(const AreaTableRefusal& refusal)
         qDebug().noquote() << "AreaTables: refused with" << refusal.message->left(300);
         return t(floorTexts::genericError);
     }
-    return t(floorTexts::error) + QStringLiteral(": ") + *reason;
+    return t(lead) + QStringLiteral(": ") + *reason;
 }
 
 }  // namespace
@@ -53,16 +60,17 @@ QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrit
         co_return false;
     }
     hooks.setBusy(true);
+    const TextPair lead = failureLead(write.kind);
     std::optional<QString> failure;
     try {
         const std::shared_ptr<PosTableRemoteDataSource> source = container.read(posTableRemoteDataSourceProvider);
         auto sending = source->write(*context, std::move(write));
         const std::optional<AreaTableRefusal> refusal = co_await sending;
         if (refusal)
-            failure = refusalText(*refusal);
+            failure = refusalText(*refusal, lead);
     } catch (...) {
         // An answer nobody can read is a failure like any other, said in the same words.
-        failure = AppLocalizations::of()(floorTexts::error) + QStringLiteral(": ")
+        failure = AppLocalizations::of()(lead) + QStringLiteral(": ")
             + areaTableFailureMessage(std::current_exception());
     }
     if (!hooks.owner)

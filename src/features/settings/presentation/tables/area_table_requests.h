@@ -42,7 +42,7 @@ struct AreaTableWriteHooks {
 
 // Sends one write for a page: without a request context it sends nothing and shows the
 // generic error; otherwise the page is busy until the reply, a request error or a refusal
-// shows "Lỗi: " and its message, and true means done (the page then invalidates what the
+// shows "Không lưu được: " (a deletion's "Lỗi: ") and its message, and true means done (the page then invalidates what the
 // write changed). Any other failure clears the busy mark and goes on to the caller.
 QCoro::Task<bool> sendAreaTableWrite(ProviderContainer& container, AreaTableWrite write, AreaTableWriteHooks hooks);
 

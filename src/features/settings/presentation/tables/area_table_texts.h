@@ -8,6 +8,7 @@ namespace brix::area_table_texts {
 inline constexpr TextPair back{"Quay lại", "Back"};
 inline constexpr TextPair success{"Thành công", "Success"};
 inline constexpr TextPair error{"Lỗi", "Error"};
+inline constexpr TextPair couldNotSave{"Không lưu được", "Could not save"};
 inline constexpr TextPair genericError{"Đã xảy ra lỗi. Vui lòng thử lại.", "An error occurred. Please try again."};
 inline constexpr TextPair required{"Trường này là bắt buộc", "This field is required"};
 inline constexpr TextPair noResults{"Không tìm thấy kết quả", "No results found"};

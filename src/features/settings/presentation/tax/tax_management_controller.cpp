@@ -14,29 +14,6 @@
 
 namespace brix {
 
-namespace {
-
-// The configuration read is lenient (a bare map, a map as it stands), so what it gives is
-// checked before it stands for the store's settings: an envelope that came without its
-// "data" reads as a map of "success" and "message", and a list keyed by position as records
-// filed under names that are not theirs. Either is an unreadable answer, never defaults.
-void ensureStoreParameters(const SystemParameters& parameters)
-{
-    bool readable = parameters.is_object();
-    if (readable) {
-        for (auto it = parameters.begin(); it != parameters.end() && readable; ++it) {
-            if (it.key() == "success" && it->is_boolean())
-                readable = false;
-            else if (it->is_object() && it->contains("param_name"))
-                readable = (*it)["param_name"] == Json(it.key());
-        }
-    }
-    if (!readable)
-        throw ServerException(QStringLiteral("Invalid response format: the store configuration holds no parameters"));
-}
-
-}  // namespace
-
 TaxManagementController::TaxManagementController(ProviderContainer& container, TaxManagementView& view,
                                                  QObject* parent)
     : QObject(parent), m_container(container), m_view(view)
@@ -89,9 +66,8 @@ QCoro::Task<> TaxManagementController::load()
     emit changed();
     try {
         auto source = m_container.read(initializationRemoteDataSourceProvider);
-        auto reading = source->getConfig(accountKey, *session->config.locationId);
+        auto reading = source->getStoreParameters(accountKey, *session->config.locationId);
         SystemParameters fresh = co_await reading;
-        ensureStoreParameters(fresh);
         AccountConfigUpdate values;
         values.systemParameters = fresh;
         auto storing = manager->saveAccountConfig(accountKey, values);
@@ -161,9 +137,8 @@ QCoro::Task<> TaxManagementController::save()
         auto source = m_container.read(initializationRemoteDataSourceProvider);
         auto writing = source->updateConfigs(accountKey, items, storeId);
         co_await writing;
-        auto reading = source->getConfig(accountKey, storeId);
+        auto reading = source->getStoreParameters(accountKey, storeId);
         SystemParameters fresh = co_await reading;
-        ensureStoreParameters(fresh);
         AccountConfigUpdate update;
         update.systemParameters = fresh;
         auto storing = manager->saveAccountConfig(accountKey, update);

@@ -774,8 +774,8 @@ private slots:
         wait(f.controller->showMergeTablesDialog());
         QCOMPARE(f.dialogs.mergeCandidatesSeen.size(), 1);
         QStringList offered;
-        for (const Json& row : f.dialogs.mergeCandidatesSeen.first())
-            offered << MergeTablesDialogState::rowOrderId(row);
+        for (const OpenOrderRowTexts& row : f.dialogs.mergeCandidatesSeen.first())
+            offered << row.orderId;
         QVERIFY(!offered.isEmpty());
         QVERIFY2(!offered.contains(paidId), qPrintable(offered.join(QLatin1Char(','))));
 

@@ -106,6 +106,7 @@ private slots:
             delete sheet;
         }
         window.reset();
+        AppLocalizations::activate(Locale{QStringLiteral("vi"), {}});
     }
 
     // Open: the total proposed and selected, the first suggestion marked, nothing missing;
@@ -190,6 +191,27 @@ private slots:
         enter();
         QVERIFY(calls.isEmpty());
         QVERIFY(sheet->isVisible());
+    }
+
+    // Under English the sheet speaks English: its labels, the split button and its refusals.
+    void speaksTheActiveLanguage()
+    {
+        AppLocalizations::activate(Locale{QStringLiteral("en"), {}});
+        open(100000);
+        QCOMPARE(text("paymentSheetTitle"), QStringLiteral("Pay the order"));
+        QCOMPARE(text("paymentCashStatusLabel"), QStringLiteral("Change for the customer"));
+        QCOMPARE(text("paymentCashPay"), QStringLiteral("Pay"));
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>("paymentCashField"), QStringLiteral("99999")));
+        QCOMPARE(text("paymentCashStatusLabel"), QStringLiteral("Amount still missing"));
+        click("paymentCashPay");
+        QCOMPARE(sheetMessages(), QStringList({"The amount is not enough to pay."}));
+        QTest::mouseClick(find<ToggleSwitch>("paymentSplitSwitch"), Qt::LeftButton);
+        QVERIFY(brix::testing::clickAndType(find<QLineEdit>("paymentSplitAmount1"), QStringLiteral("0")));
+        click("paymentSplitPay");
+        QVERIFY(sheetMessages().contains(QStringLiteral("Each method needs more than 0.")));
+        click("paymentSplitPreset_1");  // 70 / 30
+        QCOMPARE(find("paymentSplitPay")->toolTip(), QStringLiteral("Pay 70.000đ + 30.000đ"));
+        QVERIFY(calls.isEmpty());
     }
 
     void suggestionsSetTheCash()

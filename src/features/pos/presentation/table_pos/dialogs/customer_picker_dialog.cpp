@@ -40,6 +40,7 @@ constexpr TextPair kPickerEmpty{"Không có khách hàng", "No customers"};
 constexpr TextPair kPickerFailed{"Không tải được danh sách khách hàng: ", "Could not load the customers: "};
 constexpr TextPair kPickerRetry{"Thử lại", "Retry"};
 constexpr TextPair kPickerSelected{"Đang chọn", "Selected"};
+constexpr TextPair kPickerWalkIn{"Khách lẻ", "Walk-in customer"};
 constexpr std::chrono::milliseconds kPickerDebounce{350};
 
 enum PickerPage { kPickerProgressPage = 0, kPickerListPage = 1, kPickerMessagePage = 2 };
@@ -288,7 +289,7 @@ void TablePosCustomerPickerDialog::showRows()
         const bool selected = m_selected && !m_selected->customerId.isEmpty() && m_selected->customerId == row.customerId;
         if (selected)
             selectedRow = i;
-        const QString name = row.displayName();
+        const QString name = row.displayName(AppLocalizations::of().text(kPickerWalkIn));
         shown.append({name, details.join(QStringLiteral(" • ")), QString(),
                       selected ? AppLocalizations::of().text(kPickerSelected) : QString(), name.left(1).toUpper()});
     }

@@ -115,7 +115,7 @@ public:
 
 }  // namespace
 
-TablePosMergeTablesDialog::TablePosMergeTablesDialog(QList<Json> candidates, QString targetTableName,
+TablePosMergeTablesDialog::TablePosMergeTablesDialog(QList<OpenOrderRowTexts> candidates, QString targetTableName,
                                                      QWidget* parent)
     : SellingDialogFrame(parent), m_state(std::move(candidates), std::move(targetTableName))
 {
@@ -142,7 +142,7 @@ TablePosMergeTablesDialog::TablePosMergeTablesDialog(QList<Json> candidates, QSt
     root->addWidget(intro);
 
     m_model = new QStandardItemModel(this);
-    for (const Json& row : m_state.rows()) {
+    for (const OpenOrderRowTexts& row : m_state.rows()) {
         auto* item = new QStandardItem(MergeTablesDialogState::rowTitle(row));
         item->setData(MergeTablesDialogState::rowSubtitle(row), kMergeSubtitleRole);
         item->setData(Qt::Unchecked, Qt::CheckStateRole);
@@ -201,7 +201,7 @@ void TablePosMergeTablesDialog::toggleRow(int row)
 {
     if (row < 0 || row >= m_state.rows().size())
         return;
-    const Json& order = m_state.rows().at(row);
+    const OpenOrderRowTexts& order = m_state.rows().at(row);
     m_state.toggle(order);
     m_model->item(row)->setData(m_state.isChosen(order) ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     refreshConfirm();
@@ -213,7 +213,7 @@ void TablePosMergeTablesDialog::refreshConfirm()
     m_confirm->setEnabled(m_state.canConfirm());
 }
 
-QCoro::Task<std::optional<QStringList>> showTablePosMergeTablesDialog(QWidget* parent, QList<Json> candidates,
+QCoro::Task<std::optional<QStringList>> showTablePosMergeTablesDialog(QWidget* parent, QList<OpenOrderRowTexts> candidates,
                                                                     QString targetTableName)
 {
     QPointer<TablePosMergeTablesDialog> dialog =

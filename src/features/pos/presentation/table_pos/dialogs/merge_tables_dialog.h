@@ -22,7 +22,7 @@ namespace brix {
 class TablePosMergeTablesDialog : public SellingDialogFrame {
     Q_OBJECT
 public:
-    TablePosMergeTablesDialog(QList<Json> candidates, QString targetTableName, QWidget* parent);
+    TablePosMergeTablesDialog(QList<OpenOrderRowTexts> candidates, QString targetTableName, QWidget* parent);
 
     const MergeTablesDialogState& state() const { return m_state; }
     QListView* list() const { return m_list; }
@@ -40,7 +40,7 @@ private:
 
 // The chosen order ids in the order they were ticked; std::nullopt when the dialog was
 // closed without merging.
-QCoro::Task<std::optional<QStringList>> showTablePosMergeTablesDialog(QWidget* parent, QList<Json> candidates,
+QCoro::Task<std::optional<QStringList>> showTablePosMergeTablesDialog(QWidget* parent, QList<OpenOrderRowTexts> candidates,
                                                                     QString targetTableName);
 
 }  // namespace brix

@@ -9,6 +9,7 @@
 #include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
 #include "features/pos/presentation/table_pos/payment/payment_method_tile.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet_ui.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_texts.h"
 #include "features/pos/presentation/table_pos/table_pos_dialog_answer.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ UnifiedPaymentSheet::UnifiedPaymentSheet(double total, QString customerName, boo
       m_ui(new UnifiedPaymentSheetUi)
 {
     setObjectName(QStringLiteral("paymentSheet"));
-    setWindowTitle(QStringLiteral("Thanh toán đơn"));
+    setWindowTitle(unified_payment_texts::tr(unified_payment_texts::title));
     setModal(true);
     setAttribute(Qt::WA_TranslucentBackground);
     QWidget* host = parent ? parent->window() : nullptr;
@@ -162,7 +163,7 @@ void UnifiedPaymentSheet::render()
                                  .arg(QtThemeStyle::css(QColor(tone.red(), tone.green(), tone.blue(), 30)),
                                       QtThemeStyle::css(QColor(tone.red(), tone.green(), tone.blue(), 110))));
     ui.statusIcon->setPixmap(paymentIconPixmap(enough ? PaymentIcon::check : PaymentIcon::warning, tone, 22));
-    ui.statusLabel->setText(enough ? QStringLiteral("Tiền thừa trả khách") : QStringLiteral("Số tiền còn thiếu"));
+    ui.statusLabel->setText(enough ? unified_payment_texts::tr(unified_payment_texts::change) : unified_payment_texts::tr(unified_payment_texts::shortBy));
     ui.statusValue->setText(paymentSheetAmount(state.cashDifference()) + QStringLiteral("đ"));
     const AppThemeData theme = AppThemeData::current();
     applyTextStyle(ui.statusLabel, theme.typo().bodyLarge.withWeight(600).withColor(c.textPrimary));
@@ -179,7 +180,7 @@ void UnifiedPaymentSheet::render()
     ui.splitPay->setText(paying ? QString()
                                     : ui.splitPay->fontMetrics().elidedText(ui.splitPayText, Qt::ElideRight, room));
     ui.splitPay->setIcon(paying ? QIcon() : QIcon(paymentIconPixmap(PaymentIcon::split, c.onPrimary, 20)));
-    ui.cashPay->setText(paying ? QString() : QStringLiteral("Thanh toán"));
+    ui.cashPay->setText(paying ? QString() : unified_payment_texts::tr(unified_payment_texts::pay));
     ui.cashPayRing->setColor(c.onPrimary);
     ui.splitPayRing->setColor(c.onPrimary);
     ui.cashPayRing->setVisible(paying);

@@ -1,4 +1,5 @@
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet_ui.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_texts.h"
 
 #include "common_widgets/glyph_icon.h"
 #include "common_widgets/progress_ring.h"
@@ -52,7 +53,7 @@ void UnifiedPaymentSheetUi::build(QWidget* sheet)
     ui.switchRow->setObjectName(QStringLiteral("paymentSplitRow"));
     auto* switchLayout = new QHBoxLayout(ui.switchRow);
     switchLayout->setContentsMargins(4, 0, 0, 0);
-    ui.switchLabel = new QLabel(QStringLiteral("Tách 2 phương thức thanh toán"), ui.switchRow);
+    ui.switchLabel = new QLabel(unified_payment_texts::tr(unified_payment_texts::splitSwitch), ui.switchRow);
     ui.switchLabel->setObjectName(QStringLiteral("paymentSplitLabel"));
     ui.switchLabel->setWordWrap(true);
     ui.splitSwitch = new ToggleSwitch(ui.switchRow);
@@ -108,11 +109,11 @@ QWidget* UnifiedPaymentSheetUi::buildHeader()
     ui.close = paymentSheetButton(new QPushButton(ui.header));
     ui.close->setObjectName(QStringLiteral("paymentSheetClose"));
     ui.close->setProperty("variant", QStringLiteral("text"));
-    ui.close->setToolTip(QStringLiteral("Đóng"));
+    ui.close->setToolTip(unified_payment_texts::tr(unified_payment_texts::close));
     ui.close->setFixedSize(spec.headerTrailing, spec.headerTrailing);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    ui.title = new QLabel(QStringLiteral("Thanh toán đơn"), ui.header);
+    ui.title = new QLabel(unified_payment_texts::tr(unified_payment_texts::title), ui.header);
     ui.title->setObjectName(QStringLiteral("paymentSheetTitle"));
     ui.title->setAlignment(Qt::AlignCenter);
     ui.totalLabel = new QLabel(paymentSheetAmount(total) + QStringLiteral(" VND"), ui.header);
@@ -134,7 +135,7 @@ QWidget* UnifiedPaymentSheetUi::buildCashSection(QWidget* parent)
     auto* column = new QVBoxLayout(ui.cashSection);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    ui.cashTitle = new QLabel(QStringLiteral("Tiền mặt"), ui.cashSection);
+    ui.cashTitle = new QLabel(unified_payment_texts::tr(unified_payment_texts::cash), ui.cashSection);
     ui.cashTitle->setObjectName(QStringLiteral("paymentCashTitle"));
     column->addWidget(ui.cashTitle);
 
@@ -153,11 +154,11 @@ QWidget* UnifiedPaymentSheetUi::buildCashSection(QWidget* parent)
     ui.cashField->setPlaceholderText(QStringLiteral("0"));
     ui.cashField->setFrame(false);
     ui.cashField->setInputMethodHints(Qt::ImhDigitsOnly);
-    ui.cashField->setAccessibleName(QStringLiteral("Tiền mặt"));
+    ui.cashField->setAccessibleName(unified_payment_texts::tr(unified_payment_texts::cash));
     boxRow->addWidget(ui.cashIcon);
     boxRow->addWidget(ui.cashField, 1);
 
-    ui.cashPay = paymentSheetButton(new QPushButton(QStringLiteral("Thanh toán"), ui.cashSection));
+    ui.cashPay = paymentSheetButton(new QPushButton(unified_payment_texts::tr(unified_payment_texts::pay), ui.cashSection));
     ui.cashPay->setObjectName(QStringLiteral("paymentCashPay"));
     ui.cashPay->setProperty("variant", QStringLiteral("primary"));
     ui.cashPay->setFixedHeight(spec.cashRowHeight);
@@ -228,7 +229,7 @@ QWidget* UnifiedPaymentSheetUi::buildSplitSection(QWidget* parent)
     auto* column = new QVBoxLayout(ui.splitSection);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    ui.splitTitle = new QLabel(QStringLiteral("Thanh toán kết hợp"), ui.splitSection);
+    ui.splitTitle = new QLabel(unified_payment_texts::tr(unified_payment_texts::split), ui.splitSection);
     ui.splitTitle->setObjectName(QStringLiteral("paymentSplitTitle"));
     column->addWidget(ui.splitTitle);
 
@@ -286,8 +287,8 @@ QWidget* UnifiedPaymentSheetUi::buildSplitSection(QWidget* parent)
     amountRow->addWidget(ui.amount1Suffix);
     auto* first = new QHBoxLayout();
     first->setSpacing(12);
-    first->addLayout(captioned(ui.method1Caption, QStringLiteral("Phương thức 1"), ui.method1), 1);
-    first->addLayout(captioned(ui.amount1Caption, QStringLiteral("Số tiền phương thức 1"), amountWrap), 1);
+    first->addLayout(captioned(ui.method1Caption, unified_payment_texts::tr(unified_payment_texts::method1), ui.method1), 1);
+    first->addLayout(captioned(ui.amount1Caption, unified_payment_texts::tr(unified_payment_texts::amount1), amountWrap), 1);
     box->addLayout(first);
 
     ui.method2 = new QComboBox(ui.splitBox);
@@ -300,8 +301,8 @@ QWidget* UnifiedPaymentSheetUi::buildSplitSection(QWidget* parent)
     ui.amount2->setContentsMargins(12, 0, 12, 0);
     auto* second = new QHBoxLayout();
     second->setSpacing(12);
-    second->addLayout(captioned(ui.method2Caption, QStringLiteral("Phương thức 2"), ui.method2), 1);
-    second->addLayout(captioned(ui.amount2Caption, QStringLiteral("Số tiền phương thức 2"), ui.amount2), 1);
+    second->addLayout(captioned(ui.method2Caption, unified_payment_texts::tr(unified_payment_texts::method2), ui.method2), 1);
+    second->addLayout(captioned(ui.amount2Caption, unified_payment_texts::tr(unified_payment_texts::amount2), ui.amount2), 1);
     box->addLayout(second);
 
     ui.splitPay = paymentSheetButton(new QPushButton(ui.splitBox));
@@ -328,7 +329,7 @@ QWidget* UnifiedPaymentSheetUi::buildOtherSection(QWidget* parent)
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(12);
-    ui.otherTitle = new QLabel(QStringLiteral("Khác"), section);
+    ui.otherTitle = new QLabel(unified_payment_texts::tr(unified_payment_texts::other), section);
     ui.otherTitle->setObjectName(QStringLiteral("paymentOtherTitle"));
     column->addWidget(ui.otherTitle);
     ui.otherBox = new QWidget(section);
@@ -337,14 +338,14 @@ QWidget* UnifiedPaymentSheetUi::buildOtherSection(QWidget* parent)
     auto* box = new QVBoxLayout(ui.otherBox);
     box->setContentsMargins(1, 1, 1, 1);
     box->setSpacing(0);
-    ui.cardTile = new PaymentMethodTile(PaymentIcon::card, QStringLiteral("Thanh toán thẻ"),
-                                        QStringLiteral("Ghi nhận đủ số tiền cần thanh toán"), spec, ui.otherBox);
+    ui.cardTile = new PaymentMethodTile(PaymentIcon::card, unified_payment_texts::tr(unified_payment_texts::card),
+                                        unified_payment_texts::tr(unified_payment_texts::cardHint), spec, ui.otherBox);
     ui.cardTile->setObjectName(QStringLiteral("paymentCardTile"));
     ui.otherDivider = new QFrame(ui.otherBox);
     ui.otherDivider->setFixedHeight(1);
     ui.dividers << ui.otherDivider;
-    ui.voucherTile = new PaymentMethodTile(PaymentIcon::voucher, QStringLiteral("Thanh toán voucher"),
-                                           QStringLiteral("Áp dụng thanh toán bằng mã voucher"), spec, ui.otherBox);
+    ui.voucherTile = new PaymentMethodTile(PaymentIcon::voucher, unified_payment_texts::tr(unified_payment_texts::voucher),
+                                           unified_payment_texts::tr(unified_payment_texts::voucherHint), spec, ui.otherBox);
     ui.voucherTile->setObjectName(QStringLiteral("paymentVoucherTile"));
     box->addWidget(ui.cardTile);
     box->addWidget(ui.otherDivider);

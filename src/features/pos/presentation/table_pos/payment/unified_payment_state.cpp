@@ -2,6 +2,7 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/utils/number_formatter.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_texts.h"
 #include "platform/async/detach.h"
 
 #include <QDebug>
@@ -96,8 +97,8 @@ void UnifiedPaymentState::applySplitPreset(double share)
 QString UnifiedPaymentState::splitPayText() const
 {
     const double first = splitFirst();
-    return QStringLiteral("Thanh toán ") + NumberFormatter::formatNumber(first) + QStringLiteral("đ + ")
-           + NumberFormatter::formatNumber(m_total - first) + QStringLiteral("đ");
+    return unified_payment_texts::tr(unified_payment_texts::splitPay)
+        .arg(NumberFormatter::formatNumber(first), NumberFormatter::formatNumber(m_total - first));
 }
 
 std::optional<UnifiedPaymentRequest> UnifiedPaymentState::cashRequest(QString* refusal) const
@@ -108,7 +109,7 @@ std::optional<UnifiedPaymentRequest> UnifiedPaymentState::cashRequest(QString* r
     if (entered >= m_total)
         return UnifiedPaymentRequest{OrderPaymentMethod::cash, entered, std::nullopt};
     if (refusal)
-        *refusal = QStringLiteral("Số tiền chưa đủ để thanh toán.");
+        *refusal = unified_payment_texts::tr(unified_payment_texts::cashShort);
     return std::nullopt;
 }
 
@@ -118,7 +119,7 @@ std::optional<UnifiedPaymentRequest> UnifiedPaymentState::splitRequest(QString* 
         return std::nullopt;
     if (m_splitPrimary == m_splitSecondary) {
         if (refusal)
-            *refusal = QStringLiteral("Vui lòng chọn 2 phương thức khác nhau.");
+            *refusal = unified_payment_texts::tr(unified_payment_texts::sameMethods);
         return std::nullopt;
     }
     const double first = splitFirst();
@@ -128,7 +129,7 @@ std::optional<UnifiedPaymentRequest> UnifiedPaymentState::splitRequest(QString* 
         return UnifiedPaymentRequest{m_splitPrimary, breakdown.sum(), breakdown};
     }
     if (refusal)
-        *refusal = QStringLiteral("Mỗi phương thức cần lớn hơn 0.");
+        *refusal = unified_payment_texts::tr(unified_payment_texts::emptyShare);
     return std::nullopt;
 }
 

@@ -36,7 +36,7 @@ constexpr TextPair kEditedInvoiceTitle = TextPair::same("HÓA ĐƠN BÁN HÀNG")
 constexpr TextPair kProvisionalTitle = TextPair::same("PHIẾU TẠM TÍNH");
 constexpr TextPair kPrintInProgress{"Đang in hoá đơn, vui lòng đợi...", "Printing the invoice, please wait..."};
 constexpr TextPair kPrintingOff = TextPair::same("Đã tắt in hóa đơn trong phần Cài đặt in.");
-constexpr TextPair kSaveBeforePrintFailed = TextPair::same("Không thể lưu đơn trước khi in: ");
+constexpr TextPair kSaveBeforePrintFailed{"Không lưu được đơn trước khi in: ", "Could not save the order before printing: "};
 constexpr TextPair kPrintFailed = TextPair::same("Không thể in. Vui lòng kiểm tra máy in.");
 constexpr TextPair kChooseLabelPrinter{"Chọn máy in tem trong Cài đặt > In tem.",
                                        "Choose a label printer in Settings > Print label."};
