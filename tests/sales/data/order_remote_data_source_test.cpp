@@ -244,7 +244,7 @@ private slots:
         QTest::newRow("an order") << "get" << QByteArray(R"({"success": true, "data": {"order_id": 1, "amount": 5000}})")
                                   << "order" << "order";
         QTest::newRow("refused") << "get" << QByteArray(R"({"success": false})")
-                                 << "ServerException: Không tải được đơn hàng" << "ServerException: Không tải được đơn hàng";
+                                 << "ServerException: get_order_failed" << "ServerException: get_order_failed";
         QTest::newRow("refused in its words") << "get" << QByteArray(R"({"success": false, "message": "Đơn đang bị khóa"})")
                                               << "ServerException: Đơn đang bị khóa" << "ServerException: Đơn đang bị khóa";
         QTest::newRow("empty object") << "get" << QByteArray("{}") << unreadable << unreadable;

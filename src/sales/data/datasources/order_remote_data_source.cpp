@@ -51,7 +51,7 @@ std::optional<Json> orderOfGetReply(const Json& body)
 {
     const Json& success = member(body, "success");
     if (success == Json(false))
-        throw ServerException(refusalWords(body, "Không tải được đơn hàng"));
+        throw ServerException(refusalWords(body, "get_order_failed"));
     const Json& data = member(body, "data");
     if (success == Json(true)) {
         if (data.is_object())
