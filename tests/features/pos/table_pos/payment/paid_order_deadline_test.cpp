@@ -3,6 +3,8 @@
 // (never payable again, through a restart too), and the sale reaches the back office once.
 
 #include "core/offline/outbox_store.h"
+#include "core/storage/storage_providers.h"
+#include "platform/storage/preferences_store.h"
 #include "platform/async/detach.h"
 #include "payment_test_support.h"
 #include "payment_test_metatypes.h"
@@ -243,8 +245,9 @@ private slots:
         QCOMPARE(f.controller->orderItems().isEmpty(), paid);
     }
 
-    // An order is paid from the write of its sale: a stop before the device noted it
-    // elsewhere still finds it paid at the next start, never payable, and its sale goes once.
+    // An order is paid from the write of its sale, which is its only mark: a stop right after
+    // it (nothing else kept, not even the older version's note in the preferences) still finds
+    // it paid at the next start, never payable, and its sale goes once.
     void aSaleInTheOutboxPaysItsOrderAfterARestart()
     {
         f.takeOrder();
@@ -257,11 +260,11 @@ private slots:
         QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
         payment.reset();
         messages.reset();
-        // The device's own note of the paid order is lost (the stop came before it).
-        f.controller->paidOrders().ledger()->forget(PaymentFixture::kKey, orderId);
+        // Nothing beside the sale's record is left (the stop came before any other write).
+        f.office.container->read(sharedPreferencesProvider)->remove(QStringLiteral("pos.paidOrdersAwaitingDeletion"));
         f.scope->drafts.clear();
         f.makeController();
-        QVERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         f.controller->startUp();
         QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
 
