@@ -47,6 +47,9 @@ public:
     // invoice is the server's, or none when the sale was queued.
     virtual QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
         std::optional<Json> invoice, QString referenceCode) = 0;
+    // Whether the preview above would be built now: when not, the payment hands it no copy
+    // of the server's invoice (a large one would be copied and freed on the loop).
+    virtual bool wantsPaidInvoicePreview() const { return true; }
     // The order's item labels, when label printing is on and tied to payment.
     virtual QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() = 0;
     // The paid receipt, when receipt printing and automatic printing are both on. What the

@@ -494,7 +494,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         }
         co_return false;
     } else {
-        recorded.outcome = *sent->outcome;
+        recorded.outcome = std::move(*sent->outcome);
     }
     const InvoiceCreateOutcome& outcome = recorded.outcome;
 
@@ -505,14 +505,15 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
     if (!queued)
         paidLedger->remember(accountKey, locationId, *orderId);
-    const std::optional<Json> invoice = queued ? std::nullopt : outcome.invoice;
+    // Handed on, not copied: a large answer would be copied (and freed) on the loop.
+    std::optional<Json> invoice = queued ? std::nullopt : std::move(recorded.outcome.invoice);
     // A second sale of the order's code went under the code with a suffix.
     const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
     QStringList warnings;
     QStringList notes;
     std::optional<PendingPaidInvoicePreview> preview;
     if (guard) {
-        auto printing = printAfterSale(invoice, sentReference, warnings, notes);
+        auto printing = printAfterSale(std::move(invoice), sentReference, warnings, notes);
         preview = co_await printing;
     }
 
@@ -541,7 +542,8 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPayment::printAf
     std::optional<PendingPaidInvoicePreview> preview;
     if (guard && m_printHooks) {
         try {
-            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
+            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(
+                m_printHooks->wantsPaidInvoicePreview() ? invoice : std::nullopt, sentReference);
             preview = co_await building;
         } catch (...) {
             warnings << paymentStepFailure(kPreviewFailedLead, std::current_exception());
@@ -557,7 +559,7 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPayment::printAf
     }
     if (guard && m_printHooks) {
         try {
-            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, sentReference);
+            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(std::move(invoice), sentReference);
             co_await printing;
         } catch (const OrderPanelPrintMessage& message) {
             // No receipt printer chosen yet is a note of a sale that went well.

@@ -105,6 +105,7 @@ public:
     QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
         std::optional<Json> invoice, QString referenceCode) override;
     QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded() override;
+    bool wantsPaidInvoicePreview() const override;
     QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode) override;
     QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) override;
 
