@@ -9,7 +9,11 @@
 // limit) is grown only as far as fits. Then the hostile back office that grows every list a
 // screen reads: the unpaid-orders report and the all-tables page under 100,000 areas of
 // 100,000 tables each, the favourite menus under 100,000 menus of 100,000 items, and the
-// product editor under 100,000 toppings, menu groups and sizes.
+// product editor under 100,000 toppings, menu groups and sizes. And the single answers a
+// hostile back office grows as far as the client takes them: the invoice answered on a
+// payment, the product's own detail in its editor, the product and staff reports, and the
+// products of the selling screen's "Chọn sản phẩm" tab; their floors replay the requests the
+// screen made and list the rows of each answer's largest list.
 // Reported for each: the longest stall of the event loop (the largest gap between the ticks
 // of a 5 ms timer, from the start until the rows are laid out and painted) and the peak
 // memory of the process. Goals: no stall longer than 50 ms; peak memory within 1.5 times the
@@ -36,6 +40,23 @@
 #include "features/settings/presentation/menu_config/store_menu_config_screen.h"
 #include "features/settings/presentation/tables/all_tables_screen.h"
 #include "features/settings/presentation/tables/areas_list_screen.h"
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
+#include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
+#include "features/pos/presentation/table_pos/table_pos_products_grid.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
+#include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "features/reports/presentation/screens/product_report_screen.h"
+#include "features/reports/presentation/screens/revenue_report_screens.h"
+#include "core/sync/offline_startup.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_module.h"
+#include "core/sync/sync_providers.h"
+#include "platform/async/reentrancy_guard.h"
+#include "platform/storage/app_paths.h"
+#include "sales/state/providers/pos_table_providers.h"
+#include "pos_order_lines.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 #include "platform/async/off_the_loop.h"
@@ -52,6 +73,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImageReader>
+#include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -59,17 +83,24 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringListModel>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
+using brix::testing::RecordedRequest;
 using brix::testing::SignedInOwnerBackOffice;
 
 namespace {
@@ -79,7 +110,10 @@ constexpr qint64 kAccountId = SignedInOwnerBackOffice::kAccountId;
 constexpr int kYearOfInvoices = 110000;
 
 // What a case's process shows, and what its floor lists.
-enum class Screen { products, customers, invoices, areas, tables, stores, unpaid, menus, productEditor };
+enum class Screen {
+    products, customers, invoices, areas, tables, stores, unpaid, menus, productEditor,
+    payment, productDetail, productReport, staffReport, posProducts, posOpening
+};
 
 struct Case {
     const char* name;
@@ -91,6 +125,9 @@ struct Case {
     bool trickle = false;
     // Every list the screen reads grown to the run's rows, as a hostile back office answers.
     bool everyList = false;
+    // The grown answers are single answers grown as far as the client's limit takes them;
+    // the floor replays the screen's requests.
+    bool replayed = false;
 };
 
 const Case kCases[] = {
@@ -107,6 +144,13 @@ const Case kCases[] = {
     {"tables-areas", "all tables, hostile areas", Screen::tables, 0, false, false, true},
     {"menus", "favourite menus, hostile", Screen::menus, 0, false, false, true},
     {"product-editor", "product editor, hostile", Screen::productEditor, 0, false, false, true},
+    {"payment", "invoice answer on payment", Screen::payment, 0, false, false, false, true},
+    {"product-detail", "product editor, grown detail", Screen::productDetail, 0, false, false, false, true},
+    {"product-report", "product report", Screen::productReport, 0, false, false, false, true},
+    {"staff-report", "staff report", Screen::staffReport, 0, false, false, false, true},
+    {"pos-products", "Chọn sản phẩm", Screen::posProducts, 0, false, false, false, true},
+    // Not grown: the demo's store, the selling screen opened as "Đồng bộ ngay" starts a sync.
+    {"pos-opening", "Bán hàng opened while syncing", Screen::posOpening},
 };
 
 qint64 peakKb()
@@ -153,6 +197,24 @@ private:
     qint64 m_longest = 0;
     qint64 m_longestEnd = 0;
 };
+
+// What an application that has shown its first screens has done already: the fonts found
+// and loaded in the weights the screens use, the image readers looked up. Without it the
+// first screen a case shows pays for them (some hundreds of milliseconds).
+void warmUpLikeARunningApplication()
+{
+    QWidget texts;
+    auto* column = new QVBoxLayout(&texts);
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+        auto* label = new QLabel(QStringLiteral("Bán hàng — Chọn bàn, Chọn sản phẩm 0123456789"));
+        QFont font = label->font();
+        font.setWeight(weight);
+        label->setFont(font);
+        column->addWidget(label);
+    }
+    texts.grab();
+    QImageReader::supportedImageFormats();
+}
 
 // When the rows reached the screen's model, from the start (-1: not told).
 qint64 g_rowsInMs = -1;
@@ -258,6 +320,14 @@ Plain plainRequest(Screen screen)
         return {"GET", QStringLiteral("/api/favourite?accountId=%1&locationId=%2").arg(kAccountId).arg(kLocationId), {}};
     case Screen::productEditor:
         return {"POST", QStringLiteral("/api/topping/search") + store, plainBody(Json{{"paging", page}})};
+    case Screen::payment:
+    case Screen::productDetail:
+    case Screen::productReport:
+    case Screen::staffReport:
+    case Screen::posProducts: break;  // the screen's own requests, replayed
+    case Screen::posOpening:
+        return {"POST", QStringLiteral("/api/product/search-for-pos"),
+                plainBody(Json{{"paging", Json{{"pageNumber", 1}, {"pageSize", 50}}}})};
     }
     return {};
 }
@@ -274,8 +344,44 @@ const char* nameKey(Screen screen)
     case Screen::unpaid: return "area_name";
     case Screen::menus: return "favourite_name";
     case Screen::productEditor: return "topping_name";
+    case Screen::payment:
+    case Screen::productDetail:
+    case Screen::productReport:
+    case Screen::staffReport:
+    case Screen::posProducts: break;
+    case Screen::posOpening: return "product_name";
     }
     return "";
+}
+
+// The largest list among an object's members (what a hostile back office grows in an
+// answer whose data is one record).
+Json* largestList(Json& data)
+{
+    Json* largest = nullptr;
+    if (!data.is_object())
+        return nullptr;
+    for (auto& [key, value] : data.items()) {
+        if (value.is_array() && (!largest || value.size() > largest->size()))
+            largest = &value;
+    }
+    return largest;
+}
+
+// What a floor lists of a row: its first name, else its id.
+QString rowName(const Json& row)
+{
+    if (!row.is_object())
+        return record_json::valueText(row);
+    for (const auto& [key, value] : row.items()) {
+        if (key.size() >= 4 && key.compare(key.size() - 4, 4, "name") == 0)
+            return record_json::valueText(value);
+    }
+    for (const auto& [key, value] : row.items()) {
+        if (key.size() >= 2 && key.compare(key.size() - 2, 2, "id") == 0)
+            return record_json::valueText(value);
+    }
+    return {};
 }
 
 class PlainFetch {
@@ -304,6 +410,8 @@ public:
                     list = std::move(data);
                 else if (data.is_object() && data.contains("data") && data["data"].is_array())
                     list = std::move(data["data"]);
+                else if (Json* largest = largestList(data))
+                    list = std::move(*largest);
             }
         }
         return list;
@@ -324,6 +432,19 @@ void fetchPlainly(Screen screen, PlainFetch& fetch, QStringList& names)
         for (const Json& row : list)
             names << record_json::valueText(record_json::member(row, key));
     };
+    if (qEnvironmentVariableIsSet("BRIX_BENCH_REPLAY")) {
+        // The requests the screen made for the grown answers, in order.
+        QFile file(qEnvironmentVariable("BRIX_BENCH_REPLAY"));
+        const std::optional<Json> replay = file.open(QIODevice::ReadOnly) ? tryParseJson(file.readAll()) : std::nullopt;
+        for (const Json& request : replay.value_or(Json::array())) {
+            const Json list = fetch.rows({QByteArray::fromStdString(request.value("method", std::string())),
+                                          QString::fromStdString(request.value("path", std::string())),
+                                          QByteArray::fromStdString(request.value("body", std::string()))});
+            for (const Json& row : list)
+                names << rowName(row);
+        }
+        return;
+    }
     if (screen == Screen::invoices) {
         const qint64 pageSize = InvoiceRemoteDataSource::kSearchPageSize;
         for (qint64 page = 1;; ++page) {
@@ -408,6 +529,8 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
     std::function<QListView*()> list;
     std::function<bool()> done;
     std::function<void()> start;
+    // Run before the watch starts: what the case needs in place first.
+    std::function<void()> setUp;
     auto plain = std::make_shared<PlainFetch>(baseUrl, token);
 
     if (floor) {
@@ -510,7 +633,7 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
             auto* screen = window.findChild<StoreMenuConfigScreen*>();
             return screen ? screen->controller().menus().size() + screen->controller().items().size() : qsizetype(0);
         };
-    } else if (kase.screen == Screen::productEditor) {
+    } else if (kase.screen == Screen::productEditor || kase.screen == Screen::productDetail) {
         ProductDto product;
         product.id = QStringLiteral("101");
         product.name = QStringLiteral("Cà phê đen");
@@ -538,6 +661,109 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
             }
             return shown;
         };
+    } else if (kase.screen == Screen::payment) {
+        // The selling screen with its offline database (where the sale is recorded first).
+        auto* data = new QTemporaryDir;
+        AppPaths::setOverrideRoot(data->path());
+        auto* screen = new TablePosScreen(*container, nullptr);
+        layout->addWidget(screen);
+        auto paid = std::make_shared<bool>(false);
+        setUp = [screen, container] {
+            // A table with a line, its order saved on the back office.
+            const QList<PosArea> areas = brix::testing::wait(container->readFuture(posAreasProvider));
+            const QList<PosTable> tables = brix::testing::wait(container->readFuture(posTablesProvider(areas.first().areaId)));
+            brix::testing::wait(
+                screen->controller().handleTableSelected(areas.first().areaId, areas.first().areaName, tables.first()));
+            brix::testing::wait(screen->controller().handleProductAdded(brix::testing::posOrderLine(
+                QStringLiteral("101"), QStringLiteral("Cà phê đen"), QStringLiteral("CF01"), QStringLiteral("S"),
+                QStringLiteral("U101S"), 20000)));
+            runUntil([] { return false; }, 1500);
+        };
+        start = [screen, paid] {
+            async::detach([](QPointer<TablePosScreen> screen, std::shared_ptr<bool> paid) -> QCoro::Task<> {
+                auto* panel = screen ? screen->findChild<OrderSummaryPanel*>() : nullptr;
+                if (!panel)
+                    co_return;
+                // As the payment sheet's pay button does.
+                OrderPanelPayment* payment = panel->payment();
+                auto paying = payment->handlePayment(OrderPaymentMethod::cash, payment->amountDue(), std::nullopt);
+                co_await paying;
+                rowsArrived();
+                *paid = true;
+            }(screen, paid),
+                          QStringLiteral("large reply bench: payment"));
+        };
+        done = [paid] { return *paid; };
+        rowsShown = [paid] { return qsizetype(*paid ? 1 : 0); };
+    } else if (kase.screen == Screen::posOpening) {
+        auto* data = new QTemporaryDir;
+        AppPaths::setOverrideRoot(data->path());
+        auto synced = std::make_shared<bool>(false);
+        setUp = [container] {
+            // The account's database open and synced once, as after a sign-in.
+            async::ReentrancyGuard opening;
+            brix::testing::wait(ensureOfflineModuleOpen(container->read(offlineStartupModulesProvider),
+                                                        SignedInOwnerBackOffice::kAccountKey, opening));
+            runUntil([container] { return !container->read(syncModuleProvider)->lock()->isHeld(SignedInOwnerBackOffice::kAccountKey); });
+            runUntil([] { return false; }, 1000);
+        };
+        start = [layout, container, synced] {
+            // "Đồng bộ ngay", then "Bán hàng" as soon as the sync runs.
+            async::detach([](std::shared_ptr<SyncModule> sync, std::shared_ptr<bool> synced) -> QCoro::Task<> {
+                auto syncing = sync->syncNow();
+                co_await syncing;
+                *synced = true;
+            }(container->read(syncModuleProvider), synced),
+                          QStringLiteral("large reply bench: sync now"));
+            QTimer::singleShot(20, layout, [layout, container] {
+                layout->addWidget(new TablePosScreen(*container, nullptr));
+                rowsArrived();
+            });
+        };
+        done = [&window, synced] {
+            auto* screen = window.findChild<TablePosScreen*>();
+            auto* tables = window.findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+            return *synced && screen && screen->isVisible() && tables && tables->tablesModel()->rowCount() > 0;
+        };
+        rowsShown = [&window] {
+            auto* tables = window.findChild<TablePosAreaTablesView*>(QStringLiteral("areaTablesView_1"));
+            return qsizetype(tables ? tables->tablesModel()->rowCount() : 0);
+        };
+    } else if (kase.screen == Screen::posProducts) {
+        auto* screen = new TablePosScreen(*container, nullptr);
+        layout->addWidget(screen);
+        start = [screen] {
+            // "Chọn sản phẩm", as a click on the tab does.
+            if (auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("mainTabs")))
+                tabs->setCurrentIndex(1);
+        };
+        done = [screen] {
+            TablePosProductsGrid* grid = screen->productsGrid();
+            return grid && grid->isVisible() && grid->tileModel()->rowCount() > 0;
+        };
+        rowsShown = [screen] { return qsizetype(screen->productsGrid() ? screen->productsGrid()->tileModel()->rowCount() : 0); };
+    } else if (kase.screen == Screen::productReport || kase.screen == Screen::staffReport) {
+        const bool products = kase.screen == Screen::productReport;
+        start = [layout, container, accountKey, products] {
+            const QDate today = QDate::currentDate();
+            if (products)
+                layout->addWidget(new ProductReportScreen(*container, nullptr, accountKey, kLocationId, today.addDays(-29),
+                                                          today, ReportDeviceFilterScope::allSalesDevices));
+            else
+                layout->addWidget(new StaffReportScreen(*container, nullptr, accountKey, kLocationId, today.addDays(-29),
+                                                        today, ReportDeviceFilterScope::allSalesDevices));
+        };
+        done = [&window] {
+            auto* shown = window.findChild<QWidget*>(QStringLiteral("reportLoadedView"));
+            auto* failed = window.findChild<QWidget*>(QStringLiteral("reportError"));
+            return (shown && shown->isVisible()) || (failed && failed->isVisible());
+        };
+        rowsShown = [&window] {
+            qsizetype shown = 0;
+            for (auto* table : window.findChildren<QAbstractItemView*>())
+                shown += table->model() ? table->model()->rowCount() : 0;
+            return shown;
+        };
     } else if (kase.screen == Screen::stores) {
         start = [layout, container] { layout->addWidget(new InitializationScreen(*container)); };
         done = [&window] {
@@ -559,6 +785,10 @@ int runCase(const Case& kase, bool floor, const QString& baseUrl, const QString&
         done = laidOut(list);
     window.show();
     QCoreApplication::processEvents();
+    if (kase.replayed || kase.screen == Screen::posOpening)
+        warmUpLikeARunningApplication();
+    if (setUp)
+        setUp();
 
     StallWatch watch;
     g_watch = &watch;
@@ -632,7 +862,13 @@ Route grownRoute(Screen screen)
     case Screen::invoices:
     case Screen::unpaid:
     case Screen::menus:
-    case Screen::productEditor: break;
+    case Screen::productEditor:
+    case Screen::payment:
+    case Screen::productDetail:
+    case Screen::productReport:
+    case Screen::staffReport:
+    case Screen::posProducts:
+    case Screen::posOpening: break;
     }
     return {"", ""};
 }
@@ -650,6 +886,14 @@ QList<Route> everyListRoute(Screen screen)
                 {"GET", "/api/product/:id/units"},
                 {"GET", "/api/product/:id/toppings"},
                 {"GET", "/api/favourite/product/:id/favourites"}};
+    case Screen::payment: return {{"POST", "/api/invoice"}};
+    case Screen::productDetail: return {{"GET", "/api/product/:id"}};
+    case Screen::productReport:
+        return {{"POST", "/api/report/revenue/report2-product"}, {"POST", "/api/report/revenue/report2-product-lookup"}};
+    case Screen::staffReport:
+        return {{"POST", "/api/report/revenue/report2-employee"}, {"POST", "/api/report/revenue/report2-employee-lookup"}};
+    case Screen::posProducts:
+        return {{"POST", "/api/product/search-for-pos"}, {"GET", "/api/favourite"}, {"GET", "/api/favourite/:id/items"}};
     default: return {};
     }
 }
@@ -676,6 +920,35 @@ int rowsWithinLimit(FakeBackOffice& office, Screen screen, int wanted)
     return std::min(wanted, fits);
 }
 
+struct Result {
+    long long stall = 0, peakKb = 0, laidOutMs = 0, rows = 0, bytes = 0, stallAtMs = 0, rowsInMs = -1;
+};
+
+Result runChild(FakeBackOffice& office, const Case& kase, bool floor, const QString& replay = {})
+{
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    if (!replay.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRIX_BENCH_REPLAY"), replay);
+        child.setProcessEnvironment(environment);
+    }
+    QEventLoop loop;
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--case"), QString::fromLatin1(kase.name), floor ? QStringLiteral("floor") : QStringLiteral("brix"),
+                 office.baseUrl(), office.tokenFor(QStringLiteral("owner@demo.vn"))});
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+    loop.exec();  // the back office answers meanwhile
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    Result r;
+    long long* fields[] = {&r.stall, &r.peakKb, &r.laidOutMs, &r.rows, &r.bytes, &r.stallAtMs, &r.rowsInMs};
+    for (int i = 0; i < 7 && i < parts.size(); ++i)
+        *fields[i] = parts.at(i).toLongLong();
+    return r;
+}
+
 // Scripts the back office for a case; returns the rows the case's list is grown to.
 int prepare(FakeBackOffice& office, const Case& kase, int rows)
 {
@@ -684,6 +957,33 @@ int prepare(FakeBackOffice& office, const Case& kase, int rows)
     if (kase.screen == Screen::invoices) {
         rows = kase.fixedRows ? kase.fixedRows : rows;
         seedInvoices(office.store(), rows);
+        return rows;
+    }
+    if (kase.replayed) {
+        // Each answer grown as far as the client takes it: measured on answers of 2,000 rows
+        // to one run of the screen, with a twentieth spare.
+        const int probe = 2000;
+        QHash<QString, qint64> bytes;
+        const auto sent = QObject::connect(&office, &FakeBackOffice::answerSent, &office,
+                                           [&bytes](const QString&, const QString& path, qint64 size) {
+                                               bytes[path] = std::max(bytes.value(path), size);
+                                           });
+        for (const Route& route : everyListRoute(kase.screen))
+            office.fail(QString::fromLatin1(route.method), QString::fromLatin1(route.path), Failure::hugeList(probe),
+                        FakeBackOffice::Always);
+        runChild(office, kase, false);
+        QObject::disconnect(sent);
+        qint64 largest = 0;
+        for (const qint64 size : std::as_const(bytes))
+            largest = std::max(largest, size);
+        office.clearFailures();
+        office.resetData();
+        const double perRow = double(largest) / probe;
+        rows = perRow > 0 ? std::min(rows, int(ApiConstants::maxResponseBytes * 0.95 / perRow)) : rows;
+        for (const Route& route : everyListRoute(kase.screen))
+            office.fail(QString::fromLatin1(route.method), QString::fromLatin1(route.path), Failure::hugeList(rows),
+                        FakeBackOffice::Always);
+        office.clearRequests();
         return rows;
     }
     if (kase.everyList) {
@@ -712,30 +1012,6 @@ int prepare(FakeBackOffice& office, const Case& kase, int rows)
     // The tables of the first area asked for: one area of that many tables.
     office.fail(method, path, grow, kase.screen == Screen::tables ? 1 : FakeBackOffice::Always);
     return rows;
-}
-
-struct Result {
-    long long stall = 0, peakKb = 0, laidOutMs = 0, rows = 0, bytes = 0, stallAtMs = 0, rowsInMs = -1;
-};
-
-Result runChild(FakeBackOffice& office, const Case& kase, bool floor)
-{
-    QProcess child;
-    child.setStandardErrorFile(QProcess::nullDevice());
-    QEventLoop loop;
-    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--case"), QString::fromLatin1(kase.name), floor ? QStringLiteral("floor") : QStringLiteral("brix"),
-                 office.baseUrl(), office.tokenFor(QStringLiteral("owner@demo.vn"))});
-    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
-    loop.exec();  // the back office answers meanwhile
-    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    Result r;
-    long long* fields[] = {&r.stall, &r.peakKb, &r.laidOutMs, &r.rows, &r.bytes, &r.stallAtMs, &r.rowsInMs};
-    for (int i = 0; i < 7 && i < parts.size(); ++i)
-        *fields[i] = parts.at(i).toLongLong();
-    return r;
 }
 
 }  // namespace
@@ -774,7 +1050,29 @@ int main(int argc, char** argv)
         const Result brix = runChild(office, kase, false);
         if (kase.screen == Screen::tables && !kase.longTexts && !kase.everyList)
             prepare(office, kase, rows);  // the one grown reply again, for the floor
-        const Result floor = runChild(office, kase, true);
+        QTemporaryFile replay;
+        if (kase.replayed) {
+            // The first request of each grown route, as the screen made it.
+            Json requests = Json::array();
+            QSet<QString> seen;
+            QStringList grown;
+            for (const Route& route : everyListRoute(kase.screen))
+                grown << QString::fromLatin1(route.method) + QLatin1Char(' ') + QString::fromLatin1(route.path);
+            for (const RecordedRequest& request : office.requests()) {
+                const QString key = request.method + QLatin1Char(' ') + request.route;
+                if (!grown.contains(key) || seen.contains(key))
+                    continue;
+                seen.insert(key);
+                requests.push_back(Json{{"method", request.method.toStdString()},
+                                        {"path", request.rawPath.toStdString()},
+                                        {"body", request.body.toStdString()}});
+            }
+            if (replay.open()) {
+                replay.write(QByteArray::fromStdString(requests.dump()));
+                replay.flush();
+            }
+        }
+        const Result floor = runChild(office, kase, true, kase.replayed ? replay.fileName() : QString());
         for (const Result* r : {&brix, &floor}) {
             const bool isFloor = r == &floor;
             std::printf("%-28s %-6s %8lld %9.1f %9lld %9lld %9lld %12lld %9.0f", isFloor ? "" : kase.label,

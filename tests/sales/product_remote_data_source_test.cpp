@@ -112,6 +112,30 @@ private slots:
         QVERIFY(image.rawBody.startsWith("\x89PNG"));
     }
 
+    // A hostile back office's product of thousands of sizes is read whole (off the loop), and
+    // a large answer without the product still says it is not found.
+    void aProductOfThousandsOfSizes()
+    {
+        using brix::testing::Failure;
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product/:id"), Failure::hugeList(3000));
+        const ProductDto black = brix::testing::wait(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "101"));
+        QCOMPARE(black.name, std::optional<QString>(QStringLiteral("Cà phê đen")));
+        QCOMPARE(black.units.size(), 3000);
+        QCOMPARE(black.units[1].price, 25000.0);
+        QCOMPARE(black.imageUrl, std::optional<QString>(office.server->baseUrl() + "/api/product/101/image"));
+
+        const auto outcomeOf = [&](const Json& body) {
+            office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product/:id"), Failure::body(body));
+            return describeOutcome(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "101"));
+        };
+        const Json noProduct{{"success", true}, {"data", Json::array()}};
+        Json padded = noProduct;
+        padded["padding"] = std::string(200 * 1024, 'x');
+        const QString small = outcomeOf(noProduct);
+        QVERIFY(small.contains(QStringLiteral("Product not found")));
+        QCOMPARE(outcomeOf(padded), small);
+    }
+
     void idsInPathsAreOneSegment()
     {
         QCOMPARE(describeOutcome(source->getProductById(key, SignedInOwnerBackOffice::kLocationId, "10/../1?x=#")),

@@ -239,16 +239,18 @@ QCoro::Task<SyncApiResponse> BrixSyncApi::sendOutbox(OutboxEvent event)
             requestBody = HttpBody{};
         }
         auto request = api->http().request(method, endpoint, requestBody, query, options);
-        const HttpResponse reply = co_await request;
+        HttpResponse reply = co_await request;
 
-        const Json& data = reply.data;
+        Json& data = reply.data;
         if (const std::optional<QString> refusal = writeRefusal(reply, QStringLiteral("Unknown error"))) {
             co_return SyncApiResponse::error(
                 firstMemberText(data, "code", "error_code").value_or(QStringLiteral("UNKNOWN_ERROR")), *refusal,
                 reply.statusCode);
         }
         qDebug().noquote() << "BrixSyncApi: Success" << reply.statusCode;
-        co_return SyncApiResponse::ok(data.is_object() ? data : Json{{"result", data}}, reply.statusCode);
+        // Handed on, not copied: a large answer would be copied (and freed) on the loop.
+        co_return SyncApiResponse::ok(data.is_object() ? std::move(data) : Json{{"result", std::move(data)}},
+                                      reply.statusCode);
     } catch (const HttpError& error) {
         qDebug().noquote() << "BrixSyncApi:" << httpErrorKindName(error.kind())
                            << error.statusCode().value_or(0) << "-" << error.message();

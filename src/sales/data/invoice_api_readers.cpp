@@ -76,17 +76,44 @@ double resolveInvoicePrintSurcharge(const Json& invoice, double fallbackSurcharg
     return fallbackSurcharge > 0 ? fallbackSurcharge : 0;
 }
 
-std::optional<Json> extractInvoiceFromApiResponse(const Json& reply)
+namespace {
+
+// Where extractInvoiceFromApiResponse finds the invoice, or null.
+const Json* invoiceInApiResponse(const Json& reply)
 {
     const Json& data = record_json::member(reply, "data");
     if (!data.is_object())
-        return std::nullopt;
+        return nullptr;
     if (data.contains("invoice_id") || data.contains("invoice_code"))
-        return data;
+        return &data;
     const Json& inner = record_json::member(data, "data");
-    if (inner.is_object())
-        return inner;
-    return std::nullopt;
+    return inner.is_object() ? &inner : nullptr;
+}
+
+}  // namespace
+
+std::optional<Json> extractInvoiceFromApiResponse(const Json& reply)
+{
+    const Json* invoice = invoiceInApiResponse(reply);
+    return invoice ? std::optional<Json>(*invoice) : std::nullopt;
+}
+
+bool isLargeApiInvoice(const Json& invoice)
+{
+    if (!invoice.is_object())
+        return false;
+    size_t entries = 0;
+    for (const auto& [key, value] : invoice.items()) {
+        if (value.is_array())
+            entries += value.size();
+    }
+    return entries >= 2000;
+}
+
+std::optional<Json> extractInvoiceFromApiResponse(Json&& reply)
+{
+    const Json* invoice = invoiceInApiResponse(reply);
+    return invoice ? std::optional<Json>(std::move(*const_cast<Json*>(invoice))) : std::nullopt;
 }
 
 }  // namespace brix

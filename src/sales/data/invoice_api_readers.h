@@ -31,5 +31,11 @@ double resolveInvoicePrintSurcharge(const Json& invoice, double fallbackSurcharg
 // "invoice_code", else "data"."data" when that is an object; std::nullopt otherwise (a null
 // reply included).
 std::optional<Json> extractInvoiceFromApiResponse(const Json& reply);
+// The same, taken out of the reply rather than copied.
+std::optional<Json> extractInvoiceFromApiResponse(Json&& reply);
+
+// A server invoice whose lists (lines, payments, ...) hold thousands of entries, as a
+// hostile back office answers: composing, copying and freeing it belongs off the loop.
+bool isLargeApiInvoice(const Json& invoice);
 
 }  // namespace brix

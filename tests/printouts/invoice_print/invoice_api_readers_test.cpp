@@ -77,8 +77,38 @@ private slots:
     {
         QFETCH(QString, reply);
         QFETCH(std::optional<QString>, invoice);
-        const std::optional<Json> extracted = extractInvoiceFromApiResponse(Json::parse(reply.toStdString()));
-        QCOMPARE(extracted ? std::optional<QString>(QString::fromStdString(extracted->dump())) : std::nullopt, invoice);
+        const auto shown = [](const std::optional<Json>& json) {
+            return json ? std::optional<QString>(QString::fromStdString(json->dump())) : std::nullopt;
+        };
+        // Read from a reply kept, and taken out of one handed over.
+        const Json kept = Json::parse(reply.toStdString());
+        QCOMPARE(shown(extractInvoiceFromApiResponse(kept)), invoice);
+        QCOMPARE(kept, Json::parse(reply.toStdString()));
+        QCOMPARE(shown(extractInvoiceFromApiResponse(Json::parse(reply.toStdString()))), invoice);
+    }
+
+    void largeInvoice_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("payments");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("a sale's few lines") << 12 << 2 << false;
+        QTest::newRow("just under the mark") << 1998 << 1 << false;
+        QTest::newRow("lines and payments together") << 1000 << 1000 << true;
+        QTest::newRow("a hostile answer's lines") << 100000 << 1 << true;
+    }
+    void largeInvoice()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, payments);
+        QFETCH(bool, large);
+        Json invoice{{"invoice_id", 5}, {"details", Json::array()}, {"payments", Json::array()}};
+        for (int i = 0; i < lines; ++i)
+            invoice["details"].push_back(Json{{"product_name", "Cà phê"}});
+        for (int i = 0; i < payments; ++i)
+            invoice["payments"].push_back(Json{{"amount", 1000}});
+        QCOMPARE(isLargeApiInvoice(invoice), large);
+        QVERIFY(!isLargeApiInvoice(Json::array({invoice})));
     }
 };
 

@@ -142,14 +142,20 @@ QCoro::Task<ProductDto> ProductRemoteDataSource::getProductById(QString accountK
     try {
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(productPath(productId), locationQuery(locationId));
-        const HttpResponse reply = co_await request;
+        HttpResponse reply = co_await request;
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
-        const Json& data = record_json::member(reply.data, "data");
-        if (!data.is_object())
-            throw ServerException(kProductNotFound);
-        co_return product_rows::productDtoFromSearchRow(product_rows::normalizeProductImageField(data),
-                                                        reply.requestOptions.baseUrl);
+        // A hostile back office's product of thousands of sizes is read (and the answer
+        // freed) off the loop.
+        const bool large = reply.rawBody.size() >= offThreadDecodeBytes;
+        auto reading = async::runOffTheLoopIf(large, [body = std::move(reply.data), baseUrl = reply.requestOptions.baseUrl]() mutable {
+            const auto data = body.find("data");
+            if (data == body.end() || !data->is_object())
+                throw ServerException(kProductNotFound);
+            return product_rows::productDtoFromSearchRow(product_rows::normalizeProductImageField(std::move(*data)), baseUrl);
+        });
+        ProductDto product = co_await reading;
+        co_return product;
     } catch (...) {
         fail(QStringLiteral("Failed to get product"));
     }

@@ -20,36 +20,35 @@ bool isNullOrAbsent(const Json& row, const char* key)
 
 }  // namespace
 
-Json normalizeProductImageField(const Json& row, const std::optional<QString>& apiBaseUrl)
+Json normalizeProductImageField(Json row, const std::optional<QString>& apiBaseUrl)
 {
-    Json copy = row;
-    if (trimmedText(copy, "image_url").isEmpty()) {
-        const QString avatar = trimmedText(copy, "avatar");
+    // Taken by value: a row handed over (a large product's) is not copied again.
+    if (trimmedText(row, "image_url").isEmpty()) {
+        const QString avatar = trimmedText(row, "avatar");
         if (!avatar.isEmpty())
-            copy["image_url"] = avatar.toStdString();
+            row["image_url"] = avatar.toStdString();
     }
-    if (!trimmedText(copy, "image_url").isEmpty() || !trimmedText(copy, "avatar").isEmpty()
+    if (!trimmedText(row, "image_url").isEmpty() || !trimmedText(row, "avatar").isEmpty()
         || !apiBaseUrl || apiBaseUrl->isEmpty())
-        return copy;
-    const QString productId = trimmedText(copy, "product_id");
+        return row;
+    const QString productId = trimmedText(row, "product_id");
     if (productId.isEmpty())
-        return copy;
+        return row;
     QString base = *apiBaseUrl;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const std::string url = (base + QStringLiteral("/api/product/") + productId
                              + QStringLiteral("/image")).toStdString();
-    copy["avatar"] = url;
-    copy["image_url"] = url;
-    return copy;
+    row["avatar"] = url;
+    row["image_url"] = url;
+    return row;
 }
 
-Json withSizesAsUnits(const Json& row)
+Json withSizesAsUnits(Json row)
 {
-    Json copy = row;
     const char* sizesKey =
-        isNullOrAbsent(copy, "product_unit_products") ? "productUnitProducts" : "product_unit_products";
-    const Json& raw = record_json::member(copy, sizesKey);
+        isNullOrAbsent(row, "product_unit_products") ? "productUnitProducts" : "product_unit_products";
+    const Json& raw = record_json::member(row, sizesKey);
     Json units = Json::array();
     if (raw.is_array()) {
         for (const Json& element : raw) {
@@ -69,13 +68,13 @@ Json withSizesAsUnits(const Json& row)
             units.push_back(std::move(size));
         }
     }
-    copy["units"] = std::move(units);
-    return copy;
+    row["units"] = std::move(units);
+    return row;
 }
 
-ProductDto productDtoFromSearchRow(const Json& row, const std::optional<QString>& apiBaseUrl)
+ProductDto productDtoFromSearchRow(Json row, const std::optional<QString>& apiBaseUrl)
 {
-    return ProductDto::fromJson(withSizesAsUnits(normalizeProductImageField(row, apiBaseUrl)));
+    return ProductDto::fromJson(withSizesAsUnits(normalizeProductImageField(std::move(row), apiBaseUrl)));
 }
 
 QList<ProductDto> parseProductSearchDataField(const Json& data,

@@ -16,15 +16,15 @@ namespace brix::product_rows {
 
 // A copy of the row whose "image_url" falls back to its "avatar"; a row with neither gets
 // "<base>/api/product/<id>/image" in both when a base URL is given.
-Json normalizeProductImageField(const Json& row, const std::optional<QString>& apiBaseUrl = std::nullopt);
+Json normalizeProductImageField(Json row, const std::optional<QString>& apiBaseUrl = std::nullopt);
 
 // The row's sizes from "product_unit_products" (or "productUnitProducts"), a nested "unit"
 // object winning over the element's own id and name, become "units"; then the row is read.
 // Throws when the row cannot be read.
-ProductDto productDtoFromSearchRow(const Json& row, const std::optional<QString>& apiBaseUrl);
+ProductDto productDtoFromSearchRow(Json row, const std::optional<QString>& apiBaseUrl);
 
 // The sizes step alone: a copy of the row with "units" rebuilt from the size list.
-Json withSizesAsUnits(const Json& row);
+Json withSizesAsUnits(Json row);
 
 // A list reply (the list itself, or an object whose "data" is a list) as products; rows
 // that cannot be read are left out.

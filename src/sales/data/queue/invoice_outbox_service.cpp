@@ -284,15 +284,16 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
     // Until its outcome is written no sync run puts the sale back to be sent once more.
     const OutboxStore::SendHold sending(event.id);
     auto send = parts.syncApi->sendOutbox(event);
-    const SyncApiResponse response = co_await send;
+    SyncApiResponse response = co_await send;
 
     // The database may have been switched or rebuilt meanwhile; the event keeps its id.
     const bool refused = refusedByServer(response);
     if (response.success && !refused) {
         outboxOf(parts, accountKey)->ackSuccess(event.id);
+        // Taken out of the answer, not copied: a large one would be copied (and freed) on the loop.
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
-                                       extractInvoiceFromApiResponse(response.data.value_or(Json())), event.id,
-                                       referenceCode};
+                                       extractInvoiceFromApiResponse(std::move(response.data).value_or(Json())),
+                                       event.id, referenceCode};
     }
     const InvoiceCreateOutcome queued{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id,
                                       referenceCode};

@@ -1,3 +1,4 @@
+#include "sales/data/invoice_api_readers.h"
 #include "core/account/session_providers.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
 #include "printouts/label_print/pos_label_print_order_utils.h"
@@ -601,6 +602,36 @@ private slots:
         QVERIFY(spinUntil([&] { return closed; }));
     }
 
+    // A hostile back office's paid invoice of thousands of lines is composed off the loop into
+    // the very receipt the loop would make.
+    void previewOfAPaidInvoiceOfThousandsOfLines()
+    {
+        showPanel();
+        addLines();
+        setReceiptSwitches(true, false);
+        Json invoice = brix::testing::parseJson(
+            "{\"invoice_code\": \"HD.000321\", \"payment_status\": \"1\", \"amount\": 125000, \"details\": []}");
+        const int lines = 2500;
+        for (int i = 0; i < lines; ++i)
+            invoice["details"].push_back(Json{{"product_name", QStringLiteral("Món %1").arg(i).toStdString()},
+                                              {"unit_name", "Ly"}, {"quantity", 1}, {"price", 50}, {"amount", 50}});
+        QVERIFY(isLargeApiInvoice(invoice));
+        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(invoice, QStringLiteral("REF")));
+        QVERIFY(preview);
+        QCOMPARE(preview->paidInvoiceData, std::optional<Json>(invoice));
+        QCOMPARE(preview->invoice.details.size(), std::size_t(lines));
+        QCOMPARE(preview->invoice.details.front().productName, QStringLiteral("Món 0"));
+        QCOMPARE(preview->invoice.details.back().productName, QStringLiteral("Món 2499"));
+        // The same invoice cut under the mark is composed on the loop alike.
+        Json few = invoice;
+        few["details"].erase(few["details"].begin() + 3, few["details"].end());
+        const auto small = run(printer().buildPendingPaidInvoicePreviewIfNeeded(few, QStringLiteral("REF")));
+        QVERIFY(small);
+        QCOMPARE(small->invoice.details.size(), std::size_t(3));
+        QCOMPARE(small->invoice.details.front().productName, preview->invoice.details.front().productName);
+        QCOMPARE(small->invoice.printNumber, preview->invoice.printNumber);
+    }
+
     void previewIsWantedOnlyWithPrintingOnAndAutomaticPrintingOff_data()
     {
         QTest::addColumn<bool>("enabled");
@@ -619,6 +650,8 @@ private slots:
         addLines();
         setReceiptSwitches(enabled, autoPrint);
         const Json invoice = brix::testing::parseJson("{\"invoice_code\": \"HD.000321\", \"payment_status\": \"1\"}");
+        // The payment asks first, and hands a copy of the invoice only when it is wanted.
+        QCOMPARE(printer().wantsPaidInvoicePreview(), wanted);
         const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(invoice, QStringLiteral("REF")));
         QCOMPARE(preview.has_value(), wanted);
         if (preview)

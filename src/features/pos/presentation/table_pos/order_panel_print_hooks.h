@@ -69,6 +69,9 @@ public:
         std::optional<Json> invoice, QString referenceCode) = 0;
     // The paid order as the labels and the receipt below print it.
     virtual OrderPrintSnapshot snapshotPaidOrder() const = 0;
+    // Whether the preview above would be built now: when not, the payment hands it no copy
+    // of the server's invoice (a large one would be copied and freed on the loop).
+    virtual bool wantsPaidInvoicePreview() const { return true; }
     // The order's item labels, when label printing is on and tied to payment.
     virtual QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order) = 0;
     // The paid receipt, when receipt printing and automatic printing are both on. What the

@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace brix {
 
@@ -164,7 +165,13 @@ TablePosScreen::TablePosScreen(ProviderContainer& container, Router* router, Tab
 
     m_device = PosViewport::of(this);
     buildLargeLayout();
-    buildPhoneLayout();
+    // The phone layout is built when a phone-sized window first needs it: on a desktop or
+    // tablet it would double the work of opening the screen.
+    m_phoneSlot = new QWidget(m_stack);
+    m_stack->addWidget(m_phoneSlot);
+    m_stack->addWidget(m_areasFailure);
+    // A hidden layout must not hold the window wider (or narrower) than the shown one needs.
+    m_large->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyLooks(); });
     applyLooks();
     m_consumer.renderNow();
@@ -316,16 +323,24 @@ void TablePosScreen::buildPhoneLayout()
     m_phone = new TablePosPhoneLayout(m_container, *m_controller,
                                       m_options.timers ? *m_options.timers : QtTimerFactory::instance(), std::move(actions),
                                       m_stack);
-    m_stack->addWidget(m_phone);
-    m_stack->addWidget(m_areasFailure);
+    m_phone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // In the place kept for it among the pages.
+    const int page = m_stack->indexOf(m_phoneSlot);
+    m_stack->removeWidget(m_phoneSlot);
+    delete std::exchange(m_phoneSlot, nullptr);
+    m_stack->insertWidget(page, m_phone);
     if (m_summaryPort->panel)
         connect(m_summaryPort->panel, &OrderSummaryPanel::sellVatRefreshed, this, [this] {
-            if (isPhoneLayout())
+            if (isPhoneLayout() && m_phone)
                 m_phone->render();
         });
-    // A hidden layout must not hold the window wider (or narrower) than the shown one needs.
-    m_large->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_phone->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+TablePosPhoneLayout* TablePosScreen::ensurePhoneLayout()
+{
+    if (!m_phone)
+        buildPhoneLayout();
+    return m_phone;
 }
 
 void TablePosScreen::placePanel()
@@ -409,6 +424,7 @@ void TablePosScreen::render()
         return;
     case TablePosLayout::PhoneWithTables:
     case TablePosLayout::PhoneProductsOnly:
+        ensurePhoneLayout();
         m_phone->setWithTables(layout == TablePosLayout::PhoneWithTables);
         if (layout == TablePosLayout::PhoneWithTables)
             m_phone->setAreas(*areas.valueOrNull());
@@ -594,8 +610,8 @@ void TablePosScreen::followWindowSize()
         const bool phone = device == PosDeviceType::mobile;
         if (wasPhone && !phone && m_phone)
             m_productsGrid->setSearchBoxText(m_phone->searchText());
-        else if (!wasPhone && phone && m_phone)
-            m_phone->setSearchText(m_productsGrid->searchBoxText());
+        else if (!wasPhone && phone)
+            ensurePhoneLayout()->setSearchText(m_productsGrid->searchBoxText());
         m_device = device;
         m_productsGrid->setDevice(device);
         for (TablePosAreaTablesView* view : m_areaViews)

@@ -67,6 +67,7 @@ public:
     TablePosScreenController& controller() const { return *m_controller; }
     TablePosLayout currentLayout() const { return m_layout; }
     TablePosProductsGrid* productsGrid() const { return m_productsGrid; }
+    // None until a phone-sized window first needed it.
     TablePosPhoneLayout* phoneLayout() const { return m_phone; }
     // Runs render() now (it otherwise runs on the next event-loop turn after a change).
     void renderNow();
@@ -119,6 +120,7 @@ private:
     void applyLooks();
     void buildLargeLayout();
     void buildPhoneLayout();
+    TablePosPhoneLayout* ensurePhoneLayout();
     void startAfterFirstFrame();
     void placePanel();
     // The device class and the panel's width follow the window.
@@ -152,6 +154,7 @@ private:
     QList<PosArea> m_shownAreas;
     TablePosProductsGrid* m_productsGrid = nullptr;
     TablePosPhoneLayout* m_phone = nullptr;
+    QWidget* m_phoneSlot = nullptr;  // the phone layout's page until it is built
     QWidget* m_panelHolder = nullptr;
     QWidget* m_panel = nullptr;
     ProviderConsumer m_consumer;

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QToolButton>
 
@@ -231,6 +231,66 @@ void ReportLineChart::paintEvent(QPaintEvent*)
     }
 }
 
+namespace {
+
+// The ranking's rows as they are, each cell's text made when the view asks for it: a hostile
+// back office's hundred thousand rows would otherwise be four hundred thousand items made on
+// the loop.
+class RankingTableModel final : public QAbstractTableModel {
+public:
+    RankingTableModel(QStringList columns, QList<ReportTableRow> rows, QObject* parent)
+        : QAbstractTableModel(parent), m_columns(std::move(columns)), m_rows(std::move(rows))
+    {
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const ReportTableRow& row = m_rows.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+            case 0: return row.number;
+            case 1: return row.name;
+            case 2: return NumberFormatter::formatNumber(row.count);
+            default: return NumberFormatter::formatNumber(row.value);
+            }
+        case Qt::ToolTipRole: return index.column() == 1 ? QVariant(row.name) : QVariant();
+        case Qt::TextAlignmentRole: return QVariant::fromValue(alignment(index.column()));
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= 4)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        if (role == Qt::DisplayRole)
+            return section < m_columns.size() ? m_columns.at(section) : QString();
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(alignment(section));
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+private:
+    static Qt::Alignment alignment(int column)
+    {
+        return column == 2 ? Qt::Alignment(Qt::AlignCenter)
+               : column == 3 ? (Qt::AlignRight | Qt::AlignVCenter)
+                             : (Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    QStringList m_columns;
+    QList<ReportTableRow> m_rows;
+};
+
+}  // namespace
+
 namespace report_view {
 
 QWidget* summaryCard(const QString& title, bool exportButton, std::function<void()> onFilter,
@@ -340,25 +400,7 @@ QWidget* rankingTable(const QStringList& columns, const QList<ReportTableRow>& r
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* model = new QStandardItemModel(int(rows.size()), 4, box);
-    model->setHorizontalHeaderLabels(columns);
-    for (int r = 0; r < rows.size(); ++r) {
-        const ReportTableRow& row = rows.at(r);
-        const QStringList texts{row.number, row.name, NumberFormatter::formatNumber(row.count),
-                                NumberFormatter::formatNumber(row.value)};
-        for (int c = 0; c < 4; ++c) {
-            auto* item = new QStandardItem(texts.at(c));
-            item->setEditable(false);
-            item->setTextAlignment(c == 2 ? Qt::AlignCenter : c == 3 ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                                      : (Qt::AlignLeft | Qt::AlignVCenter));
-            if (c == 1)
-                item->setToolTip(row.name);
-            model->setItem(r, c, item);
-        }
-    }
-    for (int c = 0; c < 4; ++c)
-        model->horizontalHeaderItem(c)->setTextAlignment(c == 2 ? Qt::AlignCenter : c == 3 ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                                                           : (Qt::AlignLeft | Qt::AlignVCenter));
+    auto* model = new RankingTableModel(columns, rows, box);
     auto* view = new QTableView;
     view->setObjectName(QStringLiteral("reportTable"));
     view->setModel(model);

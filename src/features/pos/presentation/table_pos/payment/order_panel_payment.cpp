@@ -521,7 +521,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         }
         co_return false;
     } else {
-        recorded.outcome = *sent->outcome;
+        recorded.outcome = std::move(*sent->outcome);
     }
     const InvoiceCreateOutcome& outcome = recorded.outcome;
 
@@ -532,7 +532,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
     if (!queued)
         paidLedger->remember(accountKey, locationId, *orderId);
-    const std::optional<Json> invoice = queued ? std::nullopt : outcome.invoice;
+    // Handed on, not copied: a large answer would be copied (and freed) on the loop.
+    std::optional<Json> invoice = queued ? std::nullopt : std::move(recorded.outcome.invoice);
     // A second sale of the order's code went under the code with a suffix.
     const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
     QStringList warnings;
@@ -541,7 +542,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     if (guard && m_printHooks) {
         // Built now, while the paid order is on the panel; it is shown once the sheet closed.
         try {
-            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(invoice, sentReference);
+            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(
+                m_printHooks->wantsPaidInvoicePreview() ? invoice : std::nullopt, sentReference);
             preview = co_await building;
         } catch (...) {
             warnings << paymentStepFailure(kPreviewFailedLead, std::current_exception());
@@ -567,7 +569,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     emit paymentCompleted();
     // A printer that does not answer must not hold the outcome: the prints follow it.
     if (printed)
-        async::detach(printAfterSale(method, queued, warnings, invoice, sentReference, std::move(*printed)),
+        async::detach(printAfterSale(method, queued, warnings, std::move(invoice), sentReference, std::move(*printed)),
                       QStringLiteral("OrderPanelPayment: printing after the sale"));
     co_return true;
 }
@@ -590,7 +592,7 @@ QCoro::Task<> OrderPanelPayment::printAfterSale(OrderPaymentMethod method, bool 
     }
     if (guard && m_printHooks) {
         try {
-            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(invoice, sentReference, std::move(order));
+            auto printing = m_printHooks->tryAutoPrintOnPaymentSuccess(std::move(invoice), sentReference, std::move(order));
             co_await printing;
         } catch (const OrderPanelPrintMessage& message) {
             // No receipt printer chosen yet is a note of a sale that went well.

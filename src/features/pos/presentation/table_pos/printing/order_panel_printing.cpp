@@ -11,9 +11,11 @@
 #include "printouts/label_print/pos_printed_label_store.h"
 #include "features/pos/presentation/table_pos/printing/paid_invoice_preview_dialog.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
+#include "sales/data/invoice_api_readers.h"
 #include "sales/store/store_location_remote_data_source.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
+#include "platform/async/off_the_loop.h"
 #include "platform/state/state.h"
 #include "platform/time/clock.h"
 
@@ -30,6 +32,18 @@
 namespace brix {
 
 namespace {
+
+// The instant a receipt is composed at, read on the loop for a composition that runs off it.
+class PinnedClock final : public Clock {
+public:
+    explicit PinnedClock(const Clock& clock) : m_now(clock.now()), m_zone(clock.localTimeZone()) {}
+    QDateTime now() const override { return m_now; }
+    QTimeZone localTimeZone() const override { return m_zone; }
+
+private:
+    QDateTime m_now;
+    QTimeZone m_zone;
+};
 
 constexpr TextPair kPaidTitle = TextPair::same("HÓA ĐƠN THANH TOÁN");
 constexpr TextPair kEditedInvoiceTitle = TextPair::same("HÓA ĐƠN BÁN HÀNG");
@@ -511,8 +525,17 @@ QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildReceiptOf(std::
         fallback.note = order.note;
     fallback.orderCode = orderCode ? orderCode : order.orderCode;
 
-    receipt.invoice = composePrintableInvoice(fallback, profile, paidInvoiceData, order.editedInvoice, clock());
     receipt.paperSize = profile.paperSize;
+    if (paidInvoiceData && isLargeApiInvoice(*paidInvoiceData)) {
+        // A hostile back office's thousands of lines are composed (and freed) off the loop.
+        auto composing = async::runOffTheLoop([fallback = std::move(fallback), profile, paid = std::move(paidInvoiceData),
+                                               edited = std::move(order.editedInvoice), now = PinnedClock(clock())] {
+            return composePrintableInvoice(fallback, profile, paid, edited, now);
+        });
+        receipt.invoice = co_await composing;
+        co_return receipt;
+    }
+    receipt.invoice = composePrintableInvoice(fallback, profile, paidInvoiceData, order.editedInvoice, clock());
     co_return receipt;
 }
 
@@ -537,6 +560,16 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPrinting::buildP
     OrderPanelPrintableReceipt receipt = co_await building;
     co_return PendingPaidInvoicePreview{std::move(receipt.config), std::move(receipt.invoice), std::move(paid),
                                         receipt.paperSize};
+}
+
+bool OrderPanelPrinting::wantsPaidInvoicePreview() const
+{
+    ProviderContainer* container = m_controller.providerContainer();
+    if (!container)
+        return false;
+    const InvoicePrintSettingsSnapshot settings =
+        container->read(invoicePrintServicesProvider).settings->load(session().accountKey);
+    return settings.invoicePrintEnabled && !settings.autoPrintOnPayment;
 }
 
 QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,

@@ -108,6 +108,7 @@ public:
     QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order) override;
     QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,
                                                OrderPrintSnapshot order) override;
+    bool wantsPaidInvoicePreview() const override;
     QCoro::Task<> showPaidInvoicePreviewDialog(PendingPaidInvoicePreview preview) override;
 
     // ---- seams for tests and the demo
