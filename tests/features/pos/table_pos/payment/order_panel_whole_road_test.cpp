@@ -545,8 +545,8 @@ private slots:
         QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
         QVERIFY(screen->controller().orderItems().isEmpty());
         QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
-        // The sale carries the line whose save never arrived.
-        QCOMPARE(f.invoicePosts().size(), 1);
+        // The sale, sent on in the background, carries the line whose save never arrived.
+        QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 1; }));
         QCOMPARE(f.invoicePosts().first().jsonBody()["details"].size(), size_t(2));
         // The receipt went to a printer that takes it and reads nothing.
         QVERIFY(roadWaitFor([&] { return receiptPrinter->connections == 1; }));
@@ -563,6 +563,12 @@ private slots:
         QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(queued + QStringLiteral("\nKhông in được hoá đơn")); }));
         QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
         QVERIFY(receiptPrinter->jobs.isEmpty());
+        // The sale's send ended with the link before the test does.
+        QVERIFY(roadWaitFor([&] {
+            const auto unsent = f.offline->outboxStore()->unsent(key());
+            return std::none_of(unsent.begin(), unsent.end(),
+                                [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
+        }));
     }
 
     // The back office refuses to delete the paid order, which stays open there. The table

@@ -200,6 +200,9 @@ private slots:
         QCOMPARE(f.hooks.ordersSeen.size(), 2);
         QCOMPARE(f.hooks.ordersSeen.last().items.size(), 3);
         QCOMPARE(f.hooks.ordersSeen.last().table->tableName, QStringLiteral("Bàn 1"));
+        // The sale's send ended with the link before the test does.
+        QTRY_VERIFY(f.offline->outboxStore()->find(f.controller->paidOrders().ledger()->pendingSale(
+                        PaymentFixture::kKey, orderId))->status != OutboxStatus::inflight);
     }
 
     // A save that fails while the payment waits for it is not told: the payment says what
