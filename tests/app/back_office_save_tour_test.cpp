@@ -444,7 +444,14 @@ const std::vector<SaveStop>& saveStops()
          .typed = QStringLiteral("Bạc xỉu đá"),
          .form = QStringLiteral("productEditScreen"),
          .save = QStringLiteral("productEditSave"),
-         .open = [](tour::TourApp& run) { return openProductEditor(run, std::make_shared<tour::NoFileDialog>()); },
+         // Typed once the product loaded whole: "Lưu" waits for it, and the record read would
+         // replace what is typed before.
+         .open =
+             [](tour::TourApp& run) {
+                 return openProductEditor(run, std::make_shared<tour::NoFileDialog>())
+                        && QTest::qWaitFor([] { return shownWidget(QStringLiteral("productToppingList"))
+                                                       && shownWidget(QStringLiteral("productMenuList")); }, 15000);
+             },
          .loadedField = QStringLiteral("productSizeTable")},
         productEditWrite("product, its sizes", {QStringLiteral("PUT"), QStringLiteral("/api/product/:id/units")}),
         productEditWrite("product, a new size", {QStringLiteral("POST"), QStringLiteral("/api/product/:id/units")},
