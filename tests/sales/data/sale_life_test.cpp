@@ -22,6 +22,7 @@ using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
 using brix::testing::FakeReply;
+using brix::testing::SignedInOwnerBackOffice;
 using brix::testing::TableSaleTill;
 using brix::testing::tableSaleBody;
 using brix::testing::wait;

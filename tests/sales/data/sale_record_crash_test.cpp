@@ -11,6 +11,7 @@
 
 #include "backoffice/back_office_routes.h"
 #include "backoffice/fake_back_office.h"
+#include "core/exceptions/app_exception.h"
 #include "core/offline/outbox_store.h"
 #include "core/sync/sync_lock.h"
 #include "platform/storage/app_paths.h"
