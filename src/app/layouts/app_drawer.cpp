@@ -164,11 +164,11 @@ AppDrawer::AppDrawer(ProviderContainer& container, Router* router, std::function
     m_storeAddress = new QLabel(this);
     m_storeAddress->setObjectName(QStringLiteral("drawerStoreAddress"));
     m_storeAddress->setWordWrap(true);
-    m_storeAddress->setStyleSheet(QStringLiteral("color: #B0C4D8; background: transparent;"));
+    m_storeAddress->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(addressColor.name()));
     m_storeAddress->setContentsMargins(20, 0, 20, 0);
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #2A4A63; border: none;"));
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(dividerColor.name()));
     column->addWidget(m_storeName);
     column->addWidget(m_storeAddress);
     column->addSpacing(16);

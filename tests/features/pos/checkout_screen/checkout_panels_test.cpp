@@ -311,7 +311,7 @@ private slots:
         QFETCH(QString, earned);
         int cleared = 0;
         CustomerSection section({}, [&cleared] { ++cleared; });
-        Customer customer{QStringLiteral("KH001"), QStringLiteral("Lê Văn An")};
+        Customer customer{.id = QStringLiteral("KH001"), .name = QStringLiteral("Lê Văn An")};
         customer.phone = QStringLiteral("0912000001");
         customer.loyaltyTier = QStringLiteral("SILVER");
         customer.loyaltyPoints = points;

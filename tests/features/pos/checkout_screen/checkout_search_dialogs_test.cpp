@@ -209,7 +209,7 @@ private slots:
         product.code = QStringLiteral("NS-01");
         QCOMPARE(checkoutProductRow(product).subtitle, QStringLiteral("NS-01"));
 
-        Customer customer{QStringLiteral("KH003"), QStringLiteral("đỗ Quang Huy")};
+        Customer customer{.id = QStringLiteral("KH003"), .name = QStringLiteral("đỗ Quang Huy")};
         customer.email = QStringLiteral("huy.do@example.vn");
         QCOMPARE(checkoutCustomerRow(customer),
                  (CheckoutSearchRow{QStringLiteral("đỗ Quang Huy"), QStringLiteral("huy.do@example.vn"), {}, {},
