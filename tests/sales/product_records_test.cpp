@@ -157,6 +157,23 @@ private slots:
                                  productDtoFromSearchRow(parseJson(R"({"product_unit_products": [1]})"), std::nullopt));
     }
 
+    // The sizes step leaves one list of sizes, not the sent list beside the read one: a
+    // product of 100,000 sizes is not held twice while it is read.
+    void theSizesAreHeldOnce()
+    {
+        const Json row = withSizesAsUnits(parseJson(R"({"product_id": "103",
+            "product_unit_products": [{"product_unit_id": "U103M", "unit_name": "M", "price": 29000,
+                                       "unit": {"product_unit_id": "3", "unit_name": "Size M"}}]})"));
+        QVERIFY(!row.contains("product_unit_products"));
+        QCOMPARE(row["units"], parseJson(R"([{"product_unit_id": "3", "unit_name": "Size M", "price": 29000,
+                                              "unit": {"product_unit_id": "3", "unit_name": "Size M"}}])"));
+        // The camel-case list, and a first key that is no list (left as it came).
+        QVERIFY(!withSizesAsUnits(parseJson(R"({"productUnitProducts": [{"product_unit_id": "x"}]})"))
+                     .contains("productUnitProducts"));
+        QCOMPARE(withSizesAsUnits(parseJson(R"({"product_unit_products": {"a": 1}})"))["product_unit_products"],
+                 parseJson(R"({"a": 1})"));
+    }
+
     void listReplyDropsUnreadableRows_data()
     {
         QTest::addColumn<QByteArray>("data");

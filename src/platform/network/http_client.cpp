@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace brix {
@@ -78,6 +79,19 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 // Most of a reply's body copied out of it in one turn of the event loop.
 constexpr qint64 kReadPieceBytes = 1024 * 1024;
+
+// Reads at most a piece of what arrived straight onto the end of `body`: a piece of its own
+// would be a fresh megabyte (new pages) copied a second time, all on the loop.
+void appendArrivedPiece(QByteArray& body, QIODevice& reply)
+{
+    const qint64 wanted = std::min(reply.bytesAvailable(), kReadPieceBytes);
+    if (wanted <= 0)
+        return;
+    const qsizetype had = body.size();
+    body.resize(had + qsizetype(wanted));
+    const qint64 read = reply.read(body.data() + had, wanted);
+    body.resize(had + qsizetype(std::max<qint64>(read, 0)));
+}
 
 // Header values must not be able to start a new header line: line breaks become blanks and
 // every other control character (NUL, VT, FF, DEL, U+0085, ...) is dropped.
@@ -309,7 +323,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
             if (known && announced > 0 && announced <= roomLimit)
                 body.reserve(qsizetype(announced));
         }
-        body.append(guard->read(kReadPieceBytes));
+        appendArrivedPiece(body, *guard);
         if (guard->bytesAvailable() > 0) {
             drainQueued = true;
             QTimer::singleShot(0, &receiveTimer, [&drain] { drain(); });
@@ -393,7 +407,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     }
 
     while (reply->bytesAvailable() > 0) {
-        body.append(reply->read(kReadPieceBytes));
+        appendArrivedPiece(body, *reply);
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     HttpResponse response = readResponse(*reply, options, std::move(body));

@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace brix;
@@ -225,6 +226,39 @@ private slots:
         QCOMPARE(reportChartLabelPositions(1), (QList<int>{0}));
         QCOMPARE(reportHourlyChartLabelPositions(), (QList<int>{0, 3, 6, 9, 12, 15, 18, 21}));
         QCOMPARE(reportHourlyChartLabels().at(3), QStringLiteral("03:00"));
+    }
+
+    // A line of more values than the plot has pixel columns is drawn through each column's
+    // first, highest, lowest and last point, in their order; a short one through every point.
+    void chartLinesOfThousandsOfValues_data()
+    {
+        QTest::addColumn<int>("values");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("a week") << 7 << 600.0 << 7;
+        QTest::newRow("two a column") << 1200 << 600.0 << 1200;
+        QTest::newRow("ten a column") << 6000 << 600.0 << 4 * 600;
+    }
+    void chartLinesOfThousandsOfValues()
+    {
+        QFETCH(int, values);
+        QFETCH(double, width);
+        QFETCH(int, drawn);
+        // Left to right over `width` pixels, ten values a column at most: each ten start and
+        // end at 5, with their highest (0) second and their lowest (9) fourth.
+        static constexpr double kHeights[] = {5, 0, 3, 9, 4, 6, 2, 7, 1, 5};
+        const auto pointAt = [&](qsizetype i) { return QPointF(width * double(i) / double(values), kHeights[i % 10]); };
+        const QList<QPointF> points = reportChartDrawnPoints(values, width, pointAt);
+        QCOMPARE(points.size(), drawn);
+        QCOMPARE(points.first(), pointAt(0));
+        QCOMPARE(points.last(), pointAt(values - 1));
+        for (qsizetype i = 1; i < points.size(); ++i)
+            QVERIFY(points.at(i - 1).x() <= points.at(i).x());
+        if (drawn < values) {
+            // Every column keeps its highest and lowest point.
+            QCOMPARE(std::count_if(points.cbegin(), points.cend(), [](const QPointF& p) { return p.y() == 0; }), qsizetype(600));
+            QCOMPARE(std::count_if(points.cbegin(), points.cend(), [](const QPointF& p) { return p.y() == 9; }), qsizetype(600));
+        }
     }
 
     void dateLabelsAndLocations()

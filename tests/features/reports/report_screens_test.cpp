@@ -27,8 +27,10 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <any>
 #include <cstdio>
 
 using namespace brix;
@@ -336,6 +338,94 @@ private slots:
         }
         QVERIFY(progress.contains(ReportPagesProgress{kPage, kPage}));
         QCOMPARE(progress.last(), (ReportPagesProgress{kInvoices, kInvoices}));
+    }
+
+    // A report of thousands of rows has its figures worked out on a worker while the window
+    // goes on answering, then shows them; a short one at once.
+    void theFiguresOfALongReportAreWorkedOutOnAWorker_data()
+    {
+        QTest::addColumn<int>("sellers");
+        QTest::addColumn<bool>("onAWorker");
+        QTest::newRow("a week's sellers") << 3 << false;
+        QTest::newRow("thousands of sellers") << 5000 << true;
+    }
+    void theFiguresOfALongReportAreWorkedOutOnAWorker()
+    {
+        QFETCH(int, sellers);
+        QFETCH(bool, onAWorker);
+        office.chooseStore();
+        Json rows = Json::array();
+        for (int i = 0; i < sellers; ++i)
+            rows.push_back(Json{{"user_full_name", "Nhân viên " + std::to_string(i)}, {"amount", 1000 + i}, {"count", 1}});
+        office.server->fail(QStringLiteral("POST"), kReportsStaffPath,
+                            Failure::body(Json{{"success", true}, {"data", std::move(rows)}}), brix::testing::FakeBackOffice::Always);
+        QThread* workedOn = nullptr;
+        ReportScreenSpec spec{QStringLiteral("staff"), QStringLiteral("/reports/staff?from="), QStringLiteral("Nhân viên"),
+                              nullptr,
+                              [&workedOn](const ReportApiResult& result, const ReportScreenParams&) {
+                                  workedOn = QThread::currentThread();
+                                  return std::any(result.rows.size());
+                              },
+                              [](const std::any& figures, const ReportScreenParams&, std::function<void()>) -> QWidget* {
+                                  auto* shown = new QLabel(QString::number(std::any_cast<qsizetype>(figures)));
+                                  shown->setObjectName(QStringLiteral("reportLoadedView"));
+                                  return shown;
+                              }};
+        ReportViewScreen screen(*office.container, nullptr, std::move(spec), SignedInOwnerBackOffice::kAccountKey,
+                                SignedInOwnerBackOffice::kLocationId, QDate(2026, 12, 8), QDate(2026, 12, 14),
+                                ReportDeviceFilterScope::allSalesDevices, QStringLiteral("sellersReportScreen"));
+        screen.resize(1366, 800);
+        screen.show();
+        const auto shown = [&screen] {
+            auto* label = screen.findChild<QLabel*>(QStringLiteral("reportLoadedView"));
+            return label && label->isVisible() ? label : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 30000);
+        QCOMPARE(shown()->text(), QString::number(sellers));
+        QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("reportLoading"))->isVisible());
+        QVERIFY(workedOn);
+        QCOMPARE(workedOn != QThread::currentThread(), onAWorker);
+    }
+
+    // A lookup of thousands of rows is read, searched as typed and listed by day on a
+    // worker: the list shows what it shows of a short one, the newest query winning.
+    void aLongLookupIsSearchedAsTyped()
+    {
+        constexpr int kRows = 2700;
+        Json rows = Json::array();
+        for (int i = 0; i < kRows; ++i)
+            rows.push_back(Json{{"invoice_id", i + 1},
+                                {"invoice_code", "HD" + std::to_string(100000 + i)},
+                                {"invoice_date", "2026-12-" + std::string(i / 3 % 3 == 2 ? "10" : i / 3 % 3 == 1 ? "09" : "08") + " 08:00:00"},
+                                {"user_full_name", kReportsYearSellers[i % 3]},
+                                {"amount", 15000}});
+        office.chooseStore();
+        office.server->fail(QStringLiteral("POST"), kReportsStaffLookupPath,
+                            Failure::body(Json{{"success", true}, {"data", std::move(rows)}}), brix::testing::FakeBackOffice::Always);
+        ReportsRouterWindow* w = openLoadedReport(QStringLiteral("/reports/staff?from=2026-12-08&to=2026-12-14"));
+        QVERIFY(w);
+        QVERIFY(brix::testing::clickTab(w->visible<QTabBar>(QStringLiteral("reportTabs")), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(w->visible(QStringLiteral("reportLookupList")), 30000);
+        auto* list = w->visible<QListView>(QStringLiteral("reportLookupList"));
+        const auto* model = static_cast<const ReportLookupListModel*>(list->model());
+        // Three days, newest first, each under its header.
+        QCOMPARE(model->rowCount(), kRows + 3);
+        QVERIFY(model->index(0).data(ReportLookupListModel::HeaderRole).toBool());
+        QCOMPARE(model->index(0).data().toString().right(10), QStringLiteral("10/12/2026"));
+        QVERIFY(!model->recordAt(0));
+        QCOMPARE(model->recordAt(1)->invoiceDate, QStringLiteral("2026-12-10 08:00:00"));
+        QVERIFY(model->index(kRows / 3 + 1).data(ReportLookupListModel::HeaderRole).toBool());
+        QCOMPARE(model->index(kRows / 3 + 1).data().toString().right(10), QStringLiteral("09/12/2026"));
+        QCOMPARE(model->index(kRows + 2).data().toString(), model->recordAt(kRows + 2)->invoiceCode);
+
+        QVERIFY(brix::testing::clickAndType(w->visible<QLineEdit>(QStringLiteral("reportLookupSearch")), QStringLiteral("Pha")));
+        QTRY_COMPARE(model->rowCount(), kRows / 3 + 3);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (const ReportLookupRow* found = model->recordAt(row))
+                QCOMPARE(found->employeeName, QStringLiteral("Lê Văn Pha Chế"));
+        }
+        brix::testing::typeText(QStringLiteral("zzz"));
+        QTRY_VERIFY(w->visible(QStringLiteral("reportLookupEmpty")));
     }
 
     // A range with more rows than a screen holds is refused in the shop's words, never

@@ -1,4 +1,5 @@
 #include "sales/state/providers/pos_products_providers.h"
+#include "sales/data/datasources/pos_product_remote_data_source.h"
 #include "sales/state/providers/pos_session_cache.h"
 #include "core/exceptions/app_exception.h"
 #include "signed_in_back_office.h"
@@ -87,6 +88,28 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, count);
         QCOMPARE(parsePosResponseCount(*tryParseJson(body)), count < 0 ? std::nullopt : std::optional<int>(count));
+    }
+
+    // The rows of an answer are read where they are, not copied: a hostile answer of
+    // 100,000 products would otherwise be held twice while its first page is read.
+    void searchRowsAreTheAnswersOwn_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");  // -1: none
+        QTest::newRow("a list") << QByteArray(R"({"data": [{"product_id": "P1"}, 7, {"product_id": "P2"}], "count": 2})") << 2;
+        QTest::newRow("a list in data") << QByteArray(R"({"data": {"data": [{"product_id": "P1"}, 7, {"product_id": "P2"}], "count": 9}})") << 9;
+    }
+    void searchRowsAreTheAnswersOwn()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        const Json answer = *tryParseJson(body);
+        const Json& list = answer["data"].is_array() ? answer["data"] : answer["data"]["data"];
+        const PosSearchReply reply = parsePosSearchForPosBody(answer);
+        QCOMPARE(reply.count, std::optional<int>(count));
+        QCOMPARE(reply.rows.size(), 2);
+        QCOMPARE(reply.rows[0], &list[0]);
+        QCOMPARE(reply.rows[1], &list[2]);
     }
 
     void hasMoreWithAndWithoutCount_data()

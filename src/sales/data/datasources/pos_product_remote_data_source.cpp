@@ -61,7 +61,7 @@ PosSearchReply parsePosSearchForPosBody(const Json& body)
     if (rows) {
         for (const Json& row : *rows) {
             if (row.is_object())
-                reply.rows.append(row);
+                reply.rows.append(&row);
         }
     }
     return reply;
@@ -111,8 +111,8 @@ PosProduct posProductFromApiRow(const QString& env, const Json& row)
 QList<PosProduct> parsePosProductListResponse(const Json& body, const QString& env)
 {
     QList<PosProduct> products;
-    for (const Json& row : parsePosSearchForPosBody(body).rows) {
-        PosProduct product = posProductFromApiRow(env, row);
+    for (const Json* row : parsePosSearchForPosBody(body).rows) {
+        PosProduct product = posProductFromApiRow(env, *row);
         if (!product.productId.isEmpty())
             products.append(std::move(product));
     }
@@ -143,10 +143,10 @@ QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client
     auto reading = async::runOffTheLoopIf(large, [data = std::move(reply.data), env, page, pageSize] {
         const PosSearchReply parsed = parsePosSearchForPosBody(data);
         QList<PosProduct> products;
-        for (const Json& row : parsed.rows) {
+        for (const Json* row : parsed.rows) {
             if (pageSize > 0 && products.size() >= pageSize)
                 break;
-            PosProduct product = posProductFromApiRow(env, row);
+            PosProduct product = posProductFromApiRow(env, *row);
             if (!product.productId.isEmpty())
                 products.append(std::move(product));
         }

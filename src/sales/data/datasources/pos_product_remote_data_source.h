@@ -34,9 +34,10 @@ struct PosProductPage {
 QCoro::Task<PosProductPage> fetchPosProductsPage(std::shared_ptr<BrixApi> client, QString accountIdText,
                                                  QString locationIdText, QString env, int page, int pageSize,
                                                  QString searchText = {});
-// The rows and count of a search-for-pos reply ("data", or "data"."data").
+// The rows and count of a search-for-pos reply ("data", or "data"."data"). The rows point
+// into the reply, not copied: a hostile answer of 100,000 products would be held twice.
 struct PosSearchReply {
-    QList<Json> rows;
+    QList<const Json*> rows;
     std::optional<int> count;
 };
 PosSearchReply parsePosSearchForPosBody(const Json& body);

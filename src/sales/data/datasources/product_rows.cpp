@@ -48,25 +48,27 @@ Json withSizesAsUnits(Json row)
 {
     const char* sizesKey =
         isNullOrAbsent(row, "product_unit_products") ? "productUnitProducts" : "product_unit_products";
-    const Json& raw = record_json::member(row, sizesKey);
     Json units = Json::array();
-    if (raw.is_array()) {
-        for (const Json& element : raw) {
-            if (!element.is_object()) {
-                units.push_back(element);  // the reader fails on it
-                continue;
+    const auto raw = row.find(sizesKey);
+    if (raw != row.end() && raw->is_array()) {
+        // Each size is moved over and the list dropped: a product of 100,000 sizes would
+        // otherwise be held twice.
+        units.get_ref<Json::array_t&>().reserve(raw->size());
+        for (Json& element : *raw) {
+            Json size = std::move(element);
+            if (size.is_object()) {
+                // Read before writing: a new key may move the members, "unit" among them.
+                const Json& unit = record_json::member(size, "unit");
+                Json id = unit.is_object() ? record_json::member(unit, "product_unit_id") : Json();
+                Json name = unit.is_object() ? record_json::member(unit, "unit_name") : Json();
+                if (!id.is_null())
+                    size["product_unit_id"] = std::move(id);
+                if (!name.is_null())
+                    size["unit_name"] = std::move(name);
             }
-            Json size = element;
-            const Json& unit = record_json::member(element, "unit");
-            if (unit.is_object()) {
-                for (const char* key : {"product_unit_id", "unit_name"}) {
-                    const Json& nested = record_json::member(unit, key);
-                    if (!nested.is_null())
-                        size[key] = nested;
-                }
-            }
-            units.push_back(std::move(size));
+            units.push_back(std::move(size));  // an element that is no object fails the reader
         }
+        row.erase(raw);
     }
     row["units"] = std::move(units);
     return row;

@@ -23,7 +23,7 @@ Json normalizeProductImageField(Json row, const std::optional<QString>& apiBaseU
 // Throws when the row cannot be read.
 ProductDto productDtoFromSearchRow(Json row, const std::optional<QString>& apiBaseUrl);
 
-// The sizes step alone: a copy of the row with "units" rebuilt from the size list.
+// The sizes step alone: the row with "units" rebuilt from the size list, which it replaces.
 Json withSizesAsUnits(Json row);
 
 // A list reply (the list itself, or an object whose "data" is a list) as products; rows

@@ -39,11 +39,12 @@ std::optional<Json> optionalObject(const Json& object, const char* key)
     return value;
 }
 
-Json objectList(const Json& object, const char* key)
+const Json& objectList(const Json& object, const char* key)
 {
+    static const Json kNoObjects = Json::array();
     const Json& value = record_json::member(object, key);
     if (value.is_null())
-        return Json::array();
+        return kNoObjects;
     if (!value.is_array())
         wrongType(key, "a list or null", value);
     for (const Json& element : value) {

@@ -17,8 +17,9 @@ namespace brix::record_fields {
 std::optional<double> optionalReal(const Json& object, const char* key);
 // A JSON object; null or absent gives std::nullopt.
 std::optional<Json> optionalObject(const Json& object, const char* key);
-// A list whose elements are all JSON objects; null or absent gives an empty list.
-Json objectList(const Json& object, const char* key);
+// A list whose elements are all JSON objects; null or absent gives an empty list. The list
+// itself, not a copy: a product's 100,000 sizes are read where they are.
+const Json& objectList(const Json& object, const char* key);
 
 // Equal reals, a NaN being equal to itself.
 bool sameReal(double a, double b);

@@ -78,10 +78,26 @@ ProductReportData computeProductReport(const ReportApiResult& result, const QDat
 
 namespace {
 
-QWidget* productReportLoadedView(const ReportApiResult& result, const ReportScreenParams& params,
+// The figures with the ranking table's rows.
+struct ProductReportFigures {
+    ProductReportData data;
+    QList<ReportTableRow> rows;
+};
+
+ProductReportFigures productReportFigures(const ReportApiResult& result, const ReportScreenParams& params)
+{
+    ProductReportFigures figures{computeProductReport(result, params.from, params.to), {}};
+    const ProductReportData& data = figures.data;
+    figures.rows.reserve(data.rows.size());
+    for (int i = 0; i < data.rows.size(); ++i)
+        figures.rows.append({QString::number(i + 1), data.rows.at(i).name, data.rows.at(i).quantity, data.rows.at(i).amount});
+    return figures;
+}
+
+QWidget* productReportLoadedView(const ProductReportFigures& figures, const ReportScreenParams& params,
                                  std::function<void()> onFilter)
 {
-    const ProductReportData data = computeProductReport(result, params.from, params.to);
+    const ProductReportData& data = figures.data;
     const ReportsPalette colors = ReportsPalette::current();
     QWidget* summary = report_view::summaryCard(
         QStringLiteral("Tong quan"), true, std::move(onFilter), reportDateLabelText(params.from, params.to),
@@ -100,26 +116,24 @@ QWidget* productReportLoadedView(const ReportApiResult& result, const ReportScre
     auto* hourChart = new ReportLineChart(QStringLiteral("San pham ban theo gio"), hours, data.hourSeries,
                                           reportChartLabelPositions(int(hours.size())));
     hourChart->setObjectName(QStringLiteral("productHourChart"));
-    QList<ReportTableRow> rows;
-    for (int i = 0; i < data.rows.size(); ++i)
-        rows.append({QString::number(i + 1), data.rows.at(i).name, data.rows.at(i).quantity, data.rows.at(i).amount});
     dayChart->setContentsMargins(12, 0, 12, 0);
     QWidget* detail = report_view::sectionCard(
         {report_view::sectionTitle(QStringLiteral("Top 5 san pham ban chay")), report_view::legend(legend), dayChart,
          hourChart, reportsRule(),
          report_view::rankingTable({QStringLiteral("STT"), QStringLiteral("Ten san pham"), QStringLiteral("SL"),
                                     QStringLiteral("Gia tri")},
-                                   rows, std::nullopt)});
+                                   figures.rows, std::nullopt)});
     return report_view::scrollingPage({summary, detail});
 }
 
 ReportScreenSpec productReportSpec()
 {
-    return {QStringLiteral("products"), QStringLiteral("/reports/products?from="), QStringLiteral("Sản phẩm"),
-            [](ProviderContainer& container, Router* router, const ReportScreenParams& params) -> QWidget* {
-                return productLookupTab(container, router, params);
-            },
-            productReportLoadedView};
+    return reportScreenSpec(
+        QStringLiteral("products"), QStringLiteral("/reports/products?from="), QStringLiteral("Sản phẩm"),
+        [](ProviderContainer& container, Router* router, const ReportScreenParams& params) -> QWidget* {
+            return productLookupTab(container, router, params);
+        },
+        productReportFigures, productReportLoadedView);
 }
 
 }  // namespace

@@ -142,9 +142,32 @@ QList<ReportTableRow> computePaymentMethodsReport(const ReportApiResult& result)
 
 namespace {
 
-QWidget* staffReportLoadedView(const ReportApiResult& result, const ReportScreenParams&, std::function<void()> onFilter)
+// The figures with the charts' lines, in ranking order.
+struct StaffReportFigures {
+    StaffReportData data;
+    QStringList names;
+    QList<double> amounts;
+    QList<double> counts;
+};
+
+StaffReportFigures staffReportFigures(const ReportApiResult& result, const ReportScreenParams&)
 {
-    const StaffReportData data = computeStaffReport(result);
+    StaffReportFigures figures{computeStaffReport(result), {}, {}, {}};
+    figures.names.reserve(figures.data.ranked.size());
+    figures.amounts.reserve(figures.data.ranked.size());
+    figures.counts.reserve(figures.data.ranked.size());
+    for (const ReportTableRow& row : figures.data.ranked) {
+        figures.names.append(row.name);
+        figures.amounts.append(row.value);
+        figures.counts.append(row.count);
+    }
+    return figures;
+}
+
+QWidget* staffReportLoadedView(const StaffReportFigures& figures, const ReportScreenParams&, std::function<void()> onFilter)
+{
+    const StaffReportData& data = figures.data;
+    const QStringList& names = figures.names;
     const ReportsPalette colors = ReportsPalette::current();
     QWidget* summary = report_view::summaryCard(QStringLiteral("Tổng quan"), true, std::move(onFilter), std::nullopt,
                                                 {{QStringLiteral("Doanh số"), data.revenue, colors.revenue},
@@ -152,18 +175,11 @@ QWidget* staffReportLoadedView(const ReportApiResult& result, const ReportScreen
                                                  {QStringLiteral("Doanh số trung bình"), data.average, colors.average}});
     const QColor blue(0xFF2F80ED);
     const QColor green(0xFF5EBD3E);
-    QStringList names;
-    QList<double> amounts, counts;
-    for (const ReportTableRow& row : data.ranked) {
-        names.append(row.name);
-        amounts.append(row.value);
-        counts.append(row.count);
-    }
-    auto* amountChart = new ReportLineChart(QStringLiteral("Doanh số nhân viên theo doanh số"), names, {{blue, amounts}},
-                                            reportChartLabelPositions(int(names.size())));
+    auto* amountChart = new ReportLineChart(QStringLiteral("Doanh số nhân viên theo doanh số"), names,
+                                            {{blue, figures.amounts}}, reportChartLabelPositions(int(names.size())));
     amountChart->setObjectName(QStringLiteral("staffAmountChart"));
-    auto* countChart = new ReportLineChart(QStringLiteral("Doanh số nhân viên theo số hóa đơn"), names, {{green, counts}},
-                                           reportChartLabelPositions(int(names.size())));
+    auto* countChart = new ReportLineChart(QStringLiteral("Doanh số nhân viên theo số hóa đơn"), names,
+                                           {{green, figures.counts}}, reportChartLabelPositions(int(names.size())));
     countChart->setObjectName(QStringLiteral("staffCountChart"));
     QWidget* detail = report_view::sectionCard(
         {report_view::sectionTitle(QStringLiteral("Top 1 nhân viên bán hàng theo doanh số")),
@@ -175,9 +191,23 @@ QWidget* staffReportLoadedView(const ReportApiResult& result, const ReportScreen
     return report_view::scrollingPage({summary, detail});
 }
 
-QWidget* taxReportLoadedView(const ReportApiResult& result, const ReportScreenParams&, std::function<void()> onFilter)
+TaxReportData taxReportFigures(const ReportApiResult& result, const ReportScreenParams&)
 {
-    const TaxReportData data = computeTaxReport(result);
+    return computeTaxReport(result);
+}
+
+CustomersReportData customersReportFigures(const ReportApiResult& result, const ReportScreenParams&)
+{
+    return computeCustomersReport(result);
+}
+
+QList<ReportTableRow> paymentMethodsFigures(const ReportApiResult& result, const ReportScreenParams&)
+{
+    return computePaymentMethodsReport(result);
+}
+
+QWidget* taxReportLoadedView(const TaxReportData& data, const ReportScreenParams&, std::function<void()> onFilter)
+{
     const ReportsPalette colors = ReportsPalette::current();
     QWidget* summary = report_view::summaryCard(QStringLiteral("Tổng quan"), false, std::move(onFilter), std::nullopt,
                                                 {{QStringLiteral("Thu nhập chịu thuế"), data.taxable, colors.revenue},
@@ -190,9 +220,8 @@ QWidget* taxReportLoadedView(const ReportApiResult& result, const ReportScreenPa
     return report_view::scrollingPage({summary, detail});
 }
 
-QWidget* customersReportLoadedView(const ReportApiResult& result, const ReportScreenParams&, std::function<void()> onFilter)
+QWidget* customersReportLoadedView(const CustomersReportData& data, const ReportScreenParams&, std::function<void()> onFilter)
 {
-    const CustomersReportData data = computeCustomersReport(result);
     const ReportsPalette colors = ReportsPalette::current();
     QWidget* summary = report_view::summaryCard(QStringLiteral("Tổng quan"), false, std::move(onFilter), std::nullopt,
                                                 {{QStringLiteral("Doanh số"), data.revenue, colors.revenue},
@@ -205,12 +234,12 @@ QWidget* customersReportLoadedView(const ReportApiResult& result, const ReportSc
     return report_view::scrollingPage({summary, detail});
 }
 
-QWidget* paymentMethodsLoadedView(const ReportApiResult& result, const ReportScreenParams&, std::function<void()> onFilter)
+QWidget* paymentMethodsLoadedView(const QList<ReportTableRow>& lines, const ReportScreenParams&, std::function<void()> onFilter)
 {
     QWidget* header = report_view::summaryCard(QStringLiteral("Tổng quan"), false, std::move(onFilter), std::nullopt, {});
     QWidget* table = report_view::rankingTable({QStringLiteral("STT"), QStringLiteral("Phương thức"),
                                                 QStringLiteral("Số hóa đơn"), QStringLiteral("Giá trị")},
-                                               computePaymentMethodsReport(result), std::nullopt);
+                                               lines, std::nullopt);
     return report_view::scrollingPage({header, report_view::sectionCard({table})});
 }
 
@@ -219,12 +248,12 @@ QWidget* paymentMethodsLoadedView(const ReportApiResult& result, const ReportScr
 StaffReportScreen::StaffReportScreen(ProviderContainer& container, Router* router, QString accountKey, qint64 locationId,
                                      QDate from, QDate to, ReportDeviceFilterScope scope, QWidget* parent)
     : ReportViewScreen(container, router,
-                       ReportScreenSpec{QStringLiteral("staff"), QStringLiteral("/reports/staff?from="),
+                       reportScreenSpec(QStringLiteral("staff"), QStringLiteral("/reports/staff?from="),
                                         QStringLiteral("Nhân viên"),
                                         [](ProviderContainer& c, Router* r, const ReportScreenParams& p) -> QWidget* {
                                             return employeeLookupTab(c, r, p);
                                         },
-                                        staffReportLoadedView},
+                                        staffReportFigures, staffReportLoadedView),
                        std::move(accountKey), locationId, from, to, scope, QStringLiteral("staffReportScreen"), parent)
 {
 }
@@ -232,11 +261,11 @@ StaffReportScreen::StaffReportScreen(ProviderContainer& container, Router* route
 TaxReportScreen::TaxReportScreen(ProviderContainer& container, Router* router, QString accountKey, qint64 locationId,
                                  QDate from, QDate to, ReportDeviceFilterScope scope, QWidget* parent)
     : ReportViewScreen(container, router,
-                       ReportScreenSpec{QStringLiteral("tax"), QStringLiteral("/reports/tax?from="), QStringLiteral("Thuế"),
+                       reportScreenSpec(QStringLiteral("tax"), QStringLiteral("/reports/tax?from="), QStringLiteral("Thuế"),
                                         [](ProviderContainer& c, Router* r, const ReportScreenParams& p) -> QWidget* {
                                             return taxLookupTab(c, r, p);
                                         },
-                                        taxReportLoadedView},
+                                        taxReportFigures, taxReportLoadedView),
                        std::move(accountKey), locationId, from, to, scope, QStringLiteral("taxReportScreen"), parent)
 {
 }
@@ -245,12 +274,12 @@ CustomersReportScreen::CustomersReportScreen(ProviderContainer& container, Route
                                              qint64 locationId, QDate from, QDate to, ReportDeviceFilterScope scope,
                                              QWidget* parent)
     : ReportViewScreen(container, router,
-                       ReportScreenSpec{QStringLiteral("customers"), QStringLiteral("/reports/customers?from="),
+                       reportScreenSpec(QStringLiteral("customers"), QStringLiteral("/reports/customers?from="),
                                         QStringLiteral("Khách hàng"),
                                         [](ProviderContainer& c, Router* r, const ReportScreenParams& p) -> QWidget* {
                                             return customerLookupTab(c, r, p);
                                         },
-                                        customersReportLoadedView},
+                                        customersReportFigures, customersReportLoadedView),
                        std::move(accountKey), locationId, from, to, scope, QStringLiteral("customersReportScreen"), parent)
 {
 }
@@ -259,12 +288,12 @@ PaymentMethodsReportScreen::PaymentMethodsReportScreen(ProviderContainer& contai
                                                        qint64 locationId, QDate from, QDate to,
                                                        ReportDeviceFilterScope scope, QWidget* parent)
     : ReportViewScreen(container, router,
-                       ReportScreenSpec{QStringLiteral("payment-methods"), QStringLiteral("/reports/payment-methods?from="),
+                       reportScreenSpec(QStringLiteral("payment-methods"), QStringLiteral("/reports/payment-methods?from="),
                                         QStringLiteral("Phương thức thanh toán"),
                                         [](ProviderContainer& c, Router* r, const ReportScreenParams& p) -> QWidget* {
                                             return paymentLookupTab(c, r, p);
                                         },
-                                        paymentMethodsLoadedView},
+                                        paymentMethodsFigures, paymentMethodsLoadedView),
                        std::move(accountKey), locationId, from, to, scope, QStringLiteral("paymentMethodsReportScreen"),
                        parent)
 {

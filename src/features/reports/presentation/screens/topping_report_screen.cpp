@@ -105,10 +105,14 @@ ToppingReportData computeToppingReport(const ReportApiResult& result)
 
 namespace {
 
-QWidget* toppingReportLoadedView(const ReportApiResult& result, const ReportScreenParams& params,
+ToppingReportData toppingReportFigures(const ReportApiResult& result, const ReportScreenParams&)
+{
+    return computeToppingReport(result);
+}
+
+QWidget* toppingReportLoadedView(const ToppingReportData& data, const ReportScreenParams& params,
                                  std::function<void()> onFilter)
 {
-    const ToppingReportData data = computeToppingReport(result);
     const ReportsPalette colors = ReportsPalette::current();
     QWidget* summary = report_view::summaryCard(QStringLiteral("Tổng quan topping"), true, std::move(onFilter),
                                                 reportDateLabelText(params.from, params.to),
@@ -139,8 +143,8 @@ ToppingReportScreen::ToppingReportScreen(ProviderContainer& container, Router* r
                                          qint64 locationId, QDate from, QDate to, ReportDeviceFilterScope scope,
                                          QWidget* parent)
     : ReportViewScreen(container, router,
-                       ReportScreenSpec{QStringLiteral("topping"), QStringLiteral("/reports/topping?from="),
-                                        QStringLiteral("Topping"), nullptr, toppingReportLoadedView},
+                       reportScreenSpec(QStringLiteral("topping"), QStringLiteral("/reports/topping?from="),
+                                        QStringLiteral("Topping"), nullptr, toppingReportFigures, toppingReportLoadedView),
                        std::move(accountKey), locationId, from, to, scope, QStringLiteral("toppingReportScreen"), parent)
 {
 }

@@ -10,6 +10,7 @@
 #include "common_widgets/date_filter/report_style.h"
 #include "features/sales_history/presentation/screens/invoice_detail_screen.h"
 #include "platform/async/detach.h"
+#include "platform/async/off_the_loop.h"
 #include "platform/routing/router.h"
 
 #include <QBoxLayout>
@@ -198,40 +199,53 @@ void openReportInvoiceDetail(QWidget* host, ProviderContainer& container, Router
 
 ReportLookupListModel::ReportLookupListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void ReportLookupListModel::setGroups(const QList<ReportLookupDateGroup>& groups)
+void ReportLookupListModel::setGroups(QList<ReportLookupDateGroup> groups)
 {
+    const qsizetype listed = m_count;
     beginResetModel();
-    m_items.clear();
-    for (const ReportLookupDateGroup& group : groups) {
-        m_items.append({true, group.label, {}});
-        for (const ReportLookupItem& row : group.rows)
-            m_items.append({false, QString(), row});
+    std::swap(m_groups, groups);
+    m_starts.clear();
+    m_starts.reserve(m_groups.size());
+    m_count = 0;
+    for (const ReportLookupDateGroup& group : std::as_const(m_groups)) {
+        m_starts.append(m_count);
+        m_count += 1 + group.rows.size();
     }
     endResetModel();
+    // The rows listed before: freed on a worker when many.
+    async::releaseOffTheLoopIf(listed >= kReportLookupOffTheLoopRows, std::move(groups));
+}
+
+std::pair<qsizetype, qsizetype> ReportLookupListModel::place(int index) const
+{
+    const auto after = std::upper_bound(m_starts.cbegin(), m_starts.cend(), qsizetype(index));
+    const qsizetype group = qsizetype(after - m_starts.cbegin()) - 1;
+    return {group, index - m_starts.at(group)};
 }
 
 int ReportLookupListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    return parent.isValid() ? 0 : int(m_count);
 }
 
 QVariant ReportLookupListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() >= m_count)
         return {};
-    const Item& item = m_items.at(index.row());
+    const auto [group, at] = place(index.row());
     if (role == HeaderRole)
-        return item.header;
+        return at == 0;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return item.header ? item.label : lookupInvoiceCode(item.row.row);
+        return at == 0 ? m_groups.at(group).label : lookupInvoiceCode(m_groups.at(group).rows.at(at - 1).row);
     return {};
 }
 
 const ReportLookupRow* ReportLookupListModel::recordAt(int index) const
 {
-    if (index < 0 || index >= m_items.size() || m_items.at(index).header)
+    if (index < 0 || index >= m_count)
         return nullptr;
-    return &m_items.at(index).row.row;
+    const auto [group, at] = place(index);
+    return at == 0 ? nullptr : &m_groups.at(group).rows.at(at - 1).row;
 }
 
 ReportLookupDelegate::ReportLookupDelegate(ReportLookupKind kind, QObject* parent)
@@ -475,38 +489,102 @@ void ReportGroupedLookupTab::render()
     m_filterLine->setVisible(!filterLabel.isEmpty());
     if (!m_result || !(*m_result == *result)) {
         m_result = *result;
-        m_items = readReportLookupItems(result->rows);
-        QLayout* tiles = m_summary->layout();
-        while (QLayoutItem* item = tiles->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        const QList<ReportMetric> metrics = reportLookupSummary(m_kind, *result);
-        for (int i = 0; i < metrics.size(); ++i) {
-            auto* tile = new QWidget;
-            auto* tileColumn = new QVBoxLayout(tile);
-            tileColumn->setContentsMargins(0, 0, 0, 0);
-            tileColumn->setSpacing(2);
-            QLabel* number = reportsLabel(NumberFormatter::formatNumber(metrics.at(i).value), "heading");
-            number->setObjectName(QStringLiteral("reportLookupMetric_%1").arg(i));
-            number->setStyleSheet(QStringLiteral("color: %1;").arg(metrics.at(i).color.name(QColor::HexArgb)));
-            tileColumn->addWidget(number);
-            tileColumn->addWidget(reportsLabel(metrics.at(i).label, "caption"));
-            static_cast<QHBoxLayout*>(tiles)->addWidget(tile, 1);
-        }
-        m_summary->setVisible(!metrics.isEmpty());
-        refreshList();
+        readRows(*result);
     }
-    m_states->setCurrentWidget(m_loaded);
+    m_states->setCurrentWidget(m_readingRows ? static_cast<QWidget*>(m_loading) : m_loaded);
+}
+
+void ReportGroupedLookupTab::readRows(const ReportLookupResult& result)
+{
+    const quint64 ticket = ++m_listTicket;
+    if (result.rows.size() < kReportLookupOffTheLoopRows) {
+        m_readingRows = false;
+        m_items = readReportLookupItems(result.rows);
+        showSummary(result);
+        refreshList();
+        return;
+    }
+    // A range of tens of thousands of rows: read and grouped on a worker, the window
+    // answering meanwhile.
+    m_readingRows = true;
+    struct Read {
+        QList<ReportLookupItem> items;
+        QList<ReportLookupDateGroup> groups;
+    };
+    auto work = [](QPointer<ReportGroupedLookupTab> self, quint64 ticket, QList<Json> rows, ReportLookupKind kind,
+                   QString query) -> QCoro::Task<> {
+        auto reading = async::runOffTheLoop([rows = std::move(rows), kind, query] {
+            Read read{readReportLookupItems(rows), {}};
+            read.groups = groupRowsByInvoiceDate(reportLookupSearch(kind, read.items, query));
+            return read;
+        });
+        Read read = co_await reading;
+        if (!self || self->m_listTicket != ticket || !self->m_result)
+            co_return;
+        self->m_readingRows = false;
+        self->m_items = std::move(read.items);
+        self->showSummary(*self->m_result);
+        if (self->m_search->text() == query)
+            self->showGroups(std::move(read.groups));
+        else
+            self->refreshList();  // typed into meanwhile
+        self->m_consumer.renderNow();
+    };
+    async::detach(work(this, ticket, result.rows, m_kind, m_search->text()), QStringLiteral("ReportGroupedLookupTab: rows"));
+}
+
+void ReportGroupedLookupTab::showSummary(const ReportLookupResult& result)
+{
+    QLayout* tiles = m_summary->layout();
+    while (QLayoutItem* item = tiles->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<ReportMetric> metrics = reportLookupSummary(m_kind, result);
+    for (int i = 0; i < metrics.size(); ++i) {
+        auto* tile = new QWidget;
+        auto* tileColumn = new QVBoxLayout(tile);
+        tileColumn->setContentsMargins(0, 0, 0, 0);
+        tileColumn->setSpacing(2);
+        QLabel* number = reportsLabel(NumberFormatter::formatNumber(metrics.at(i).value), "heading");
+        number->setObjectName(QStringLiteral("reportLookupMetric_%1").arg(i));
+        number->setStyleSheet(QStringLiteral("color: %1;").arg(metrics.at(i).color.name(QColor::HexArgb)));
+        tileColumn->addWidget(number);
+        tileColumn->addWidget(reportsLabel(metrics.at(i).label, "caption"));
+        static_cast<QHBoxLayout*>(tiles)->addWidget(tile, 1);
+    }
+    m_summary->setVisible(!metrics.isEmpty());
 }
 
 void ReportGroupedLookupTab::refreshList()
 {
-    if (!m_result)
+    if (!m_result || m_readingRows)
         return;
-    const QList<ReportLookupDateGroup> groups = groupRowsByInvoiceDate(reportLookupSearch(m_kind, m_items, m_search->text()));
-    m_model->setGroups(groups);
-    m_listStates->setCurrentWidget(groups.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+    const quint64 ticket = ++m_listTicket;
+    if (m_items.size() < kReportLookupOffTheLoopRows) {
+        showGroups(groupRowsByInvoiceDate(reportLookupSearch(m_kind, m_items, m_search->text())));
+        return;
+    }
+    // Searching and grouping tens of thousands of rows as typed: on a worker, the newest
+    // query winning.
+    auto work = [](QPointer<ReportGroupedLookupTab> self, quint64 ticket, QList<ReportLookupItem> items,
+                   ReportLookupKind kind, QString query) -> QCoro::Task<> {
+        auto grouping = async::runOffTheLoop([items = std::move(items), kind, query = std::move(query)] {
+            return groupRowsByInvoiceDate(reportLookupSearch(kind, items, query));
+        });
+        QList<ReportLookupDateGroup> groups = co_await grouping;
+        if (!self || self->m_listTicket != ticket)
+            co_return;
+        self->showGroups(std::move(groups));
+    };
+    async::detach(work(this, ticket, m_items, m_kind, m_search->text()), QStringLiteral("ReportGroupedLookupTab: search"));
+}
+
+void ReportGroupedLookupTab::showGroups(QList<ReportLookupDateGroup> groups)
+{
+    const bool empty = groups.isEmpty();
+    m_model->setGroups(std::move(groups));
+    m_listStates->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_list);
 }
 
 void ReportGroupedLookupTab::openRow(const QModelIndex& index)

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -67,24 +68,28 @@ QList<ReportMetric> reportLookupSummary(ReportLookupKind kind, const ReportLooku
 void openReportInvoiceDetail(QWidget* host, ProviderContainer& container, Router* router, const QString& accountKey,
                              qint64 locationId, const QString& invoiceId);
 
-// Day headers and rows of the list, for the view.
+// From this many rows a lookup's rows are read, searched and grouped on a worker.
+inline constexpr qsizetype kReportLookupOffTheLoopRows = 2000;
+
+// Day headers and rows of the list, for the view: the groups as given, each item found by
+// its group's first position (a day's header, then its rows).
 class ReportLookupListModel : public QAbstractListModel {
 public:
     enum Role { HeaderRole = Qt::UserRole + 1, RowRole };
     explicit ReportLookupListModel(QObject* parent = nullptr);
-    void setGroups(const QList<ReportLookupDateGroup>& groups);
+    void setGroups(QList<ReportLookupDateGroup> groups);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // What was read of the row behind an item; null for a day header.
     const ReportLookupRow* recordAt(int index) const;
 
 private:
-    struct Item {
-        bool header = false;
-        QString label;
-        ReportLookupItem row;
-    };
-    QList<Item> m_items;
+    // The group of an item and the item's place in it (0: the header).
+    std::pair<qsizetype, qsizetype> place(int index) const;
+
+    QList<ReportLookupDateGroup> m_groups;
+    QList<qsizetype> m_starts;  // each group's header position
+    qsizetype m_count = 0;
 };
 
 class ReportLookupDelegate : public QStyledItemDelegate {
@@ -113,7 +118,11 @@ public:
 
 private:
     void render();
+    // Reads the rows of a new result (on a worker when many) and lists them.
+    void readRows(const ReportLookupResult& result);
+    void showSummary(const ReportLookupResult& result);
     void refreshList();
+    void showGroups(QList<ReportLookupDateGroup> groups);
     void openRow(const QModelIndex& index);
 
     ProviderContainer& m_container;
@@ -137,6 +146,9 @@ private:
     QLabel* m_empty;
     std::optional<ReportLookupResult> m_result;
     QList<ReportLookupItem> m_items;  // the rows of m_result, read
+    // The newest reading or listing wins; the list shows loading while its rows are read.
+    quint64 m_listTicket = 0;
+    bool m_readingRows = false;
     ProviderConsumer m_consumer;
 };
 

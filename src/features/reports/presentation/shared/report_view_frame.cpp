@@ -12,6 +12,7 @@
 #include "features/reports/presentation/shared/report_frames.h"
 #include "common_widgets/date_filter/report_style.h"
 #include "platform/async/detach.h"
+#include "platform/async/off_the_loop.h"
 #include "platform/routing/router.h"
 
 #include <QBoxLayout>
@@ -26,7 +27,10 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace brix {
 
@@ -162,6 +166,51 @@ ReportLineChart::ReportLineChart(const QString& title, QStringList categories, Q
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
+QList<QPointF> reportChartDrawnPoints(qsizetype count, double plotWidth, const std::function<QPointF(qsizetype)>& pointAt)
+{
+    QList<QPointF> points;
+    if (count <= 2 * plotWidth) {
+        points.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            points.append(pointAt(i));
+        return points;
+    }
+    points.reserve(qsizetype(4 * plotWidth) + 8);
+    for (qsizetype i = 0; i < count;) {
+        const QPointF first = pointAt(i);
+        const int column = int(std::floor(first.x()));
+        qsizetype highest = i, lowest = i, last = i;
+        QPointF high = first, low = first, end = first;
+        qsizetype next = i + 1;
+        for (; next < count; ++next) {
+            const QPointF point = pointAt(next);
+            if (int(std::floor(point.x())) != column)
+                break;
+            if (point.y() < high.y()) {
+                high = point;
+                highest = next;
+            }
+            if (point.y() > low.y()) {
+                low = point;
+                lowest = next;
+            }
+            end = point;
+            last = next;
+        }
+        points.append(first);
+        const bool highFirst = highest < lowest;
+        for (const auto& [at, point] : {std::pair{highFirst ? highest : lowest, highFirst ? high : low},
+                                        std::pair{highFirst ? lowest : highest, highFirst ? low : high}}) {
+            if (at != i && at != last && (points.isEmpty() || points.last() != point))
+                points.append(point);
+        }
+        if (last != i)
+            points.append(end);
+        i = next;
+    }
+    return points;
+}
+
 void ReportLineChart::paintEvent(QPaintEvent*)
 {
     const AppThemeData theme = AppThemeData::current();
@@ -211,15 +260,16 @@ void ReportLineChart::paintEvent(QPaintEvent*)
                          m_categories.at(position));
     }
     for (const ReportLineSeries& line : m_series) {
+        const qsizetype count = std::min<qsizetype>(line.values.size(), lastIndex + 1);
+        const QList<QPointF> points = reportChartDrawnPoints(count, plot.width(), [&](qsizetype i) {
+            return QPointF(xAt(int(i)), plot.bottom() - plot.height() * line.values.at(i) / top);
+        });
         QPainterPath path;
-        QList<QPointF> points;
-        for (int i = 0; i < line.values.size() && i <= lastIndex; ++i) {
-            const QPointF point(xAt(i), plot.bottom() - plot.height() * line.values.at(i) / top);
-            points.append(point);
+        for (qsizetype i = 0; i < points.size(); ++i) {
             if (i == 0)
-                path.moveTo(point);
+                path.moveTo(points.at(i));
             else
-                path.lineTo(point);
+                path.lineTo(points.at(i));
         }
         painter.setPen(QPen(line.color, 2));
         painter.setBrush(Qt::NoBrush);
@@ -394,6 +444,9 @@ QWidget* legend(const QList<std::pair<QString, QColor>>& entries)
     return box;
 }
 
+// Rows the ranking table measures to size a column to its contents.
+constexpr int kRankingTableMeasuredRows = 200;
+
 QWidget* rankingTable(const QStringList& columns, const QList<ReportTableRow>& rows, const std::optional<QString>& emptyText)
 {
     auto* box = new QWidget;
@@ -424,6 +477,10 @@ QWidget* rankingTable(const QStringList& columns, const QList<ReportTableRow>& r
     header->resizeSection(0, 56);
     header->setMinimumSectionSize(48);
     view->verticalHeader()->setDefaultSectionSize(40);
+    // The columns sized to their contents measure the rows at the ends of the table each
+    // time it is laid out, a thousand of them by default: a few hundred are as telling and
+    // keep a table of 100,000 rows from holding the window each time.
+    view->verticalHeader()->setResizeContentsPrecision(kRankingTableMeasuredRows);
     view->setFixedHeight(header->sizeHint().height() + 40 * int(rows.size()) + 2);
     layout->addWidget(view);
     if (rows.isEmpty() && emptyText) {
@@ -510,17 +567,50 @@ void ReportViewScreen::render()
         m_states->setCurrentWidget(m_loading);
         return;
     }
-    if (!m_shown || !(*m_shown == *result) || !m_loaded) {
+    if (!m_shown || !(*m_shown == *result) || (!m_loaded && !m_workingOutFigures)) {
         m_shown = *result;
-        QWidget* next = m_spec.loadedView(*result, m_params, [this] { openDateFilter(); });
-        if (m_loaded) {
-            m_states->removeWidget(m_loaded);
-            m_loaded->deleteLater();
-        }
-        m_loaded = next;
-        m_states->addWidget(m_loaded);
+        showFiguresOf(*result);
     }
-    m_states->setCurrentWidget(m_loaded);
+    if (m_workingOutFigures || !m_loaded)
+        m_states->setCurrentWidget(m_loading);
+    else
+        m_states->setCurrentWidget(m_loaded);
+}
+
+void ReportViewScreen::showFiguresOf(const ReportApiResult& result)
+{
+    const quint64 ticket = ++m_figuresTicket;
+    const qsizetype rows = result.rows.size() + result.chartByDay.size() + result.chartByHour.size();
+    if (rows < kReportFiguresOffTheLoopRows) {
+        m_workingOutFigures = false;
+        placeLoadedView(m_spec.figures(result, m_params));
+        return;
+    }
+    // Tens of thousands of rows: ranked and charted on a worker, the window answering meanwhile.
+    m_workingOutFigures = true;
+    auto work = [](QPointer<ReportViewScreen> self, quint64 ticket, ReportApiResult result, ReportScreenParams params,
+                   std::function<std::any(const ReportApiResult&, const ReportScreenParams&)> figures) -> QCoro::Task<> {
+        auto working = async::runOffTheLoop([result = std::move(result), params = std::move(params),
+                                             figures = std::move(figures)] { return figures(result, params); });
+        const std::any made = co_await working;
+        if (!self || self->m_figuresTicket != ticket)
+            co_return;
+        self->m_workingOutFigures = false;
+        self->placeLoadedView(made);
+        self->m_consumer.renderNow();
+    };
+    async::detach(work(this, ticket, result, m_params, m_spec.figures), QStringLiteral("ReportViewScreen: figures"));
+}
+
+void ReportViewScreen::placeLoadedView(const std::any& figures)
+{
+    QWidget* next = m_spec.loadedView(figures, m_params, [this] { openDateFilter(); });
+    if (m_loaded) {
+        m_states->removeWidget(m_loaded);
+        m_loaded->deleteLater();
+    }
+    m_loaded = next;
+    m_states->addWidget(m_loaded);
 }
 
 void ReportViewScreen::retry()

@@ -10,10 +10,12 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <any>
 #include <functional>
 #include <optional>
 
@@ -62,6 +64,11 @@ QList<int> reportChartLabelPositions(int count);
 // The hourly chart's 24 labels "00:00" … "23:00" and its label positions 0, 3, …, 21.
 QStringList reportHourlyChartLabels();
 QList<int> reportHourlyChartLabelPositions();
+
+// The points a line of `count` values (the i-th at pointAt(i), left to right) is drawn
+// through: all of them, or, past two per pixel column of the plot, each column's first,
+// highest, lowest and last (in their order), which draw the same line.
+QList<QPointF> reportChartDrawnPoints(qsizetype count, double plotWidth, const std::function<QPointF(qsizetype)>& pointAt);
 
 // "dd/MM/yyyy", and " - dd/MM/yyyy" of `to` when it is another day.
 QString reportDateLabelText(const QDate& from, const QDate& to);
@@ -127,14 +134,38 @@ QWidget* scrollingPage(const QList<QWidget*>& cards);
 
 // What a report screen fills into the frame.
 struct ReportScreenSpec {
+    using LookupTab = std::function<QWidget*(ProviderContainer&, Router*, const ReportScreenParams&)>;
+
     QString reportId;
     QString routePrefix;
     QString fallbackTitle;
     // None: the body goes straight into the shell, whose trailing slot opens the filter.
-    std::function<QWidget*(ProviderContainer&, Router*, const ReportScreenParams&)> lookupTab;
-    // The loaded view of a result; `onFilter` runs the date filter.
-    std::function<QWidget*(const ReportApiResult&, const ReportScreenParams&, std::function<void()> onFilter)> loadedView;
+    LookupTab lookupTab;
+    // The figures of a result. Worked out on a worker for a large result: they touch no
+    // widget and nothing of the loop's.
+    std::function<std::any(const ReportApiResult&, const ReportScreenParams&)> figures;
+    // The loaded view of the figures; `onFilter` runs the date filter.
+    std::function<QWidget*(const std::any& figures, const ReportScreenParams&, std::function<void()> onFilter)> loadedView;
 };
+
+// The spec of a report whose figures are a `Figures`.
+template <class Figures>
+ReportScreenSpec reportScreenSpec(QString reportId, QString routePrefix, QString fallbackTitle,
+                                  ReportScreenSpec::LookupTab lookupTab,
+                                  Figures (*figures)(const ReportApiResult&, const ReportScreenParams&),
+                                  QWidget* (*loadedView)(const Figures&, const ReportScreenParams&, std::function<void()>))
+{
+    return {std::move(reportId), std::move(routePrefix), std::move(fallbackTitle), std::move(lookupTab),
+            [figures](const ReportApiResult& result, const ReportScreenParams& params) {
+                return std::any(figures(result, params));
+            },
+            [loadedView](const std::any& made, const ReportScreenParams& params, std::function<void()> onFilter) {
+                return loadedView(std::any_cast<const Figures&>(made), params, std::move(onFilter));
+            }};
+}
+
+// From this many rows (its chart rows included) a report's figures are worked out on a worker.
+inline constexpr qsizetype kReportFiguresOffTheLoopRows = 2000;
 
 // A report screen: watches its report, shows loading / error ("Thử lại") / the loaded
 // view, in the header shell and, on desktop, beside the reports menu. Object names:
@@ -154,6 +185,9 @@ public:
 
 private:
     void render();
+    // Works out the figures of the result (on a worker when large) and shows their view.
+    void showFiguresOf(const ReportApiResult& result);
+    void placeLoadedView(const std::any& figures);
 
     ProviderContainer& m_container;
     QPointer<Router> m_router;
@@ -164,7 +198,10 @@ private:
     ReportLoadingView* m_loading;
     LoadFailureView* m_error;
     QWidget* m_loaded = nullptr;
+    // The result shown, or whose figures a worker is working out (the newest wins).
     std::optional<ReportApiResult> m_shown;
+    quint64 m_figuresTicket = 0;
+    bool m_workingOutFigures = false;
     ProviderConsumer m_consumer;
 };
 
