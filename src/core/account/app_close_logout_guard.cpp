@@ -35,6 +35,20 @@ QCoro::Task<RaceOutcome> runWithin(QCoro::Task<> task, std::chrono::milliseconds
     co_return outcome;
 }
 
+// Destroys the window, then quits: what the close request ends with.
+void destroyWindowAndQuit(DesktopWindow* window, const std::function<void()>& quit)
+{
+    CrashLog::breadcrumb(QStringLiteral("window: windowManager.destroy()"));
+    try {
+        if (window)
+            window->destroy();
+    } catch (const std::exception& e) {
+        qDebug() << "AppCloseLogoutGuard: destroying the window failed:" << e.what();
+    }
+    if (quit)
+        quit();
+}
+
 QCoro::Task<> quitWhenDone(QCoro::Task<RaceOutcome> task, std::shared_ptr<bool> done, QPointer<QEventLoop> loop)
 {
     co_await task;
@@ -132,15 +146,7 @@ QCoro::Task<> AppCloseLogoutGuard::onWindowClose()
     co_await signOut;
     if (!self)
         co_return;
-    CrashLog::breadcrumb(QStringLiteral("window: windowManager.destroy()"));
-    try {
-        if (m_window)
-            m_window->destroy();
-    } catch (const std::exception& e) {
-        qDebug() << "AppCloseLogoutGuard: destroying the window failed:" << e.what();
-    }
-    if (m_quit)
-        m_quit();
+    destroyWindowAndQuit(m_window, m_quit);
 }
 
 QCoro::Task<> AppCloseLogoutGuard::performLogoutOnAppClose()
@@ -165,6 +171,7 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
     const Limits limits = m_limits;
     TimerFactory& timers = m_timers;
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     std::shared_ptr<SessionManager> manager;
     try {
         manager = m_container.read(sessionManagerProvider);
@@ -181,10 +188,12 @@ QCoro::Task<> AppCloseLogoutGuard::runLogout()
         }
     }
     // Preference writes are on disk once they return, so nothing is left to flush here. The
-    // providers are refreshed even when the guard is gone by now: the container outlives it.
-    container.invalidate(sessionManagerProvider);
-    container.invalidate(allAccountsProvider);
-    container.invalidate(activeAccountProvider);
+    // providers are refreshed even when the guard is gone by now, while the container lives.
+    if (alive) {
+        container.invalidate(sessionManagerProvider);
+        container.invalidate(allAccountsProvider);
+        container.invalidate(activeAccountProvider);
+    }
     if (self)
         m_finished = true;
     completion.complete();

@@ -31,7 +31,8 @@ public:
         std::chrono::milliseconds windowWait{2000};     // longest hold of a closing window
     };
 
-    // The container must outlive a sign-out that has started, even past the guard.
+    // A sign-out that has started runs on past the guard, and refreshes the container's
+    // account providers if the container still lives when it ends.
     AppCloseLogoutGuard(ProviderContainer& container, TimerFactory& timers, Limits limits,
                         QObject* parent = nullptr);
     explicit AppCloseLogoutGuard(ProviderContainer& container, QObject* parent = nullptr);

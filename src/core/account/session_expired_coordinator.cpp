@@ -39,9 +39,13 @@ QCoro::Task<> SessionExpiredCoordinator::handleSessionExpired(QString accountKey
         co_return;
     // A copy: the handler keeps running even if it is unbound meanwhile.
     const Handler handler = m_handler;
+    const std::weak_ptr<const bool> weak = m_lifetime;
     try {
         auto handling = handler(accountKey);
         co_await handling;
+        // A coordinator gone meanwhile navigates nowhere.
+        if (!weak.lock())
+            co_return;
         // Read after the handler: an unbound coordinator no longer navigates.
         if (const AfterHandled afterHandled = m_afterHandled)
             afterHandled();

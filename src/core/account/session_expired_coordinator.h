@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace brix {
 
@@ -43,6 +44,8 @@ private:
     Handler m_handler;
     AfterHandled m_afterHandled;
     async::ReentrancyGuard m_busy;
+    // Lets a handling that outlives the coordinator know it.
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
 
 }  // namespace brix

@@ -14,13 +14,18 @@ QCoro::Task<> expireAccount(ProviderContainer* container,
 {
     if (dropCachedClient)
         dropCachedClient(accountKey);
+    const ContainerLiveness alive = container->liveness();
     try {
         const std::shared_ptr<SessionManager> manager = container->read(sessionManagerProvider);
-        co_await manager->removeAccount(accountKey);
+        auto removing = manager->removeAccount(accountKey);
+        co_await removing;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("SessionExpiry: removing the account failed: ")
                                   + exceptionText(std::current_exception());
     }
+    // The application may have closed while the account was removed.
+    if (!alive)
+        co_return;
     container->invalidate(activeAccountProvider);
     container->invalidate(allAccountsProvider);
 }
@@ -38,7 +43,9 @@ SessionExpiredCoordinator::Handler sessionExpiryHandler(
 SessionExpiredCoordinator::AfterHandled sessionExpiryNavigation(
     ProviderContainer& container, std::function<void(const QString& location)> go)
 {
-    return [container = &container, go = std::move(go)] {
+    return [container = &container, alive = container.liveness(), go = std::move(go)] {
+        if (!alive)
+            return;
         const bool signedIn = container->read(sessionManagerProvider)->currentSession().has_value();
         go(signedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
     };

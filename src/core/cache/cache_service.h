@@ -18,8 +18,9 @@ namespace brix {
 //                                                          CachePolicy::networkFirstWithTtl());
 // Only an unexpired entry holding a value of type T counts as cached: a value read back
 // from disk is JSON, so it serves callers that ask for Json only. A store that cannot be
-// read fails the call before any fetch.
-class CacheService {
+// read fails the call before any fetch. Made by std::make_shared: a fetch holds the service
+// until it has written its answer.
+class CacheService : public std::enable_shared_from_this<CacheService> {
 public:
     explicit CacheService(std::shared_ptr<CacheStore> store, const Clock& clock = SystemClock::instance());
 
@@ -28,8 +29,7 @@ public:
 
 private:
     template <class T>
-    QCoro::Task<T> fetchAndWrite(const std::function<QCoro::Task<T>()>& fetch, const CacheKey& key,
-                                 const CachePolicy& policy);
+    QCoro::Task<T> fetchAndWrite(std::function<QCoro::Task<T>()> fetch, CacheKey key, CachePolicy policy);
     void writeValue(const CacheKey& key, CacheValue value, const CachePolicy& policy);
 
     std::shared_ptr<CacheStore> m_store;
@@ -37,9 +37,9 @@ private:
 };
 
 template <class T>
-QCoro::Task<T> CacheService::fetchAndWrite(const std::function<QCoro::Task<T>()>& fetch, const CacheKey& key,
-                                           const CachePolicy& policy)
+QCoro::Task<T> CacheService::fetchAndWrite(std::function<QCoro::Task<T>()> fetch, CacheKey key, CachePolicy policy)
 {
+    const auto self = shared_from_this();
     auto task = fetch();
     T value = co_await task;
     writeValue(key, CacheValue::of<T>(value), policy);

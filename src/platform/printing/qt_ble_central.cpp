@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace brix {
 
@@ -38,7 +39,7 @@ QBluetoothDeviceInfo deviceInfoFor(const QString& remoteId)
     return info;
 }
 
-class QtBleDevice final : public BleDevice {
+class QtBleDevice final : public BleDevice, public std::enable_shared_from_this<QtBleDevice> {
 public:
     QtBleDevice(QString remoteId, TimerFactory& timers)
         : m_remoteId(std::move(remoteId)),
@@ -75,6 +76,8 @@ public:
 
     QCoro::Task<QList<BleService>> discoverServices() override
     {
+        // The discovery holds the device: its controller and services are read after each wait.
+        const auto self = shared_from_this();
         {
             PendingOutcome outcome;
             watchControllerErrors(outcome);

@@ -7,9 +7,23 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace brix {
+
+// Whether a container still lives, for work that may outlive it (a coroutine that goes on
+// after a co_await, past the screen that started it). Copyable; keeps nothing alive.
+class ContainerLiveness {
+public:
+    explicit operator bool() const { return !m_core.expired(); }
+
+private:
+    friend class ProviderContainer;
+    explicit ContainerLiveness(std::weak_ptr<const void> core) : m_core(std::move(core)) {}
+
+    std::weak_ptr<const void> m_core;
+};
 
 // Holds the state of every provider used through it. Values are built on first use and
 // kept until invalidated (auto-dispose providers: until nothing listens any more).
@@ -73,6 +87,11 @@ public:
         for (auto& e : state_detail::findFamily(*m_core, family.origin()))
             state_detail::invalidate(*m_core, *e);
     }
+
+    //   const ContainerLiveness alive = container.liveness();
+    //   co_await saving;
+    //   if (!alive) co_return;  // the container went while it waited
+    ContainerLiveness liveness() const { return ContainerLiveness(m_core); }
 
     // Whether the provider has state in this container now.
     template <ProviderLike P>

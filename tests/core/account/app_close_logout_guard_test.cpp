@@ -194,6 +194,32 @@ private slots:
         QVERIFY(f.container->read(sessionManagerProvider) != managerBefore);
     }
 
+    // The application goes (its container, maybe the guard too) while the sign-out waits for
+    // the store: the sign-out still removes every token, and refreshes nothing that is gone.
+    void signOutOutlivingTheContainer_data()
+    {
+        QTest::addColumn<bool>("guardGoesToo");
+        QTest::newRow("container gone") << false;
+        QTest::newRow("guard and container gone") << true;
+    }
+    void signOutOutlivingTheContainer()
+    {
+        QFETCH(bool, guardGoesToo);
+        GuardFixture f;
+        f.secure->stuck = true;
+        f.guard->didChangeAppLifecycleState(AppLifecycleState::detached);
+        QVERIFY(f.guard->logoutStarted());
+        if (guardGoesToo)
+            f.guard.reset();
+        f.container.reset();
+        f.secure->release();
+        settle();
+        QVERIFY(f.secure->values.isEmpty());
+        QVERIFY(f.signedOut());
+        if (!guardGoesToo)
+            QVERIFY(f.guard->logoutFinished());
+    }
+
     // Leaving the event loop: the handler runs the sign-out to its end in a loop of its own,
     // so the keychain deletions finish before the process does.
     void quitRemovesEveryTokenBeforeTheHandlerReturns()

@@ -130,6 +130,41 @@ private slots:
         QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("A")));
     }
 
+    // The application goes while the expired account is removed: the removal ends, and
+    // nothing of the container, nor of a coordinator gone too, is used after it.
+    void expiryOutlivingTheContainer_data()
+    {
+        QTest::addColumn<bool>("coordinatorGoesToo");
+        QTest::newRow("container gone") << false;
+        QTest::newRow("coordinator and container gone") << true;
+    }
+    void expiryOutlivingTheContainer()
+    {
+        QFETCH(bool, coordinatorGoesToo);
+        AccountFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.storage->setActiveAccountId(QStringLiteral("A"));
+        auto container = std::make_unique<ProviderContainer>(f.overrides());
+        QCOMPARE(brix::testing::wait(container->readFuture(activeAccountProvider))->id, QStringLiteral("A"));
+        QStringList visited;
+        auto coordinator = std::make_unique<SessionExpiredCoordinator>();
+        coordinator->bind(sessionExpiryNavigation(*container, [&](const QString& to) { visited << to; }),
+                          sessionExpiryHandler(*container, {}));
+        f.secure->stuck = true;
+        coordinator->notifySessionExpired(QStringLiteral("A"));
+        QVERIFY(coordinator->isBusy());
+        container.reset();
+        if (coordinatorGoesToo)
+            coordinator.reset();
+        f.secure->release();
+        brix::testing::settle();
+        QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("A")));
+        QVERIFY(f.secure->values.contains(AccountStorage::tokenKey("B")));
+        QVERIFY(visited.isEmpty());
+        if (coordinator)
+            QVERIFY(!coordinator->isBusy());
+    }
+
     void expiryOfAnUnknownAccountStillRefreshes()
     {
         AccountFixture f;

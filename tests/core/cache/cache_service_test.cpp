@@ -3,12 +3,14 @@
 #include "core/cache/composite_cache_store.h"
 #include "core/cache/hive_cache_store.h"
 #include "core/cache/memory_cache_store.h"
+#include "platform/async/completion.h"
 #include "platform/storage/box_store.h"
 #include "task_wait.h"
 #include "test_registry.h"
 
 #include <QTest>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace brix;
@@ -35,7 +37,7 @@ struct CacheFixture {
     FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9, 120), QTimeZone::utc())};
     std::shared_ptr<HiveCacheStore> box = std::make_shared<HiveCacheStore>(clock);
     std::shared_ptr<CompositeCacheStore> store = newStore();
-    CacheService service{store, clock};
+    std::shared_ptr<CacheService> service = std::make_shared<CacheService>(store, clock);
     int fetches = 0;
 
     std::shared_ptr<CompositeCacheStore> newStore()
@@ -62,7 +64,7 @@ struct CacheFixture {
     template <class T>
     T get(std::function<QCoro::Task<T>()> fetch, CacheStrategy strategy = CacheStrategy::networkFirst)
     {
-        return brix::testing::wait(service.getOrFetch<T>(std::move(fetch), kKey, {strategy, std::chrono::seconds(300)}));
+        return brix::testing::wait(service->getOrFetch<T>(std::move(fetch), kKey, {strategy, std::chrono::seconds(300)}));
     }
     void advance(int seconds) { clock.advance(std::chrono::seconds(seconds)); }
 
@@ -122,17 +124,36 @@ private slots:
         QCOMPARE(failureOf([&] { f.get(f.failure<HomeConfig>()); }), QStringLiteral("No internet connection"));
     }
 
+    // The service may go while a fetch waits for its answer (its owner was rebuilt): the
+    // fetch holds it until the answer is kept.
+    void aFetchOutlivingItsServiceStillKeepsTheAnswer()
+    {
+        CacheFixture f;
+        auto service = std::make_shared<CacheService>(f.store, f.clock);
+        const async::Completion<> answerHeld;
+        auto fetching = service->getOrFetch<Json>(
+            [answerHeld]() -> QCoro::Task<Json> {
+                co_await answerHeld;
+                co_return Json{{"layout", "grid"}};
+            },
+            kKey, CachePolicy::networkFirstWithTtl());
+        service.reset();
+        answerHeld.complete();
+        QCOMPARE(brix::testing::wait(std::move(fetching)), (Json{{"layout", "grid"}}));
+        QVERIFY(f.store->read(kKey));
+    }
+
     void entriesFromDiskServeJsonCallersOnly()
     {
         CacheFixture f;
         f.get(f.answer(HomeConfig{"grid"}));
         // A restart: a new memory layer over the same box.
-        CacheService restarted(f.newStore(), f.clock);
+        const auto restarted = std::make_shared<CacheService>(f.newStore(), f.clock);
         const auto fetchRecord = f.failure<HomeConfig>();
-        QCOMPARE(failureOf([&] { brix::testing::wait(restarted.getOrFetch<HomeConfig>(fetchRecord, kKey, CachePolicy::networkFirstWithTtl())); }),
+        QCOMPARE(failureOf([&] { brix::testing::wait(restarted->getOrFetch<HomeConfig>(fetchRecord, kKey, CachePolicy::networkFirstWithTtl())); }),
                  QStringLiteral("No internet connection"));
         const auto fetchJson = f.failure<Json>();
-        QCOMPARE(brix::testing::wait(restarted.getOrFetch<Json>(fetchJson, kKey, CachePolicy::networkFirstWithTtl())),
+        QCOMPARE(brix::testing::wait(restarted->getOrFetch<Json>(fetchJson, kKey, CachePolicy::networkFirstWithTtl())),
                  (Json{{"layout", "grid"}}));
     }
 

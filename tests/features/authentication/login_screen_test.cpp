@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::SignInBackOffice;
@@ -210,6 +212,35 @@ private slots:
         QTest::mouseClick(host.find<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
         QTRY_COMPARE(host.router.location(), QStringLiteral("/table-pos"));
         QCOMPARE(testing::wait(storage->getRememberedLoginCredentials()), std::nullopt);
+    }
+
+    // The application closes (the page and the container) as the back office gets the
+    // sign-in: the answer still signs the account in and remembers it for the next start,
+    // and touches nothing of the page or the container.
+    void closingAsTheSignInReachesTheBackOffice()
+    {
+        SignInBackOffice office;
+        auto host = std::make_unique<LoginHost>(*office.container);
+        host->fill(SignInBackOffice::kOwner, SignInBackOffice::kDemoPassword);
+        QObject::connect(office.server.get(), &testing::FakeBackOffice::requestReceived, office.server.get(),
+                         [&](const testing::RecordedRequest& request) {
+                             if (request.path != QStringLiteral("/api/auth/login"))
+                                 return;
+                             host.reset();
+                             office.container.reset();
+                         });
+        QTest::mouseClick(host->find<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
+        QTRY_VERIFY(!office.container);
+        // The next start reads what this sign-in stored.
+        ProviderContainer restarted({sharedPreferencesProvider.overrideWithValue(office.preferences),
+                                     secureStorageProvider.overrideWithValue(office.secureStore)});
+        const auto remembered = [&] {
+            return testing::wait(restarted.read(accountStorageProvider)->getRememberedLoginCredentials());
+        };
+        QTRY_VERIFY(remembered().has_value());
+        QCOMPARE(remembered()->username, SignInBackOffice::kOwner);
+        testing::settle();
+        QCOMPARE(testing::wait(restarted.read(accountStorageProvider)->getAllAccounts()).size(), std::size_t(1));
     }
 
     // Adding an account must not replace what this device remembers for its own sign-in.

@@ -495,8 +495,8 @@ private slots:
                      QStringLiteral("2"));
     }
 
-    // The page is closed while its save still waits on the back office; the late answer
-    // must find nothing of the page.
+    // The page is closed while its save still waits on the back office, maybe the whole
+    // application with it (its container); the late answer must find nothing of either.
     void closingWhileASaveWaits_data()
     {
         QTest::addColumn<QString>("location");
@@ -506,14 +506,17 @@ private slots:
         QTest::addColumn<QString>("heldMethod");
         QTest::addColumn<QString>("heldPath");
         QTest::addColumn<bool>("heldIsTheWrite");
+        QTest::addColumn<bool>("applicationCloses");
         QTest::newRow("new group, groups still loading")
             << QStringLiteral("/customers/groups/new") << QString()
             << QStringList{QStringLiteral("customerCategoryFormName=Nhóm mới")} << QStringLiteral("customerCategoryFormSave")
-            << QStringLiteral("POST") << QStringLiteral("/api/customer-category/search") << false;
-        QTest::newRow("customer edit, update in flight")
-            << QStringLiteral("/customers/all/KH003/edit") << QStringLiteral("customerEditName")
-            << QStringList{QStringLiteral("customerEditPhone=0987000111")} << QStringLiteral("customerEditSave")
-            << QStringLiteral("PUT") << QStringLiteral("/api/customer/KH003") << true;
+            << QStringLiteral("POST") << QStringLiteral("/api/customer-category/search") << false << false;
+        for (const bool closes : {false, true}) {
+            QTest::newRow(closes ? "customer edit, update in flight, application closed" : "customer edit, update in flight")
+                << QStringLiteral("/customers/all/KH003/edit") << QStringLiteral("customerEditName")
+                << QStringList{QStringLiteral("customerEditPhone=0987000111")} << QStringLiteral("customerEditSave")
+                << QStringLiteral("PUT") << QStringLiteral("/api/customer/KH003") << true << closes;
+        }
     }
     void closingWhileASaveWaits()
     {
@@ -524,6 +527,7 @@ private slots:
         QFETCH(QString, heldMethod);
         QFETCH(QString, heldPath);
         QFETCH(bool, heldIsTheWrite);
+        QFETCH(bool, applicationCloses);
         SignedInBackOffice office;
         office.signIn();
         office.server->fail(heldMethod, heldPath, testing::Failure::delay(800), testing::FakeBackOffice::Always);
@@ -547,6 +551,8 @@ private slots:
         if (heldIsTheWrite)
             QTRY_COMPARE(office.server->requests(heldMethod, heldPath).size(), 1);
         w.reset();
+        if (applicationCloses)
+            office.container.reset();
         settleCustomersFrame();
         QTest::qWait(1200);
         settleCustomersFrame();

@@ -304,9 +304,17 @@ private slots:
     }
 
     // The page closes while its sync waits for the back office: the sync's end touches
-    // nothing of the closed page and still refreshes the shared offline figures.
+    // nothing of the closed page and still refreshes the shared offline figures. When the
+    // whole application closes (its container goes too), the end touches nothing of it.
+    void leavingThePageWhileASyncWaits_data()
+    {
+        QTest::addColumn<bool>("applicationCloses");
+        QTest::newRow("page left") << false;
+        QTest::newRow("application closed") << true;
+    }
     void leavingThePageWhileASyncWaits()
     {
+        QFETCH(bool, applicationCloses);
         AccountPagesHost host;
         openManagement(host);
         QPointer<QWidget> page = host.find(QStringLiteral("accountManagementSettingsScreen"));
@@ -315,12 +323,19 @@ private slots:
         host.office.server->fail(Failure::delay(300), testing::FakeBackOffice::Always);
         host.click(QStringLiteral("syncNowButton"));
         QVERIFY(lock->isHeld(AccountPagesHost::kOwnerKey));
-        host.router->go(QStringLiteral("/home/settings"));
+        if (applicationCloses) {
+            host.router.reset();
+            testing::settleAndDelete();
+            host.office.container.reset();
+        } else {
+            host.router->go(QStringLiteral("/home/settings"));
+        }
         QTRY_VERIFY(!page);
         host.office.server->clearFailures();
         QTRY_VERIFY(!lock->isHeld(AccountPagesHost::kOwnerKey));
         testing::settle();
-        QVERIFY(host.find(QStringLiteral("settingsHubPage")));
+        if (!applicationCloses)
+            QVERIFY(host.find(QStringLiteral("settingsHubPage")));
     }
 
     // Said whole in the active language: the lead and the kind.

@@ -2,6 +2,7 @@
 #include "common_widgets/network_image_view.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/remote_error_mapper.h"
+#include "core/storage/account_storage.h"
 #include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "sales/store/store_location_bodies.h"
 #include "sales/store/store_location_remote_data_source.h"
@@ -457,20 +458,25 @@ private slots:
     }
 
     // The page is closed while a request of the save is held back: the save still ends in
-    // the session, and nothing of the closed page is touched when the answers arrive.
+    // the session, and nothing of the closed page is touched when the answers arrive. When
+    // the whole application closes (its container goes too), the save still ends in the
+    // stored account and touches nothing of the container.
     void aSaveOutlivesTheClosedPage_data()
     {
         QTest::addColumn<bool>("withLogo");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
-        QTest::newRow("update held back") << false << "PUT" << "/api/location/1";
-        QTest::newRow("logo upload held back") << true << "POST" << "/api/location/update-image/1";
+        QTest::addColumn<bool>("applicationCloses");
+        QTest::newRow("update held back") << false << "PUT" << "/api/location/1" << false;
+        QTest::newRow("logo upload held back") << true << "POST" << "/api/location/update-image/1" << false;
+        QTest::newRow("update held back, application closed") << false << "PUT" << "/api/location/1" << true;
     }
     void aSaveOutlivesTheClosedPage()
     {
         QFETCH(bool, withLogo);
         QFETCH(QString, method);
         QFETCH(QString, path);
+        QFETCH(bool, applicationCloses);
         SettingsAreaHost host(Json::object(), storeInfoOverrides());
         host.open(kStoreInfoRoute);
         QVERIFY(storeInfoLoaded(host));
@@ -484,8 +490,14 @@ private slots:
         QVERIFY(testing::storeSettleUntil([&] { return testing::storeRequestCount(host, method, path) == 1; }));
         host.router.reset();
         testing::settleAndDelete();
+        if (applicationCloses)
+            host.office.container.reset();
         QTest::qWait(1000);
         QVERIFY(testing::storeSettleUntil([&] {
+            if (applicationCloses) {
+                const auto stored = host.office.preferences->getString(AccountStorage::configKey(SettingsAreaHost::kOwnerKey));
+                return stored && stored->contains(QStringLiteral("Brix Coffee Hai Bà Trưng"));
+            }
             const auto session = host.office.manager()->currentSession();
             return session && session->config.locationName == QStringLiteral("Brix Coffee Hai Bà Trưng");
         }));

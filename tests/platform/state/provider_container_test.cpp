@@ -279,6 +279,20 @@ private slots:
         QVERIFY(!firstRef->mounted());
     }
 
+    // Work that outlives its container learns it from the handle it took before.
+    void livenessEndsWithTheContainer()
+    {
+        auto container = std::make_unique<ProviderContainer>();
+        const ContainerLiveness alive = container->liveness();
+        const ContainerLiveness copy = alive;
+        QVERIFY(alive);
+        QCOMPARE(container->read(answerProvider), 42);
+        QVERIFY(copy);
+        container.reset();
+        QVERIFY(!alive);
+        QVERIFY(!copy);
+    }
+
     void refListenCallsBackWithoutRebuilding()
     {
         const NotifierProvider<ContainerCounter> counter{"counter"};

@@ -54,8 +54,10 @@ QCoro::Task<> ThemeManager::loadAllThemes()
 
 QCoro::Task<> ThemeManager::loadThemesFromAssets(QStringList assetPaths)
 {
+    // The loads hold the loader, so the manager may go before they end.
+    const std::shared_ptr<ThemeJsonLoader> loader = m_loader;
     for (const QString& path : assetPaths) {
-        auto loading = m_loader->loadThemeFromAsset(path);
+        auto loading = loader->loadThemeFromAsset(path);
         const std::optional<AppThemeConfig> config = co_await loading;
         if (!config)
             continue;

@@ -27,7 +27,7 @@ public:
     QStringList discoverThemeFiles() const;
 
 private:
-    std::unique_ptr<ThemeJsonLoader> m_loader;
+    std::shared_ptr<ThemeJsonLoader> m_loader;  // shared with the loads in progress
     std::shared_ptr<const AssetBundle> m_assets;
 };
 

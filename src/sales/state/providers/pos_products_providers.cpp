@@ -284,6 +284,8 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderC
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return std::nullopt;
+    // The screen that asked, and with it the container, may close during a search.
+    const ContainerLiveness alive = container.liveness();
     std::optional<PosProduct> found;
     QList<PosProduct> barcodeHits;
     try {
@@ -292,6 +294,8 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderC
     } catch (...) {
         throw PosProductLookUpFailure{std::current_exception()};
     }
+    if (!alive)
+        co_return std::nullopt;
     if (barcodeHits.size() > 1)
         co_return std::nullopt;
     if (barcodeHits.size() == 1) {
@@ -304,6 +308,8 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForSearchEnter(ProviderC
         } catch (...) {
             throw PosProductLookUpFailure{std::current_exception()};
         }
+        if (!alive)
+            co_return std::nullopt;
         found = singlePosProduct(textHits);
         if (!found) {
             QList<PosProduct> codeHits;

@@ -165,6 +165,8 @@ QCoro::Task<LoginResult> AuthService::signIn(QString domain, QString env, QStrin
 
 QCoro::Task<> AuthService::bootstrapStaffLocation(QString accountKey, qint64 locationId, UserDto user)
 {
+    // Held here: the service may be rebuilt while the locations come.
+    const StoreStartupServices startupServices = m_startup;
     auto locationsRequest = m_initialization->getMyLocations(accountKey);
     const std::vector<LocationDto> fetched = co_await locationsRequest;
     std::vector<Location> locations;
@@ -184,7 +186,7 @@ QCoro::Task<> AuthService::bootstrapStaffLocation(QString accountKey, qint64 loc
     if (locations.empty())
         locations.push_back(chosen);
 
-    auto startup = runStoreStartupSequence(m_startup, accountKey, std::move(locations), chosen);
+    auto startup = runStoreStartupSequence(startupServices, accountKey, std::move(locations), chosen);
     co_await startup;
 }
 

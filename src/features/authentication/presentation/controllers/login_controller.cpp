@@ -100,6 +100,7 @@ QCoro::Task<> LoginController::signIn(QString userNameInput, QString password)
         co_return;
     QPointer<LoginController> self(this);
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     const bool addMode = isAddMode();
     m_loading = true;
     m_view.setLoading(true);
@@ -107,6 +108,7 @@ QCoro::Task<> LoginController::signIn(QString userNameInput, QString password)
         const ParsedAccount parsed = parseAccountAndEnvironment(userNameInput);
         auto service = container.read(authServiceProvider);
         auto manager = container.read(sessionManagerProvider);
+        auto storage = container.read(accountStorageProvider);
         auto login = service->login(QStringLiteral("app.") + parsed.env, password, parsed.userName);
         const LoginResult result = co_await login;
         const auto session = manager->currentSession();
@@ -114,7 +116,6 @@ QCoro::Task<> LoginController::signIn(QString userNameInput, QString password)
 
         // Add mode leaves the remembered credentials alone: they belong to the sign-in
         // of this device, not to an account added on the side.
-        auto storage = container.read(accountStorageProvider);
         if (!addMode) {
             const bool remember = self ? m_remember : true;
             if (remember) {
@@ -126,6 +127,9 @@ QCoro::Task<> LoginController::signIn(QString userNameInput, QString password)
             }
         }
 
+        // The signed-in account is stored; the application may have closed meanwhile.
+        if (!alive)
+            co_return;
         container.invalidate(activeAccountProvider);
         container.invalidate(allAccountsProvider);
         container.invalidate(homeConfigProvider);

@@ -263,14 +263,17 @@ QCoro::Task<> CustomerEditScreen::save()
     render();
     const Json body = customerEditPutBody(*m_raw, input, session->config);
     std::optional<QString> failure;
-    // The saved customer goes to the offline copy even when the screen has closed meanwhile.
+    // The saved customer goes to the offline copy even when the screen has closed meanwhile,
+    // as long as the application (its container) is still there.
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     const QString customerId = m_customerId;
     try {
         auto updating = container.read(customerRemoteDataSourceProvider)
                             ->updateCustomer(session->config.id, body, customerId, *session->config.locationId);
         co_await updating;
-        refreshOfflineCustomer(*container.read(offlineModuleProvider), customerId, body);
+        if (alive)
+            refreshOfflineCustomer(*container.read(offlineModuleProvider), customerId, body);
     } catch (...) {
         failure = describeActionFailure(std::current_exception(), QStringLiteral("CustomerEditScreen"));
     }

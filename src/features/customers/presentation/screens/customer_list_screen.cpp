@@ -75,10 +75,13 @@ QCoro::Task<> CustomerListScreen::openCreate()
 {
     QPointer<CustomerListScreen> self(this);
     ProviderContainer* container = &m_container;
-    auto showing = showCustomerCreateScreen(this, m_container,
-                                            [container] { container->invalidate(customerDirectorySearchProvider); });
+    const ContainerLiveness alive = m_container.liveness();
+    auto showing = showCustomerCreateScreen(this, m_container, [container, alive] {
+        if (alive)
+            container->invalidate(customerDirectorySearchProvider);
+    });
     const std::optional<bool> answer = co_await showing;
-    if (answer == true)
+    if (answer == true && alive)
         container->invalidate(customerDirectorySearchProvider);
 }
 

@@ -513,6 +513,7 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
 {
     QPointer<InitializationScreen> self(this);
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     openProgress();
     try {
         const auto session = container.read(sessionManagerProvider)->currentSession();
@@ -525,6 +526,9 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
         auto startup = runStoreStartupSequence(StoreStartupServices::readFrom(container), session->config.id,
                                                std::move(locations), location);
         co_await startup;
+        // The application may have closed while the store started.
+        if (!alive)
+            co_return;
         // The store and its parameters are saved: what was read for the former store goes.
         invalidatePosSessionCache(container);
         if (self)
@@ -536,9 +540,11 @@ QCoro::Task<> InitializationScreen::chooseStore(Location location, bool automati
         }
     } catch (...) {
         // A later step may fail once the store is saved; the selling scope follows it then too.
-        if (posSessionScopeKey(container.read(sessionManagerProvider)->currentSession())
-            != container.read(posSessionScopeProvider))
-            invalidatePosSessionCache(container);
+        if (alive) {
+            if (posSessionScopeKey(container.read(sessionManagerProvider)->currentSession())
+                != container.read(posSessionScopeProvider))
+                invalidatePosSessionCache(container);
+        }
         const QString text = describeActionFailure(std::current_exception(), QStringLiteral("InitializationScreen"));
         if (self) {
             closeProgress();

@@ -136,18 +136,20 @@ void AccountManagementController::ensureOfflineOpen()
     const auto key = accountKey();
     if (!key)
         return;
-    // The container outlives the page; the controller may not outlive an await.
-    auto run = [](ProviderContainer& container, std::shared_ptr<OfflineStartupModules> modules, QString key,
-                  async::ReentrancyGuard& inFlight) -> QCoro::Task<> {
+    // The opening goes on after the page has closed, while the container lives.
+    auto run = [](ProviderContainer* container, ContainerLiveness alive, std::shared_ptr<OfflineStartupModules> modules,
+                  QString key, async::ReentrancyGuard& inFlight) -> QCoro::Task<> {
         try {
             auto opening = ensureOfflineModuleOpen(modules, key, inFlight);
-            if (co_await opening)
-                container.invalidate(offlineDataStatsProvider);
+            const bool opened = co_await opening;
+            if (opened && alive)
+                container->invalidate(offlineDataStatsProvider);
         } catch (const std::exception& e) {
             qDebug().noquote() << "AccountManagementController: Failed to initialize offline module: " + exceptionText(e);
         }
     };
-    async::detach(run(m_container, m_container.read(offlineStartupModulesProvider), *key, m_offlineOpening),
+    async::detach(run(&m_container, m_container.liveness(), m_container.read(offlineStartupModulesProvider), *key,
+                      m_offlineOpening),
                   QStringLiteral("AccountManagementController: open the offline database"));
 }
 
@@ -166,14 +168,17 @@ void AccountManagementController::setUseOfflineData(bool value)
 QCoro::Task<> AccountManagementController::switchTo(UserAccount account)
 {
     QPointer<AccountManagementController> self(this);
-    // The container outlives the page; the controller may not outlive an await.
+    // The switch is refreshed after the page has closed, while the container lives.
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     try {
         auto manager = container.read(sessionManagerProvider);
         auto switching = manager->setActiveAccount(account.id);
         co_await switching;
-        container.invalidate(activeAccountProvider);
-        container.invalidate(allAccountsProvider);
+        if (alive) {
+            container.invalidate(activeAccountProvider);
+            container.invalidate(allAccountsProvider);
+        }
         if (self)
             m_view.showSnackBar(
                 {AppLocalizations::of()(manageTexts::switchedTo) + account.name, {}, AccountSnack::Leading::none, {}});
@@ -192,12 +197,15 @@ QCoro::Task<> AccountManagementController::remove(UserAccount account, bool isAc
     if (!confirmed || !self)
         co_return;
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     try {
         auto manager = container.read(sessionManagerProvider);
         auto removing = manager->removeAccount(account.id);
         co_await removing;
-        container.invalidate(allAccountsProvider);
-        container.invalidate(activeAccountProvider);
+        if (alive) {
+            container.invalidate(allAccountsProvider);
+            container.invalidate(activeAccountProvider);
+        }
         if (!self)
             co_return;
         m_view.showSnackBar(
@@ -228,11 +236,13 @@ QCoro::Task<> AccountManagementController::syncNow()
     emit changed();
     m_view.showSnackBar({AppLocalizations::of()(manageTexts::syncing), primaryColor(), AccountSnack::Leading::progress, 3600s});
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     try {
         auto module = container.read(syncModuleProvider);
         auto run = module->syncNow();
         const SyncResult result = co_await run;
-        container.invalidate(offlineDataStatsProvider);
+        if (alive)
+            container.invalidate(offlineDataStatsProvider);
         if (self) {
             m_view.hideSnackBar();
             if (result.context.success.value_or(false)) {
@@ -285,6 +295,7 @@ QCoro::Task<> AccountManagementController::fullResync()
                              AccountSnack::Leading::progress, 3600s});
         m_container.read(syncApiProvider)->setAccountId(*key);
         ProviderContainer& container = m_container;
+        const ContainerLiveness alive = container.liveness();
         auto module = container.read(syncModuleProvider);
         // A stored sale whose paid order still waits for its deletion goes into the new
         // database too: without it the order would wait for ever.
@@ -293,7 +304,8 @@ QCoro::Task<> AccountManagementController::fullResync()
             return paidOrders->awaitsSale(account, event.id);
         });
         const SyncResult result = co_await run;
-        container.invalidate(offlineDataStatsProvider);
+        if (alive)
+            container.invalidate(offlineDataStatsProvider);
         if (self) {
             m_view.hideSnackBar();
             if (result.context.success.value_or(false))
@@ -330,7 +342,8 @@ QCoro::Task<> AccountManagementController::fullResync()
 QCoro::Task<> AccountManagementController::sendRefusedSalesAgain()
 {
     QPointer<AccountManagementController> self(this);
-    ProviderContainer& container = m_container;  // the application's: outlives the page
+    ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     const auto key = accountKey();
     if (!key || m_manualSync || m_fullResync || reportClosedDatabase())
         co_return;
@@ -355,7 +368,8 @@ QCoro::Task<> AccountManagementController::sendRefusedSalesAgain()
     } catch (const std::exception& e) {
         qDebug().noquote() << "AccountManagementController: refused sales not pushed:" << exceptionText(e);
     }
-    container.invalidate(offlineDataStatsProvider);
+    if (alive)
+        container.invalidate(offlineDataStatsProvider);
     if (self)
         m_view.hideSnackBar();
 }

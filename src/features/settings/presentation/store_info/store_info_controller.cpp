@@ -195,8 +195,10 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
     const qint64 storeId = *session->config.locationId;
     m_saving = true;
     emit changed();
-    // The save goes on after the page is closed: nothing of the controller is read past an await.
+    // The save goes on after the page is closed: nothing of the controller is read past an
+    // await, and the container only while it lives.
     ProviderContainer& container = m_container;
+    const ContainerLiveness alive = container.liveness();
     const std::optional<StoreLocationRecord> record = m_record;
     const bool logoRemoved = m_logoRemoved;
     std::optional<QString> failure;
@@ -232,7 +234,8 @@ QCoro::Task<> StoreInfoController::save(StoreInfoForm form)
         auto storing = manager->saveAccountConfig(accountKey, update);
         co_await storing;
         invalidateInvoicePrintStoreProfileCache();
-        container.invalidate(invoicePrintStoreProfileProvider);
+        if (alive)
+            container.invalidate(invoicePrintStoreProfileProvider);
         if (!self)
             co_return;
         const QStringList skipped = skippedFieldLabels(result, t);

@@ -42,12 +42,13 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
 {
     QPointer<QWidget> page(context);
     QPointer<Router> navigator(router);
+    const ContainerLiveness alive = container.liveness();
     const AppLocalizations& t = AppLocalizations::of();
     SettingsConfirmDialog::Content question{t(accountTexts::logout), t(accountTexts::logoutQuestion), t(accountTexts::cancel),
                                             t(accountTexts::logout), kLogoutOrange, {}};
     auto asking = SettingsConfirmDialog::ask(QStringLiteral("logoutDialog"), std::move(question), context);
     const bool confirmed = co_await asking;
-    if (!confirmed || !page)
+    if (!confirmed || !page || !alive)
         co_return;
 
     QString failure;
@@ -55,10 +56,12 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
         auto manager = container.read(sessionManagerProvider);
         auto signingOut = manager->logout();
         co_await signingOut;
-        container.invalidate(sessionManagerProvider);
-        container.invalidate(allAccountsProvider);
-        container.invalidate(activeAccountProvider);
-        invalidatePosSessionCache(container);
+        if (alive) {
+            container.invalidate(sessionManagerProvider);
+            container.invalidate(allAccountsProvider);
+            container.invalidate(activeAccountProvider);
+            invalidatePosSessionCache(container);
+        }
         if (!page)
             co_return;
         SnackBar::show(page->window(), t(accountTexts::logoutDone), kLogoutGreen, Qt::white, timers);

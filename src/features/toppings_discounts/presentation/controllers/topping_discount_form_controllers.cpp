@@ -381,6 +381,7 @@ QCoro::Task<> ToppingCreateController::save()
     QPointer<ToppingCreateController> self(this);
     CatalogueFormView* view = &m_view;
     ProviderContainer* container = &m_container;
+    const ContainerLiveness alive = m_container.liveness();
     m_saving = true;
     emit changed();
     const AccountConfig config = session->config;
@@ -407,6 +408,9 @@ QCoro::Task<> ToppingCreateController::save()
         try {
             auto resolving = resolveCreatedToppingId(*config.accountId, config.id, createdId, *config.locationId, name);
             const std::optional<QString> toppingId = co_await resolving;
+            // The links are made after the form has closed, while the container lives.
+            if (!alive)
+                co_return;
             if (!toppingId || toppingId->isEmpty())
                 throw StateError(QStringLiteral("topping_link_products_failed"));
             auto syncing = syncToppingLinkedProducts(config.id, *config.accountId,
