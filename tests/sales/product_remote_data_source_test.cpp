@@ -231,6 +231,9 @@ private slots:
             << "product 101";
         QTest::newRow("getProductById: data null") << "getProductById" << 200 << QByteArray(R"({"data": null})")
                                                     << "ServerException: Product not found";
+        // A bare {} is no word of the back office: unreadable, not a missing product.
+        QTest::newRow("getProductById: {}") << "getProductById" << 200 << QByteArray("{}")
+                                            << "ServerException: Invalid response format";
         QTest::newRow("getProductById: not JSON") << "getProductById" << 200 << notJson
                                                   << "ServerException: Invalid response format";
         QTest::newRow("getProductById: unreadable row")

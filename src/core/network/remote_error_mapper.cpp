@@ -241,6 +241,12 @@ bool isUnreadableReply(const std::exception_ptr& error)
     return false;
 }
 
+void ensureRecordEnvelope(const Json& body)
+{
+    if (body.is_object() && !body.contains("success") && !body.contains("data"))
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+}
+
 void ensureReadableReply(const HttpResponse& response)
 {
     if (!response.data.is_object() && !response.data.is_array())

@@ -107,6 +107,11 @@ std::optional<QString> writeRefusal(const HttpResponse& response, const QString&
 // carrying kUnreadableReplyMessage): for a write, nobody knows whether it was stored.
 bool isUnreadableReply(const std::exception_ptr& error);
 
+// A record's answer speaks only as the back office's envelope: an object carrying neither
+// "success" nor "data" (a bare {}) says nothing, not even that the record is missing, and
+// throws the unreadable answer (kUnreadableReplyMessage). Any other body passes.
+void ensureRecordEnvelope(const Json& body);
+
 // A reply a screen is about to read records from: a "success" other than true is a refusal
 // (as ensureReplySucceeded), and a body that is not a JSON object or list (a text, an HTML
 // page, nothing) throws ServerException "Invalid response format", so that an unreadable

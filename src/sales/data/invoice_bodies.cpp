@@ -134,6 +134,23 @@ Json buildOrderInvoicePayload(const OrderInvoicePayloadInputs& in)
     return body;
 }
 
+namespace {
+
+// The screen words a table the invoice gave no name in the active language; the invoice's own
+// table goes back under the name it came with, "Bàn <id>" when it came with none, in every
+// language.
+QString editedInvoiceTableName(const TablePosInvoiceUpdate& update)
+{
+    const QString tableId = update.tableId.value_or(QString()).trimmed();
+    const Json& raw = update.rawInvoice;
+    if (tableId.isEmpty() || tableId != pos_json::readText(raw, {"table_id", "tableId"}).trimmed())
+        return update.tableName.value_or(QString());
+    const QString given = pos_json::readText(raw, {"table_name", "tableName"}).trimmed();
+    return given.isEmpty() ? QStringLiteral("Bàn ") + tableId : given;
+}
+
+}  // namespace
+
 Json buildTablePosInvoiceUpdatePayload(const TablePosInvoiceUpdate& update)
 {
     const Json& raw = update.rawInvoice;
@@ -151,7 +168,7 @@ Json buildTablePosInvoiceUpdatePayload(const TablePosInvoiceUpdate& update)
     body["invoiceUser"] = rawValue(raw, "invoice_user", "invoiceUser");
     body["invoiceFullname"] = rawValue(raw, "invoice_full_name", "invoiceFullname", "");
     body["tableId"] = record_json::toJson(update.tableId);
-    body["tableName"] = textOrEmpty(update.tableName);
+    body["tableName"] = editedInvoiceTableName(update).toStdString();
     body["areaId"] = record_json::toJson(update.areaId);
     body["areaName"] = textOrEmpty(update.areaName);
     if (update.customer) {

@@ -76,7 +76,7 @@ struct TablePosInvoiceUpdate {
     std::optional<QString> areaId;
     std::optional<QString> areaName;
     std::optional<QString> tableId;
-    std::optional<QString> tableName;
+    std::optional<QString> tableName;  // as shown; the invoice's own table is sent as it came
     std::optional<PosCustomer> customer;
     QList<PosOrderItem> details;
     std::optional<QString> note;

@@ -1,3 +1,4 @@
+#include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
 #include "features/customers/data/datasources/customer_category_remote_data_source.h"
 #include "features/customers/presentation/providers/customer_category_providers.h"
@@ -176,6 +177,43 @@ private slots:
         else
             shown = brix::testing::outcome(source.update(key, Json::object(), QStringLiteral("3"), 1)).errorText();
         QCOMPARE(shown, text);
+    }
+
+    // What the group form makes of a group's answer: a bare {} is no word of the back office,
+    // so it is said as an answer that could not be read, never as a refusal.
+    void groupAnswersAreSaidForWhatTheyAre_data()
+    {
+        QTest::addColumn<QByteArray>("answer");  // empty: the fake back office's own
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        const QString unreadable = QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        const QString refused = QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        QTest::newRow("{}") << QByteArray("{}") << 200 << unreadable;
+        QTest::newRow("words only") << QByteArray(R"({"message": "OK"})") << 200 << unreadable;
+        QTest::newRow("refused") << QByteArray(R"({"success": false})") << 200 << refused;
+        QTest::newRow("no group") << QByteArray(R"({"success": true, "data": null})") << 200 << refused;
+        QTest::newRow("gone") << QByteArray(R"({"success": false, "message": "Không tìm thấy"})") << 404 << refused;
+        QTest::newRow("the group") << QByteArray() << 200 << QStringLiteral("group Khách thân thiết");
+    }
+    void groupAnswersAreSaidForWhatTheyAre()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        SignedInBackOffice office;
+        office.signIn();
+        if (!answer.isEmpty())
+            office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/customer-category/:id"),
+                                brix::testing::Failure::body(parseJson(answer.constData()), status));
+        CustomerCategoryRemoteDataSource source(office.container->read(apiClientRegistryProvider));
+        QString said;
+        try {
+            const Json group = brix::testing::wait(source.getById(QStringLiteral("1"), QStringLiteral("2"), 1));
+            said = QStringLiteral("group ") + customerCategoryText(group, "category_name");
+        } catch (...) {
+            said = loadFailureMessage(loadFailureKind(std::current_exception()));
+        }
+        QCOMPARE(said, shown);
     }
 
     void writesReachTheBackOffice()

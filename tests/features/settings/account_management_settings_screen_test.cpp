@@ -38,8 +38,9 @@ QString manageLabelText(AccountPagesHost& host, const QString& name)
     return label ? label->text() : QStringLiteral("<none>");
 }
 
-// A sale of the owner's store queued in the outbox, not due during a test.
-OutboxEvent queuedSale(const QString& id, const QString& reference)
+// A sale of the owner's store in the outbox, queued and not due during a test unless told.
+OutboxEvent queuedSale(const QString& id, const QString& reference, OutboxStatus status = OutboxStatus::pending,
+                       qint64 dueInSeconds = 3000)
 {
     OutboxEvent event;
     event.id = id;
@@ -49,7 +50,8 @@ OutboxEvent queuedSale(const QString& id, const QString& reference)
     event.payload = Json{{"locationId", 1}, {"refTransactionCode", reference.toStdString()}, {"amount", 45000.0}};
     event.createdAt = QDateTime::currentSecsSinceEpoch();
     event.updatedAt = event.createdAt;
-    event.nextRetryAt = event.createdAt + 3000;
+    event.nextRetryAt = event.createdAt + dueInSeconds;
+    event.status = status;
     event.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
     return event;
 }
@@ -483,18 +485,7 @@ private slots:
         openManagement(host);
         auto outbox = host.office.container->read(offlineModuleProvider)->outboxStore();
         const auto sale = [](const QString& id, const QString& reference, OutboxStatus status) {
-            OutboxEvent event;
-            event.id = id;
-            event.accountId = AccountPagesHost::kOwnerKey;
-            event.entity = QStringLiteral("invoice");
-            event.entityId = id;
-            event.payload = Json{{"locationId", 1}, {"refTransactionCode", reference.toStdString()}, {"amount", 45000.0}};
-            event.createdAt = QDateTime::currentSecsSinceEpoch();
-            event.updatedAt = event.createdAt;
-            event.nextRetryAt = event.createdAt;
-            event.status = status;
-            event.idempotencyKey = QStringLiteral("invoice|create|1|1|") + reference;
-            return event;
+            return queuedSale(id, reference, status, 0);
         };
         outbox->enqueue(sale(QStringLiteral("01JDEMOREFUSED000002"), QStringLiteral("DH.261215.1.2001"), OutboxStatus::pending));
         outbox->markDead(QStringLiteral("01JDEMOREFUSED000002"), QStringLiteral("VALIDATION"),

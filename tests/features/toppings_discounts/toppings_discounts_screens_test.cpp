@@ -422,27 +422,37 @@ private slots:
         QCOMPARE(w.visible<QLabel>(QStringLiteral("toppingLinkedTitle"))->text(), QStringLiteral("Sản phẩm áp dụng"));
     }
 
-    // An editor whose record fails to load says the kind with "Thử lại", which loads it again.
+    // An editor whose record fails to load says the kind with "Thử lại", which loads it again;
+    // a bare {} refuses nothing, it could not be read.
     void aFailedEditorLoadSaysItsKindAndRetries_data()
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("page");
-        QTest::newRow("topping") << "/products/toppings/T1" << "/api/topping/T1" << "toppingEdit";
-        QTest::newRow("discount") << "/products/discounts/D2" << "/api/discount/D2" << "discountEdit";
+        QTest::addColumn<bool>("bare");
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau.");
+        const QString unreadable = QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        QTest::newRow("topping, 500") << "/products/toppings/T1" << "/api/topping/T1" << "toppingEdit" << false << refused;
+        QTest::newRow("topping, {}") << "/products/toppings/T1" << "/api/topping/T1" << "toppingEdit" << true << unreadable;
+        QTest::newRow("discount, 500") << "/products/discounts/D2" << "/api/discount/D2" << "discountEdit" << false << refused;
+        QTest::newRow("discount, {}") << "/products/discounts/D2" << "/api/discount/D2" << "discountEdit" << true
+                                      << unreadable;
     }
     void aFailedEditorLoadSaysItsKindAndRetries()
     {
         QFETCH(QString, location);
         QFETCH(QString, path);
         QFETCH(QString, page);
+        QFETCH(bool, bare);
+        QFETCH(QString, message);
         SignedInBackOffice office;
         office.signIn();
-        office.server->fail(QStringLiteral("GET"), path, Failure::status(500), testing::FakeBackOffice::Always);
+        office.server->fail(QStringLiteral("GET"), path, bare ? Failure::body(Json::object()) : Failure::status(500),
+                            testing::FakeBackOffice::Always);
         ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), location);
         QTRY_VERIFY(w.visible(page + QStringLiteral("Failure")));
-        QCOMPARE(w.visible<QLabel>(page + QStringLiteral("FailureMessage"))->text(),
-                 QStringLiteral("Máy chủ từ chối yêu cầu. Vui lòng thử lại sau."));
+        QCOMPARE(w.visible<QLabel>(page + QStringLiteral("FailureMessage"))->text(), message);
         QVERIFY(!w.visible(page + QStringLiteral("Save")));
         office.server->clearFailures();
         auto* retry = w.visible<QPushButton>(page + QStringLiteral("FailureRetry"));

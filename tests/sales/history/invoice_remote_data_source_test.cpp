@@ -150,6 +150,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("get list body") << "get" << 200 << QByteArray("[1]") << "ServerException: Invalid response format";
         QTest::newRow("get text body") << "get" << 200 << QByteArray("ok") << "ServerException: Invalid response format";
+        // A bare {} is no word of the back office: unreadable, not a missing invoice.
+        QTest::newRow("get {}") << "get" << 200 << QByteArray("{}") << "ServerException: Invalid response format";
         QTest::newRow("get without data") << "get" << 200 << QByteArray(R"({"success": true})") << "ServerException: Invoice not found";
         QTest::newRow("get refused, data kept") << "get" << 200 << QByteArray(R"({"success": false, "data": {"invoice_id": 9, "details": []}})") << "ok 9";
         // Its lines of another shape or missing: unreadable, never an invoice without lines.

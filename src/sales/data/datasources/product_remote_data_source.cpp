@@ -145,6 +145,7 @@ QCoro::Task<ProductDto> ProductRemoteDataSource::getProductById(QString accountK
         HttpResponse reply = co_await request;
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("Invalid response format"));
+        ensureRecordEnvelope(reply.data);
         // A hostile back office's product of thousands of sizes is read (and the answer
         // freed) off the loop.
         const bool large = reply.rawBody.size() >= offThreadDecodeBytes;

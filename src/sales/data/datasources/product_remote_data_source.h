@@ -43,6 +43,8 @@ public:
     // The first 500 products of the catalogue, optionally filtered by text.
     QCoro::Task<QList<ProductDto>> searchProductsCatalog(QString accountKey, qint64 accountId,
                                                          qint64 locationId, QString searchText);
+    // "Product not found" when "data" is no object; an answer that is no object, or carries
+    // neither "success" nor "data", is the unreadable answer.
     QCoro::Task<ProductDto> getProductById(QString accountKey, qint64 locationId, QString productId);
     // The product's size rows, as the product editor loads them.
     QCoro::Task<QList<Json>> getProductUnitProducts(QString accountKey, qint64 locationId,

@@ -2,6 +2,8 @@
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "sales/history/providers/invoice_providers.h"
+#include "localization/app_locales.h"
+#include "localization/app_localizations.h"
 #include "json_text.h"
 #include "order_panel_fixture.h"
 #include "pos_order_lines.h"
@@ -10,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace brix;
@@ -219,6 +223,38 @@ private slots:
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts.first().rawPath, QByteArray("/api/invoice/1?locationId=1"));
         QCOMPARE(invoiceEditCanonical(puts.first().jsonBody()), invoiceEditCanonical(Json::parse(kSavedInvoice)));
+    }
+
+    // A table the invoice gives no name is worded on screen in the active language; the body
+    // sends the one name the back office was always sent for it, whatever the language.
+    void aNamelessTableIsSentInOneLanguage_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Vietnamese") << false << QStringLiteral("Bàn 5");
+        QTest::newRow("English") << true << QStringLiteral("Table 5");
+    }
+    void aNamelessTableIsSentInOneLanguage()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, shown);
+        AppLocalizations::activate(english ? AppLocales::english() : AppLocales::vietnamese());
+        const auto restore = qScopeGuard([] { AppLocalizations::activate(AppLocales::vietnamese()); });
+        Json* stored = office.server->store().find("invoices", "invoice_id", Json(1));
+        QVERIFY(stored);
+        (*stored)["table_id"] = 5;
+        (*stored)["table_name"] = "";
+        editInvoiceOne();
+        QCOMPARE(find<QLabel>("orderSummaryTableLabel")->text(), shown);
+        QTest::mouseClick(find("orderSummaryEditSaveButton"), Qt::LeftButton);
+        QVERIFY(goldenWaitFor([&] { return !controller->isEditingInvoice(); }));
+        const auto puts = office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/invoice/1"));
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().jsonBody()["tableName"], Json("Bàn 5"));
+        Json sent = Json::parse(kSavedInvoice);
+        sent["tableId"] = "5";
+        sent["tableName"] = "Bàn 5";
+        QCOMPARE(invoiceEditCanonical(puts.first().jsonBody()), invoiceEditCanonical(sent));
     }
 
     void deleteAfterConfirming()

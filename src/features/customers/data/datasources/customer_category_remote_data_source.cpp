@@ -156,6 +156,7 @@ QCoro::Task<Json> CustomerCategoryRemoteDataSource::getById(QString accountKey, 
         const HttpResponse reply = co_await request;
         if (!reply.data.is_object())
             throw ServerException(QStringLiteral("invalid_response"));
+        ensureRecordEnvelope(reply.data);
         if (customerCategoryRefused(reply.data))
             throw ServerException(customerCategoryMessageOr(reply.data, QStringLiteral("not_found")));
         const Json& data = record_json::member(reply.data, "data");

@@ -47,7 +47,8 @@ public:
     // Up to 1000 groups by name. A refused or unreadable answer is an empty result.
     QCoro::Task<CustomerCategorySearchResult> search(QString accountKey, std::optional<qint64> accountId,
                                                      qint64 locationId, QString searchText);
-    // ServerException "invalid_response" / "not_found" (or the server's message).
+    // ServerException "invalid_response" / "not_found" (or the server's message); an object
+    // with neither "success" nor "data" is the unreadable answer, not a missing group.
     QCoro::Task<Json> getById(QString accountKey, QString categoryId, qint64 locationId);
     // Done only when the back office acknowledged it (ensureWriteAcknowledged): a refusal
     // is ServerException with the server's message, else "create_failed" / "update_failed".

@@ -46,6 +46,9 @@ const Json& recordData(const Json& body, const QString& invalidAnswer, const QSt
 {
     if (!body.is_object())
         throw ServerException(invalidAnswer);
+    // The back office says a record is missing by refusing it or with no "data"; a bare {}
+    // is not its answer.
+    ensureRecordEnvelope(body);
     if (remote_reply::refused(body))
         throw ServerException(remote_reply::messageOr(body, notFound));
     const Json& data = record_json::member(body, "data");

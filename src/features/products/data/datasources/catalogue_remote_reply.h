@@ -22,8 +22,9 @@ namespace brix::catalogue_reply {
 // the reply's own failure.
 void ensureListAnswer(const HttpResponse& reply);
 
-// A record's answer: the object "data"; no object fails as `invalidAnswer`, a refusal with its
-// message or `notFound`, a missing record as `notFound` (ServerExceptions).
+// A record's answer: the object "data"; no object fails as `invalidAnswer`, an object with
+// neither "success" nor "data" as the unreadable answer, a refusal with its message or
+// `notFound`, a missing record as `notFound` (ServerExceptions).
 const Json& recordData(const Json& body, const QString& invalidAnswer, const QString& notFound);
 
 // A write's answer, read as every write's (ensureWriteAcknowledged): a refusal throws

@@ -252,7 +252,9 @@ QCoro::Task<Json> InvoiceRemoteDataSource::getInvoiceRawMap(QString accountKey, 
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->get(invoicePath(invoiceId));
         const HttpResponse reply = co_await request;
-        const Json& data = member(requireObjectReply(reply), "data");
+        const Json& body = requireObjectReply(reply);
+        ensureRecordEnvelope(body);
+        const Json& data = member(body, "data");
         if (!data.is_object())
             throw ServerException(QStringLiteral("Invoice not found"));
         // An invoice whose lines come in another shape, or not at all, is unreadable: never an

@@ -73,7 +73,8 @@ public:
                                                                             SearchProgress progress = {});
     // GET "/api/invoice/<id>" (the store id is not sent): the reply's "data" object,
     // normalised. ServerException "Invalid response format" for a reply that is not an
-    // object, "Invoice not found" when "data" is not an object.
+    // object or carries neither "success" nor "data", "Invoice not found" when "data" is not
+    // an object.
     QCoro::Task<Json> getInvoiceRawMap(QString accountKey, qint64 locationId, QString invoiceId);
     // PUT "/api/invoice/<id>?locationId=<store>" with the payload unchanged: the updated
     // invoice from "data", else from "invoice", normalised, once the back office acknowledged
