@@ -64,6 +64,29 @@ private slots:
         run.app->resize(size);
         QWidget* window = run.app->router()->widget()->window();
         run.go(QStringLiteral("/table-pos"));
+        // "Bán hàng" again, from the menu, once the screen it replaces has gone.
+        const auto pickAgain = [&](int pick) {
+            QPointer<TablePosScreen> on = shownSellingScreen(window);
+            QVERIFY(on);
+            auto* menu = tour::shownWidget<QToolButton>(QStringLiteral("appBarLeadingButton"));
+            QVERIFY(menu);
+            QTest::mouseClick(menu, Qt::LeftButton);
+            auto* sales = tour::shownWidget<QAbstractButton>(QStringLiteral("drawerEntrySales"));
+            QVERIFY(sales);
+            QTest::mouseClick(sales, Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return !on; }, 10000));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QString fault = brix::testing::focusChainFault(window);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("pick %1: %2").arg(pick).arg(fault)));
+        };
+        // Picked again at once, while the areas and their tables are still loading.
+        for (int pick = 0; pick < 4; ++pick) {
+            pickAgain(pick);
+            if (QTest::currentTestFailed())
+                return;
+            QTest::qWait(pick * 150);
+        }
+        // Picked again once the failures show, after moving through the screen.
         for (int pick = 0; pick < 4; ++pick) {
             QPointer<TablePosScreen> on = shownSellingScreen(window);
             QVERIFY(on);
@@ -88,17 +111,9 @@ private slots:
                 QTest::keyClick(list, Qt::Key_Return);
                 QVERIFY(QTest::qWaitFor([] { return !tour::shownWidget(QStringLiteral("phoneFilterSheet")); }, 10000));
             }
-            // "Bán hàng" again, from the menu.
-            auto* menu = tour::shownWidget<QToolButton>(QStringLiteral("appBarLeadingButton"));
-            QVERIFY(menu);
-            QTest::mouseClick(menu, Qt::LeftButton);
-            auto* sales = tour::shownWidget<QAbstractButton>(QStringLiteral("drawerEntrySales"));
-            QVERIFY(sales);
-            QTest::mouseClick(sales, Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return !on; }, 10000));
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            const QString fault = brix::testing::focusChainFault(window);
-            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("pick %1: %2").arg(pick).arg(fault)));
+            pickAgain(4 + pick);
+            if (QTest::currentTestFailed())
+                return;
         }
         QCOMPARE(run.app->router()->location(), QStringLiteral("/table-pos"));
     }
