@@ -1,5 +1,6 @@
-// The whole application over a very large store: a hundred thousand areas, and the tables or
-// the open orders answered over the client's size limit. The cashier, on "Bán hàng", picks
+// The whole application over a very large store: a hundred thousand areas (and, as a hostile
+// back office answers, every other list grown as far), and the tables or the open orders
+// answered over the client's size limit. The cashier, on "Bán hàng", picks
 // "Bán hàng" in the menu again and again while the loads fail: the application goes on, and
 // the screens it replaced leave nothing behind in the window's focus chain.
 
@@ -44,21 +45,31 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("tooLarge");
+        // Every list the screens read grown, as a hostile back office answers, not only the areas.
+        QTest::addColumn<bool>("everyList");
         const QString tables = QStringLiteral("/api/area/:id/tables");
-        QTest::newRow("desktop, tables") << QSize(1366, 768) << tables;
-        QTest::newRow("desktop, open orders") << QSize(1366, 768) << QStringLiteral("/api/order/search-pending");
-        QTest::newRow("tablet, tables") << QSize(1024, 768) << tables;
-        QTest::newRow("phone, tables") << QSize(400, 800) << tables;
+        const QString openOrders = QStringLiteral("/api/order/search-pending");
+        QTest::newRow("desktop, tables") << QSize(1366, 768) << tables << false;
+        QTest::newRow("desktop, open orders") << QSize(1366, 768) << openOrders << false;
+        QTest::newRow("desktop, open orders, every list") << QSize(1366, 768) << openOrders << true;
+        QTest::newRow("tablet, tables") << QSize(1024, 768) << tables << false;
+        QTest::newRow("phone, tables") << QSize(400, 800) << tables << false;
     }
     void pickingBanHangAgainWhileLoadsFail()
     {
         QFETCH(QSize, size);
         QFETCH(QString, tooLarge);
+        QFETCH(bool, everyList);
         tour::TourApp run(true, tour::kGenerousTimeout);
         QVERIFY(run.startSynchronised(tour::kGenerousTimeout));
         FakeBackOffice& server = *run.office->server;
-        server.fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), Failure::hugeList(kAreas),
-                    FakeBackOffice::Always);
+        if (everyList) {
+            run.stopSynchronisation();
+            server.fail(Failure::hugeList(kAreas), FakeBackOffice::Always);
+        } else {
+            server.fail(QStringLiteral("POST"), QStringLiteral("/api/area/search"), Failure::hugeList(kAreas),
+                        FakeBackOffice::Always);
+        }
         server.fail(QStringLiteral("*"), tooLarge, Failure::oversizedBody(ApiConstants::maxResponseBytes + 4096),
                     FakeBackOffice::Always);
         run.app->resize(size);
