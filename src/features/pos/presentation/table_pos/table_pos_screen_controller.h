@@ -238,9 +238,10 @@ private:
     // Its confirmed deletions reload the tables with open orders.
     void followSaleWorker(SaleWorker* worker);
 
-    // The parts hold the context: they are made after it and go before it.
+    // Read by the context's parts: it goes after them.
     std::unique_ptr<PaidOrdersView> m_paidOrders;
     QList<QPointer<SaleWorker>> m_followedWorkers;
+    // The parts hold the context: they are made after it and go before it.
     TablePosSellingContext m_ctx;
     std::unique_ptr<TablePosInvoiceEditing> m_editing;
     std::unique_ptr<TablePosScreenNavigation> m_navigation;
