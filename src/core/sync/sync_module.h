@@ -52,6 +52,8 @@ public:
     // Started for the account of every startForAccount from now on (at once when one runs),
     // stopped with it and by dispose().
     void setAccountWorker(std::shared_ptr<AccountWorker> worker);
+    // The worker given above; null when none.
+    const std::shared_ptr<AccountWorker>& accountWorker() const { return m_worker; }
     // An engine and a scheduler over the open database. An engine over a database that
     // has since been closed is replaced. With `rebind` the engine is rebuilt and the
     // scheduler left stopped. Throws StateError "Offline module must be open. Call

@@ -3,6 +3,7 @@
 // the account's worker on the back office's word only. Paid orders kept by an older version
 // in the preferences are moved into the sales' records and still honoured.
 
+#include "core/exceptions/app_exception.h"
 #include "core/offline/offline_db_provider.h"
 #include "core/offline/outbox_store.h"
 #include "core/sync/sync_engine.h"
@@ -17,6 +18,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <vector>
 
 using namespace brix;
 using brix::testing::Failure;
@@ -161,6 +165,86 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 2);
         QVERIFY(!ledger->contains(key, orderId));
         QVERIFY(!serverHolds(orderId));
+    }
+
+    // A paid order the back office keeps refusing to delete is asked again after each wait
+    // of kRetryDelays, then after every last one, never sooner, and never given up.
+    void deletionsBackOffAndNeverStop()
+    {
+        const QString orderId = openOrder();
+        QCOMPARE(pay(orderId, QStringLiteral("DH.1.6")).result, InvoiceCreateDispatchResult::createdImmediately);
+        office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
+                            Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        const auto deletes = [&] {
+            return office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size();
+        };
+        worker->start(key);
+        settleLooks();
+        QCOMPARE(deletes(), 1);
+        std::vector<std::chrono::milliseconds> waits = SaleWorker::kRetryDelays;
+        waits.push_back(SaleWorker::kRetryDelays.back());
+        waits.push_back(SaleWorker::kRetryDelays.back());
+        qsizetype asked = 1;
+        for (const auto wait : waits) {
+            // Nothing before the wait is over (looks every interval meanwhile).
+            for (auto passed = SaleWorker::kCheckInterval; passed < wait; passed += SaleWorker::kCheckInterval) {
+                clock->advance(SaleWorker::kCheckInterval);
+                settleLooks();
+            }
+            QCOMPARE(deletes(), asked);
+            clock->advance(SaleWorker::kCheckInterval);
+            settleLooks();
+            QCOMPARE(deletes(), ++asked);
+        }
+        QVERIFY(ledger->contains(key, orderId));
+        QVERIFY(serverHolds(orderId));
+        office.server->clearFailures();
+        clock->advance(SaleWorker::kRetryDelays.back());
+        settleLooks();
+        QVERIFY(!ledger->contains(key, orderId));
+        QVERIFY(!serverHolds(orderId));
+    }
+
+    // A look asked for while another is under way (a sale stored just after that one read
+    // the outbox) follows it at once, not at the next interval.
+    void aLookAskedDuringAnotherFollowsIt()
+    {
+        const QString first = openOrder();
+        const QString second = openOrder();
+        QCOMPARE(pay(first, QStringLiteral("DH.1.7")).result, InvoiceCreateDispatchResult::createdImmediately);
+        office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"), Failure::delay(2000));
+        worker->start(key);
+        QVERIFY(worker->isBusy());
+        QCOMPARE(pay(second, QStringLiteral("DH.1.8")).result, InvoiceCreateDispatchResult::createdImmediately);
+        QVERIFY(worker->isBusy());
+        worker->checkNow();
+        QTRY_VERIFY(!ledger->contains(key, second));
+        settleLooks();
+        QVERIFY(!ledger->contains(key, first));
+        QVERIFY(!serverHolds(first));
+        QVERIFY(!serverHolds(second));
+    }
+
+    // A sale the back office refuses while the cashier waits is forgotten with its record:
+    // its order is open again, and the worker never deletes it.
+    void aRefusedSaleLeavesItsOrderOpen()
+    {
+        const QString orderId = openOrder();
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                            Failure::status(422, QStringLiteral("Sản phẩm đã ngừng kinh doanh")));
+        RecordedInvoiceSale sale = service->recordInvoiceCreate(key, tableSaleBody(QStringLiteral("DH.1.9")),
+                                                               QStringLiteral("DH.1.9"), orderId);
+        QVERIFY(ledger->contains(key, orderId));
+        const auto refused = brix::testing::outcome<ServerException>(
+            service->sendRecordedInvoice(key, std::move(sale)));
+        QVERIFY(refused.error.has_value());
+        QVERIFY(!ledger->contains(key, orderId));
+        worker->start(key);
+        settleLooks();
+        clock->advance(std::chrono::minutes(10));
+        settleLooks();
+        QVERIFY(serverHolds(orderId));
+        QVERIFY(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).isEmpty());
     }
 
     // The sale's own send waits for its answer while a scheduled run starts: the run sends

@@ -1,4 +1,7 @@
 #include "core/account/session_providers.h"
+#include "core/sync/sync_module.h"
+#include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/data/queue/sale_worker.h"
 #include "sales/data/repositories/order_repository_impl.h"
 #include "sales/providers/sales_data_providers.h"
 #include "signed_in_owner_back_office.h"
@@ -38,6 +41,17 @@ private slots:
         const auto service = container.read(invoiceOutboxServiceProvider);
         QVERIFY(service);
         QCOMPARE(container.read(invoiceOutboxServiceProvider), service);
+    }
+
+    // The selling screen reaches the account's worker through the sync its sales go
+    // through: the one the application started.
+    void theSalesSyncHoldsTheAccountsWorker()
+    {
+        ProviderContainer& container = *office.container;
+        const auto service = container.read(invoiceOutboxServiceProvider);
+        QVERIFY(!saleWorkerOf(service->syncModule().get()));
+        const auto worker = container.read(saleWorkerProvider);
+        QCOMPARE(saleWorkerOf(service->syncModule().get()), worker.get());
     }
 };
 

@@ -132,6 +132,8 @@ public:
 
     // The offline module whose outbox holds the sales (and the orders they pay).
     const std::shared_ptr<OfflineModule>& offlineModule() const { return m_parts.offline; }
+    // The synchronisation that sends them, and whose account worker follows them up.
+    const std::shared_ptr<SyncModule>& syncModule() const { return m_parts.sync; }
 
     // No HTTP status, or an error code or message speaking of the network, a connection,
     // a time-out or a socket (any case).

@@ -38,6 +38,11 @@ QCoro::Task<bool> deletePaidServerOrder(std::shared_ptr<OrderRepository> reposit
     co_return false;
 }
 
+SaleWorker* saleWorkerOf(const SyncModule* sync)
+{
+    return sync ? dynamic_cast<SaleWorker*>(sync->accountWorker().get()) : nullptr;
+}
+
 SaleWorker::SaleWorker(std::shared_ptr<OfflineModule> offline, Orders orders, Push push, const Clock& clock,
                        TimerFactory& timers, QObject* parent)
     : QObject(parent),
@@ -74,6 +79,7 @@ void SaleWorker::stop()
     m_accountId.reset();
     m_backoff.clear();
     m_busy = false;
+    m_lookAgain = false;
 }
 
 bool SaleWorker::stillFor(const QString& accountId, quint64 generation) const
@@ -84,8 +90,12 @@ bool SaleWorker::stillFor(const QString& accountId, quint64 generation) const
 
 void SaleWorker::checkNow()
 {
-    if (!m_accountId || m_busy)
+    if (!m_accountId)
         return;
+    if (m_busy) {
+        m_lookAgain = true;
+        return;
+    }
     async::detach(look(*m_accountId, m_generation), QStringLiteral("SaleWorker: a look at the sales"));
 }
 
@@ -145,8 +155,13 @@ QCoro::Task<> SaleWorker::look(QString accountId, quint64 generation)
             break;
     }
     // A stop meanwhile has freed the worker for the looks of its next start already.
-    if (generation == m_generation)
-        m_busy = false;
+    if (generation != m_generation)
+        co_return;
+    m_busy = false;
+    if (m_lookAgain) {
+        m_lookAgain = false;
+        checkNow();
+    }
 }
 
 }  // namespace brix

@@ -27,6 +27,11 @@ class TimerFactory;
 QCoro::Task<bool> deletePaidServerOrder(std::shared_ptr<OrderRepository> repository, QString accountKey,
                                         qint64 locationId, QString orderId);
 
+class SaleWorker;
+
+// The sale worker the sync drives for its account; null when it has none.
+SaleWorker* saleWorkerOf(const SyncModule* sync);
+
 // The one worker of the signed-in account that drives every sale to its end, whether a
 // selling screen is open or not. Every kCheckInterval it looks at the account's outbox: a
 // sale due for sending is pushed (through the sync, one sender per sale), and the order a
@@ -53,7 +58,9 @@ public:
     void start(const QString& accountId) override;
     void stop() override;
     const std::optional<QString>& accountId() const { return m_accountId; }
-    // A look at the outbox now rather than at the next interval (a sale was just stored).
+    // A look at the outbox now rather than at the next interval (a sale was just stored);
+    // asked during a look, another one follows it, as the one under way may have read the
+    // outbox before the sale was written.
     void checkNow();
     // Whether a look is under way (a deletion waiting for its answer).
     bool isBusy() const { return m_busy; }
@@ -80,6 +87,7 @@ private:
     std::unique_ptr<Timer> m_ticker;
     quint64 m_generation = 0;
     bool m_busy = false;
+    bool m_lookAgain = false;
     QHash<QString, Backoff> m_backoff;  // by order id
 };
 

@@ -8,6 +8,7 @@
 #include "features/pos/presentation/table_pos/phone/table_pos_phone_order_sheet.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "platform/time/fake_clock.h"
+#include "sales/providers/sales_data_providers.h"
 #include "signed_in_owner_back_office.h"
 #include "table_pos_screen_support.h"
 #include "table_pos_test_support.h"
@@ -69,6 +70,9 @@ protected:
         deps.openOfflineModule = false;
         if (more)
             more(deps);
+        // The signed-in account's sale worker, as the application starts it: it deletes the
+        // orders the panel's sales pay.
+        office.container->read(saleWorkerProvider);
         controller = std::make_unique<TablePosScreenController>(
             deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
     }

@@ -510,7 +510,8 @@ private slots:
         setReceiptSwitches(true, true);
         const int createsBefore = orderCreates();
         const int putsBefore = office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/") + *controller->orderId()).size();
-        QVERIFY(!run(printer().buildPendingPaidInvoicePreviewIfNeeded(std::nullopt, QStringLiteral("REF-2026-001"))));
+        QVERIFY(!run(printer().buildPendingPaidInvoicePreviewIfNeeded(
+            std::nullopt, QStringLiteral("REF-2026-001"), printer().snapshotPaidOrder())));
         run(printer().tryAutoPrintOnPaymentSuccess(std::nullopt, QStringLiteral("REF-2026-001"),
                                                    printer().snapshotPaidOrder()));
         QCOMPARE(directPrints().size(), 1);
@@ -554,7 +555,8 @@ private slots:
         addLines();
         chooseReceiptPrinter();
         setReceiptSwitches(true, false);
-        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(std::nullopt, QStringLiteral("REF-7")));
+        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(
+            std::nullopt, QStringLiteral("REF-7"), printer().snapshotPaidOrder()));
         QVERIFY(preview);
         QCOMPARE(preview->config.title, QString::fromUtf8("HÓA ĐƠN THANH TOÁN"));
         QCOMPARE(preview->paidInvoiceData, std::optional<Json>(brix::testing::parseJson(
@@ -616,7 +618,8 @@ private slots:
             invoice["details"].push_back(Json{{"product_name", QStringLiteral("Món %1").arg(i).toStdString()},
                                               {"unit_name", "Ly"}, {"quantity", 1}, {"price", 50}, {"amount", 50}});
         QVERIFY(isLargeApiInvoice(invoice));
-        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(invoice, QStringLiteral("REF")));
+        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(
+            invoice, QStringLiteral("REF"), printer().snapshotPaidOrder()));
         QVERIFY(preview);
         QCOMPARE(preview->paidInvoiceData, std::optional<Json>(invoice));
         QCOMPARE(preview->invoice.details.size(), std::size_t(lines));
@@ -625,7 +628,8 @@ private slots:
         // The same invoice cut under the mark is composed on the loop alike.
         Json few = invoice;
         few["details"].erase(few["details"].begin() + 3, few["details"].end());
-        const auto small = run(printer().buildPendingPaidInvoicePreviewIfNeeded(few, QStringLiteral("REF")));
+        const auto small = run(printer().buildPendingPaidInvoicePreviewIfNeeded(
+            few, QStringLiteral("REF"), printer().snapshotPaidOrder()));
         QVERIFY(small);
         QCOMPARE(small->invoice.details.size(), std::size_t(3));
         QCOMPARE(small->invoice.details.front().productName, preview->invoice.details.front().productName);
@@ -652,7 +656,8 @@ private slots:
         const Json invoice = brix::testing::parseJson("{\"invoice_code\": \"HD.000321\", \"payment_status\": \"1\"}");
         // The payment asks first, and hands a copy of the invoice only when it is wanted.
         QCOMPARE(printer().wantsPaidInvoicePreview(), wanted);
-        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(invoice, QStringLiteral("REF")));
+        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(
+            invoice, QStringLiteral("REF"), printer().snapshotPaidOrder()));
         QCOMPARE(preview.has_value(), wanted);
         if (preview)
             QCOMPARE(preview->paidInvoiceData, std::optional<Json>(invoice));
@@ -997,7 +1002,8 @@ private slots:
         showPanel(size);
         addLines();
         setReceiptSwitches(true, false);
-        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(std::nullopt, QStringLiteral("REF-1")));
+        const auto preview = run(printer().buildPendingPaidInvoicePreviewIfNeeded(
+            std::nullopt, QStringLiteral("REF-1"), printer().snapshotPaidOrder()));
         QVERIFY(preview);
         // The selling screen's window at this size.
         QWidget screen;

@@ -58,7 +58,7 @@ private slots:
         parts.scope->drafts.insert(QStringLiteral("2"), kept);
         parts.scope->drafts.insert(QStringLiteral("4"), kept);
         QVERIFY(drafts().draftOfTable(QStringLiteral("2")).has_value());
-        parts.paidOrders->ledger()->remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId,
+        parts.paidLedger->remember(SignedInOwnerBackOffice::kAccountKey, SignedInOwnerBackOffice::kLocationId,
                                             QStringLiteral("7"), QStringLiteral("01JFSALE7"));
         QVERIFY(!drafts().draftOfTable(QStringLiteral("2")).has_value());
         QVERIFY(!parts.scope->drafts.contains(QStringLiteral("2")));

@@ -4,7 +4,7 @@
 // against the signed-in owner's fake back office, for the tests of each part on its own.
 
 #include "core/account/session_providers.h"
-#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_drafts.h"
 #include "features/pos/presentation/table_pos/table_pos_invoice_editing.h"
 #include "features/pos/presentation/table_pos/table_pos_line_commands.h"
@@ -31,7 +31,9 @@ struct TablePosParts {
     int changes = 0;
 
     std::unique_ptr<TablePosSellingContext> ctx;
-    std::unique_ptr<PaidOrderDeletions> paidOrders;
+    // Kept in memory; tests mark orders paid through it as a sale's record would.
+    std::shared_ptr<PaidOrderLedger> paidLedger;
+    std::unique_ptr<PaidOrdersView> paidOrders;
     std::unique_ptr<TablePosInvoiceEditing> editing;
     std::unique_ptr<TablePosScreenNavigation> pages;
     std::unique_ptr<TablePosDrafts> drafts;
@@ -65,7 +67,8 @@ struct TablePosParts {
         ctx->deps.openOfflineModule = false;
         ctx->ports = TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr};
         ctx->changed = [this] { ++changes; };
-        paidOrders = std::make_unique<PaidOrderDeletions>(nullptr);
+        paidLedger = std::make_shared<PaidOrderLedger>(nullptr);
+        paidOrders = std::make_unique<PaidOrdersView>(paidLedger);
         ctx->paidOrders = paidOrders.get();
         editing = std::make_unique<TablePosInvoiceEditing>(*ctx);
         pages = std::make_unique<TablePosScreenNavigation>(*ctx, *editing);
@@ -84,6 +87,7 @@ struct TablePosParts {
         pages.reset();
         editing.reset();
         paidOrders.reset();
+        paidLedger.reset();
         ctx.reset();
         office.stop();
     }

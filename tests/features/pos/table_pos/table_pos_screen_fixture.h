@@ -11,6 +11,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/time/fake_clock.h"
+#include "sales/providers/sales_data_providers.h"
 #include "sales/state/providers/pos_hand_over.h"
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
@@ -87,6 +88,9 @@ protected:
     {
         QVERIFY(office.start(std::move(overrides)));
         office.chooseStoreAsOwner();
+        // The signed-in account's sale worker, as the application starts it: it deletes the
+        // orders the screen's sales pay.
+        office.container->read(saleWorkerProvider);
     }
     // Short time-outs only where a time-out is the failure: on a busy machine they would
     // fail the answers that should arrive.

@@ -64,9 +64,10 @@ public:
     virtual ~OrderPanelPrintHooks() = default;
 
     // None unless receipt printing is on and automatic printing on payment is off. The
-    // invoice is the server's, or none when the sale was queued.
+    // invoice is the server's, or none when the sale was queued; `order` is the paid order
+    // as snapshotPaidOrder took it (the panel may be reset meanwhile).
     virtual QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
-        std::optional<Json> invoice, QString referenceCode) = 0;
+        std::optional<Json> invoice, QString referenceCode, OrderPrintSnapshot order) = 0;
     // The paid order as the labels and the receipt below print it.
     virtual OrderPrintSnapshot snapshotPaidOrder() const = 0;
     // Whether the preview above would be built now: when not, the payment hands it no copy

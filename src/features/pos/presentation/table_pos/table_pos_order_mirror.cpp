@@ -4,7 +4,7 @@
 #include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
 #include "localization/app_localizations.h"
-#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_drafts.h"
 #include "features/pos/presentation/table_pos/table_pos_invoice_editing.h"
 #include "features/pos/presentation/table_pos/table_pos_save_queue.h"
@@ -332,7 +332,7 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
     const auto ids = m_ctx.sessionIds();
     if (!ids)
         co_return;
-    PaidOrderDeletions& paidOrders = *m_ctx.paidOrders;
+    const PaidOrdersView& paidOrders = *m_ctx.paidOrders;
     std::optional<Json> order;
     bool failed = false;
     try {
@@ -354,8 +354,7 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
     if (m_unknownOpenOrderTables.remove(tableId))
         m_ctx.changed();
     // Paid orders the back office still holds were passed over (the table's next open
-    // order, if any, is the one shown); their deletions are tried again.
-    paidOrders.retryAllInBackground(m_ctx.orders(), ids->accountKey);
+    // order, if any, is the one shown); the account's worker deletes them.
     if (order) {
         const QString found = readPosServerOrderPlace(*order).orderId;
         if (!found.isEmpty() && paidOrders.isAwaitingDeletion(ids->accountKey, found))

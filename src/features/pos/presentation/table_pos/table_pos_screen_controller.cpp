@@ -6,11 +6,13 @@
 #include "core/offline/offline_providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/sync/offline_startup.h"
-#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "core/sync/sync_module.h"
+#include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "localization/app_localizations.h"
 #include "platform/async/detach.h"
 #include "platform/state/state.h"
 #include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/data/queue/sale_worker.h"
 #include "sales/data/sales_order_replies.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/providers/sales_data_providers.h"
@@ -57,28 +59,18 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
             qDebug().noquote() << "TablePosScreen: no preferences for paid orders:" << exceptionText(error);
         }
     }
-    m_ctx.paidOrders = new PaidOrderDeletions(std::move(preferences), this, std::move(offline));
+    m_paidOrders = std::make_unique<PaidOrdersView>(std::move(preferences), std::move(offline));
+    m_ctx.paidOrders = m_paidOrders.get();
     m_editing = std::make_unique<TablePosInvoiceEditing>(m_ctx);
     m_navigation = std::make_unique<TablePosScreenNavigation>(m_ctx, *m_editing);
     m_drafts = std::make_unique<TablePosDrafts>(m_ctx, *m_editing);
     m_mirror = std::make_unique<TablePosOrderMirror>(m_ctx, *m_drafts, *m_editing);
     m_lines = std::make_unique<TablePosLineCommands>(m_ctx, *m_drafts, *m_mirror, *m_editing, *m_navigation);
     m_moves = std::make_unique<TablePosTableMoves>(m_ctx, *m_drafts, *m_mirror);
-    if (m_ctx.deps.container || m_ctx.deps.outbox) {
-        m_ctx.paidOrders->setSaleStoredCheck([this](const QString& accountKey, const QString& eventId) {
-            try {
-                const auto service = invoiceOutbox();
-                return service && service->saleStored(accountKey, eventId);
-            } catch (const std::exception& error) {
-                qDebug().noquote() << "TablePosScreen: sale not checked:" << exceptionText(error);
-            }
-            return false;
-        });
-    }
-    connect(m_ctx.paidOrders, &PaidOrderDeletions::orderDeleted, this, [this](const QString& orderId) {
-        m_drafts->dropDraftsOfPaidOrders(orderId);
-        invalidatePendingTables();
-    });
+    // Given its outbox, the screen hears of that worker's deletions at once; over the
+    // application's providers, from its start-up.
+    if (m_ctx.deps.outbox)
+        followSaleWorker(saleWorkerOf(m_ctx.deps.outbox));
 }
 
 TablePosScreenController::~TablePosScreenController() = default;
@@ -90,20 +82,38 @@ std::shared_ptr<InvoiceOutboxService> TablePosScreenController::invoiceOutbox() 
     return m_ctx.deps.container ? m_ctx.deps.container->read(invoiceOutboxServiceProvider) : nullptr;
 }
 
-void TablePosScreenController::restorePaidOrdersFromOutbox(const QString& accountKey)
+SaleWorker* TablePosScreenController::saleWorkerOf(const std::shared_ptr<InvoiceOutboxService>& outbox) const
 {
     try {
-        const auto service = invoiceOutbox();
-        if (!service)
-            return;
-        const std::shared_ptr<PaidOrderLedger> ledger = m_ctx.paidOrders->ledger();
-        for (const PaidOrderAwaitingSale& order : service->paidOrdersAwaitingSale(accountKey)) {
-            if (!ledger->contains(accountKey, order.orderId))
-                ledger->remember(accountKey, order.locationId, order.orderId, order.eventId);
-        }
+        const auto service = outbox ? outbox : invoiceOutbox();
+        return service ? brix::saleWorkerOf(service->syncModule().get()) : nullptr;
     } catch (const std::exception& error) {
-        qDebug().noquote() << "TablePosScreen: paid sales not read:" << exceptionText(error);
+        qDebug().noquote() << "TablePosScreen: no sale worker:" << exceptionText(error);
     }
+    return nullptr;
+}
+
+void TablePosScreenController::followSaleWorker(SaleWorker* worker)
+{
+    m_followedWorkers.removeAll(nullptr);
+    if (!worker || m_followedWorkers.contains(worker))
+        return;
+    m_followedWorkers.append(worker);
+    connect(worker, &SaleWorker::paidOrderDeleted, this, [this](const QString& accountId, const QString& orderId) {
+        const auto ids = m_ctx.sessionIds();
+        if (ids && ids->accountKey != accountId)
+            return;
+        m_drafts->dropDraftsOfPaidOrders(orderId);
+        invalidatePendingTables();
+    });
+}
+
+void TablePosScreenController::askSaleWorkerToLook(const std::shared_ptr<InvoiceOutboxService>& outbox)
+{
+    SaleWorker* worker = saleWorkerOf(outbox);
+    followSaleWorker(worker);
+    if (worker)
+        worker->checkNow();
 }
 
 void TablePosScreenController::changed()
@@ -121,13 +131,9 @@ void TablePosScreenController::startUp()
     // The drafts of orders paid while their screen closed (the receipt printing) go first:
     // once the order is deleted nothing would tell them from open orders.
     m_drafts->dropDraftsOfPaidOrders();
-    // Deletions of paid orders still owed from before the restart, whatever table is
-    // opened next. An order is paid from the moment its sale is in the outbox: one whose
-    // mark here was cut off by a stop is marked again first.
-    if (const auto ids = m_ctx.sessionIds()) {
-        restorePaidOrdersFromOutbox(ids->accountKey);
-        m_ctx.paidOrders->retryAllInBackground(m_ctx.orders(), ids->accountKey);
-    }
+    // Deletions of paid orders still owed from before the restart are the account's
+    // worker's; the screen only hears when one is done.
+    followSaleWorker(saleWorkerOf(nullptr));
     if (!tableManagementEnabled()) {
         m_navigation->setBottomNavIndexQuietly(0);
         changed();

@@ -14,6 +14,7 @@
 // use: beyond the start-up, the table choice and the hand-overs, each member forwards in one
 // line to the part that does the job.
 
+#include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_drafts.h"
 #include "features/pos/presentation/table_pos/table_pos_invoice_editing.h"
 #include "features/pos/presentation/table_pos/table_pos_layout.h"
@@ -27,7 +28,9 @@
 
 #include <QDateTime>
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -35,6 +38,7 @@
 namespace brix {
 
 class OfflineModule;
+class SaleWorker;
 
 inline const QString kTablePosNoTableDraftKey = QStringLiteral("__no_table__");
 
@@ -78,7 +82,11 @@ public:
     // The session and providers the screen's widgets read (none in some tests).
     ProviderContainer* providerContainer() const { return m_ctx.deps.container; }
     // Paid server orders still to be deleted; they never load as a table's open order.
-    PaidOrderDeletions& paidOrders() const { return *m_ctx.paidOrders; }
+    const PaidOrdersView& paidOrders() const { return *m_paidOrders; }
+    // A sale of this screen was recorded in `outbox` (the screen's when null): the sale
+    // worker of its sync looks at it now (the paid order's deletion is its job, with its
+    // retries), and the screen hears of the deletion. Nothing without a worker.
+    void askSaleWorkerToLook(const std::shared_ptr<InvoiceOutboxService>& outbox = nullptr);
     // Whether the order was paid on this device and still waits for its deletion: a kept
     // draft holding it is no open order of its table.
     bool isPaidOrder(const QString& orderId) const { return m_ctx.isPaidOrder(orderId); }
@@ -113,8 +121,6 @@ public:
     void ensureOfflineModuleOpen();
     // The outbox the table's sales go through; none without one.
     std::shared_ptr<InvoiceOutboxService> invoiceOutbox() const;
-    // Marks as paid every order whose sale the outbox holds unsent or refused.
-    void restorePaidOrdersFromOutbox(const QString& accountKey);
     TablePosLayout layout(TablePosAreasState areas, bool phone) const;
     bool canOpenPaymentViaKeyboard(bool allowWhenTextInputFocused, bool textInputFocused) const;
     void handleGlobalEnterShortcut(bool allowWhenTextInputFocused, bool textInputFocused);
@@ -227,7 +233,14 @@ signals:
 private:
     void tellInterruptedSales(OfflineModule& offline);
     void changed();
+    // The worker of the sync the outbox's sales go through; null when there is none (yet).
+    SaleWorker* saleWorkerOf(const std::shared_ptr<InvoiceOutboxService>& outbox) const;
+    // Its confirmed deletions reload the tables with open orders.
+    void followSaleWorker(SaleWorker* worker);
 
+    // Read by the context's parts: it goes after them.
+    std::unique_ptr<PaidOrdersView> m_paidOrders;
+    QList<QPointer<SaleWorker>> m_followedWorkers;
     // The parts hold the context: they are made after it and go before it.
     TablePosSellingContext m_ctx;
     std::unique_ptr<TablePosInvoiceEditing> m_editing;

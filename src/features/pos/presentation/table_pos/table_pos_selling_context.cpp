@@ -2,7 +2,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller_internal.h"
 
 #include "core/account/session_providers.h"
-#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "platform/state/state.h"
 #include "platform/time/clock.h"

@@ -22,7 +22,7 @@ namespace brix {
 class Clock;
 class InvoiceOutboxService;
 class OrderRepository;
-class PaidOrderDeletions;
+class PaidOrdersView;
 class ProviderContainer;
 class TablePosDiscountSource;
 
@@ -60,7 +60,7 @@ struct TablePosSellingContext {
     TablePosScreenPorts ports;
     TablePosTableContext table;
     TablePosOrderState order;
-    PaidOrderDeletions* paidOrders = nullptr;
+    const PaidOrdersView* paidOrders = nullptr;
     // Any change of the state: the invoice discount is capped again and the screen renders.
     std::function<void()> changed;
 

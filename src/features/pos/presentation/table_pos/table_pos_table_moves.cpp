@@ -4,7 +4,7 @@
 #include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
 #include "features/pos/presentation/table_pos/merge_tables_dialog_state.h"
-#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
+#include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_drafts.h"
 #include "features/pos/presentation/table_pos/table_pos_order_mirror.h"
 #include "localization/app_localizations.h"

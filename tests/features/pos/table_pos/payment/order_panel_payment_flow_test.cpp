@@ -92,7 +92,8 @@ private slots:
         QTRY_VERIFY(!openSheet());
         QCOMPARE(f.storedWithReference(reference), 1);
         QCOMPARE(f.invoicePosts().first().jsonBody()["changeAmount"], Json(2500.0));
-        QVERIFY(!f.serverHasOrder(orderId));
+        // Deleted by the account's worker, asked to look right after the sale.
+        QTRY_VERIFY(!f.serverHasOrder(orderId));
         QVERIFY(f.controller->orderItems().isEmpty());
         QTRY_COMPARE(f.hooks.shown.size(), 1);
         QTRY_COMPARE(completed.count(), 1);

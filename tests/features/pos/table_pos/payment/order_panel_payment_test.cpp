@@ -203,7 +203,8 @@ private slots:
         QCOMPARE(f.storedWithReference(orderCode), 1);
 
         // The table is free and the order empty; the receipt preview waits for the sheet.
-        QVERIFY(!f.serverHasOrder(orderId));
+        // The account's worker, asked at once, deletes the paid order.
+        QTRY_VERIFY(!f.serverHasOrder(orderId));
         QVERIFY(f.controller->orderItems().isEmpty());
         QVERIFY(!f.controller->orderId());
         QVERIFY(f.controller->selectedTable());
@@ -315,18 +316,20 @@ private slots:
                 QCOMPARE(send.header(QStringLiteral("Idempotency-Key")), sends.first().header(QStringLiteral("Idempotency-Key")));
         }
         QVERIFY(f.unsentOnDisk().empty());
-        // The paid order is gone from the back office, at once or by the background retry.
+        // The paid order is gone from the back office, by the worker's look after the sale
+        // or a later one.
         f.clock->advance(std::chrono::minutes(5));
         QTRY_VERIFY(!f.serverHasOrder(orderId));
-        QTRY_COMPARE(payment->pendingDeletionRetries(), 0);
+        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        f.settleWorker();
         QCOMPARE(f.storedWithReference(reference), 1);
     }
 
     // Once the invoice is recorded a failing later step is a warning: the payment still
     // succeeds, the order is reset, the other steps run and the sheet may close. The
-    // cashier reads the step and the printer's own words, never an exception's text. The
-    // preview and the deletion come before the outcome and are told with it; the labels and
-    // the receipt print after it, and their failure is told with the outcome once more.
+    // cashier reads the step and the printer's own words, never an exception's text. A
+    // preview that fails at once is told with the outcome; the labels and the receipt print
+    // after it, and their failure is told with the outcome once more.
     void afterTheInvoiceEachStepFailsAlone_data()
     {
         QTest::addColumn<QString>("failing");
@@ -337,8 +340,6 @@ private slots:
         QTest::newRow("automatic receipt") << "autoPrint" << "Không in được hoá đơn." << true;
         QTest::newRow("automatic receipt, the printer's words")
             << "autoPrintMessage" << "Không in được hoá đơn: Không in được. Kiểm tra IP máy in và mạng LAN." << true;
-        QTest::newRow("order deletion") << "deletion" << "Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại."
-                                        << false;
     }
     void afterTheInvoiceEachStepFailsAlone()
     {
@@ -352,9 +353,6 @@ private slots:
         f.hooks.failAutoPrint = failing == QLatin1String("autoPrint");
         if (failing == QLatin1String("autoPrintMessage"))
             f.hooks.autoPrintMessage.emplace(QStringLiteral("Không in được. Kiểm tra IP máy in và mạng LAN."), false);
-        if (failing == QLatin1String("deletion"))
-            f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
-                                  Failure::status(500, QStringLiteral("Lỗi cơ sở dữ liệu")));
         makePayment();
 
         QVERIFY(pay(OrderPaymentMethod::card, 0));
@@ -408,55 +406,74 @@ private slots:
         drain();
     }
 
-    // A paid order the back office would not delete is deleted again in the background,
-    // a few times at most; the table frees itself once the back office answers.
-    void failedDeletionIsRetried()
+    // A paid order the back office would not delete is the account's worker's: the payment
+    // says nothing of it (the table is free here at once), and the worker deletes it again
+    // after its waits; the table's list loads again once the back office said it is gone.
+    void failedDeletionIsSilentAndTheWorkerRetries()
     {
         f.takeOrder();
         const QString orderId = *f.controller->orderId();
         f.office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"),
                               Failure::status(503, QStringLiteral("Bảo trì")), 2);
         makePayment();
-        QSignalSpy finished(payment.get(), &OrderPanelPayment::deletionRetryFinished);
         QVERIFY(pay(OrderPaymentMethod::cash, 167500));
-        QVERIFY(f.serverHasOrder(orderId));
-        QCOMPARE(payment->pendingDeletionRetries(), 1);
-        const int invalidations = f.scope->pendingTablesInvalidations;
-
+        QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công"));
+        QCOMPARE(lastKind(), TablePosMessageKind::Info);
+        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         const auto deletes = [&] {
             return f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size();
         };
-        QVERIFY(advanceUntil(OrderPanelPayment::kDeletionRetryDelays[0], [&] { return deletes() == 2; }));
+        // Asked at once, without waiting for the worker's next interval.
+        QTRY_COMPARE(deletes(), 1);
+        f.settleWorker();
         QVERIFY(f.serverHasOrder(orderId));
-        QVERIFY(advanceUntil(OrderPanelPayment::kDeletionRetryDelays[1], [&] { return finished.count() == 1; }));
-        QCOMPARE(finished.first().at(0).toBool(), true);
+        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        const int invalidations = f.scope->pendingTablesInvalidations;
+
+        QVERIFY(advanceUntil(SaleWorker::kRetryDelays[0], [&] { return deletes() == 2; }));
+        QVERIFY(f.serverHasOrder(orderId));
+        QVERIFY(advanceUntil(SaleWorker::kRetryDelays[1], [&] { return deletes() == 3; }));
+        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         QVERIFY(!f.serverHasOrder(orderId));
-        QCOMPARE(f.scope->pendingTablesInvalidations, invalidations + 1);
-        QCOMPARE(payment->pendingDeletionRetries(), 0);
+        QTRY_COMPARE(f.scope->pendingTablesInvalidations, invalidations + 1);
+        // The screen never asked for a deletion of its own.
+        f.settleWorker();
+        QCOMPARE(deletes(), 3);
     }
 
-    void deletionRetriesAreBounded()
+    // The screen deletes no paid order of its own: with the account's worker stopped (its
+    // account signed out meanwhile) the order of a stored sale stays on the back office, paid
+    // and passed over here, until the worker runs again.
+    void onlyTheWorkerDeletesThePaidOrder()
     {
         f.takeOrder();
         const QString orderId = *f.controller->orderId();
-        f.refuseOrderDeletions();
-        makePayment();
-        QSignalSpy finished(payment.get(), &OrderPanelPayment::deletionRetryFinished);
-        QVERIFY(pay(OrderPaymentMethod::cash, 167500));
-        const auto deletes = [&] {
-            return f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size();
+        const auto pendingTables = [&] {
+            f.office.container->invalidate(posPendingTablesProvider);
+            return wait(f.office.container->readFuture(posPendingTablesProvider));
         };
-        int attempts = 1;
-        for (const auto delay : OrderPanelPayment::kDeletionRetryDelays) {
-            ++attempts;
-            QVERIFY(advanceUntil(delay, [&] { return deletes() >= attempts; }));
-            QCOMPARE(deletes(), attempts);
+        QVERIFY(pendingTables().contains(QStringLiteral("1")));
+        f.worker->stop();
+        makePayment();
+        QVERIFY(pay(OrderPaymentMethod::cash, 167500));
+        QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công"));
+        QVERIFY(f.controller->orderItems().isEmpty());
+        // Its table is free at once.
+        QVERIFY(!pendingTables().contains(QStringLiteral("1")));
+        for (int i = 0; i < 3; ++i) {
+            f.clock->advance(std::chrono::minutes(1));
+            brix::testing::settle();
         }
-        QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(finished.first().at(0).toBool(), false);
-        f.clock->advance(std::chrono::hours(1));
-        brix::testing::settle();
-        QCOMPARE(deletes(), 1 + int(OrderPanelPayment::kDeletionRetryDelays.size()));
+        QVERIFY(f.serverHasOrder(orderId));
+        QVERIFY(f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).isEmpty());
+        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+
+        const int invalidations = f.scope->pendingTablesInvalidations;
+        f.worker->start(PaymentFixture::kKey);
+        QTRY_VERIFY(!f.serverHasOrder(orderId));
+        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        QTRY_COMPARE(f.scope->pendingTablesInvalidations, invalidations + 1);
+        QCOMPARE(f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 1);
     }
 
     // Without the back office's account id the sale is refused: the store id is never sent
@@ -611,7 +628,7 @@ private slots:
         const QString paidId = *f.controller->orderId();
         makePayment();
         QVERIFY(pay(OrderPaymentMethod::cash, 167500));
-        QVERIFY(lastMessage().contains(QStringLiteral("Chưa xoá được đơn đã thanh toán")));
+        QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công"));
         QVERIFY(f.serverHasOrder(paidId));
         QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, paidId));
 
@@ -637,7 +654,7 @@ private slots:
         QCOMPARE(f.storedWithReference(QString::fromStdString(second["refTransactionCode"].get<std::string>())), 1);
 
         // Kept on disk: another controller of the account passes over it too.
-        PaidOrderDeletions reopened(f.office.container->read(sharedPreferencesProvider), nullptr, f.offline);
+        PaidOrdersView reopened(f.office.container->read(sharedPreferencesProvider), f.offline);
         QVERIFY(reopened.isAwaitingDeletion(PaymentFixture::kKey, paidId));
     }
 
@@ -655,7 +672,8 @@ private slots:
         QVERIFY(wait(std::move(paying)));
         QTRY_VERIFY(!f.serverHasOrder(orderId));
         QVERIFY(f.controller->orderItems().isEmpty());
-        QVERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        // The back office records the deletion before the worker has read its answer.
+        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
     }
 
     // While its invoice waits in the outbox the paid order stays on the back office, so that
@@ -693,8 +711,10 @@ private slots:
         QCOMPARE(f.storedWithReference(reference), 1);
         f.clock->advance(std::chrono::minutes(1));
         QTRY_VERIFY(!f.serverHasOrder(orderId));
-        QTRY_COMPARE(payment->pendingDeletionRetries(), 0);
-        QVERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        // The back office records the deletion before the worker has read its answer and
+        // marked the sale's record.
+        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        f.settleWorker();
         // The deletion came after the invoice was stored.
         const QList<RecordedRequest> all = f.office.server->requests();
         qsizetype stored = -1;
@@ -709,8 +729,9 @@ private slots:
         QVERIFY(deleted > stored);
     }
 
-    // Deletions still owed when the application stopped are tried again by the next start,
-    // before any table is opened, until the order is gone: deleted then, or found gone.
+    // Deletions still owed when the application stopped are tried again by the account's
+    // worker as soon as it starts, with no selling screen open, until the order is gone:
+    // deleted then, or found gone.
     void owedDeletionsAreRetriedAtStartUp_data()
     {
         QTest::addColumn<bool>("goneMeanwhile");
@@ -726,7 +747,10 @@ private slots:
         makePayment();
         QVERIFY(pay(OrderPaymentMethod::cash, 167500));
         QVERIFY(f.serverHasOrder(paidId));
+        f.settleWorker();
         payment.reset();
+        f.controller.reset();
+        f.worker->stop();
 
         f.office.server->clearFailures();
         if (goneMeanwhile)
@@ -736,14 +760,15 @@ private slots:
         };
         const qsizetype before = deletes();
         f.scope->drafts.clear();
-        f.makeController();
-        QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, paidId));
-        f.controller->startUp();
-        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, paidId));
-        QVERIFY(!f.serverHasOrder(paidId));
+        f.worker->start(PaymentFixture::kKey);
+        f.settleWorker();
         QCOMPARE(deletes(), before + 1);
-        // Nothing more is owed: the next start asks nothing.
+        QVERIFY(!f.serverHasOrder(paidId));
         f.makeController();
+        QVERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, paidId));
+        // Nothing more is owed: the next start asks nothing.
+        f.restartWorker();
+        f.settleWorker();
         f.controller->startUp();
         brix::testing::settle();
         QCOMPARE(deletes(), before + 1);

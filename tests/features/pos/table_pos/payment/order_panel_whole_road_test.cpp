@@ -68,7 +68,8 @@ public:
     bool printing = false;
 
     QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(std::optional<Json>,
-                                                                                                  QString) override
+                                                                                                  QString,
+                                                                                                  OrderPrintSnapshot) override
     {
         co_return std::nullopt;
     }

@@ -53,6 +53,20 @@ class PaidOrderDeadlineTest : public QObject {
         return texts;
     }
 
+    // Pays in cash while the fake clock goes on a second at a time, up to the deadline; how
+    // the payment ended, or none when it had not by then.
+    std::optional<bool> payWithinTheDeadline()
+    {
+        auto paid = std::make_shared<std::optional<bool>>();
+        async::detach(payInBackground(payment.get(), paid));
+        int seconds = 0;
+        for (brix::testing::settle(); seconds < 60 && !paid->has_value(); brix::testing::settle()) {
+            f.clock->advance(std::chrono::seconds(1));
+            ++seconds;
+        }
+        return *paid;
+    }
+
     void drain()
     {
         for (int round = 0; round < 6; ++round) {
@@ -118,17 +132,19 @@ private slots:
         QCOMPARE(payment->paidStateText(),
                  std::optional<QString>(QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.")));
         QVERIFY(f.serverHasOrder(orderId));
+        const QString saleEvent = f.controller->paidOrders().ledger()->pendingSale(PaymentFixture::kKey, orderId);
+        QVERIFY(!saleEvent.isEmpty());
 
         // The back office answers again: the sale is stored once, then the order goes.
         const quint16 port = f.office.server->port();
         f.office.server->clearFailures();
         f.office.server->close();
         QCOMPARE(f.office.server->listen(port), port);
-        QTRY_VERIFY(f.offline->outboxStore()->find(f.controller->paidOrders().ledger()->pendingSale(
-                        PaymentFixture::kKey, orderId))->status != OutboxStatus::inflight);
+        // Its first send ended with the link (sent again since, perhaps, and stored).
+        QTRY_VERIFY(f.offline->outboxStore()->find(saleEvent)->status != OutboxStatus::inflight);
         drain();
         QCOMPARE(f.storedWithReference(reference), 1);
-        f.clock->advance(PaidOrderDeletions::kSaleCheckInterval);
+        f.clock->advance(SaleWorker::kCheckInterval);
         QTRY_VERIFY(!f.serverHasOrder(orderId));
         QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         QCOMPARE(f.storedWithReference(reference), 1);
@@ -156,21 +172,15 @@ private slots:
         QTRY_VERIFY(saves() > savedBefore);
         QVERIFY(f.controller->isSavingOrder());
 
-        auto paid = std::make_shared<std::optional<bool>>();
-        async::detach(payInBackground(payment.get(), paid));
-        // The fake clock goes on a second at a time: the outcome is due by the deadline.
-        int seconds = 0;
-        for (brix::testing::settle(); seconds < 60 && !paid->has_value(); brix::testing::settle()) {
-            f.clock->advance(std::chrono::seconds(1));
-            ++seconds;
-        }
-        QVERIFY2(paid->has_value(), "no outcome within the deadline");
-        QVERIFY2(**paid, qPrintable(shownTexts().join(QLatin1Char('|'))));
+        const std::optional<bool> paid = payWithinTheDeadline();
+        QVERIFY2(paid.has_value(), "no outcome within the deadline");
+        QVERIFY2(*paid, qPrintable(shownTexts().join(QLatin1Char('|'))));
         QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
         QVERIFY(f.controller->orderItems().isEmpty());
         // The sale carries the line the held save did not bring to the back office.
         const std::vector<OutboxEvent> unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
         QCOMPARE(unsent.size(), std::size_t(1));
+        const QString saleEvent = unsent.front().id;
         QVERIFY(unsent.front().payload);
         QCOMPARE(unsent.front().payload->value("details", Json::array()).size(), std::size_t(3));
         // The receipt is still held; the outcome did not wait for it.
@@ -201,8 +211,35 @@ private slots:
         QCOMPARE(f.hooks.ordersSeen.last().items.size(), 3);
         QCOMPARE(f.hooks.ordersSeen.last().table->tableName, QStringLiteral("Bàn 1"));
         // The sale's send ended with the link before the test does.
-        QTRY_VERIFY(f.offline->outboxStore()->find(f.controller->paidOrders().ledger()->pendingSale(
-                        PaymentFixture::kKey, orderId))->status != OutboxStatus::inflight);
+        QTRY_VERIFY(f.offline->outboxStore()->find(saleEvent)->status != OutboxStatus::inflight);
+    }
+
+    // The receipt preview takes the store's details, which may come from a back office that
+    // does not answer (its logo, its address): the cashier is told within the deadline all
+    // the same, the preview is of the order as it was paid, and it opens once it is ready.
+    void aPreviewThatWaitsDoesNotHoldTheOutcome()
+    {
+        f.takeOrder();
+        makePayment();
+        f.hooks.holdPreview = std::make_shared<bool>(true);
+        const std::optional<bool> paid = payWithinTheDeadline();
+        QVERIFY2(paid.has_value(), "no outcome within the deadline");
+        QVERIFY(*paid);
+        QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công"));
+        QVERIFY(f.controller->orderItems().isEmpty());
+        QVERIFY(payment->hasPendingPreview());
+        QCOMPARE(f.hooks.previewOrdersSeen.size(), 1);
+        QCOMPARE(f.hooks.previewOrdersSeen.first().items.size(), 2);
+        QCOMPARE(f.hooks.previewOrdersSeen.first().table->tableName, QStringLiteral("Bàn 1"));
+
+        // The sheet closed: the preview opens once the store's details came.
+        async::detach(payment->showPendingPaidInvoicePreviewIfNeeded());
+        brix::testing::settle();
+        QVERIFY(f.hooks.shown.isEmpty());
+        *f.hooks.holdPreview = false;
+        QTRY_COMPARE(f.hooks.shown.size(), 1);
+        QVERIFY(!payment->hasPendingPreview());
+        QCOMPARE(messages->count(), 1);
     }
 
     // A save that fails while the payment waits for it is not told: the payment says what
@@ -280,7 +317,7 @@ private slots:
                  std::optional<QString>(QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.")));
         drain();
         QCOMPARE(f.storedWithReference(reference), 1);
-        f.clock->advance(PaidOrderDeletions::kSaleCheckInterval);
+        f.clock->advance(SaleWorker::kCheckInterval);
         QTRY_VERIFY(!f.serverHasOrder(orderId));
         QCOMPARE(f.storedWithReference(reference), 1);
     }

@@ -15,6 +15,8 @@
 #include "core/sync/sync_module.h"
 #include "core/exceptions/app_exception.h"
 #include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/data/queue/sale_worker.h"
+#include "sales/providers/sales_data_providers.h"
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
@@ -48,12 +50,21 @@ public:
     QStringList referencesSeen;
     QList<PendingPaidInvoicePreview> shown;
 
+    // Set: the preview waits (the store's details from a back office that does not answer)
+    // until it is cleared.
+    std::shared_ptr<bool> holdPreview;
+
     QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
-        std::optional<Json> invoice, QString referenceCode) override
+        std::optional<Json> invoice, QString referenceCode, OrderPrintSnapshot order) override
     {
         calls << QStringLiteral("preview");
         invoicesSeen << invoice;
         referencesSeen << referenceCode;
+        previewOrdersSeen << order;
+        for (const std::shared_ptr<bool> hold = holdPreview; hold && *hold;) {
+            auto pause = QtTimerFactory::instance().sleep(std::chrono::milliseconds(10));
+            co_await pause;
+        }
         if (failPreview)
             throw std::runtime_error("receipt settings unreadable");
         if (!previewWanted)
@@ -68,6 +79,7 @@ public:
 
     // The orders the labels and the receipt were asked for, as they were paid.
     QList<OrderPrintSnapshot> ordersSeen;
+    QList<OrderPrintSnapshot> previewOrdersSeen;
 
     OrderPrintSnapshot snapshotPaidOrder() const override
     {
@@ -136,6 +148,8 @@ public:
     std::shared_ptr<BrixSyncApi> syncApi;
     std::shared_ptr<SyncModule> sync;
     std::shared_ptr<InvoiceOutboxService> service;
+    // The signed-in account's worker, given to the sync as the application does.
+    std::shared_ptr<SaleWorker> worker;
     std::shared_ptr<InMemoryTablePosScope> scope;
     ScriptedTablePosFeedback feedback;
     ScriptedTablePosNavigation navigation;
@@ -174,6 +188,11 @@ public:
         offline->deleteDatabase(kKey);
         offline->openForAccount(kKey);
         sync->ensureEngineInitialized();
+        worker = std::make_shared<SaleWorker>(
+            offline, [container = office.container.get()] { return container->read(orderRepositoryProvider); },
+            nullptr, *clock, *clock);
+        sync->setAccountWorker(worker);
+        worker->start(kKey);
 
         scope = std::make_shared<InMemoryTablePosScope>();
         makeController();
@@ -211,14 +230,26 @@ public:
             deps, TablePosScreenPorts{&feedback, &navigation, &dialogs, nullptr});
     }
 
+    // The worker as after a restart of the application: nothing of its last life is kept.
+    void restartWorker()
+    {
+        worker->stop();
+        worker->start(kKey);
+    }
+    // The worker's looks under way have ended.
+    void settleWorker() { QTRY_VERIFY(!worker->isBusy()); }
+
     void stop()
     {
         if (sync)
             QTRY_VERIFY(!sync->lock()->isHeld(kKey));
+        if (worker)
+            QTRY_VERIFY(!worker->isBusy());
         controller.reset();
         service.reset();
         if (sync)
             sync->dispose();
+        worker.reset();
         sync.reset();
         syncApi.reset();
         if (offline) {
@@ -233,7 +264,7 @@ public:
 
     // How long the cashier waits for the back office, on the fake clock.
     static constexpr std::chrono::seconds kAnswerDeadline{60};
-    OrderPanelPaymentDependencies dependencies() { return {service, nullptr, clock.get(), clock.get(), kAnswerDeadline}; }
+    OrderPanelPaymentDependencies dependencies() { return {service, clock.get(), clock.get(), kAnswerDeadline}; }
 
     // The back office in maintenance for every deletion of an order: a paid order stays
     // open there.

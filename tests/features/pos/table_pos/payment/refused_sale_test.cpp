@@ -37,12 +37,13 @@ class RefusedSaleTest : public QObject {
         f.clock->advance(std::chrono::minutes(10));
         wait(f.sync->pushOnly(PaymentFixture::kKey));
     }
-    // Time passes for the deletions waiting on their sale.
+    // Time passes for the worker's looks at the sales.
     void letDeletionsLook()
     {
         for (int i = 0; i < 4; ++i) {
-            f.clock->advance(PaidOrderDeletions::kSaleCheckInterval);
+            f.clock->advance(SaleWorker::kCheckInterval);
             brix::testing::settle();
+            f.settleWorker();
         }
     }
     // The full resynchronisation as the account page runs it.
@@ -125,14 +126,16 @@ private slots:
     }
 
     // The screen closed before the queued sale went; it is stored, then the database is
-    // rebuilt before any screen deleted its order. The sale is kept, and the next start
-    // deletes the order.
+    // rebuilt before the worker deleted its order (stopped meanwhile, as by a sign-out).
+    // The sale is kept, and the worker's next start deletes the order.
     void storedSaleAwaitedByItsOrderSurvivesAFullResync()
     {
         const QString orderId = payWhileUnreachable();
         const QString saleEvent = f.offline->outboxStore()->unsent(PaymentFixture::kKey).front().id;
         payment.reset();
         f.controller.reset();
+        f.settleWorker();
+        f.worker->stop();
         push();
         QTRY_VERIFY(f.service->saleStored(PaymentFixture::kKey, saleEvent));
         QVERIFY(f.serverHasOrder(orderId));
@@ -140,12 +143,8 @@ private slots:
         fullResync();
         QVERIFY(f.service->saleStored(PaymentFixture::kKey, saleEvent));
         f.makeController();
-        // Its check of stored sales asks this test's outbox.
-        f.controller->paidOrders().setSaleStoredCheck([this](const QString& account, const QString& event) {
-            return f.service->saleStored(account, event);
-        });
         QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
-        f.controller->startUp();
+        f.worker->start(PaymentFixture::kKey);
         letDeletionsLook();
         QTRY_VERIFY(!f.serverHasOrder(orderId));
         QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));

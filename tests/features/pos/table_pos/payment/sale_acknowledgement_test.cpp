@@ -109,7 +109,8 @@ private slots:
         // Only then is the paid order deleted.
         f.clock->advance(std::chrono::minutes(5));
         QTRY_VERIFY(!f.serverHasOrder(orderId));
-        QTRY_COMPARE(payment->pendingDeletionRetries(), 0);
+        QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+        f.settleWorker();
         QCOMPARE(f.storedWithReference(reference), 1);
     }
 };

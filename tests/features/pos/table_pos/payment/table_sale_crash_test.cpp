@@ -14,6 +14,8 @@
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_module.h"
 #include "sales/data/queue/invoice_outbox_service.h"
+#include "sales/data/queue/sale_worker.h"
+#include "sales/providers/sales_data_providers.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/payment/order_panel_payment.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
@@ -64,6 +66,7 @@ class TableSaleCrashChild : public QObject {
     std::shared_ptr<BrixSyncApi> syncApi;
     std::shared_ptr<SyncModule> sync;
     std::shared_ptr<InvoiceOutboxService> service;
+    std::shared_ptr<SaleWorker> worker;
     std::shared_ptr<brix::testing::InMemoryTablePosScope> scope;
     brix::testing::ScriptedTablePosFeedback feedback;
     brix::testing::ScriptedTablePosNavigation navigation;
@@ -104,6 +107,11 @@ class TableSaleCrashChild : public QObject {
         offline->openForAccount(kCrashKey);
         syncApi->setAccountId(kCrashKey);
         sync->ensureEngineInitialized();
+        // The account's worker, started with its synchronisation as at sign-in.
+        worker = std::make_shared<SaleWorker>(
+            offline, [c = container.get()] { return c->read(orderRepositoryProvider); }, nullptr,
+            SystemClock::instance(), QtTimerFactory::instance());
+        sync->setAccountWorker(worker);
 
         scope = std::make_shared<brix::testing::InMemoryTablePosScope>();
         TablePosScreenDependencies deps;
@@ -169,7 +177,7 @@ private slots:
         QFile file(QDir(root).filePath(kCrashOrderFile));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString orderId = QString::fromUtf8(file.readAll()).section(QLatin1Char(' '), 0, 0);
-        const std::shared_ptr<PaidOrderLedger> ledger = controller->paidOrders().ledger();
+        const std::shared_ptr<const PaidOrderLedger> ledger = controller->paidOrders().ledger();
 
         // Started again: the table's order is paid and waiting, never payable.
         controller->startUp();

@@ -4,10 +4,9 @@
 #include "core/exceptions/app_exception.h"
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/data/table_sale_payment.h"
-#include "sales/domain/repositories/order_repository.h"
-#include "sales/providers/sales_data_providers.h"
 #include "features/pos/presentation/pos_failure_words.h"
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
+#include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "localization/app_localizations.h"
 #include "platform/async/completion.h"
@@ -23,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace brix {
 
@@ -46,8 +46,6 @@ const PaymentText kPaymentBelowTotalText{{"Số tiền thanh toán phải lớn 
 const PaymentText kPaymentPartsMismatchText{{"Tổng tiền các phương thức chưa khớp thành tiền.",
                                              "The amounts of the payment methods do not add up to the total."}};
 const PaymentText kPaymentInvoiceFailedPrefix{{"Không lưu được hoá đơn: ", "Could not save the invoice: "}};
-const PaymentText kPaidOrderNotDeletedText{{"Chưa xoá được đơn đã thanh toán trên máy chủ, đang thử lại.",
-                                            "The paid order is not deleted on the server yet; trying again."}};
 const PaymentText kPreviewFailedLead{{"Không chuẩn bị được bản xem hoá đơn", "Could not prepare the receipt preview"}};
 const PaymentText kLabelsFailedLead{{"Không in được tem", "Could not print the labels"}};
 const PaymentText kReceiptFailedLead{{"Không in được hoá đơn", "Could not print the receipt"}};
@@ -122,17 +120,6 @@ QCoro::Task<> saveOrderInto(QPointer<TablePosScreenController> controller,
     *saved = co_await saving;
 }
 
-QCoro::Task<> deleteOrderInto(QPointer<TablePosScreenController> controller, std::shared_ptr<OrderRepository> repository,
-                              TimerFactory* retryTimers, QString accountKey, qint64 locationId, QString orderId,
-                              std::shared_ptr<bool> deleted)
-{
-    if (!controller)
-        co_return;
-    auto deleting = controller->paidOrders().deletePaidOrder(std::move(repository), retryTimers, std::move(accountKey),
-                                                             locationId, std::move(orderId));
-    *deleted = co_await deleting;
-}
-
 QString paymentErrorText(const std::exception_ptr& error)
 {
     return exceptionText(error);
@@ -152,55 +139,19 @@ QString paymentStepFailure(const QString& lead, const std::exception_ptr& error)
     return lead + QLatin1Char('.');
 }
 
-// A sale recorded for a server order, once the order is paid.
-struct PaidServerOrder {
-    std::shared_ptr<OrderRepository> repository;
-    TimerFactory* retryTimers = nullptr;
-    std::shared_ptr<InvoiceOutboxService> outbox;
-    QString accountKey;
-    qint64 locationId = 0;
-    QString orderId;
-    // The sale's outbox event when the sale was queued for sync.
-    std::optional<QString> queuedEvent;
-    // How long the cashier may still wait for the deletion.
-    std::chrono::milliseconds waitLimit{0};
-};
-
-// The paid order leaves the back office and the table is reset; gives the warnings to add
-// to the sale's message, or nothing when the screen went first.
-QCoro::Task<std::optional<QStringList>> settlePaidOrder(QPointer<TablePosScreenController> controller,
-                                                        PaidServerOrder paid)
+// The paid order's table frees itself at once (its order is passed over from the sale's
+// write on) and the order is reset; the order's deletion is the account's worker's, asked
+// to look now. False when the screen went first.
+QCoro::Task<bool> settlePaidOrder(QPointer<TablePosScreenController> controller,
+                                  std::shared_ptr<InvoiceOutboxService> outbox)
 {
     if (!controller)
-        co_return std::nullopt;
-    QStringList warnings;
-    TimerFactory& timers = paid.retryTimers ? *paid.retryTimers : QtTimerFactory::instance();
-    if (paid.queuedEvent) {
-        // Deleted only once the back office holds the invoice: until then the order is the
-        // sale's only trace there.
-        controller->paidOrders().deleteAfterSale(
-            paid.repository, paid.retryTimers, paid.accountKey, paid.locationId, paid.orderId, *paid.queuedEvent,
-            [service = paid.outbox](const QString& account, const QString& event) {
-                return service && service->saleStored(account, event);
-            });
-    } else {
-        // Waited for no longer than the rest of the cashier's deadline; it goes on (and is
-        // retried) in the background.
-        auto deleted = std::make_shared<bool>(false);
-        auto deleting = waitWithin(timers,
-                                   deleteOrderInto(controller, paid.repository, paid.retryTimers, paid.accountKey,
-                                                   paid.locationId, paid.orderId, deleted),
-                                   paid.waitLimit, QStringLiteral("OrderPanelPayment: paid order deletion"));
-        const async::RaceOutcome raced = co_await deleting;
-        if (!controller)
-            co_return std::nullopt;
-        if (raced == async::RaceOutcome::finished && !*deleted)
-            warnings << QString(kPaidOrderNotDeletedText);
-    }
+        co_return false;
+    controller->askSaleWorkerToLook(outbox);
     controller->invalidatePendingTables();
     auto clearing = controller->clearOrderAfterPayment();
     co_await clearing;
-    co_return warnings;
+    co_return true;
 }
 
 QString paymentDoneText(OrderPaymentMethod method, bool queued, const QStringList& warnings, const QStringList& notes)
@@ -215,18 +166,17 @@ QString paymentDoneText(OrderPaymentMethod method, bool queued, const QStringLis
 
 }  // namespace
 
+struct OrderPanelPayment::PreviewBuild {
+    std::optional<PendingPaidInvoicePreview> preview;
+    std::optional<QString> failure;  // what the cashier is told instead
+    async::Completion<> built;
+};
+
 OrderPanelPayment::OrderPanelPayment(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
                                      OrderPanelPaymentDependencies dependencies, QObject* parent)
     : QObject(parent), m_controller(controller), m_totals(std::move(totals)), m_deps(std::move(dependencies))
 {
     setObjectName(QStringLiteral("orderPanelPayment"));
-    connect(&m_controller.paidOrders(), &PaidOrderDeletions::retryFinished, this,
-            &OrderPanelPayment::deletionRetryFinished);
-}
-
-int OrderPanelPayment::pendingDeletionRetries() const
-{
-    return m_controller.paidOrders().pendingRetries();
 }
 
 OrderPanelPayment::~OrderPanelPayment() = default;
@@ -236,14 +186,6 @@ std::shared_ptr<InvoiceOutboxService> OrderPanelPayment::outbox() const
     if (m_deps.outbox)
         return m_deps.outbox;
     return m_controller.invoiceOutbox();
-}
-
-std::shared_ptr<OrderRepository> OrderPanelPayment::orders() const
-{
-    if (m_deps.orders)
-        return m_deps.orders;
-    ProviderContainer* container = m_controller.providerContainer();
-    return container ? container->read(orderRepositoryProvider) : nullptr;
 }
 
 const Clock& OrderPanelPayment::clock() const
@@ -301,7 +243,7 @@ std::optional<QString> OrderPanelPayment::paidStateText() const
     if (!table || !account || !m_controller.orderItems().isEmpty())
         return std::nullopt;
     // Only while this device holds paid orders whose sale waits is the outbox asked.
-    const std::shared_ptr<PaidOrderLedger> ledger = m_controller.paidOrders().ledger();
+    const std::shared_ptr<const PaidOrderLedger> ledger = m_controller.paidOrders().ledger();
     const auto paid = ledger->ordersOf(*account);
     const bool waiting = std::any_of(paid.cbegin(), paid.cend(), [&](const auto& order) {
         return !ledger->pendingSale(*account, order.second).isEmpty();
@@ -410,7 +352,6 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
     const QString accountKey = config.id;
     const qint64 accountId = *config.accountId;
-    const qint64 locationId = *config.locationId;
 
     // The cashier hears of the sale within one deadline of pressing pay, however slowly the
     // back office answers.
@@ -420,18 +361,14 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         const qint64 spent = std::max<qint64>(0, pressedAt.msecsTo(deadlineClock.now()));
         return std::max(std::chrono::milliseconds(0), deadline - std::chrono::milliseconds(spent));
     };
-    const std::shared_ptr<PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
+    const std::shared_ptr<const PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
     std::optional<QString> orderId = m_controller.orderId();
     std::optional<QString> orderCode = m_controller.orderCode();
     if (orderId && paidLedger->contains(accountKey, *orderId)) {
         tell(TablePosMessageKind::Info, AppLocalizations::of()(kOrderAlreadyPaidText));
         co_return false;
     }
-    // What follows the sale must not depend on this panel still being there (a phone
-    // order sheet may close meanwhile).
-    const auto repository = orders();
-    TimerFactory* const retryTimers = m_deps.retryTimers;
-    TimerFactory& timers = retryTimers ? *retryTimers : QtTimerFactory::instance();
+    TimerFactory& timers = m_deps.timers ? *m_deps.timers : QtTimerFactory::instance();
 
     // An order the back office holds already is sold as it stands: no save before the sale.
     // Only an order without its server id, or one whose save is still on its way, waits,
@@ -490,11 +427,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
     const QString eventId = written.earlier ? written.earlier->eventId : written.event.id;
     const QString writtenReference = written.referenceCode;
-    // The screens of this device learn it at once (the outbox restores it after a kill).
-    paidLedger->remember(accountKey, locationId, *orderId,
-                         written.earlier && written.earlier->result == InvoiceCreateDispatchResult::createdImmediately
-                             ? QString()
-                             : eventId);
+    // The sale's record marks the order paid: every screen of this device reads it so.
     emit payingChanged();
 
     // The send, waited for no longer than the rest of the deadline; past it the sale goes
@@ -510,9 +443,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         recorded.outcome = InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, eventId,
                                                 writtenReference};
     } else if (sent->error) {
-        // Refused: the back office stored nothing and the outbox forgot the sale, so the
-        // order is open again.
-        paidLedger->forget(accountKey, *orderId);
+        // Refused: the back office stored nothing and the outbox forgot the sale with its
+        // mark, so the order is open again.
         const QString text =
             posFailureSentence(kPaymentInvoiceFailedPrefix, sent->error, QStringLiteral("OrderPanelPayment"));
         if (guard) {
@@ -530,37 +462,32 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     // printer is waited on: a stop or a closed screen from here on must not let it be paid
     // again.
     const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
-    if (!queued)
-        paidLedger->remember(accountKey, locationId, *orderId);
     // Handed on, not copied: a large answer would be copied (and freed) on the loop.
     std::optional<Json> invoice = queued ? std::nullopt : std::move(recorded.outcome.invoice);
     // A second sale of the order's code went under the code with a suffix.
     const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
     QStringList warnings;
-    std::optional<PendingPaidInvoicePreview> preview;
+    std::shared_ptr<PreviewBuild> preview;
     std::optional<OrderPrintSnapshot> printed;
     if (guard && m_printHooks) {
-        // Built now, while the paid order is on the panel; it is shown once the sheet closed.
-        try {
-            auto building = m_printHooks->buildPendingPaidInvoicePreviewIfNeeded(
-                m_printHooks->wantsPaidInvoicePreview() ? invoice : std::nullopt, sentReference);
-            preview = co_await building;
-        } catch (...) {
-            warnings << paymentStepFailure(kPreviewFailedLead, std::current_exception());
-        }
-        if (guard && m_printHooks)
-            printed = m_printHooks->snapshotPaidOrder();
+        // Taken now, while the paid order is on the panel. The preview is built beside the
+        // outcome, never before it (the store's details may come from a slow back office),
+        // and shown once the sheet closed.
+        printed = m_printHooks->snapshotPaidOrder();
+        preview = std::make_shared<PreviewBuild>();
+        async::detach(buildPreview(m_printHooks, m_printHooks->wantsPaidInvoicePreview() ? invoice : std::nullopt,
+                                   sentReference, *printed, preview),
+                      QStringLiteral("OrderPanelPayment: receipt preview"));
     }
 
-    auto settling = settlePaidOrder(controller, {repository, retryTimers, service, accountKey, locationId, *orderId,
-                                                 queued ? std::optional(outcome.eventId) : std::nullopt,
-                                                 deadlineLeft()});
-    const std::optional<QStringList> settled = co_await settling;
-    if (!settled)
+    auto settling = settlePaidOrder(controller, service);
+    const bool settled = co_await settling;
+    if (!settled || !guard)
         co_return true;
-    warnings << *settled;
-    if (!guard)
-        co_return true;
+    // A preview that failed at once is told with the outcome; a later failure when it is
+    // wanted.
+    if (preview && preview->built.isDone() && preview->failure)
+        warnings << *std::exchange(preview->failure, std::nullopt);
     m_pendingPreview = std::move(preview);
     // The warning colour is kept for what needs the cashier's eye: a queued sale, a failed
     // step.
@@ -617,19 +544,46 @@ QCoro::Task<> OrderPanelPayment::printAfterSale(OrderPaymentMethod method, bool 
         emit printingAfterSaleEnded();
 }
 
+QCoro::Task<> OrderPanelPayment::buildPreview(OrderPanelPrintHooks* hooks, std::optional<Json> invoice,
+                                              QString reference, OrderPrintSnapshot order,
+                                              std::shared_ptr<PreviewBuild> build)
+{
+    try {
+        auto building = hooks->buildPendingPaidInvoicePreviewIfNeeded(std::move(invoice), std::move(reference),
+                                                                      std::move(order));
+        build->preview = co_await building;
+    } catch (...) {
+        build->failure = paymentStepFailure(kPreviewFailedLead, std::current_exception());
+    }
+    build->built.complete();
+}
+
+bool OrderPanelPayment::hasPendingPreview() const
+{
+    return m_pendingPreview && (!m_pendingPreview->built.isDone() || m_pendingPreview->preview);
+}
+
 QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded()
 {
     QPointer<OrderPanelPayment> guard(this);
     if (!m_pendingPreview)
         co_return;
-    PendingPaidInvoicePreview preview = std::move(*m_pendingPreview);
+    const std::shared_ptr<PreviewBuild> build = std::move(m_pendingPreview);
     m_pendingPreview.reset();
     // One pass of the event loop: the closed sheet is gone before the preview shows.
     auto turn = QtTimerFactory::instance().sleep(std::chrono::milliseconds(0));
     co_await turn;
-    if (!guard || !m_printHooks)
+    const async::Completion<> built = build->built;
+    co_await built;
+    if (!guard)
         co_return;
-    auto showing = m_printHooks->showPaidInvoicePreviewDialog(std::move(preview));
+    if (build->failure) {
+        tell(TablePosMessageKind::Warning, *build->failure, true);
+        co_return;
+    }
+    if (!m_printHooks || !build->preview)
+        co_return;
+    auto showing = m_printHooks->showPaidInvoicePreviewDialog(std::move(*build->preview));
     co_await showing;
 }
 

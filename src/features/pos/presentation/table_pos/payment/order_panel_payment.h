@@ -2,21 +2,19 @@
 
 // Payment of the selling controller's order, without widgets: the payment sheet's choice
 // becomes an invoice through the invoice outbox service (created at once or queued), then
-// the receipt's preview, the deletion of the server sales order and the reset of the order
-// follow, and the cashier is told; the labels and the receipt print after that.
+// the order is reset and the cashier is told; the receipt's preview is built beside that,
+// and the labels and the receipt print after it.
 //
-// One deadline runs from pressing pay to the outcome: a save of the order still on its way,
-// the sale and the deletion all wait within it. Once the outbox service has answered, the
-// sale is recorded: whatever fails afterwards (preview, deletion) is told as a warning
-// beside the success, and the order is still reset; a failed print is told again with the
-// outcome once the print ended. A server order that could not be deleted is kept aside by
-// the controller (it never loads again as the table's open order) and deleted again in the
-// background, so its table frees itself once the back office answers.
+// One deadline runs from pressing pay to the outcome: a save of the order still on its way
+// and the sale wait within it, nothing after. Once the outbox service has answered, the
+// sale is recorded with the server sales order it pays: from then on that order is paid
+// (it never loads again as the table's open order) and its deletion is the account's
+// SaleWorker's, asked to look at once. Whatever fails afterwards (the preview, a print) is
+// told as a warning beside the success, and the order is still reset.
 
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/payment/order_payment_rules.h"
-#include "features/pos/presentation/table_pos/payment/paid_order_deletions.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 
 #include <QCoroTask>
@@ -26,22 +24,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace brix {
 
 struct AccountConfig;
 class Clock;
 class InvoiceOutboxService;
-class OrderRepository;
 class TablePosScreenController;
 class TimerFactory;
 
 struct OrderPanelPaymentDependencies {
     std::shared_ptr<InvoiceOutboxService> outbox;  // invoiceOutboxServiceProvider's when none
-    std::shared_ptr<OrderRepository> orders;        // orderRepositoryProvider's when none
     const Clock* clock = nullptr;                   // the system clock when none
-    TimerFactory* retryTimers = nullptr;            // Qt timers when none (also times the deadline)
+    TimerFactory* timers = nullptr;                 // Qt timers when none; times the deadline
     // How long the cashier waits for the back office from pressing pay at most: the whole
     // request's limit, so that a sale whose answer trickles in is told queued meanwhile.
     std::chrono::milliseconds answerDeadline{std::chrono::seconds(60)};
@@ -50,9 +45,6 @@ struct OrderPanelPaymentDependencies {
 class OrderPanelPayment : public QObject {
     Q_OBJECT
 public:
-    // The waits between the background deletions of a paid server order.
-    static inline const std::vector<std::chrono::milliseconds>& kDeletionRetryDelays = PaidOrderDeletions::kRetryDelays;
-
     // `totals` gives the order's figures now (the panel's).
     OrderPanelPayment(TablePosScreenController& controller, std::function<OrderSummaryTotals()> totals,
                       OrderPanelPaymentDependencies dependencies = {}, QObject* parent = nullptr);
@@ -82,12 +74,10 @@ public:
     QCoro::Task<bool> handlePayment(OrderPaymentMethod method, double enteredAmount,
                                     std::optional<PaymentBreakdown> breakdown);
 
-    // The receipt preview kept by the last payment, shown once after the sheet closed.
-    bool hasPendingPreview() const { return m_pendingPreview.has_value(); }
+    // The receipt preview kept by the last payment (or still being built), shown once after
+    // the sheet closed.
+    bool hasPendingPreview() const;
     QCoro::Task<> showPendingPaidInvoicePreviewIfNeeded();
-
-    // Background deletions still to come.
-    int pendingDeletionRetries() const;
 
     // The labels or the receipt of a told sale are still printing.
     bool isPrintingAfterSale() const { return m_printsAfterSale > 0; }
@@ -100,15 +90,15 @@ signals:
     void paymentCompleted();
     // A payment started or ended, or its order became paid: what the panel says changes.
     void payingChanged();
-    // A background deletion of a paid server order ended (deleted or given up).
-    void deletionRetryFinished(bool deleted);
     // The last print after a told sale ended.
     void printingAfterSaleEnded();
 
 private:
-    struct Sale;
+    // A receipt preview being built beside the sale's outcome.
+    struct PreviewBuild;
+    static QCoro::Task<> buildPreview(OrderPanelPrintHooks* hooks, std::optional<Json> invoice, QString reference,
+                                      OrderPrintSnapshot order, std::shared_ptr<PreviewBuild> build);
     std::shared_ptr<InvoiceOutboxService> outbox() const;
-    std::shared_ptr<OrderRepository> orders() const;
     const Clock& clock() const;
     std::optional<QString> accountKey() const;
     // The panel's order is recorded as paid on this device.
@@ -128,7 +118,7 @@ private:
     std::function<OrderSummaryTotals()> m_totals;
     OrderPanelPaymentDependencies m_deps;
     OrderPanelPrintHooks* m_printHooks = nullptr;
-    std::optional<PendingPaidInvoicePreview> m_pendingPreview;
+    std::shared_ptr<PreviewBuild> m_pendingPreview;
     bool m_paying = false;
     int m_printsAfterSale = 0;
 };

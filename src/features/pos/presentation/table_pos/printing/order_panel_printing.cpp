@@ -542,7 +542,7 @@ QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildReceiptOf(std::
 // ---------------------------------------------------------------- after a payment
 
 QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPrinting::buildPendingPaidInvoicePreviewIfNeeded(
-    std::optional<Json> invoice, QString referenceCode)
+    std::optional<Json> invoice, QString referenceCode, OrderPrintSnapshot order)
 {
     ProviderContainer* container = m_controller.providerContainer();
     if (!container)
@@ -554,9 +554,9 @@ QCoro::Task<std::optional<PendingPaidInvoicePreview>> OrderPanelPrinting::buildP
     std::optional<Json> paid = std::move(invoice);
     if (!paid && !referenceCode.isEmpty())
         paid = Json{{"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}};
-    // Built now, while the paid order is still on the panel.
+    // From the order as it was paid: the panel is reset meanwhile.
     PaymentPrint during(*this);
-    auto building = buildPrintableInvoice(paid, std::nullopt);
+    auto building = buildReceiptOf(paid, std::nullopt, std::move(order));
     OrderPanelPrintableReceipt receipt = co_await building;
     co_return PendingPaidInvoicePreview{std::move(receipt.config), std::move(receipt.invoice), std::move(paid),
                                         receipt.paperSize};

@@ -103,7 +103,7 @@ public:
 
     // ---- OrderPanelPrintHooks
     QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
-        std::optional<Json> invoice, QString referenceCode) override;
+        std::optional<Json> invoice, QString referenceCode, OrderPrintSnapshot order) override;
     OrderPrintSnapshot snapshotPaidOrder() const override { return currentOrder(); }
     QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order) override;
     QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,
