@@ -368,7 +368,10 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         tell(TablePosMessageKind::Info, AppLocalizations::of()(kOrderAlreadyPaidText));
         co_return false;
     }
-    TimerFactory& timers = m_deps.timers ? *m_deps.timers : QtTimerFactory::instance();
+    // The timers are the application's (or a test's), not this panel's: what follows the sale
+    // must not depend on the panel still being there.
+    TimerFactory* const depsTimers = m_deps.timers;
+    TimerFactory& timers = depsTimers ? *depsTimers : QtTimerFactory::instance();
 
     // An order the back office holds already is sold as it stands: no save before the sale.
     // Only an order without its server id, or one whose save is still on its way, waits,
