@@ -148,7 +148,7 @@ struct ReportScreenSpec {
     std::function<QWidget*(const std::any& figures, const ReportScreenParams&, std::function<void()> onFilter)> loadedView;
 };
 
-// The spec of a report whose figures are a `Figures`.
+// A report screen whose figures are a `Figures`, worked out by `figures` and shown by `loadedView`.
 template <class Figures>
 ReportScreenSpec reportScreenSpec(QString reportId, QString routePrefix, QString fallbackTitle,
                                   ReportScreenSpec::LookupTab lookupTab,
