@@ -478,8 +478,11 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         // and shown once the sheet closed.
         printed = m_printHooks->snapshotPaidOrder();
         preview = std::make_shared<PreviewBuild>();
-        async::detach(buildPreview(m_printHooks, m_printHooks->wantsPaidInvoicePreview() ? invoice : std::nullopt,
-                                   sentReference, *printed, preview),
+        // A preview and an automatic print exclude each other: the answer goes to the one
+        // wanted, never copied (a hostile back office's answer is tens of megabytes).
+        std::optional<Json> previewed =
+            m_printHooks->wantsPaidInvoicePreview() ? std::exchange(invoice, std::nullopt) : std::nullopt;
+        async::detach(buildPreview(m_printHooks, std::move(previewed), sentReference, *printed, preview),
                       QStringLiteral("OrderPanelPayment: receipt preview"));
     }
 

@@ -581,8 +581,11 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
         co_return;
     const InvoicePrintSettingsSnapshot settings =
         container->read(invoicePrintServicesProvider).settings->load(session().accountKey);
-    if (!settings.autoPrintOnPayment || !settings.invoicePrintEnabled)
+    if (!settings.autoPrintOnPayment || !settings.invoicePrintEnabled) {
+        // Freeing a hostile back office's answer costs the loop what reading it would.
+        async::releaseOffTheLoopIf(invoice && isLargeApiInvoice(*invoice), std::move(invoice));
         co_return;
+    }
     std::optional<Json> paid = std::move(invoice);
     if (!paid && !referenceCode.isEmpty())
         paid = Json{{"ref_transaction_code", referenceCode.toStdString()}, {"payment_status", "1"}};
@@ -590,7 +593,7 @@ QCoro::Task<> OrderPanelPrinting::tryAutoPrintOnPaymentSuccess(std::optional<Jso
     {
         // The paid order as it was paid: the panel's order is reset by now.
         PaymentPrint during(*this);
-        auto building = buildReceiptOf(paid, std::nullopt, std::move(order));
+        auto building = buildReceiptOf(std::move(paid), std::nullopt, std::move(order));
         receipt = co_await building;
         if (!self)
             co_return;
