@@ -8,6 +8,8 @@
 #include "platform/storage/document_database.h"
 #include "platform/storage/record_store.h"
 
+#include <QDebug>
+
 namespace brix {
 
 namespace {
@@ -148,6 +150,30 @@ void OfflineModule::dispose()
 {
     closeCurrent();
     m_provider.closeAll();
+}
+
+std::shared_ptr<void> OfflineModule::listenToPaidOrders(PaidOrderListener listener)
+{
+    auto held = std::make_shared<PaidOrderListener>(std::move(listener));
+    m_paidOrderListeners.push_back(held);
+    return held;
+}
+
+void OfflineModule::tellOrderPaid(const QString& accountId, const QString& orderId)
+{
+    std::erase_if(m_paidOrderListeners, [](const std::weak_ptr<PaidOrderListener>& held) { return held.expired(); });
+    // A listener may start or stop listening while it is told.
+    const std::vector<std::weak_ptr<PaidOrderListener>> listeners = m_paidOrderListeners;
+    for (const std::weak_ptr<PaidOrderListener>& weak : listeners) {
+        const std::shared_ptr<PaidOrderListener> listener = weak.lock();
+        if (!listener)
+            continue;
+        try {
+            (*listener)(accountId, orderId);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << "OfflineModule: a paid order's listener failed:" << exceptionText(error);
+        }
+    }
 }
 
 }  // namespace brix

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,6 +75,15 @@ public:
     // closeCurrent(), then every database the provider still holds.
     void dispose();
 
+    // Hears of every server order a sale recorded on this device pays, right after the
+    // sale's record is written (before anything is sent): what keeps a copy of the order
+    // (the selling screens' kept drafts) drops it there, whatever screen is open.
+    using PaidOrderListener = std::function<void(const QString& accountId, const QString& orderId)>;
+    // Listens for as long as the handle is held.
+    [[nodiscard]] std::shared_ptr<void> listenToPaidOrders(PaidOrderListener listener);
+    // Called by whoever wrote the sale's record; a failing listener is only logged.
+    void tellOrderPaid(const QString& accountId, const QString& orderId);
+
 private:
     const Clock& m_clock;
     OfflineDbProvider m_provider;
@@ -86,6 +96,7 @@ private:
     std::shared_ptr<RecordStore> m_keptStore;
     std::vector<OutboxEvent> m_interruptedSales;
     std::vector<std::pair<QString, DocumentStore::SearchText>> m_searchTexts;
+    std::vector<std::weak_ptr<PaidOrderListener>> m_paidOrderListeners;
 };
 
 }  // namespace brix

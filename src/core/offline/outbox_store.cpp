@@ -368,6 +368,19 @@ std::optional<OutboxEvent> OutboxStore::paidOrderAwaitingDeletion(const QString&
     return newest;
 }
 
+std::optional<OutboxEvent> OutboxStore::saleOfOrder(const QString& accountId, const QString& orderId) const
+{
+    std::vector<OutboxEvent> paying = events(RecordQuery(ofAccount(accountId)
+                                                         && RecordFilter::equals(kPaidOrderId, toStd(orderId))));
+    std::optional<OutboxEvent> newest;
+    for (OutboxEvent& event : paying) {
+        if (!newest || event.createdAt > newest->createdAt
+            || (event.createdAt == newest->createdAt && event.id > newest->id))
+            newest = std::move(event);
+    }
+    return newest;
+}
+
 void OutboxStore::notePaidOrder(const QString& accountId, qint64 locationId, const QString& orderId)
 {
     if (paidOrderAwaitingDeletion(accountId, orderId))

@@ -113,6 +113,9 @@ public:
     // The newest record of the order still awaiting its deletion; none when the order is
     // not paid here or is deleted.
     std::optional<OutboxEvent> paidOrderAwaitingDeletion(const QString& accountId, const QString& orderId) const;
+    // The newest record paying the order, whether its deletion is done or not; none when no
+    // sale here pays it (or the one that did was refused at once and forgotten).
+    std::optional<OutboxEvent> saleOfOrder(const QString& accountId, const QString& orderId) const;
     // Notes an order paid here whose sale has no record (kept from an older version): a
     // stored record of its own, never sent. Nothing when the order is noted already.
     void notePaidOrder(const QString& accountId, qint64 locationId, const QString& orderId);

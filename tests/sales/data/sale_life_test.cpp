@@ -133,38 +133,104 @@ private slots:
         QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 1);
     }
 
-    // Only the back office's word deletes: its envelope with "success" true, a 204, or the
-    // order missing already. Anything else leaves the order paid, asked again after 5 s.
+    // Only the back office's word deletes: its envelope with "success" true, a 204, or its
+    // own envelope saying that it has no such order (a 404, or "success" false in a 2xx).
+    // Anything else (a proxy's page, an empty answer, another shape, a refusal for another
+    // reason) leaves the order paid, asked again after 5 s.
     void deletionOnlyOnTheBackOfficesWord_data()
     {
         QTest::addColumn<Failure>("answer");
+        QTest::addColumn<bool>("missingAlready");
         QTest::addColumn<bool>("done");
-        QTest::newRow("envelope") << Failure{} << true;
-        QTest::newRow("204") << Failure{FakeReply::raw(QByteArray(), "application/json", 204)} << true;
-        QTest::newRow("empty 200") << Failure::text(QString(), 200) << false;
-        QTest::newRow("page") << Failure::htmlPage(200) << false;
-        QTest::newRow("refused") << Failure::successFalse(QStringLiteral("Đơn đang khoá")) << false;
-        QTest::newRow("502") << Failure::status(502) << false;
+        const QString notFound = QStringLiteral("Không tìm thấy đơn hàng");
+        QTest::newRow("envelope") << Failure{} << false << true;
+        QTest::newRow("204") << Failure{FakeReply::raw(QByteArray(), "application/json", 204)} << false << true;
+        QTest::newRow("missing already: the back office's own answer") << Failure{} << true << true;
+        QTest::newRow("JSON 404 envelope") << Failure::status(404, notFound) << false << true;
+        QTest::newRow("200 success false, not found") << Failure::successFalse(notFound) << false << true;
+        QTest::newRow("200 success false, not found in English")
+            << Failure::successFalse(QStringLiteral("Order not found")) << false << true;
+        QTest::newRow("HTML 404") << Failure::htmlPage(404) << false << false;
+        QTest::newRow("empty 404") << Failure::text(QString(), 404) << false << false;
+        QTest::newRow("404 of another shape") << Failure::body(Json{{"error", "Not Found"}}, 404) << false << false;
+        QTest::newRow("404 text") << Failure::text(QStringLiteral("Not Found"), 404) << false << false;
+        QTest::newRow("empty 200") << Failure::text(QString(), 200) << false << false;
+        QTest::newRow("page") << Failure::htmlPage(200) << false << false;
+        QTest::newRow("{}") << Failure::body(Json::object()) << false << false;
+        QTest::newRow("refused") << Failure::successFalse(QStringLiteral("Đơn đang khoá")) << false << false;
+        QTest::newRow("502") << Failure::status(502) << false << false;
     }
     void deletionOnlyOnTheBackOfficesWord()
     {
         QFETCH(Failure, answer);
+        QFETCH(bool, missingAlready);
         QFETCH(bool, done);
         const QString orderId = openOrder();
         QCOMPARE(pay(orderId, QStringLiteral("DH.1.2")).result, InvoiceCreateDispatchResult::createdImmediately);
+        if (missingAlready)
+            QCOMPARE(office.server->store().remove("orders", "order_id", Json(orderId.toStdString())), 1);
         if (answer.reply)
             office.server->fail(QStringLiteral("DELETE"), QStringLiteral("/api/order/:id"), answer);
         worker->start(key);
         settleLooks();
         QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 1);
         QCOMPARE(ledger->contains(key, orderId), !done);
-        if (done)
+        if (done) {
+            // Nothing more is asked of the back office for it, however long the till runs.
+            for (const auto wait : SaleWorker::kRetryDelays) {
+                clock->advance(wait);
+                settleLooks();
+            }
+            QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 1);
             return;
+        }
         clock->advance(SaleWorker::kRetryDelays.front());
         settleLooks();
         QCOMPARE(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(), 2);
         QVERIFY(!ledger->contains(key, orderId));
         QVERIFY(!serverHolds(orderId));
+    }
+
+    // An order paid here is never paid again: another attempt (another press, another
+    // screen) is refused before anything is recorded or sent, while its sale waits, once it
+    // is stored and once the order is deleted, with the same lines or others. Only the
+    // attempt that wrote the sale, asked again, is told how it ended.
+    void anOrderPaidHereIsNeverPaidAgain()
+    {
+        const QString orderId = openOrder();
+        const QString reference = QStringLiteral("DH.1.11");
+        const QString press = QStringLiteral("press-1");
+        const auto refusedAgain = [&](std::optional<QString> attempt, const QString& otherReference) {
+            try {
+                service->recordInvoiceCreate(key, tableSaleBody(otherReference), otherReference, orderId,
+                                             std::move(attempt));
+            } catch (const OrderPaidAlready& paid) {
+                return paid.orderId() == orderId;
+            }
+            return false;
+        };
+        RecordedInvoiceSale first = service->recordInvoiceCreate(key, tableSaleBody(reference), reference, orderId, press);
+        QVERIFY(refusedAgain(QStringLiteral("press-2"), reference));
+        QVERIFY(refusedAgain(std::nullopt, reference));
+        const InvoiceCreateOutcome stored = wait(service->sendRecordedInvoice(key, std::move(first)));
+        QCOMPARE(stored.result, InvoiceCreateDispatchResult::createdImmediately);
+        QVERIFY(refusedAgain(QStringLiteral("press-2"), reference));
+        QVERIFY(refusedAgain(QStringLiteral("press-2"), reference + QStringLiteral("-X")));
+
+        RecordedInvoiceSale repeated = service->recordInvoiceCreate(key, tableSaleBody(reference), reference, orderId, press);
+        QVERIFY(repeated.earlier);
+        QCOMPARE(repeated.earlier->result, InvoiceCreateDispatchResult::createdImmediately);
+        QCOMPARE(repeated.earlier->eventId, stored.eventId);
+        QCOMPARE(repeated.referenceCode, reference);
+        QCOMPARE(wait(service->sendRecordedInvoice(key, std::move(repeated))).eventId, stored.eventId);
+
+        worker->start(key);
+        settleLooks();
+        QVERIFY(!serverHolds(orderId));
+        QVERIFY(!ledger->contains(key, orderId));
+        QVERIFY(ledger->paidHere(key, orderId));
+        QVERIFY(refusedAgain(QStringLiteral("press-3"), reference));
+        QCOMPARE(invoicePosts(), 1);
     }
 
     // A paid order the back office keeps refusing to delete is asked again after each wait

@@ -1,4 +1,5 @@
 #include "core/account/session_providers.h"
+#include "core/offline/offline_providers.h"
 #include "common_widgets/error_handler_service.h"
 #include "sales/state/models/pos_viewport.h"
 #include "sales/state/providers/pos_hand_over.h"
@@ -87,6 +88,28 @@ private slots:
         store->remove(QStringLiteral("t2"));
         QCOMPARE(notified, 5);
         QCOMPARE(container.read(posTableDraftsStoreProvider).size(), 1);
+    }
+
+    // The drafts of a server order go the moment a sale paying it is recorded on this
+    // device, with no screen looking; the others stay.
+    void draftsOfAnOrderGoWhenItsSaleIsRecorded()
+    {
+        auto offline = std::make_shared<OfflineModule>();
+        ProviderContainer container({offlineModuleProvider.overrideWithValue(offline)});
+        auto sub = container.listen(posTableDraftsStoreProvider, [](const auto&, const auto&) {});
+        auto store = container.notifier(posTableDraftsStoreProvider);
+        PosTableOrderDraft paid = stateTestDraft(1);
+        paid.orderId = QStringLiteral("o-1");
+        PosTableOrderDraft open = stateTestDraft(2);
+        open.orderId = QStringLiteral("o-2");
+        store->upsert(QStringLiteral("t1"), paid);
+        store->upsert(QStringLiteral("t2"), open);
+        store->upsert(QStringLiteral("t3"), stateTestDraft(3));
+
+        offline->tellOrderPaid(QStringLiteral("1"), QStringLiteral("o-1"));
+        QCOMPARE(container.read(posTableDraftsStoreProvider).keys(), QStringList({QStringLiteral("t2"), QStringLiteral("t3")}));
+        offline->tellOrderPaid(QStringLiteral("1"), QStringLiteral("o-9"));
+        QCOMPARE(container.read(posTableDraftsStoreProvider).size(), 2);
     }
 
     void draftsFollowTheScope()

@@ -45,6 +45,41 @@ QString refusalWords(const Json& body, const char* fallback)
     return firstText(body, {"message", "data"}).value_or(QString::fromUtf8(fallback));
 }
 
+// The back office's own envelope ("success" the boolean false) saying that it has no such
+// order: a 404 from it, or, in a 2xx, its message saying so. A page, an empty answer or
+// another shape (a proxy's, a gateway's) says nothing of the order.
+bool saysOrderMissing(const HttpResponse& reply)
+{
+    const Json& body = reply.data;
+    if (!body.is_object() || member(body, "success") != Json(false))
+        return false;
+    if (reply.statusCode == 404)
+        return true;
+    if (reply.statusCode < 200 || reply.statusCode > 299)
+        return false;
+    const QString words = firstText(body, {"message", "error"}).value_or(QString()).toLower();
+    for (const char* missing : {"không tìm thấy", "không tồn tại", "not found", "does not exist", "not exist"}) {
+        if (words.contains(QString::fromUtf8(missing)))
+            return true;
+    }
+    return false;
+}
+
+// The failure of a paid order's deletion: NotFoundException when the back office says the
+// order is not there (gone already), else the failure as it is.
+std::exception_ptr paidDeletionFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError& httpError) {
+        if (httpError.response() && saysOrderMissing(*httpError.response()))
+            return std::make_exception_ptr(NotFoundException(
+                firstText(httpError.response()->data, {"message", "error"}).value_or(QStringLiteral("Not found"))));
+    } catch (...) {
+    }
+    return error;
+}
+
 // A get reply: the order, or nothing when the back office says it has none ("data" null).
 // A refusal or an answer of another shape says nothing about the order: it fails.
 std::optional<Json> orderOfGetReply(const Json& body)
@@ -190,11 +225,18 @@ QCoro::Task<> OrderRemoteDataSource::removeOrder(QString accountKey, qint64 loca
         const auto client = m_registry->clientFor(accountKey);
         auto request = client->deleteResource(orderPath(orderId), accountQuery(accountKey, locationId));
         const HttpResponse reply = co_await request;
-        if (onlyOnItsWord && reply.statusCode != 204 && reply.rawBody.trimmed().isEmpty())
-            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        if (onlyOnItsWord) {
+            if (saysOrderMissing(reply))
+                throw NotFoundException(refusalWords(reply.data, "delete_order_failed"));
+            if (reply.statusCode != 204 && reply.rawBody.trimmed().isEmpty())
+                throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        }
         ensureWriteAcknowledged(reply, refusalWords(reply.data, "delete_order_failed"));
     } catch (...) {
-        std::rethrow_exception(handleDioError(std::current_exception()));
+        std::exception_ptr error = std::current_exception();
+        if (onlyOnItsWord)
+            error = paidDeletionFailure(error);
+        std::rethrow_exception(handleDioError(error));
     }
 }
 

@@ -55,7 +55,24 @@ QString refusalMessage(const SyncApiResponse& response)
                : QStringLiteral("Failed to create invoice");
 }
 
+// How a recorded sale ended, as its attempt asked again is told.
+InvoiceCreateOutcome outcomeOfRecorded(const OutboxEvent& recorded)
+{
+    const InvoiceCreateDispatchResult result = recorded.status == OutboxStatus::succeeded
+                                                   ? InvoiceCreateDispatchResult::createdImmediately
+                                                   : InvoiceCreateDispatchResult::queuedForSync;
+    // The key ends with the reference the sale went under.
+    return InvoiceCreateOutcome{result, std::nullopt, recorded.id, recorded.idempotencyKey.section(QLatin1Char('|'), 4)};
+}
+
 }  // namespace
+
+OrderPaidAlready::OrderPaidAlready(QString orderId, QString eventId)
+    : StateError(QStringLiteral("The order ") + orderId + QStringLiteral(" is paid already")),
+      m_orderId(std::move(orderId)),
+      m_eventId(std::move(eventId))
+{
+}
 
 InvoiceOutboxService::InvoiceOutboxService(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncModule> sync,
                                            std::shared_ptr<BrixSyncApi> syncApi, const Clock& clock)
@@ -187,14 +204,15 @@ bool InvoiceOutboxService::saleStored(const QString& accountKey, const QString& 
 
 std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const Parts& parts,
                                                                           const QString& accountKey, Json& payload,
-                                                                          QString& referenceCode)
+                                                                          QString& referenceCode,
+                                                                          const std::optional<QString>& paidOrderId)
 {
     const auto outbox = outboxOf(parts, accountKey);
     const QString base = referenceCode;
     for (int attempt = 1; attempt <= kMaxSalesPerReference; ++attempt) {
         const QString reference = attempt == 1 ? base : base + QStringLiteral("-") + QString::number(attempt);
         const auto recorded = outbox->findByKey(accountKey, idempotencyKeyFor(accountKey, payload, reference));
-        if (recorded && !sameSale(recorded->payload, payload))
+        if (recorded && (!sameSale(recorded->payload, payload) || (paidOrderId && recorded->paidOrderId != paidOrderId)))
             continue;  // another sale holds this reference, stored, waiting or refused
         if (reference != referenceCode) {
             referenceCode = reference;
@@ -249,13 +267,28 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
 
 RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& accountKey, Json payload,
                                                               QString referenceCode,
-                                                              std::optional<QString> paidOrderId)
+                                                              std::optional<QString> paidOrderId,
+                                                              std::optional<QString> attemptId)
 {
     ensureOfflineReady(m_parts, accountKey);
     bindSyncApiAccountIfSupported(m_parts, accountKey);
-    auto recorded = alreadyRecorded(m_parts, accountKey, payload, referenceCode);
+    if (paidOrderId && !paidOrderId->isEmpty()) {
+        // The order is paid from its sale's write on, however that sale ended since (waiting,
+        // stored, the order deleted); only a refused one waits for a person to send it again.
+        const std::optional<OutboxEvent> paying = outboxOf(m_parts, accountKey)->saleOfOrder(accountKey, *paidOrderId);
+        if (paying && paying->status != OutboxStatus::dead) {
+            if (!attemptId || paying->attemptId != attemptId)
+                throw OrderPaidAlready(*paidOrderId, paying->id);
+            const InvoiceCreateOutcome earlier = outcomeOfRecorded(*paying);
+            if (earlier.result == InvoiceCreateDispatchResult::queuedForSync)
+                startPushOnlyKick(m_parts, accountKey);
+            return RecordedInvoiceSale{*paying, earlier.referenceCode, earlier};
+        }
+    }
+    auto recorded = alreadyRecorded(m_parts, accountKey, payload, referenceCode, paidOrderId);
     OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
     event.paidOrderId = std::move(paidOrderId);
+    event.attemptId = std::move(attemptId);
     if (recorded) {
         if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
             startPushOnlyKick(m_parts, accountKey);
@@ -267,6 +300,9 @@ RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& acc
     event = event.withStatus(OutboxStatus::inflight, event.updatedAt);
     enqueueEvent(m_parts, accountKey, event);
     crashPoint("sale.recorded");
+    // With its record on the disk the order is paid: its kept copies go at once.
+    if (event.paidOrderId && !event.paidOrderId->isEmpty())
+        m_parts.offline->tellOrderPaid(accountKey, *event.paidOrderId);
     return RecordedInvoiceSale{event, referenceCode, std::nullopt};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exceptions/app_exception.h"
 #include "core/offline/outbox_event.h"
 #include "platform/json/json.h"
 #include "platform/time/clock.h"
@@ -42,6 +43,20 @@ struct RecordedInvoiceSale {
     std::optional<InvoiceCreateOutcome> earlier;
 };
 
+// An attempt to pay a server order that a sale recorded on this device pays already (its
+// sale waiting, stored, or stored and the order deleted): nothing is recorded or sent. Only
+// the attempt that wrote that sale, asked again, is answered with how it ended.
+class OrderPaidAlready : public StateError {
+public:
+    OrderPaidAlready(QString orderId, QString eventId);
+    const QString& orderId() const { return m_orderId; }
+    const QString& eventId() const { return m_eventId; }  // the sale that pays it
+
+private:
+    QString m_orderId;
+    QString m_eventId;
+};
+
 // A table sale's order, paid by a sale the back office has not stored yet.
 struct PaidOrderAwaitingSale {
     QString orderId;
@@ -77,11 +92,15 @@ struct PaidOrderAwaitingSale {
 //   amount) sends nothing: it answers as the first attempt ended (created, or queued while
 //   unsent); when that one was refused after it was queued, the call is a new try under
 //   its own event and the same key, and the refused one stays listed until a try is
-//   stored. A reference already recorded with another sale (a paid order that stayed
-//   open on the server and was paid again with other lines) is a new sale: it goes under
-//   the reference with a suffix ("-2", "-3", ...), written into the payload's
-//   "refTransactionCode" (or "ref_transaction_code"), and keyed apart, so it is never
-//   answered with the first invoice.
+//   stored. A reference already recorded with another sale (other lines, or another
+//   server order) is a new sale: it goes under the reference with a suffix ("-2", "-3",
+//   ...), written into the payload's "refTransactionCode" (or "ref_transaction_code"),
+//   and keyed apart, so it is never answered with the first invoice.
+// - A table sale names the server order it pays and the attempt (the press of pay) that
+//   makes it. An order paid here already is never paid again, whatever its lines: another
+//   attempt throws OrderPaidAlready, and only the attempt that wrote its sale, asked
+//   again, is answered with how that sale ended. Whoever keeps a copy of the order hears
+//   of the sale at its write (OfflineModule::tellOrderPaid).
 //
 // The payload is the caller's and travels unchanged; it should carry the store id under
 // "locationId".
@@ -97,10 +116,12 @@ public:
     QCoro::Task<InvoiceCreateOutcome> createInvoiceNowOrEnqueue(QString accountKey, Json payload,
                                                                 QString referenceCode);
     // The first half of createInvoiceNowOrEnqueue, done before it returns: the sale written
-    // durably to the outbox ("inflight"), with the server sales order it pays when given, or
-    // found recorded already. Throws when the database cannot store it.
+    // durably to the outbox ("inflight"), with the server sales order it pays and the
+    // attempt making it when given, or found recorded already. Throws when the database
+    // cannot store it, and OrderPaidAlready for an order a sale of another attempt pays.
     RecordedInvoiceSale recordInvoiceCreate(const QString& accountKey, Json payload, QString referenceCode,
-                                            std::optional<QString> paidOrderId = std::nullopt);
+                                            std::optional<QString> paidOrderId = std::nullopt,
+                                            std::optional<QString> attemptId = std::nullopt);
     // The second half: sends a recorded sale and answers as createInvoiceNowOrEnqueue does.
     // Once `stoppedWaiting` is true (the cashier was told the sale is queued), a refusal no
     // longer throws nor forgets the sale: it stays listed as refused for a person to see.
@@ -157,8 +178,10 @@ private:
     static std::shared_ptr<OutboxStore> outboxOf(const Parts& parts, const QString& accountKey);
     // Picks the reference the sale goes under (see above) and answers for it when it is
     // recorded already; `payload` and `referenceCode` are updated to the reference picked.
+    // `paidOrderId`: a sale of another order under the reference is another sale.
     static std::optional<InvoiceCreateOutcome> alreadyRecorded(const Parts& parts, const QString& accountKey,
-                                                               Json& payload, QString& referenceCode);
+                                                               Json& payload, QString& referenceCode,
+                                                               const std::optional<QString>& paidOrderId = {});
     static QCoro::Task<> kickPushOnly(Parts parts, QString accountKey);
     static void startPushOnlyKick(const Parts& parts, const QString& accountKey);
 

@@ -26,12 +26,9 @@ QCoro::Task<bool> deletePaidServerOrder(std::shared_ptr<OrderRepository> reposit
         co_await deleting;
         co_return true;
     } catch (const NotFoundException&) {
-        // Gone already (an earlier attempt whose answer was lost).
+        // The back office says it has no such order: gone already (an earlier attempt whose
+        // answer was lost). Any other 404 (a proxy's page) says nothing of it.
         co_return true;
-    } catch (const ServerException& error) {
-        if (error.code() == std::optional<QString>(QStringLiteral("404")))
-            co_return true;
-        qDebug().noquote() << "SaleWorker: paid order" << orderId << "not deleted:" << exceptionText(error);
     } catch (const std::exception& error) {
         qDebug().noquote() << "SaleWorker: paid order" << orderId << "not deleted:" << exceptionText(error);
     }

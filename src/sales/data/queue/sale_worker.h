@@ -21,9 +21,10 @@ class OrderRepository;
 class Timer;
 class TimerFactory;
 
-// Deletes a paid server order; true when it is gone (deleted now, or missing already).
-// Anything else (no answer, a refusal, an answer that is not the back office's word) is
-// false: the order is then still owed.
+// Deletes a paid server order; true when it is gone (deleted now, or missing already on the
+// back office's own word: its envelope saying it has no such order). Anything else (no
+// answer, a refusal, a page or an empty answer, a 404 that is not its envelope) is false:
+// the order is then still owed.
 QCoro::Task<bool> deletePaidServerOrder(std::shared_ptr<OrderRepository> repository, QString accountKey,
                                         qint64 locationId, QString orderId);
 

@@ -33,7 +33,8 @@ public:
     // Every open order row of the store.
     virtual QCoro::Task<QList<Json>> getPendingOrders(QString accountKey, qint64 locationId) = 0;
     virtual QCoro::Task<> deleteOrder(QString accountKey, qint64 locationId, QString orderId) = 0;
-    // A paid order's deletion: done only on the back office's word (an empty answer throws).
+    // A paid order's deletion: done only on the back office's word (an empty answer throws);
+    // NotFoundException when its own envelope says it has no such order.
     virtual QCoro::Task<> deletePaidOrder(QString accountKey, qint64 locationId, QString orderId) = 0;
     virtual QCoro::Task<Json> mergeTableOrders(QString accountKey, qint64 locationId, QStringList sourceOrderIds,
                                                QString targetOrderId) = 0;

@@ -130,6 +130,13 @@ bool PaidOrderLedger::contains(const QString& accountKey, const QString& orderId
                        [&](const QString& entry) { return isPaidOrderEntry(entry, accountKey, orderId); });
 }
 
+bool PaidOrderLedger::paidHere(const QString& accountKey, const QString& orderId) const
+{
+    if (const auto outbox = outboxOf(accountKey))
+        return outbox->saleOfOrder(accountKey, orderId).has_value();
+    return contains(accountKey, orderId);
+}
+
 QList<QPair<qint64, QString>> PaidOrderLedger::ordersOf(const QString& accountKey) const
 {
     QList<QPair<qint64, QString>> orders;

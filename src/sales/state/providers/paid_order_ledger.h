@@ -34,6 +34,9 @@ public:
                              std::shared_ptr<OfflineModule> offline = nullptr);
 
     bool contains(const QString& accountKey, const QString& orderId) const;
+    // Paid on this device, its deletion done or not: a sale's record here pays it. Such an
+    // order is never sold again, nor its kept copy shown as open lines.
+    bool paidHere(const QString& accountKey, const QString& orderId) const;
     // The account's paid orders, as (store, order) pairs, oldest first.
     QList<QPair<qint64, QString>> ordersOf(const QString& accountKey) const;
     // `saleEventId`: the outbox event of a sale still waiting to be stored by the back

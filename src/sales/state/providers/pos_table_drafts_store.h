@@ -13,6 +13,8 @@ namespace brix {
 
 // The parked orders. Emptied when the selling scope changes from one value to another or
 // to none (not on its first computation), and rebuilt empty by invalidatePosSessionCache.
+// The drafts of a server order go as soon as a sale paying it is recorded on this device
+// (OfflineModule::tellOrderPaid), whatever screen is open.
 class PosTableDraftsStore : public Notifier<PosTableDrafts> {
 public:
     PosTableDrafts build(Ref& ref) override;
@@ -21,6 +23,8 @@ public:
     void upsert(const QString& key, PosTableOrderDraft draft);
     // Drops the key's draft; without one nothing changes and nobody is notified.
     void remove(const QString& key);
+    // Drops every draft of the server order; without one nothing changes.
+    void removeOrder(const QString& orderId);
 };
 
 extern const NotifierProvider<PosTableDraftsStore> posTableDraftsStoreProvider;

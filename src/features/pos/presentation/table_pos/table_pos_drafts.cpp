@@ -24,7 +24,9 @@ void TablePosDrafts::persistCurrentTableDraft()
     const auto key = currentDraftKey();
     if (!key)
         return;
-    if (m_ctx.order.isEmptyForDrafts())
+    // A paid order (its payment recorded while it is still shown) is no order to keep.
+    const bool paid = m_ctx.order.orderId && m_ctx.isPaidOrder(*m_ctx.order.orderId);
+    if (m_ctx.order.isEmptyForDrafts() || paid)
         m_ctx.deps.scope->removeDraft(*key);
     else
         m_ctx.deps.scope->upsertDraft(*key, m_ctx.order);
@@ -52,7 +54,7 @@ std::optional<TablePosOrderState> TablePosDrafts::draftOfTable(const QString& ta
 {
     auto draft = m_ctx.deps.scope->draft(tableId);
     // The kept draft of an order paid meanwhile (its screen closed while the receipt was
-    // printing) is no open order any more.
+    // printing, or before the sale's answer) is no open order any more, deleted since or not.
     if (draft && draft->orderId && m_ctx.isPaidOrder(*draft->orderId)) {
         m_ctx.deps.scope->removeDraft(tableId);
         draft.reset();

@@ -25,7 +25,7 @@ public:
 
     // The chosen table's key; the screen's own without table management; none else.
     std::optional<QString> currentDraftKey() const;
-    // The order kept under its key, or dropped there once it holds nothing to keep.
+    // The order kept under its key, or dropped there once it holds nothing to keep or is paid.
     void persistCurrentTableDraft();
     void applyDraftToState(const TablePosOrderState& draft);
     void restoreNoTableDraftIfNeeded();

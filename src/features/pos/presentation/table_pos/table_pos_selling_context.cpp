@@ -71,7 +71,7 @@ PosOrderItem TablePosSellingContext::lineWithQuantity(const PosOrderItem& line, 
 bool TablePosSellingContext::isPaidOrder(const QString& orderId) const
 {
     const auto ids = sessionIds();
-    return ids && paidOrders->isAwaitingDeletion(ids->accountKey, orderId);
+    return ids && paidOrders->isPaid(ids->accountKey, orderId);
 }
 
 void TablePosSellingContext::showError(const QString& text) const

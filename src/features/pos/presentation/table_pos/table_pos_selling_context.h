@@ -72,7 +72,8 @@ struct TablePosSellingContext {
     double defaultSellVatPercent() const;
     // The line with another quantity, its catalogue discount following it.
     PosOrderItem lineWithQuantity(const PosOrderItem& line, double quantity) const;
-    // Whether the order was paid on this device and still waits for its deletion.
+    // Whether the order was paid on this device (a sale's record here pays it), deleted on
+    // the server since or not: a kept copy of it is no open order.
     bool isPaidOrder(const QString& orderId) const;
 
     void showError(const QString& text) const;

@@ -2,6 +2,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/offline/ulid_generator.h"
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/data/table_sale_payment.h"
 #include "features/pos/presentation/pos_failure_words.h"
@@ -73,11 +74,21 @@ TextPair paymentDonePair(OrderPaymentMethod method, bool queued)
 constexpr TextPair kOrderAlreadyPaidText{
     "Đơn hàng này đã được thanh toán và đang chờ gửi lên hệ thống, không thể thanh toán lại.",
     "This order has been paid and is waiting to be sent; it cannot be paid again."};
+constexpr TextPair kOrderPaidText{"Đơn hàng này đã được thanh toán, không thể thanh toán lại.",
+                                  "This order has been paid; it cannot be paid again."};
 constexpr TextPair kOrderBeingPaidState{"Đang thanh toán…", "Being paid…"};
 constexpr TextPair kOrderPaidWaitingState{"Đã thanh toán, chờ gửi đi.",
                                           "Paid, waiting to be sent."};
+constexpr TextPair kOrderPaidState{"Đã thanh toán.", "Paid."};
 constexpr TextPair kTablePaidWaitingState{"Đơn của bàn đã thanh toán, chờ gửi đi.",
                                           "The table's paid order waits to be sent."};
+
+// Why an order paid on this device is not paid again: its sale or deletion still waits,
+// or it is all done.
+QString orderPaidRefusal(const PaidOrderLedger& ledger, const QString& accountKey, const QString& orderId)
+{
+    return AppLocalizations::of()(ledger.contains(accountKey, orderId) ? kOrderAlreadyPaidText : kOrderPaidText);
+}
 
 // What the sale's send left for the payment: its outcome, or the refusal it threw.
 struct SaleSend {
@@ -220,7 +231,7 @@ bool OrderPanelPayment::orderPaid() const
     if (!orderId || orderId->isEmpty())
         return false;
     const std::optional<QString> account = accountKey();
-    return account && m_controller.paidOrders().isAwaitingDeletion(*account, *orderId);
+    return account && m_controller.paidOrders().isPaid(*account, *orderId);
 }
 
 std::optional<QString> OrderPanelPayment::paymentRefusal() const
@@ -228,7 +239,7 @@ std::optional<QString> OrderPanelPayment::paymentRefusal() const
     if (m_paying)
         return orderBeingPaidText();
     if (orderPaid())
-        return AppLocalizations::of()(kOrderAlreadyPaidText);
+        return orderPaidRefusal(*m_controller.paidOrders().ledger(), *accountKey(), *m_controller.orderId());
     return std::nullopt;
 }
 
@@ -237,7 +248,9 @@ std::optional<QString> OrderPanelPayment::paidStateText() const
     if (m_paying && !m_controller.orderItems().isEmpty())
         return AppLocalizations::of()(kOrderBeingPaidState);
     if (orderPaid())
-        return AppLocalizations::of()(kOrderPaidWaitingState);
+        return AppLocalizations::of()(
+            m_controller.paidOrders().isAwaitingDeletion(*accountKey(), *m_controller.orderId()) ? kOrderPaidWaitingState
+                                                                                                : kOrderPaidState);
     const std::optional<PosTable>& table = m_controller.selectedTable();
     const std::optional<QString> account = accountKey();
     if (!table || !account || !m_controller.orderItems().isEmpty())
@@ -364,8 +377,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const std::shared_ptr<const PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
     std::optional<QString> orderId = m_controller.orderId();
     std::optional<QString> orderCode = m_controller.orderCode();
-    if (orderId && paidLedger->contains(accountKey, *orderId)) {
-        tell(TablePosMessageKind::Info, AppLocalizations::of()(kOrderAlreadyPaidText));
+    if (orderId && paidLedger->paidHere(accountKey, *orderId)) {
+        tell(TablePosMessageKind::Info, orderPaidRefusal(*paidLedger, accountKey, *orderId));
         co_return false;
     }
     // The timers are the application's (or a test's), not this panel's: what follows the sale
@@ -398,8 +411,8 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
         co_return false;
     }
-    if (paidLedger->contains(accountKey, *orderId)) {
-        tell(TablePosMessageKind::Info, AppLocalizations::of()(kOrderAlreadyPaidText));
+    if (paidLedger->paidHere(accountKey, *orderId)) {
+        tell(TablePosMessageKind::Info, orderPaidRefusal(*paidLedger, accountKey, *orderId));
         co_return false;
     }
 
@@ -416,13 +429,19 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     RecordedInvoiceSale written;
     try {
         auto checked = writeTableSalePayment(service.get(), accountKey, {method, enteredAmount, breakdown},
-                                             std::move(sale), *orderId);
+                                             std::move(sale), *orderId, UlidGenerator::generate());
         if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&checked)) {
             tell(TablePosMessageKind::Info,
                  *refusal == TableSalePaymentRefusal::belowTotal ? kPaymentBelowTotalText : kPaymentPartsMismatchText);
             co_return false;
         }
         written = std::get<RecordedInvoiceSale>(std::move(checked));
+    } catch (const OrderPaidAlready&) {
+        // A sale of another press pays the order already (another screen, or one stored and
+        // deleted since): it is paid, and this press sells nothing.
+        emit payingChanged();
+        tell(TablePosMessageKind::Info, orderPaidRefusal(*paidLedger, accountKey, *orderId));
+        co_return false;
     } catch (...) {
         tell(TablePosMessageKind::Error,
              posFailureSentence(kPaymentInvoiceFailedPrefix, std::current_exception(), QStringLiteral("OrderPanelPayment")));

@@ -16,6 +16,11 @@ bool PaidOrdersView::isAwaitingDeletion(const QString& accountKey, const QString
     return m_ledger->contains(accountKey, orderId);
 }
 
+bool PaidOrdersView::isPaid(const QString& accountKey, const QString& orderId) const
+{
+    return m_ledger->paidHere(accountKey, orderId);
+}
+
 QStringList PaidOrdersView::awaitingDeletion(const QString& accountKey) const
 {
     QStringList ids;

@@ -28,6 +28,8 @@ public:
 
     // Paid on this device and not yet deleted on the server.
     bool isAwaitingDeletion(const QString& accountKey, const QString& orderId) const;
+    // Paid on this device, deleted on the server since or not (PaidOrderLedger::paidHere).
+    bool isPaid(const QString& accountKey, const QString& orderId) const;
     // The ids of the account's paid orders awaiting deletion.
     QStringList awaitingDeletion(const QString& accountKey) const;
     std::shared_ptr<const PaidOrderLedger> ledger() const { return m_ledger; }

@@ -1,0 +1,291 @@
+// A paid order never comes back payable: the cashier pays, leaves the sheet and the selling
+// screen before the back office answers, the sale is stored and the account's worker
+// deletes the order; opened again, the table is free and nothing is sold twice. An order
+// the back office shows again after its deletion is refused in words, never "paid" again
+// without a request.
+
+#include "common_widgets/snack_bar.h"
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
+#include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "payment_test_support.h"
+#include "test_registry.h"
+#include "typing.h"
+#include "../table_pos_screen_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace brix;
+using brix::testing::Failure;
+using brix::testing::FakeBackOffice;
+using brix::testing::PaymentFixture;
+
+namespace {
+
+template <class F>
+bool comesBackWaitFor(F done)
+{
+    return QTest::qWaitFor([&] { return done(); }, 15000);
+}
+
+UnifiedPaymentSheet* shownPaymentSheet()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* sheet = qobject_cast<UnifiedPaymentSheet*>(top); sheet && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class PaidOrderComesBackTest : public QObject {
+    Q_OBJECT
+
+    PaymentFixture f;
+    std::unique_ptr<TablePosScreen> screen;
+    // Every message any selling screen of the test said, in order.
+    QStringList said;
+
+    template <class T = QWidget>
+    T* part(const char* name) const
+    {
+        return screen->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void openScreen()
+    {
+        TablePosScreenOptions options;
+        options.timers = f.clock.get();
+        options.clock = f.clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        auto* panel = screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"));
+        QVERIFY(panel);
+        panel->payment()->setDependencies(f.dependencies());
+        panel->payment()->setPrintHooks(nullptr);
+        connect(panel->payment(), &OrderPanelPayment::messageShown, this,
+                [this](TablePosMessageKind, const QString& text, bool) { said << text; });
+    }
+
+    void closeScreen()
+    {
+        screen.reset();
+        brix::testing::settle();
+    }
+
+    void chooseTable(const QString& name)
+    {
+        QVERIFY(comesBackWaitFor([&] {
+            auto* view = part<TablePosAreaTablesView>("areaTablesView_1");
+            return view && view->tablesModel()->rowCount() > 0;
+        }));
+        TablePosGridView* grid = part<TablePosAreaTablesView>("areaTablesView_1")->gridView();
+        QVERIFY(brix::testing::clickTab(part<QTabBar>("mainTabs"), 0));
+        QVERIFY(comesBackWaitFor([&] { return grid->isVisible(); }));
+        int row = -1;
+        for (int i = 0; i < grid->model()->rowCount(); ++i) {
+            if (grid->model()->index(i, 0).data().toString() == name)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QVERIFY(comesBackWaitFor([&] {
+            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
+            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
+        }));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+        QVERIFY(comesBackWaitFor([&] {
+            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
+        }));
+    }
+
+    void addProductByCode(const QString& code)
+    {
+        auto* search = part<QLineEdit>("productSearchField");
+        QVERIFY(search);
+        QVERIFY(comesBackWaitFor([&] { return search->isVisible(); }));
+        const int before = screen->controller().orderItems().size();
+        QVERIFY(brix::testing::clickAndType(search, code));
+        brix::testing::typeKey(Qt::Key_Return);
+        QVERIFY2(comesBackWaitFor([&] { return screen->controller().orderItems().size() == before + 1; }),
+                 qPrintable(code));
+    }
+
+    // "Bàn 101" with one coffee, saved on the back office with its code.
+    void openOrderOfOneCoffee()
+    {
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(comesBackWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+    }
+
+    // Presses pay and "Tiền mặt" in the sheet, then leaves the sheet with Esc and the selling
+    // screen before the back office answers.
+    void payAndLeaveBeforeTheAnswer()
+    {
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(comesBackWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = shownPaymentSheet();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(comesBackWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(comesBackWaitFor([] { return shownPaymentSheet() == nullptr; }));
+        closeScreen();
+    }
+
+    QString reference;
+
+    // The sale is stored and the worker, with no selling screen, deletes the paid order.
+    void answerAndDelete(const QString& orderId)
+    {
+        QVERIFY(comesBackWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(comesBackWaitFor([&] {
+            const auto unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
+            return unsent.empty();
+        }));
+        f.clock->advance(SaleWorker::kCheckInterval);
+        QVERIFY(comesBackWaitFor([&] { return !f.serverHasOrder(orderId); }));
+        f.settleWorker();
+        QVERIFY(!f.worker->isBusy());
+    }
+
+    // What the cashier sees of the table and its order, opened again.
+    void expectFreeTable(const QString& paidId)
+    {
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(screen->controller().orderId() != std::optional<QString>(paidId));
+        QVERIFY(!part("orderSummaryPayButton")->isEnabled());
+    }
+
+private slots:
+    void init()
+    {
+        brix::testing::applyTablePosTheme(QStringLiteral("light"));
+        said.clear();
+        // The back office answers the sale after 2 s; the client waits far longer.
+        f.timeouts = BrixApiTimeouts{std::chrono::seconds(20), std::chrono::seconds(20), std::chrono::seconds(20)};
+        QVERIFY(f.start());
+    }
+    void cleanup()
+    {
+        f.timeouts = PaymentFixture().timeouts;
+        if (auto* sheet = shownPaymentSheet())
+            delete sheet;
+        closeScreen();
+        f.stop();
+        brix::testing::applyTablePosTheme(QString());
+    }
+
+    // Paid, left before the answer, stored and deleted with no screen open: opened again,
+    // the table is free, the paid lines are gone and nothing can be paid twice.
+    void paidOrderLeftBeforeItsAnswerIsNotPayableAgain_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("exact cash") << false;
+        QTest::newRow("500.000 đ handed over") << true;
+    }
+    void paidOrderLeftBeforeItsAnswerIsNotPayableAgain()
+    {
+        QFETCH(bool, handedOver);
+        openOrderOfOneCoffee();
+        if (QTest::currentTestFailed())
+            return;
+        const QString paidId = *screen->controller().orderId();
+        reference = *screen->controller().orderCode();
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(2000));
+        payAndLeaveBeforeTheAnswer();
+        if (QTest::currentTestFailed())
+            return;
+        answerAndDelete(paidId);
+        if (QTest::currentTestFailed())
+            return;
+
+        said.clear();
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        if (QTest::currentTestFailed())
+            return;
+        brix::testing::settle();
+        expectFreeTable(paidId);
+        // Enter on the screen pays nothing: there is nothing to pay.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QTest::keyClick(screen.get(), Qt::Key_Return);
+        brix::testing::settle();
+        if (UnifiedPaymentSheet* sheet = shownPaymentSheet()) {
+            auto* received = sheet->findChild<QLineEdit*>(QStringLiteral("paymentCashField"));
+            if (handedOver && received) {
+                received->selectAll();
+                QTest::keyClicks(received, QStringLiteral("500000"));
+            }
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+            brix::testing::settle();
+        }
+        QVERIFY2(std::none_of(said.cbegin(), said.cend(),
+                              [](const QString& text) { return text.contains(QStringLiteral("thành công")); }),
+                 qPrintable(said.join('|')));
+        QCOMPARE(f.invoicePosts().size(), 1);
+        QCOMPARE(f.storedWithReference(reference), 1);
+    }
+
+    // The back office shows the paid order open again after it said it was deleted: its
+    // lines load with the table, but paying it is refused in words, with no request.
+    void orderShownAgainAfterItsDeletionIsRefusedAsPaid()
+    {
+        openOrderOfOneCoffee();
+        if (QTest::currentTestFailed())
+            return;
+        const QString paidId = *screen->controller().orderId();
+        reference = *screen->controller().orderCode();
+        const Json kept = *f.office.server->store().find("orders", "order_id", Json(paidId.toStdString()));
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(2000));
+        payAndLeaveBeforeTheAnswer();
+        if (QTest::currentTestFailed())
+            return;
+        answerAndDelete(paidId);
+        if (QTest::currentTestFailed())
+            return;
+        f.office.server->store().collection("orders").push_back(kept);
+        said.clear();
+
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(comesBackWaitFor([&] { return screen->controller().orderId() == std::optional<QString>(paidId); }));
+        brix::testing::settle();
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        brix::testing::settle();
+        if (UnifiedPaymentSheet* sheet = shownPaymentSheet()) {
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+            brix::testing::settle();
+        }
+        QVERIFY2(std::none_of(said.cbegin(), said.cend(),
+                              [](const QString& text) { return text.contains(QStringLiteral("thành công")); }),
+                 qPrintable(said.join('|')));
+        auto* state = part<QLabel>("orderSummaryPaidState");
+        QVERIFY(comesBackWaitFor([&] { return state->isVisible(); }));
+        QVERIFY2(state->text().contains(QStringLiteral("đã thanh toán")) || state->text().contains(QStringLiteral("Đã thanh toán")),
+                 qPrintable(state->text()));
+        QCOMPARE(f.invoicePosts().size(), 1);
+        QCOMPARE(f.storedWithReference(reference), 1);
+    }
+};
+
+BRIX_TEST_CLASS(PaidOrderComesBackTest)
+#include "paid_order_comes_back_test.moc"
