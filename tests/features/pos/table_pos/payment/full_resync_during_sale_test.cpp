@@ -36,6 +36,8 @@ class FullResyncDuringSaleTest : public QObject {
     PaymentFixture f;
     std::unique_ptr<OrderPanelPayment> payment;
     std::unique_ptr<QSignalSpy> messages;
+    // How the payment run in the background ended; none while it runs.
+    std::shared_ptr<std::optional<bool>> paid = std::make_shared<std::optional<bool>>();
 
     void makePayment()
     {
@@ -76,6 +78,12 @@ private slots:
     }
     void cleanup()
     {
+        // A payment still waiting (a failed check) gets its held answer before the till goes.
+        if (payment && !paid->has_value()) {
+            f.clock->advance(std::chrono::minutes(2));
+            QTRY_VERIFY(paid->has_value());
+        }
+        paid = std::make_shared<std::optional<bool>>();
         payment.reset();
         messages.reset();
         f.stop();
@@ -89,7 +97,6 @@ private slots:
         const QString reference = *f.controller->orderCode();
         makePayment();
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(8000));
-        auto paid = std::make_shared<std::optional<bool>>();
         async::detach(payInBackground(payment.get(), paid));
         QTRY_COMPARE(f.invoicePosts().size(), 1);
         const std::vector<OutboxEvent> sending = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
@@ -101,6 +108,7 @@ private slots:
         brix::testing::settle();
         // Carried in flight: neither the resynchronisation's run nor a later one sends it
         // while its first send waits.
+        QCOMPARE(f.invoicePosts().size(), 1);
         QCOMPARE(f.offline->outboxStore()->find(saleEvent)->status, OutboxStatus::inflight);
         wait(f.sync->pushOnly(PaymentFixture::kKey));
         brix::testing::settle();

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
@@ -115,6 +117,14 @@ private slots:
     void cleanup()
     {
         beforeRefusalIsRead = nullptr;
+        // An answer still held (a failed check) comes before the till goes.
+        f.clock->advance(std::chrono::minutes(3));
+        const auto sending = [this] {
+            const std::vector<OutboxEvent> unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
+            return std::any_of(unsent.cbegin(), unsent.cend(),
+                               [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
+        };
+        QTRY_VERIFY(!sending());
         if (auto* sheet = openSheet())
             delete sheet;
         window.reset();
