@@ -22,7 +22,7 @@ using brix::testing::wait;
 
 namespace {
 
-QCoro::Task<> payInBackground(OrderPanelPayment* payment, std::shared_ptr<std::optional<bool>> paid)
+QCoro::Task<> payWhileTheSendIsHeld(OrderPanelPayment* payment, std::shared_ptr<std::optional<bool>> paid)
 {
     auto paying = payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt);
     *paid = co_await paying;
@@ -86,6 +86,9 @@ private slots:
         paid = std::make_shared<std::optional<bool>>();
         payment.reset();
         messages.reset();
+        // The server's timers go back to the real ones before the fake clock goes.
+        if (f.office.server)
+            f.office.server->setTimerFactory(QtTimerFactory::instance());
         f.stop();
         f.hooks = {};
         f.feedback = {};
@@ -97,7 +100,7 @@ private slots:
         const QString reference = *f.controller->orderCode();
         makePayment();
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(8000));
-        async::detach(payInBackground(payment.get(), paid));
+        async::detach(payWhileTheSendIsHeld(payment.get(), paid));
         QTRY_COMPARE(f.invoicePosts().size(), 1);
         const std::vector<OutboxEvent> sending = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
         QCOMPARE(sending.size(), size_t(1));

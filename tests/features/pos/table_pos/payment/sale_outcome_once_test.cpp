@@ -26,10 +26,10 @@ using brix::testing::PaymentFixture;
 
 namespace {
 
-const QString kRefusal = QStringLiteral("Sản phẩm đã ngừng kinh doanh");
+const QString kDiscontinuedRefusal = QStringLiteral("Sản phẩm đã ngừng kinh doanh");
 
 // Where the deadline falls against the refusal.
-struct Interleaving {
+struct DeadlineAndRefusal {
     int answerAfterSeconds = 0;  // the back office holds its refusal this long
     // Set: the deadline fires in the step that reads the refusal, just before it reads it,
     // and this many loop turns run between the two.
@@ -38,7 +38,7 @@ struct Interleaving {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Interleaving)
+Q_DECLARE_METATYPE(DeadlineAndRefusal)
 
 class SaleOutcomeOnceTest : public QObject {
     Q_OBJECT
@@ -118,44 +118,49 @@ private slots:
     {
         beforeRefusalIsRead = nullptr;
         // An answer still held (a failed check) comes before the till goes.
-        f.clock->advance(std::chrono::minutes(3));
-        const auto sending = [this] {
-            const std::vector<OutboxEvent> unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
-            return std::any_of(unsent.cbegin(), unsent.cend(),
-                               [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
-        };
-        QTRY_VERIFY(!sending());
+        if (f.offline && f.clock) {
+            f.clock->advance(std::chrono::minutes(3));
+            const auto sending = [this] {
+                const std::vector<OutboxEvent> unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
+                return std::any_of(unsent.cbegin(), unsent.cend(),
+                                   [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
+            };
+            QTRY_VERIFY(!sending());
+        }
         if (auto* sheet = openSheet())
             delete sheet;
         window.reset();
         panel = nullptr;
+        // The server's timers go back to the real ones before the fake clock goes.
+        if (f.office.server)
+            f.office.server->setTimerFactory(QtTimerFactory::instance());
         f.stop();
         f.hooks = {};
     }
 
     void theFirstOfTheDeadlineAndTheRefusalDecides_data()
     {
-        QTest::addColumn<Interleaving>("interleaving");
+        QTest::addColumn<DeadlineAndRefusal>("interleaving");
         QTest::addColumn<bool>("queued");
-        QTest::newRow("refused well before the deadline") << Interleaving{20, std::nullopt} << false;
-        QTest::newRow("refused a second before the deadline") << Interleaving{59, std::nullopt} << false;
-        QTest::newRow("deadline in the refusal's own step") << Interleaving{30, 0} << true;
-        QTest::newRow("deadline one turn before the refusal") << Interleaving{30, 1} << true;
-        QTest::newRow("deadline two turns before the refusal") << Interleaving{30, 2} << true;
-        QTest::newRow("deadline three turns before the refusal") << Interleaving{30, 3} << true;
-        QTest::newRow("refusal released at the deadline") << Interleaving{60, std::nullopt} << true;
-        QTest::newRow("refused long after the deadline") << Interleaving{90, std::nullopt} << true;
+        QTest::newRow("refused well before the deadline") << DeadlineAndRefusal{20, std::nullopt} << false;
+        QTest::newRow("refused a second before the deadline") << DeadlineAndRefusal{59, std::nullopt} << false;
+        QTest::newRow("deadline in the refusal's own step") << DeadlineAndRefusal{30, 0} << true;
+        QTest::newRow("deadline one turn before the refusal") << DeadlineAndRefusal{30, 1} << true;
+        QTest::newRow("deadline two turns before the refusal") << DeadlineAndRefusal{30, 2} << true;
+        QTest::newRow("deadline three turns before the refusal") << DeadlineAndRefusal{30, 3} << true;
+        QTest::newRow("refusal released at the deadline") << DeadlineAndRefusal{60, std::nullopt} << true;
+        QTest::newRow("refused long after the deadline") << DeadlineAndRefusal{90, std::nullopt} << true;
     }
     void theFirstOfTheDeadlineAndTheRefusalDecides()
     {
-        QFETCH(Interleaving, interleaving);
+        QFETCH(DeadlineAndRefusal, interleaving);
         QFETCH(bool, queued);
         f.takeOrder();
         const QString orderId = *f.controller->orderId();
         const qsizetype lines = f.controller->orderItems().size();
         showPanel();
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
-                              Failure::status(422, kRefusal).withDelay(interleaving.answerAfterSeconds * 1000));
+                              Failure::status(422, kDiscontinuedRefusal).withDelay(interleaving.answerAfterSeconds * 1000));
         const QDateTime pressed = f.clock->now();
         if (interleaving.deadlineTurnsBeforeAnswer) {
             const int turns = *interleaving.deadlineTurnsBeforeAnswer;
@@ -200,13 +205,13 @@ private slots:
             QVERIFY(f.controller->orderItems().isEmpty());
             QCOMPARE(refused().size(), size_t(1));
             QCOMPARE(refused().front().paidOrderId, std::optional<QString>(orderId));
-            QCOMPARE(refused().front().lastErrorMessage, std::optional<QString>(kRefusal));
+            QCOMPARE(refused().front().lastErrorMessage, std::optional<QString>(kDiscontinuedRefusal));
             QVERIFY(f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
             QCOMPARE(f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).size(),
                      0);
         } else {
             // Refused while the cashier waited: told so, the sheet open, the order as it was.
-            QCOMPARE(screenMessages().last(), QStringLiteral("Không lưu được hoá đơn: ") + kRefusal);
+            QCOMPARE(screenMessages().last(), QStringLiteral("Không lưu được hoá đơn: ") + kDiscontinuedRefusal);
             QVERIFY(openSheet());
             QCOMPARE(f.controller->orderItems().size(), lines);
             QVERIFY(refused().empty());
