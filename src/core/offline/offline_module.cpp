@@ -134,9 +134,13 @@ void OfflineModule::replaceDatabase(const QString& accountId, const std::vector<
         OutboxStore outbox(database, m_clock);
         database->setDurableCommits(true);
         database->transaction([&] {
-            for (const auto& event : keep)
-                outbox.enqueue(event.status == OutboxStatus::inflight ? event.withStatus(OutboxStatus::pending, now)
-                                                                      : event);
+            // A sale whose send is under way stays in flight: put back, the next run would
+            // send it a second time while the first send still waits for its answer.
+            for (const auto& event : keep) {
+                const bool putBack =
+                    event.status == OutboxStatus::inflight && !OutboxStore::SendHold::isHeld(event.id);
+                outbox.enqueue(putBack ? event.withStatus(OutboxStatus::pending, now) : event);
+            }
             if (!kept.empty())
                 RecordStore(database, kKeptStore).putMany(kept);
         });

@@ -64,7 +64,8 @@ public:
     // Closes the account's database when it is the open one, then deletes its file.
     void deleteDatabase(const QString& accountId);
     // Replaces the account's database by an empty one holding only the given outbox events
-    // ("inflight" ones as "pending"), then opens it. A kill at any point leaves the events in
+    // ("inflight" ones as "pending", but those whose send in this process has not ended:
+    // OutboxStore::SendHold), then opens it. A kill at any point leaves the events in
     // the old file or in the new one; a failure before the swap leaves the old one in place.
     void replaceDatabase(const QString& accountId, const std::vector<OutboxEvent>& keep);
 

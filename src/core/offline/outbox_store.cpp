@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -118,6 +119,10 @@ std::vector<OutboxEvent> OutboxStore::claimBatch(const QString& accountId)
         std::vector<OutboxEvent> claimed;
         claimed.reserve(records.size());
         for (const auto& record : records) {
+            // Its send in this process has not ended (a copy made while it was under way):
+            // a second send now would be two requests under one key at once.
+            if (SendHold::isHeld(record.key))
+                continue;
             OutboxEvent event = OutboxEvent::fromJson(record.value).withStatus(OutboxStatus::inflight, now);
             m_outbox.put(record.key, event.toJson());
             claimed.push_back(std::move(event));
@@ -196,13 +201,26 @@ std::vector<OutboxEvent> OutboxStore::unsent(const QString& accountId) const
 std::vector<OutboxEvent> OutboxStore::notToForget(const QString& accountId,
                                                   const std::function<bool(const OutboxEvent&)>& stillNeeded) const
 {
-    const auto records = m_outbox.find(
-        RecordQuery(ofAccount(accountId)).orderBy(RecordSort::asc(QStringLiteral("createdAt"))));
+    const auto read = [&] {
+        return m_outbox.find(RecordQuery(ofAccount(accountId)).orderBy(RecordSort::asc(QStringLiteral("createdAt"))));
+    };
+    const auto owed = [](const OutboxEvent& event) {
+        return event.status != OutboxStatus::succeeded || (event.paidOrderId && !event.paidOrderDeleted);
+    };
+    // `stillNeeded` may write here (older marks of paid orders moved in on its first look):
+    // it is asked first, and the list is read after, so that what it wrote is kept too.
+    QSet<QString> needed;
+    if (stillNeeded) {
+        for (const auto& record : read()) {
+            const OutboxEvent event = OutboxEvent::fromJson(record.value);
+            if (!owed(event) && stillNeeded(event))
+                needed.insert(event.id);
+        }
+    }
     std::vector<OutboxEvent> events;
-    for (const auto& record : records) {
+    for (const auto& record : read()) {
         OutboxEvent event = OutboxEvent::fromJson(record.value);
-        const bool orderOwed = event.paidOrderId && !event.paidOrderDeleted;
-        if (event.status != OutboxStatus::succeeded || orderOwed || (stillNeeded && stillNeeded(event)))
+        if (owed(event) || needed.contains(event.id))
             events.push_back(std::move(event));
     }
     return events;

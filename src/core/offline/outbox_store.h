@@ -40,7 +40,8 @@ public:
     void enqueue(const OutboxEvent& event);
 
     // The account's next due events ("pending" or "failed" with nextRetryAt at most now),
-    // oldest nextRetryAt first (then by id), at most 50, now marked "inflight".
+    // oldest nextRetryAt first (then by id), at most 50, now marked "inflight". An event
+    // whose send in this process has not ended (SendHold) is not taken.
     std::vector<OutboxEvent> claimBatch(const QString& accountId);
     // Makes the account's events waiting for a retry time still to come due now (someone
     // asked for them, or the back office answers again); how many.

@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+#include <exception>
+
 namespace brix {
 
 SyncModule::SyncModule(std::shared_ptr<SyncApi> api, std::shared_ptr<OfflineModule> offline, const Clock& clock,
@@ -184,7 +186,36 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId,
     SyncLockHold hold(*m_lock, accountId);
     if (m_scheduler)
         m_scheduler->stop();
+    std::exception_ptr failure;
+    SyncResult result;
+    try {
+        auto resync = resyncHoldingLock(accountId, std::move(stillNeeded));
+        result = co_await resync;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    hold.releaseNow();
+    // The periodic sync runs again however the resync ended: a failed one must not leave
+    // the account without it (a manual sync would then fail too). dispose() may have run
+    // meanwhile (the application closing); after a switch during the resync the scheduler
+    // is the other account's business.
+    if (m_scheduler && m_offline->isOpen() && m_offline->currentAccountId() == accountId) {
+        try {
+            ensureEngineInitialized(false);
+            m_scheduler->start(accountId);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "SyncModule: scheduler not restarted for" << accountId << "-" << exceptionText(e);
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
 
+QCoro::Task<SyncResult> SyncModule::resyncHoldingLock(QString accountId,
+                                                      std::function<bool(const OutboxEvent&)> stillNeeded)
+{
+    const auto keepAlive = shared_from_this();
     // Queued sales must reach the server, or the new database, before the old one goes.
     ensureEngineInitialized(false);
     auto oldEngine = m_engine;
@@ -212,11 +243,6 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId,
     auto engine = m_engine;
     auto pull = engine->syncHoldingLock(accountId, true);
     SyncResult result = co_await pull;
-    hold.releaseNow();
-    // dispose() may have run while the pull was awaited (the application closing); after a
-    // switch during the pull the scheduler is the other account's business.
-    if (m_scheduler && m_offline->isOpen() && m_offline->currentAccountId() == accountId)
-        m_scheduler->start(accountId);
     co_return result;
 }
 

@@ -77,7 +77,8 @@ public:
     // deletion waits on its sale); the new database is built beside the old one and swapped
     // in only once they are stored: a kill at any point loses no queued sale. When another
     // account was opened during the push it stops (StateError "Offline module must be open
-    // for account: <key>") and changes nothing.
+    // for account: <key>") and changes nothing. The periodic sync is started again however
+    // it ends (unless the database open is another account's, or the module was disposed).
     QCoro::Task<SyncResult> fullResync(QString accountId,
                                        std::function<bool(const OutboxEvent&)> stillNeeded = {});
 
@@ -92,6 +93,8 @@ private:
     void initializeEngine();
     void reinitializeEngine();
     void requireOpenFor(const QString& accountId) const;
+    // fullResync's work once it holds the lock and stopped the scheduler.
+    QCoro::Task<SyncResult> resyncHoldingLock(QString accountId, std::function<bool(const OutboxEvent&)> stillNeeded);
 
     std::shared_ptr<SyncApi> m_api;
     std::shared_ptr<OfflineModule> m_offline;

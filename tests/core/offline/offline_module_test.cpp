@@ -295,6 +295,22 @@ private slots:
         QCOMPARE(left.filter(".rebuilding").size() + left.filter(".replacement").size(), 0);
     }
 
+    // A sale whose send has not ended stays in flight in the new database: put back, the
+    // next run would send it again while its first send waits for the answer.
+    void replacementKeepsASaleBeingSentInFlight()
+    {
+        ModuleFixture f;
+        f.module.openForAccount("42");
+        auto sending = makeEvent("sending", f.clock.epochSeconds());
+        sending.status = OutboxStatus::inflight;
+        auto cutOff = makeEvent("cutOff", f.clock.epochSeconds());
+        cutOff.status = OutboxStatus::inflight;
+        const OutboxStore::SendHold hold(QStringLiteral("sending"));
+        f.module.replaceDatabase("42", {sending, cutOff});
+        QCOMPARE(f.module.outboxStore()->find("sending")->status, OutboxStatus::inflight);
+        QCOMPARE(f.module.outboxStore()->find("cutOff")->status, OutboxStatus::pending);
+    }
+
     // What a kill leaves at each step of a replacement: before the new file is complete the
     // old one is used; from then on the new one.
     void interruptedReplacement_data()

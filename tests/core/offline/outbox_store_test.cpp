@@ -163,6 +163,25 @@ private slots:
         QVERIFY(f.store.resetInflight("42").empty());
     }
 
+    // An event whose send has not ended is taken by no run, whatever its status says (a
+    // copy of it made while it was under way): two requests under one key at once.
+    void aHeldEventIsNotClaimed()
+    {
+        OutboxFixture f;
+        f.store.enqueue(makeEvent("held", f.now() - 10));
+        f.store.enqueue(makeEvent("free", f.now() - 5));
+        {
+            const OutboxStore::SendHold sending(QStringLiteral("held"));
+            const auto claimed = f.store.claimBatch("42");
+            QCOMPARE(claimed.size(), size_t(1));
+            QCOMPARE(claimed.front().id, QStringLiteral("free"));
+            QCOMPARE(f.statusOf("held"), QStringLiteral("pending"));
+        }
+        const auto claimed = f.store.claimBatch("42");
+        QCOMPARE(claimed.size(), size_t(1));
+        QCOMPARE(claimed.front().id, QStringLiteral("held"));
+    }
+
     void unreadableEventFailsTheWholeClaim_data()
     {
         QTest::addColumn<bool>("claim");

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace brix;
 using brix::testing::OpenOffline;
 using brix::testing::productRecord;
@@ -429,6 +431,34 @@ private slots:
         QCOMPARE(kept.size(), size_t(1));
         QCOMPARE(kept[0].id, QStringLiteral("SALE-A"));
         rig.offline.module->deleteDatabase(second);
+    }
+
+    // A resynchronisation that fails once it stopped the periodic sync starts it again: the
+    // next beat and a manual sync run as before.
+    void aFailedFullResyncLeavesSyncRunning()
+    {
+        ModuleRig rig;
+        rig.module->startForAccount(rig.offline.accountId);
+        QTRY_VERIFY(!rig.module->lock()->isHeld(rig.offline.accountId));
+        rig.offline.queue(QStringLiteral("SENT"));
+        rig.api->onSend = [](const OutboxEvent&) { return SyncApiResponse::ok(Json::object(), 201); };
+        bool failed = false;
+        try {
+            wait(rig.module->fullResync(rig.offline.accountId, [](const OutboxEvent&) -> bool {
+                throw std::runtime_error("paid orders unreadable");
+            }));
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(rig.module->scheduler()->isRunning());
+        QTRY_VERIFY(!rig.module->lock()->isHeld(rig.offline.accountId));
+        const int runs = rig.syncRuns();
+        const SyncResult manual = wait(rig.module->syncNow());
+        QCOMPARE(manual.context.success, true);
+        QCOMPARE(rig.syncRuns(), runs + 1);
+        rig.advance(600);
+        QVERIFY(rig.syncRuns() > runs + 1);
     }
 
     void fullResyncWaitsForNoRunningSync()

@@ -313,6 +313,44 @@ private slots:
         QVERIFY(office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/order/") + orderId).isEmpty());
     }
 
+    // The first of the cashier's deadline and the back office's refusal decides the sale,
+    // each in its own step: a refusal after the deadline keeps the sale listed as refused,
+    // its order paid; a refusal first forgets it, and a later deadline changes nothing.
+    void theFirstOfTheDeadlineAndTheRefusalDecides_data()
+    {
+        QTest::addColumn<bool>("deadlineFirst");
+        QTest::newRow("deadline first") << true;
+        QTest::newRow("refusal first") << false;
+    }
+    void theFirstOfTheDeadlineAndTheRefusalDecides()
+    {
+        QFETCH(bool, deadlineFirst);
+        const QString orderId = openOrder();
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                            Failure::status(422, QStringLiteral("Sản phẩm đã ngừng kinh doanh")));
+        RecordedInvoiceSale sale = service->recordInvoiceCreate(key, tableSaleBody(QStringLiteral("DH.1.8")),
+                                                               QStringLiteral("DH.1.8"), orderId);
+        const QString eventId = sale.event.id;
+        const auto decided = std::make_shared<SaleWait>();
+        auto sending = service->sendRecordedInvoice(key, std::move(sale), decided);
+        if (deadlineFirst)
+            QVERIFY(decided->stopWaiting());
+        const auto outcome = brix::testing::outcome<ServerException>(std::move(sending));
+        QCOMPARE(decided->stopWaiting(), deadlineFirst);
+        QCOMPARE(decided->stoppedWaiting(), deadlineFirst);
+        QCOMPARE(outcome.error.has_value(), !deadlineFirst);
+        QCOMPARE(ledger->contains(key, orderId), deadlineFirst);
+        const auto refused = offline->outboxStore()->refused(key, QStringLiteral("invoice"));
+        QCOMPARE(refused.size(), size_t(deadlineFirst ? 1 : 0));
+        if (deadlineFirst) {
+            QCOMPARE(outcome.value->result, InvoiceCreateDispatchResult::queuedForSync);
+            QCOMPARE(refused.front().id, eventId);
+            QCOMPARE(refused.front().paidOrderId, std::optional<QString>(orderId));
+        } else {
+            QVERIFY(!offline->outboxStore()->find(eventId));
+        }
+    }
+
     // The sale's own send waits for its answer while a scheduled run starts: the run sends
     // nothing of it, and the back office got the sale once.
     void aScheduledRunDuringAHeldPaymentSendsNothingTwice()

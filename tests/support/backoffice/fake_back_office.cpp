@@ -509,6 +509,7 @@ struct Connection {
     bool waiting = false;  // a held-back answer is pending; later requests wait for it
     bool refused = false;  // answered with an error and closing: nothing more is read
     std::shared_ptr<Timer> idle;
+    std::shared_ptr<Timer> held;  // releases a held-back answer
 };
 
 // The decimal digits of a Content-Length, nothing else; -1 when malformed. Lengths too
@@ -1004,9 +1005,12 @@ void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QSt
         }
         return;
     }
-    d->connections[socket].waiting = true;
+    Connection& connection = d->connections[socket];
+    connection.waiting = true;
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(delayMs, this, [this, guard, reply, drop, closeAfter, method, path, trickle] {
+    // Held on the server's timers: a test on a fake clock releases it with that clock.
+    connection.held = d->timers->singleShot(std::chrono::milliseconds(delayMs), [this, guard, reply, drop, closeAfter,
+                                                                                 method, path, trickle] {
         if (!guard || !d->connections.contains(guard.data()))
             return;
         d->connections[guard.data()].waiting = false;

@@ -308,10 +308,13 @@ RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& acc
 
 QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QString accountKey,
                                                                             RecordedInvoiceSale sale,
-                                                                            std::shared_ptr<const bool> stoppedWaiting)
+                                                                            std::shared_ptr<SaleWait> wait)
 {
-    if (sale.earlier)
+    if (sale.earlier) {
+        if (wait)
+            wait->answer();
         co_return *sale.earlier;
+    }
     const Parts parts = m_parts;
     const Clock& clock = m_clock;
     const OutboxEvent event = sale.event;
@@ -321,6 +324,9 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
     const OutboxStore::SendHold sending(event.id);
     auto send = parts.syncApi->sendOutbox(event);
     SyncApiResponse response = co_await send;
+    // Taken in this very step: a deadline that fires later no longer changes what the
+    // cashier is told, and one that fired before keeps the sale whatever the answer.
+    const bool awaited = !wait || wait->answer();
 
     // The database may have been switched or rebuilt meanwhile; the event keeps its id.
     const bool refused = refusedByServer(response);
@@ -340,7 +346,7 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
         co_return queued;
     }
     const QString message = refused ? refusalMessage(response) : response.errorMessage.value_or(QString());
-    if (stoppedWaiting && *stoppedWaiting) {
+    if (!awaited) {
         // The cashier has been told the sale is recorded: it must not vanish. It is listed
         // as refused, with the back office's words, until a person sends it again.
         outboxOf(parts, accountKey)

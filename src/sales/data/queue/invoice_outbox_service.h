@@ -68,6 +68,35 @@ struct PaidOrderAwaitingSale {
     bool operator==(const PaidOrderAwaitingSale&) const = default;
 };
 
+// A sale sent while the cashier waits ends in one of two ways, decided once: by the
+// cashier's deadline (told the sale is queued) or by the back office's answer, whichever
+// comes first. Each side decides in the step it runs in, so that neither acts on a sale the
+// other has already settled.
+class SaleWait {
+public:
+    // The deadline: true when the cashier is now told the sale is queued, false when the
+    // answer came first.
+    bool stopWaiting()
+    {
+        if (m_decided == Decided::open)
+            m_decided = Decided::stoppedWaiting;
+        return m_decided == Decided::stoppedWaiting;
+    }
+    // The answer (or the end of a send without one): true when the cashier still hears of
+    // it, false when they were told the sale is queued.
+    bool answer()
+    {
+        if (m_decided == Decided::open)
+            m_decided = Decided::answered;
+        return m_decided == Decided::answered;
+    }
+    bool stoppedWaiting() const { return m_decided == Decided::stoppedWaiting; }
+
+private:
+    enum class Decided { open, stoppedWaiting, answered };
+    Decided m_decided = Decided::open;
+};
+
 // Turns a paid sale into a server invoice, exactly once.
 //
 // The promise: money taken is never reported as failed, a queued sale is never lost, and no
@@ -123,10 +152,11 @@ public:
                                             std::optional<QString> paidOrderId = std::nullopt,
                                             std::optional<QString> attemptId = std::nullopt);
     // The second half: sends a recorded sale and answers as createInvoiceNowOrEnqueue does.
-    // Once `stoppedWaiting` is true (the cashier was told the sale is queued), a refusal no
-    // longer throws nor forgets the sale: it stays listed as refused for a person to see.
+    // With `wait`, the answer is taken in the step it arrives in: when the cashier was told
+    // the sale is queued before it (SaleWait::stopWaiting), a refusal no longer throws nor
+    // forgets the sale: it stays listed as refused for a person to see, its order paid.
     QCoro::Task<InvoiceCreateOutcome> sendRecordedInvoice(QString accountKey, RecordedInvoiceSale sale,
-                                                          std::shared_ptr<const bool> stoppedWaiting = {});
+                                                          std::shared_ptr<SaleWait> wait = {});
     // The orders paid by table sales of the account that the back office has not stored
     // yet (waiting, being sent, or refused), from the open outbox; empty when the account's
     // database is not the open one.

@@ -96,15 +96,19 @@ struct SaleSend {
     std::exception_ptr error;
 };
 
+// Sends the sale; `ended` completes when it ended, with the outcome decided in `wait`
+// (a send that ended without an answer is decided by its end).
 QCoro::Task<> sendSale(std::shared_ptr<InvoiceOutboxService> service, QString accountKey, RecordedInvoiceSale sale,
-                       std::shared_ptr<const bool> stoppedWaiting, std::shared_ptr<SaleSend> sent)
+                       std::shared_ptr<SaleWait> wait, std::shared_ptr<SaleSend> sent, async::Completion<> ended)
 {
     try {
-        auto sending = service->sendRecordedInvoice(std::move(accountKey), std::move(sale), std::move(stoppedWaiting));
+        auto sending = service->sendRecordedInvoice(std::move(accountKey), std::move(sale), wait);
         sent->outcome = co_await sending;
     } catch (...) {
         sent->error = std::current_exception();
     }
+    wait->answer();
+    ended.complete();
 }
 
 // Waits for `task` for no longer than `limit`; with no time left the wait ends at once (no
@@ -453,15 +457,27 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     emit payingChanged();
 
     // The send, waited for no longer than the rest of the deadline; past it the sale goes
-    // on in the background, queued, and the cashier is told so.
-    auto stoppedWaiting = std::make_shared<bool>(false);
+    // on in the background, queued, and the cashier is told so. The first of the deadline
+    // and the answer decides, in the step it arrives in (SaleWait): a refusal after the
+    // deadline keeps the sale, listed as refused, never forgets it under a "queued".
+    auto wait = std::make_shared<SaleWait>();
     auto sent = std::make_shared<SaleSend>();
-    auto sending = waitWithin(timers, sendSale(service, accountKey, std::move(written), stoppedWaiting, sent),
-                              deadlineLeft(), QStringLiteral("OrderPanelPayment: sale"));
-    const async::RaceOutcome raced = co_await sending;
+    async::Completion<> decided;
+    async::detach(sendSale(service, accountKey, std::move(written), wait, sent, decided),
+                  QStringLiteral("OrderPanelPayment: sale"));
+    std::unique_ptr<Timer> deadline;
+    if (const std::chrono::milliseconds left = deadlineLeft(); left > std::chrono::milliseconds(0)) {
+        deadline = timers.singleShot(left, [wait, decided] {
+            if (wait->stopWaiting())
+                decided.complete();
+        });
+    } else if (wait->stopWaiting()) {
+        decided.complete();
+    }
+    co_await decided;
+    deadline.reset();
     TableSalePaymentResult recorded;
-    if (raced == async::RaceOutcome::timedOut) {
-        *stoppedWaiting = true;
+    if (wait->stoppedWaiting()) {
         recorded.outcome = InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, eventId,
                                                 writtenReference};
     } else if (sent->error) {
