@@ -1,7 +1,9 @@
 #include "sales/data/open_order_rows.h"
 
+#include "core/exceptions/app_exception.h"
 #include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
+#include "core/network/remote_error_mapper.h"
 #include "sales/data/pos_json_readers.h"
 
 namespace brix {
@@ -14,6 +16,19 @@ std::optional<QString> openOrderRowId(const Json& row)
 std::optional<QString> openOrderRowTableId(const Json& row)
 {
     return pos_json::readOptionalText(row, {"table_id"});
+}
+
+QString tableOpenOrderId(const QList<Json>& rows, const QString& tableId, const QStringList& passOver)
+{
+    for (const Json& row : rows) {
+        const QString orderId = openOrderRowId(row).value_or(QString());
+        const std::optional<QString> rowTable = openOrderRowTableId(row);
+        if (orderId.isEmpty() || (rowTable && rowTable->trimmed() != tableId.trimmed()))
+            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+        if (!passOver.contains(orderId))
+            return orderId;
+    }
+    return {};
 }
 
 double openOrderRowAmount(const Json& row)

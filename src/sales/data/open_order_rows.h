@@ -5,7 +5,9 @@
 
 #include "platform/json/json.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +16,12 @@ namespace brix {
 // "order_id" and "table_id" as text; none when absent or null.
 std::optional<QString> openOrderRowId(const Json& row);
 std::optional<QString> openOrderRowTableId(const Json& row);
+
+// The open order of table `tableId` among the rows of that table's search: the first row's
+// "order_id" not in `passOver` (paid orders the back office still holds), "" when none. A
+// row without an order id, or naming another table, leaves the table's open order unknown,
+// never absent: throws the unreadable answer.
+QString tableOpenOrderId(const QList<Json>& rows, const QString& tableId, const QStringList& passOver);
 
 // "amount" and "tax_amount" as the search's totals count them: numbers as they are, texts
 // read as a real or an integer, anything else 0.

@@ -469,6 +469,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownChild(window, QStringLiteral("productToppingRetry")), 15000);
         QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingMessage"))->text(), message);
         QCOMPARE(sizeTable(window)->model()->rowCount(), 1);
+        // The one size shown is said not to be all of them.
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productEditSizesMessage"))->text(),
+                 QStringLiteral("Chưa đọc được hết các size của sản phẩm."));
+        QVERIFY(shownChild(window, QStringLiteral("productEditSizesRetry")));
         const qsizetype before = server.requests().size();
         auto* save = shownChild<QPushButton>(window, QStringLiteral("productEditSave"));
         QVERIFY(save);
@@ -484,6 +488,7 @@ private slots:
         QTRY_COMPARE(sizeTable(window)->model()->rowCount(), 2);
         QCOMPARE(sizeShown(window, 1, SizeField::name), QStringLiteral("L"));
         QCOMPARE(sizeShown(window, 1, SizeField::price), QStringLiteral("25.000"));
+        QVERIFY(!shownChild(window, QStringLiteral("productEditSizesMessage")));
         QVERIFY(save->isEnabled());
         QTest::mouseClick(save, Qt::LeftButton);
         QCoro::Task<bool> editing = std::move(*editor.editing);
@@ -492,6 +497,38 @@ private slots:
         const QStringList writes = writesSince(server, before);
         QVERIFY(!writes.isEmpty() && writes.first().startsWith(QStringLiteral("PUT /api/product/101 ")));
         QCOMPARE(writes.filter(QStringLiteral("PUT /api/product/101/units")).size(), 2);
+    }
+
+    // Prices sent as words are an answer that cannot be read, never sizes at 0 đồng: the
+    // toppings and menus say so with "Thử lại", and so does the size block; its "Thử lại"
+    // loads the product again.
+    void pricesAsWordsAreSaidUnreadable()
+    {
+        brix::testing::Failure words;
+        words.reshape = [](Json& body) {
+            for (Json& row : body["data"])
+                row["price"] = "hai mươi nghìn";
+        };
+        OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [&](brix::testing::FakeBackOffice& server) {
+            server.fail(QStringLiteral("GET"), QStringLiteral("/api/product/101/units"), words);
+        });
+        QWidget& window = editor.window;
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingRetry")));
+        const QString unreadable = QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingMessage"))->text(), unreadable);
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productMenuMessage"))->text(), unreadable);
+        QCOMPARE(sizeTable(window)->model()->rowCount(), 1);
+        QCOMPARE(sizeShown(window, 0, SizeField::price), QStringLiteral("20.000"));
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productEditSizesMessage"))->text(),
+                 QStringLiteral("Chưa đọc được hết các size của sản phẩm."));
+        QVERIFY(!shownChild<QPushButton>(window, QStringLiteral("productEditSave"))->isEnabled());
+
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productEditSizesRetry")), Qt::LeftButton);
+        QTRY_COMPARE(sizeTable(window)->model()->rowCount(), 2);
+        QCOMPARE(sizeShown(window, 1, SizeField::price), QStringLiteral("25.000"));
+        QVERIFY(!shownChild(window, QStringLiteral("productEditSizesMessage")));
+        QVERIFY(!shownChild(window, QStringLiteral("productToppingRetry")));
+        QVERIFY(shownChild<QPushButton>(window, QStringLiteral("productEditSave"))->isEnabled());
     }
 
     // The product's detail or its sizes fail to load: the form keeps the size's name of the

@@ -490,6 +490,12 @@ private slots:
             << "/api/favourite/F1/items"
             << QByteArray(R"({"success": true, "data": {"0": {"item_id": "101", "item_type": "1", "position": 0}}})")
             << "Không tải được sản phẩm của nhóm menu";
+        // Slots sent as words: no slot can be placed, never a grid of empty "+" slots.
+        QTest::newRow("items with slots as words")
+            << "/api/favourite/F1/items"
+            << QByteArray(R"({"success": true, "data": [{"item_id": "101", "item_type": "2", "item_name": "Cà phê đen", "position": "không"},)"
+                          R"( {"item_id": "102", "item_type": "2", "item_name": "Bạc xỉu", "position": "một"}]})")
+            << "Không tải được sản phẩm của nhóm menu";
     }
     void anAnswerOfAnotherShapeSaysItCannotBeRead()
     {

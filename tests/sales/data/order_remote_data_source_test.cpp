@@ -97,15 +97,31 @@ private slots:
         // An answer of another shape is unreadable, never a store without open orders.
         QTest::newRow("not an object") << QByteArray(R"([{"order_id": 1}])")
                                        << "ServerException: Invalid response format";
-        QTest::newRow("rows from data, others dropped")
-            << QByteArray(R"({"success": true, "data": [{"amount": 1000, "tax_amount": 80}, 7, {"amount": "2500.5", "tax_amount": "x"}]})")
+        QTest::newRow("rows from data")
+            << QByteArray(R"({"success": true, "data": [{"amount": 1000, "tax_amount": 80}, {"amount": "2500.5", "tax_amount": "x"}]})")
             << "rows 2 count 2 amount 3500.5 tax 80";
         QTest::newRow("rows from data.data, count as text")
-            << QByteArray(R"({"success": true, "count": "7", "data": {"data": [{"amount": 1}, {"amount": 2}, "x"]}})")
-            << "rows 2 count 7 amount 3 tax 0";
+            << QByteArray(R"({"success": true, "count": "2", "data": {"data": [{"amount": 1}, {"amount": 2}]}})")
+            << "rows 2 count 2 amount 3 tax 0";
         QTest::newRow("count text not a number")
             << QByteArray(R"({"success": true, "count": "abc", "data": {"data": [{}, {}]}})") << "rows 2 count 2 amount 0 tax 0";
-        QTest::newRow("count integer") << QByteArray(R"({"count": 9, "data": [{}]})") << "rows 1 count 9 amount 0 tax 0";
+        QTest::newRow("count integer") << QByteArray(R"({"count": 1, "data": [{}]})") << "rows 1 count 1 amount 0 tax 0";
+        // Rows that are no orders, or fewer than the count, are no list of the open orders.
+        QTest::newRow("a row that is no order") << QByteArray(R"({"success": true, "data": [{"amount": 1000}, 7]})")
+                                                << "ServerException: Invalid response format";
+        QTest::newRow("a null row") << QByteArray(R"({"success": true, "data": [null]})")
+                                    << "ServerException: Invalid response format";
+        QTest::newRow("a text row in data.data") << QByteArray(R"({"success": true, "data": {"data": [{}, "x"]}})")
+                                                 << "ServerException: Invalid response format";
+        QTest::newRow("rows short of the count") << QByteArray(R"({"success": true, "count": 3, "data": []})")
+                                                 << "ServerException: Invalid response format";
+        QTest::newRow("rows short of a count as text")
+            << QByteArray(R"({"success": true, "count": "7", "data": {"data": [{"amount": 1}, {"amount": 2}]}})")
+            << "ServerException: Invalid response format";
+        QTest::newRow("success a text") << QByteArray(R"({"success": "false", "data": []})")
+                                        << "ServerException: Invalid response format";
+        QTest::newRow("success a number") << QByteArray(R"({"success": 1, "data": []})")
+                                          << "ServerException: Invalid response format";
         QTest::newRow("sub_totals win over rows")
             << QByteArray(R"({"data": [{"amount": 1, "tax_amount": 1}], "sub_totals": {"amount": "150000", "taxAmount": 12000}})")
             << "rows 1 count 1 amount 150000 tax 12000";
@@ -266,6 +282,18 @@ private slots:
         QTest::newRow("row with an empty order_id")
             << "search" << QByteArray(R"({"success": true, "data": [{"order_id": "", "table_id": "2"}]})") << "order"
             << unreadable;
+        QTest::newRow("search success a text") << "search" << QByteArray(R"({"success": "false", "data": []})") << "order"
+                                               << unreadable;
+        QTest::newRow("search row null") << "search" << QByteArray(R"({"success": true, "data": [null]})") << "order"
+                                         << unreadable;
+        QTest::newRow("search rows short of the count")
+            << "search" << QByteArray(R"({"success": true, "count": 3, "data": []})") << "order" << unreadable;
+        QTest::newRow("search row of another table")
+            << "search" << QByteArray(R"({"success": true, "count": 1, "data": [{"order_id": 1, "table_id": "5"}]})")
+            << "order" << unreadable;
+        QTest::newRow("search row of this table")
+            << "search" << QByteArray(R"({"success": true, "count": 1, "data": [{"order_id": 1, "table_id": 2}]})")
+            << "order" << "order";
         // How the back office says that the table has no open order.
         QTest::newRow("no open order")
             << "search"

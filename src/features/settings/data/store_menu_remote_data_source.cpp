@@ -1,5 +1,7 @@
 #include "features/settings/data/store_menu_remote_data_source.h"
 
+#include "core/exceptions/app_exception.h"
+#include "core/model/record_json.h"
 #include "core/network/brix_api.h"
 #include "core/network/remote_error_mapper.h"
 #include "platform/async/off_the_loop.h"
@@ -62,6 +64,15 @@ QCoro::Task<QList<Record>> fetchRecords(std::shared_ptr<BrixApi> client, PosScop
     co_return co_await reading;
 }
 
+// An item whose slot came as no number (a word, a flag) has no place in the grid: the answer
+// cannot be read, never a menu of empty slots whose next save would drop the item.
+StoreMenuItem storeMenuItemOfAnswer(Json record)
+{
+    if (!record_json::member(record, "position").is_null() && !storeMenuRecordPosition(record))
+        throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
+    return storeMenuItemFromRecord(std::move(record));
+}
+
 QCoro::Task<> sendMenu(std::shared_ptr<BrixApi> client, QString menuId, Json body)
 {
     auto sending = client->put(menuPath(menuId), HttpBody(std::move(body)));
@@ -86,7 +97,7 @@ QCoro::Task<QList<StoreMenu>> StoreMenuRemoteDataSource::fetchMenus(PosScopeSess
 QCoro::Task<QList<StoreMenuItem>> StoreMenuRemoteDataSource::fetchItems(PosScopeSession scope, QString menuId)
 {
     auto fetching = fetchRecords<StoreMenuItem>(m_registry->clientFor(scope.accountKey), scope,
-                                                menuPath(menuId) + QStringLiteral("/items"), storeMenuItemFromRecord);
+                                                menuPath(menuId) + QStringLiteral("/items"), storeMenuItemOfAnswer);
     co_return co_await fetching;
 }
 

@@ -23,7 +23,8 @@ class StoreMenuRemoteDataSource {
 public:
     explicit StoreMenuRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
-    // The object records of the reply's "data".
+    // The object records of the reply's "data"; an item whose "position" is given but reads
+    // as no number makes the items' answer unreadable (ServerException).
     QCoro::Task<QList<StoreMenu>> fetchMenus(PosScopeSession scope);
     QCoro::Task<QList<StoreMenuItem>> fetchItems(PosScopeSession scope, QString menuId);
     // A new empty menu.

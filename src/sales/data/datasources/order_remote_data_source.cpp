@@ -331,14 +331,22 @@ QCoro::Task<Json> OrderRemoteDataSource::mergeTableOrders(QString accountKey, qi
 PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersResponse(const Json& body)
 {
     PendingOrdersSearchResult result;
-    // Not the back office's object: an unreadable answer, never a store without open orders.
+    // Anything but the back office's envelope listing order objects, all that it counts, is
+    // an unreadable answer: read as none, a busy table would be taken for a free one.
+    const auto unreadable = [] { return ServerException(QString::fromLatin1(kUnreadableReplyMessage)); };
     if (!body.is_object())
-        throw ServerException(QStringLiteral("Invalid response format"));
+        throw unreadable();
     const Json& success = member(body, "success");
     if (success.is_boolean() && !success.get<bool>())
         throw ServerException(firstText(body, {"message"}).value_or(QStringLiteral("search-pending failed")));
+    if (!success.is_null() && !success.is_boolean())
+        throw unreadable();
 
-    result.orders = orderRows(body);
+    for (const Json& row : recordListOf(body)) {
+        if (!row.is_object())
+            throw unreadable();
+        result.orders.append(row);
+    }
     result.count = int(result.orders.size());
     const Json& count = member(body, "count");
     if (count.is_number_integer()) {
@@ -349,6 +357,8 @@ PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersRespons
         if (ok)
             result.count = parsed;
     }
+    if (result.count > result.orders.size())
+        throw unreadable();
 
     const Json& snake = member(body, "sub_totals");
     const Json& subTotals = snake.is_null() ? member(body, "subTotals") : snake;

@@ -54,9 +54,11 @@ public:
     QCoro::Task<Json> mergeTableOrders(QString accountKey, qint64 locationId,
                                        QStringList sourceOrderIds, QString targetOrderId);
 
-    // Reads a search-pending reply body leniently (rows from "data" or "data"."data"); a sub
-    // total that reads as no number is marked (subTotalsUnreadable), not refused: the selling
-    // screen reads the open orders without their totals.
+    // Reads a search-pending reply body: the rows of "data" or "data"."data". A body that is
+    // not the envelope (an object whose "success", when given, is a boolean), a row that is
+    // no object, or fewer rows than its "count" throws the unreadable answer. A sub total that
+    // reads as no number is marked (subTotalsUnreadable), not refused: the selling screen
+    // reads the open orders without their totals.
     static PendingOrdersSearchResult parseSearchPendingOrdersResponse(const Json& body);
     // The request body of a pending-orders search.
     static Json searchPendingBody(const QString& accountKey, qint64 locationId,

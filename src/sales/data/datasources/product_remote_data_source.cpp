@@ -1,5 +1,6 @@
 #include "sales/data/datasources/product_remote_data_source.h"
 
+#include "core/model/lenient_number.h"
 #include "core/model/record_json.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/remote_error_mapper.h"
@@ -183,8 +184,11 @@ QCoro::Task<QList<Json>> ProductRemoteDataSource::getProductUnitProducts(QString
                 throw ServerException(QStringLiteral("Invalid response format"));
             QList<Json> rows;
             for (const Json& row : data) {
-                if (row.is_object())
-                    rows.append(product_rows::normalizeProductUnitProductRow(row));
+                if (!row.is_object())
+                    continue;
+                // A price sent as words is no size at 0 đồng: the sizes cannot be read.
+                requireFigure(record_json::member(row, "price"), "price");
+                rows.append(product_rows::normalizeProductUnitProductRow(row));
             }
             return rows;
         });

@@ -46,7 +46,8 @@ public:
     // "Product not found" when "data" is no object; an answer that is no object, or carries
     // neither "success" nor "data", is the unreadable answer.
     QCoro::Task<ProductDto> getProductById(QString accountKey, qint64 locationId, QString productId);
-    // The product's size rows, as the product editor loads them.
+    // The product's size rows, as the product editor loads them; a "price" that reads as no
+    // number (a word) throws the unreadable answer.
     QCoro::Task<QList<Json>> getProductUnitProducts(QString accountKey, qint64 locationId,
                                                     QString productId);
     QCoro::Task<QStringList> getProductToppingIds(QString accountKey, qint64 locationId,

@@ -1,8 +1,7 @@
 #include "sales/data/repositories/order_repository_impl.h"
 
 #include "core/exceptions/app_exception.h"
-#include "core/model/record_json.h"
-#include "core/network/remote_error_mapper.h"
+#include "sales/data/open_order_rows.h"
 
 namespace brix {
 
@@ -55,19 +54,7 @@ QCoro::Task<std::optional<Json>> OrderRepositoryImpl::getPendingOrderWithDetails
     auto search = remote->searchPendingOrders(accountKey, locationId, tableId);
     const QList<Json> rows = co_await search;
     // A paid order the back office still holds sits beside the table's new order.
-    // A row is an open order of the table: one that cannot be read leaves the table's open
-    // order unknown, never absent.
-    QString orderId;
-    for (const Json& row : rows) {
-        const Json& id = record_json::member(row, "order_id");
-        const QString text = id.is_null() ? QString() : record_json::valueText(id);
-        if (text.isEmpty())
-            throw ServerException(QString::fromLatin1(kUnreadableReplyMessage));
-        if (!passOver.contains(text)) {
-            orderId = text;
-            break;
-        }
-    }
+    const QString orderId = tableOpenOrderId(rows, tableId, passOver);
     if (orderId.isEmpty())
         co_return std::nullopt;
     auto get = remote->getOrder(std::move(accountKey), locationId, orderId);

@@ -63,6 +63,13 @@ private slots:
         QTest::newRow("order data a text") << "get" << QByteArray(R"({"success": true, "data": "x"})");
         QTest::newRow("open order row without order_id")
             << "search" << QByteArray(R"({"success": true, "count": 1, "data": [{"table_id": 2, "amount": 85000}]})");
+        QTest::newRow("open orders with a success that is a text")
+            << "search" << QByteArray(R"({"success": "false", "data": []})");
+        QTest::newRow("open order row null") << "search" << QByteArray(R"({"success": true, "data": [null]})");
+        QTest::newRow("open orders short of their count")
+            << "search" << QByteArray(R"({"success": true, "count": 3, "data": []})");
+        QTest::newRow("open order of another table")
+            << "search" << QByteArray(R"({"success": true, "count": 1, "data": [{"order_id": 2, "table_id": 5}]})");
     }
     void aBusyTableIsNeverShownFree()
     {

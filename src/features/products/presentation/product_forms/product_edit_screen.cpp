@@ -153,6 +153,10 @@ ProductEditScreen::ProductEditScreen(QWidget* window, ProviderContainer& contain
             async::detach(m_controller->loadExtraData(), QStringLiteral("product editor: load again"));
         });
     }
+    m_form.sizesMessage->setText(editText(form_texts::sizesNotAllRead));
+    connect(m_form.sizesRetry, &QPushButton::clicked, m_controller, [this] {
+        async::detach(m_controller->loadExtraData(), QStringLiteral("product editor: load again"));
+    });
 
     QWidget* bar = m_form.buttons->parentWidget();
     m_delete = new QPushButton(editText(form_texts::remove), bar);
@@ -227,6 +231,10 @@ void ProductEditScreen::render()
     const bool waiting = c.loadingExtra() || (!c.loadError() && !c.loaded());
     m_form.toppings->setState(waiting, c.loadError(), c.toppings());
     m_form.menus->setState(waiting, c.loadError(), c.menus());
+    // The list row's one size is all that is shown until the sizes load.
+    const bool sizesUnread = !c.loadingExtra() && c.loadError() && !c.loaded();
+    m_form.sizesMessage->setVisible(sizesUnread);
+    m_form.sizesRetry->setVisible(sizesUnread);
     m_delete->setEnabled(!c.busy());
     // Only a product that loaded whole is saved; a failed load says so with "Thử lại".
     const bool savable = !c.busy() && c.loaded();

@@ -57,6 +57,9 @@ inline constexpr TextPair noDefaultUnit = TextPair::same("Không tìm thấy đ�
 // A save from a product that did not load whole would write back values that were never read.
 inline constexpr TextPair notLoadedWhole{"Chưa tải đủ thông tin sản phẩm nên chưa lưu được. Bấm \"Thử lại\" để tải lại.",
                                          "The product did not load whole, so it cannot be saved. Press \"Thử lại\" to load it again."};
+// Under the one size of the list row, when the product's sizes did not load.
+inline constexpr TextPair sizesNotAllRead{"Chưa đọc được hết các size của sản phẩm.",
+                                          "Not all of the product's sizes could be read."};
 inline constexpr TextPair productUpdated = TextPair::same("Cập nhật sản phẩm thành công");
 inline constexpr TextPair saveFailed = TextPair::same("Lưu sản phẩm thất bại: ");
 inline constexpr TextPair noProductIdToDelete = TextPair::same("Không tìm thấy product_id để xoá");

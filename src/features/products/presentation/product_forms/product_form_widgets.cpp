@@ -657,6 +657,17 @@ ProductFormSkeleton ProductFormSkeleton::build(QFrame* panel, const QString& pre
     priceColumn->addWidget(priceTitle);
     s.sizes = new ProductSizeTable(priceSection);
     priceColumn->addWidget(s.sizes);
+    s.sizesMessage = new QLabel(priceSection);
+    s.sizesMessage->setObjectName(prefix + QStringLiteral("SizesMessage"));
+    s.sizesMessage->setWordWrap(true);
+    s.sizesMessage->setStyleSheet(labelCss(look.error));
+    s.sizesMessage->hide();
+    priceColumn->addWidget(s.sizesMessage);
+    s.sizesRetry = new QPushButton(AppLocalizations::of()(kLoadFailureRetry), priceSection);
+    s.sizesRetry->setObjectName(prefix + QStringLiteral("SizesRetry"));
+    s.sizesRetry->setCursor(Qt::PointingHandCursor);
+    s.sizesRetry->hide();
+    priceColumn->addWidget(s.sizesRetry, 0, Qt::AlignLeft);
     form->addWidget(priceSection);
 
     s.toppings = new ProductSwitchSection(QStringLiteral("productTopping"), QString::fromUtf8(form_texts::toppingSection.vi), content);

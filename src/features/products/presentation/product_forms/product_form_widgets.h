@@ -189,6 +189,9 @@ struct ProductFormSkeleton {
     QPlainTextEdit* description = nullptr;
     QPushButton* addPrice = nullptr;
     ProductSizeTable* sizes = nullptr;
+    // Under the sizes, hidden until a form says that they were not all read, with "Thử lại".
+    QLabel* sizesMessage = nullptr;
+    QPushButton* sizesRetry = nullptr;
     ProductSwitchSection* toppings = nullptr;
     ProductSwitchSection* menus = nullptr;
     QHBoxLayout* buttons = nullptr;
