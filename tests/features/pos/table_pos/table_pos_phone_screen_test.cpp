@@ -41,6 +41,7 @@
 #include <QPropertyAnimation>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace brix;
