@@ -924,6 +924,46 @@ private slots:
         QCOMPARE(part<QLabel>(QStringLiteral("phoneOrderTitle"))->text(),
                  screen->controller().selectedTable()->tableName + QStringLiteral(" — ") + names.at(2)
                      + QStringLiteral(" [0]"));
+        // On the tables tab, the area filter picks one of them by its name, and the sheet
+        // marks that one only.
+        QTest::mouseClick(part(QStringLiteral("phoneNav_0")), Qt::LeftButton);
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().mobileBottomNavIndex() == 0; }));
+        const auto pickInFilter = [&](int option) {
+            QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+            QWidget* sheet = nullptr;
+            QVERIFY(tablePosWaitFor([&] {
+                sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+                return sheet && sheet->isVisible();
+            }));
+            QPointer<QWidget> open = sheet;
+            QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_%1").arg(option)),
+                              Qt::LeftButton);
+            QVERIFY(tablePosWaitFor([&] { return !open || !open->isVisible(); }));
+        };
+        pickInFilter(5);
+        QVERIFY2(tablePosWaitFor([&] { return shownSectionTexts() == QStringList{titles.at(4)}; }),
+                 qPrintable(shownSectionTexts().join(QStringLiteral(" | "))));
+        QCOMPARE(screen->controller().mobileAreaFilterId(), std::optional<QString>(QStringLiteral("1")));
+        QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QVERIFY(tablePosWaitFor([&] {
+            sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        QStringList marked;
+        for (auto* option : sheet->findChildren<QAbstractButton*>()) {
+            if (option->objectName().startsWith(QStringLiteral("phoneFilterOption_"))
+                && option->property("filterSelected").toBool())
+                marked.append(option->text());
+        }
+        QCOMPARE(marked, QStringList{names.at(4)});
+        QPointer<QWidget> open = sheet;
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(tablePosWaitFor([&] { return !open || !open->isVisible(); }));
+        pickInFilter(2);
+        QVERIFY(tablePosWaitFor([&] { return shownSectionTexts() == QStringList{titles.at(1)}; }));
+        pickInFilter(0);
+        QVERIFY(tablePosWaitFor([&] { return shownSectionTexts() == titles; }));
     }
 
     void looksAtPhoneSizes_data()

@@ -113,11 +113,12 @@ void TablePosPhoneTablesPane::setAreas(const QList<PosArea>& areas)
     m_consumer.renderNow();
 }
 
-void TablePosPhoneTablesPane::setAreaFilterId(const std::optional<QString>& areaId)
+void TablePosPhoneTablesPane::setAreaFilter(const std::optional<QString>& areaId, const std::optional<QString>& areaName)
 {
-    if (areaId == m_areaFilterId)
+    if (areaId == m_areaFilterId && areaName == m_areaFilterName)
         return;
     m_areaFilterId = areaId;
+    m_areaFilterName = areaId ? areaName : std::nullopt;
     m_consumer.renderNow();
 }
 
@@ -213,6 +214,15 @@ void TablePosPhoneTablesPane::render()
     for (const PosArea& area : m_areas) {
         if (m_areaFilterId ? area.areaId == *m_areaFilterId : areas.size() < kPhoneAreaSectionLimit)
             areas.append(area);
+    }
+    if (m_areaFilterName) {
+        QList<PosArea> named;
+        for (const PosArea& area : std::as_const(areas)) {
+            if (area.areaName == *m_areaFilterName)
+                named.append(area);
+        }
+        if (!named.isEmpty())
+            areas = named;
     }
     QHash<QString, TablePosPhoneAreaTables> tablesByArea;
     for (const PosArea& area : areas) {
