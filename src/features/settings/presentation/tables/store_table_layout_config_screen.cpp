@@ -537,7 +537,8 @@ void StoreTableLayoutConfigScreen::render()
             connect(tab, &TableLayoutAreaTab::editRequested, this, [this, area] {
                 async::detach(m_controller->editArea(area), QStringLiteral("table layout: edit area"));
             });
-            m_tabLayout->insertWidget(1 + place, tab);
+            // After the progress ring, never past the end of the row.
+            m_tabLayout->insertWidget(std::min(1 + place, m_tabLayout->count()), tab);
             m_tabButtons.append(tab);
             m_tabAreaIndexes.append(i);
         }
