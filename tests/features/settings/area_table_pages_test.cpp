@@ -2,6 +2,7 @@
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/tables/store_table_layout_config_screen.h"
 #include "settings_area_fixture.h"
+#include "areas_sharing_an_id.h"
 #include "core/utils/bounded_text.h"
 #include "heartbeat.h"
 #include "test_registry.h"
@@ -165,6 +166,16 @@ QString selectedTab(SettingsAreaHost& host)
         if (tab->isVisible() && tab->isSelected())
             return tab->text();
     return {};
+}
+
+// The texts of the selected tabs shown.
+QStringList selectedTabs(SettingsAreaHost& host)
+{
+    QStringList texts;
+    for (auto* tab : host.top()->findChildren<TableLayoutAreaTab*>())
+        if (tab->isVisible() && tab->isSelected())
+            texts.append(tab->text());
+    return texts;
 }
 
 }  // namespace
@@ -626,6 +637,34 @@ private slots:
         QVERIFY(settleUntil([&] { return host.top()->findChildren<TableLayoutAreaTab*>().size() == 1; }));
         QVERIFY(settleUntil([&] { return selectedTab(host) == QStringLiteral("Tầng trệt"); }));
         QVERIFY(settleUntil([&] { return firstTableName(host) == QStringLiteral("Bàn 101"); }));
+    }
+
+    // The back office can send one id for several areas: each has its own tab under its
+    // own name, and the one picked is the one selected, not every area of its id.
+    void layoutAreasSharingAnIdAreTabsOfTheirOwn()
+    {
+        SettingsAreaHost host;
+        const QStringList names = brix::testing::serveAreasSharingAnId(host.office.server->store());
+        host.open(kLayoutPage);
+        const auto shownTabs = [&] {
+            QStringList tabs;
+            for (int i = 0; i < names.size(); ++i) {
+                if (auto* tab = host.visible<TableLayoutAreaTab>(QStringLiteral("tableLayoutAreaTab_%1").arg(i)))
+                    tabs.append(tab->text());
+            }
+            return tabs;
+        };
+        QVERIFY2(settleUntil([&] { return shownTabs() == names; }), qPrintable(shownTabs().join(u',')));
+        QVERIFY(settleUntil([&] { return selectedTabs(host) == QStringList{names.first()}; }));
+        QTest::mouseClick(host.visible<TableLayoutAreaTab>(QStringLiteral("tableLayoutAreaTab_2")), Qt::LeftButton);
+        QVERIFY2(settleUntil([&] { return selectedTabs(host) == QStringList{names.at(2)}; }),
+                 qPrintable(selectedTabs(host).join(u',')));
+        QVERIFY(settleUntil([&] { return firstTableName(host) == QStringLiteral("Bàn 101"); }));
+        QTest::mouseClick(host.visible<TableLayoutAreaTab>(QStringLiteral("tableLayoutAreaTab_6")), Qt::LeftButton);
+        QVERIFY(settleUntil([&] { return selectedTabs(host) == QStringList{names.last()}; }));
+        QVERIFY(settleUntil([&] { return firstTableName(host) == QStringLiteral("Bàn 201"); }));
+        QTest::mouseClick(host.visible<TableLayoutAreaTab>(QStringLiteral("tableLayoutAreaTab_4")), Qt::LeftButton);
+        QVERIFY(settleUntil([&] { return selectedTabs(host) == QStringList{names.at(4)}; }));
     }
 
     void layoutWithoutAreasAddsTheFirst()

@@ -163,6 +163,22 @@ void FakeDataStore::reserveIdsAbove(const std::string& name, const std::string& 
     m_lastIds.insert(sequence, std::max(m_lastIds.value(sequence), floor));
 }
 
+void FakeDataStore::replaceOfLocation(const std::string& name, const std::string& idKey, const Json& locationId,
+                                      Json records)
+{
+    const std::string location = keyText(locationId);
+    Json kept = Json::array();
+    for (const Json& record : collection(name)) {
+        if (!record.is_object() || keyText(record.value("location_id", Json())) != location)
+            kept.push_back(record);
+    }
+    setCollection(name, std::move(kept));
+    for (Json& record : records) {
+        record["location_id"] = locationId;
+        insert(name, std::move(record), idKey);
+    }
+}
+
 Json& FakeDataStore::insert(const std::string& name, Json record, const std::string& idKey)
 {
     Json& list = collection(name);

@@ -31,6 +31,11 @@ public:
     const Json& collection(const std::string& name) const;
     void setCollection(const std::string& name, Json value);
 
+    // The records of one store ("location_id" of the text form of `locationId`) in the list
+    // `name` replaced by `records`, as a back office holding those answers them; the other
+    // stores' records stay. Ids under `idKey` are kept as given, repeated ones too.
+    void replaceOfLocation(const std::string& name, const std::string& idKey, const Json& locationId, Json records);
+
     // Records of a list whose member `key` has the text form of `value` ("7" matches 7).
     Json* find(const std::string& name, const std::string& key, const Json& value);
     const Json* find(const std::string& name, const std::string& key, const Json& value) const;

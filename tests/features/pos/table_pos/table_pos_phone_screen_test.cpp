@@ -19,6 +19,8 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "platform/time/fake_clock.h"
+#include "areas_sharing_an_id.h"
+#include "common_widgets/bounded_tab_bar.h"
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
 #include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
@@ -39,6 +41,7 @@
 #include <QPropertyAnimation>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace brix;
@@ -164,6 +167,27 @@ class TablePosPhoneScreenTest : public QObject, private brix::testing::TablePosS
     {
         auto* model = static_cast<OrderSummaryLinesModel*>(sheetLines(sheet)->model());
         return row < model->rowCount() ? model->line(row).quantity : -1;
+    }
+
+    // The shown sections' titles, top to bottom.
+    QList<QLabel*> shownSectionTitles() const
+    {
+        QList<QLabel*> titles;
+        for (auto* title : phone()->tablesPane()->findChildren<QLabel*>(QStringLiteral("phoneTablesSectionTitle"))) {
+            if (title->isVisibleTo(phone()->tablesPane()))
+                titles.append(title);
+        }
+        std::sort(titles.begin(), titles.end(), [](QLabel* a, QLabel* b) {
+            return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+        });
+        return titles;
+    }
+    QStringList shownSectionTexts() const
+    {
+        QStringList texts;
+        for (QLabel* title : shownSectionTitles())
+            texts.append(title->text());
+        return texts;
     }
 
 private slots:
@@ -866,6 +890,80 @@ private slots:
         QVERIFY(tablePosWaitFor([&] { return screen->controller().mobileAreaFilterId() == std::optional<QString>(QStringLiteral("2")); }));
         QVERIFY(tablePosWaitFor([&] { return !tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("2")); }));
         QVERIFY(part(QStringLiteral("phoneFilterButton"))->property("active").toBool());
+    }
+
+    // The back office can send one id for several areas: each is a section of its own under
+    // its own name, through every redraw, and a table picked in one belongs to that one.
+    void areasSharingAnIdShowEachUnderItsName()
+    {
+        const QStringList names = brix::testing::serveAreasSharingAnId(office.server->store());
+        QStringList titles;
+        for (const QString& name : names)
+            titles.append(BoundedTabBar::shownText(name).toUpper());
+        showScreen({400, 860});
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
+        QVERIFY2(tablePosWaitFor([&] { return shownSectionTexts() == titles; }),
+                 qPrintable(shownSectionTexts().join(QStringLiteral(" | "))));
+        // Narrowed by the search to one area's name, then to none, then back to all of them.
+        auto* field = phone()->searchField()->lineEdit();
+        QVERIFY(brix::testing::clickAndType(field, QStringLiteral("Ban công")));
+        QVERIFY(tablePosWaitFor([&] { return shownSectionTexts() == QStringList{titles.at(3)}; }));
+        brix::testing::typeOver(QStringLiteral("Bàn 2"));
+        QVERIFY(tablePosWaitFor([&] { return shownSectionTexts() == QStringList{titles.last()}; }));
+        brix::testing::typeOver(QString());
+        QVERIFY(tablePosWaitFor([&] { return shownSectionTexts() == titles; }));
+        // The third area's first table: the order is that area's, under its own name.
+        QLabel* third = shownSectionTitles().at(2);
+        auto* grid = third->parentWidget()->findChild<TablePosGridView*>();
+        QVERIFY(grid);
+        QVERIFY(tablePosWaitFor([&] { return grid->model()->rowCount() > 0; }));
+        phoneClickRow(grid, 0);
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().selectedTable().has_value(); }));
+        QCOMPARE(screen->controller().areaName(), std::optional<QString>(names.at(2)));
+        QCOMPARE(screen->controller().areaId(), std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(part<QLabel>(QStringLiteral("phoneOrderTitle"))->text(),
+                 screen->controller().selectedTable()->tableName + QStringLiteral(" — ") + names.at(2)
+                     + QStringLiteral(" [0]"));
+        // On the tables tab, the area filter picks one of them by its name, and the sheet
+        // marks that one only.
+        QTest::mouseClick(part(QStringLiteral("phoneNav_0")), Qt::LeftButton);
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().mobileBottomNavIndex() == 0; }));
+        const auto pickInFilter = [&](int option) {
+            QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+            QWidget* sheet = nullptr;
+            QVERIFY(tablePosWaitFor([&] {
+                sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+                return sheet && sheet->isVisible();
+            }));
+            QPointer<QWidget> open = sheet;
+            QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_%1").arg(option)),
+                              Qt::LeftButton);
+            QVERIFY(tablePosWaitFor([&] { return !open || !open->isVisible(); }));
+        };
+        pickInFilter(5);
+        QVERIFY2(tablePosWaitFor([&] { return shownSectionTexts() == QStringList{titles.at(4)}; }),
+                 qPrintable(shownSectionTexts().join(QStringLiteral(" | "))));
+        QCOMPARE(screen->controller().mobileAreaFilterId(), std::optional<QString>(QStringLiteral("1")));
+        QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QVERIFY(tablePosWaitFor([&] {
+            sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+            return sheet && sheet->isVisible();
+        }));
+        QStringList marked;
+        for (auto* option : sheet->findChildren<QAbstractButton*>()) {
+            if (option->objectName().startsWith(QStringLiteral("phoneFilterOption_"))
+                && option->property("filterSelected").toBool())
+                marked.append(option->text());
+        }
+        QCOMPARE(marked, QStringList{names.at(4)});
+        QPointer<QWidget> open = sheet;
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(tablePosWaitFor([&] { return !open || !open->isVisible(); }));
+        pickInFilter(2);
+        QVERIFY(tablePosWaitFor([&] { return shownSectionTexts() == QStringList{titles.at(1)}; }));
+        pickInFilter(0);
+        QVERIFY(tablePosWaitFor([&] { return shownSectionTexts() == titles; }));
     }
 
     void looksAtPhoneSizes_data()

@@ -261,6 +261,48 @@ private slots:
         QVERIFY2(beat.keptAnswering(&why), qPrintable(why));
     }
 
+    // Areas past the tabs that share an id with each other, as a back office can send them:
+    // the tab they are picked into shows the one picked, and a table chosen there belongs to
+    // it by name.
+    void areasSharingAnIdPastTheTabsShowThePickedOne()
+    {
+        const int limit = BoundedTabBar::kDefaultTabLimit;
+        Json areas = Json::array();
+        QStringList names;
+        for (int i = 0; i < limit + 2; ++i) {
+            const bool sharing = i >= limit - 1;
+            names.append(sharing ? QStringLiteral("Tầng %1").arg(i) : QStringLiteral("Khu %1").arg(i));
+            areas.push_back(Json{{"area_id", sharing ? 1 : 100 + i},
+                                 {"area_name", names.last().toStdString()},
+                                 {"position", i + 1},
+                                 {"disp_status", "1"}});
+        }
+        office.server->store().replaceOfLocation("areas", "area_id", Json(1), std::move(areas));
+        showScreen({1366, 800});
+        auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("areaTabs"));
+        QVERIFY(tablePosWaitFor([&] { return tabs->count() == limit; }));
+        QCOMPARE(tabs->tabText(limit - 1), names.at(limit - 1));
+        auto* more = screen->findChild<QComboBox*>(QStringLiteral("areaTabsMore"));
+        QVERIFY(tablePosWaitFor([&] { return more->isVisible(); }));
+        // The last area, by keyboard from the list beside the tabs.
+        QVERIFY(brix::testing::tabInto(more));
+        brix::testing::typeKey(Qt::Key_End);
+        QVERIFY(tablePosWaitFor([&] { return tabs->currentIndex() == limit - 1; }));
+        QCOMPARE(tabs->tabText(limit - 1), names.last());
+        auto* pages = screen->findChild<QStackedWidget*>(QStringLiteral("areaPages"));
+        TablePosAreaTablesView* view = nullptr;
+        QVERIFY(tablePosWaitFor([&] {
+            view = qobject_cast<TablePosAreaTablesView*>(pages->currentWidget());
+            return view && view->isVisible() && view->tablesModel()->rowCount() > 0;
+        }));
+        QCOMPARE(view->areaName(), names.last());
+        TablePosGridView* grid = view->gridView();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        QVERIFY(tablePosWaitFor([&] { return screen->controller().selectedTable().has_value(); }));
+        QCOMPARE(screen->controller().areaName(), std::optional<QString>(names.last()));
+        QCOMPARE(screen->controller().areaId(), std::optional<QString>(QStringLiteral("1")));
+    }
+
     // Choose a table, find a product by search, add it, change its quantity, switch to
     // another table and back: the first table's order comes back whole.
     void takeAnOrderSwitchAndBack()

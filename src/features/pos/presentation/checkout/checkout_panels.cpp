@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brix {
@@ -429,7 +430,7 @@ void CartItemsList::setItems(const QList<CartItem>& items)
         CartItemCard* card = order.at(row);
         card->setRow(row);
         m_column->removeWidget(card);
-        m_column->insertWidget(row, card);
+        m_column->insertWidget(std::min(row, m_column->count()), card);
         card->show();
     }
     // Tab follows the lines in cart order.

@@ -32,6 +32,7 @@ public:
                            TableSelected onTableSelected, QWidget* parent = nullptr);
 
     const QString& areaId() const { return m_areaId; }
+    const QString& areaName() const { return m_areaName; }
     void setLocalPendingTableIds(const QSet<QString>& ids);
     // Tables whose open order could not be read: "Chưa rõ".
     void setUnknownTableIds(const QSet<QString>& ids);

@@ -516,7 +516,8 @@ void TablePosScreen::showArea(int item)
     if (tab < 0 || tab >= m_areaViews.size() || item >= m_shownAreas.size())
         return;
     const PosArea& area = m_shownAreas.at(item);
-    if (m_areaViews.at(tab)->areaId() != area.areaId) {
+    // By id and name: the back office can send one id for several areas.
+    if (m_areaViews.at(tab)->areaId() != area.areaId || m_areaViews.at(tab)->areaName() != area.areaName) {
         TablePosAreaTablesView* old = m_areaViews.at(tab);
         TablePosAreaTablesView* view = makeAreaView(area);
         m_areaPages->insertWidget(tab, view);

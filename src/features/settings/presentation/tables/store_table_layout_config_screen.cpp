@@ -321,8 +321,11 @@ StoreTableLayoutConfigScreen::StoreTableLayoutConfigScreen(ProviderContainer& co
     m_moreAreas->setModel(m_moreAreasModel);
     m_moreAreas->hide();
     const auto pickArea = [this](int index) {
-        if (index >= 0 && index < m_shownAreas.size())
+        if (index >= 0 && index < m_shownAreas.size()) {
+            m_pickedArea = index;
             m_controller->selectArea(m_shownAreas.at(index).areaId);
+            m_consumer.scheduleRender();
+        }
     };
     connect(m_moreAreas, &QComboBox::activated, this, pickArea);
     connect(m_moreAreas, &QComboBox::currentIndexChanged, this, pickArea);
@@ -491,19 +494,24 @@ void StoreTableLayoutConfigScreen::render()
     m_areasProgress->setVisible(areasValue.isLoading() && !areasValue.hasValue());
 
     // The first areas have tabs; one past them gets a tab while it is the selected one.
-    std::optional<QString> extra;
+    std::optional<int> extra;
     int selectedIndex = -1;
     if (selected) {
-        for (int i = 0; i < areas.size(); ++i) {
-            if (areas[i].areaId == *selected) {
-                selectedIndex = i;
-                break;
+        // The place picked, while it holds the selected id; else the first area of that id.
+        if (m_pickedArea >= 0 && m_pickedArea < areas.size() && areas[m_pickedArea].areaId == *selected) {
+            selectedIndex = m_pickedArea;
+        } else {
+            for (int i = 0; i < areas.size(); ++i) {
+                if (areas[i].areaId == *selected) {
+                    selectedIndex = i;
+                    break;
+                }
             }
         }
         if (selectedIndex >= kLayoutAreaTabLimit)
-            extra = selected;
+            extra = selectedIndex;
     }
-    if (areas != m_shownAreas || extra != m_extraTabAreaId) {
+    if (areas != m_shownAreas || extra != m_extraTabArea) {
         for (TableLayoutAreaTab* tab : m_tabButtons) {
             tab->hide();
             tab->deleteLater();
@@ -514,18 +522,23 @@ void StoreTableLayoutConfigScreen::render()
         for (int i = 0; i < std::min<int>(int(areas.size()), kLayoutAreaTabLimit); ++i)
             tabbed.append(i);
         if (extra)
-            tabbed.append(selectedIndex);
+            tabbed.append(*extra);
         for (int place = 0; place < tabbed.size(); ++place) {
             const int i = tabbed[place];
             auto* tab = new TableLayoutAreaTab(m_tabs);
             tab->setObjectName(QStringLiteral("tableLayoutAreaTab_%1").arg(i));
             tab->setText(BoundedTabBar::shownText(areas[i].areaName));
             const PosArea area = areas[i];
-            connect(tab, &TableLayoutAreaTab::clicked, this, [this, area] { m_controller->selectArea(area.areaId); });
+            connect(tab, &TableLayoutAreaTab::clicked, this, [this, area, i] {
+                m_pickedArea = i;
+                m_controller->selectArea(area.areaId);
+                m_consumer.scheduleRender();
+            });
             connect(tab, &TableLayoutAreaTab::editRequested, this, [this, area] {
                 async::detach(m_controller->editArea(area), QStringLiteral("table layout: edit area"));
             });
-            m_tabLayout->insertWidget(1 + place, tab);
+            // After the progress ring, never past the end of the row.
+            m_tabLayout->insertWidget(std::min(1 + place, m_tabLayout->count()), tab);
             m_tabButtons.append(tab);
             m_tabAreaIndexes.append(i);
         }
@@ -541,14 +554,14 @@ void StoreTableLayoutConfigScreen::render()
             m_moreAreas->setVisible(areas.size() > kLayoutAreaTabLimit);
         }
         m_shownAreas = areas;
-        m_extraTabAreaId = extra;
+        m_extraTabArea = extra;
     }
     if (m_moreAreas->isVisible() && selectedIndex >= 0) {
         const QSignalBlocker blocker(m_moreAreas);
         m_moreAreas->setCurrentIndex(selectedIndex);
     }
     for (int i = 0; i < m_tabButtons.size(); ++i)
-        m_tabButtons[i]->setSelected(selected && areas[m_tabAreaIndexes[i]].areaId == *selected);
+        m_tabButtons[i]->setSelected(m_tabAreaIndexes[i] == selectedIndex);
 
     if (!selected && areasValue.hasError() && !areasValue.isLoading() && !areasValue.hasValue()) {
         // An outage is no floor without areas.

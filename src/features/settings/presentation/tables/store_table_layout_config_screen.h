@@ -119,7 +119,10 @@ private:
     QList<TableLayoutAreaTab*> m_tabButtons;
     QList<int> m_tabAreaIndexes;       // the area each tab stands for
     QList<PosArea> m_shownAreas;
-    std::optional<QString> m_extraTabAreaId;  // a picked area past the first ones, in a tab of its own
+    std::optional<int> m_extraTabArea;  // a picked area past the first ones, in a tab of its own
+    // The place of the area last picked: the back office can send one id for several areas,
+    // and the selection is an id.
+    int m_pickedArea = -1;
     QComboBox* m_moreAreas;            // every area, when there are more than the tabs show
     QStringListModel* m_moreAreasModel;
     ProgressRing* m_areasProgress;

@@ -432,7 +432,7 @@ void TablePosPhoneLayout::render()
     }
 
     const bool canAdd = m_withTables ? pos.hasSelectedTable() : true;
-    m_tablesPane->setAreaFilterId(pos.mobileAreaFilterId());
+    m_tablesPane->setAreaFilter(pos.mobileAreaFilterId(), pickedFilterAreaName());
     m_tablesPane->setSearchText(m_searchText);
     std::optional<QString> tableId;
     if (pos.selectedTable())
@@ -634,20 +634,40 @@ void TablePosPhoneLayout::chooseAreaFilter()
     content.title = QStringLiteral("Lọc khu vực");
     content.caption = QStringLiteral("Chọn khu vực để chỉ hiển thị bàn thuộc khu đó.");
     const auto current = m_controller.mobileAreaFilterId();
+    const std::optional<QString> currentName = pickedFilterAreaName();
     content.options.append({std::nullopt, QStringLiteral("Tất cả khu vực"), !current.has_value()});
     QList<PosArea> areas = m_areas;
     std::stable_sort(areas.begin(), areas.end(), [](const PosArea& a, const PosArea& b) { return a.position < b.position; });
-    for (const PosArea& area : areas)
-        content.options.append({area.areaId, area.areaName, current && *current == area.areaId});
+    for (const PosArea& area : areas) {
+        const bool chosen = current && *current == area.areaId && (!currentName || *currentName == area.areaName);
+        content.options.append({area.areaId, area.areaName, chosen});
+    }
     async::detach(
-        [](QPointer<TablePosPhoneLayout> self, TablePosPhoneFilterSheetContent sheet) -> QCoro::Task<> {
+        [](QPointer<TablePosPhoneLayout> self, TablePosPhoneFilterSheetContent sheet,
+           QList<PosArea> listed) -> QCoro::Task<> {
             auto showing = showTablePosPhoneFilterSheet(self, std::move(sheet));
             const auto chosen = co_await showing;
             if (!self || !chosen)
                 co_return;
+            self->m_pickedFilterArea.reset();
+            if (chosen->id) {
+                for (const PosArea& area : listed) {
+                    if (area.areaId == *chosen->id && area.areaName == chosen->label)
+                        self->m_pickedFilterArea = area;
+                }
+            }
             self->m_controller.setMobileAreaFilterId(chosen->id);
-        }(this, std::move(content)),
+            self->render();
+        }(this, std::move(content), areas),
         QStringLiteral("TablePosPhoneLayout: area filter"));
+}
+
+std::optional<QString> TablePosPhoneLayout::pickedFilterAreaName() const
+{
+    const std::optional<QString>& filter = m_controller.mobileAreaFilterId();
+    if (!filter || !m_pickedFilterArea || m_pickedFilterArea->areaId != *filter)
+        return std::nullopt;
+    return m_pickedFilterArea->areaName;
 }
 
 TablePosPhoneFilterSheetContent TablePosPhoneLayout::favouriteFilterContent() const

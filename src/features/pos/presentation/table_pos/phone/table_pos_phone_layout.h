@@ -116,6 +116,8 @@ private:
     void chooseFavouriteFilter();
     TablePosPhoneFilterSheetContent favouriteFilterContent() const;
     void chooseAreaFilter();
+    // The name of the area picked for the filter, while the filter is still its id.
+    std::optional<QString> pickedFilterAreaName() const;
     int shownIndex() const;
     void placeNavIndicator(bool slide);
 
@@ -125,6 +127,9 @@ private:
     TablePosPhoneLayoutActions m_actions;
     bool m_withTables = true;
     QList<PosArea> m_areas;
+    // The area picked in the filter sheet: the filter is an id, which the back office can
+    // give several areas; the pane and the sheet narrow it to this one by its name.
+    std::optional<PosArea> m_pickedFilterArea;
     QString m_searchText;
     std::unique_ptr<Timer> m_debounce;
     TablePosProductSearch* m_search = nullptr;

@@ -33,7 +33,6 @@ constexpr qsizetype kPhoneAreaSectionLimit = 12;
 }  // namespace
 
 struct TablePosPhoneTablesPane::Section {
-    QString areaId;
     QWidget* holder = nullptr;
     QLabel* title = nullptr;
     TablePosGridView* grid = nullptr;
@@ -114,11 +113,12 @@ void TablePosPhoneTablesPane::setAreas(const QList<PosArea>& areas)
     m_consumer.renderNow();
 }
 
-void TablePosPhoneTablesPane::setAreaFilterId(const std::optional<QString>& areaId)
+void TablePosPhoneTablesPane::setAreaFilter(const std::optional<QString>& areaId, const std::optional<QString>& areaName)
 {
-    if (areaId == m_areaFilterId)
+    if (areaId == m_areaFilterId && areaName == m_areaFilterName)
         return;
     m_areaFilterId = areaId;
+    m_areaFilterName = areaId ? areaName : std::nullopt;
     m_consumer.renderNow();
 }
 
@@ -170,7 +170,7 @@ void TablePosPhoneTablesPane::renderNow()
 TablePosGridView* TablePosPhoneTablesPane::sectionGrid(const QString& areaId) const
 {
     for (const Section* section : m_sections) {
-        if (section->areaId == areaId && section->holder->isVisibleTo(m_content))
+        if (section->area.areaId == areaId && section->holder->isVisibleTo(m_content))
             return section->grid;
     }
     return nullptr;
@@ -215,6 +215,15 @@ void TablePosPhoneTablesPane::render()
         if (m_areaFilterId ? area.areaId == *m_areaFilterId : areas.size() < kPhoneAreaSectionLimit)
             areas.append(area);
     }
+    if (m_areaFilterName) {
+        QList<PosArea> named;
+        for (const PosArea& area : std::as_const(areas)) {
+            if (area.areaName == *m_areaFilterName)
+                named.append(area);
+        }
+        if (!named.isEmpty())
+            areas = named;
+    }
     QHash<QString, TablePosPhoneAreaTables> tablesByArea;
     for (const PosArea& area : areas) {
         const AsyncValue<QList<PosTable>> tables = m_consumer.watch(posTablesProvider(area.areaId));
@@ -250,56 +259,54 @@ void TablePosPhoneTablesPane::render()
         return;
     }
 
-    // One section per shown area, reused while the area stays.
-    for (Section* section : m_sections)
-        section->holder->hide();
-    int place = 0;
-    for (const TablePosPhoneTablesSection& shown : view.sections) {
-        Section* section = nullptr;
-        for (Section* candidate : m_sections) {
-            if (candidate->areaId == shown.area.areaId)
-                section = candidate;
+    // A section per place in the list, not per area id: the back office can send one id
+    // for several areas, each shown under its own name. The holders stay in place order
+    // ahead of the closing stretch; a section that is not needed now is hidden.
+    while (m_sections.size() < view.sections.size()) {
+        auto* section = new Section;
+        section->holder = new QWidget(m_content);
+        auto* column = new QVBoxLayout(section->holder);
+        column->setContentsMargins(0, 6, 0, 6);
+        column->setSpacing(8);
+        section->title = new QLabel(section->holder);
+        section->title->setObjectName(QStringLiteral("phoneTablesSectionTitle"));
+        column->addWidget(section->title);
+        section->grid = new TablePosGridView(section->holder);
+        section->grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        TablePosGridView::Geometry geometry;
+        geometry.columns = 2;
+        geometry.aspect = 1.0;
+        geometry.spacing = kPhoneTablesGap;
+        geometry.paddingLeft = geometry.paddingRight = geometry.paddingTop = geometry.paddingBottom = 0;
+        section->grid->setGeometryRules(geometry);
+        section->model = new TablePosTablesModel(section->grid);
+        section->grid->setModel(section->model);
+        section->grid->setItemDelegate(new TablePosTableDelegate(section->grid, PosDeviceType::mobile));
+        Section* raw = section;
+        connect(section->grid, &TablePosGridView::tileActivated, this, [this, raw](int row) {
+            if (row >= 0 && row < raw->model->rowCount() && m_onTableSelected)
+                m_onTableSelected(raw->area.areaId, raw->area.areaName, raw->model->table(row));
+        });
+        column->addWidget(section->grid);
+        m_sectionsLayout->insertWidget(int(m_sections.size()), section->holder);
+        m_sections.append(section);
+        applyLooks();
+    }
+    for (qsizetype place = 0; place < m_sections.size(); ++place) {
+        Section* section = m_sections.at(place);
+        if (place >= view.sections.size()) {
+            section->holder->hide();
+            continue;
         }
-        if (!section) {
-            section = new Section;
-            section->areaId = shown.area.areaId;
-            section->holder = new QWidget(m_content);
-            section->holder->setObjectName(QStringLiteral("phoneTablesSection_") + shown.area.areaId);
-            auto* column = new QVBoxLayout(section->holder);
-            column->setContentsMargins(0, 6, 0, 6);
-            column->setSpacing(8);
-            section->title = new QLabel(section->holder);
-            section->title->setObjectName(QStringLiteral("phoneTablesSectionTitle"));
-            column->addWidget(section->title);
-            section->grid = new TablePosGridView(section->holder);
-            section->grid->setObjectName(QStringLiteral("phoneTableGrid_") + shown.area.areaId);
-            section->grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            TablePosGridView::Geometry geometry;
-            geometry.columns = 2;
-            geometry.aspect = 1.0;
-            geometry.spacing = kPhoneTablesGap;
-            geometry.paddingLeft = geometry.paddingRight = geometry.paddingTop = geometry.paddingBottom = 0;
-            section->grid->setGeometryRules(geometry);
-            section->model = new TablePosTablesModel(section->grid);
-            section->grid->setModel(section->model);
-            section->grid->setItemDelegate(new TablePosTableDelegate(section->grid, PosDeviceType::mobile));
-            Section* raw = section;
-            connect(section->grid, &TablePosGridView::tileActivated, this, [this, raw](int row) {
-                if (row >= 0 && row < raw->model->rowCount() && m_onTableSelected)
-                    m_onTableSelected(raw->area.areaId, raw->area.areaName, raw->model->table(row));
-            });
-            column->addWidget(section->grid);
-            m_sections.append(section);
-            applyLooks();
-        }
+        const TablePosPhoneTablesSection& shown = view.sections.at(place);
         section->area = shown.area;
+        section->holder->setObjectName(QStringLiteral("phoneTablesSection_") + shown.area.areaId);
+        section->grid->setObjectName(QStringLiteral("phoneTableGrid_") + shown.area.areaId);
         section->title->setText(BoundedTabBar::shownText(shown.area.areaName).toUpper());
         section->model->setTables(shown.tables, occupied);
         section->model->setOccupancyKnown(!openOrdersFailed);
         section->model->setUnknownTableIds(m_unknownTables);
         section->model->setSelectedTableId(m_selectedTableId);
-        m_sectionsLayout->removeWidget(section->holder);
-        m_sectionsLayout->insertWidget(place++, section->holder);
         section->holder->show();
     }
     m_stack->setCurrentIndex(kPhoneTablesList);

@@ -35,7 +35,9 @@ public:
     ~TablePosPhoneTablesPane() override;
 
     void setAreas(const QList<PosArea>& areas);
-    void setAreaFilterId(const std::optional<QString>& areaId);
+    // Only the areas of that id; with a name, only the one of that name among them when the
+    // id is shared (every area of the id when none has that name).
+    void setAreaFilter(const std::optional<QString>& areaId, const std::optional<QString>& areaName);
     void setSearchText(const QString& text);
     void setLocalPendingTableIds(const QSet<QString>& ids);
     // Tables whose open order could not be read: "Chưa rõ".
@@ -63,6 +65,7 @@ private:
     TableSelected m_onTableSelected;
     QList<PosArea> m_areas;
     std::optional<QString> m_areaFilterId;
+    std::optional<QString> m_areaFilterName;
     QString m_searchText;
     QSet<QString> m_localPending;
     QSet<QString> m_unknownTables;
