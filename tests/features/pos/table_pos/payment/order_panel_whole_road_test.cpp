@@ -314,7 +314,7 @@ private slots:
         const QByteArray test(QTest::currentTestFunction());
         const bool dyingRoad = test == "aHungPrinterAndADyingLinkAreToldWithinOneDeadline";
         if (test == "aSaleBeingSentIsShownAsBeingPaid" || test == "aPaymentLeftForAnotherTableKeepsToItsOrder"
-            || dyingRoad)
+            || test == "aPaymentLeftWhileItsOrderIsCreatedPaysThatOrder" || dyingRoad)
             f.timeouts = BrixApiTimeouts{std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(20)};
         receiptPrinter->reading = !dyingRoad;
         if (dyingRoad)
@@ -761,13 +761,17 @@ private slots:
     void aPaymentLeftForAnotherTableKeepsToItsOrder_data()
     {
         QTest::addColumn<bool>("queued");
-        QTest::newRow("answered while the other table is open") << false;
-        QTest::newRow("past the deadline while the other table is open") << true;
+        QTest::addColumn<bool>("previewed");
+        QTest::newRow("answered, printed at once") << false << false;
+        QTest::newRow("answered, shown before printing") << false << true;
+        QTest::newRow("past the deadline, printed at once") << true << false;
+        QTest::newRow("past the deadline, shown before printing") << true << true;
     }
     void aPaymentLeftForAnotherTableKeepsToItsOrder()
     {
         QFETCH(bool, queued);
-        if (queued) {
+        QFETCH(bool, previewed);
+        if (previewed) {
             // The receipt is shown before it prints: what it says is read on the screen.
             auto receipts = f.office.container->read(invoicePrintSettingsStorageProvider);
             InvoicePrintSettingsSnapshot::Changes preview;
@@ -813,7 +817,7 @@ private slots:
         if (queued)
             f.clock->advance(PaymentFixture::kAnswerDeadline);
         QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(said); }));
-        if (queued) {
+        if (previewed) {
             // The preview is of the paid order: its code, its line, its total.
             QDialog* preview = nullptr;
             QVERIFY(roadWaitFor([&] { return (preview = visibleDialog(screen.get(), "paidInvoicePreviewDialog")); }));
@@ -821,7 +825,8 @@ private slots:
             for (QLabel* label : preview->findChildren<QLabel*>())
                 shown << label->text();
             const QString text = shown.join(QLatin1Char('|'));
-            QVERIFY2(text.contains(reference), qPrintable(text));
+            if (queued)
+                QVERIFY2(text.contains(reference), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("Bạc xỉu")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("58.000")), qPrintable(text));
             for (const QString& other : {QStringLiteral("Cà phê đen"), QStringLiteral("Trà sữa trân châu"),
@@ -868,6 +873,54 @@ private slots:
         QVERIFY(f.serverHasOrder(otherId));
         QCOMPARE(f.invoicePosts().first().jsonBody()["amount"], Json(58000.0));
         QVERIFY(f.storedWithReference(reference) <= 1);
+    }
+
+    // Pay pressed while the table's new order is still being created on the back office; the
+    // cashier leaves the sheet and opens a table with an open order of its own. The sale pays
+    // the order created for the paid lines, and that order alone is deleted.
+    void aPaymentLeftWhileItsOrderIsCreatedPaysThatOrder()
+    {
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order"), Failure::delay(3000));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!screen->controller().orderId());
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        // "Bàn 102" holds the back office's open order "DH000001" of two lines.
+        chooseTable(QStringLiteral("Bàn 102"));
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
+        const QString otherId = *screen->controller().orderId();
+        QVERIFY2(f.invoicePosts().isEmpty(), "the order was created before the cashier moved on");
+
+        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(QStringLiteral("Thanh toán tiền mặt thành công")); }));
+        QCOMPARE(f.invoicePosts().size(), 1);
+        const Json sold = f.invoicePosts().first().jsonBody();
+        QCOMPARE(sold["amount"], Json(29000.0));
+        const QString reference = QString::fromStdString(sold["refTransactionCode"].get<std::string>());
+        QVERIFY2(reference != QStringLiteral("DH000001"), qPrintable(reference));
+        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        // The created order goes once the sale is stored; the other table's stays.
+        QList<RecordedRequest> deleted;
+        QVERIFY(roadWaitFor([&] {
+            deleted.clear();
+            for (const RecordedRequest& request : f.office.server->requests())
+                if (request.method == QLatin1String("DELETE") && request.path.startsWith(QLatin1String("/api/order/")))
+                    deleted << request;
+            return !deleted.isEmpty();
+        }));
+        for (const RecordedRequest& request : deleted)
+            QVERIFY2(request.path != QStringLiteral("/api/order/") + otherId, qPrintable(request.path));
+        QVERIFY(f.serverHasOrder(otherId));
+        QCOMPARE(screen->controller().selectedTable()->tableName, QStringLiteral("Bàn 102"));
+        QCOMPARE(screen->controller().orderItems().size(), 2);
+        QCOMPARE(screen->controller().orderId(), std::optional<QString>(otherId));
     }
 
     // An invoice discount larger than what is left after a line goes is capped, and the

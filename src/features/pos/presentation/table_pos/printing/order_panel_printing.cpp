@@ -265,6 +265,8 @@ QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceDa
         co_return;
     }
     std::optional<QString> orderCode = m_controller.orderCode();
+    // The order as the button was pressed: another table may be opened while it saves.
+    OrderPrintSnapshot order = currentOrder();
     if (!paidInvoiceData) {
         try {
             auto saving = m_controller.ensurePendingOrderSaved();
@@ -281,7 +283,7 @@ QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceDa
             co_return;
         }
     }
-    auto building = buildPrintableInvoice(std::move(paidInvoiceData), orderCode);
+    auto building = buildReceiptOf(std::move(paidInvoiceData), orderCode, std::move(order));
     OrderPanelPrintableReceipt receipt = co_await building;
     if (!self)
         co_return;
@@ -331,7 +333,7 @@ QCoro::Task<> OrderPanelPrinting::dispatchReceipt(OrderPanelPrintableReceipt rec
 QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildPrintableInvoice(std::optional<Json> paidInvoiceData,
                                                                                   std::optional<QString> orderCode)
 {
-    auto building = buildReceiptOf(std::move(paidInvoiceData), std::move(orderCode), std::nullopt);
+    auto building = buildReceiptOf(std::move(paidInvoiceData), std::move(orderCode), currentOrder());
     co_return co_await building;
 }
 
@@ -354,7 +356,7 @@ OrderPrintSnapshot OrderPanelPrinting::currentOrder() const
 
 QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildReceiptOf(std::optional<Json> paidInvoiceData,
                                                                            std::optional<QString> orderCode,
-                                                                           std::optional<OrderPrintSnapshot> given)
+                                                                           OrderPrintSnapshot order)
 {
     QPointer<OrderPanelPrinting> self(this);
     auto resolving = resolveStoreProfile();
@@ -362,7 +364,6 @@ QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildReceiptOf(std::
     OrderPanelPrintableReceipt receipt;
     if (!self)
         co_return receipt;
-    const OrderPrintSnapshot order = given ? std::move(*given) : currentOrder();
     receipt.config = buildInvoicePrintConfig(profile, orderPanelReceiptTitle(paidInvoiceData.has_value(),
                                                                              order.editedInvoice.has_value()));
 
@@ -587,7 +588,10 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
                                             bool triggeredByPayment, std::optional<OrderPrintSnapshot> paidOrder)
 {
     QPointer<OrderPanelPrinting> self(this);
-    if ((paidOrder ? paidOrder->items : m_controller.orderItems()).isEmpty())
+    // The order as the run was asked for: another table may be opened while it prints.
+    const bool paid = paidOrder.has_value();
+    const OrderPrintSnapshot order = paid ? std::move(*paidOrder) : currentOrder();
+    if (order.items.isEmpty())
         co_return;
     ProviderContainer* container = m_controller.providerContainer();
     if (!container)
@@ -640,7 +644,6 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
             productIds = overlay->productIds;
             labelSizeId = overlay->labelSizeId;
         }
-        const OrderPrintSnapshot order = paidOrder ? *paidOrder : currentOrder();
         const std::optional<OrderPanelLabelRun> run =
             resolveLabelItemsToPrint(order, productIds, settings.printTableName, triggeredByPayment, reprintAll);
         if (!run)
@@ -664,7 +667,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
             co_return;
         }
         if (!reprintAll)
-            commitPrintedLabelCounts(run->planned, paidOrder);
+            commitPrintedLabelCounts(run->planned, order, paid);
         co_return;
     }
 
@@ -691,7 +694,6 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
                 storage->loadLabelPrinterOverlay(accountKey, labelPrinterOverlayKeyForSystem(printerId));
             const QString labelSizeId = normalizeStoredLabelSizeId(overlay ? std::optional(overlay->labelSizeId)
                                                                            : std::nullopt);
-            const OrderPrintSnapshot order = paidOrder ? *paidOrder : currentOrder();
             const std::optional<OrderPanelLabelRun> run =
                 resolveLabelItemsToPrint(order, overlay ? overlay->productIds : QStringList(), settings.printTableName,
                                          triggeredByPayment, reprintAll);
@@ -701,7 +703,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
                 if (!self)
                     co_return;
                 if (!reprintAll)
-                    commitPrintedLabelCounts(run->planned, paidOrder);
+                    commitPrintedLabelCounts(run->planned, order, paid);
             }
         }
     } catch (const std::exception& error) {
@@ -754,19 +756,29 @@ void OrderPanelPrinting::notifyAllLabelsPrinted()
 }
 
 void OrderPanelPrinting::commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed,
-                                                  const std::optional<OrderPrintSnapshot>& paidOrder)
+                                                  const OrderPrintSnapshot& order, bool paid)
 {
     if (printed.isEmpty())
         return;
     const auto store = printedLabelStore();
     if (!store)
         return;
-    const QString key = labelPrintSessionKey();
-    // A paid order's counts went with its reset: nothing is written back for an order gone.
-    if (paidOrder && paidOrder->labelSessionKey != key)
-        return;
+    QString key = labelPrintSessionKey();
+    QList<PosOrderItem> items = m_controller.orderItems();
+    if (order.labelSessionKey != key) {
+        // A paid order's counts went with its reset: nothing is written back for an order gone.
+        if (paid)
+            return;
+        // Another table was opened while the labels printed: they count for the order printed,
+        // never for the one shown. (On the same table the order got its id meanwhile.)
+        const std::optional<PosTable>& shown = m_controller.selectedTable();
+        if ((shown ? shown->tableId : QString()) != (order.table ? order.table->tableId : QString())) {
+            key = order.labelSessionKey;
+            items = order.items;
+        }
+    }
     // Every line of the order, so the counts of lines printed on other printers stay.
-    store->setCounts(key, printedPosLabelCountsAfterPrint(m_controller.orderItems(), store->countsFor(key), printed));
+    store->setCounts(key, printedPosLabelCountsAfterPrint(items, store->countsFor(key), printed));
 }
 
 QCoro::Task<> OrderPanelPrinting::tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order)

@@ -112,9 +112,10 @@ private:
     QCoro::Task<InvoicePrintStoreProfile> resolveStoreProfile();
     // The order on the panel now, as a print shows it.
     OrderPrintSnapshot currentOrder() const;
+    // The receipt of `order` as it was taken (the panel may show another order by now).
     QCoro::Task<OrderPanelPrintableReceipt> buildReceiptOf(std::optional<Json> paidInvoiceData,
                                                            std::optional<QString> orderCode,
-                                                           std::optional<OrderPrintSnapshot> order);
+                                                           OrderPrintSnapshot order);
     // While a payment's receipt or labels are made: the store profile is the one at hand.
     struct PaymentPrint {
         explicit PaymentPrint(OrderPanelPrinting& printing) : guard(&printing) { ++printing.m_paymentPrints; }
@@ -143,8 +144,9 @@ private:
     std::optional<OrderPanelLabelRun> resolveLabelItemsToPrint(const OrderPrintSnapshot& order,
                                                                const QStringList& productIds, bool printTableName,
                                                                bool triggeredByPayment, bool reprintAll);
-    void commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed,
-                                  const std::optional<OrderPrintSnapshot>& paidOrder);
+    // The counts of `order`'s printed lines; none written back for a paid order gone.
+    void commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed, const OrderPrintSnapshot& order,
+                                  bool paid);
     void notifyAllLabelsPrinted();
     void migrateLabelPrintSessionIfNeeded();
 
