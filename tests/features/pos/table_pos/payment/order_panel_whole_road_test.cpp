@@ -41,6 +41,7 @@ using brix::testing::visibleDialog;
 using brix::testing::PaymentFixture;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
+using brix::testing::RecordedRequest;
 using brix::testing::RecordingTcpPrinter;
 
 namespace {
