@@ -426,6 +426,32 @@ private slots:
         QVERIFY(office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/") + *controller->orderId()).size() >= 1);
     }
 
+    // The bill is of the order the button was pressed for, though another table is opened
+    // while that order's save is on its way.
+    void printButtonPrintsTheOrderItWasPressedFor()
+    {
+        showPanel();
+        addLines();
+        chooseReceiptPrinter();
+        const QString code = *controller->orderCode();
+        office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/order/:id"), brix::testing::Failure::delay(1500));
+        QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPrintButton")), Qt::LeftButton);
+        QVERIFY(printer().isPrintingReceipt());
+        // "Bàn 102" holds the back office's open order of "Cà phê đen" and "Cà phê sữa".
+        run(controller->handleTableSelected(QStringLiteral("1"), QString::fromUtf8("Tầng trệt"),
+                                            PosTable{QStringLiteral("2"), QString::fromUtf8("Bàn 102"), 2}));
+        QCOMPARE(controller->orderItems().size(), 2);
+        QVERIFY(printer().isPrintingReceipt());
+        QVERIFY(spinUntil([&] { return !printer().isPrintingReceipt(); }));
+        QCOMPARE(directPrints().size(), 1);
+        const QString text = printedText(0);
+        QVERIFY2(text.contains(code), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("Cà phê sữa đá")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("Trà đào cam sả")), qPrintable(text));
+        QVERIFY2(!text.contains(QString::fromUtf8("Cà phê đen")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("DH000001")), qPrintable(text));
+    }
+
     void nothingPrintsWithoutLinesOrWithPrintingOff()
     {
         showPanel();
@@ -920,6 +946,34 @@ private slots:
         QCOMPARE(print->geometry().left() - labels->geometry().right() - 1, 8);
         for (QPushButton* button : {labels, print, pay})
             QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
+    }
+
+    // Another table opened while a label run waits for the store's details: the labels are
+    // of the order they were asked for, and count as printed for it, never for the one shown.
+    void labelsCountForTheOrderTheyWerePrintedFor()
+    {
+        showPanel();
+        addLines();
+        chooseLoopbackLabelPrinter();
+        setLabelSwitches(true);
+        const QString printedKey = printer().labelPrintSessionKey();
+        // The store's details are asked again (older than a minute) and come late.
+        clock->advance(std::chrono::minutes(2));
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/location/1"), brix::testing::Failure::delay(2000));
+        printer().printLabelsFromButton();
+        QVERIFY(printer().isPrintingLabels());
+        // "Bàn 102" holds the back office's open order of "Cà phê đen" and "Cà phê sữa".
+        run(controller->handleTableSelected(QStringLiteral("1"), QString::fromUtf8("Tầng trệt"),
+                                            PosTable{QStringLiteral("2"), QString::fromUtf8("Bàn 102"), 2}));
+        QCOMPARE(controller->orderItems().size(), 2);
+        const QString shownKey = printer().labelPrintSessionKey();
+        QVERIFY(shownKey != printedKey);
+        QVERIFY(printer().isPrintingLabels());
+        QVERIFY(spinUntil([&] { return !printer().isPrintingLabels(); }));
+        QVERIFY(labelJobs(1));
+        QCOMPARE(labelsIn(lanPrinter->jobs.first()), 3);
+        QVERIFY(printedLabels()->countsFor(shownKey).isEmpty());
+        QCOMPARE(printedLabels()->countsFor(printedKey).size(), 2);
     }
 
     // A press prints the missing labels to the loopback printer; a quick second press waits

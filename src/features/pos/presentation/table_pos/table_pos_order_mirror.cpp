@@ -187,6 +187,8 @@ QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved(
         QuietWait(const QuietWait&) = delete;
         QuietWait& operator=(const QuietWait&) = delete;
     } quietWait(this, quiet);
+    // The order saved is the one shown now; the cashier may open another table meanwhile.
+    const std::optional<QString> savedKey = m_drafts.currentDraftKey();
     if (auto load = m_pendingOrderLoad) {
         try {
             auto waiting = load->wait();
@@ -201,6 +203,11 @@ QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved(
         co_await saving;
         if (!guard)
             co_return TablePosSavedOrderRef{};
+    }
+    if (m_drafts.currentDraftKey() != savedKey) {
+        // Another table is shown by now: the order saved is the one kept under its table.
+        const std::optional<TablePosOrderState> kept = savedKey ? m_ctx.deps.scope->draft(*savedKey) : std::nullopt;
+        co_return kept ? TablePosSavedOrderRef{kept->orderCode, kept->orderId} : TablePosSavedOrderRef{};
     }
     co_return TablePosSavedOrderRef{m_ctx.order.orderCode, m_ctx.order.orderId};
 }

@@ -9,6 +9,7 @@
 #include "core/sync/sync_module.h"
 #include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "localization/app_localizations.h"
+#include "printouts/label_print/pos_label_print_order_utils.h"
 #include "platform/async/detach.h"
 #include "platform/state/state.h"
 #include "sales/data/queue/invoice_outbox_service.h"
@@ -16,6 +17,7 @@
 #include "sales/data/sales_order_replies.h"
 #include "sales/domain/repositories/order_repository.h"
 #include "sales/providers/sales_data_providers.h"
+#include "sales/state/models/pos_table_order_draft.h"
 #include "sales/state/providers/paid_order_ledger.h"
 
 #include <QDebug>
@@ -395,6 +397,23 @@ QCoro::Task<bool> TablePosScreenController::deleteEditedInvoice()
 QCoro::Task<> TablePosScreenController::clearOrderAfterPayment()
 {
     resetCurrentOrder();
+    co_return;
+}
+
+QCoro::Task<> TablePosScreenController::clearOrderAfterPayment(std::optional<QString> draftKey, QString orderId)
+{
+    if (m_ctx.order.orderId == orderId) {
+        resetCurrentOrder();
+        co_return;
+    }
+    // The cashier went on to another order while the sale was answered: that one stays.
+    if (draftKey && m_ctx.deps.scope) {
+        if (const auto kept = m_ctx.deps.scope->draft(*draftKey); kept && kept->orderId == orderId)
+            m_ctx.deps.scope->removeDraft(*draftKey);
+        const QString tableId = *draftKey == kPosNoTableDraftKey ? QString() : *draftKey;
+        m_ctx.deps.scope->clearPrintedLabelSessions({resolvePosOrderLabelPrintSessionKey(orderId, tableId)});
+    }
+    changed();
     co_return;
 }
 

@@ -173,6 +173,10 @@ public:
     void completeInvoiceEdit();
     void resetCurrentOrder() { m_drafts->resetCurrentOrder(); }
     QCoro::Task<> clearOrderAfterPayment();
+    // The paid order `orderId`, kept under `draftKey` when pay was pressed, is reset: on the
+    // panel when it is still the one shown, else where it was kept (its draft and labels),
+    // the order on the panel left as it is.
+    QCoro::Task<> clearOrderAfterPayment(std::optional<QString> draftKey, QString orderId);
     // The tables with an open server order load again (after a payment deleted one).
     void invalidatePendingTables() { m_ctx.deps.scope->invalidatePendingTables(); }
     void clearPrintedLabelSessions(const QString& tableId, const std::optional<QString>& orderId = std::nullopt)

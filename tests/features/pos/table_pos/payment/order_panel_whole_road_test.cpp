@@ -41,6 +41,7 @@ using brix::testing::visibleDialog;
 using brix::testing::PaymentFixture;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
+using brix::testing::RecordedRequest;
 using brix::testing::RecordingTcpPrinter;
 
 namespace {
@@ -313,7 +314,8 @@ private slots:
         // printer takes the job and never reads it; its time limit runs on the fake clock.
         const QByteArray test(QTest::currentTestFunction());
         const bool dyingRoad = test == "aHungPrinterAndADyingLinkAreToldWithinOneDeadline";
-        if (test == "aSaleBeingSentIsShownAsBeingPaid" || dyingRoad)
+        if (test == "aSaleBeingSentIsShownAsBeingPaid" || test == "aPaymentLeftForAnotherTableKeepsToItsOrder"
+            || test == "aPaymentLeftWhileItsOrderIsCreatedPaysThatOrder" || dyingRoad)
             f.timeouts = BrixApiTimeouts{std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(20)};
         receiptPrinter->reading = !dyingRoad;
         if (dyingRoad)
@@ -751,6 +753,175 @@ private slots:
         QVERIFY(screen->controller().orderId() != std::optional<QString>(paidId));
         QCOMPARE(f.serverHasOrder(paidId), deletionRefused);
         QCOMPARE(f.invoicePosts().size(), 1);
+    }
+
+    // The cashier leaves a payment still waiting for the back office (Esc), picks another
+    // table with an open order and adds a line to it. The sale's outcome, answered or past its
+    // deadline, is the paid table's: its receipt and its labels, its draft gone; the other
+    // table keeps its order on the panel and on the back office.
+    void aPaymentLeftForAnotherTableKeepsToItsOrder_data()
+    {
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<bool>("previewed");
+        QTest::newRow("answered, printed at once") << false << false;
+        QTest::newRow("answered, shown before printing") << false << true;
+        QTest::newRow("past the deadline, printed at once") << true << false;
+        QTest::newRow("past the deadline, shown before printing") << true << true;
+    }
+    void aPaymentLeftForAnotherTableKeepsToItsOrder()
+    {
+        QFETCH(bool, queued);
+        QFETCH(bool, previewed);
+        if (previewed) {
+            // The receipt is shown before it prints: what it says is read on the screen.
+            auto receipts = f.office.container->read(invoicePrintSettingsStorageProvider);
+            InvoicePrintSettingsSnapshot::Changes preview;
+            preview.autoPrintOnPayment = false;
+            receipts->save(key(), receipts->load(key()).copyWith(preview));
+        }
+        // "Bàn 101": two "Bạc xỉu" on one line, 58.000đ.
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        addProductByCode(QStringLiteral("CF03"));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        const QString paidId = *screen->controller().orderId();
+        const QString reference = *screen->controller().orderCode();
+        QCOMPARE(screen->controller().orderItems().size(), 1);
+
+        // The sale's answer held back: trickling past the deadline, or a few seconds late.
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                              queued ? Failure::trickle(1000) : Failure::delay(6000), FakeBackOffice::Always);
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(roadWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+
+        // "Bàn 102" holds the back office's open order of two lines; one more is added.
+        chooseTable(QStringLiteral("Bàn 102"));
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
+        const QString otherId = *screen->controller().orderId();
+        addProductByCode(QStringLiteral("TS01"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(screen->controller().orderItems().size(), 3);
+        QVERIFY2(!saidOnScreen().contains(QStringLiteral("thành công")),
+                 "the back office answered before the cashier moved on");
+
+        const QString said = queued ? QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)")
+                                    : QStringLiteral("Thanh toán tiền mặt thành công");
+        if (queued)
+            f.clock->advance(PaymentFixture::kAnswerDeadline);
+        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(said); }));
+        if (previewed) {
+            // The preview is of the paid order: its code, its line, its total.
+            QDialog* preview = nullptr;
+            QVERIFY(roadWaitFor([&] { return (preview = visibleDialog(screen.get(), "paidInvoicePreviewDialog")); }));
+            QStringList shown;
+            for (QLabel* label : preview->findChildren<QLabel*>())
+                shown << label->text();
+            const QString text = shown.join(QLatin1Char('|'));
+            if (queued)
+                QVERIFY2(text.contains(reference), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Bạc xỉu")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("58.000")), qPrintable(text));
+            for (const QString& other : {QStringLiteral("Cà phê đen"), QStringLiteral("Trà sữa trân châu"),
+                                         QStringLiteral("Ít đá"), QStringLiteral("100.000")})
+                QVERIFY2(!text.contains(other), qPrintable(text));
+            QTest::keyClick(preview, Qt::Key_Escape);
+            QVERIFY(roadWaitFor([&] { return !visibleDialog(screen.get(), "paidInvoicePreviewDialog"); }));
+        } else {
+            QVERIFY(roadWaitFor([&] { return receiptPrinter->jobs.size() == 1; }));
+        }
+        // One label for each "Bạc xỉu" paid, none of the other table's.
+        QVERIFY(roadWaitFor([&] { return labelPrinter->jobs.size() == 1; }));
+        QCOMPARE(int(brix::testing::readEscPosRaster(labelPrinter->jobs.first()).images.size()), 2);
+
+        // The other table's order stays on the panel, in its draft and on the back office.
+        brix::testing::settle();
+        QCOMPARE(screen->controller().selectedTable()->tableName, QStringLiteral("Bàn 102"));
+        QCOMPARE(screen->controller().orderItems().size(), 3);
+        QCOMPARE(screen->controller().orderId(), std::optional<QString>(otherId));
+        QVERIFY(f.serverHasOrder(otherId));
+        chooseTable(QStringLiteral("Bàn 101"));
+        brix::testing::settle();
+        QVERIFY(screen->controller().orderItems().isEmpty());
+        QVERIFY(screen->controller().orderId() != std::optional<QString>(paidId));
+        // Its lines come from the draft kept on this device, the back office out of reach.
+        const quint16 port = f.office.server->port();
+        f.office.server->close();
+        chooseTable(QStringLiteral("Bàn 102"));
+        QCOMPARE(screen->controller().orderItems().size(), 3);
+        QCOMPARE(screen->controller().orderId(), std::optional<QString>(otherId));
+
+        // The back office answers again: the sale is stored once and the paid order goes.
+        f.office.server->clearFailures();
+        QCOMPARE(f.office.server->listen(port), port);
+        QVERIFY(roadWaitFor([&] {
+            const auto unsent = f.offline->outboxStore()->unsent(key());
+            return std::none_of(unsent.begin(), unsent.end(),
+                                [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
+        }));
+        if (!queued) {
+            QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+            QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(paidId); }));
+        }
+        QVERIFY(f.serverHasOrder(otherId));
+        QCOMPARE(f.invoicePosts().first().jsonBody()["amount"], Json(58000.0));
+        QVERIFY(f.storedWithReference(reference) <= 1);
+    }
+
+    // Pay pressed while the table's new order is still being created on the back office; the
+    // cashier leaves the sheet and opens a table with an open order of its own. The sale pays
+    // the order created for the paid lines, and that order alone is deleted.
+    void aPaymentLeftWhileItsOrderIsCreatedPaysThatOrder()
+    {
+        openScreen();
+        chooseTable(QStringLiteral("Bàn 101"));
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order"), Failure::delay(3000));
+        addProductByCode(QStringLiteral("CF03"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!screen->controller().orderId());
+        QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        // "Bàn 102" holds the back office's open order "DH000001" of two lines.
+        chooseTable(QStringLiteral("Bàn 102"));
+        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
+        const QString otherId = *screen->controller().orderId();
+        QVERIFY2(f.invoicePosts().isEmpty(), "the order was created before the cashier moved on");
+
+        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(QStringLiteral("Thanh toán tiền mặt thành công")); }));
+        QCOMPARE(f.invoicePosts().size(), 1);
+        const Json sold = f.invoicePosts().first().jsonBody();
+        QCOMPARE(sold["amount"], Json(29000.0));
+        const QString reference = QString::fromStdString(sold["refTransactionCode"].get<std::string>());
+        QVERIFY2(reference != QStringLiteral("DH000001"), qPrintable(reference));
+        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        // The created order goes once the sale is stored; the other table's stays.
+        QList<RecordedRequest> deleted;
+        QVERIFY(roadWaitFor([&] {
+            deleted.clear();
+            for (const RecordedRequest& request : f.office.server->requests())
+                if (request.method == QLatin1String("DELETE") && request.path.startsWith(QLatin1String("/api/order/")))
+                    deleted << request;
+            return !deleted.isEmpty();
+        }));
+        for (const RecordedRequest& request : deleted)
+            QVERIFY2(request.path != QStringLiteral("/api/order/") + otherId, qPrintable(request.path));
+        QVERIFY(f.serverHasOrder(otherId));
+        QCOMPARE(screen->controller().selectedTable()->tableName, QStringLiteral("Bàn 102"));
+        QCOMPARE(screen->controller().orderItems().size(), 2);
+        QCOMPARE(screen->controller().orderId(), std::optional<QString>(otherId));
     }
 
     // An invoice discount larger than what is left after a line goes is capped, and the

@@ -16,7 +16,7 @@
 #include "platform/state/state.h"
 #include "platform/time/clock.h"
 #include "platform/time/timer_factory.h"
-#include "localization/app_localizations.h"
+#include "printouts/label_print/pos_label_print_order_utils.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -155,16 +155,18 @@ QString paymentStepFailure(const QString& lead, const std::exception_ptr& error)
 }
 
 // The paid order's table frees itself at once (its order is passed over from the sale's
-// write on) and the order is reset; the order's deletion is the account's worker's, asked
-// to look now. False when the screen went first.
+// write on) and the paid order is reset where it is, on the panel or kept for its table; the
+// order's deletion is the account's worker's, asked to look now. False when the screen went
+// first.
 QCoro::Task<bool> settlePaidOrder(QPointer<TablePosScreenController> controller,
-                                  std::shared_ptr<InvoiceOutboxService> outbox)
+                                  std::shared_ptr<InvoiceOutboxService> outbox, std::optional<QString> draftKey,
+                                  QString orderId)
 {
     if (!controller)
         co_return false;
     controller->askSaleWorkerToLook(outbox);
     controller->invalidatePendingTables();
-    auto clearing = controller->clearOrderAfterPayment();
+    auto clearing = controller->clearOrderAfterPayment(std::move(draftKey), std::move(orderId));
     co_await clearing;
     co_return true;
 }
@@ -385,6 +387,18 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
         tell(TablePosMessageKind::Info, orderPaidRefusal(*paidLedger, accountKey, *orderId));
         co_return false;
     }
+    // The order as pay was pressed, taken once: the sale, its receipt and labels and the reset
+    // after it are of this order, whatever table the cashier opens while the back office
+    // answers.
+    OrderInvoicePayloadInputs sale = saleOf(config, m_totals());
+    const std::optional<QString> draftKey = m_controller.currentDraftKey();
+    std::optional<OrderPrintSnapshot> printed;
+    if (m_printHooks)
+        printed = m_printHooks->snapshotPaidOrder();
+    // An order without a code of its own keeps the reference made for it now, with its draft.
+    std::optional<QString> keptReference;
+    if (!orderCode || orderCode->trimmed().isEmpty())
+        keptReference = m_controller.paymentReferenceFor(std::nullopt, accountId, pressedAt);
     // The timers are the application's (or a test's), not this panel's: what follows the sale
     // must not depend on the panel still being there.
     TimerFactory* const depsTimers = m_deps.timers;
@@ -408,8 +422,16 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
             co_return false;
         }
-        orderId = saved->orderId ? saved->orderId : m_controller.orderId();
-        orderCode = saved->orderCode ? saved->orderCode : m_controller.orderCode();
+        // The panel is asked only while it still shows the table paid for.
+        const bool shown = m_controller.currentDraftKey() == draftKey;
+        if (saved->orderId)
+            orderId = saved->orderId;
+        else if (shown && m_controller.orderId())
+            orderId = m_controller.orderId();
+        if (saved->orderCode)
+            orderCode = saved->orderCode;
+        else if (shown && m_controller.orderCode())
+            orderCode = m_controller.orderCode();
     }
     if (!orderId || orderId->isEmpty()) {
         tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
@@ -421,8 +443,16 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
 
     const QDateTime now = clock().now();
-    const QString referenceCode = m_controller.paymentReferenceFor(orderCode, accountId, now);
-    OrderInvoicePayloadInputs sale = saleOf(config, m_totals());
+    const QString referenceCode = orderCode && !orderCode->trimmed().isEmpty()
+                                      ? m_controller.paymentReferenceFor(orderCode, accountId, now)
+                                      : keptReference.value_or(QString());
+    if (printed) {
+        // Its labels were counted under the order saved meanwhile.
+        if (orderCode)
+            printed->orderCode = orderCode;
+        printed->labelSessionKey = resolvePosOrderLabelPrintSessionKey(
+            orderId, sale.table ? std::optional<QString>(sale.table->tableId) : std::nullopt);
+    }
     sale.referenceCode = referenceCode;
     sale.invoiceDate = paymentInvoiceDate(now);
 
@@ -506,12 +536,11 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
     QStringList warnings;
     std::shared_ptr<PreviewBuild> preview;
-    std::optional<OrderPrintSnapshot> printed;
-    if (guard && m_printHooks) {
-        // Taken now, while the paid order is on the panel. The preview is built beside the
-        // outcome, never before it (the store's details may come from a slow back office),
-        // and shown once the sheet closed.
-        printed = m_printHooks->snapshotPaidOrder();
+    if (!guard || !m_printHooks)
+        printed.reset();
+    if (printed) {
+        // The preview is built beside the outcome, never before it (the store's details may
+        // come from a slow back office), and shown once the sheet closed.
         preview = std::make_shared<PreviewBuild>();
         // A preview and an automatic print exclude each other: the answer goes to the one
         // wanted, never copied (a hostile back office's answer is tens of megabytes).
@@ -521,7 +550,7 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
                       QStringLiteral("OrderPanelPayment: receipt preview"));
     }
 
-    auto settling = settlePaidOrder(controller, service);
+    auto settling = settlePaidOrder(controller, service, draftKey, *orderId);
     const bool settled = co_await settling;
     if (!settled || !guard)
         co_return true;

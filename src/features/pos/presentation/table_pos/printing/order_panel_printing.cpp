@@ -45,9 +45,6 @@ private:
     QTimeZone m_zone;
 };
 
-constexpr TextPair kPaidTitle = TextPair::same("HÓA ĐƠN THANH TOÁN");
-constexpr TextPair kEditedInvoiceTitle = TextPair::same("HÓA ĐƠN BÁN HÀNG");
-constexpr TextPair kProvisionalTitle = TextPair::same("PHIẾU TẠM TÍNH");
 constexpr TextPair kPrintInProgress{"Đang in hoá đơn, vui lòng đợi...", "Printing the invoice, please wait..."};
 constexpr TextPair kPrintingOff = TextPair::same("Đã tắt in hóa đơn trong phần Cài đặt in.");
 constexpr TextPair kSaveBeforePrintFailed{"Không lưu được đơn trước khi in: ", "Could not save the order before printing: "};
@@ -73,12 +70,6 @@ QString errorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-bool isDefaultOptionName(const QString& lowered, bool withAsciiForm)
-{
-    return lowered == QString::fromUtf8("mặc định") || lowered == QLatin1String("default") ||
-           (withAsciiForm && lowered == QLatin1String("mac dinh"));
-}
-
 bool hasSavedLanPrefix(const QString& id)
 {
     return id.startsWith(QLatin1String("saved_ip_")) || id.startsWith(QLatin1String("savedIp_")) ||
@@ -86,135 +77,6 @@ bool hasSavedLanPrefix(const QString& id)
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- pure rules
-
-QString orderPanelReceiptTitle(bool paid, bool editingInvoice)
-{
-    if (paid)
-        return printText(kPaidTitle);
-    return printText(editingInvoice ? kEditedInvoiceTitle : kProvisionalTitle);
-}
-
-std::vector<PrintableInvoiceDetail> orderPanelPrintableDetails(const QList<PosOrderItem>& items)
-{
-    std::vector<PrintableInvoiceDetail> details;
-    details.reserve(items.size());
-    for (const PosOrderItem& item : items) {
-        PrintableInvoiceDetail detail;
-        detail.productName = item.productName;
-        detail.unitName = item.unitName;
-        detail.quantity = item.quantity;
-        detail.unitPrice = item.price;
-        detail.lineTotal = item.lineTotal();
-        detail.note = item.description;
-        if (!item.toppings.isEmpty())
-            detail.toppingLines = composeInvoiceToppingLines(item.toppings);
-        detail.discountAmount = item.discount;
-        const double gross = (item.price + item.toppingsPerUnit()) * item.quantity;
-        if (item.discount > 0 && gross > 0)
-            detail.discountPercent = item.discount / gross * 100;
-        details.push_back(std::move(detail));
-    }
-    return details;
-}
-
-QStringList orderPanelLabelToppingTexts(const PosOrderItem& item)
-{
-    QStringList texts;
-    if (!item.unitName.isEmpty())
-        texts << item.unitName;
-    struct Group {
-        QString name;
-        QStringList options;
-    };
-    QList<Group> groups;
-    for (const PosToppingOption& option : item.toppings) {
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const Group& group) { return group.name == option.toppingName; });
-        if (it == groups.end()) {
-            groups.append(Group{option.toppingName, {}});
-            it = groups.end() - 1;
-        }
-        it->options << option.optionName;
-    }
-    bool anyTopping = false;
-    for (const Group& group : groups) {
-        const QString name = group.name.trimmed();
-        QStringList options;
-        for (const QString& option : group.options) {
-            if (!option.trimmed().isEmpty())
-                options << option.trimmed();
-        }
-        QStringList shown;
-        for (const QString& option : options) {
-            if (!isDefaultOptionName(option.toLower(), true))
-                shown << option;
-        }
-        QString text;
-        if (!shown.isEmpty())
-            text = name.isEmpty() ? shown.join(QStringLiteral(", ")) : name + QStringLiteral(": ") + shown.join(QStringLiteral(", "));
-        else if (!name.isEmpty())
-            text = name;
-        else
-            text = options.join(QStringLiteral(", "));
-        if (!text.isEmpty()) {
-            texts << text;
-            anyTopping = true;
-        }
-    }
-    if (!anyTopping && !item.toppings.isEmpty()) {
-        for (const PosToppingOption& option : item.toppings) {
-            QStringList parts;
-            for (const QString& part : {option.toppingName.trimmed(), option.optionName.trimmed()}) {
-                if (!part.isEmpty())
-                    parts << part;
-            }
-            if (!parts.isEmpty())
-                texts << parts.join(QStringLiteral(": "));
-        }
-    }
-    return texts;
-}
-
-QList<PosOrderItem> filterOrderItemsForLabelPrinting(const QList<PosOrderItem>& items, const QStringList& productIds)
-{
-    if (productIds.isEmpty())
-        return items;
-    QList<PosOrderItem> kept;
-    for (const PosOrderItem& item : items) {
-        if (!item.productId.trimmed().isEmpty() && productIds.contains(item.productId))
-            kept << item;
-    }
-    return kept;
-}
-
-OrderPanelLabelRun buildOrderPanelLabelItems(const QList<PosOrderItem>& items, const PosLabelCounts& printed,
-                                             const QString& tableName, bool reprintAll, const QDateTime& printedAt)
-{
-    OrderPanelLabelRun run;
-    run.planned = planPosLabelPrintLines(items, printed, reprintAll);
-    const int total = totalPosLabelCount(items);
-    for (const PosLabelPrintLine& line : run.planned) {
-        const QStringList toppingTexts = orderPanelLabelToppingTexts(line.item);
-        const double lineTotal = line.item.lineTotal();
-        const double unitPrice = line.item.quantity > 0 ? lineTotal / line.item.quantity : lineTotal;
-        const QString note = line.item.description.value_or(QString()).trimmed();
-        for (int j = 0; j < line.toPrint; ++j) {
-            PosLabelItem label;
-            label.productName = line.item.productName;
-            label.toppingTexts = toppingTexts;
-            label.note = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
-            label.unitPrice = unitPrice;
-            label.tableName = tableName;
-            label.index = line.startIndex + line.alreadyPrinted + j + 1;
-            label.total = total;
-            label.printedAt = printedAt;
-            run.labels << label;
-        }
-    }
-    return run;
-}
 
 // ---------------------------------------------------------------- the panel's printing
 
@@ -403,6 +265,8 @@ QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceDa
         co_return;
     }
     std::optional<QString> orderCode = m_controller.orderCode();
+    // The order as the button was pressed: another table may be opened while it saves.
+    OrderPrintSnapshot order = currentOrder();
     if (!paidInvoiceData) {
         try {
             auto saving = m_controller.ensurePendingOrderSaved();
@@ -419,7 +283,7 @@ QCoro::Task<> OrderPanelPrinting::printInvoice(std::optional<Json> paidInvoiceDa
             co_return;
         }
     }
-    auto building = buildPrintableInvoice(std::move(paidInvoiceData), orderCode);
+    auto building = buildReceiptOf(std::move(paidInvoiceData), orderCode, std::move(order));
     OrderPanelPrintableReceipt receipt = co_await building;
     if (!self)
         co_return;
@@ -469,7 +333,7 @@ QCoro::Task<> OrderPanelPrinting::dispatchReceipt(OrderPanelPrintableReceipt rec
 QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildPrintableInvoice(std::optional<Json> paidInvoiceData,
                                                                                   std::optional<QString> orderCode)
 {
-    auto building = buildReceiptOf(std::move(paidInvoiceData), std::move(orderCode), std::nullopt);
+    auto building = buildReceiptOf(std::move(paidInvoiceData), std::move(orderCode), currentOrder());
     co_return co_await building;
 }
 
@@ -492,7 +356,7 @@ OrderPrintSnapshot OrderPanelPrinting::currentOrder() const
 
 QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildReceiptOf(std::optional<Json> paidInvoiceData,
                                                                            std::optional<QString> orderCode,
-                                                                           std::optional<OrderPrintSnapshot> given)
+                                                                           OrderPrintSnapshot order)
 {
     QPointer<OrderPanelPrinting> self(this);
     auto resolving = resolveStoreProfile();
@@ -500,7 +364,6 @@ QCoro::Task<OrderPanelPrintableReceipt> OrderPanelPrinting::buildReceiptOf(std::
     OrderPanelPrintableReceipt receipt;
     if (!self)
         co_return receipt;
-    const OrderPrintSnapshot order = given ? std::move(*given) : currentOrder();
     receipt.config = buildInvoicePrintConfig(profile, orderPanelReceiptTitle(paidInvoiceData.has_value(),
                                                                              order.editedInvoice.has_value()));
 
@@ -725,7 +588,10 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
                                             bool triggeredByPayment, std::optional<OrderPrintSnapshot> paidOrder)
 {
     QPointer<OrderPanelPrinting> self(this);
-    if ((paidOrder ? paidOrder->items : m_controller.orderItems()).isEmpty())
+    // The order as the run was asked for: another table may be opened while it prints.
+    const bool paid = paidOrder.has_value();
+    const OrderPrintSnapshot order = paid ? std::move(*paidOrder) : currentOrder();
+    if (order.items.isEmpty())
         co_return;
     ProviderContainer* container = m_controller.providerContainer();
     if (!container)
@@ -778,7 +644,6 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
             productIds = overlay->productIds;
             labelSizeId = overlay->labelSizeId;
         }
-        const OrderPrintSnapshot order = paidOrder ? *paidOrder : currentOrder();
         const std::optional<OrderPanelLabelRun> run =
             resolveLabelItemsToPrint(order, productIds, settings.printTableName, triggeredByPayment, reprintAll);
         if (!run)
@@ -802,7 +667,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
             co_return;
         }
         if (!reprintAll)
-            commitPrintedLabelCounts(run->planned, paidOrder);
+            commitPrintedLabelCounts(run->planned, order, paid);
         co_return;
     }
 
@@ -829,7 +694,6 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
                 storage->loadLabelPrinterOverlay(accountKey, labelPrinterOverlayKeyForSystem(printerId));
             const QString labelSizeId = normalizeStoredLabelSizeId(overlay ? std::optional(overlay->labelSizeId)
                                                                            : std::nullopt);
-            const OrderPrintSnapshot order = paidOrder ? *paidOrder : currentOrder();
             const std::optional<OrderPanelLabelRun> run =
                 resolveLabelItemsToPrint(order, overlay ? overlay->productIds : QStringList(), settings.printTableName,
                                          triggeredByPayment, reprintAll);
@@ -839,7 +703,7 @@ QCoro::Task<> OrderPanelPrinting::runLabels(bool reprintAll, std::optional<Label
                 if (!self)
                     co_return;
                 if (!reprintAll)
-                    commitPrintedLabelCounts(run->planned, paidOrder);
+                    commitPrintedLabelCounts(run->planned, order, paid);
             }
         }
     } catch (const std::exception& error) {
@@ -892,19 +756,29 @@ void OrderPanelPrinting::notifyAllLabelsPrinted()
 }
 
 void OrderPanelPrinting::commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed,
-                                                  const std::optional<OrderPrintSnapshot>& paidOrder)
+                                                  const OrderPrintSnapshot& order, bool paid)
 {
     if (printed.isEmpty())
         return;
     const auto store = printedLabelStore();
     if (!store)
         return;
-    const QString key = labelPrintSessionKey();
-    // A paid order's counts went with its reset: nothing is written back for an order gone.
-    if (paidOrder && paidOrder->labelSessionKey != key)
-        return;
+    QString key = labelPrintSessionKey();
+    QList<PosOrderItem> items = m_controller.orderItems();
+    if (order.labelSessionKey != key) {
+        // A paid order's counts went with its reset: nothing is written back for an order gone.
+        if (paid)
+            return;
+        // Another table was opened while the labels printed: they count for the order printed,
+        // never for the one shown. (On the same table the order got its id meanwhile.)
+        const std::optional<PosTable>& shown = m_controller.selectedTable();
+        if ((shown ? shown->tableId : QString()) != (order.table ? order.table->tableId : QString())) {
+            key = order.labelSessionKey;
+            items = order.items;
+        }
+    }
     // Every line of the order, so the counts of lines printed on other printers stay.
-    store->setCounts(key, printedPosLabelCountsAfterPrint(m_controller.orderItems(), store->countsFor(key), printed));
+    store->setCounts(key, printedPosLabelCountsAfterPrint(items, store->countsFor(key), printed));
 }
 
 QCoro::Task<> OrderPanelPrinting::tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order)

@@ -11,6 +11,7 @@
 #include "printouts/label_print/pos_label_item.h"
 #include "printouts/label_print/pos_label_print_escpos.h"
 #include "features/pos/presentation/table_pos/order_panel_print_hooks.h"
+#include "features/pos/presentation/table_pos/printing/order_panel_print_rules.h"
 #include "features/pos/presentation/table_pos/order_summary_rules.h"
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 #include "core/model/system_parameters.h"
@@ -43,28 +44,6 @@ struct OrderPanelPrintableReceipt {
     PrintableInvoice invoice;
     InvoicePaperSize paperSize = InvoicePaperSize::k80;
 };
-
-// "HÓA ĐƠN THANH TOÁN" with paid data, "HÓA ĐƠN BÁN HÀNG" for an edited invoice, else
-// "PHIẾU TẠM TÍNH".
-QString orderPanelReceiptTitle(bool paid, bool editingInvoice);
-
-// One receipt line per order line, toppings grouped by topping name.
-std::vector<PrintableInvoiceDetail> orderPanelPrintableDetails(const QList<PosOrderItem>& items);
-
-// The lines under a label's product name: the unit, then one text per topping group with
-// its named options ("mặc định", "mac dinh" and "default" are not named).
-QStringList orderPanelLabelToppingTexts(const PosOrderItem& item);
-
-// The lines a label printer prints: all, or those of the listed products.
-QList<PosOrderItem> filterOrderItemsForLabelPrinting(const QList<PosOrderItem>& items, const QStringList& productIds);
-
-// The labels of the planned lines, numbered among `items`.
-struct OrderPanelLabelRun {
-    QList<PosLabelItem> labels;
-    QList<PosLabelPrintLine> planned;
-};
-OrderPanelLabelRun buildOrderPanelLabelItems(const QList<PosOrderItem>& items, const PosLabelCounts& printed,
-                                             const QString& tableName, bool reprintAll, const QDateTime& printedAt);
 
 class OrderPanelPrinting : public QObject, public OrderPanelPrintHooks {
     Q_OBJECT
@@ -133,9 +112,10 @@ private:
     QCoro::Task<InvoicePrintStoreProfile> resolveStoreProfile();
     // The order on the panel now, as a print shows it.
     OrderPrintSnapshot currentOrder() const;
+    // The receipt of `order` as it was taken (the panel may show another order by now).
     QCoro::Task<OrderPanelPrintableReceipt> buildReceiptOf(std::optional<Json> paidInvoiceData,
                                                            std::optional<QString> orderCode,
-                                                           std::optional<OrderPrintSnapshot> order);
+                                                           OrderPrintSnapshot order);
     // While a payment's receipt or labels are made: the store profile is the one at hand.
     struct PaymentPrint {
         explicit PaymentPrint(OrderPanelPrinting& printing) : guard(&printing) { ++printing.m_paymentPrints; }
@@ -164,8 +144,9 @@ private:
     std::optional<OrderPanelLabelRun> resolveLabelItemsToPrint(const OrderPrintSnapshot& order,
                                                                const QStringList& productIds, bool printTableName,
                                                                bool triggeredByPayment, bool reprintAll);
-    void commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed,
-                                  const std::optional<OrderPrintSnapshot>& paidOrder);
+    // The counts of `order`'s printed lines; none written back for a paid order gone.
+    void commitPrintedLabelCounts(const QList<PosLabelPrintLine>& printed, const OrderPrintSnapshot& order,
+                                  bool paid);
     void notifyAllLabelsPrinted();
     void migrateLabelPrintSessionIfNeeded();
 
