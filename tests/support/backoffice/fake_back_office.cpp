@@ -509,6 +509,7 @@ struct Connection {
     bool waiting = false;  // a held-back answer is pending; later requests wait for it
     bool refused = false;  // answered with an error and closing: nothing more is read
     std::shared_ptr<Timer> idle;
+    std::shared_ptr<Timer> held;  // the held-back answer's release
 };
 
 // The decimal digits of a Content-Length, nothing else; -1 when malformed. Lengths too
@@ -1004,9 +1005,13 @@ void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QSt
         }
         return;
     }
-    d->connections[socket].waiting = true;
+    Connection& connection = d->connections[socket];
+    connection.waiting = true;
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(delayMs, this, [this, guard, reply, drop, closeAfter, method, path, trickle] {
+    // On the server's timers: a test that gives it its fake clock releases the answer by
+    // moving that clock, never racing it. Gone with the connection.
+    connection.held = d->timers->singleShot(std::chrono::milliseconds(delayMs), [this, guard, reply, drop, closeAfter,
+                                                                                 method, path, trickle] {
         if (!guard || !d->connections.contains(guard.data()))
             return;
         d->connections[guard.data()].waiting = false;
