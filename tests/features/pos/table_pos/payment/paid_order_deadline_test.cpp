@@ -65,8 +65,7 @@ class PaidOrderDeadlineTest : public QObject {
     {
         auto paid = std::make_shared<std::optional<bool>>();
         async::detach(payInBackground(payment.get(), paid));
-        QTest::qWaitFor([&] { return paid->has_value(); }, kAnswerMarginMs);
-        return *paid;
+        return QTest::qWaitFor([&] { return paid->has_value(); }, kAnswerMarginMs) ? *paid : std::nullopt;
     }
 
     // Pays in cash against a back office that answers nothing in time (its answers trickle
@@ -80,8 +79,7 @@ class PaidOrderDeadlineTest : public QObject {
         brix::testing::settle();
         if (!paid->has_value())
             f.clock->advance(PaymentFixture::kAnswerDeadline);
-        QTest::qWaitFor([&] { return paid->has_value(); }, kAnswerMarginMs);
-        return *paid;
+        return QTest::qWaitFor([&] { return paid->has_value(); }, kAnswerMarginMs) ? *paid : std::nullopt;
     }
 
     void drain()
