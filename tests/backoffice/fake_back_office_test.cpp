@@ -833,6 +833,24 @@ private slots:
         QTRY_COMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);
     }
 
+    // A held-back answer runs on the server's timers: given the test's fake clock, it comes
+    // when that clock reaches it, however long the test takes meanwhile, and the idle limit
+    // passing on the way does not close the connection that waits for it.
+    void aHeldAnswerComesWhenTheServersClockReachesIt()
+    {
+        IdleLimitRig rig;
+        rig.server.fail(Failure::delay(60000));
+        QTRY_COMPARE(rig.socket.state(), QAbstractSocket::ConnectedState);
+        rig.socket.write("GET /nowhere HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE(rig.server.requestCount(), 1);
+        rig.clock.advance(std::chrono::milliseconds(59999));
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.received, QByteArray());
+        rig.clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(rig.received.startsWith("HTTP/1.1 404 "));
+        QCOMPARE(rig.socket.state(), QAbstractSocket::ConnectedState);
+    }
+
     // The limit is one per request: a request that trickles in a byte every 5 s does not
     // keep its connection open past it.
     void aTricklingRequestIsClosedAtTheLimit()

@@ -4,6 +4,8 @@
 //   test_x ClassA -- args      extra arguments go to QTest (function names, -v2, ...)
 #include "test_registry.h"
 
+#include "platform/desktop/fatal_signals.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,27 @@
 namespace brix::test {
 std::map<std::string, TestFactory>& testClasses();
 }
+
+namespace {
+
+// The class being run, for the crash report.
+const char* runningClass = nullptr;
+
+void writeRunningTest(brix::FatalSignalWriter write)
+{
+    write(runningClass ? runningClass : "?");
+    if (const char* function = QTest::currentTestFunction()) {
+        write("::");
+        write(function);
+        if (const char* tag = QTest::currentDataTag()) {
+            write("(");
+            write(tag);
+            write(")");
+        }
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -43,9 +66,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
+    // A crash ends the program at once with its report. QTest's own handler is left out: it
+    // stays installed after a class has run, so that the next class's copy hands a crash back
+    // to it and returns into the faulting instruction, printing "Received signal" without end.
+    brix::installFatalSignalHandler(&writeRunningTest);
+
     auto& classes = brix::test::testClasses();
     QStringList selected;
-    QStringList qtestArgs{QString::fromLocal8Bit(argv[0])};
+    QStringList qtestArgs{QString::fromLocal8Bit(argv[0]), QStringLiteral("-nocrashhandler")};
     bool passThrough = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -69,7 +97,9 @@ int main(int argc, char* argv[])
         if (selected.isEmpty() && excluded.contains(QString::fromStdString(name)))
             continue;
         std::unique_ptr<QObject> testObject(factory());
+        runningClass = name.c_str();
         failures += QTest::qExec(testObject.get(), qtestArgs);
+        runningClass = nullptr;
     }
     // What the tests left to deferred deletion (replies, clients and their network
     // managers) goes while the application still exists.

@@ -11,6 +11,7 @@
 #include "platform/storage/app_paths.h"
 #include "platform/storage/document_database.h"
 #include "platform/time/fake_clock.h"
+#include "platform/time/timer_factory.h"
 #include "backoffice/fake_back_office.h"
 #include "table_sale_till.h"
 #include "test_registry.h"
@@ -81,9 +82,31 @@ private slots:
         worker = till.worker.get();
         ledger = till.ledger.get();
     }
+    // Whether a send, a sync run or a look of the worker still runs.
+    bool quiet()
+    {
+        if (sync && sync->lock()->isHeld(key))
+            return false;
+        if (worker && worker->isBusy())
+            return false;
+        if (offline && offline->isOpen() && offline->currentAccountId() == key) {
+            for (const OutboxEvent& event : offline->outboxStore()->unsent(key)) {
+                if (OutboxStore::SendHold::isHeld(event.id))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     void cleanup()
     {
-        QTRY_VERIFY(!sync->lock()->isHeld(key));
+        // However the test ended, nothing of it runs into the next: with the back office
+        // closed every request on its way fails at once, and what it ends is waited for
+        // while everything it uses is still there.
+        office.server->close();
+        office.server->setTimerFactory(QtTimerFactory::instance());
+        int calm = 0;
+        const bool ended = QTest::qWaitFor([&] { return (calm = quiet() ? calm + 1 : 0) >= 5; }, 60000);
         offline->deleteDatabase(key);
         offline.reset();
         sync.reset();
@@ -92,6 +115,7 @@ private slots:
         till.close();
         clock.reset();
         office.stop();
+        QVERIFY2(ended, "a send, sync run or look of the test was still running at its end");
     }
 
     // No selling screen: a sale queued while the back office was away is sent by a push;
@@ -284,7 +308,8 @@ private slots:
         QCOMPARE(pay(second, QStringLiteral("DH.1.8")).result, InvoiceCreateDispatchResult::createdImmediately);
         QVERIFY(worker->isBusy());
         worker->checkNow();
-        QTRY_VERIFY(!ledger->contains(key, second));
+        // The held answer comes in real time: waited for with a margin far beyond it.
+        QTRY_VERIFY_WITH_TIMEOUT(!ledger->contains(key, second), 60000);
         settleLooks();
         QVERIFY(!ledger->contains(key, first));
         QVERIFY(!serverHolds(first));
@@ -356,6 +381,8 @@ private slots:
     void aScheduledRunDuringAHeldPaymentSendsNothingTwice()
     {
         const QString orderId = openOrder();
+        // Held on the test's clock: released when the test moves it, after the runs.
+        office.server->setTimerFactory(*clock);
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(5000));
         RecordedInvoiceSale sale = service->recordInvoiceCreate(key, tableSaleBody(QStringLiteral("DH.1.3")),
                                                                QStringLiteral("DH.1.3"), orderId);
@@ -367,6 +394,7 @@ private slots:
         QCOMPARE(invoicePosts(), 1);
         QCOMPARE(offline->outboxStore()->find(eventId)->status, OutboxStatus::inflight);
 
+        clock->advance(std::chrono::seconds(5));
         const InvoiceCreateOutcome outcome = wait(std::move(sending));
         QCOMPARE(outcome.result, InvoiceCreateDispatchResult::createdImmediately);
         QCOMPARE(invoicePosts(), 1);

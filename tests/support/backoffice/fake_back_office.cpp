@@ -509,7 +509,7 @@ struct Connection {
     bool waiting = false;  // a held-back answer is pending; later requests wait for it
     bool refused = false;  // answered with an error and closing: nothing more is read
     std::shared_ptr<Timer> idle;
-    std::shared_ptr<Timer> held;  // releases a held-back answer
+    std::shared_ptr<Timer> held;  // the held-back answer's release
 };
 
 // The decimal digits of a Content-Length, nothing else; -1 when malformed. Lengths too
@@ -1008,7 +1008,8 @@ void FakeBackOffice::answer(QTcpSocket* socket, const QString& method, const QSt
     Connection& connection = d->connections[socket];
     connection.waiting = true;
     QPointer<QTcpSocket> guard(socket);
-    // Held on the server's timers: a test on a fake clock releases it with that clock.
+    // On the server's timers: a test that gives it its fake clock releases the answer by
+    // moving that clock, never racing it. Gone with the connection.
     connection.held = d->timers->singleShot(std::chrono::milliseconds(delayMs), [this, guard, reply, drop, closeAfter,
                                                                                  method, path, trickle] {
         if (!guard || !d->connections.contains(guard.data()))

@@ -189,8 +189,8 @@ public:
     bool isListening() const;
     // Applies to connections opened afterwards.
     void setLimits(const Limits& limits);
-    // Times the idle connections and the held-back answers (Failure::delayMs);
-    // QtTimerFactory by default. Must outlive the server.
+    // Times the idle connections and the held-back answers (Failure::delay); QtTimerFactory
+    // by default. Must outlive the server, or be replaced before it goes.
     void setTimerFactory(TimerFactory& timers);
     quint16 port() const;
     QString baseUrl() const;  // "http://127.0.0.1:<port>"

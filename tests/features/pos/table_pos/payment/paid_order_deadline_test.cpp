@@ -53,18 +53,33 @@ class PaidOrderDeadlineTest : public QObject {
         return texts;
     }
 
-    // Pays in cash while the fake clock goes on a second at a time, up to the deadline; how
-    // the payment ended, or none when it had not by then.
-    std::optional<bool> payWithinTheDeadline()
+    // The test drives one clock at a time. The payment's deadline runs on the fake clock; the
+    // back office answers in real time. So either the fake clock stands still while the
+    // answer comes (waited for in real time, with a margin far beyond any loaded machine),
+    // or nothing is to be answered and the fake clock alone ends the wait.
+    static constexpr int kAnswerMarginMs = 60000;
+
+    // Pays in cash with the fake clock standing still: the deadline cannot pass, so only the
+    // back office's answer ends the wait. How the payment ended, or none without an answer.
+    std::optional<bool> payWithTheClockStill()
     {
         auto paid = std::make_shared<std::optional<bool>>();
         async::detach(payInBackground(payment.get(), paid));
-        int seconds = 0;
-        for (brix::testing::settle(); seconds < 60 && !paid->has_value(); brix::testing::settle()) {
-            f.clock->advance(std::chrono::seconds(1));
-            ++seconds;
-        }
-        return *paid;
+        return QTest::qWaitFor([&] { return paid->has_value(); }, kAnswerMarginMs) ? *paid : std::nullopt;
+    }
+
+    // Pays in cash against a back office that answers nothing in time (its answers trickle
+    // over minutes), then moves the fake clock to the deadline, counted from pressing pay: the
+    // payment waits on that clock alone, so the outcome follows at once. How the payment
+    // ended, or none when it had not by then.
+    std::optional<bool> payUntilTheDeadline()
+    {
+        auto paid = std::make_shared<std::optional<bool>>();
+        async::detach(payInBackground(payment.get(), paid));
+        brix::testing::settle();
+        if (!paid->has_value())
+            f.clock->advance(PaymentFixture::kAnswerDeadline);
+        return QTest::qWaitFor([&] { return paid->has_value(); }, kAnswerMarginMs) ? *paid : std::nullopt;
     }
 
     void drain()
@@ -151,6 +166,30 @@ private slots:
         QCOMPARE(payment->paidStateText(), std::nullopt);
     }
 
+    // A test that ends while its sale is on its way (failed midway, say) leaves nothing
+    // running into the next: the fixture's stop ends the send and waits for it.
+    void aTestEndingWhileItsSaleIsSentLeavesNothingRunning()
+    {
+        f.takeOrder();
+        const QString orderId = *f.controller->orderId();
+        makePayment();
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::trickle(200),
+                              FakeBackOffice::Always);
+        auto paid = std::make_shared<std::optional<bool>>();
+        async::detach(payInBackground(payment.get(), paid));
+        QTRY_VERIFY(!f.invoicePosts().isEmpty());
+        const QString saleEvent = f.controller->paidOrders().ledger()->pendingSale(PaymentFixture::kKey, orderId);
+        QVERIFY(!saleEvent.isEmpty());
+        QVERIFY(OutboxStore::SendHold::isHeld(saleEvent));
+
+        payment.reset();
+        messages.reset();
+        f.stop();
+        QVERIFY(!OutboxStore::SendHold::isHeld(saleEvent));
+        // The next test's start.
+        QVERIFY(f.start());
+    }
+
     // A line added just before paying, its save held by a dying link, and a receipt printer
     // that never answers: the outcome comes within the one deadline, counted from pressing
     // pay over the wait for the save and the sale together. Nothing says the order's save
@@ -172,8 +211,8 @@ private slots:
         QTRY_VERIFY(saves() > savedBefore);
         QVERIFY(f.controller->isSavingOrder());
 
-        const std::optional<bool> paid = payWithinTheDeadline();
-        QVERIFY2(paid.has_value(), "no outcome within the deadline");
+        const std::optional<bool> paid = payUntilTheDeadline();
+        QVERIFY2(paid.has_value(), "no outcome at the deadline");
         QVERIFY2(*paid, qPrintable(shownTexts().join(QLatin1Char('|'))));
         QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
         QVERIFY(f.controller->orderItems().isEmpty());
@@ -222,8 +261,10 @@ private slots:
         f.takeOrder();
         makePayment();
         f.hooks.holdPreview = std::make_shared<bool>(true);
-        const std::optional<bool> paid = payWithinTheDeadline();
-        QVERIFY2(paid.has_value(), "no outcome within the deadline");
+        // The sale is answered at once; only the preview waits, and the outcome does not
+        // wait for it. The deadline plays no part: the fake clock stands still.
+        const std::optional<bool> paid = payWithTheClockStill();
+        QVERIFY2(paid.has_value(), "no outcome while the preview waits");
         QVERIFY(*paid);
         QCOMPARE(lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công"));
         QVERIFY(f.controller->orderItems().isEmpty());

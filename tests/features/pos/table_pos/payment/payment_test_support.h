@@ -36,6 +36,18 @@
 
 namespace brix::testing {
 
+// Counts a step under way for as long as it runs (its coroutine frame holds it).
+class StepUnderWay {
+public:
+    explicit StepUnderWay(std::shared_ptr<int> running) : m_running(std::move(running)) { ++*m_running; }
+    ~StepUnderWay() { --*m_running; }
+    StepUnderWay(const StepUnderWay&) = delete;
+    StepUnderWay& operator=(const StepUnderWay&) = delete;
+
+private:
+    std::shared_ptr<int> m_running;
+};
+
 // Counts what payment asked of the printing; each step can be told to fail.
 class RecordingPrintHooks final : public OrderPanelPrintHooks {
 public:
@@ -54,9 +66,21 @@ public:
     // until it is cleared.
     std::shared_ptr<bool> holdPreview;
 
+    // The printing steps under way (a held one waits until its hold is cleared).
+    std::shared_ptr<int> running = std::make_shared<int>(0);
+    // Lets every held step go on, as a test that failed midway never did.
+    void releaseHolds()
+    {
+        for (const std::shared_ptr<bool>& hold : {holdPreview, holdLabels, holdReceipt}) {
+            if (hold)
+                *hold = false;
+        }
+    }
+
     QCoro::Task<std::optional<PendingPaidInvoicePreview>> buildPendingPaidInvoicePreviewIfNeeded(
         std::optional<Json> invoice, QString referenceCode, OrderPrintSnapshot order) override
     {
+        const StepUnderWay step(running);
         calls << QStringLiteral("preview");
         invoicesSeen << invoice;
         referencesSeen << referenceCode;
@@ -90,6 +114,7 @@ public:
 
     QCoro::Task<> tryPrintLabelsOnPaymentIfNeeded(OrderPrintSnapshot order) override
     {
+        const StepUnderWay step(running);
         calls << QStringLiteral("labels");
         ordersSeen << order;
         for (const std::shared_ptr<bool> hold = holdLabels; hold && *hold;) {
@@ -106,6 +131,7 @@ public:
     QCoro::Task<> tryAutoPrintOnPaymentSuccess(std::optional<Json> invoice, QString referenceCode,
                                                OrderPrintSnapshot order) override
     {
+        const StepUnderWay step(running);
         calls << QStringLiteral("autoPrint");
         ordersSeen << order;
         for (const std::shared_ptr<bool> hold = holdReceipt; hold && *hold;) {
@@ -239,12 +265,39 @@ public:
     // The worker's looks under way have ended.
     void settleWorker() { QTRY_VERIFY(!worker->isBusy()); }
 
+    // Whether anything the test started still runs: a sale being sent, an order being
+    // saved, a look of the worker, a sync run, a printing step.
+    bool quiet()
+    {
+        if (sync && sync->lock()->isHeld(kKey))
+            return false;
+        if (worker && worker->isBusy())
+            return false;
+        if (controller && controller->isSavingOrder())
+            return false;
+        if (*hooks.running > 0)
+            return false;
+        if (offline && offline->isOpen() && offline->currentAccountId() == kKey) {
+            for (const OutboxEvent& event : offline->outboxStore()->unsent(kKey)) {
+                if (OutboxStore::SendHold::isHeld(event.id))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // However the test ended, nothing of it runs into the next: the back office closes
+    // first, so that every request still on its way (a held or trickling answer) fails at
+    // once, the held printing steps are let go, and the sends, saves and looks are waited
+    // for while everything they use is still there.
     void stop()
     {
-        if (sync)
-            QTRY_VERIFY(!sync->lock()->isHeld(kKey));
-        if (worker)
-            QTRY_VERIFY(!worker->isBusy());
+        if (office.server)
+            office.server->close();
+        hooks.releaseHolds();
+        int calm = 0;
+        // Quiet over several turns of the loop: a send that ends may start a push.
+        const bool ended = QTest::qWaitFor([&] { return (calm = quiet() ? calm + 1 : 0) >= 5; }, kQuietMarginMs);
         controller.reset();
         service.reset();
         if (sync)
@@ -260,7 +313,10 @@ public:
         clock.reset();
         office.stop();
         AppPaths::clearOverrideRoot();
+        QVERIFY2(ended, "a send, save, look or printing step of the test was still running at its end");
     }
+    // Far more than any send needs to end once the back office is closed.
+    static constexpr int kQuietMarginMs = 60000;
 
     // How long the cashier waits for the back office, on the fake clock.
     static constexpr std::chrono::seconds kAnswerDeadline{60};
