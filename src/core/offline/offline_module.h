@@ -71,8 +71,40 @@ public:
     // before their send, or claimed by a push, when the application stopped. They are sent
     // again; the cashier is told once. Hands them over and forgets them.
     std::vector<OutboxEvent> takeInterruptedSales();
-    // closeCurrent(), then every database the provider still holds.
+    // closeCurrent(), then every database the provider still holds. Holds given out before
+    // hold nothing from then on.
     void dispose();
+
+    struct Holds;
+    // The outbox a send started on, held until its answer is written: while a hold of the
+    // account lives, opening another account's database keeps this one open for the hold
+    // (without it being the open one). Held, not owned: once the module is disposed or gone,
+    // or the account's database deleted, there is no outbox to write to.
+    class HeldOutbox {
+    public:
+        HeldOutbox() = default;
+        ~HeldOutbox();
+        HeldOutbox(HeldOutbox&& other) noexcept;
+        HeldOutbox& operator=(HeldOutbox&& other) noexcept;
+        HeldOutbox(const HeldOutbox&) = delete;
+        HeldOutbox& operator=(const HeldOutbox&) = delete;
+
+        // The account's outbox: the open one while its database is the open one (rebuilt
+        // meanwhile too), else the one kept for the hold; null when there is none.
+        std::shared_ptr<OutboxStore> outbox() const;
+        // Whether the account's database is the module's open one.
+        bool isOpen() const;
+
+    private:
+        friend class OfflineModule;
+        void release();
+
+        std::weak_ptr<Holds> m_holds;
+        QString m_accountId;
+    };
+    // A hold on the account's outbox; it opens nothing (without the account's database
+    // open, it holds no outbox).
+    HeldOutbox holdOutbox(const QString& accountId);
 
 private:
     const Clock& m_clock;
@@ -86,6 +118,7 @@ private:
     std::shared_ptr<RecordStore> m_keptStore;
     std::vector<OutboxEvent> m_interruptedSales;
     std::vector<std::pair<QString, DocumentStore::SearchText>> m_searchTexts;
+    std::shared_ptr<Holds> m_holds;
 };
 
 }  // namespace brix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/offline/outbox_event.h"
+#include "core/sync/sync_context.h"
 #include "platform/json/json.h"
 #include "platform/time/clock.h"
 
@@ -104,6 +105,10 @@ public:
     // The second half: sends a recorded sale and answers as createInvoiceNowOrEnqueue does.
     // Once `stoppedWaiting` is true (the cashier was told the sale is queued), a refusal no
     // longer throws nor forgets the sale: it stays listed as refused for a person to see.
+    // The answer is written to the account's own outbox, held from the send on, even when
+    // another account's database was opened meanwhile; the send opens no database and owns
+    // none of the services. Once they are gone (the application closing) it writes nothing
+    // and answers queued: the sale stays written ahead for its account's next opening.
     QCoro::Task<InvoiceCreateOutcome> sendRecordedInvoice(QString accountKey, RecordedInvoiceSale sale,
                                                           std::shared_ptr<const bool> stoppedWaiting = {});
     // The orders paid by table sales of the account that the back office has not stored
@@ -159,8 +164,10 @@ private:
     // recorded already; `payload` and `referenceCode` are updated to the reference picked.
     static std::optional<InvoiceCreateOutcome> alreadyRecorded(const Parts& parts, const QString& accountKey,
                                                                Json& payload, QString& referenceCode);
-    static QCoro::Task<> kickPushOnly(Parts parts, QString accountKey);
+    // Opens the account's database when it is not the open one, then starts a push-only
+    // run of the account that nobody waits for; failures are only logged.
     static void startPushOnlyKick(const Parts& parts, const QString& accountKey);
+    static QCoro::Task<> awaitPushOnlyKick(QCoro::Task<SyncResult> push);
 
     Parts m_parts;
     const Clock& m_clock;
