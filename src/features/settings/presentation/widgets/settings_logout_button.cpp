@@ -55,7 +55,8 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
     QString failure;
     try {
         auto manager = container.read(sessionManagerProvider);
-        const std::optional<QString> signingOutKey = manager->activeAccountKey();
+        // The account logout() signs out: the stored active one.
+        const std::optional<QString> signingOutKey = manager->storage()->getActiveAccountId();
         auto signingOut = manager->logout();
         co_await signingOut;
         if (alive) {
