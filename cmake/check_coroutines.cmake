@@ -1,7 +1,10 @@
 # The coroutine test: a coroutine (a function or a lambda returning QCoro::Task) that goes on
 # after a co_await may find gone what it borrowed: its object (`this`, members m_...), what
 # a reference or raw pointer parameter points at, what a coroutine lambda captured by
-# reference. After each co_await (or co_yield) a use of these must follow a guard that says
+# reference, and a copy of a member that reaches services (a shared_ptr, a bundle of them
+# named ...Parts, ...Services, ...Dependencies or ...Deps, or an `auto` copy) taken before
+# the await: it may keep them, or reach them, past their owner. Weak handles (weak_ptr,
+# QPointer) are no such copy. After each co_await (or co_yield) a use of these must follow a guard that says
 # the owner still lives: a test of a QPointer or weak guard (`if (!self)`, `if (!guard || ..)`,
 # `if (self.isNull())`, `if (!weak.lock())`) or of `ref.mounted()`. A guard holds until the
 # block it stands in ends; a catch block and the next round of a loop come after the awaits
@@ -143,7 +146,7 @@ foreach(file IN LISTS files)
   # `if (!self) co_return;` (or `if (!done || !self)`): what follows in the block is safe. `if (self && ..) {` or
   # `if (.. && self)`: the block (or the one statement) it opens is.
   set(live_test "[A-Za-z_][A-Za-z0-9_]*(\\.|->)(mounted|lock|isCurrent|isActive)\\(\\)")
-  set(guard_line "if[ \t]*\\(([^&]*\\|\\|)?[ \t]*(!+[ \t]*(${guards})[ \t]*(\\)|\\|\\|)|(${guards})\\.isNull\\(\\)|![ \t]*${live_test}|[A-Za-z_][A-Za-z0-9_]*\\.isStale\\(\\))")
+  set(guard_line "if[ \t]*\\(([^&]*\\|\\|)?[ \t]*(!+[ \t]*[*]?(${guards})[ \t]*(\\)|\\|\\|)|(${guards})\\.isNull\\(\\)|![ \t]*${live_test}|[A-Za-z_][A-Za-z0-9_]*\\.isStale\\(\\))")
   set(guarded_block "(if|while)[ \t]*\\(([^|]*&&)?[ \t]*((${guards})|${live_test})[ \t]*(\\)|&&)")
 
   # First pass: each line's brace depth where it starts, the coroutines and where they are.
@@ -387,6 +390,17 @@ foreach(file IN LISTS files)
         uses_on_line(aliased "${CMAKE_MATCH_3}" "${params}" FALSE)
         if(aliased)
           list(APPEND params ${alias})
+        endif()
+      endif()
+      # A copy of a member (or of what a member leads to) reaches the member's services after
+      # an await as much as the member does, and may keep them past their owner: borrowed too,
+      # unless it is a weak handle, which says itself whether its owner lives.
+      if(NOT holds_self AND line MATCHES "^[ \t]*(const[ \t]+)?([A-Za-z_][A-Za-z0-9_:<>, ]*[A-Za-z0-9_>])[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]*=[ \t]*m_[A-Za-z0-9_]+([.][A-Za-z_][A-Za-z0-9_]*)*[ \t]*@SC@")
+        set(copy_type "${CMAKE_MATCH_2}")
+        set(copy ${CMAKE_MATCH_3})
+        if(copy_type MATCHES "(^|[^A-Za-z0-9_])(auto|std::shared_ptr<.*>|[A-Za-z0-9_]*(Parts|Services|Dependencies|Deps))$"
+           AND NOT copy MATCHES "^(${guards})$")
+          list(APPEND params ${copy})
         endif()
       endif()
       if(line MATCHES "^[ \t]*co_return[ \t].*co_await")

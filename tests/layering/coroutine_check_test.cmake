@@ -303,6 +303,59 @@ Task<> MenuTask::run()
 check_case("a co_await outside a coroutine it reads"
            "menu_task.cpp:3: a co_await the coroutine check cannot place in a coroutine")
 
+# The invoice send as it once was: the services and the clock it looked up before the answer
+# are reached through after it, when their owner may be gone.
+fresh_tree()
+file(WRITE ${dir}/src/sales/data/queue/menu_outbox.cpp [==[
+QCoro::Task<Outcome> MenuOutbox::send(QString account, Event event)
+{
+    const Parts parts = m_parts;
+    const Clock& clock = m_clock;
+    auto sending = parts.api->send(event);
+    const Response response = co_await sending;
+    outboxOf(parts, account)->retry(event.id, clock.epochSeconds());
+    co_return Outcome{};
+}
+]==])
+check_case("services looked up before the answer"
+           "menu_outbox.cpp:7: MenuOutbox::send uses parts after a co_await without a guard")
+check_case("a clock looked up before the answer"
+           "menu_outbox.cpp:7: MenuOutbox::send uses clock after a co_await without a guard")
+
+# A shared service copied before the wait is reached through after it.
+fresh_tree()
+file(WRITE ${dir}/src/sales/data/queue/menu_outbox.cpp [==[
+QCoro::Task<> MenuOutbox::kick(QString account)
+{
+    auto sync = m_sync;
+    auto pushing = sync->push(account);
+    co_await pushing;
+    sync->forget(account);
+}
+]==])
+check_case("a shared service copied before the wait"
+           "menu_outbox.cpp:6: MenuOutbox::kick uses sync after a co_await without a guard")
+
+# Weak handles say themselves whether their owner lives; values copied are the coroutine's.
+fresh_tree()
+file(WRITE ${dir}/src/sales/data/queue/menu_outbox.cpp [==[
+QCoro::Task<Outcome> MenuOutbox::send(QString account, Event event)
+{
+    const std::weak_ptr<SyncModule> weakSync = m_parts.sync;
+    const QString store = m_store;
+    const Held held = m_parts.offline->hold(account);
+    auto sending = m_parts.api->send(event);
+    const Response response = co_await sending;
+    const auto outbox = held.outbox();
+    if (!outbox)
+        co_return Outcome{store};
+    if (const auto sync = weakSync.lock())
+        sync->push(account);
+    co_return Outcome{store};
+}
+]==])
+check_case("weak handles and values after the wait" "")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} coroutine-check case(s) went wrong")
 endif()

@@ -2,6 +2,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/sync/sync_providers.h"
 
 #include <QDebug>
 
@@ -26,6 +27,7 @@ QCoro::Task<> expireAccount(ProviderContainer* container,
     // The application may have closed while the account was removed.
     if (!alive)
         co_return;
+    stopSyncOfSignedOutAccount(*container, accountKey);
     container->invalidate(activeAccountProvider);
     container->invalidate(allAccountsProvider);
 }

@@ -9,6 +9,9 @@
 #include "platform/storage/record_store.h"
 
 #include <QDebug>
+#include <QHash>
+
+#include <utility>
 
 namespace brix {
 
@@ -18,7 +21,74 @@ const QString kKeptStore = QStringLiteral("kept");
 
 }  // namespace
 
-OfflineModule::OfflineModule(const Clock& clock) : m_clock(clock) {}
+// The holds of the module's outboxes, by account, and the outboxes kept open for them after
+// their database stopped being the open one. Owned by the module alone: a hold sees it gone.
+struct OfflineModule::Holds {
+    OfflineModule* module = nullptr;
+    QHash<QString, int> counts;
+    QHash<QString, std::shared_ptr<OutboxStore>> kept;
+};
+
+OfflineModule::OfflineModule(const Clock& clock) : m_clock(clock), m_holds(std::make_shared<Holds>())
+{
+    m_holds->module = this;
+}
+
+OfflineModule::HeldOutbox OfflineModule::holdOutbox(const QString& accountId)
+{
+    HeldOutbox hold;
+    hold.m_holds = m_holds;
+    hold.m_accountId = accountId;
+    ++m_holds->counts[accountId];
+    return hold;
+}
+
+OfflineModule::HeldOutbox::~HeldOutbox() { release(); }
+
+OfflineModule::HeldOutbox::HeldOutbox(HeldOutbox&& other) noexcept
+    : m_holds(std::exchange(other.m_holds, {})), m_accountId(std::move(other.m_accountId))
+{
+}
+
+OfflineModule::HeldOutbox& OfflineModule::HeldOutbox::operator=(HeldOutbox&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_holds = std::exchange(other.m_holds, {});
+        m_accountId = std::move(other.m_accountId);
+    }
+    return *this;
+}
+
+void OfflineModule::HeldOutbox::release()
+{
+    const auto holds = std::exchange(m_holds, {}).lock();
+    if (!holds)
+        return;
+    auto count = holds->counts.find(m_accountId);
+    if (count == holds->counts.end() || --*count > 0)
+        return;
+    holds->counts.erase(count);
+    // The last hold of a database that is no longer the open one closes it.
+    if (holds->kept.remove(m_accountId) > 0)
+        holds->module->m_provider.closeDatabase(m_accountId);
+}
+
+bool OfflineModule::HeldOutbox::isOpen() const
+{
+    const auto holds = m_holds.lock();
+    return holds && holds->module->m_currentAccountId == m_accountId;
+}
+
+std::shared_ptr<OutboxStore> OfflineModule::HeldOutbox::outbox() const
+{
+    const auto holds = m_holds.lock();
+    if (!holds)
+        return nullptr;
+    if (holds->module->m_currentAccountId == m_accountId)
+        return holds->module->m_outboxStore;
+    return holds->kept.value(m_accountId);
+}
 
 OfflineModule::~OfflineModule() { dispose(); }
 
@@ -28,6 +98,8 @@ void OfflineModule::openForAccount(const QString& accountId)
         closeCurrent();
     if (m_currentAccountId == accountId)
         return;
+    // Kept open for a hold, it is the open one again (the provider gives the same database).
+    m_holds->kept.remove(accountId);
     m_database = m_provider.openDatabase(accountId);
     m_currentAccountId = accountId;
     m_documentStore = std::make_shared<DocumentStore>(m_database, m_clock);
@@ -109,17 +181,22 @@ void OfflineModule::closeCurrent()
     const QString accountId = *std::exchange(m_currentAccountId, std::nullopt);
     m_database.reset();
     m_documentStore.reset();
-    m_outboxStore.reset();
     m_syncStateStore.reset();
     m_indexStore.reset();
     m_keptStore.reset();
-    m_provider.closeDatabase(accountId);
+    const auto outbox = std::exchange(m_outboxStore, nullptr);
+    // A send under way writes its answer here: the database stays open until it is done.
+    if (m_holds->counts.value(accountId) > 0 && outbox)
+        m_holds->kept.insert(accountId, outbox);
+    else
+        m_provider.closeDatabase(accountId);
 }
 
 void OfflineModule::deleteDatabase(const QString& accountId)
 {
     if (m_currentAccountId == accountId)
         closeCurrent();
+    m_holds->kept.remove(accountId);
     m_provider.deleteDatabase(accountId);
 }
 
@@ -152,6 +229,9 @@ void OfflineModule::replaceDatabase(const QString& accountId, const std::vector<
 
 void OfflineModule::dispose()
 {
+    // Sends still waiting for their answer find no outbox from now on.
+    m_holds = std::make_shared<Holds>();
+    m_holds->module = this;
     closeCurrent();
     m_provider.closeAll();
 }

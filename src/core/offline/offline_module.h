@@ -73,7 +73,8 @@ public:
     // before their send, or claimed by a push, when the application stopped. They are sent
     // again; the cashier is told once. Hands them over and forgets them.
     std::vector<OutboxEvent> takeInterruptedSales();
-    // closeCurrent(), then every database the provider still holds.
+    // closeCurrent(), then every database the provider still holds. Holds given out before
+    // hold nothing from then on.
     void dispose();
 
     // Hears of every server order a sale recorded on this device pays, right after the
@@ -84,6 +85,37 @@ public:
     [[nodiscard]] std::shared_ptr<void> listenToPaidOrders(PaidOrderListener listener);
     // Called by whoever wrote the sale's record; a failing listener is only logged.
     void tellOrderPaid(const QString& accountId, const QString& orderId);
+
+    struct Holds;
+    // The outbox a send started on, held until its answer is written: while a hold of the
+    // account lives, opening another account's database keeps this one open for the hold
+    // (without it being the open one). Held, not owned: once the module is disposed or gone,
+    // or the account's database deleted, there is no outbox to write to.
+    class HeldOutbox {
+    public:
+        HeldOutbox() = default;
+        ~HeldOutbox();
+        HeldOutbox(HeldOutbox&& other) noexcept;
+        HeldOutbox& operator=(HeldOutbox&& other) noexcept;
+        HeldOutbox(const HeldOutbox&) = delete;
+        HeldOutbox& operator=(const HeldOutbox&) = delete;
+
+        // The account's outbox: the open one while its database is the open one (rebuilt
+        // meanwhile too), else the one kept for the hold; null when there is none.
+        std::shared_ptr<OutboxStore> outbox() const;
+        // Whether the account's database is the module's open one.
+        bool isOpen() const;
+
+    private:
+        friend class OfflineModule;
+        void release();
+
+        std::weak_ptr<Holds> m_holds;
+        QString m_accountId;
+    };
+    // A hold on the account's outbox; it opens nothing (without the account's database
+    // open, it holds no outbox).
+    HeldOutbox holdOutbox(const QString& accountId);
 
 private:
     const Clock& m_clock;
@@ -98,6 +130,7 @@ private:
     std::vector<OutboxEvent> m_interruptedSales;
     std::vector<std::pair<QString, DocumentStore::SearchText>> m_searchTexts;
     std::vector<std::weak_ptr<PaidOrderListener>> m_paidOrderListeners;
+    std::shared_ptr<Holds> m_holds;
 };
 
 }  // namespace brix

@@ -163,6 +163,11 @@ std::vector<OutboxEvent> OutboxStore::resetInflight(const QString& accountId)
     });
 }
 
+qint64 OutboxStore::now() const
+{
+    return m_clock.epochSeconds();
+}
+
 std::optional<qint64> OutboxStore::secondsUntilNextRetry(const QString& accountId) const
 {
     const qint64 now = m_clock.epochSeconds();

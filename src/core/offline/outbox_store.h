@@ -79,6 +79,8 @@ public:
     // is not deleted yet, and the stored ones `stillNeeded` asks for.
     std::vector<OutboxEvent> notToForget(const QString& accountId,
                                          const std::function<bool(const OutboxEvent&)>& stillNeeded = {}) const;
+    // The store's "now" (epoch seconds).
+    qint64 now() const;
     // The event stored under the id, whatever its status.
     std::optional<OutboxEvent> find(const QString& eventId) const { return read(eventId); }
     // The account's newest event sent under the idempotency key that the server did not

@@ -31,4 +31,11 @@ const Provider<std::shared_ptr<SyncModule>> syncModuleProvider{
         return module;
     }};
 
+void stopSyncOfSignedOutAccount(ProviderContainer& container, const QString& accountKey)
+{
+    if (accountKey.isEmpty() || !container.exists(syncModuleProvider))
+        return;
+    container.read(syncModuleProvider)->stopForAccount(accountKey);
+}
+
 }  // namespace brix

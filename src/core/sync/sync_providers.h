@@ -17,4 +17,8 @@ extern const Provider<std::shared_ptr<BrixSyncApi>> syncApiProvider;
 // sign-ins and sign-outs. Disposing the provider disposes the module.
 extern const Provider<std::shared_ptr<SyncModule>> syncModuleProvider;
 
+// The account signed out on this device: its periodic synchronisation and its account
+// worker stop (another account's go on). Nothing when no sync module was built.
+void stopSyncOfSignedOutAccount(ProviderContainer& container, const QString& accountKey);
+
 }  // namespace brix

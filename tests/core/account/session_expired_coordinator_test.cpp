@@ -2,9 +2,15 @@
 #include "core/account/session_expired_coordinator.h"
 #include "core/account/session_expiry_actions.h"
 #include "core/account/session_providers.h"
+#include "core/offline/offline_module.h"
+#include "core/sync/sync_api.h"
+#include "core/sync/sync_providers.h"
+#include "platform/storage/app_paths.h"
+#include "platform/time/fake_clock.h"
 #include "test_registry.h"
 
 #include <QCoroTask>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brix;
@@ -14,6 +20,13 @@ using brix::testing::TestGate;
 
 class SessionExpiredCoordinatorTest : public QObject {
     Q_OBJECT
+
+    // The account's work beside its sync, as the sales' worker is driven.
+    struct RecordingWorker final : AccountWorker {
+        std::optional<QString> running;
+        void start(const QString& accountId) override { running = accountId; }
+        void stop() override { running.reset(); }
+    };
 
     struct Recorder {
         TestGate gate;
@@ -128,6 +141,48 @@ private slots:
         QCOMPARE(active ? active->id : QString(), activeAfter);
         QCOMPARE(brix::testing::wait(container.readFuture(allAccountsProvider)).size(), size_t(signedIn.size() - 1));
         QVERIFY(!f.secure->values.contains(AccountStorage::tokenKey("A")));
+    }
+
+    // A sign-out stops the periodic sync and the account worker of the account signed out;
+    // another account's expiry leaves them running.
+    void expiryStopsTheAccountsSync_data()
+    {
+        QTest::addColumn<QString>("expired");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("the syncing account") << "A" << true;
+        QTest::newRow("another account") << "B" << false;
+    }
+    void expiryStopsTheAccountsSync()
+    {
+        QFETCH(QString, expired);
+        QFETCH(bool, stops);
+        QTemporaryDir root;
+        AppPaths::setOverrideRoot(root.path());
+        AccountFixture f;
+        f.storeAccounts({makeAccount("A"), makeAccount("B")});
+        f.storage->setActiveAccountId(QStringLiteral("A"));
+        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 30), QTimeZone::utc()));
+        auto offline = std::make_shared<OfflineModule>(clock);
+        auto sync = std::make_shared<SyncModule>(std::make_shared<BrixSyncApi>(nullptr, clock), offline, clock, clock);
+        auto worker = std::make_shared<RecordingWorker>();
+        sync->setAccountWorker(worker);
+        offline->openForAccount(QStringLiteral("A"));
+        sync->startForAccount(QStringLiteral("A"));
+        std::vector<Override> overrides = f.overrides();
+        overrides.push_back(syncModuleProvider.overrideWithValue(sync));
+        {
+            ProviderContainer container(std::move(overrides));
+            QCOMPARE(container.read(syncModuleProvider), sync);
+            SessionExpiredCoordinator coordinator;
+            coordinator.bind(sessionExpiryNavigation(container, [](const QString&) {}),
+                             sessionExpiryHandler(container, {}));
+            brix::testing::wait(coordinator.handleSessionExpired(expired));
+        }
+        QCOMPARE(sync->scheduler()->isRunning(), !stops);
+        QCOMPARE(worker->running, stops ? std::nullopt : std::optional<QString>(QStringLiteral("A")));
+        sync->dispose();
+        offline->deleteDatabase(QStringLiteral("A"));
+        AppPaths::clearOverrideRoot();
     }
 
     // The application goes while the expired account is removed: the removal ends, and

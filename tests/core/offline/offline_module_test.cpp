@@ -73,6 +73,39 @@ private slots:
         QVERIFY(f.module.documentStore()->get("product", "1"));
     }
 
+    // A send's hold on its account's outbox: another account's database opening keeps the
+    // held one open for the hold alone (it is not the open one); the last hold closes it, and
+    // nothing is held once the module is disposed.
+    void aHeldOutboxOutlivesASwitchButNotTheModule()
+    {
+        ModuleFixture f;
+        f.module.openForAccount("42");
+        f.module.outboxStore()->enqueue(makeEvent("e1", 0, "42", OutboxStatus::inflight));
+        OfflineModule::HeldOutbox held = f.module.holdOutbox("42");
+        QCOMPARE(held.outbox(), f.module.outboxStore());
+        QVERIFY(held.isOpen());
+
+        f.module.openForAccount("43");
+        QCOMPARE(f.module.currentAccountId(), QStringLiteral("43"));
+        QVERIFY(!held.isOpen());
+        const std::shared_ptr<OutboxStore> kept = held.outbox();
+        QVERIFY(kept);
+        QVERIFY(kept != f.module.outboxStore());
+        kept->ackSuccess("e1");
+        QVERIFY(!f.module.outboxStore()->find("e1"));
+
+        held = OfflineModule::HeldOutbox();
+        QVERIFY(!held.outbox());
+        f.module.openForAccount("42");
+        QVERIFY(f.module.outboxStore()->find("e1")->status == OutboxStatus::succeeded);
+
+        OfflineModule::HeldOutbox late = f.module.holdOutbox("42");
+        QVERIFY(late.outbox());
+        f.module.dispose();
+        QVERIFY(!late.outbox());
+        QVERIFY(!late.isOpen());
+    }
+
     void accountKeyCannotLeaveTheFolder_data()
     {
         QTest::addColumn<QString>("key");

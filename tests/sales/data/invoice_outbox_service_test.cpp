@@ -11,6 +11,7 @@
 #include "test_registry.h"
 
 #include <QMap>
+#include <QSemaphore>
 #include <QTest>
 
 
@@ -330,6 +331,46 @@ private slots:
         QCOMPARE(sync->scheduler()->accountId(), std::optional<QString>(key));
         QCOMPARE(syncApi->accountId(), std::optional<QString>(key));
         waitForSyncs();
+    }
+
+    // The services go (the application closing, a test's fixture ending) while a sale's
+    // answer is on its way: the answer touches none of them and opens nothing. The sale stays
+    // written ahead, and its account's next opening sends it again under its key.
+    void answerAfterTheServicesAreGone()
+    {
+        openDatabase();
+        const auto gate = std::make_shared<QSemaphore>();
+        Failure held;
+        held.reshape = [gate](Json&) { gate->acquire(); };
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), held);
+        RecordedInvoiceSale sale = service->recordInvoiceCreate(key, invoicePayload(), kReference);
+        const QString eventId = sale.event.id;
+        auto sending = service->sendRecordedInvoice(key, std::move(sale));
+        QTRY_COMPARE(invoiceCreations(), 1);
+
+        service.reset();
+        sync->dispose();
+        sync.reset();
+        syncApi.reset();
+        offline->dispose();
+        offline.reset();
+        clock.reset();
+        gate->release();
+        const InvoiceCreateOutcome outcome = wait(std::move(sending));
+        QCOMPARE(outcome.result, InvoiceCreateDispatchResult::queuedForSync);
+        QCOMPARE(outcome.eventId, eventId);
+
+        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 31), QTimeZone::utc()));
+        offline = std::make_shared<OfflineModule>(*clock);
+        syncApi = std::make_shared<BrixSyncApi>(office.registry(), *clock);
+        sync = std::make_shared<SyncModule>(syncApi, offline, *clock, *clock);
+        service = std::make_shared<InvoiceOutboxService>(offline, sync, syncApi, *clock);
+        openDatabase();
+        const std::vector<OutboxEvent> events = unsent();
+        QCOMPARE(events.size(), size_t(1));
+        QCOMPARE(events.front().id, eventId);
+        QVERIFY(events.front().status == OutboxStatus::pending);
+        QCOMPARE(events.front().idempotencyKey, kSaleKey);
     }
 
     void enqueueReturnsBeforeThePush()

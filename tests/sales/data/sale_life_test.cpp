@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <stdexcept>
 #include <vector>
 
 using namespace brix;
@@ -255,6 +256,37 @@ private slots:
         QVERIFY(ledger->paidHere(key, orderId));
         QVERIFY(refusedAgain(QStringLiteral("press-3"), reference));
         QCOMPARE(invoicePosts(), 1);
+    }
+
+    // A listener of the deletions that fails neither keeps the worker busy (later sales and
+    // deletions would wait for a restart) nor stops the other paid orders of the look.
+    void aThrowingListenerLeavesTheWorkerFree()
+    {
+        const QString first = openOrder();
+        const QString second = openOrder();
+        QCOMPARE(pay(first, QStringLiteral("DH.1.8")).result, InvoiceCreateDispatchResult::createdImmediately);
+        QCOMPARE(pay(second, QStringLiteral("DH.1.9")).result, InvoiceCreateDispatchResult::createdImmediately);
+        QStringList heard;
+        QObject listener;
+        connect(worker, &SaleWorker::paidOrderDeleted, &listener, [&heard](const QString&, const QString& orderId) {
+            heard << orderId;
+            throw std::runtime_error("the floor could not reload");
+        });
+        worker->start(key);
+        QTRY_COMPARE(heard.size(), 2);
+        settleLooks();
+        QVERIFY(!serverHolds(first));
+        QVERIFY(!serverHolds(second));
+        QVERIFY(!ledger->contains(key, first));
+        QVERIFY(!ledger->contains(key, second));
+
+        // The next sale's order goes at the next look.
+        const QString third = openOrder();
+        QCOMPARE(pay(third, QStringLiteral("DH.1.10")).result, InvoiceCreateDispatchResult::createdImmediately);
+        clock->advance(SaleWorker::kCheckInterval);
+        QTRY_COMPARE(heard.size(), 3);
+        settleLooks();
+        QVERIFY(!serverHolds(third));
     }
 
     // A paid order the back office keeps refusing to delete is asked again after each wait

@@ -240,12 +240,9 @@ std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const 
     throw StateError(QStringLiteral("Too many sales under the reference ") + base);
 }
 
-QCoro::Task<> InvoiceOutboxService::kickPushOnly(Parts parts, QString accountKey)
+QCoro::Task<> InvoiceOutboxService::awaitPushOnlyKick(QCoro::Task<SyncResult> push)
 {
     try {
-        ensureOfflineReady(parts, accountKey);
-        bindSyncApiAccountIfSupported(parts, accountKey);
-        auto push = parts.sync->pushOnly(accountKey);
         co_await push;
     } catch (const std::exception& e) {
         qDebug().noquote() << "InvoiceOutboxService: pushOnly kick failed -" << exceptionText(e);
@@ -254,7 +251,16 @@ QCoro::Task<> InvoiceOutboxService::kickPushOnly(Parts parts, QString accountKey
 
 void InvoiceOutboxService::startPushOnlyKick(const Parts& parts, const QString& accountKey)
 {
-    async::detach(kickPushOnly(parts, accountKey), QStringLiteral("InvoiceOutboxService push-only kick"));
+    try {
+        ensureOfflineReady(parts, accountKey);
+        bindSyncApiAccountIfSupported(parts, accountKey);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "InvoiceOutboxService: pushOnly kick failed -" << exceptionText(e);
+        return;
+    }
+    // The run holds what it needs; the kick holds nothing of the services.
+    auto push = parts.sync->pushOnly(accountKey);
+    async::detach(awaitPushOnlyKick(std::move(push)), QStringLiteral("InvoiceOutboxService push-only kick"));
 }
 
 QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueue(QString accountKey, Json payload,
@@ -315,51 +321,63 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
             wait->answer();
         co_return *sale.earlier;
     }
-    const Parts parts = m_parts;
-    const Clock& clock = m_clock;
     const OutboxEvent event = sale.event;
     const QString referenceCode = sale.referenceCode;
+    const InvoiceCreateOutcome queued{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id,
+                                      referenceCode};
 
+    // The answer goes to the outbox the sale was written to, whichever account is open by
+    // then; nothing of the services is owned across the wait, and nothing is opened after it.
+    const OfflineModule::HeldOutbox held = m_parts.offline->holdOutbox(accountKey);
+    const std::weak_ptr<SyncModule> weakSync = m_parts.sync;
     // Until its outcome is written no sync run puts the sale back to be sent once more.
     const OutboxStore::SendHold sending(event.id);
-    auto send = parts.syncApi->sendOutbox(event);
+    auto send = m_parts.syncApi->sendOutbox(event);
     SyncApiResponse response = co_await send;
     // Taken in this very step: a deadline that fires later no longer changes what the
     // cashier is told, and one that fired before keeps the sale whatever the answer.
     const bool awaited = !wait || wait->answer();
 
-    // The database may have been switched or rebuilt meanwhile; the event keeps its id.
+    // Rebuilt meanwhile, the outbox keeps the event under its id.
+    const std::shared_ptr<OutboxStore> outbox = held.outbox();
+    if (!outbox) {
+        // The services are gone (the application closing): the sale stays written ahead and
+        // its account's next opening sends it again under its key.
+        qDebug().noquote() << "InvoiceOutboxService: answer for" << event.id << "came after its outbox closed";
+        co_return queued;
+    }
     const bool refused = refusedByServer(response);
     if (response.success && !refused) {
-        outboxOf(parts, accountKey)->ackSuccess(event.id);
+        outbox->ackSuccess(event.id);
         // Taken out of the answer, not copied: a large one would be copied (and freed) on the loop.
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
                                        extractInvoiceFromApiResponse(std::move(response.data).value_or(Json())),
                                        event.id, referenceCode};
     }
-    const InvoiceCreateOutcome queued{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, event.id,
-                                      referenceCode};
     if (!refused && mayHaveBeenStored(response)) {
-        outboxOf(parts, accountKey)
-            ->failRetry(event.id, response.errorCode, response.errorMessage, clock.epochSeconds());
-        startPushOnlyKick(parts, accountKey);
+        outbox->failRetry(event.id, response.errorCode, response.errorMessage, outbox->now());
+        // Pushed on while its account is the open one; else its account's next opening sends it.
+        const std::shared_ptr<SyncModule> sync = weakSync.lock();
+        if (sync && held.isOpen()) {
+            auto push = sync->pushOnly(accountKey);
+            async::detach(awaitPushOnlyKick(std::move(push)), QStringLiteral("InvoiceOutboxService push-only kick"));
+        }
         co_return queued;
     }
     const QString message = refused ? refusalMessage(response) : response.errorMessage.value_or(QString());
     if (!awaited) {
         // The cashier has been told the sale is recorded: it must not vanish. It is listed
         // as refused, with the back office's words, until a person sends it again.
-        outboxOf(parts, accountKey)
-            ->markDead(event.id, response.statusCode ? std::optional(QString::number(*response.statusCode))
-                                                     : response.errorCode,
-                       message.isEmpty() ? std::optional(QStringLiteral("Failed to create invoice"))
-                                         : std::optional(message));
+        outbox->markDead(event.id, response.statusCode ? std::optional(QString::number(*response.statusCode))
+                                                       : response.errorCode,
+                         message.isEmpty() ? std::optional(QStringLiteral("Failed to create invoice"))
+                                           : std::optional(message));
         co_return queued;
     }
     // A refusal: the server stored nothing, and the cashier is told the payment failed. The
     // record goes with the order's paid mark in it: the order is open again at once.
     crashPoint("sale.refused");
-    outboxOf(parts, accountKey)->remove(event.id);
+    outbox->remove(event.id);
     crashPoint("sale.forgotten");
     throw ServerException(message.isEmpty() ? QStringLiteral("Failed to create invoice") : message,
                           response.statusCode);

@@ -2,6 +2,7 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/offline/outbox_event.h"
+#include "core/sync/sync_context.h"
 #include "platform/json/json.h"
 #include "platform/time/clock.h"
 
@@ -155,6 +156,10 @@ public:
     // With `wait`, the answer is taken in the step it arrives in: when the cashier was told
     // the sale is queued before it (SaleWait::stopWaiting), a refusal no longer throws nor
     // forgets the sale: it stays listed as refused for a person to see, its order paid.
+    // The answer is written to the account's own outbox, held from the send on, even when
+    // another account's database was opened meanwhile; the send opens no database and owns
+    // none of the services. Once they are gone (the application closing) it writes nothing
+    // and answers queued: the sale stays written ahead for its account's next opening.
     QCoro::Task<InvoiceCreateOutcome> sendRecordedInvoice(QString accountKey, RecordedInvoiceSale sale,
                                                           std::shared_ptr<SaleWait> wait = {});
     // The orders paid by table sales of the account that the back office has not stored
@@ -212,8 +217,10 @@ private:
     static std::optional<InvoiceCreateOutcome> alreadyRecorded(const Parts& parts, const QString& accountKey,
                                                                Json& payload, QString& referenceCode,
                                                                const std::optional<QString>& paidOrderId = {});
-    static QCoro::Task<> kickPushOnly(Parts parts, QString accountKey);
+    // Opens the account's database when it is not the open one, then starts a push-only
+    // run of the account that nobody waits for; failures are only logged.
     static void startPushOnlyKick(const Parts& parts, const QString& accountKey);
+    static QCoro::Task<> awaitPushOnlyKick(QCoro::Task<SyncResult> push);
 
     Parts m_parts;
     const Clock& m_clock;

@@ -111,7 +111,12 @@ QCoro::Task<> SaleWorker::look(QString accountId, quint64 generation)
     } catch (const std::exception& error) {
         qDebug().noquote() << "SaleWorker: outbox not read:" << exceptionText(error);
     }
-    const std::shared_ptr<OrderRepository> orders = m_orders ? m_orders() : nullptr;
+    std::shared_ptr<OrderRepository> orders;
+    try {
+        orders = m_orders ? m_orders() : nullptr;
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "SaleWorker: no orders to delete with:" << exceptionText(error);
+    }
     QSet<QString> tried;
     for (const OutboxEvent& record : owed) {
         const QString orderId = *record.paidOrderId;
@@ -145,7 +150,14 @@ QCoro::Task<> SaleWorker::look(QString accountId, quint64 generation)
             qDebug().noquote() << "SaleWorker: deletion of" << orderId << "not written:" << exceptionText(error);
             continue;
         }
-        emit paidOrderDeleted(accountId, orderId);
+        // A listener that fails neither keeps the worker busy nor stops the other orders.
+        try {
+            emit paidOrderDeleted(accountId, orderId);
+        } catch (const std::exception& error) {
+            qDebug().noquote() << "SaleWorker: a listener of" << orderId << "failed:" << exceptionText(error);
+        } catch (...) {
+            qDebug().noquote() << "SaleWorker: a listener of" << orderId << "failed";
+        }
         if (!self)
             co_return;
         if (!stillFor(accountId, generation))

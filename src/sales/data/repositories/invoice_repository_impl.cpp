@@ -8,6 +8,7 @@
 #include "platform/storage/preferences_store.h"
 
 #include <QDebug>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -38,11 +39,12 @@ QCoro::Task<Invoice> InvoiceRepositoryImpl::createInvoice(QString accountKey, qi
 QCoro::Task<Invoice> InvoiceRepositoryImpl::createInvoice(QString accountKey, qint64 locationId, Cart cart,
                                                           QList<Payment> payments, InvoiceReference reference)
 {
-    const auto remote = m_remote;
-    auto create = remote->createInvoice(std::move(accountKey), locationId, std::move(cart), std::move(payments),
-                                        std::move(reference.code));
+    // The clock is read before the wait: nothing of the data source is used after it.
+    const QTimeZone zone = m_remote->clock().localTimeZone();
+    auto create = m_remote->createInvoice(std::move(accountKey), locationId, std::move(cart), std::move(payments),
+                                          std::move(reference.code));
     const InvoiceDto created = co_await create;
-    co_return created.toDomain(remote->clock().localTimeZone());
+    co_return created.toDomain(zone);
 }
 
 // --- Offline -------------------------------------------------------------------------------
@@ -113,7 +115,7 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoiceNowOrQueue(QStri
                                                                            InvoiceReference reference)
 {
     const auto outbox = m_outbox;
-    const auto remote = m_remote;
+    const QTimeZone zone = m_remote->clock().localTimeZone();
     Json body = invoiceBody(locationId, cart, payments, reference);
     auto create = outbox->createInvoiceNowOrEnqueue(accountKey, std::move(body), reference.code);
     const InvoiceCreateOutcome outcome = co_await create;
@@ -122,7 +124,7 @@ QCoro::Task<Invoice> OfflineInvoiceRepositoryImpl::createInvoiceNowOrQueue(QStri
         // shown as the sale that was paid, never as a failed payment.
         try {
             const Json normalized = InvoiceRemoteDataSource::normalizeInvoiceResponse(*outcome.invoice);
-            co_return InvoiceDto::fromJson(normalized).toDomain(remote->clock().localTimeZone());
+            co_return InvoiceDto::fromJson(normalized).toDomain(zone);
         } catch (const std::exception& e) {
             qDebug().noquote() << "InvoiceRepositoryWrapper: unreadable created invoice -" << e.what();
         }

@@ -203,6 +203,7 @@ QCoro::Task<> AccountManagementController::remove(UserAccount account, bool isAc
         auto removing = manager->removeAccount(account.id);
         co_await removing;
         if (alive) {
+            stopSyncOfSignedOutAccount(container, account.id);
             container.invalidate(allAccountsProvider);
             container.invalidate(activeAccountProvider);
         }

@@ -5,6 +5,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/sync/sync_providers.h"
 #include "sales/state/providers/pos_session_cache.h"
 #include "features/settings/presentation/account_settings_texts.h"
 #include "features/settings/presentation/widgets/account_icons.h"
@@ -54,9 +55,12 @@ QCoro::Task<> confirmAndLogout(QWidget* context, ProviderContainer& container, R
     QString failure;
     try {
         auto manager = container.read(sessionManagerProvider);
+        // The account logout() signs out: the stored active one.
+        const std::optional<QString> signingOutKey = manager->storage()->getActiveAccountId();
         auto signingOut = manager->logout();
         co_await signingOut;
         if (alive) {
+            stopSyncOfSignedOutAccount(container, signingOutKey.value_or(QString()));
             container.invalidate(sessionManagerProvider);
             container.invalidate(allAccountsProvider);
             container.invalidate(activeAccountProvider);
