@@ -1,7 +1,9 @@
 #include "payment_test_support.h"
 #include "payment_test_metatypes.h"
 #include "core/network/back_office_reachability.h"
+#include "core/network/brix_api.h"
 #include "platform/async/detach.h"
+#include "platform/network/http_client.h"
 #include "test_registry.h"
 
 #include <QTest>
