@@ -25,8 +25,13 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId)
 {
     auto check = m_api->isOnline();
     const bool online = co_await check;
-    if (!online || m_stopped)
+    if (m_stopped)
         co_return OutboxProcessResult{};
+    if (!online) {
+        OutboxProcessResult away;
+        away.serverAway = true;
+        co_return away;
+    }
     const auto events = m_outbox->claimBatch(accountId);
     if (events.empty())
         co_return OutboxProcessResult{};

@@ -22,6 +22,7 @@ struct OutboxProcessResult {
     int deadCount = 0;
     int conflictCount = 0;
     bool hasPending = false;  // "pending" events remain after the round
+    bool serverAway = false;  // the round's server check went unanswered: nothing was claimed
 
     bool operator==(const OutboxProcessResult&) const = default;
 };
@@ -41,8 +42,8 @@ public:
                  std::shared_ptr<SyncApi> api, RetryPolicy policy, const Clock& clock,
                  UnitRandom random = defaultUnitRandom());
 
-    // One round: nothing when the server does not answer; else claims up to 50 due events
-    // and sends each in turn.
+    // One round: nothing when the server does not answer (serverAway); else claims up to 50
+    // due events and sends each in turn.
     QCoro::Task<OutboxProcessResult> runOnce(QString accountId);
     // A round under way ends at its next step and records nothing more: the stores and the
     // clock may be gone by then. An event it sent meanwhile stays in flight, to be sent again

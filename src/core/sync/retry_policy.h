@@ -26,8 +26,10 @@ struct RetryPolicy {
     double jitter = 0.3;
 
     // Epoch seconds of the next attempt after `retryCount` failures, given now and a
-    // uniform random number in [0, 1): base × multiplier^n capped at the maximum, ±30 %
-    // jitter, never below the base, cut to whole seconds. From maxRetries on: now + 3000.
+    // uniform random number in [0, 1): base × multiplier^n capped at the maximum, spread
+    // ±30 % by the random number but never past the maximum (at the cap the spread is
+    // below it only), never below the base, cut to whole seconds. However many failures,
+    // no wait is longer than the maximum: a change goes within it once the server takes it.
     qint64 calculateNextRetryAt(int retryCount, qint64 nowSeconds, double unitRandom) const;
 };
 

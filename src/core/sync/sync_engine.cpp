@@ -116,6 +116,22 @@ void SyncEngine::afterRun(const QString& accountId)
         m_runEnded(accountId);
 }
 
+bool SyncEngine::backOfficeAnswersAgain(const QString& accountId)
+{
+    if (m_stopped || !m_foundAway.remove(accountId))
+        return false;
+    startPush(accountId, PushScope::everything);
+    return true;
+}
+
+void SyncEngine::noteServerCheck(const QString& accountId, bool answered)
+{
+    if (answered)
+        m_foundAway.remove(accountId);
+    else
+        m_foundAway.insert(accountId);
+}
+
 void SyncEngine::startPush(const QString& accountId, PushScope scope)
 {
     async::detach(pushOf(shared_from_this(), accountId, scope), QStringLiteral("SyncEngine push"));
@@ -137,6 +153,7 @@ QCoro::Task<SyncResult> SyncEngine::run(SyncContext context, bool skipUpdatedSin
             const bool online = co_await check;
             if (m_stopped)
                 co_return stoppedRun(std::move(context));
+            noteServerCheck(accountId, online);
             if (!online) {
                 context.complete(m_clock.now(), false, QStringLiteral("Offline"));
                 co_return SyncResult{std::move(context)};
@@ -240,6 +257,7 @@ QCoro::Task<Json> SyncEngine::pushPhase(QString accountId)
         const OutboxProcessResult result = co_await round;
         if (m_stopped)
             break;
+        noteServerCheck(accountId, !result.serverAway);
         ++rounds;
         totals.successCount += result.successCount;
         totals.failedCount += result.failedCount;

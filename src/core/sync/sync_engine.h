@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,13 @@ public:
     QCoro::Task<SyncResult> pushOnly(QString accountId, PushScope scope = PushScope::due);
     // A push-only run, not waited for.
     void startPush(const QString& accountId, PushScope scope);
+    // The back office answers the account again after some of its requests went
+    // unanswered. When the last server check of a run found it away, every unsent change
+    // goes now, whatever its back-off (true), once for that outage. Otherwise only sends
+    // went unanswered while it answered the rest (one route of it failing, not the back
+    // office gone): the changes keep to their back-off, or every answer after each failed
+    // send would send them all again at once.
+    bool backOfficeAnswersAgain(const QString& accountId);
     // Told each time a run of this engine has ended and given the account back: a retry
     // time it set may come before anything else would send it.
     void setRunEndedHandler(RunEnded handler) { m_runEnded = std::move(handler); }
@@ -93,6 +101,8 @@ private:
     QCoro::Task<Json> pushPhase(QString accountId);
     QCoro::Task<Json> pullPhase(QString accountId, bool skipUpdatedSinceFilter);
     SyncContext newContext(const QString& accountId, SyncOperation operation) const;
+    // What a run's server check said of the account's back office.
+    void noteServerCheck(const QString& accountId, bool answered);
     // The run as it ended when the engine stopped, dated by its start: the clock may be gone.
     static SyncResult stoppedRun(SyncContext context);
 
@@ -104,6 +114,7 @@ private:
     OutboxWorker m_outboxWorker;
     PullRunner m_pullRunner;
     QHash<QString, PushScope> m_askedPushes;
+    QSet<QString> m_foundAway;  // accounts whose last server check failed, not brought forward since
     RunEnded m_runEnded;
     bool m_stopped = false;
 };

@@ -138,7 +138,9 @@ void SyncModule::backOfficeAnswersAgain(const QString& accountId)
         qDebug().noquote() << "SyncModule: no push for" << accountId << "-" << exceptionText(e);
         return;
     }
-    m_engine->startPush(accountId, PushScope::everything);
+    if (!m_engine->backOfficeAnswersAgain(accountId))
+        qDebug().noquote() << "SyncModule: no run found the back office of" << accountId
+                           << "away: its changes keep to their back-off";
 }
 
 void SyncModule::followBackOffice(const std::shared_ptr<BackOfficeReachability>& reachability)

@@ -65,8 +65,9 @@ public:
     // One push-only run of the account; no scheduler needed.
     QCoro::Task<SyncResult> pushOnly(QString accountId);
     // The back office answers the account again after its requests went unanswered: when
-    // its database is open, every unsent change goes now, whatever its back-off (the run
-    // under way sends them, or a push follows it). Not waited for.
+    // its database is open and a run had found the back office away, every unsent change
+    // goes now, whatever its back-off (the run under way sends them, or a push follows it),
+    // once per outage (SyncEngine::backOfficeAnswersAgain). Not waited for.
     void backOfficeAnswersAgain(const QString& accountId);
     // Calls backOfficeAnswersAgain whenever `reachability` says so, until dispose().
     void followBackOffice(const std::shared_ptr<BackOfficeReachability>& reachability);

@@ -71,8 +71,13 @@ private slots:
         QTest::newRow("3") << 3 << 28 << 51;
         QTest::newRow("4") << 4 << 56 << 103;
         QTest::newRow("5") << 5 << 112 << 207;
-        QTest::newRow("6") << 6 << 210 << 389;
-        QTest::newRow("9") << 9 << 210 << 389;
+        // Capped: spread below the longest wait, never past it.
+        QTest::newRow("6") << 6 << 210 << 299;
+        QTest::newRow("9") << 9 << 210 << 299;
+        // A sale is never given up: past the last step it keeps the longest wait.
+        QTest::newRow("10") << 10 << 210 << 299;
+        QTest::newRow("11") << 11 << 210 << 299;
+        QTest::newRow("5000") << 5000 << 210 << 299;
     }
     void backOffStaysInItsBounds()
     {
@@ -91,7 +96,6 @@ private slots:
             const qint64 delay = policy.calculateNextRetryAt(retryCount, now, random()) - now;
             QVERIFY2(delay >= lowest && delay <= highest, qPrintable(QString::number(delay)));
         }
-        QCOMPARE(policy.calculateNextRetryAt(10, now, 0.5) - now, 3000);
     }
 
     void roundRecordsEachOutcome()
@@ -188,8 +192,8 @@ private slots:
         QCOMPARE(offline.event(QStringLiteral("E1")).status, OutboxStatus::dead);
     }
 
-    // Half an hour of a failing server outlasts the retry schedule; a queued sale is still
-    // sent when the server is back.
+    // Half an hour of a failing server outlasts the retry schedule; a queued sale keeps to
+    // the longest wait (five minutes) and is sent when the server is back.
     void queuedSaleOutlastsAnyOutage_data()
     {
         QTest::addColumn<int>("status");  // 0: no answer
@@ -220,7 +224,7 @@ private slots:
             QCOMPARE(round.deadCount, 0);
             const auto event = offline.event(QStringLiteral("SALE1"));
             QCOMPARE(event.status, OutboxStatus::failed);
-            QVERIFY(event.nextRetryAt - offline.clock.epochSeconds() <= 3000);
+            QVERIFY(event.nextRetryAt - offline.clock.epochSeconds() <= 300);
             offline.clock.advance(std::chrono::seconds(event.nextRetryAt - offline.clock.epochSeconds()));
         }
         QCOMPARE(api->sent.size(), size_t(15));
@@ -322,7 +326,9 @@ private slots:
         offline.queue(QStringLiteral("E1"));
         OutboxWorker worker(offline.module->outboxStore(), offline.module->documentStore(), api, RetryPolicy{},
                             offline.clock);
-        QCOMPARE(wait(worker.runOnce(offline.accountId)), OutboxProcessResult{});
+        OutboxProcessResult away;
+        away.serverAway = true;
+        QCOMPARE(wait(worker.runOnce(offline.accountId)), away);
         QCOMPARE(offline.event(QStringLiteral("E1")).status, OutboxStatus::pending);
     }
 };

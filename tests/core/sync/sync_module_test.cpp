@@ -151,9 +151,9 @@ private slots:
         QCOMPARE(rig.offline.event(sale.id).status, OutboxStatus::succeeded);
     }
 
-    // Sales queued through an outage wait up to 50 minutes for their next try. A person's
-    // "sync now" and the back office answering again send them all at once (more than one
-    // batch of them), also when a run is under way: that run sends them.
+    // Sales queued through an outage wait minutes for their next try. A person's "sync now"
+    // and the back office answering again after a run found it away send them all at once
+    // (more than one batch of them), also when a run is under way: that run sends them.
     void queuedSalesGoWhateverTheirBackOff_data()
     {
         QTest::addColumn<QString>("trigger");
@@ -179,6 +179,10 @@ private slots:
         }
         rig.module->startForAccount(rig.offline.accountId);
         QVERIFY(rig.api->sent.empty());
+        // A push finds the back office away.
+        rig.api->online = false;
+        wait(rig.module->pushOnly(rig.offline.accountId));
+        rig.api->online = true;
         reachability->unanswered(rig.offline.accountId);
 
         if (duringARun) {
@@ -253,6 +257,55 @@ private slots:
         QTRY_COMPARE(offline.event(sale.id).status, OutboxStatus::succeeded);
         QCOMPARE(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")).size(), 1);
         QTRY_VERIFY(!module->lock()->isHeld(key));
+    }
+
+    // The back office answers the session check while the sale's own send goes unanswered
+    // (a proxy cuts the invoice route alone): that answer shows nothing back, and the sale
+    // keeps to its back-off. Only once a run found the back office away does its next
+    // answer bring the sale forward, once: a send that fails again waits for its time.
+    void anAnswerBringsSalesForwardOnlyAfterARunFoundTheBackOfficeAway()
+    {
+        ModuleRig rig;
+        auto reachability = std::make_shared<BackOfficeReachability>();
+        rig.module->followBackOffice(reachability);
+        const QString account = rig.offline.accountId;
+        rig.api->onSend = [](const OutboxEvent&) {
+            return SyncApiResponse::error(QStringLiteral("CONNECTIONERROR"), QStringLiteral("Connection closed"),
+                                          std::nullopt);
+        };
+        const OutboxEvent sale = rig.offline.queue(QStringLiteral("SALE"));
+        rig.module->startForAccount(account);
+        QCOMPARE(rig.api->sent.size(), size_t(1));
+        const qint64 retryAt = rig.offline.event(sale.id).nextRetryAt;
+        QVERIFY(retryAt > rig.offline.clock.epochSeconds());
+
+        // Its send went unanswered; the next request is answered.
+        for (int i = 0; i < 3; ++i) {
+            reachability->unanswered(account);
+            reachability->answered(account);
+            settleAndDelete();
+        }
+        QCOMPARE(rig.api->sent.size(), size_t(1));
+        QCOMPARE(rig.offline.event(sale.id).nextRetryAt, retryAt);
+
+        // The whole back office away: a timed run's check finds it so, then it answers.
+        rig.api->online = false;
+        rig.advance(120);
+        QCOMPARE(rig.api->sent.size(), size_t(1));
+        rig.api->online = true;
+        reachability->unanswered(account);
+        reachability->answered(account);
+        settleAndDelete();
+        QCOMPARE(rig.api->sent.size(), size_t(2));
+
+        // That send went unanswered too: once per outage.
+        for (int i = 0; i < 3; ++i) {
+            reachability->unanswered(account);
+            reachability->answered(account);
+            settleAndDelete();
+        }
+        QCOMPARE(rig.api->sent.size(), size_t(2));
+        QVERIFY(rig.offline.event(sale.id).nextRetryAt > rig.offline.clock.epochSeconds());
     }
 
     // Answers that never stopped, or an account whose requests go unanswered, change no

@@ -63,6 +63,13 @@ class CheckoutInvoiceCreationTest : public QObject {
             return describeFailure(std::current_exception());
         }
     }
+    // A queued sale goes with the first push after its retry time, not at once.
+    void pushWhenDue()
+    {
+        QTRY_VERIFY(!sync->lock()->isHeld(key));
+        clock->advance(std::chrono::seconds(7));
+        wait(sync->pushOnly(key));
+    }
     QString referenceOf(const brix::testing::RecordedRequest& request)
     {
         return QString::fromStdString(request.jsonBody()["refTransactionCode"].get<std::string>());
@@ -263,8 +270,9 @@ private slots:
         const QString onlineReference =
             QString::fromStdString(office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"))
                                        .first().jsonBody()["refTransactionCode"].get<std::string>());
-        // The push-only kick delivers the queued copy; the back office recognises it.
-        QTRY_VERIFY(unsent().empty());
+        // The push after its retry time delivers the queued copy; the back office recognises it.
+        pushWhenDue();
+        QVERIFY(unsent().empty());
         QTRY_VERIFY(!sync->lock()->isHeld(key));
         const auto posts = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
         QCOMPARE(QString::fromStdString(posts.last().jsonBody()["refTransactionCode"].get<std::string>()), onlineReference);
@@ -316,7 +324,8 @@ private slots:
         const size_t before = storedInvoices();
         office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), failure);
         QCOMPARE(outcome(wrapper->createInvoice(key, 1, paidCart(false, 80000), cash())), expected);
-        QTRY_VERIFY(unsent().empty());
+        pushWhenDue();
+        QVERIFY(unsent().empty());
         QTRY_VERIFY(!sync->lock()->isHeld(key));
         QCOMPARE(storedInvoices(), before + storedAfterPush);
     }

@@ -195,20 +195,22 @@ private slots:
         QCOMPARE(event.entityId, event.id);
         QCOMPARE(event.op, OutboxOp::create);
         QCOMPARE(event.payload, std::optional<Json>(invoicePayload()));
-        // Written ahead of the send, then counted as one failed attempt, due again at once.
+        // Written ahead of the send, then counted as one failed attempt, due again after the
+        // sync's first back-off: not at once, whatever the answer was.
         QCOMPARE(event.status, OutboxStatus::failed);
         QCOMPARE(event.retryCount, 1);
         QCOMPARE(event.createdAt, clock->epochSeconds());
         QCOMPARE(event.updatedAt, event.createdAt);
-        QCOMPARE(event.nextRetryAt, event.createdAt);
+        QVERIFY2(event.nextRetryAt - event.createdAt >= 5 && event.nextRetryAt - event.createdAt <= 6,
+                 qPrintable(QString::number(event.nextRetryAt - event.createdAt)));
         QCOMPARE(event.idempotencyKey, kSaleKey);
         QCOMPARE(event.baseServerUpdatedAt, std::nullopt);
         QVERIFY(event.lastErrorCode);
         sync->lock()->release(key);
     }
 
-    // The queued invoice reaches the back office with the push-only kick, under the same
-    // idempotency key, and is stored once.
+    // The queued invoice reaches the back office with the first push after its retry time,
+    // not at once with the push-only kick, under the same idempotency key, and is stored once.
     void queuedThenPushed()
     {
         openDatabase();
@@ -217,7 +219,11 @@ private slots:
                             Failure::status(504, QStringLiteral("Gateway Timeout")));
         QCOMPARE(outcomeOfCreate(), QStringLiteral("queued"));
         const QString eventId = unsent().front().id;
-        QTRY_COMPARE(offline->outboxStore()->find(eventId)->status, OutboxStatus::succeeded);
+        waitForSyncs();
+        QCOMPARE(invoiceCreations(), 1);
+        clock->advance(std::chrono::seconds(7));
+        wait(sync->pushOnly(key));
+        QCOMPARE(offline->outboxStore()->find(eventId)->status, OutboxStatus::succeeded);
         const auto sends = office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
         QCOMPARE(sends.size(), 2);
         QCOMPARE(sends[1].header(QStringLiteral("Idempotency-Key")), sends[0].header(QStringLiteral("Idempotency-Key")));
@@ -233,7 +239,10 @@ private slots:
         brix::testing::dropInvoiceCreateAfterStoring(*office.server);
         QCOMPARE(outcomeOfCreate(), QStringLiteral("queued"));
         const QString eventId = unsent().front().id;
-        QTRY_COMPARE(offline->outboxStore()->find(eventId)->status, OutboxStatus::succeeded);
+        waitForSyncs();
+        clock->advance(std::chrono::seconds(7));
+        wait(sync->pushOnly(key));
+        QCOMPARE(offline->outboxStore()->find(eventId)->status, OutboxStatus::succeeded);
         QCOMPARE(office.server->store().collection("invoices").size(), invoicesBefore + 1);
     }
 
@@ -277,7 +286,8 @@ private slots:
         const QString eventId = unsent().front().id;
         sync->lock()->release(key);
 
-        // The push meets the same page: the sale is kept for a later try.
+        // The push after its retry time meets the same page: the sale is kept for a later try.
+        clock->advance(std::chrono::seconds(7));
         wait(sync->pushOnly(key));
         QCOMPARE(invoiceCreations(), 2);
         QVERIFY(offline->outboxStore()->find(eventId)->status != OutboxStatus::succeeded);
@@ -414,8 +424,11 @@ private slots:
         // The receipt shows the reference the sale went under.
         QCOMPARE(again.referenceCode, kReference + QStringLiteral("-2"));
         QCOMPARE(wait(service->createInvoiceNowOrEnqueue(key, invoicePayload(), kReference)).referenceCode, kReference);
-        QTRY_VERIFY(unsent().empty());
+        // A queued first sale goes again once its retry time has come.
         waitForSyncs();
+        clock->advance(std::chrono::seconds(7));
+        wait(sync->pushOnly(key));
+        QVERIFY(unsent().empty());
         QMap<QString, QList<Json>> sentByKey;
         for (const auto& request : office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice")))
             sentByKey[request.header(QStringLiteral("Idempotency-Key"))] << request.jsonBody();

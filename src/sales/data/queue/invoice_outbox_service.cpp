@@ -6,6 +6,7 @@
 #include "core/offline/offline_module.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/ulid_generator.h"
+#include "core/sync/retry_policy.h"
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_module.h"
 #include "sales/data/invoice_api_readers.h"
@@ -42,6 +43,14 @@ bool sameSale(const std::optional<Json>& recorded, const Json& payload)
             return false;
     }
     return true;
+}
+
+// When a sale whose send may have been stored goes again: the sync's own back-off after
+// its first failure. At once, it would go twice within a moment whatever the answer was.
+qint64 nextTryAfter(const OutboxEvent& event, qint64 now)
+{
+    static const UnitRandom random = defaultUnitRandom();
+    return RetryPolicy{}.calculateNextRetryAt(event.retryCount, now, random());
 }
 
 QString refusalMessage(const SyncApiResponse& response)
@@ -355,8 +364,10 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
                                        event.id, referenceCode};
     }
     if (!refused && mayHaveBeenStored(response)) {
-        outbox->failRetry(event.id, response.errorCode, response.errorMessage, outbox->now());
-        // Pushed on while its account is the open one; else its account's next opening sends it.
+        outbox->failRetry(event.id, response.errorCode, response.errorMessage, nextTryAfter(event, outbox->now()));
+        // The push checks the back office (a whole outage is then found) and wakes the sale
+        // at its retry time; it sends the others that are due. Pushed while its account is
+        // the open one; else its account's next opening sends it.
         const std::shared_ptr<SyncModule> sync = weakSync.lock();
         if (sync && held.isOpen()) {
             auto push = sync->pushOnly(accountKey);

@@ -10,6 +10,8 @@
 #include "core/offline/offline_module.h"
 #include "core/offline/offline_providers.h"
 #include "core/offline/outbox_store.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_module.h"
 #include "test_registry.h"
 #include "typing.h"
 
@@ -74,6 +76,19 @@ struct OpenCheckout {
         return label ? label->text() : QStringLiteral("<none>");
     }
 };
+
+// The account's periodic sync running, as the store's start-up leaves it; its offline module.
+std::shared_ptr<OfflineModule> startAccountSync(OpenCheckout& c)
+{
+    auto offline = c.f.container().read(offlineModuleProvider);
+    if (!offline->isOpen() || offline->currentAccountId() != QLatin1String("1"))
+        offline->openForAccount(QStringLiteral("1"));
+    const auto sync = c.f.container().read(syncModuleProvider);
+    sync->startForAccount(QStringLiteral("1"));
+    if (!QTest::qWaitFor([&] { return !sync->lock()->isHeld(QStringLiteral("1")); }, 5000))
+        qWarning("the first sync never ended");
+    return offline;
+}
 
 }  // namespace
 
@@ -340,7 +355,8 @@ private slots:
     }
 
     // A 2xx to the invoice that is not the back office's envelope saying "success": true
-    // stored nothing anyone knows of: the sale goes again under its key and is stored once.
+    // stored nothing anyone knows of: the sale goes again under its key once its first retry
+    // time (5 to 6.5 s) has come, not at once, and is stored once.
     void onlyTheEnvelopeStoresTheSale_data()
     {
         QTest::addColumn<testing::Failure>("answer");
@@ -356,6 +372,7 @@ private slots:
     {
         QFETCH(testing::Failure, answer);
         OpenCheckout c;
+        const auto offline = startAccountSync(c);
         QTRY_VERIFY(c.f.cart().customer.has_value());
         c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
         const size_t before = c.f.server().store().collection("invoices").size();
@@ -364,12 +381,38 @@ private slots:
         c.click(QStringLiteral("paymentMethodCash"));
         QVERIFY(c.wait<QLabel>(QStringLiteral("paymentSuccessDialogText")));
 
-        QTRY_COMPARE(c.f.server().store().collection("invoices").size(), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(c.f.server().store().collection("invoices").size(), before + 1, 20000);
         const auto sends = c.f.server().requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
         QCOMPARE(sends.size(), 2);
         QCOMPARE(sends.last().header(QStringLiteral("Idempotency-Key")), sends.first().header(QStringLiteral("Idempotency-Key")));
         QCOMPARE(sends.last().jsonBody()["refTransactionCode"], sends.first().jsonBody()["refTransactionCode"]);
-        auto offline = c.f.container().read(offlineModuleProvider);
+        QTRY_VERIFY(offline->outboxStore()->unsent(QStringLiteral("1")).empty());
+        testing::settle();
+        QCOMPARE(c.f.server().store().collection("invoices").size(), before + 1);
+    }
+
+    // A proxy closes every invoice POST unanswered while the rest of the back office
+    // answers: the till keeps to the sale's back-off (every answer after an unanswered send
+    // used to send it again at once, hundreds of times a second), and once the route heals
+    // the sale is stored once. On real time, with the application's own sync.
+    void aCutInvoiceRouteIsNotHammered()
+    {
+        OpenCheckout c;
+        const auto offline = startAccountSync(c);
+        QTRY_VERIFY(c.f.cart().customer.has_value());
+        c.f.cartController()->addProduct(c.f.product(QStringLiteral("TS01")));
+        const size_t before = c.f.server().store().collection("invoices").size();
+        c.f.server().fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), testing::Failure::drop(),
+                          testing::FakeBackOffice::Always);
+        c.click(QStringLiteral("payButton"));
+        c.click(QStringLiteral("paymentMethodCash"));
+        QVERIFY(c.wait<QLabel>(QStringLiteral("paymentSuccessDialogText")));
+
+        QTest::qWait(3000);
+        // Each send reaches the server twice: the network layer sends it once more itself.
+        QVERIFY2(c.f.invoicePosts() <= 6, qPrintable(QString::number(c.f.invoicePosts())));
+        c.f.server().clearFailures();
+        QTRY_COMPARE_WITH_TIMEOUT(c.f.server().store().collection("invoices").size(), before + 1, 30000);
         QTRY_VERIFY(offline->outboxStore()->unsent(QStringLiteral("1")).empty());
         testing::settle();
         QCOMPARE(c.f.server().store().collection("invoices").size(), before + 1);

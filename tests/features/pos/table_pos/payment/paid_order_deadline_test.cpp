@@ -18,18 +18,8 @@ using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
 using brix::testing::PaymentFixture;
 using brix::testing::paymentLine;
+using brix::testing::payInBackground;
 using brix::testing::wait;
-
-namespace {
-
-// Runs a payment without waiting for it; `done` and `paid` tell how it ended.
-QCoro::Task<> payInBackground(OrderPanelPayment* payment, std::shared_ptr<std::optional<bool>> paid)
-{
-    auto paying = payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt);
-    *paid = co_await paying;
-}
-
-}  // namespace
 
 class PaidOrderDeadlineTest : public QObject {
     Q_OBJECT

@@ -32,6 +32,8 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace brix::testing {
@@ -157,6 +159,13 @@ public:
 inline PosOrderItem paymentLine(const QString& id, const QString& name, double price, double quantity = 1)
 {
     return brix::testing::numberedOrderLine(id, name, QStringLiteral("Lớn"), price, quantity);
+}
+
+// Pays 200.000 đ cash without waiting for it; `paid` tells how it ended once it did.
+inline QCoro::Task<> payInBackground(OrderPanelPayment* payment, std::shared_ptr<std::optional<bool>> paid)
+{
+    auto paying = payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt);
+    *paid = co_await paying;
 }
 
 // The demo owner signed in to store 1, a selling controller on table "Bàn 1", and the

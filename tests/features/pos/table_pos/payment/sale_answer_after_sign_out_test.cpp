@@ -16,17 +16,12 @@
 using namespace brix;
 using brix::testing::Failure;
 using brix::testing::PaymentFixture;
+using brix::testing::payInBackground;
 using brix::testing::wait;
 
 namespace {
 
 const QString kOtherKey = QStringLiteral("2");
-
-QCoro::Task<> payInBackground(OrderPanelPayment* payment, std::shared_ptr<std::optional<bool>> paid)
-{
-    auto paying = payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt);
-    *paid = co_await paying;
-}
 
 }  // namespace
 
