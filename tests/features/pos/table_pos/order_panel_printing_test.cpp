@@ -12,6 +12,7 @@
 #include "printouts/settings/label_print_settings_provider.h"
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
+#include "platform/time/timer_factory.h"
 #include "core/utils/number_formatter.h"
 #include "platform/async/detach.h"
 #include "printing/esc_pos_reader.h"
@@ -390,6 +391,8 @@ private slots:
     }
     void cleanup()
     {
+        // Held answers go back to real time before the test's clock is replaced.
+        office.server->setTimerFactory(QtTimerFactory::instance());
         window.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog*>(w))
@@ -957,8 +960,10 @@ private slots:
         chooseLoopbackLabelPrinter();
         setLabelSwitches(true);
         const QString printedKey = printer().labelPrintSessionKey();
-        // The store's details are asked again (older than a minute) and come late.
+        // The store's details are asked again (older than a minute) and come when the test's
+        // clock lets them.
         clock->advance(std::chrono::minutes(2));
+        office.server->setTimerFactory(*clock);
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/location/1"), brix::testing::Failure::delay(2000));
         printer().printLabelsFromButton();
         QVERIFY(printer().isPrintingLabels());
@@ -969,6 +974,7 @@ private slots:
         const QString shownKey = printer().labelPrintSessionKey();
         QVERIFY(shownKey != printedKey);
         QVERIFY(printer().isPrintingLabels());
+        clock->advance(std::chrono::seconds(2));
         QVERIFY(spinUntil([&] { return !printer().isPrintingLabels(); }));
         QVERIFY(labelJobs(1));
         QCOMPARE(labelsIn(lanPrinter->jobs.first()), 3);
