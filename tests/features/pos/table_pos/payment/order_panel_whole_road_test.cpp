@@ -16,6 +16,7 @@
 #include "printouts/settings/invoice_print_settings_storage.h"
 #include "printouts/settings/label_print_settings_storage.h"
 #include "payment_test_support.h"
+#include "selling_screen_walk.h"
 #include "printing/esc_pos_reader.h"
 #include "printing/fake_ble_central.h"
 #include "printing/recording_printing_service.h"
@@ -39,27 +40,14 @@
 using namespace brix;
 using brix::testing::visibleDialog;
 using brix::testing::PaymentFixture;
+using brix::testing::shownPaymentSheet;
+using brix::testing::walkWaitFor;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
 using brix::testing::RecordedRequest;
 using brix::testing::RecordingTcpPrinter;
 
 namespace {
-
-template <class F>
-bool roadWaitFor(F done)
-{
-    return QTest::qWaitFor([&] { return done(); }, 15000);
-}
-
-UnifiedPaymentSheet* openPaymentSheet()
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* sheet = qobject_cast<UnifiedPaymentSheet*>(top); sheet && sheet->isVisible())
-            return sheet;
-    }
-    return nullptr;
-}
 
 // The receipt printing of a payment, held until the test lets it end (a printer that
 // takes its time); the rest prints nothing.
@@ -167,46 +155,12 @@ class OrderPanelWholeRoadTest : public QObject {
 
     void chooseTable(const QString& name)
     {
-        QVERIFY(roadWaitFor([&] {
-            auto* view = part<TablePosAreaTablesView>("areaTablesView_1");
-            return view && view->tablesModel()->rowCount() > 0;
-        }));
-        TablePosGridView* grid = part<TablePosAreaTablesView>("areaTablesView_1")->gridView();
-        QVERIFY(brix::testing::clickTab(part<QTabBar>("mainTabs"), 0));
-        QVERIFY(roadWaitFor([&] { return grid->isVisible(); }));
-        int row = -1;
-        for (int i = 0; i < grid->model()->rowCount(); ++i) {
-            if (grid->model()->index(i, 0).data().toString() == name)
-                row = i;
-        }
-        QVERIFY(row >= 0);
-        QVERIFY(roadWaitFor([&] {
-            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
-            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
-        }));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
-        QVERIFY(roadWaitFor([&] {
-            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
-        }));
-    }
-
-    double units() const
-    {
-        double count = 0;
-        for (const PosOrderItem& line : screen->controller().orderItems())
-            count += line.quantity;
-        return count;
+        QVERIFY(brix::testing::chooseTableOn(*screen, name));
     }
 
     void addProductByCode(const QString& code)
     {
-        auto* search = part<QLineEdit>("productSearchField");
-        QVERIFY(search);
-        QVERIFY(roadWaitFor([&] { return search->isVisible(); }));
-        const double before = units();
-        QVERIFY(brix::testing::clickAndType(search, code));
-        brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY2(roadWaitFor([&] { return units() == before + 1; }), qPrintable(code));
+        QVERIFY2(brix::testing::addProductByCodeOn(*screen, code), qPrintable(code));
     }
 
     // "Bàn 101" with one coffee, saved on the back office with its code.
@@ -217,7 +171,7 @@ class OrderPanelWholeRoadTest : public QObject {
         addProductByCode(QStringLiteral("CF03"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderCode().has_value(); }));
     }
 
     // Every message the screen's window holds, joined by "|".
@@ -237,11 +191,11 @@ class OrderPanelWholeRoadTest : public QObject {
             focused->clearFocus();
         QTest::keyClick(screen.get(), Qt::Key_Return);
         UnifiedPaymentSheet* sheet = nullptr;
-        if (!roadWaitFor([&] { return (sheet = openPaymentSheet()) != nullptr; })) {
+        if (!walkWaitFor([&] { return (sheet = shownPaymentSheet()) != nullptr; })) {
             QTest::qFail("no payment sheet", __FILE__, __LINE__);
             return nullptr;
         }
-        if (!roadWaitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); })) {
+        if (!walkWaitFor([&] { return sheet->isAncestorOf(QApplication::focusWidget()); })) {
             QTest::qFail("no focus in the payment sheet", __FILE__, __LINE__);
             return nullptr;
         }
@@ -253,9 +207,9 @@ class OrderPanelWholeRoadTest : public QObject {
     void payInCash()
     {
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        QTest::mouseClick(shownPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() == nullptr; }));
     }
 
     // What the sales history opens: the invoice handed to a selling screen opened for it.
@@ -265,8 +219,8 @@ class OrderPanelWholeRoadTest : public QObject {
                                             brix::testing::SignedInOwnerBackOffice::kLocationId);
         brix::testing::wait(std::move(opening));
         openScreen();
-        QVERIFY(roadWaitFor([&] { return screen->controller().isEditingInvoice(); }));
-        QVERIFY(roadWaitFor([&] { return part("orderSummaryEditActions")->isVisible(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().isEditingInvoice(); }));
+        QVERIFY(walkWaitFor([&] { return part("orderSummaryEditActions")->isVisible(); }));
     }
 
     sales_history::InvoiceLookupParams lookupParams() const
@@ -343,7 +297,7 @@ private slots:
     void cleanup()
     {
         f.timeouts = PaymentFixture().timeouts;
-        if (auto* sheet = openPaymentSheet())
+        if (auto* sheet = shownPaymentSheet())
             delete sheet;
         closeScreen();
         f.stop();
@@ -362,28 +316,28 @@ private slots:
         addProductByCode(QStringLiteral("NS01"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderId().has_value(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderId().has_value(); }));
         const QList<PosOrderItem> sold = screen->controller().orderItems();
         QCOMPARE(sold.size(), 2);
-        const double soldUnits = units();
+        const double soldUnits = brix::testing::orderUnits(*screen);
         QCOMPARE(soldUnits, 3.0);
         const QString orderId = *screen->controller().orderId();
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString reference = *screen->controller().orderCode();
 
         payInCash();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
 
         // The sale reached the back office once, and the server order went.
-        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
-        QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(orderId); }));
+        QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(walkWaitFor([&] { return !f.serverHasOrder(orderId); }));
         // The paid receipt on the receipt printer, one label per unit on the label printer.
-        QVERIFY(roadWaitFor([&] { return receiptPrinter->jobs.size() == 1; }));
+        QVERIFY(walkWaitFor([&] { return receiptPrinter->jobs.size() == 1; }));
         // The receipt goes as one raster picture.
         QCOMPARE(int(brix::testing::readEscPosRaster(receiptPrinter->jobs.first()).images.size()), 1);
-        QVERIFY(roadWaitFor([&] { return labelPrinter->jobs.size() == 1; }));
+        QVERIFY(walkWaitFor([&] { return labelPrinter->jobs.size() == 1; }));
         QCOMPARE(int(brix::testing::readEscPosRaster(labelPrinter->jobs.first()).images.size()), int(soldUnits));
         brix::testing::settle();
         QCOMPARE(receiptPrinter->jobs.size(), 1);
@@ -399,7 +353,7 @@ private slots:
         QCOMPARE(screen->controller().orderItems().size(), sold.size());
         addProductByCode(QStringLiteral("CF01"));
         QTest::mouseClick(part("orderSummaryEditSaveButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return !screen->controller().isEditingInvoice(); }));
+        QVERIFY(walkWaitFor([&] { return !screen->controller().isEditingInvoice(); }));
         const auto puts = f.office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/invoice/") + invoiceId);
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts.first().query.value("locationId", Json()), Json(QString::number(brix::testing::SignedInOwnerBackOffice::kLocationId).toStdString()));
@@ -411,7 +365,7 @@ private slots:
         editFromSalesHistory(invoiceId);
         QTest::mouseClick(part<QToolButton>("orderSummaryActionsButton"), Qt::LeftButton);
         QMenu* menu = nullptr;
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             menu = part<QMenu>("orderSummaryActionMenu");
             return menu && menu->isVisible();
         }));
@@ -420,9 +374,9 @@ private slots:
         menu->setActiveAction(voidInvoice);
         QTest::keyClick(menu, Qt::Key_Return);
         QDialog* confirm = nullptr;
-        QVERIFY(roadWaitFor([&] { return (confirm = visibleDialog(screen.get(), "tablePosDeleteInvoiceConfirm")); }));
+        QVERIFY(walkWaitFor([&] { return (confirm = visibleDialog(screen.get(), "tablePosDeleteInvoiceConfirm")); }));
         QTest::mouseClick(confirm->findChild<QAbstractButton*>(QStringLiteral("deleteInvoiceYes")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return !screen->controller().isEditingInvoice(); }));
+        QVERIFY(walkWaitFor([&] { return !screen->controller().isEditingInvoice(); }));
         QCOMPARE(f.office.server->requests(QStringLiteral("DELETE"), QStringLiteral("/api/invoice/") + invoiceId).size(), 1);
         QVERIFY(!storedInvoice(invoiceId));
         QVERIFY(!lookupLists(invoiceId));
@@ -442,8 +396,8 @@ private slots:
         enterToPay();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
-        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() == nullptr; }));
+        QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
         QCOMPARE(f.invoicePosts().size(), 1);
         QCOMPARE(f.invoicePosts().first().jsonBody()["amount"], Json(29000.0));
     }
@@ -460,26 +414,26 @@ private slots:
                               FakeBackOffice::Always);
 
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = shownPaymentSheet();
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
+        QVERIFY(walkWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() == nullptr; }));
 
         auto* state = part<QLabel>("orderSummaryPaidState");
-        QVERIFY(roadWaitFor([&] { return state->isVisible(); }));
+        QVERIFY(walkWaitFor([&] { return state->isVisible(); }));
         QCOMPARE(state->text(), QStringLiteral("Đang thanh toán…"));
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(QStringLiteral("Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.")); }));
+        QVERIFY(walkWaitFor([&] { return saidOnScreen().contains(QStringLiteral("Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.")); }));
         brix::testing::settle();
-        QVERIFY(!openPaymentSheet());
+        QVERIFY(!shownPaymentSheet());
 
         f.clock->advance(PaymentFixture::kAnswerDeadline);
-        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(QStringLiteral("thành công (đang chờ đồng bộ)")); }));
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY(walkWaitFor([&] { return saidOnScreen().contains(QStringLiteral("thành công (đang chờ đồng bộ)")); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             return state->isVisible() && state->text() == QStringLiteral("Đơn của bàn đã thanh toán, chờ gửi đi.");
         }));
         QCOMPARE(f.invoicePosts().size(), 1);
@@ -489,7 +443,7 @@ private slots:
         f.office.server->clearFailures();
         f.office.server->close();
         QCOMPARE(f.office.server->listen(port), port);
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             const auto unsent = f.offline->outboxStore()->unsent(key());
             return std::none_of(unsent.begin(), unsent.end(),
                                 [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
@@ -520,17 +474,17 @@ private slots:
         addProductByCode(QStringLiteral("NS01"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return saves() > savesBefore; }));
+        QVERIFY(walkWaitFor([&] { return saves() > savesBefore; }));
         QVERIFY(screen->controller().isSavingOrder());
 
         UnifiedPaymentSheet* sheet = enterToPay();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return sheet->isPaying(); }));
+        QVERIFY(walkWaitFor([&] { return sheet->isPaying(); }));
         // Enter again on the busy sheet: it says why nothing happens.
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Return);
         const QString beingPaid = QStringLiteral("Đơn hàng này đang được thanh toán. Vui lòng chờ kết quả.");
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             for (SnackBar* bar : sheet->findChildren<SnackBar*>(QStringLiteral("paymentSheetMessage")))
                 if (bar->isVisible() && bar->text() == beingPaid)
                     return true;
@@ -545,29 +499,29 @@ private slots:
             ++seconds;
         }
         QVERIFY2(saidOnScreen().contains(queued), qPrintable(QStringLiteral("after %1 s: %2").arg(seconds).arg(saidOnScreen())));
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() == nullptr; }));
         QVERIFY(screen->controller().orderItems().isEmpty());
         QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
         // The sale, sent on in the background, carries the line whose save never arrived.
-        QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 1; }));
+        QVERIFY(walkWaitFor([&] { return f.invoicePosts().size() == 1; }));
         QCOMPARE(f.invoicePosts().first().jsonBody()["details"].size(), size_t(2));
         // The receipt went to a printer that takes it and reads nothing.
-        QVERIFY(roadWaitFor([&] { return receiptPrinter->connections == 1; }));
+        QVERIFY(walkWaitFor([&] { return receiptPrinter->connections == 1; }));
         QVERIFY(!saidOnScreen().contains(QStringLiteral("Không in được")));
 
         // The link dies: the held save fails under the sale, and says nothing.
         f.office.server->close();
-        QVERIFY(roadWaitFor([&] { return !screen->controller().isSavingOrder(); }));
+        QVERIFY(walkWaitFor([&] { return !screen->controller().isSavingOrder(); }));
         brix::testing::settle();
         QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
 
         // The printer's limit passes: its failure is said after the outcome, with it.
         f.clock->advance(std::chrono::seconds(10));
-        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(queued + QStringLiteral("\nKhông in được hoá đơn")); }));
+        QVERIFY(walkWaitFor([&] { return saidOnScreen().contains(queued + QStringLiteral("\nKhông in được hoá đơn")); }));
         QVERIFY2(!saidOnScreen().contains(QStringLiteral("Không lưu được")), qPrintable(saidOnScreen()));
         QVERIFY(receiptPrinter->jobs.isEmpty());
         // The sale's send ended with the link before the test does.
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             const auto unsent = f.offline->outboxStore()->unsent(key());
             return std::none_of(unsent.begin(), unsent.end(),
                                 [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
@@ -587,7 +541,7 @@ private slots:
         payInCash();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QVERIFY(f.serverHasOrder(paidId));
         QCOMPARE(f.invoicePosts().size(), 1);
 
@@ -596,24 +550,24 @@ private slots:
         };
         const auto loadsBefore = tableLoads();
         chooseTable(QStringLiteral("Bàn 101"));
-        QVERIFY(roadWaitFor([&] { return tableLoads() > loadsBefore; }));
+        QVERIFY(walkWaitFor([&] { return tableLoads() > loadsBefore; }));
         brix::testing::settle();
         QVERIFY(screen->controller().orderItems().isEmpty());
         addProductByCode(QStringLiteral("CF01"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             return screen->controller().orderId().has_value() && *screen->controller().orderId() != paidId;
         }));
         payInCash();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 2; }));
+        QVERIFY(walkWaitFor([&] { return f.invoicePosts().size() == 2; }));
         const Json second = f.invoicePosts().last().jsonBody();
         QCOMPARE(second["details"].size(), size_t(1));
         QCOMPARE(second["details"][0]["productCode"], Json("CF01"));
         const QString secondReference = QString::fromStdString(second["refTransactionCode"].get<std::string>());
-        QVERIFY(roadWaitFor([&] { return f.storedWithReference(secondReference) == 1; }));
+        QVERIFY(walkWaitFor([&] { return f.storedWithReference(secondReference) == 1; }));
         QVERIFY(!storedInvoiceId(secondReference).isEmpty());
     }
 
@@ -632,7 +586,7 @@ private slots:
         payInCash();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderItems().isEmpty(); }));
         QVERIFY(f.serverHasOrder(paidId));
         closeScreen();
 
@@ -641,7 +595,7 @@ private slots:
         brix::testing::wait(std::move(opening));
         openScreen();
         const QString paidText = QStringLiteral("Đơn hàng này đã được thanh toán trên máy này và đang chờ xoá khỏi hệ thống.");
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             auto* bar = screen->findChild<SnackBar*>(QStringLiteral("tablePosMessage"));
             return bar && bar->isVisible() && bar->text() == paidText;
         }));
@@ -649,7 +603,7 @@ private slots:
         QVERIFY(screen->controller().orderId() != std::optional<QString>(paidId));
         QTest::keyClick(screen.get(), Qt::Key_Return);
         brix::testing::settle();
-        QVERIFY(openPaymentSheet() == nullptr);
+        QVERIFY(shownPaymentSheet() == nullptr);
         QCOMPARE(f.invoicePosts().size(), 1);
     }
 
@@ -681,11 +635,11 @@ private slots:
         else
             f.office.server->close();
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        QTest::mouseClick(shownPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
         // The payment's own message: over the sheet while it stays open, else over the screen.
         QString shown;
-        roadWaitFor([&] {
+        walkWaitFor([&] {
             for (QWidget* widget : QApplication::allWidgets()) {
                 auto* bar = qobject_cast<SnackBar*>(widget);
                 if (bar && bar->objectName() == QLatin1String("paymentMessage") && bar->isVisible())
@@ -696,7 +650,7 @@ private slots:
         QCOMPARE(shown.section(QLatin1Char('\n'), 0, 0), said);
         // Paid and reset, or refused with the sheet still open over the order.
         QCOMPARE(screen->controller().orderItems().isEmpty(), !refused);
-        QCOMPARE(openPaymentSheet() != nullptr, refused);
+        QCOMPARE(shownPaymentSheet() != nullptr, refused);
     }
 
     // The cashier leaves the selling screen while the receipt of a paid order prints. Opened
@@ -719,13 +673,13 @@ private slots:
         HeldReceiptHooks hooks;
         panel()->payment()->setPrintHooks(&hooks);
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        QTest::mouseClick(openPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return hooks.printing; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        QTest::mouseClick(shownPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(walkWaitFor([&] { return hooks.printing; }));
         QCOMPARE(f.invoicePosts().size(), 1);
 
         closeScreen();
-        if (auto* sheet = openPaymentSheet())
+        if (auto* sheet = shownPaymentSheet())
             delete sheet;
         *hooks.held = false;
         brix::testing::settle();
@@ -733,9 +687,9 @@ private slots:
         openScreen();
         // The paid order leaves the back office once the screen is back, or stays there paid.
         if (!deletionRefused)
-            QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(paidId); }));
+            QVERIFY(walkWaitFor([&] { return !f.serverHasOrder(paidId); }));
         auto* view = part<TablePosAreaTablesView>("areaTablesView_1");
-        QVERIFY(roadWaitFor([&] { return view && view->tablesModel()->rowCount() > 0; }));
+        QVERIFY(walkWaitFor([&] { return view && view->tablesModel()->rowCount() > 0; }));
         brix::testing::settle();
         const QAbstractItemModel* tiles = view->tablesModel();
         int row = -1;
@@ -786,7 +740,7 @@ private slots:
         addProductByCode(QStringLiteral("CF03"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderCode().has_value(); }));
         const QString paidId = *screen->controller().orderId();
         const QString reference = *screen->controller().orderCode();
         QCOMPARE(screen->controller().orderItems().size(), 1);
@@ -795,16 +749,16 @@ private slots:
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
                               queued ? Failure::trickle(1000) : Failure::delay(6000), FakeBackOffice::Always);
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = shownPaymentSheet();
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
+        QVERIFY(walkWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() == nullptr; }));
 
         // "Bàn 102" holds the back office's open order of two lines; one more is added.
         chooseTable(QStringLiteral("Bàn 102"));
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
         const QString otherId = *screen->controller().orderId();
         addProductByCode(QStringLiteral("TS01"));
         if (QTest::currentTestFailed())
@@ -817,11 +771,11 @@ private slots:
                                     : QStringLiteral("Thanh toán tiền mặt thành công");
         if (queued)
             f.clock->advance(PaymentFixture::kAnswerDeadline);
-        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(said); }));
+        QVERIFY(walkWaitFor([&] { return saidOnScreen().contains(said); }));
         if (previewed) {
             // The preview is of the paid order: its code, its line, its total.
             QDialog* preview = nullptr;
-            QVERIFY(roadWaitFor([&] { return (preview = visibleDialog(screen.get(), "paidInvoicePreviewDialog")); }));
+            QVERIFY(walkWaitFor([&] { return (preview = visibleDialog(screen.get(), "paidInvoicePreviewDialog")); }));
             QStringList shown;
             for (QLabel* label : preview->findChildren<QLabel*>())
                 shown << label->text();
@@ -834,12 +788,12 @@ private slots:
                                          QStringLiteral("Ít đá"), QStringLiteral("100.000")})
                 QVERIFY2(!text.contains(other), qPrintable(text));
             QTest::keyClick(preview, Qt::Key_Escape);
-            QVERIFY(roadWaitFor([&] { return !visibleDialog(screen.get(), "paidInvoicePreviewDialog"); }));
+            QVERIFY(walkWaitFor([&] { return !visibleDialog(screen.get(), "paidInvoicePreviewDialog"); }));
         } else {
-            QVERIFY(roadWaitFor([&] { return receiptPrinter->jobs.size() == 1; }));
+            QVERIFY(walkWaitFor([&] { return receiptPrinter->jobs.size() == 1; }));
         }
         // One label for each "Bạc xỉu" paid, none of the other table's.
-        QVERIFY(roadWaitFor([&] { return labelPrinter->jobs.size() == 1; }));
+        QVERIFY(walkWaitFor([&] { return labelPrinter->jobs.size() == 1; }));
         QCOMPARE(int(brix::testing::readEscPosRaster(labelPrinter->jobs.first()).images.size()), 2);
 
         // The other table's order stays on the panel, in its draft and on the back office.
@@ -862,14 +816,14 @@ private slots:
         // The back office answers again: the sale is stored once and the paid order goes.
         f.office.server->clearFailures();
         QCOMPARE(f.office.server->listen(port), port);
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             const auto unsent = f.offline->outboxStore()->unsent(key());
             return std::none_of(unsent.begin(), unsent.end(),
                                 [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
         }));
         if (!queued) {
-            QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
-            QVERIFY(roadWaitFor([&] { return !f.serverHasOrder(paidId); }));
+            QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+            QVERIFY(walkWaitFor([&] { return !f.serverHasOrder(paidId); }));
         }
         QVERIFY(f.serverHasOrder(otherId));
         QCOMPARE(f.invoicePosts().first().jsonBody()["amount"], Json(58000.0));
@@ -889,27 +843,27 @@ private slots:
             return;
         QVERIFY(!screen->controller().orderId());
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() != nullptr; }));
-        UnifiedPaymentSheet* sheet = openPaymentSheet();
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = shownPaymentSheet();
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QVERIFY(roadWaitFor([] { return openPaymentSheet() == nullptr; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() == nullptr; }));
         // "Bàn 102" holds the back office's open order "DH000001" of two lines.
         chooseTable(QStringLiteral("Bàn 102"));
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderItems().size() == 2; }));
         const QString otherId = *screen->controller().orderId();
         QVERIFY2(f.invoicePosts().isEmpty(), "the order was created before the cashier moved on");
 
-        QVERIFY(roadWaitFor([&] { return saidOnScreen().contains(QStringLiteral("Thanh toán tiền mặt thành công")); }));
+        QVERIFY(walkWaitFor([&] { return saidOnScreen().contains(QStringLiteral("Thanh toán tiền mặt thành công")); }));
         QCOMPARE(f.invoicePosts().size(), 1);
         const Json sold = f.invoicePosts().first().jsonBody();
         QCOMPARE(sold["amount"], Json(29000.0));
         const QString reference = QString::fromStdString(sold["refTransactionCode"].get<std::string>());
         QVERIFY2(reference != QStringLiteral("DH000001"), qPrintable(reference));
-        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
         // The created order goes once the sale is stored; the other table's stays.
         QList<RecordedRequest> deleted;
-        QVERIFY(roadWaitFor([&] {
+        QVERIFY(walkWaitFor([&] {
             deleted.clear();
             for (const RecordedRequest& request : f.office.server->requests())
                 if (request.method == QLatin1String("DELETE") && request.path.startsWith(QLatin1String("/api/order/")))
@@ -938,28 +892,28 @@ private slots:
         // 50.000 off 49.000 is capped when taken; the 29.000 line goes, leaving 20.000.
         QTest::mouseClick(part("invoiceDiscountButton"), Qt::LeftButton);
         QDialog* discount = nullptr;
-        QVERIFY(roadWaitFor([&] { return (discount = visibleDialog(screen.get(), "tablePosInvoiceDiscountDialog")); }));
+        QVERIFY(walkWaitFor([&] { return (discount = visibleDialog(screen.get(), "tablePosInvoiceDiscountDialog")); }));
         QTest::mouseClick(discount->findChild<QPushButton*>(QStringLiteral("invoiceDiscountAmount_2")), Qt::LeftButton);
-        QVERIFY(roadWaitFor([&] { return screen->controller().invoiceDiscountAmount() > 0; }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().invoiceDiscountAmount() > 0; }));
         auto* lines = part<OrderSummaryLinesView>("orderSummaryLines");
         QVERIFY(lines);
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {},
                           lines->removeButtonRect(lines->visualRect(lines->model()->index(0, 0))).center());
-        QVERIFY(roadWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderItems().size() == 1; }));
         QCOMPARE(part<QLabel>("orderSummaryDiscountValue")->text(), QStringLiteral("-20.000đ"));
         QCOMPARE(part<QLabel>("orderSummaryGrandTotalValue")->text(), QStringLiteral("0đ"));
         // The line back: 20.000 stays taken off.
         addProductByCode(QStringLiteral("CF03"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return part<QLabel>("orderSummaryGrandTotalValue")->text() == QStringLiteral("29.000đ"); }));
+        QVERIFY(walkWaitFor([&] { return part<QLabel>("orderSummaryGrandTotalValue")->text() == QStringLiteral("29.000đ"); }));
         QCOMPARE(part<QLabel>("orderSummaryDiscountValue")->text(), QStringLiteral("-20.000đ"));
         QCOMPARE(part<QLabel>("orderSummaryNetValue")->text(), QStringLiteral("29.000đ"));
 
         payInCash();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(roadWaitFor([&] { return f.invoicePosts().size() == 1; }));
+        QVERIFY(walkWaitFor([&] { return f.invoicePosts().size() == 1; }));
         const Json body = f.invoicePosts().first().jsonBody();
         QCOMPARE(body["reductionAmount"], Json(20000.0));
         QCOMPARE(body["amount"], Json(29000.0));
@@ -968,7 +922,7 @@ private slots:
                      + body["taxAmount"].get<double>(),
                  29000.0);
         const QString reference = QString::fromStdString(body["refTransactionCode"].get<std::string>());
-        QVERIFY(roadWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "payment_test_support.h"
+#include "selling_screen_walk.h"
 #include "test_registry.h"
 #include "typing.h"
 #include "../table_pos_screen_support.h"
@@ -28,25 +29,8 @@ using namespace brix;
 using brix::testing::Failure;
 using brix::testing::FakeBackOffice;
 using brix::testing::PaymentFixture;
-
-namespace {
-
-template <class F>
-bool comesBackWaitFor(F done)
-{
-    return QTest::qWaitFor([&] { return done(); }, 15000);
-}
-
-UnifiedPaymentSheet* shownPaymentSheet()
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* sheet = qobject_cast<UnifiedPaymentSheet*>(top); sheet && sheet->isVisible())
-            return sheet;
-    }
-    return nullptr;
-}
-
-}  // namespace
+using brix::testing::shownPaymentSheet;
+using brix::testing::walkWaitFor;
 
 class PaidOrderComesBackTest : public QObject {
     Q_OBJECT
@@ -88,39 +72,12 @@ class PaidOrderComesBackTest : public QObject {
 
     void chooseTable(const QString& name)
     {
-        QVERIFY(comesBackWaitFor([&] {
-            auto* view = part<TablePosAreaTablesView>("areaTablesView_1");
-            return view && view->tablesModel()->rowCount() > 0;
-        }));
-        TablePosGridView* grid = part<TablePosAreaTablesView>("areaTablesView_1")->gridView();
-        QVERIFY(brix::testing::clickTab(part<QTabBar>("mainTabs"), 0));
-        QVERIFY(comesBackWaitFor([&] { return grid->isVisible(); }));
-        int row = -1;
-        for (int i = 0; i < grid->model()->rowCount(); ++i) {
-            if (grid->model()->index(i, 0).data().toString() == name)
-                row = i;
-        }
-        QVERIFY(row >= 0);
-        QVERIFY(comesBackWaitFor([&] {
-            const QRect rect = grid->visualRect(grid->model()->index(row, 0));
-            return rect.isValid() && grid->viewport()->rect().contains(rect.center());
-        }));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
-        QVERIFY(comesBackWaitFor([&] {
-            return screen->controller().selectedTable() && screen->controller().selectedTable()->tableName == name;
-        }));
+        QVERIFY(brix::testing::chooseTableOn(*screen, name));
     }
 
     void addProductByCode(const QString& code)
     {
-        auto* search = part<QLineEdit>("productSearchField");
-        QVERIFY(search);
-        QVERIFY(comesBackWaitFor([&] { return search->isVisible(); }));
-        const int before = screen->controller().orderItems().size();
-        QVERIFY(brix::testing::clickAndType(search, code));
-        brix::testing::typeKey(Qt::Key_Return);
-        QVERIFY2(comesBackWaitFor([&] { return screen->controller().orderItems().size() == before + 1; }),
-                 qPrintable(code));
+        QVERIFY2(brix::testing::addProductByCodeOn(*screen, code), qPrintable(code));
     }
 
     // "Bàn 101" with one coffee, saved on the back office with its code.
@@ -131,7 +88,7 @@ class PaidOrderComesBackTest : public QObject {
         addProductByCode(QStringLiteral("CF03"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(comesBackWaitFor([&] { return screen->controller().orderCode().has_value(); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderCode().has_value(); }));
     }
 
     // Presses pay and "Tiền mặt" in the sheet, then leaves the sheet with Esc and the selling
@@ -139,12 +96,12 @@ class PaidOrderComesBackTest : public QObject {
     void payAndLeaveBeforeTheAnswer()
     {
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
-        QVERIFY(comesBackWaitFor([] { return shownPaymentSheet() != nullptr; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() != nullptr; }));
         UnifiedPaymentSheet* sheet = shownPaymentSheet();
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-        QVERIFY(comesBackWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
+        QVERIFY(walkWaitFor([&] { return !f.invoicePosts().isEmpty(); }));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QVERIFY(comesBackWaitFor([] { return shownPaymentSheet() == nullptr; }));
+        QVERIFY(walkWaitFor([] { return shownPaymentSheet() == nullptr; }));
         closeScreen();
     }
 
@@ -153,13 +110,13 @@ class PaidOrderComesBackTest : public QObject {
     // The sale is stored and the worker, with no selling screen, deletes the paid order.
     void answerAndDelete(const QString& orderId)
     {
-        QVERIFY(comesBackWaitFor([&] { return f.storedWithReference(reference) == 1; }));
-        QVERIFY(comesBackWaitFor([&] {
+        QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(walkWaitFor([&] {
             const auto unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
             return unsent.empty();
         }));
         f.clock->advance(SaleWorker::kCheckInterval);
-        QVERIFY(comesBackWaitFor([&] { return !f.serverHasOrder(orderId); }));
+        QVERIFY(walkWaitFor([&] { return !f.serverHasOrder(orderId); }));
         f.settleWorker();
         QVERIFY(!f.worker->isBusy());
     }
@@ -267,7 +224,7 @@ private slots:
         chooseTable(QStringLiteral("Bàn 101"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(comesBackWaitFor([&] { return screen->controller().orderId() == std::optional<QString>(paidId); }));
+        QVERIFY(walkWaitFor([&] { return screen->controller().orderId() == std::optional<QString>(paidId); }));
         brix::testing::settle();
         QTest::mouseClick(part("orderSummaryPayButton"), Qt::LeftButton);
         brix::testing::settle();
@@ -279,7 +236,7 @@ private slots:
                               [](const QString& text) { return text.contains(QStringLiteral("thành công")); }),
                  qPrintable(said.join('|')));
         auto* state = part<QLabel>("orderSummaryPaidState");
-        QVERIFY(comesBackWaitFor([&] { return state->isVisible(); }));
+        QVERIFY(walkWaitFor([&] { return state->isVisible(); }));
         QVERIFY2(state->text().contains(QStringLiteral("đã thanh toán")) || state->text().contains(QStringLiteral("Đã thanh toán")),
                  qPrintable(state->text()));
         QCOMPARE(f.invoicePosts().size(), 1);
