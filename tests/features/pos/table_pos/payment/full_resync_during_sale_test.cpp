@@ -16,19 +16,9 @@
 
 using namespace brix;
 using brix::testing::Failure;
-using brix::testing::FakeBackOffice;
 using brix::testing::PaymentFixture;
+using brix::testing::payInBackground;
 using brix::testing::wait;
-
-namespace {
-
-QCoro::Task<> payWhileTheSendIsHeld(OrderPanelPayment* payment, std::shared_ptr<std::optional<bool>> paid)
-{
-    auto paying = payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt);
-    *paid = co_await paying;
-}
-
-}  // namespace
 
 class FullResyncDuringSaleTest : public QObject {
     Q_OBJECT
@@ -55,14 +45,6 @@ class FullResyncDuringSaleTest : public QObject {
             return ledger->awaitsSale(PaymentFixture::kKey, event.id);
         }));
     }
-    void letDeletionsLook()
-    {
-        for (int i = 0; i < 3; ++i) {
-            f.clock->advance(SaleWorker::kCheckInterval);
-            brix::testing::settle();
-            f.settleWorker();
-        }
-    }
 
 private slots:
     void init()
@@ -71,10 +53,7 @@ private slots:
         f.timeouts = BrixApiTimeouts{std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(20)};
         QVERIFY(f.start());
         // The back office's held answers are released by the test's clock.
-        FakeBackOffice::Limits limits;
-        limits.idleTimeout = std::chrono::hours(24);
-        f.office.server->setLimits(limits);
-        f.office.server->setTimerFactory(*f.clock);
+        f.answerOnTheClock();
     }
     void cleanup()
     {
@@ -86,9 +65,6 @@ private slots:
         paid = std::make_shared<std::optional<bool>>();
         payment.reset();
         messages.reset();
-        // The server's timers go back to the real ones before the fake clock goes.
-        if (f.office.server)
-            f.office.server->setTimerFactory(QtTimerFactory::instance());
         f.stop();
         f.hooks = {};
         f.feedback = {};
@@ -100,7 +76,7 @@ private slots:
         const QString reference = *f.controller->orderCode();
         makePayment();
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(8000));
-        async::detach(payWhileTheSendIsHeld(payment.get(), paid));
+        async::detach(payInBackground(payment.get(), paid));
         QTRY_COMPARE(f.invoicePosts().size(), 1);
         const std::vector<OutboxEvent> sending = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
         QCOMPARE(sending.size(), size_t(1));
@@ -140,7 +116,7 @@ private slots:
         const QString orderId = *f.controller->orderId();
         makePayment();
         QVERIFY(wait(payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt)));
-        letDeletionsLook();
+        f.letDeletionsLook();
         QTRY_VERIFY(!f.serverHasOrder(orderId));
         QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
         payment.reset();

@@ -273,6 +273,25 @@ public:
     }
     // The worker's looks under way have ended.
     void settleWorker() { QTRY_VERIFY(!worker->isBusy()); }
+    // Time passes for the worker's looks at the sales.
+    void letDeletionsLook()
+    {
+        for (int i = 0; i < 3; ++i) {
+            clock->advance(SaleWorker::kCheckInterval);
+            settle();
+            settleWorker();
+        }
+    }
+    // The back office's held answers come when the test's clock reaches them, and no idle
+    // connection is closed meanwhile: the test drives one clock. stop() gives the server
+    // its real timers back.
+    void answerOnTheClock()
+    {
+        FakeBackOffice::Limits limits;
+        limits.idleTimeout = std::chrono::hours(24);
+        office.server->setLimits(limits);
+        office.server->setTimerFactory(*clock);
+    }
 
     // Whether anything the test started still runs: a sale being sent, an order being
     // saved, a look of the worker, a sync run, a printing step.
@@ -319,6 +338,8 @@ public:
             offline->deleteDatabase(kKey);
         }
         offline.reset();
+        if (office.server)
+            office.server->setTimerFactory(QtTimerFactory::instance());
         clock.reset();
         office.stop();
         AppPaths::clearOverrideRoot();

@@ -7,6 +7,7 @@
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
 #include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
 #include "payment_test_support.h"
+#include "selling_screen_walk.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
 #include "../table_pos_screen_support.h"
@@ -21,8 +22,8 @@
 
 using namespace brix;
 using brix::testing::Failure;
-using brix::testing::FakeBackOffice;
 using brix::testing::PaymentFixture;
+using brix::testing::shownPaymentSheet;
 
 namespace {
 
@@ -64,14 +65,6 @@ class SaleOutcomeOnceTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         brix::testing::settle();
     }
-    UnifiedPaymentSheet* openSheet() const
-    {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* sheet = qobject_cast<UnifiedPaymentSheet*>(top); sheet && sheet->isVisible())
-                return sheet;
-        }
-        return nullptr;
-    }
     QStringList screenMessages() const
     {
         QStringList texts;
@@ -83,15 +76,6 @@ class SaleOutcomeOnceTest : public QObject {
     {
         return f.offline->outboxStore()->refused(PaymentFixture::kKey, QStringLiteral("invoice"));
     }
-    // Time passes for the worker's looks at the sales.
-    void letDeletionsLook()
-    {
-        for (int i = 0; i < 3; ++i) {
-            f.clock->advance(SaleWorker::kCheckInterval);
-            brix::testing::settle();
-            f.settleWorker();
-        }
-    }
 
 private slots:
     void init()
@@ -102,10 +86,7 @@ private slots:
         // on the fake clock.
         f.timeouts = BrixApiTimeouts{std::chrono::minutes(10), std::chrono::minutes(10), std::chrono::minutes(20)};
         QVERIFY(f.start());
-        FakeBackOffice::Limits limits;
-        limits.idleTimeout = std::chrono::hours(24);
-        f.office.server->setLimits(limits);
-        f.office.server->setTimerFactory(*f.clock);
+        f.answerOnTheClock();
         HttpInterceptor hook;
         hook.onError = [this](HttpError& error) -> std::optional<HttpResponse> {
             if (error.requestOptions().path.endsWith(QLatin1String("/api/invoice")) && beforeRefusalIsRead)
@@ -127,13 +108,10 @@ private slots:
             };
             QTRY_VERIFY(!sending());
         }
-        if (auto* sheet = openSheet())
+        if (auto* sheet = shownPaymentSheet())
             delete sheet;
         window.reset();
         panel = nullptr;
-        // The server's timers go back to the real ones before the fake clock goes.
-        if (f.office.server)
-            f.office.server->setTimerFactory(QtTimerFactory::instance());
         f.stop();
         f.hooks = {};
     }
@@ -173,8 +151,8 @@ private slots:
         }
 
         QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("orderSummaryPayButton")), Qt::LeftButton);
-        QTRY_VERIFY(openSheet());
-        QTest::mouseClick(openSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QTRY_VERIFY(shownPaymentSheet());
+        QTest::mouseClick(shownPaymentSheet()->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
         QTRY_COMPARE(f.invoicePosts().size(), 1);
         const int answerAt = interleaving.answerAfterSeconds;
         if (answerAt < 60) {
@@ -193,7 +171,7 @@ private slots:
         if (queued)
             QTRY_COMPARE(refused().size(), size_t(1));
         brix::testing::settle();
-        letDeletionsLook();
+        f.letDeletionsLook();
 
         QCOMPARE(f.invoicePosts().size(), 1);
         QVERIFY(f.serverHasOrder(orderId));
@@ -201,7 +179,7 @@ private slots:
             // Told queued, and so it is: listed as refused with the back office's words, its
             // order paid on this device and kept on the back office until a person acts.
             QCOMPARE(screenMessages().last(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
-            QVERIFY(!openSheet());
+            QVERIFY(!shownPaymentSheet());
             QVERIFY(f.controller->orderItems().isEmpty());
             QCOMPARE(refused().size(), size_t(1));
             QCOMPARE(refused().front().paidOrderId, std::optional<QString>(orderId));
@@ -212,7 +190,7 @@ private slots:
         } else {
             // Refused while the cashier waited: told so, the sheet open, the order as it was.
             QCOMPARE(screenMessages().last(), QStringLiteral("Không lưu được hoá đơn: ") + kDiscontinuedRefusal);
-            QVERIFY(openSheet());
+            QVERIFY(shownPaymentSheet());
             QCOMPARE(f.controller->orderItems().size(), lines);
             QVERIFY(refused().empty());
             QVERIFY(f.offline->outboxStore()->unsent(PaymentFixture::kKey).empty());

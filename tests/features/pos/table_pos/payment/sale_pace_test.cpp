@@ -168,8 +168,11 @@ private slots:
         QVERIFY2(sends.size() >= 2 && sends.size() <= 5, qPrintable(seen));
         for (size_t i = 1; i < sends.size(); ++i)
             QVERIFY2(sends[i] - sends[i - 1] >= 1000, qPrintable(seen));
-        // The session checks answered all along; the timed runs kept to their beat.
-        QVERIFY(f.office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/auth/me")).size() <= 10);
+        // The session checks answered all along; the runs kept to their beat: the worker's
+        // push every 5 s and the one after each send, give or take a run that falls in the
+        // next second.
+        const auto checks = f.office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/auth/me")).size();
+        QVERIFY2(checks <= 14, qPrintable(QStringLiteral("%1 session checks; sends at %2").arg(checks).arg(seen)));
 
         f.office.server->clearFailures();
         const qint64 healedAt = f.clock->epochMilliseconds();
