@@ -1,6 +1,7 @@
 #include "sales/data/invoice_api_readers.h"
 #include "core/account/session_providers.h"
 #include "printouts/invoice_print/invoice_print_dispatch.h"
+#include "printouts/invoice_print/invoice_print_store_profile.h"
 #include "printouts/label_print/pos_label_print_order_utils.h"
 #include "printouts/label_print/pos_printed_label_store.h"
 #include "features/pos/presentation/table_pos/order_summary_panel.h"
@@ -960,9 +961,9 @@ private slots:
         chooseLoopbackLabelPrinter();
         setLabelSwitches(true);
         const QString printedKey = printer().labelPrintSessionKey();
-        // The store's details are asked again (older than a minute) and come when the test's
-        // clock lets them.
-        clock->advance(std::chrono::minutes(2));
+        // The store's details are asked again (the process keeps them a minute, whichever
+        // test's clock stamped them) and come when the test's clock lets them.
+        invalidateInvoicePrintStoreProfileCache();
         office.server->setTimerFactory(*clock);
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/location/1"), brix::testing::Failure::delay(2000));
         printer().printLabelsFromButton();
