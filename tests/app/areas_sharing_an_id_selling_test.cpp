@@ -5,6 +5,7 @@
 
 #include "areas_sharing_an_id.h"
 #include "back_office_tour_support.h"
+#include "selling_screen_picks.h"
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "test_registry.h"
 
@@ -18,15 +19,6 @@ using namespace brix;
 namespace tour = brix::testing::tour;
 
 namespace {
-
-TablePosScreen* sellingScreenShownIn(QWidget* window)
-{
-    for (auto* screen : window->findChildren<TablePosScreen*>()) {
-        if (screen->isVisible())
-            return screen;
-    }
-    return nullptr;
-}
 
 // The names of `names` that the window does not show.
 QStringList areaNamesNotShown(const QStringList& names)
@@ -62,21 +54,12 @@ private slots:
         QWidget* window = run.app->router()->widget()->window();
         run.go(QStringLiteral("/table-pos"));
         const auto everyAreaShown = [&](int pick) {
-            QVERIFY2(QTest::qWaitFor([&] { return sellingScreenShownIn(window) && areaNamesNotShown(names).isEmpty(); }, 20000),
+            QVERIFY2(QTest::qWaitFor([&] { return brix::testing::shownSellingScreen(window) && areaNamesNotShown(names).isEmpty(); }, 20000),
                      qPrintable(QStringLiteral("pick %1, missing: %2").arg(pick).arg(areaNamesNotShown(names).join(u','))));
         };
         everyAreaShown(0);
         for (int pick = 1; pick <= 5; ++pick) {
-            QPointer<TablePosScreen> on = sellingScreenShownIn(window);
-            QVERIFY(on);
-            auto* menu = tour::shownWidget<QToolButton>(QStringLiteral("appBarLeadingButton"));
-            QVERIFY(menu);
-            QTest::mouseClick(menu, Qt::LeftButton);
-            auto* sales = tour::shownWidget<QAbstractButton>(QStringLiteral("drawerEntrySales"));
-            QVERIFY(sales);
-            QTest::mouseClick(sales, Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return !on; }, 10000));
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(brix::testing::pickSellingAgainFromTheDrawer(window));
             everyAreaShown(pick);
             if (QTest::currentTestFailed())
                 return;

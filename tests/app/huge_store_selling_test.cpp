@@ -8,6 +8,7 @@
 #include "core/constants/api_constants.h"
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "focus_chain.h"
+#include "selling_screen_picks.h"
 #include "test_registry.h"
 #include "typing.h"
 
@@ -26,15 +27,6 @@ namespace tour = brix::testing::tour;
 namespace {
 
 constexpr int kAreas = 100000;
-
-TablePosScreen* shownSellingScreen(QWidget* window)
-{
-    for (auto* screen : window->findChildren<TablePosScreen*>()) {
-        if (screen->isVisible())
-            return screen;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -77,16 +69,7 @@ private slots:
         run.go(QStringLiteral("/table-pos"));
         // "Bán hàng" again, from the menu, once the screen it replaces has gone.
         const auto pickAgain = [&](int pick) {
-            QPointer<TablePosScreen> on = shownSellingScreen(window);
-            QVERIFY(on);
-            auto* menu = tour::shownWidget<QToolButton>(QStringLiteral("appBarLeadingButton"));
-            QVERIFY(menu);
-            QTest::mouseClick(menu, Qt::LeftButton);
-            auto* sales = tour::shownWidget<QAbstractButton>(QStringLiteral("drawerEntrySales"));
-            QVERIFY(sales);
-            QTest::mouseClick(sales, Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return !on; }, 10000));
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(brix::testing::pickSellingAgainFromTheDrawer(window));
             const QString fault = brix::testing::focusChainFault(window);
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("pick %1: %2").arg(pick).arg(fault)));
         };
@@ -99,7 +82,7 @@ private slots:
         }
         // Picked again once the failures show, after moving through the screen.
         for (int pick = 0; pick < 4; ++pick) {
-            QPointer<TablePosScreen> on = shownSellingScreen(window);
+            QPointer<TablePosScreen> on = brix::testing::shownSellingScreen(window);
             QVERIFY(on);
             QVERIFY2(QTest::qWaitFor([&] { return on && tour::windowTexts().join(u'|').contains(QStringLiteral("quá lớn")); },
                                      120000),
