@@ -904,6 +904,8 @@ private slots:
         QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
         QVERIFY2(tablePosWaitFor([&] { return shownSectionTexts() == titles; }),
                  qPrintable(shownSectionTexts().join(QStringLiteral(" | "))));
+        QTest::qWait(50);
+        brix::testing::saveTablePosGrab(screen->grab(), QStringLiteral("phone-areas-sharing-an-id"));
         // Narrowed by the search to one area's name, then to none, then back to all of them.
         auto* field = phone()->searchField()->lineEdit();
         QVERIFY(brix::testing::clickAndType(field, QStringLiteral("Ban công")));
