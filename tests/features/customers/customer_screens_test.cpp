@@ -8,6 +8,7 @@
 #include "features/customers/presentation/screens/customer_edit_screen.h"
 #include "features/customers/presentation/screens/customers_screens.h"
 #include "features/customers/presentation/shared/customers_viewport.h"
+#include "ids_sharing.h"
 #include "json_golden.h"
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
@@ -441,6 +442,74 @@ private slots:
                          ? w.visible<QListView>(QStringLiteral("customerGroupsList"))->model()->rowCount()
                          : -1,
                      6);
+    }
+
+    // A list answer in which two customers, or two groups, share an id is unreadable: the
+    // list says so with "Thử lại" and shows neither, so that no row opens the other's page;
+    // "Thử lại" on a sound answer shows them again and each opens its own.
+    void recordsSharingAnIdAreSaidUnreadable_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("idKey");
+        QTest::addColumn<QString>("nameKey");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("taker");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("customers") << "/customers/all" << "/api/customer/search" << "customer_id"
+                                   << "customer_full_name" << "Lê Văn An" << "Phạm Thị Bình" << "customerDirectoryList"
+                                   << "customerDirectoryFailure" << "/customers/all/KH002";
+        QTest::newRow("customer groups") << "/customers/groups" << "/api/customer-category/search"
+                                         << "customer_category_id" << "category_name" << "Khách thân thiết"
+                                         << "Khách doanh nghiệp" << "customerGroupsList" << "customerGroupsFailure"
+                                         << "/customers/groups/5/edit";
+    }
+    void recordsSharingAnIdAreSaidUnreadable()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, search);
+        QFETCH(QString, idKey);
+        QFETCH(QString, nameKey);
+        QFETCH(QString, owner);
+        QFETCH(QString, taker);
+        QFETCH(QString, list);
+        QFETCH(QString, failure);
+        QFETCH(QString, opened);
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(QStringLiteral("POST"), search,
+                            brix::testing::sharingAnId(idKey.toUtf8().constData(), nameKey.toUtf8().constData(), owner,
+                                                       taker),
+                            brix::testing::FakeBackOffice::Always);
+        CustomersRouterWindow w(*office.container, QSize(1024, 768), location);
+        QTRY_VERIFY(w.visible(failure));
+        QCOMPARE(w.visible<QLabel>(failure + QStringLiteral("Message"))->text(),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QVERIFY(!w.visible(list));
+        auto* retry = w.visible<QAbstractButton>(failure + QStringLiteral("Retry"));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+
+        office.server->clearFailures();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(w.visible<QListView>(list));
+        auto* rows = w.visible<QListView>(list);
+        const auto rowOf = [rows](const QString& name) {
+            for (int i = 0; i < rows->model()->rowCount(); ++i) {
+                if (rows->model()->index(i, 0).data().toString().contains(name))
+                    return i;
+            }
+            return -1;
+        };
+        QTRY_VERIFY(rowOf(taker) >= 0);
+        QVERIFY(rowOf(owner) >= 0);
+        const QModelIndex index = rows->model()->index(rowOf(taker), 0);
+        rows->scrollTo(index);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(index).center());
+        settleCustomersFrame();
+        QTRY_COMPARE(w.router->location(), opened);
     }
 
     void groupsSearchAndReopenUnfiltered()

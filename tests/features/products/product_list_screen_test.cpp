@@ -2,6 +2,7 @@
 #include "features/products/presentation/widgets/product_add_options_sheet.h"
 #include "features/products/presentation/widgets/product_list_rows.h"
 #include "platform/time/fake_clock.h"
+#include "ids_sharing.h"
 #include "load_failure_cases.h"
 #include "signed_in_back_office.h"
 #include "task_wait.h"
@@ -298,6 +299,35 @@ private slots:
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
         QTRY_COMPARE(f.bodyShown(), QStringLiteral("rows 10"));
         QCOMPARE(f.searches().size(), asked + 1);
+    }
+
+    // Two products sharing an id are an answer that cannot be read: the list says so with
+    // "Thử lại" and shows neither, so that "Bánh flan" never opens the editor of "Bạc xỉu";
+    // "Thử lại" on a sound answer shows them, and each opens its own.
+    void productsSharingAnIdAreSaidUnreadable()
+    {
+        ProductListFixture f;
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"),
+                              brix::testing::sharingAnId("product_id", "product_name", QStringLiteral("Bạc xỉu"),
+                                                         QStringLiteral("Bánh flan")),
+                              brix::testing::FakeBackOffice::Always);
+        f.open();
+        QTRY_COMPARE(f.bodyShown(), QStringLiteral("failure: Không đọc được dữ liệu máy chủ trả về."));
+        auto* retry = f.screen->findChild<QAbstractButton*>(QStringLiteral("productListFailureRetry"));
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QVERIFY(f.navigation->calls.isEmpty());
+
+        f.office.server->clearFailures();
+        QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
+        QTRY_COMPARE(f.bodyShown(), QStringLiteral("rows 10"));
+        auto* list = f.screen->findChild<QListView*>(QStringLiteral("productList"));
+        const int flan = int(f.shownNames().indexOf(QStringLiteral("Bánh flan")));
+        QVERIFY(flan >= 0);
+        const QModelIndex index = list->model()->index(flan, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        QTRY_COMPARE(f.navigation->calls, QStringList{QStringLiteral("edit 108")});
     }
 
     void withoutAStoreTheListIsEmpty()

@@ -3,6 +3,7 @@
 #include "features/toppings_discounts/presentation/widgets/catalogue_card_list.h"
 #include "features/toppings_discounts/presentation/widgets/catalogue_list_body.h"
 #include "features/toppings_discounts/presentation/widgets/topping_applied_product_picker.h"
+#include "ids_sharing.h"
 #include "json_text.h"
 #include "load_failure_cases.h"
 #include "platform/time/fake_clock.h"
@@ -245,6 +246,95 @@ private slots:
         QTRY_COMPARE(shownTitles(w.visible<QListView>(QStringLiteral("toppingListList"))),
                      (QStringList{"Thêm topping", "Độ ngọt"}));
         QVERIFY(!w.visible(QStringLiteral("toppingListFailure")));
+    }
+
+    // A list answer in which two records share an id is unreadable: the list says so with
+    // "Thử lại" and shows neither, so that no row opens the other's page; "Thử lại" on a
+    // sound answer shows them again and each opens its own.
+    void recordsSharingAnIdAreSaidUnreadable_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("idKey");
+        QTest::addColumn<QString>("nameKey");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("taker");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("toppings") << "/products/toppings" << "/api/topping/search" << "topping_id" << "topping_name"
+                                  << "Thêm topping" << "Độ ngọt" << "toppingList" << "/products/toppings/T2";
+        QTest::newRow("discounts") << "/products/discounts" << "/api/discount/search" << "discount_id"
+                                   << "discount_name" << "Giảm 10% giờ vàng" << "Giảm 5.000đ khách quen"
+                                   << "discountList" << "/products/discounts/D2";
+    }
+    void recordsSharingAnIdAreSaidUnreadable()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, search);
+        QFETCH(QString, idKey);
+        QFETCH(QString, nameKey);
+        QFETCH(QString, owner);
+        QFETCH(QString, taker);
+        QFETCH(QString, list);
+        QFETCH(QString, opened);
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(QStringLiteral("POST"), search,
+                            brix::testing::sharingAnId(idKey.toUtf8().constData(), nameKey.toUtf8().constData(), owner,
+                                                       taker),
+                            brix::testing::FakeBackOffice::Always);
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), location);
+        QTRY_VERIFY(w.visible(list + QStringLiteral("Failure")));
+        QCOMPARE(w.visibleText(list + QStringLiteral("FailureMessage")),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QVERIFY(!w.visible(list + QStringLiteral("List")));
+        auto* retry = w.visible<QPushButton>(list + QStringLiteral("FailureRetry"));
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QCOMPARE(w.router->location(), location);
+
+        office.server->clearFailures();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(w.visible<QListView>(list + QStringLiteral("List")));
+        auto* rows = w.visible<QListView>(list + QStringLiteral("List"));
+        QTRY_VERIFY(shownTitles(rows).contains(taker));
+        QVERIFY(shownTitles(rows).contains(owner));
+        clickRow(rows, int(shownTitles(rows).indexOf(taker)));
+        QTRY_COMPARE(w.router->location(), opened);
+    }
+
+    // The applied-product picker ticks products by id: an answer in which two share one is
+    // unreadable, said with "Thử lại", and nothing can be ticked for the other.
+    void pickerProductsSharingAnIdAreSaidUnreadable()
+    {
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search"),
+                            brix::testing::sharingAnId("product_id", "product_name", QStringLiteral("Bạc xỉu"),
+                                                       QStringLiteral("Bánh flan")),
+                            brix::testing::FakeBackOffice::Always);
+        ToppingsDiscountsRouterWindow w(*office.container, QSize(1366, 800), QStringLiteral("/products/toppings/T1"));
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingEditApplied")));
+        QTest::mouseClick(w.visible<QAbstractButton>(QStringLiteral("toppingEditApplied")), Qt::LeftButton);
+        QTRY_VERIFY(w.visible(QStringLiteral("toppingPickerFailure")));
+        QCOMPARE(w.visibleText(QStringLiteral("toppingPickerFailureMessage")),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        QVERIFY(!w.visible(QStringLiteral("toppingPickerList")));
+        auto* retry = w.visible<QPushButton>(QStringLiteral("toppingPickerFailureRetry"));
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+
+        office.server->clearFailures();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(w.visible<QListView>(QStringLiteral("toppingPickerList")));
+        auto* list = w.visible<QListView>(QStringLiteral("toppingPickerList"));
+        QTRY_COMPARE(list->model()->rowCount(), 10);
+        const int flan = int(shownTitles(list).indexOf(QStringLiteral("Bánh flan")));
+        const int bacXiu = int(shownTitles(list).indexOf(QStringLiteral("Bạc xỉu")));
+        QVERIFY(flan >= 0 && bacXiu >= 0);
+        clickRow(list, flan);
+        QTRY_COMPARE(list->model()->index(flan, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->model()->index(bacXiu, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QTest::keyClick(w.window.findChild<QWidget*>(QStringLiteral("toppingProductPicker")), Qt::Key_Escape);
+        QTRY_VERIFY(!w.window.findChild<QWidget*>(QStringLiteral("toppingProductPicker")));
     }
 
     void pickerSelectAllFollowsTheSearch()

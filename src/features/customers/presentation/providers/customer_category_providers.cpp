@@ -2,6 +2,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/repeated_key_answer.h"
 
 namespace brix {
 
@@ -16,6 +17,9 @@ QCoro::Task<CustomerCategoryListResult> loadCustomerCategories(Ref& ref, QString
     auto searching = source->search(session->config.id, session->config.accountId, *session->config.locationId,
                                     std::move(searchText));
     CustomerCategorySearchResult found = co_await searching;
+    // Groups are opened, picked and nested by id: two sharing one would stand for each other.
+    ensureKeysDistinct(found.rows, [](const Json& row) { return customerCategoryText(row, "customer_category_id"); },
+                       "customer group");
     CustomerCategoryListResult result;
     result.tree = buildCustomerCategoryTree(found.rows);
     result.rows = std::move(found.rows);

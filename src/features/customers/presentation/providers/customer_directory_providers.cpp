@@ -2,6 +2,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/repeated_key_answer.h"
 
 namespace brix {
 
@@ -17,6 +18,9 @@ QCoro::Task<QList<CustomerDirectoryRow>> loadCustomerDirectory(Ref& ref, QString
     auto searching = ref.read(customerDirectoryRemoteDataSourceProvider)
                          ->searchDirectory(config.id, accountId, *config.locationId, std::move(searchText));
     QList<CustomerDirectoryRow> rows = co_await searching;
+    // A row opens, or picks for a sale, its customer by id: two sharing one would stand for
+    // each other.
+    ensureKeysDistinct(rows, [](const CustomerDirectoryRow& row) { return row.customerId; }, "customer");
     co_return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "features/products/presentation/controllers/product_list_controller.h"
 
+#include "core/network/repeated_key_answer.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 
@@ -21,6 +22,8 @@ QCoro::Task<std::function<void()>> ProductListController::fetch(AccountSession s
     auto searching = source->searchProductsCatalog(session.config.id, *session.config.accountId,
                                                    *session.config.locationId, searchText);
     QList<ProductDto> products = co_await searching;
+    // A row opens its product by id: two sharing one would open the other's editor.
+    ensureKeysDistinct(products, [](const ProductDto& product) { return product.id.value_or(QString()); }, "product");
     co_return [this, products = std::move(products)]() mutable { m_products = std::move(products); };
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/network/path_segment.h"
+#include "core/network/repeated_key_answer.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
 #include "features/products/presentation/providers/catalogue_data_source_providers.h"
@@ -69,6 +70,8 @@ QCoro::Task<std::function<void()>> ToppingListController::fetch(AccountSession s
     auto searching = source->searchToppings(session.config.id, *session.config.accountId,
                                             *session.config.locationId, searchText);
     QList<ToppingListRow> rows = co_await searching;
+    // A row opens its topping's page by id: two sharing one would open the other's.
+    ensureKeysDistinct(rows, [](const ToppingListRow& row) { return row.id; }, "topping");
     co_return [this, rows = std::move(rows)]() mutable { m_rows = std::move(rows); };
 }
 
@@ -85,6 +88,7 @@ QCoro::Task<std::function<void()>> DiscountListController::fetch(AccountSession 
     auto searching = source->searchDiscounts(session.config.id, *session.config.accountId,
                                              *session.config.locationId, searchText);
     DiscountSearchResult result = co_await searching;
+    ensureKeysDistinct(result.rows, [](const DiscountListRow& row) { return row.id; }, "discount");
     co_return [this, rows = std::move(result.rows)]() mutable { m_rows = std::move(rows); };
 }
 
@@ -163,6 +167,8 @@ QCoro::Task<std::function<void()>> ToppingProductPickerController::fetch(Account
     auto searching = source->searchProductsCatalog(session.config.id, *session.config.accountId,
                                                    *session.config.locationId, searchText);
     QList<ProductDto> items = co_await searching;
+    // Products are ticked by id: two sharing one would be ticked and linked as one.
+    ensureKeysDistinct(items, [](const ProductDto& item) { return item.id.value_or(QString()); }, "product");
     co_return [this, items = std::move(items)]() mutable { setItems(std::move(items)); };
 }
 
