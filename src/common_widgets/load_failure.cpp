@@ -5,6 +5,7 @@
 #include "platform/network/http_error.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -45,7 +46,10 @@ bool loadFailureReadsAsUnreadable(const QString& message)
         if (message.contains(QLatin1String(marker)))
             return true;
     }
-    return false;
+    // A record's value of the wrong kind, as the record readers word it ("is_active" must be
+    // a boolean or null, got string): a flag or a text sent as a word is no refusal.
+    static const QRegularExpression wrongKind(QStringLiteral(R"("[^"]+" must be [a-z ]+, got [a-z_]+$)"));
+    return message.contains(wrongKind);
 }
 
 // The client's own fallbacks, the bodies of error pages and anything that reads like a

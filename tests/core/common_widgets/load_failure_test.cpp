@@ -85,6 +85,14 @@ private slots:
         row("wrapped parse error",
             std::make_exception_ptr(ServerException(QStringLiteral("Failed to load areas: [json.exception.type_error.302]"))),
             K::unreadable, kLoadFailureUnreadableVi);
+        // A record's flag or text of the wrong kind, as the record readers word it.
+        row("flag sent as a word",
+            std::make_exception_ptr(ServerException(
+                QStringLiteral("Failed to get product: \"is_active\" must be a boolean or null, got string"))),
+            K::unreadable, kLoadFailureUnreadableVi);
+        row("refusal that says what a field must be",
+            std::make_exception_ptr(ServerException(QStringLiteral("options must be a list"))), K::refused,
+            kLoadFailureRefusedVi);
         row("bad state", std::make_exception_ptr(StateError(QStringLiteral("Invalid user response"))), K::unreadable,
             kLoadFailureUnreadableVi);
         row("other exception", std::make_exception_ptr(std::runtime_error("vector::_M_range_check")), K::unreadable,

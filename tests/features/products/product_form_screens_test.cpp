@@ -6,6 +6,7 @@
 #include "features/products/presentation/product_forms/product_size_table.h"
 #include "sales/data/datasources/product_remote_data_source.h"
 #include "sales/providers/repository_providers.h"
+#include "ids_sharing.h"
 #include "legibility.h"
 #include "load_failure_cases.h"
 #include "product_form_fixture.h"
@@ -529,6 +530,83 @@ private slots:
         QVERIFY(!shownChild(window, QStringLiteral("productEditSizesMessage")));
         QVERIFY(!shownChild(window, QStringLiteral("productToppingRetry")));
         QVERIFY(shownChild<QPushButton>(window, QStringLiteral("productEditSave"))->isEnabled());
+    }
+
+    // A yes/no of the product sent as a word ("có") is an answer that cannot be read, as a
+    // price sent as a word is: the toppings and menus say so with "Thử lại", never that the
+    // server refused; nothing can be saved; "Thử lại" once the back office heals loads them.
+    void flagsAsWordsAreSaidUnreadable_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("is_active") << "is_active";
+        QTest::newRow("is_taxable") << "is_taxable";
+    }
+    void flagsAsWordsAreSaidUnreadable()
+    {
+        QFETCH(QString, flag);
+        brix::testing::Failure word;
+        word.reshape = [flag = flag.toStdString()](Json& body) { body["data"][flag] = "có"; };
+        OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [&](brix::testing::FakeBackOffice& server) {
+            server.fail(QStringLiteral("GET"), QStringLiteral("/api/product/101"), word);
+        });
+        QWidget& window = editor.window;
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingRetry")));
+        const QString unreadable = QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingMessage"))->text(), unreadable);
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productMenuMessage"))->text(), unreadable);
+        QVERIFY(shownChild(window, QStringLiteral("productMenuRetry")));
+        QVERIFY(!shownChild<QPushButton>(window, QStringLiteral("productEditSave"))->isEnabled());
+
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingRetry")), Qt::LeftButton);
+        QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
+        QVERIFY(!shownChild(window, QStringLiteral("productToppingRetry")));
+        QVERIFY(shownChild<QPushButton>(window, QStringLiteral("productEditSave"))->isEnabled());
+    }
+
+    // Toppings and menus are switched on by id: a list in which two share one is an answer
+    // that cannot be read, said on the Topping and Nhóm/Menu lines with "Thử lại", never two
+    // switches standing for one; "Thử lại" on a sound answer shows each under its own name.
+    void switchesSharingAnIdAreSaidUnreadable_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("idKey");
+        QTest::addColumn<QString>("nameKey");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("taker");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("toppings") << "/api/topping/search" << "topping_id" << "topping_name" << "Thêm topping"
+                                  << "Độ ngọt" << "productToppingList";
+        QTest::newRow("menus") << "/api/catalog/product-category/search" << "product_category_id" << "category_name"
+                               << "Cà phê" << "Trà" << "productMenuList";
+    }
+    void switchesSharingAnIdAreSaidUnreadable()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, idKey);
+        QFETCH(QString, nameKey);
+        QFETCH(QString, owner);
+        QFETCH(QString, taker);
+        QFETCH(QString, list);
+        OpenedProductEditor editor(QStringLiteral("Cà phê đen"), [&](brix::testing::FakeBackOffice& server) {
+            server.fail(QStringLiteral("POST"), search,
+                        brix::testing::sharingAnId(idKey.toUtf8().constData(), nameKey.toUtf8().constData(), owner,
+                                                   taker));
+        });
+        QWidget& window = editor.window;
+        QTRY_VERIFY(shownChild(window, QStringLiteral("productToppingRetry")));
+        const QString unreadable = QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productToppingMessage"))->text(), unreadable);
+        QCOMPARE(shownChild<QLabel>(window, QStringLiteral("productMenuMessage"))->text(), unreadable);
+        QCOMPARE(shownLines(window, list), 0);
+        QVERIFY(!shownChild<QPushButton>(window, QStringLiteral("productEditSave"))->isEnabled());
+
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingRetry")), Qt::LeftButton);
+        QTRY_VERIFY(shownLines(window, list) >= 2);
+        auto* lines = shownChild<QListView>(window, list);
+        QStringList names;
+        for (int row = 0; row < lines->model()->rowCount(); ++row)
+            names << lines->model()->index(row, 0).data().toString();
+        QVERIFY2(names.contains(owner) && names.contains(taker), qPrintable(names.join(QLatin1Char(','))));
     }
 
     // The product's detail or its sizes fail to load: the form keeps the size's name of the

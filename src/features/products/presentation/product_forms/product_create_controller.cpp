@@ -5,6 +5,7 @@
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/repeated_key_answer.h"
 #include "core/model/lenient_number.h"
 #include "sales/data/datasources/product_bodies.h"
 #include "sales/data/datasources/product_remote_data_source.h"
@@ -131,6 +132,11 @@ QCoro::Task<> ProductCreateController::loadMeta()
         QList<CatalogPickerItem> taxCategories = co_await taxLoad;
         if (!self)
             co_return;
+        // Each is picked, and switched on as a menu, by id: two sharing one would stand for
+        // each other.
+        ensureKeysDistinct(units, [](const CatalogPickerItem& item) { return item.id; }, "unit");
+        ensureKeysDistinct(categories, [](const CatalogPickerItem& item) { return item.id; }, "category");
+        ensureKeysDistinct(taxCategories, [](const CatalogPickerItem& item) { return item.id; }, "tax category");
         m_units = std::move(units);
         m_categories = std::move(categories);
         m_taxCategories = std::move(taxCategories);
@@ -181,6 +187,8 @@ QCoro::Task<> ProductCreateController::loadExtraData()
         const QList<ToppingListRow> rows = co_await loading;
         if (!self)
             co_return;
+        // Toppings are switched on by id: two sharing one would be linked as one.
+        ensureKeysDistinct(rows, [](const ToppingListRow& row) { return row.id; }, "topping");
         m_toppings.clear();
         for (const ToppingListRow& row : rows)
             m_toppings.append(SwitchItem{row.id, row.name, false});

@@ -5,6 +5,7 @@
 #include "core/account/session_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/repeated_key_answer.h"
 #include "platform/async/off_the_loop.h"
 #include "sales/data/datasources/product_bodies.h"
 #include "sales/data/datasources/product_remote_data_source.h"
@@ -133,6 +134,9 @@ QCoro::Task<> ProductEditController::loadExtraData()
         const std::optional<QStringList> favouriteIds = co_await favouriteIdsLoad;
         if (!self)
             co_return;
+        // Toppings and menus are switched on by id: two sharing one would be linked as one.
+        ensureKeysDistinct(toppingRows, [](const ToppingListRow& row) { return row.id; }, "topping");
+        ensureKeysDistinct(categories, [](const CatalogPickerItem& item) { return item.id; }, "category");
         // A hostile back office's hundred thousand toppings, menus and sizes are read into
         // the form off the loop, and what they came in is freed there too.
         struct Read {
