@@ -11,6 +11,7 @@
 #include "localization/app_localizations.h"
 #include "sign_in_back_office.h"
 #include "task_wait.h"
+#include "ids_sharing.h"
 #include "test_registry.h"
 #include "typing.h"
 
@@ -167,6 +168,36 @@ private slots:
         QTest::mouseClick(host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_1")));
+    }
+
+    // Two stores sharing an id are an answer that cannot be read: the store choice says so
+    // with "Thử lại" and offers neither, so that picking one never opens the other's data;
+    // "Thử lại" on a sound answer shows both, and the second opens as itself.
+    void storesSharingAnIdAreSaidUnreadable()
+    {
+        SignInBackOffice office;
+        signInOwnerWithoutStore(office);
+        office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/auth/my-locations"),
+                            testing::sharingAnId("location_id", "location_name", QStringLiteral("Brix Coffee Lê Lợi"),
+                                                 QStringLiteral("Brix Coffee Võ Văn Tần")),
+                            testing::FakeBackOffice::Always);
+        ScreenHost host(*office.container);
+        QTRY_VERIFY(host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton")));
+        QCOMPARE(host.screen()->findChild<QLabel*>(QStringLiteral("initializationErrorText"))->text(),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        auto* retry = host.screen()->findChild<QPushButton*>(QStringLiteral("initializationRetryButton"));
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QVERIFY(!host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_0")));
+        QCOMPARE(office.server->requests(QStringLiteral("GET"), QStringLiteral("/api/config")).size(), 0);
+
+        office.server->clearFailures();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_1")));
+        QTest::mouseClick(host.screen()->findChild<QWidget*>(QStringLiteral("storeTile_1")), Qt::LeftButton);
+        QTRY_COMPARE(host.router.location(), QStringLiteral("/home"));
+        const auto session = office.manager()->getSession(QStringLiteral("1"));
+        QCOMPARE(session->config.locationId, std::optional<qint64>(2));
+        QCOMPARE(session->config.locationName, std::optional<QString>(QStringLiteral("Brix Coffee Võ Văn Tần")));
     }
 
     // Store names of megabytes from the back office: each tile shows at most two lines of

@@ -727,6 +727,55 @@ private slots:
         QCOMPARE(selectedTab(host), QStringLiteral("Tầng trệt"));
     }
 
+    // Tables are opened, renamed and moved by id: a store whose list gives "Bàn 102" the id
+    // of "Bàn 101" is an answer that cannot be read, said with "Thử lại" on the tables list
+    // and the layout grid, never two tables standing for one; "Thử lại" on a sound answer
+    // shows them, and "Bàn 102" opens its own editor.
+    void tablesSharingAnIdAreSaidUnreadable_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("all tables") << kTablesPage << "allTablesFailure";
+        QTest::newRow("table layout") << kLayoutPage << "tableLayoutGridError";
+    }
+    void tablesSharingAnIdAreSaidUnreadable()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, failure);
+        SettingsAreaHost host;
+        const auto tableNamed = [&host](const char* name) -> Json& {
+            for (Json& table : host.office.server->store().collection("tables"))
+                if (table["table_name"] == name)
+                    return table;
+            return host.office.server->store().collection("tables")[0];
+        };
+        QCOMPARE(tableNamed("Bàn 102")["table_id"], Json(2));
+        tableNamed("Bàn 102")["table_id"] = tableNamed("Bàn 101")["table_id"];
+        host.open(page);
+        QVERIFY(settleUntil([&] { return host.visible<QLabel>(failure + QStringLiteral("Message")) != nullptr; }));
+        QCOMPARE(host.visible<QLabel>(failure + QStringLiteral("Message"))->text(),
+                 QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        auto* retry = host.visible<QPushButton>(failure + QStringLiteral("Retry"));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QVERIFY(!host.visible(QStringLiteral("allTablesList")));
+        if (StoreTableLayoutConfigScreen* layout = layoutPage(host))
+            QVERIFY(!layout->grid()->isVisible());
+
+        tableNamed("Bàn 102")["table_id"] = 2;
+        QTest::mouseClick(retry, Qt::LeftButton);
+        if (page == kLayoutPage) {
+            QVERIFY(settleUntil([&] { return firstTableName(host) == QStringLiteral("Bàn 101"); }));
+            QVERIFY(!host.visible(failure));
+            return;
+        }
+        QVERIFY(settleUntil([&] { return listTitles(host, QStringLiteral("allTablesList")).contains("Bàn 102"); }));
+        clickRow(host, QStringLiteral("allTablesList"), int(listTitles(host, QStringLiteral("allTablesList")).indexOf("Bàn 102")));
+        QVERIFY(settleUntil([&] { return host.visible<QLineEdit>(QStringLiteral("editTableName")) != nullptr; }));
+        QCOMPARE(host.router->location(), kTablesPage + QStringLiteral("/2"));
+        QCOMPARE(host.visible<QLineEdit>(QStringLiteral("editTableName"))->text(), QStringLiteral("Bàn 102"));
+    }
+
     void layoutGuideFollowsTheWindow_data()
     {
         QTest::addColumn<QSize>("size");

@@ -2,12 +2,14 @@
 #include "features/settings/presentation/staff/staff_list_screen.h"
 #include "features/settings/presentation/staff/staff_role_check_list.h"
 #include "features/settings/presentation/staff/staff_widgets.h"
+#include "ids_sharing.h"
 #include "json_text.h"
 #include "platform/time/fake_clock.h"
 #include "settings_area_fixture.h"
 #include "test_registry.h"
 #include "typing.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -329,6 +331,11 @@ private slots:
         QTest::newRow("staff as an object")
             << Failure::body(Json{{"success", true}, {"data", {{"0", {{"user_id", 1}, {"user_full_name", "An"}}}}}})
             << QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
+        // Rows open their users by id: two sharing one would open each other's record.
+        QTest::newRow("two users sharing an id")
+            << testing::sharingAnId("user_id", "user_full_name", QStringLiteral("Trần Thị Thu Ngân"),
+                                    QStringLiteral("Võ Thành Đạt"))
+            << QStringLiteral("Không đọc được dữ liệu máy chủ trả về.");
     }
     void aFailedSearchShowsTheFailureAndRetries()
     {
@@ -341,10 +348,18 @@ private slots:
         QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorTitle"))->text(),
                  QStringLiteral("Không tải được danh sách nhân viên"));
         QCOMPARE(host.find<QLabel>(QStringLiteral("staffListErrorText"))->text(), message);
+        QVERIFY(!staffShown(host, QStringLiteral("staffList")));
         QVERIFY(staffShown(host, QStringLiteral("staffListRetryButton")));
+        QCOMPARE(host.find<QAbstractButton>(QStringLiteral("staffListRetryButton"))->text(), QStringLiteral("Thử lại"));
         host.click(QStringLiteral("staffListRetryButton"));
         QVERIFY(staffListLoaded(host, 6));
         QVERIFY(!staffShown(host, QStringLiteral("staffListErrorText")));
+        // Each row opens its own user.
+        QVERIFY(staffSettleUntil([&] { return staffShown(host, QStringLiteral("staffListAddButton")); }));
+        staffClickRow(host, 2);
+        QVERIFY(staffSettleUntil([&] { return staffShown(host, QStringLiteral("staffEditFormCard")); }));
+        QCOMPARE(host.router->location(), QStringLiteral("/home/settings/staff/3"));
+        QCOMPARE(staffFieldText(host, QStringLiteral("staffEditNameField")), QStringLiteral("Võ Thành Đạt"));
     }
 
     void noSessionIsTold()

@@ -496,6 +496,13 @@ private slots:
             << QByteArray(R"({"success": true, "data": [{"item_id": "101", "item_type": "2", "item_name": "Cà phê đen", "position": "không"},)"
                           R"( {"item_id": "102", "item_type": "2", "item_name": "Bạc xỉu", "position": "một"}]})")
             << "Không tải được sản phẩm của nhóm menu";
+        // A chip selects its menu by id: two menus sharing one would show and save each
+        // other's slots.
+        QTest::newRow("menus sharing an id")
+            << "/api/favourite"
+            << QByteArray(R"({"success": true, "data": [{"favourite_id": "F1", "favourite_name": "Món bán chạy", "position": 1},)"
+                          R"( {"favourite_id": "F1", "favourite_name": "Đồ uống mát", "position": 2}]})")
+            << "Không tải được nhóm menu";
     }
     void anAnswerOfAnotherShapeSaysItCannotBeRead()
     {

@@ -3,6 +3,7 @@
 #include "core/account/active_account_key.h"
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/repeated_key_answer.h"
 #include "sales/store/initialization_remote_data_source.h"
 
 namespace brix {
@@ -18,6 +19,8 @@ QCoro::Task<std::vector<Location>> loadLocations(std::shared_ptr<SessionManager>
         throw PlainException(QStringLiteral("No active account"));
     auto request = remote->getMyLocations(*accountKey);
     const std::vector<LocationDto> dtos = co_await request;
+    // A store is picked by id: two sharing one would open the other's data.
+    ensureKeysDistinct(dtos, [](const LocationDto& dto) { return QString::number(dto.locationId); }, "store");
     std::vector<Location> out;
     out.reserve(dtos.size());
     for (const LocationDto& dto : dtos)

@@ -4,6 +4,7 @@
 
 #include "core/account/session_providers.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/repeated_key_answer.h"
 #include "features/settings/data/store_menu_remote_data_source.h"
 #include "core/offline/text_folding.h"
 #include "sales/domain/product_search.h"
@@ -147,6 +148,8 @@ QCoro::Task<> StoreMenuConfigController::loadMenus()
         QList<StoreMenu> menus = co_await fetching;
         if (!self)
             co_return;
+        // A chip selects its menu by id: two sharing one would show and save each other's slots.
+        ensureKeysDistinct(menus, [](const StoreMenu& menu) { return menu.id; }, "menu");
         std::stable_sort(menus.begin(), menus.end(), [](const StoreMenu& a, const StoreMenu& b) {
             return a.position.value_or(0) < b.position.value_or(0);
         });

@@ -5,6 +5,7 @@
 #include "core/account/session_manager.h"
 #include "core/account/session_providers.h"
 #include "core/network/path_segment.h"
+#include "core/network/repeated_key_answer.h"
 #include "features/settings/data/staff_users_remote_data_source.h"
 #include "features/settings/presentation/staff/staff_texts.h"
 #include "platform/async/detach.h"
@@ -130,6 +131,9 @@ QCoro::Task<> StaffListController::load()
         auto searching = source->searchUsers(session->config.id, *session->config.accountId,
                                              *session->config.locationId, m_searchText.trimmed());
         result = co_await searching;
+        // A row opens its user's editor by id: two sharing one would edit the other.
+        ensureKeysDistinct(result.items, [](const StaffUser& user) { return user.userId.value_or(QString()); },
+                           "user");
     } catch (...) {
         // The kind of failure for the person; the internals go to the log.
         failure = describeLoadFailure(std::current_exception(), QStringLiteral("StaffListController")).message;

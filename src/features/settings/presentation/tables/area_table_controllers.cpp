@@ -2,6 +2,7 @@
 
 #include "common_widgets/load_failure.h"
 #include "core/network/path_segment.h"
+#include "core/network/repeated_key_answer.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 
@@ -46,6 +47,25 @@ AreaTableWriteHooks markHooks(Controller* controller, bool& mark, AreaTableFeedb
 }
 
 }  // namespace
+
+QString repeatedTablesFailure(const QList<PosTable>& tables)
+{
+    try {
+        ensureKeysDistinct(tables, [](const PosTable& table) { return table.tableId; }, "table");
+    } catch (...) {
+        return loadFailureMessage(loadFailureKind(std::current_exception()));
+    }
+    return {};
+}
+
+QString repeatedTablesFailure(const QList<PosTableWithArea>& rows)
+{
+    QList<PosTable> tables;
+    tables.reserve(rows.size());
+    for (const PosTableWithArea& row : rows)
+        tables.append(row.table);
+    return repeatedTablesFailure(tables);
+}
 
 QString areaTableQuery(const QString& text)
 {
@@ -258,6 +278,8 @@ AreaTableBody AllTablesController::body(const AsyncValue<QList<PosTableWithArea>
         return {};
     if (failed(rows) || !rows.hasValue())
         return errorBody(rows);
+    if (const QString repeated = repeatedTablesFailure(rows.value()); !repeated.isEmpty())
+        return {AreaTableBody::Kind::error, repeated};
     const QList<PosTableWithArea> found = filterTableRows(rows.value(), m_query);
     if (shown)
         *shown = found;

@@ -32,6 +32,11 @@ QList<PosTableWithArea> filterTableRows(const QList<PosTableWithArea>& rows, con
 QString areaEditorLocation(const QString& areaId);
 QString tableEditorLocation(const QString& tableId);
 
+// Tables are opened, renamed and moved by id: a list in which two share one is the
+// unreadable answer. Its words, else "".
+QString repeatedTablesFailure(const QList<PosTable>& tables);
+QString repeatedTablesFailure(const QList<PosTableWithArea>& rows);
+
 // What a list or an editor shows in its body.
 struct AreaTableBody {
     enum class Kind { progress, error, empty, noResults, notFound, content };

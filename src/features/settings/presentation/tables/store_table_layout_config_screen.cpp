@@ -11,6 +11,7 @@
 #include "core/theme/qt_theme_style.h"
 #include "sales/state/providers/pos_table_providers.h"
 #include "features/settings/presentation/shared/settings_colors.h"
+#include "features/settings/presentation/tables/area_table_controllers.h"
 #include "features/settings/presentation/tables/area_table_texts.h"
 #include "features/settings/presentation/tables/area_table_widgets.h"
 #include "features/settings/presentation/widgets/settings_icons.h"
@@ -576,6 +577,9 @@ void StoreTableLayoutConfigScreen::render()
             m_gridStack->setCurrentIndex(0);
         } else if (!tables.isLoading() && tables.hasError()) {
             m_gridError->setFailure(tables.error(), QStringLiteral("StoreTableLayoutConfigScreen"));
+            m_gridStack->setCurrentIndex(1);
+        } else if (const QString repeated = repeatedTablesFailure(tables.valueOr({})); !repeated.isEmpty()) {
+            m_gridError->setMessage(repeated);
             m_gridStack->setCurrentIndex(1);
         } else {
             m_grid->setTables(tables.valueOr({}));
