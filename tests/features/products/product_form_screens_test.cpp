@@ -563,6 +563,55 @@ private slots:
         QVERIFY(shownChild<QPushButton>(window, QStringLiteral("productEditSave"))->isEnabled());
     }
 
+    // The creation form picks units, menus and tax groups and switches toppings on by id: a
+    // look-up in which two share one is an answer that cannot be read, said where the form
+    // says its look-ups failed (the toppings with "Thử lại"), never two choices for one.
+    void creationLookUpsSharingAnIdAreSaidUnreadable_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("idKey");
+        QTest::addColumn<QString>("nameKey");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("taker");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("toppings") << "/api/topping/search" << "topping_id" << "topping_name" << "Thêm topping"
+                                  << "Độ ngọt" << "productToppingMessage";
+        QTest::newRow("units") << "/api/catalog/product-unit/search" << "product_unit_id" << "unit_name" << "Ly" << "S"
+                               << "productCreateMetaError";
+        QTest::newRow("menus") << "/api/catalog/product-category/search" << "product_category_id" << "category_name"
+                               << "Cà phê" << "Trà" << "productCreateMetaError";
+        QTest::newRow("tax groups") << "/api/tax-category/search" << "tax_category_id" << "category_name"
+                                    << "Không chịu thuế" << "Thuế GTGT 5%" << "productCreateMetaError";
+    }
+    void creationLookUpsSharingAnIdAreSaidUnreadable()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, idKey);
+        QFETCH(QString, nameKey);
+        QFETCH(QString, owner);
+        QFETCH(QString, taker);
+        QFETCH(QString, line);
+        SignedInBackOffice office;
+        office.signIn();
+        office.server->fail(QStringLiteral("POST"), search,
+                            brix::testing::sharingAnId(idKey.toUtf8().constData(), nameKey.toUtf8().constData(), owner,
+                                                       taker));
+        QWidget window;
+        window.resize(1366, 800);
+        window.show();
+        auto opening = showProductCreateScreen(&window, *office.container, std::make_shared<ChosenFileDialog>());
+        settleProductForm();
+        QTRY_VERIFY(shownChild<QLabel>(window, line));
+        QCOMPARE(shownChild<QLabel>(window, line)->text(), QStringLiteral("Không đọc được dữ liệu máy chủ trả về."));
+        if (line == QStringLiteral("productToppingMessage")) {
+            QCOMPARE(shownLines(window, QStringLiteral("productToppingList")), 0);
+            QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("productToppingRetry")), Qt::LeftButton);
+            QTRY_VERIFY(shownLines(window, QStringLiteral("productToppingList")) >= 2);
+        }
+        QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("productCreateScreen")), Qt::Key_Escape);
+        brix::testing::wait(std::move(opening));
+    }
+
     // Toppings and menus are switched on by id: a list in which two share one is an answer
     // that cannot be read, said on the Topping and Nhóm/Menu lines with "Thử lại", never two
     // switches standing for one; "Thử lại" on a sound answer shows each under its own name.
