@@ -47,8 +47,34 @@ std::optional<std::string> permittedLocation(const Json& user, const FakeDataSto
     return std::nullopt;
 }
 
-namespace {
+std::string snakeCaseKey(const std::string& key)
+{
+    std::string snake;
+    for (const char c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            snake += '_';
+            snake += char(c - 'A' + 'a');
+        } else {
+            snake += c;
+        }
+    }
+    return snake;
+}
 
+const char* paymentMethodName(const std::string& type)
+{
+    if (type == "1")
+        return "Tiền mặt";
+    if (type == "2")
+        return "Chuyển khoản";
+    if (type == "3")
+        return "Trả trước";
+    if (type == "4")
+        return "Voucher";
+    return "Điểm";
+}
+
+namespace {
 
 Json configsOf(const FakeDataStore& store, const std::string& locationId)
 {

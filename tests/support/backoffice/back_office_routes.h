@@ -129,5 +129,11 @@ Json locationsOf(const Json& user, const FakeDataStore& store);
 // The "locationId" given (query or body value), when the user may use that store.
 std::optional<std::string> permittedLocation(const Json& user, const FakeDataStore& store,
                                              const Json& raw);
+// The back office's column of a camelCase key ("paymentByCash" -> "payment_by_cash"); other
+// keys as they are.
+std::string snakeCaseKey(const std::string& key);
+// The back office's name of a payment type ("1" "Tiền mặt", "2" "Chuyển khoản", "3" "Trả
+// trước", "4" "Voucher", any other "Điểm").
+const char* paymentMethodName(const std::string& type);
 
 }  // namespace brix::testing

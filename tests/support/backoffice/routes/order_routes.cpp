@@ -107,15 +107,7 @@ Json withSnakeCaseDetails(Json order)
             continue;
         Json twins = Json::object();
         for (const auto& [key, value] : row.items()) {
-            std::string snake;
-            for (const char c : key) {
-                if (c >= 'A' && c <= 'Z') {
-                    snake += '_';
-                    snake += char(c - 'A' + 'a');
-                } else {
-                    snake += c;
-                }
-            }
+            const std::string snake = snakeCaseKey(key);
             if (snake != key && !row.contains(snake))
                 twins[snake] = value;
         }

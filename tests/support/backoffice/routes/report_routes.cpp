@@ -308,19 +308,6 @@ Json taxReport(const ReportInvoices& invoices)
                 {"count", invoices.size()}};
 }
 
-const char* reportRoutePaymentName(const std::string& type)
-{
-    if (type == "1")
-        return "Tiền mặt";
-    if (type == "2")
-        return "Chuyển khoản";
-    if (type == "3")
-        return "Trả trước";
-    if (type == "4")
-        return "Voucher";
-    return "Điểm";
-}
-
 Json paymentReport(const ReportInvoices& invoices)
 {
     std::map<std::string, std::pair<double, double>> byType;
@@ -341,7 +328,7 @@ Json paymentReport(const ReportInvoices& invoices)
     Json rows = Json::array();
     for (const auto& [type, figures] : byType)
         rows.push_back(Json{{"payment_type_id", type},
-                            {"payment_method_name", reportRoutePaymentName(type)},
+                            {"payment_method_name", paymentMethodName(type)},
                             {"invoice_count", figures.first},
                             {"amount", figures.second}});
     return Json{{"data", rows}, {"count", invoices.size()}};

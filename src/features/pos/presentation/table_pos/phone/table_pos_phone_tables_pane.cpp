@@ -12,6 +12,7 @@
 #include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -86,6 +87,9 @@ TablePosPhoneTablesPane::TablePosPhoneTablesPane(ProviderContainer& container, T
     m_sectionsLayout->setSpacing(4);
     m_sectionsLayout->addStretch(1);
     m_scroll->setWidget(m_content);
+    // A pane made with its tables at hand is sized before its list is laid out: the sections
+    // are fitted again when the viewport gets its width, not only when the pane is resized.
+    m_scroll->viewport()->installEventFilter(this);
     m_stack->addWidget(m_scroll);
     m_tablesFailure = new LoadFailureView(QStringLiteral("phoneTablesFailure"), m_stack);
     connect(m_tablesFailure, &LoadFailureView::retryRequested, this, [this] { retryFailedTables(); });
@@ -313,10 +317,11 @@ void TablePosPhoneTablesPane::render()
     fitSections();
 }
 
-void TablePosPhoneTablesPane::resizeEvent(QResizeEvent* event)
+bool TablePosPhoneTablesPane::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    fitSections();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitSections();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TablePosPhoneTablesPane::fitSections()

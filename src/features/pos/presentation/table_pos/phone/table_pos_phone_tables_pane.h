@@ -51,7 +51,8 @@ public:
     TablePosFailureStrip* openOrdersFailure() const { return m_openOrdersFailure; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The sections follow the width of the list's viewport.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Section;
