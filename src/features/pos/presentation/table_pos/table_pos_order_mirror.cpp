@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 namespace brix {
 
@@ -342,8 +343,12 @@ void TablePosOrderMirror::offerUnsavedLinesAsNewOrder(const QString& tableId)
 {
     TablePosOrderState& shown = m_ctx.order;
     const QString goneOrderId = shown.orderId.value_or(QString());
+    // Both sides as the shown lines are kept (a restored draft's lines are normalised).
+    QList<PosOrderItem> saved;
+    for (const PosOrderItem& line : shown.savedItems)
+        saved.append(normalizePosOrderItem(line));
     TablePosOrderState fresh;
-    fresh.orderItems = posOrderItemsBeyond(shown.orderItems, shown.savedItems, [this](const PosOrderItem& l, double q) {
+    fresh.orderItems = posOrderItemsBeyond(shown.orderItems, std::move(saved), [this](const PosOrderItem& l, double q) {
         return m_ctx.lineWithQuantity(l, q);
     });
     if (fresh.orderItems.isEmpty())
