@@ -8,6 +8,8 @@
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
 
+#include "platform/async/detach.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,6 +91,9 @@ private slots:
     void init()
     {
         qRegisterMetaType<brix::TablePosMessageKind>();
+        // Only the back office's held answers (on till 1's clock) keep a till waiting.
+        for (PaymentFixture* till : {&first, &second})
+            till->timeouts = BrixApiTimeouts{std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::seconds(30)};
         QVERIFY(first.start());
         QVERIFY(second.startBeside(first));
     }
@@ -149,6 +154,34 @@ private slots:
         pushAll(second);
         QCOMPARE(first.invoicePosts().size(), posts);
         QCOMPARE(saleOf(second, orderId)->status, OutboxStatus::superseded);
+        QCOMPARE(first.storedWithReference(code), 1);
+    }
+
+    // Till 2's sale is stored first, its answer held on the way back; till 1 pays meanwhile
+    // and gets till 2's invoice: till 2 has sold the order, till 1 nothing.
+    void theSaleStoredFirstIsTheOneWhileItsAnswerIsHeld()
+    {
+        const QString orderId = orderOnBothTills();
+        const QString code = first.controller->orderCode().value_or(QString());
+        makePayment(first, one);
+        makePayment(second, two);
+        first.answerOnTheClock();
+        first.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::delay(20000), 1);
+        auto paidOnTwo = std::make_shared<std::optional<bool>>();
+        async::detach(brix::testing::payInBackground(two.payment.get(), paidOnTwo));
+        QTRY_COMPARE(first.storedWithReference(code), 1);
+        QVERIFY(!paidOnTwo->has_value());
+
+        first.clock->advance(std::chrono::minutes(1));
+        QVERIFY(!pay(one));
+        QCOMPARE(one.lastMessage(), kPaidElsewhere);
+        QCOMPARE(saleOf(first, orderId)->status, OutboxStatus::superseded);
+
+        first.clock->advance(std::chrono::seconds(20));
+        QTRY_VERIFY(paidOnTwo->has_value());
+        QCOMPARE(**paidOnTwo, true);
+        QCOMPARE(two.lastMessage(), kPaidHere);
+        QCOMPARE(saleOf(second, orderId)->status, OutboxStatus::succeeded);
         QCOMPARE(first.storedWithReference(code), 1);
     }
 
