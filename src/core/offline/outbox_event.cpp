@@ -18,7 +18,8 @@ constexpr std::array kStatuses{std::pair{OutboxStatus::pending, "pending"},
                                std::pair{OutboxStatus::inflight, "inflight"},
                                std::pair{OutboxStatus::succeeded, "succeeded"},
                                std::pair{OutboxStatus::failed, "failed"},
-                               std::pair{OutboxStatus::dead, "dead"}};
+                               std::pair{OutboxStatus::dead, "dead"},
+                               std::pair{OutboxStatus::superseded, "superseded"}};
 
 template <typename Table, typename E>
 QString nameIn(const Table& table, E value)

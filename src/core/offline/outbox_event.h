@@ -14,8 +14,10 @@ enum class OutboxOp {
     remove,  // stored as "delete"
 };
 
-// pending -> inflight (claimed) -> succeeded | failed (sent again from nextRetryAt) | dead.
-enum class OutboxStatus { pending, inflight, succeeded, failed, dead };
+// pending -> inflight (claimed) -> succeeded | failed (sent again from nextRetryAt) | dead |
+// superseded: the server answered with another write it holds under the same key (a sale
+// another till stored first); this one was never stored and is never sent again.
+enum class OutboxStatus { pending, inflight, succeeded, failed, dead, superseded };
 
 // Stored names: "create", "update", "delete"; "pending", "inflight", ...
 QString outboxOpName(OutboxOp op);

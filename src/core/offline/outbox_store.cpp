@@ -44,7 +44,7 @@ QHash<QString, int>& sendsUnderWay()
 
 bool statusIsFinal(OutboxStatus status)
 {
-    return status == OutboxStatus::succeeded || status == OutboxStatus::dead;
+    return status == OutboxStatus::succeeded || status == OutboxStatus::dead || status == OutboxStatus::superseded;
 }
 
 RecordFilter ofAccount(const QString& accountId)
@@ -296,7 +296,8 @@ void OutboxStore::ackSuccess(const QString& eventId)
     const qint64 now = m_clock.epochSeconds();
     m_database->transaction([&] {
         const auto event = read(eventId);
-        if (!event)
+        // Another write holds its key: no later answer makes this one stored.
+        if (!event || event->status == OutboxStatus::superseded)
             return;
         if (event->status != OutboxStatus::succeeded)
             write(event->withStatus(OutboxStatus::succeeded, now));
@@ -333,11 +334,25 @@ void OutboxStore::markDead(const QString& eventId, const std::optional<QString>&
     const qint64 now = m_clock.epochSeconds();
     m_database->transaction([&] {
         const auto event = read(eventId);
-        if (!event || event->status == OutboxStatus::succeeded)
+        if (!event || event->status == OutboxStatus::succeeded || event->status == OutboxStatus::superseded)
             return;
         OutboxEvent dead = event->withStatus(OutboxStatus::dead, now);
         keepErrorTexts(dead, errorCode, errorMessage);
         write(dead);
+    });
+}
+
+void OutboxStore::markSuperseded(const QString& eventId)
+{
+    const qint64 now = m_clock.epochSeconds();
+    m_database->transaction([&] {
+        const auto event = read(eventId);
+        if (!event || statusIsFinal(event->status))
+            return;
+        OutboxEvent superseded = event->withStatus(OutboxStatus::superseded, now);
+        keepErrorTexts(superseded, QStringLiteral("SUPERSEDED"),
+                       QStringLiteral("The server holds another write under this key"));
+        write(superseded);
     });
 }
 

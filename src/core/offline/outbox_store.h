@@ -21,8 +21,8 @@ class DocumentDatabase;
 //
 // enqueue returns only once the event is on the disk itself (it survives a power cut).
 // Every change is one transaction, and a status never goes back: a stored event stays
-// stored whatever answer of an older send comes after, and a refused one is only sent again
-// (sendAgain) or stored under its key. A record that cannot be read (an unknown "op" or
+// stored whatever answer of an older send comes after, a superseded one stays superseded,
+// and a refused one is only sent again (sendAgain) or stored under its key. A record that cannot be read (an unknown "op" or
 // "status") fails the call that meets it; database errors reach the caller unchanged.
 //
 // A table sale's record also carries the server sales order it pays and whether that order
@@ -101,9 +101,13 @@ public:
     void failRetry(const QString& eventId, const std::optional<QString>& errorCode,
                    const std::optional<QString>& errorMessage, qint64 nextRetryAt);
     // "dead": never sent again; retry count and next retry time kept. Nothing for an event
-    // stored meanwhile.
+    // stored or superseded meanwhile.
     void markDead(const QString& eventId, const std::optional<QString>& errorCode,
                   const std::optional<QString>& errorMessage);
+    // "superseded": the server answered with another write it holds under the event's key,
+    // so this one is not stored and never sent again; nothing changes it afterwards.
+    // Nothing for an event stored, refused or superseded already.
+    void markSuperseded(const QString& eventId);
     // A "dead" event back to "pending", due now, its retries counted from 0 (after what the
     // server refused was put right). False when there is no such dead event.
     bool sendAgain(const QString& eventId);

@@ -3,6 +3,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/offline/document_store.h"
 #include "core/offline/outbox_store.h"
+#include "core/sync/sale_answer.h"
 #include "core/sync/sync_api.h"
 
 #include <QDebug>
@@ -94,6 +95,12 @@ bool OutboxWorker::isSale(const OutboxEvent& event)
 
 OutboxWorker::EventResult OutboxWorker::handleSuccess(const OutboxEvent& event, const SyncApiResponse& response)
 {
+    // Another till's sale stored first under the same key: this one is not stored, and
+    // sending it again would only get that one back.
+    if (isSale(event) && answerHoldsAnotherSale(event.payload.value_or(Json::object()), response.data)) {
+        m_outbox->markSuperseded(event.id);
+        return EventResult::conflict;
+    }
     m_outbox->ackSuccess(event.id);
     qint64 serverTime = m_clock.epochSeconds();
     if (response.data && response.data->is_object()) {

@@ -34,7 +34,9 @@ struct OutboxProcessResult {
 // A sale ("invoice" event) is never dropped: failures that are not a refusal (no answer,
 // 401, 408, 429, 5xx) keep it retrying, past the policy's last step at its longest wait; a
 // refusal (another 4xx, 409 included) leaves it "dead" with the server's message, listed
-// among the refused sales until it is sent again (OutboxStore::refused / sendAgain).
+// among the refused sales until it is sent again (OutboxStore::refused / sendAgain). An
+// answer handing back another sale held under its key (answerHoldsAnotherSale) leaves it
+// "superseded", never sent again, and counts as a conflict.
 class OutboxWorker {
 public:
     // The clock and the random source must outlive the worker.

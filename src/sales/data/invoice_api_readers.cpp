@@ -1,6 +1,7 @@
 #include "sales/data/invoice_api_readers.h"
 
 #include "core/model/record_json.h"
+#include "core/sync/sale_answer.h"
 #include "sales/data/pos_json_readers.h"
 
 namespace brix {
@@ -76,25 +77,9 @@ double resolveInvoicePrintSurcharge(const Json& invoice, double fallbackSurcharg
     return fallbackSurcharge > 0 ? fallbackSurcharge : 0;
 }
 
-namespace {
-
-// Where extractInvoiceFromApiResponse finds the invoice, or null.
-const Json* invoiceInApiResponse(const Json& reply)
-{
-    const Json& data = record_json::member(reply, "data");
-    if (!data.is_object())
-        return nullptr;
-    if (data.contains("invoice_id") || data.contains("invoice_code"))
-        return &data;
-    const Json& inner = record_json::member(data, "data");
-    return inner.is_object() ? &inner : nullptr;
-}
-
-}  // namespace
-
 std::optional<Json> extractInvoiceFromApiResponse(const Json& reply)
 {
-    const Json* invoice = invoiceInApiResponse(reply);
+    const Json* invoice = invoiceInSaleAnswer(reply);
     return invoice ? std::optional<Json>(*invoice) : std::nullopt;
 }
 
@@ -112,7 +97,7 @@ bool isLargeApiInvoice(const Json& invoice)
 
 std::optional<Json> extractInvoiceFromApiResponse(Json&& reply)
 {
-    const Json* invoice = invoiceInApiResponse(reply);
+    const Json* invoice = invoiceInSaleAnswer(reply);
     return invoice ? std::optional<Json>(std::move(*const_cast<Json*>(invoice))) : std::nullopt;
 }
 

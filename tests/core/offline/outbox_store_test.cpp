@@ -278,6 +278,14 @@ private slots:
         QTest::newRow("refused, then a lost answer") << "dead" << "failRetry" << "dead";
         QTest::newRow("refused, then stored") << "dead" << "ackSuccess" << "succeeded";
         QTest::newRow("in flight, then a lost answer") << "inflight" << "failRetry" << "failed";
+        QTest::newRow("in flight, then another write under its key") << "inflight" << "markSuperseded"
+                                                                       << "superseded";
+        QTest::newRow("superseded, then a lost answer") << "superseded" << "failRetry" << "superseded";
+        QTest::newRow("superseded, then a refusal") << "superseded" << "markDead" << "superseded";
+        QTest::newRow("superseded, then stored") << "superseded" << "ackSuccess" << "superseded";
+        QTest::newRow("stored, then another write under its key") << "succeeded" << "markSuperseded"
+                                                                   << "succeeded";
+        QTest::newRow("refused, then another write under its key") << "dead" << "markSuperseded" << "dead";
     }
     void aStatusNeverGoesBack()
     {
@@ -290,6 +298,8 @@ private slots:
             f.store.failRetry("e1", QStringLiteral("NETWORK_ERROR"), QStringLiteral("no answer"), f.now() + 60);
         else if (late == QLatin1String("markDead"))
             f.store.markDead("e1", QStringLiteral("409"), QStringLiteral("refused"));
+        else if (late == QLatin1String("markSuperseded"))
+            f.store.markSuperseded("e1");
         else
             f.store.ackSuccess("e1");
         QCOMPARE(f.statusOf("e1"), expected);

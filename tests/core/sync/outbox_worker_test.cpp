@@ -131,6 +131,41 @@ private slots:
         QCOMPARE(dead.lastErrorMessage, QStringLiteral("Thiếu mã cửa hàng"));
     }
 
+    // The back office hands back the invoice it holds under the sale's key: its own (the
+    // body sent) stores the sale; another till's (another amount) supersedes it, for good.
+    void aSaleAnsweredWithAnotherInvoiceIsSuperseded()
+    {
+        OpenOffline offline;
+        auto api = std::make_shared<ScriptedSyncApi>();
+        offline.queue(QStringLiteral("MINE"));
+        offline.queue(QStringLiteral("OTHER"));
+        api->onSend = [](const OutboxEvent& event) {
+            Json invoice = event.payload.value_or(Json::object());
+            invoice["invoice_id"] = 9;
+            if (event.id == QLatin1String("OTHER"))
+                invoice["total_amount"] = 90000;
+            invoice["amount"] = invoice["total_amount"];
+            return SyncApiResponse::ok(Json{{"success", true}, {"data", invoice}}, 200);
+        };
+        for (const char* id : {"MINE", "OTHER"}) {
+            OutboxEvent event = offline.event(QString::fromLatin1(id));
+            event.payload->operator[]("amount") = 45000;
+            offline.module->outboxStore()->enqueue(event);
+        }
+        OutboxWorker worker(offline.module->outboxStore(), offline.module->documentStore(), api, RetryPolicy{},
+                            offline.clock, [] { return 0.0; });
+        const auto result = wait(worker.runOnce(offline.accountId));
+        QCOMPARE(result.successCount, 1);
+        QCOMPARE(result.conflictCount, 1);
+        QCOMPARE(offline.event(QStringLiteral("MINE")).status, OutboxStatus::succeeded);
+        QCOMPARE(offline.event(QStringLiteral("OTHER")).status, OutboxStatus::superseded);
+        // Never sent again.
+        const size_t sends = api->sent.size();
+        offline.clock.advance(std::chrono::hours(1));
+        QCOMPARE(wait(worker.runOnce(offline.accountId)), OutboxProcessResult{});
+        QCOMPARE(api->sent.size(), sends);
+    }
+
     void failedSendWaitsForItsRetryTime()
     {
         OpenOffline offline;

@@ -32,6 +32,8 @@ const QList<PosDiscount> kCatalogue = {PosDiscount{"d10", "Giảm 10%", 10, "PER
 
 }  // namespace
 
+Q_DECLARE_METATYPE(QList<brix::PosOrderItem>)
+
 class PosOrderItemRulesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -228,6 +230,31 @@ private slots:
         QCOMPARE(findMergeableOrderItemIndex(lines, other), std::optional<qsizetype>());
         QCOMPARE(addPosOrderItemMerging(lines, other, copy), qsizetype(2));
         QCOMPARE(lines.last(), other);
+    }
+
+    // What a kept order holds beyond the lines its server order last held.
+    void linesBeyondTheSavedOnes_data()
+    {
+        QTest::addColumn<QList<PosOrderItem>>("lines");
+        QTest::addColumn<QList<PosOrderItem>>("saved");
+        QTest::addColumn<QList<PosOrderItem>>("beyond");
+        const PosOrderItem coffee = menuLine(QStringLiteral("p1"), 30000, 2);
+        const PosOrderItem tea = menuLine(QStringLiteral("p2"), 25000, 1);
+        const PosOrderItem moreCoffee = menuLine(QStringLiteral("p1"), 30000, 3.5);
+        QTest::newRow("all saved") << QList{coffee, tea} << QList{tea, coffee} << QList<PosOrderItem>{};
+        QTest::newRow("a line never saved") << QList{coffee, tea} << QList{coffee} << QList{tea};
+        QTest::newRow("nothing saved") << QList{coffee, tea} << QList<PosOrderItem>{} << QList{coffee, tea};
+        QTest::newRow("more of a saved line") << QList{moreCoffee, tea} << QList{coffee, tea}
+                                              << QList{menuLine(QStringLiteral("p1"), 30000, 1.5)};
+        QTest::newRow("less of a saved line") << QList{coffee} << QList{moreCoffee} << QList<PosOrderItem>{};
+        QTest::newRow("a saved line removed since") << QList{tea} << QList{coffee, tea} << QList<PosOrderItem>{};
+    }
+    void linesBeyondTheSavedOnes()
+    {
+        QFETCH(QList<PosOrderItem>, lines);
+        QFETCH(QList<PosOrderItem>, saved);
+        QFETCH(QList<PosOrderItem>, beyond);
+        QCOMPARE(posOrderItemsBeyond(lines, saved, copyPosOrderItemQuantity), beyond);
     }
 
     void invoiceLevelDiscount_data()

@@ -7,6 +7,7 @@
 #include "core/offline/outbox_store.h"
 #include "core/offline/ulid_generator.h"
 #include "core/sync/retry_policy.h"
+#include "core/sync/sale_answer.h"
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_module.h"
 #include "sales/data/invoice_api_readers.h"
@@ -75,6 +76,13 @@ InvoiceCreateOutcome outcomeOfRecorded(const OutboxEvent& recorded)
 }
 
 }  // namespace
+
+PaidByAnotherSale::PaidByAnotherSale(QString eventId, QString referenceCode)
+    : StateError(QStringLiteral("Another sale is stored under the reference ") + referenceCode),
+      m_eventId(std::move(eventId)),
+      m_referenceCode(std::move(referenceCode))
+{
+}
 
 OrderPaidAlready::OrderPaidAlready(QString orderId, QString eventId)
     : StateError(QStringLiteral("The order ") + orderId + QStringLiteral(" is paid already")),
@@ -243,6 +251,9 @@ std::optional<InvoiceCreateOutcome> InvoiceOutboxService::alreadyRecorded(const 
             // Refused after it was queued: a new try of the same sale under its own event.
             // The refused one stays listed until a try is stored (OutboxStore::ackSuccess).
             return std::nullopt;
+        case OutboxStatus::superseded:
+            // Asked again, it ends as it ended: another sale holds its key.
+            throw PaidByAnotherSale(recorded->id, reference);
         }
         return std::nullopt;
     }
@@ -295,6 +306,8 @@ RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& acc
             if (!attemptId || paying->attemptId != attemptId)
                 throw OrderPaidAlready(*paidOrderId, paying->id);
             const InvoiceCreateOutcome earlier = outcomeOfRecorded(*paying);
+            if (paying->status == OutboxStatus::superseded)
+                throw PaidByAnotherSale(paying->id, earlier.referenceCode);
             if (earlier.result == InvoiceCreateDispatchResult::queuedForSync)
                 startPushOnlyKick(m_parts, accountKey);
             return RecordedInvoiceSale{*paying, earlier.referenceCode, earlier};
@@ -356,6 +369,14 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::sendRecordedInvoice(QStr
         co_return queued;
     }
     const bool refused = refusedByServer(response);
+    if (response.success && !refused && answerHoldsAnotherSale(event.payload.value_or(Json::object()), response.data)) {
+        // Another till's sale of the order, stored first under the key: nothing of this one
+        // is stored, and it is never sent again.
+        outbox->markSuperseded(event.id);
+        if (!awaited)
+            co_return queued;
+        throw PaidByAnotherSale(event.id, referenceCode);
+    }
     if (response.success && !refused) {
         outbox->ackSuccess(event.id);
         // Taken out of the answer, not copied: a large one would be copied (and freed) on the loop.

@@ -58,6 +58,21 @@ private:
     QString m_eventId;
 };
 
+// A sale the back office did not store because it answered with another sale it holds
+// under the same key (account, store, reference): another till paid the order first.
+// Nothing of this sale counts as collected; its record stays, superseded, never sent again,
+// and the order it pays stays paid here.
+class PaidByAnotherSale : public StateError {
+public:
+    PaidByAnotherSale(QString eventId, QString referenceCode);
+    const QString& eventId() const { return m_eventId; }
+    const QString& referenceCode() const { return m_referenceCode; }
+
+private:
+    QString m_eventId;
+    QString m_referenceCode;
+};
+
 // A table sale's order, paid by a sale the back office has not stored yet.
 struct PaidOrderAwaitingSale {
     QString orderId;
@@ -118,6 +133,12 @@ private:
 // - Only a refusal (another status, or a 2xx whose "success" is false) throws
 //   ServerException: the server stored nothing, the write-ahead record is removed, and the
 //   caller may let the cashier correct the order and pay again with the same reference.
+// - The key is the account's, shared by its tills: an answer that hands back an invoice
+//   other than the one sent (its date, amount or payments differ from the body, which every
+//   resend carries unchanged; answerHoldsAnotherSale) is another till's sale of the same
+//   order. The record is kept "superseded" (never sent again, its order paid) and the call
+//   throws PaidByAnotherSale; a resend of this sale (after a kill, a lost answer) gets its
+//   own invoice back and is stored as usual.
 // - A second call for a reference already recorded with the same sale (the same lines and
 //   amount) sends nothing: it answers as the first attempt ended (created, or queued while
 //   unsent); when that one was refused after it was queued, the call is a new try under
@@ -155,7 +176,8 @@ public:
     // The second half: sends a recorded sale and answers as createInvoiceNowOrEnqueue does.
     // With `wait`, the answer is taken in the step it arrives in: when the cashier was told
     // the sale is queued before it (SaleWait::stopWaiting), a refusal no longer throws nor
-    // forgets the sale: it stays listed as refused for a person to see, its order paid.
+    // forgets the sale: it stays listed as refused for a person to see, its order paid; nor
+    // does another sale handed back, which leaves the record superseded.
     // The answer is written to the account's own outbox, held from the send on, even when
     // another account's database was opened meanwhile; the send opens no database and owns
     // none of the services. Once they are gone (the application closing) it writes nothing

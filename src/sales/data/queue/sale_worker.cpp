@@ -120,9 +120,11 @@ QCoro::Task<> SaleWorker::look(QString accountId, quint64 generation)
     QSet<QString> tried;
     for (const OutboxEvent& record : owed) {
         const QString orderId = *record.paidOrderId;
-        // Deleted only once the back office holds the invoice: until then the order is the
-        // sale's only trace there. A refused sale waits for a person.
-        if (!orders || record.status != OutboxStatus::succeeded || tried.contains(orderId))
+        // Deleted only once the back office holds the invoice (this sale's, or another
+        // till's of the same order that superseded it): until then the order is the sale's
+        // only trace there. A refused sale waits for a person.
+        const bool invoiced = record.status == OutboxStatus::succeeded || record.status == OutboxStatus::superseded;
+        if (!orders || !invoiced || tried.contains(orderId))
             continue;
         const auto backoff = m_backoff.constFind(orderId);
         if (backoff != m_backoff.cend() && backoff->dueAtMs > m_clock.epochMilliseconds())

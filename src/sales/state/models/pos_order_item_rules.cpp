@@ -137,6 +137,35 @@ qsizetype addPosOrderItemMerging(QList<PosOrderItem>& lines, const PosOrderItem&
     return *index;
 }
 
+QList<PosOrderItem> posOrderItemsBeyond(const QList<PosOrderItem>& lines, QList<PosOrderItem> saved,
+                                        const PosOrderItemQuantityCopy& copy)
+{
+    // Equal lines first, so that a mergeable saved line is not taken by a line it equals.
+    QList<PosOrderItem> rest;
+    for (const PosOrderItem& line : lines) {
+        const qsizetype equal = saved.indexOf(line);
+        if (equal >= 0)
+            saved.removeAt(equal);
+        else
+            rest.append(line);
+    }
+    QList<PosOrderItem> beyond;
+    for (const PosOrderItem& line : rest) {
+        const auto kept = std::find_if(saved.cbegin(), saved.cend(), [&](const PosOrderItem& other) {
+            return posOrderItemsAreMergeable(other, line);
+        });
+        if (kept == saved.cend()) {
+            beyond.append(line);
+            continue;
+        }
+        const double more = roundToCents(line.quantity - kept->quantity);
+        saved.erase(kept);
+        if (more > 0)
+            beyond.append(copy(line, more));
+    }
+    return beyond;
+}
+
 double resolvePosInvoiceLevelDiscount(double amount, double percent, double base)
 {
     if (!(percent > 0))

@@ -56,6 +56,12 @@ using PosOrderItemQuantityCopy = std::function<PosOrderItem(const PosOrderItem& 
 qsizetype addPosOrderItemMerging(QList<PosOrderItem>& lines, const PosOrderItem& added,
                                  const PosOrderItemQuantityCopy& copy);
 
+// What `lines` hold beyond `saved`: a line equal to a saved one is not counted, a line
+// mergeable with a saved one of a smaller quantity counts for the difference (via `copy`),
+// any other line whole. Saved lines no longer in `lines` are not counted.
+QList<PosOrderItem> posOrderItemsBeyond(const QList<PosOrderItem>& lines, QList<PosOrderItem> saved,
+                                        const PosOrderItemQuantityCopy& copy);
+
 // The invoice-level discount in đồng: a percent above 0 applies to max(0, base) and is
 // clamped; otherwise the amount as it is.
 double resolvePosInvoiceLevelDiscount(double amount, double percent, double base);

@@ -27,6 +27,9 @@ struct TablePosOrderState {
     // The sale's reference when the server order has no code: made once per order, so a
     // second attempt at paying it is recognised as the same sale.
     std::optional<QString> paymentReference;
+    // The lines as the server order last held them (its last save or load): what a kept
+    // order adds beyond them was never saved there.
+    QList<PosOrderItem> savedItems;
 
     bool operator==(const TablePosOrderState&) const = default;
 

@@ -184,7 +184,10 @@ QString PaidOrderLedger::pendingSale(const QString& accountKey, const QString& o
 {
     if (const auto outbox = outboxOf(accountKey)) {
         const std::optional<OutboxEvent> record = outbox->paidOrderAwaitingDeletion(accountKey, orderId);
-        return record && record->status != OutboxStatus::succeeded ? record->id : QString();
+        // Superseded: another till's sale of the order is stored; nothing of this one waits.
+        const bool waits = record && record->status != OutboxStatus::succeeded
+                           && record->status != OutboxStatus::superseded;
+        return waits ? record->id : QString();
     }
     for (const QString& kept : entries()) {
         if (!isPaidOrderEntry(kept, accountKey, orderId))

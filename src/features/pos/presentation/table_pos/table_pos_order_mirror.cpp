@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 namespace brix {
 
@@ -26,6 +27,14 @@ namespace {
 constexpr TextPair kOpenOrderUnknown{
     "Không tải được đơn đang mở của bàn này. Đơn chưa được lưu lên hệ thống cho đến khi tải lại được.",
     "The open order of this table could not be loaded. The order is not saved to the system until it loads."};
+constexpr TextPair kKeptOrderGone{
+    "Đơn của bàn này không còn trên hệ thống (đã được thanh toán hoặc đóng ở máy khác).",
+    "This table's order is no longer on the system (it was paid or closed on another till)."};
+constexpr TextPair kKeptOrderGoneLinesKept{
+    "Đơn của bàn này không còn trên hệ thống (đã được thanh toán hoặc đóng ở máy khác). Các món chưa được lưu "
+    "lên đơn đó được giữ lại thành đơn mới.",
+    "This table's order is no longer on the system (it was paid or closed on another till). The items that were "
+    "never saved to it are kept as a new order."};
 constexpr TextPair kStoreMissing{"Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại.",
                                  "The store's details are missing. Please sign out and sign in again."};
 constexpr TextPair kOrderNotCreated{"Không tạo được đơn hàng trên hệ thống.", "The order could not be created on the system."};
@@ -108,6 +117,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
 
     const std::shared_ptr<OrderRepository> repository = m_ctx.orders();
     const std::optional<QString> sentDraftKey = m_drafts.currentDraftKey();
+    const QList<PosOrderItem> sentLines = order.orderItems;
     const double invoiceDiscount = m_editing.activeInvoiceLevelDiscount();
     std::optional<QString> failure;
     try {
@@ -126,6 +136,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
                 order.orderId = created->orderId;
                 if (created->orderCode)
                     order.orderCode = created->orderCode;
+                order.savedItems = sentLines;
                 m_drafts.moveLabelsToOrder(sentDraftKey, created->orderId);
                 m_ctx.changed();
                 m_drafts.persistCurrentTableDraft();
@@ -136,6 +147,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
                     parked->orderId = created->orderId;
                     if (created->orderCode)
                         parked->orderCode = created->orderCode;
+                    parked->savedItems = sentLines;
                     m_ctx.deps.scope->upsertDraft(*sentDraftKey, *parked);
                     m_drafts.moveLabelsToOrder(sentDraftKey, created->orderId);
                 }
@@ -148,6 +160,15 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
             co_await updating;
             if (!guard)
                 co_return false;
+            if (m_drafts.currentDraftKey() == sentDraftKey) {
+                if (order.orderId == orderIdText)
+                    order.savedItems = sentLines;
+            } else if (sentDraftKey) {
+                if (auto parked = m_ctx.deps.scope->draft(*sentDraftKey); parked && parked->orderId == orderIdText) {
+                    parked->savedItems = sentLines;
+                    m_ctx.deps.scope->upsertDraft(*sentDraftKey, *parked);
+                }
+            }
             m_drafts.persistCurrentTableDraft();
         }
     } catch (...) {
@@ -305,6 +326,7 @@ void TablePosOrderMirror::applyOrderDataFromServer(const Json& order, const std:
     shown.orderItems.clear();
     for (const PosOrderItem& line : read.lines)
         shown.orderItems.append(normalizePosOrderItem(line));
+    shown.savedItems = shown.orderItems;
     shown.selectedCustomer = read.customer;
     shown.orderNote = read.note;
     // A surcharge given as a percent goes out with its percent and its amount of the moment;
@@ -315,6 +337,31 @@ void TablePosOrderMirror::applyOrderDataFromServer(const Json& order, const std:
     shown.invoiceDiscountPercent = discountPercent;
     m_ctx.changed();
     m_drafts.persistCurrentTableDraft();
+}
+
+void TablePosOrderMirror::offerUnsavedLinesAsNewOrder(const QString& tableId)
+{
+    TablePosOrderState& shown = m_ctx.order;
+    const QString goneOrderId = shown.orderId.value_or(QString());
+    // Both sides as the shown lines are kept (a restored draft's lines are normalised).
+    QList<PosOrderItem> saved;
+    for (const PosOrderItem& line : shown.savedItems)
+        saved.append(normalizePosOrderItem(line));
+    TablePosOrderState fresh;
+    fresh.orderItems = posOrderItemsBeyond(shown.orderItems, std::move(saved), [this](const PosOrderItem& l, double q) {
+        return m_ctx.lineWithQuantity(l, q);
+    });
+    if (fresh.orderItems.isEmpty())
+        m_drafts.clearPrintedLabelSessions(tableId, goneOrderId);
+    shown = fresh;
+    m_ctx.changed();
+    m_drafts.persistCurrentTableDraft();
+    if (m_ctx.ports.feedback) {
+        m_ctx.ports.feedback->hideCurrentMessage();
+        m_ctx.ports.feedback->showMessage(TablePosMessageKind::Warning,
+                                          mirrorText(shown.orderItems.isEmpty() ? kKeptOrderGone : kKeptOrderGoneLinesKept),
+                                          kTablePosErrorDuration);
+    }
 }
 
 QCoro::Task<> TablePosOrderMirror::loadForChosenTable(QString tableId)
@@ -340,6 +387,8 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
     if (!ids)
         co_return;
     const PaidOrdersView& paidOrders = *m_ctx.paidOrders;
+    // The kept order this read can speak of: one the back office held before it was asked.
+    const std::optional<QString> keptOrderId = m_ctx.order.orderId;
     std::optional<Json> order;
     bool failed = false;
     try {
@@ -369,6 +418,12 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
     }
     TablePosOrderState& shownOrder = m_ctx.order;
     if (!order) {
+        // The kept order is no longer open there (another till paid, closed or moved it):
+        // it is not this table's order to pay.
+        if (keptOrderId && shownOrder.orderId == keptOrderId && !m_ctx.isPaidOrder(*keptOrderId)) {
+            offerUnsavedLinesAsNewOrder(tableId);
+            co_return;
+        }
         if (shownOrder.orderItems.isEmpty() && !shownOrder.orderId)
             m_drafts.clearPrintedLabelSessions(tableId);
         co_return;

@@ -61,6 +61,9 @@ public:
 
 private:
     QCoro::Task<bool> saveOnce(bool showFeedbackOnError);
+    // The kept order's server order is gone: its lines never saved there stay as a new
+    // order of the table (none: the table is free), and the cashier is told.
+    void offerUnsavedLinesAsNewOrder(const QString& tableId);
 
     TablePosSellingContext& m_ctx;
     TablePosDrafts& m_drafts;

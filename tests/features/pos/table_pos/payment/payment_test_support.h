@@ -203,7 +203,11 @@ public:
         offline = std::make_shared<OfflineModule>(*clock);
         // The screens' lists of open orders read the paid ones from the sales' own outbox.
         overrides.push_back(offlineModuleProvider.overrideWithValue(offline));
-        if (!office.start(std::move(overrides)))
+        const bool started = m_first ? office.signInTo(m_first->server().baseUrl(),
+                                                        m_first->server().tokenFor(QStringLiteral("owner@demo.vn")),
+                                                        std::move(overrides))
+                                     : office.start(std::move(overrides));
+        if (!started)
             return false;
         AccountConfigUpdate values;
         if (withAccountId)
@@ -234,6 +238,16 @@ public:
         hooks.snapshot = [this] { return paidOrderSnapshot(); };
         return true;
     }
+
+    // A second till of the same account and store, signed in to `first`'s back office, with
+    // a database, a clock, a sync and a selling controller of its own.
+    bool startBeside(PaymentFixture& first)
+    {
+        m_first = &first;
+        return start();
+    }
+    // The back office this till talks to: its own, or the first till's.
+    FakeBackOffice& server() const { return m_first ? m_first->server() : *office.server; }
 
     // The controller's order as the panel's printing takes it when paid.
     OrderPrintSnapshot paidOrderSnapshot() const
@@ -320,6 +334,8 @@ public:
     // for while everything they use is still there.
     void stop()
     {
+        // The database goes from this till's own folder, whichever till started last.
+        AppPaths::setOverrideRoot(root.path());
         if (office.server)
             office.server->close();
         hooks.releaseHolds();
@@ -387,15 +403,15 @@ public:
 
     QList<RecordedRequest> invoicePosts() const
     {
-        return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
+        return server().requests(QStringLiteral("POST"), QStringLiteral("/api/invoice"));
     }
     int storedWithReference(const QString& reference) const
     {
-        return invoicesWithReference(office.server->store(), reference);
+        return invoicesWithReference(server().store(), reference);
     }
     bool serverHasOrder(const QString& orderId) const
     {
-        return office.server->store().find("orders", "order_id", Json(orderId.toStdString())) != nullptr;
+        return server().store().find("orders", "order_id", Json(orderId.toStdString())) != nullptr;
     }
     // The outbox as it is on the disk.
     std::vector<OutboxEvent> unsentOnDisk()
@@ -405,6 +421,9 @@ public:
         sync->ensureEngineInitialized(true);
         return offline->outboxStore()->unsent(kKey);
     }
+
+private:
+    PaymentFixture* m_first = nullptr;
 };
 
 }  // namespace brix::testing

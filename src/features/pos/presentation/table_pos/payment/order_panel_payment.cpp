@@ -76,6 +76,12 @@ constexpr TextPair kOrderAlreadyPaidText{
     "This order has been paid and is waiting to be sent; it cannot be paid again."};
 constexpr TextPair kOrderPaidText{"Đơn hàng này đã được thanh toán, không thể thanh toán lại.",
                                   "This order has been paid; it cannot be paid again."};
+// Another till's sale of the order was stored first: this press took nothing.
+constexpr TextPair kOrderPaidElsewhereText{
+    "Đơn hàng này đã được thanh toán ở máy khác. Lần thanh toán này không được ghi nhận, vui lòng hoàn lại tiền "
+    "cho khách.",
+    "This order was already paid on another till. This payment was not recorded; please give the customer their "
+    "money back."};
 constexpr TextPair kOrderBeingPaidState{"Đang thanh toán…", "Being paid…"};
 constexpr TextPair kOrderPaidWaitingState{"Đã thanh toán, chờ gửi đi.",
                                           "Paid, waiting to be sent."};
@@ -138,6 +144,20 @@ QCoro::Task<> saveOrderInto(QPointer<TablePosScreenController> controller,
 QString paymentErrorText(const std::exception_ptr& error)
 {
     return exceptionText(error);
+}
+
+// What the cashier hears of a sale that did not end as a sale here: another till's sale of
+// the order handed back, or the refusal in the shop's words.
+std::pair<TablePosMessageKind, QString> saleNotTakenText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PaidByAnotherSale&) {
+        return {TablePosMessageKind::Warning, AppLocalizations::of()(kOrderPaidElsewhereText)};
+    } catch (...) {
+    }
+    return {TablePosMessageKind::Error,
+            posFailureSentence(kPaymentInvoiceFailedPrefix, error, QStringLiteral("OrderPanelPayment"))};
 }
 
 // A step after the sale that failed: `lead` with the print's own message when it has one,
@@ -512,12 +532,12 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
                                                 writtenReference};
     } else if (sent->error) {
         // Refused: the back office stored nothing and the outbox forgot the sale with its
-        // mark, so the order is open again.
-        const QString text =
-            posFailureSentence(kPaymentInvoiceFailedPrefix, sent->error, QStringLiteral("OrderPanelPayment"));
+        // mark, so the order is open again. Another till's sale handed back: the order is
+        // paid, and nothing was taken here.
+        const auto [kind, text] = saleNotTakenText(sent->error);
         if (guard) {
             emit payingChanged();
-            tell(TablePosMessageKind::Error, text);
+            tell(kind, text);
         }
         co_return false;
     } else {
