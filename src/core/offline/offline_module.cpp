@@ -29,7 +29,24 @@ struct OfflineModule::Holds {
     QHash<QString, std::shared_ptr<OutboxStore>> kept;
 };
 
-OfflineModule::OfflineModule(const Clock& clock) : m_clock(clock), m_holds(std::make_shared<Holds>())
+// The listeners of the outboxes' changes.
+struct OfflineModule::OutboxListeners {
+    std::vector<std::weak_ptr<OutboxListener>> held;
+
+    void tell(const QString& accountId)
+    {
+        std::erase_if(held, [](const std::weak_ptr<OutboxListener>& listener) { return listener.expired(); });
+        // A listener may start or stop listening while it is told.
+        const std::vector<std::weak_ptr<OutboxListener>> listeners = held;
+        for (const std::weak_ptr<OutboxListener>& weak : listeners) {
+            if (const std::shared_ptr<OutboxListener> listener = weak.lock())
+                (*listener)(accountId);
+        }
+    }
+};
+
+OfflineModule::OfflineModule(const Clock& clock)
+    : m_clock(clock), m_holds(std::make_shared<Holds>()), m_outboxListeners(std::make_shared<OutboxListeners>())
 {
     m_holds->module = this;
 }
@@ -112,6 +129,10 @@ void OfflineModule::openForAccount(const QString& accountId)
         }
     }
     m_outboxStore = std::make_shared<OutboxStore>(m_database, m_clock);
+    m_outboxStore->setChangeListener([weak = std::weak_ptr<OutboxListeners>(m_outboxListeners)](const QString& account) {
+        if (const auto listeners = weak.lock())
+            listeners->tell(account);
+    });
     m_syncStateStore = std::make_shared<SyncStateStore>(m_database);
     m_indexStore = std::make_shared<IndexStore>(m_database);
     m_keptStore = std::make_shared<RecordStore>(m_database, kKeptStore);
@@ -240,6 +261,13 @@ std::shared_ptr<void> OfflineModule::listenToPaidOrders(PaidOrderListener listen
 {
     auto held = std::make_shared<PaidOrderListener>(std::move(listener));
     m_paidOrderListeners.push_back(held);
+    return held;
+}
+
+std::shared_ptr<void> OfflineModule::listenToOutbox(OutboxListener listener)
+{
+    auto held = std::make_shared<OutboxListener>(std::move(listener));
+    m_outboxListeners->held.push_back(held);
     return held;
 }
 

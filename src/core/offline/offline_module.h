@@ -86,6 +86,14 @@ public:
     // Called by whoever wrote the sale's record; a failing listener is only logged.
     void tellOrderPaid(const QString& accountId, const QString& orderId);
 
+    // Hears, with the account, of every change of a record in the outbox of a database this
+    // module opened (OutboxStore::setChangeListener): a sale stored by a push, its paid order
+    // deleted, … whoever wrote it, so that what a screen says of its sales follows them.
+    // Told as the record is written: a listener that reads the outbox does so later.
+    using OutboxListener = std::function<void(const QString& accountId)>;
+    // Listens for as long as the handle is held.
+    [[nodiscard]] std::shared_ptr<void> listenToOutbox(OutboxListener listener);
+
     struct Holds;
     // The outbox a send started on, held until its answer is written: while a hold of the
     // account lives, opening another account's database keeps this one open for the hold
@@ -131,6 +139,9 @@ private:
     std::vector<std::pair<QString, DocumentStore::SearchText>> m_searchTexts;
     std::vector<std::weak_ptr<PaidOrderListener>> m_paidOrderListeners;
     std::shared_ptr<Holds> m_holds;
+    struct OutboxListeners;
+    // Shared with the outbox stores, which may outlive the module.
+    std::shared_ptr<OutboxListeners> m_outboxListeners;
 };
 
 }  // namespace brix

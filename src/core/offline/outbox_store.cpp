@@ -87,6 +87,7 @@ void OutboxStore::enqueue(const OutboxEvent& event)
     // the operating system. Inside a caller's transaction its commit decides.
     if (m_database->inTransaction()) {
         write(event);
+        tellChanged(event.accountId);
         return;
     }
     m_database->setDurableCommits(true);
@@ -103,6 +104,7 @@ void OutboxStore::enqueue(const OutboxEvent& event)
         }
     } restore{*m_database};
     write(event);
+    tellChanged(event.accountId);
 }
 
 std::vector<OutboxEvent> OutboxStore::claimBatch(const QString& accountId)
@@ -294,11 +296,13 @@ void OutboxStore::write(const OutboxEvent& event)
 void OutboxStore::ackSuccess(const QString& eventId)
 {
     const qint64 now = m_clock.epochSeconds();
+    std::optional<QString> changed;
     m_database->transaction([&] {
         const auto event = read(eventId);
         // Another write holds its key: no later answer makes this one stored.
         if (!event || event->status == OutboxStatus::superseded)
             return;
+        changed = event->accountId;
         if (event->status != OutboxStatus::succeeded)
             write(event->withStatus(OutboxStatus::succeeded, now));
         if (event->idempotencyKey.isEmpty())
@@ -309,12 +313,15 @@ void OutboxStore::ackSuccess(const QString& eventId)
                 write(other.withStatus(OutboxStatus::succeeded, now));
         }
     });
+    if (changed)
+        tellChanged(*changed);
 }
 
 void OutboxStore::failRetry(const QString& eventId, const std::optional<QString>& errorCode,
                             const std::optional<QString>& errorMessage, qint64 nextRetryAt)
 {
     const qint64 now = m_clock.epochSeconds();
+    std::optional<QString> changed;
     m_database->transaction([&] {
         const auto event = read(eventId);
         // The answer of a send that another one has already settled changes nothing.
@@ -325,13 +332,17 @@ void OutboxStore::failRetry(const QString& eventId, const std::optional<QString>
         failed.nextRetryAt = nextRetryAt;
         keepErrorTexts(failed, errorCode, errorMessage);
         write(failed);
+        changed = event->accountId;
     });
+    if (changed)
+        tellChanged(*changed);
 }
 
 void OutboxStore::markDead(const QString& eventId, const std::optional<QString>& errorCode,
                            const std::optional<QString>& errorMessage)
 {
     const qint64 now = m_clock.epochSeconds();
+    std::optional<QString> changed;
     m_database->transaction([&] {
         const auto event = read(eventId);
         if (!event || event->status == OutboxStatus::succeeded || event->status == OutboxStatus::superseded)
@@ -339,7 +350,10 @@ void OutboxStore::markDead(const QString& eventId, const std::optional<QString>&
         OutboxEvent dead = event->withStatus(OutboxStatus::dead, now);
         keepErrorTexts(dead, errorCode, errorMessage);
         write(dead);
+        changed = event->accountId;
     });
+    if (changed)
+        tellChanged(*changed);
 }
 
 void OutboxStore::markSuperseded(const QString& eventId)
@@ -371,7 +385,19 @@ bool OutboxStore::sendAgain(const QString& eventId)
 
 bool OutboxStore::remove(const QString& eventId)
 {
-    return m_outbox.remove(eventId);
+    std::optional<QString> accountId;
+    if (m_changed) {
+        const std::optional<Json> record = m_outbox.get(eventId);
+        if (record && record->is_object()) {
+            const auto account = record->find("accountId");
+            if (account != record->end() && account->is_string())
+                accountId = toQString(account->get<std::string>());
+        }
+    }
+    const bool removed = m_outbox.remove(eventId);
+    if (removed && accountId)
+        tellChanged(*accountId);
+    return removed;
 }
 
 std::vector<OutboxEvent> OutboxStore::events(const RecordQuery& query) const
@@ -453,6 +479,8 @@ bool OutboxStore::markPaidOrderDeleted(const QString& accountId, const QString& 
             write(event);
             marked = true;
         }
+        if (marked)
+            tellChanged(accountId);
         return marked;
     });
 }
@@ -466,6 +494,18 @@ void OutboxStore::upgradePaidOrders(const QString& accountId)
         for (const auto& record : records)
             write(OutboxEvent::fromJson(record.value));
     });
+}
+
+void OutboxStore::tellChanged(const QString& accountId) const
+{
+    if (!m_changed)
+        return;
+    // A listener that fails never undoes nor fails the write.
+    try {
+        m_changed(accountId);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "OutboxStore: a listener of" << accountId << "failed:" << e.what();
+    }
 }
 
 OutboxStore::SendHold::SendHold(QString eventId) : m_eventId(std::move(eventId))

@@ -133,16 +133,25 @@ public:
     // yet; its deletion is then asked for once more (gone already is done).
     void upgradePaidOrders(const QString& accountId);
 
+    // Told, with the event's account, after a write above changed what a record says of its
+    // sale: written (enqueue, sendAgain, notePaidOrder), stored, failed, refused, removed, or
+    // its paid order deleted, whoever wrote it (a push, a sale's own send, the sale worker).
+    // Told inside a caller's transaction too: a listener that reads the store does so later.
+    using Changed = std::function<void(const QString& accountId)>;
+    void setChangeListener(Changed changed) { m_changed = std::move(changed); }
+
 private:
     std::optional<OutboxEvent> read(const QString& eventId) const;
     // The account's events under the key, newest try first.
     std::vector<OutboxEvent> sentUnderKey(const QString& accountId, const QString& idempotencyKey) const;
     void write(const OutboxEvent& event);
     std::vector<OutboxEvent> events(const RecordQuery& query) const;
+    void tellChanged(const QString& accountId) const;
 
     std::shared_ptr<DocumentDatabase> m_database;
     RecordStore m_outbox;
     const Clock& m_clock;
+    Changed m_changed;
 };
 
 }  // namespace brix

@@ -137,9 +137,14 @@ OutboxWorker::EventResult OutboxWorker::handleError(const OutboxEvent& event, co
 OutboxWorker::EventResult OutboxWorker::handleRetryableError(const OutboxEvent& event, const QString& errorCode,
                                                              const QString& message)
 {
-    // A queued invoice may be the only record of a sale: it is never given up, only tried
-    // less often (the policy's longest wait from its last step on).
-    if (event.retryCount < m_policy.maxRetries || isSale(event)) {
+    // A queued invoice may be the only record of a sale: it is never given up, and past the
+    // last step it keeps that step's wait.
+    if (isSale(event)) {
+        m_outbox->failRetry(event.id, errorCode, message,
+                            nextSaleRetryAt(m_policy, event.retryCount, m_clock.epochSeconds(), m_random()));
+        return EventResult::failed;
+    }
+    if (event.retryCount < m_policy.maxRetries) {
         const qint64 next = m_policy.calculateNextRetryAt(event.retryCount, m_clock.epochSeconds(), m_random());
         m_outbox->failRetry(event.id, errorCode, message, next);
         return EventResult::failed;

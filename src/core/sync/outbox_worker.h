@@ -32,7 +32,7 @@ struct OutboxProcessResult {
 // account's sync lock.
 //
 // A sale ("invoice" event) is never dropped: failures that are not a refusal (no answer,
-// 401, 408, 429, 5xx) keep it retrying, past the policy's last step at its longest wait; a
+// 401, 408, 429, 5xx) keep it retrying, past the policy's last step at that step's wait; a
 // refusal (another 4xx, 409 included) leaves it "dead" with the server's message, listed
 // among the refused sales until it is sent again (OutboxStore::refused / sendAgain). An
 // answer handing back another sale held under its key (answerHoldsAnotherSale) leaves it

@@ -29,15 +29,20 @@ ErrorClass ErrorClassifier::classify(const QString&, std::optional<int> statusCo
 
 qint64 RetryPolicy::calculateNextRetryAt(int retryCount, qint64 nowSeconds, double unitRandom) const
 {
-    // A sale outlives the last step and keeps the longest wait: a longer one would leave it
-    // unsent long after the back office takes invoices again.
-    const int steps = std::clamp(retryCount, 0, maxRetries);
-    const double delay = std::min(baseDelaySeconds * std::pow(multiplier, steps), maxDelaySeconds);
-    // Tills that failed together spread out, each within the longest wait.
-    const double shortest = delay * (1 - jitter);
-    const double longest = std::min(delay * (1 + jitter), maxDelaySeconds);
-    const double spread = std::max(shortest + (longest - shortest) * unitRandom, baseDelaySeconds);
-    return nowSeconds + qint64(spread);
+    if (retryCount >= maxRetries)
+        return nowSeconds + 3000;
+    double delay = baseDelaySeconds * std::pow(multiplier, retryCount);
+    delay = std::min(delay, maxDelaySeconds);
+    delay += delay * jitter * (2 * unitRandom - 1);
+    delay = std::max(delay, baseDelaySeconds);
+    return nowSeconds + qint64(delay);
+}
+
+qint64 nextSaleRetryAt(const RetryPolicy& policy, int retryCount, qint64 nowSeconds, double unitRandom)
+{
+    // Past the last step a sale asks for the last step's wait, never the policy's long one.
+    const int step = std::clamp(retryCount, 0, std::max(policy.maxRetries - 1, 0));
+    return policy.calculateNextRetryAt(step, nowSeconds, unitRandom);
 }
 
 UnitRandom defaultUnitRandom()

@@ -26,12 +26,15 @@ struct RetryPolicy {
     double jitter = 0.3;
 
     // Epoch seconds of the next attempt after `retryCount` failures, given now and a
-    // uniform random number in [0, 1): base × multiplier^n capped at the maximum, spread
-    // ±30 % by the random number but never past the maximum (at the cap the spread is
-    // below it only), never below the base, cut to whole seconds. However many failures,
-    // no wait is longer than the maximum: a change goes within it once the server takes it.
+    // uniform random number in [0, 1): base × multiplier^n capped at the maximum, ±30 %
+    // jitter, never below the base, cut to whole seconds. From maxRetries on: now + 3000.
     qint64 calculateNextRetryAt(int retryCount, qint64 nowSeconds, double unitRandom) const;
 };
+
+// The next attempt of a sale, which is never given up: the policy's own wait up to its last
+// step, and past it the last step's wait again (at most maxDelay + 30 %), so that a sale
+// goes within that of the server taking it again however long it failed.
+qint64 nextSaleRetryAt(const RetryPolicy& policy, int retryCount, qint64 nowSeconds, double unitRandom);
 
 // A uniform random number in [0, 1); the default draws from a seeded Mersenne twister.
 using UnitRandom = std::function<double()>;

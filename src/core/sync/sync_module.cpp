@@ -68,7 +68,9 @@ void SyncModule::ensureEngineInitialized(bool rebind)
 {
     if (!m_offline->isOpen())
         throw StateError(QStringLiteral("Offline module must be open. Call openForAccount first."));
-    const bool stale = m_engine && m_engine->stores().outbox != m_offline->outboxStore();
+    // A stopped engine (its account signed out during a run) ends every run at once.
+    const bool stale =
+        m_engine && (m_engine->isStopped() || m_engine->stores().outbox != m_offline->outboxStore());
     if (rebind && m_engine) {
         reinitializeEngine();
         return;
@@ -88,16 +90,27 @@ void SyncModule::startForAccount(const QString& accountId)
     requireOpenFor(accountId);
     ensureEngineInitialized(false);
     m_scheduler->start(accountId);
-    if (m_worker)
+    if (m_worker) {
         m_worker->start(accountId);
+        m_workerAccount = accountId;
+    }
 }
 
 void SyncModule::stopForAccount(const QString& accountId)
 {
-    if (m_scheduler && m_scheduler->accountId() == accountId) {
+    const bool scheduled = m_scheduler && m_scheduler->accountId() == accountId;
+    if (scheduled)
         m_scheduler->stop();
-        if (m_worker)
-            m_worker->stop();
+    // A full resynchronisation under way has stopped the scheduler itself and would start it
+    // again at its end: signed out meanwhile, it starts nothing.
+    m_resyncing.remove(accountId);
+    // A run of the account under way (a timed one, a push, a full resynchronisation) ends
+    // at its next step: nothing more of it is sent, pulled or swapped in.
+    if (m_engine && m_lock->isHeld(accountId) && m_offline->isOpen() && m_offline->currentAccountId() == accountId)
+        m_engine->stop();
+    if (m_worker && (scheduled || m_workerAccount == accountId)) {
+        m_worker->stop();
+        m_workerAccount.reset();
     }
 }
 
@@ -105,9 +118,12 @@ void SyncModule::setAccountWorker(std::shared_ptr<AccountWorker> worker)
 {
     if (m_worker)
         m_worker->stop();
+    m_workerAccount.reset();
     m_worker = std::move(worker);
-    if (m_worker && m_scheduler && m_scheduler->isRunning() && m_scheduler->accountId())
+    if (m_worker && m_scheduler && m_scheduler->isRunning() && m_scheduler->accountId()) {
         m_worker->start(*m_scheduler->accountId());
+        m_workerAccount = m_scheduler->accountId();
+    }
 }
 
 QCoro::Task<SyncResult> SyncModule::syncNow()
@@ -174,6 +190,8 @@ void SyncModule::dispose()
         m_scheduler->stop();
     if (m_worker)
         m_worker->stop();
+    m_workerAccount.reset();
+    m_resyncing.clear();
     m_scheduler.reset();
     m_engine.reset();
 }
@@ -188,6 +206,7 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId,
     SyncLockHold hold(*m_lock, accountId);
     if (m_scheduler)
         m_scheduler->stop();
+    m_resyncing.insert(accountId);
     std::exception_ptr failure;
     SyncResult result;
     try {
@@ -200,8 +219,9 @@ QCoro::Task<SyncResult> SyncModule::fullResync(QString accountId,
     // The periodic sync runs again however the resync ended: a failed one must not leave
     // the account without it (a manual sync would then fail too). dispose() may have run
     // meanwhile (the application closing); after a switch during the resync the scheduler
-    // is the other account's business.
-    if (m_scheduler && m_offline->isOpen() && m_offline->currentAccountId() == accountId) {
+    // is the other account's business; an account signed out meanwhile stays stopped.
+    const bool signedIn = m_resyncing.remove(accountId);
+    if (signedIn && m_scheduler && m_offline->isOpen() && m_offline->currentAccountId() == accountId) {
         try {
             ensureEngineInitialized(false);
             m_scheduler->start(accountId);

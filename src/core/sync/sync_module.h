@@ -7,10 +7,12 @@
 
 #include <QCoroTask>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace brix {
 
@@ -47,7 +49,8 @@ public:
     // second call for the same account neither restarts the ticker nor syncs again.
     // Throws StateError "Offline module must be open for account: <key>".
     void startForAccount(const QString& accountId);
-    // Stops the periodic synchronisation when it runs for this account (one that is gone).
+    // The account is signed out: its periodic synchronisation and its worker stop, a run of
+    // it under way ends at its next step, and a full resync under way starts nothing again.
     void stopForAccount(const QString& accountId);
     // Started for the account of every startForAccount from now on (at once when one runs),
     // stopped with it and by dispose().
@@ -79,7 +82,8 @@ public:
     // in only once they are stored: a kill at any point loses no queued sale. When another
     // account was opened during the push it stops (StateError "Offline module must be open
     // for account: <key>") and changes nothing. The periodic sync is started again however
-    // it ends (unless the database open is another account's, or the module was disposed).
+    // it ends (unless the database open is another account's, the account was signed out
+    // meanwhile, or the module was disposed).
     QCoro::Task<SyncResult> fullResync(QString accountId,
                                        std::function<bool(const OutboxEvent&)> stillNeeded = {});
 
@@ -109,6 +113,8 @@ private:
     std::shared_ptr<SyncScheduler> m_scheduler;
     QMetaObject::Connection m_backOffice;
     std::shared_ptr<AccountWorker> m_worker;
+    std::optional<QString> m_workerAccount;  // whom the worker was started for here
+    QSet<QString> m_resyncing;                // accounts whose full resync runs, not signed out since
 };
 
 }  // namespace brix

@@ -71,13 +71,12 @@ private slots:
         QTest::newRow("3") << 3 << 28 << 51;
         QTest::newRow("4") << 4 << 56 << 103;
         QTest::newRow("5") << 5 << 112 << 207;
-        // Capped: spread below the longest wait, never past it.
-        QTest::newRow("6") << 6 << 210 << 299;
-        QTest::newRow("9") << 9 << 210 << 299;
-        // A sale is never given up: past the last step it keeps the longest wait.
-        QTest::newRow("10") << 10 << 210 << 299;
-        QTest::newRow("11") << 11 << 210 << 299;
-        QTest::newRow("5000") << 5000 << 210 << 299;
+        // Capped at 300 s, then spread ±30 %.
+        QTest::newRow("6") << 6 << 210 << 389;
+        QTest::newRow("9") << 9 << 210 << 389;
+        // From the maximum on: now + 3000 s, whatever the random number.
+        QTest::newRow("10") << 10 << 3000 << 3000;
+        QTest::newRow("12") << 12 << 3000 << 3000;
     }
     void backOffStaysInItsBounds()
     {
@@ -228,7 +227,7 @@ private slots:
     }
 
     // Half an hour of a failing server outlasts the retry schedule; a queued sale keeps to
-    // the longest wait (five minutes) and is sent when the server is back.
+    // the last step's wait (at most 390 s) and is sent when the server is back.
     void queuedSaleOutlastsAnyOutage_data()
     {
         QTest::addColumn<int>("status");  // 0: no answer
@@ -259,7 +258,7 @@ private slots:
             QCOMPARE(round.deadCount, 0);
             const auto event = offline.event(QStringLiteral("SALE1"));
             QCOMPARE(event.status, OutboxStatus::failed);
-            QVERIFY(event.nextRetryAt - offline.clock.epochSeconds() <= 300);
+            QVERIFY(event.nextRetryAt - offline.clock.epochSeconds() <= 390);
             offline.clock.advance(std::chrono::seconds(event.nextRetryAt - offline.clock.epochSeconds()));
         }
         QCOMPARE(api->sent.size(), size_t(15));
@@ -269,6 +268,47 @@ private slots:
         QCOMPARE(wait(worker.runOnce(offline.accountId)).successCount, 1);
         QCOMPARE(offline.event(QStringLiteral("SALE1")).status, OutboxStatus::succeeded);
         QCOMPARE(offline.module->outboxStore()->countUnsent(offline.accountId, QStringLiteral("invoice")), 0);
+    }
+
+    // A sale past its tenth try asks for the last step's wait, not the policy's 3000 s: it
+    // goes within 390 s of the server taking it again. Another change is given up there.
+    void aSalePastTenTriesWaitsTheLastStepsWait_data()
+    {
+        QTest::addColumn<int>("retryCount");
+        QTest::addColumn<double>("random");
+        QTest::addColumn<int>("wait");
+        QTest::newRow("9, shortest") << 9 << 0.0 << 210;
+        QTest::newRow("10, shortest") << 10 << 0.0 << 210;
+        QTest::newRow("10, longest") << 10 << 0.999999 << 389;
+        QTest::newRow("12, longest") << 12 << 0.999999 << 389;
+        QTest::newRow("500, middle") << 500 << 0.5 << 300;
+    }
+    void aSalePastTenTriesWaitsTheLastStepsWait()
+    {
+        QFETCH(int, retryCount);
+        QFETCH(double, random);
+        QFETCH(int, wait);
+        OpenOffline offline;
+        auto api = std::make_shared<ScriptedSyncApi>();
+        offline.queue(QStringLiteral("SALE1"), retryCount);
+        api->onSend = [](const OutboxEvent&) {
+            return SyncApiResponse::error(QStringLiteral("BADRESPONSE"), QStringLiteral("Bảo trì"), 503);
+        };
+        OutboxWorker worker(offline.module->outboxStore(), offline.module->documentStore(), api, RetryPolicy{},
+                            offline.clock, [random] { return random; });
+        const qint64 sentAt = offline.clock.epochSeconds();
+        QCOMPARE(brix::testing::wait(worker.runOnce(offline.accountId)).failedCount, 1);
+        const auto event = offline.event(QStringLiteral("SALE1"));
+        QCOMPARE(event.status, OutboxStatus::failed);
+        QCOMPARE(event.retryCount, retryCount + 1);
+        QCOMPARE(event.nextRetryAt - sentAt, qint64(wait));
+
+        // Due at its time, not before.
+        offline.clock.advance(std::chrono::seconds(wait - 1));
+        QCOMPARE(brix::testing::wait(worker.runOnce(offline.accountId)), OutboxProcessResult{});
+        offline.clock.advance(std::chrono::seconds(1));
+        QCOMPARE(brix::testing::wait(worker.runOnce(offline.accountId)).failedCount, 1);
+        QCOMPARE(api->sent.size(), size_t(2));
     }
 
     // A refused sale is kept with the server's message, listed, and can be sent again; a

@@ -1,9 +1,12 @@
+#include "core/account/session_expired_coordinator.h"
+#include "core/account/session_expiry_actions.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/back_office_reachability.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_module.h"
 #include "core/sync/sync_providers.h"
 #include "core/offline/offline_providers.h"
+#include "platform/storage/app_paths.h"
 #include "signed_in_back_office.h"
 #include "signed_in_owner_back_office.h"
 #include "sync_test_support.h"
@@ -11,11 +14,15 @@
 #include "test_registry.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
 
 using namespace brix;
+using brix::testing::Failure;
+using brix::testing::FakeBackOffice;
 using brix::testing::OpenOffline;
 using brix::testing::productRecord;
 using brix::testing::ScriptedSyncApi;
@@ -45,6 +52,13 @@ struct ModuleRig {
         offline.clock.advance(std::chrono::seconds(seconds));
         settleAndDelete();
     }
+};
+
+// The account's work beside its sync, as the sales' worker is driven.
+struct RecordingWorker final : AccountWorker {
+    std::optional<QString> running;
+    void start(const QString& accountId) override { running = accountId; }
+    void stop() override { running.reset(); }
 };
 
 QCoro::Task<> runFullResync(std::shared_ptr<SyncModule> module, QString accountId, std::optional<SyncResult>& result)
@@ -523,6 +537,131 @@ private slots:
                  QStringLiteral("Sync already in progress"));
         QVERIFY(rig.offline.module->outboxStore()->find(QStringLiteral("E1")));
         rig.module->lock()->release(rig.offline.accountId);
+    }
+
+    // Signed out while a full resync waits on the back office, in its push or in its pull:
+    // the resync ends where it is (nothing more is pulled, nothing swapped in after a push)
+    // and starts nothing again; the account's periodic sync and its worker stay stopped
+    // however long the till runs.
+    void aSignOutDuringAFullResyncLeavesNothingRunning_data()
+    {
+        QTest::addColumn<bool>("inItsPull");
+        QTest::newRow("during its push") << false;
+        QTest::newRow("during its pull") << true;
+    }
+    void aSignOutDuringAFullResyncLeavesNothingRunning()
+    {
+        QFETCH(bool, inItsPull);
+        ModuleRig rig;
+        const QString account = rig.offline.accountId;
+        auto worker = std::make_shared<RecordingWorker>();
+        rig.module->setAccountWorker(worker);
+        rig.module->startForAccount(account);
+        QTRY_VERIFY(!rig.module->lock()->isHeld(account));
+        QCOMPARE(worker->running, std::optional<QString>(account));
+        rig.offline.queue(QStringLiteral("SALE-A"));
+        const size_t pulledBefore = rig.api->pulls.size();
+        // Each server check of the resync takes a second: it is held there.
+        rig.api->onlineDelay = std::chrono::seconds(1);
+        std::optional<SyncResult> result;
+        auto resync = runFullResync(rig.module, account, result);
+        if (inItsPull) {
+            // Its product page came; the customers' server check waits.
+            for (int i = 0; i < 30 && rig.api->pulls.size() == pulledBefore; ++i)
+                rig.advance(1);
+            QCOMPARE(rig.api->pulls.size(), pulledBefore + 1);
+        }
+        QVERIFY(!result);
+        const size_t sentBefore = rig.api->sent.size();
+        const size_t pullsBefore = rig.api->pulls.size();
+
+        // The sign-out's step for the sync (logout, expiry, removal of the account).
+        rig.module->stopForAccount(account);
+        for (int i = 0; i < 30 && !result; ++i)
+            rig.advance(1);
+        QVERIFY(result);
+        QCOMPARE(result->context.success, std::optional<bool>(false));
+        QCOMPARE(result->context.errorMessage, std::optional<QString>(SyncEngine::stoppedMessage));
+        QVERIFY(!rig.module->lock()->isHeld(account));
+        QCOMPARE(rig.api->pulls.size(), pullsBefore);
+        QCOMPARE(rig.api->sent.size(), sentBefore);
+        // Stopped in its push, the sale is still queued in the database it was written to.
+        QCOMPARE(rig.offline.module->outboxStore()->countUnsent(account, QStringLiteral("invoice")), inItsPull ? 0 : 1);
+
+        QVERIFY(!rig.module->scheduler()->isRunning());
+        QCOMPARE(worker->running, std::nullopt);
+        const int checks = rig.api->onlineChecks;
+        rig.advance(600);
+        QCOMPARE(rig.api->onlineChecks, checks);
+        QCOMPARE(rig.api->pulls.size(), pullsBefore);
+
+        // Signed in again, the account syncs as before.
+        rig.api->onlineDelay = std::chrono::milliseconds(0);
+        rig.module->startForAccount(account);
+        QTRY_VERIFY(rig.api->pulls.size() > pullsBefore);
+        QCOMPARE(worker->running, std::optional<QString>(account));
+    }
+
+    // The token turns out expired in a full resync's pull (a 401 for its first product
+    // page; the customer page would take its time): the expiry signs the account out, the
+    // resync ends there, and nothing of the account runs afterwards: no periodic sync, no
+    // worker, no request.
+    void anExpiryInAFullResyncsPullLeavesNothingRunning()
+    {
+        QTemporaryDir root;
+        AppPaths::setOverrideRoot(root.path());
+        const QString account = brix::testing::SignedInOwnerBackOffice::kAccountKey;
+        {
+            brix::testing::SignedInOwnerBackOffice office;
+            QVERIFY(office.start());
+            office.chooseStoreAsOwner();
+            ProviderContainer& container = *office.container;
+            bool expiryHandled = false;
+            SessionExpiredCoordinator::instance().bind(
+                sessionExpiryNavigation(container, [&](const QString&) { expiryHandled = true; }),
+                sessionExpiryHandler(container, {}));
+            const auto offline = container.read(offlineModuleProvider);
+            offline->deleteDatabase(account);
+            offline->openForAccount(account);
+            container.read(syncApiProvider)->setAccountId(account);
+            const auto module = container.read(syncModuleProvider);
+            auto worker = std::make_shared<RecordingWorker>();
+            module->setAccountWorker(worker);
+            module->startForAccount(account);
+            QTRY_VERIFY(!module->lock()->isHeld(account));
+            QCOMPARE(worker->running, std::optional<QString>(account));
+
+            office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/product"),
+                                Failure::status(401, QStringLiteral("Phiên đăng nhập đã hết hạn")), FakeBackOffice::Always);
+            const auto gate = std::make_shared<QSemaphore>();
+            Failure held;
+            held.reshape = [gate](Json&) { gate->acquire(); };
+            office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/customer/search"), held);
+            const auto customerPages = [&] {
+                return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/customer/search")).size();
+            };
+            const qsizetype customersBefore = customerPages();
+            std::optional<SyncResult> result;
+            auto resync = runFullResync(module, account, result);
+            QTRY_VERIFY(expiryHandled);
+            QVERIFY(!container.read(sessionManagerProvider)->currentSession());
+            gate->release(100);
+            QTRY_VERIFY(result);
+            // Nothing more of the resync was asked after the expiry.
+            QCOMPARE(customerPages(), customersBefore);
+
+            QVERIFY(!module->scheduler()->isRunning());
+            QCOMPARE(worker->running, std::nullopt);
+            QVERIFY(!module->lock()->isHeld(account));
+            const qsizetype asked = office.server->requests().size();
+            brix::testing::settle();
+            QCOMPARE(office.server->requests().size(), asked);
+            module->dispose();
+            offline->closeCurrent();
+            offline->deleteDatabase(account);
+            office.stop();
+        }
+        AppPaths::clearOverrideRoot();
     }
 
     // The application closes (dispose) while a full resync pulls: it ends, stopped, without

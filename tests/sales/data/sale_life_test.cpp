@@ -175,6 +175,23 @@ private slots:
         QTest::newRow("200 success false, not found") << Failure::successFalse(notFound) << false << true;
         QTest::newRow("200 success false, not found in English")
             << Failure::successFalse(QStringLiteral("Order not found")) << false << true;
+        QTest::newRow("200 success false, the order does not exist")
+            << Failure::successFalse(QStringLiteral("Đơn hàng không tồn tại")) << false << true;
+        QTest::newRow("200 success false, the order named by its code")
+            << Failure::successFalse(QStringLiteral("Order DH.1.2 does not exist")) << false << true;
+        QTest::newRow("404 envelope, no such order") << Failure::status(404, QStringLiteral("No such order")) << false << true;
+        // Another record missing says nothing of the order: it stays paid, asked again.
+        QTest::newRow("200 success false, the store does not exist")
+            << Failure::successFalse(QStringLiteral("Cửa hàng không tồn tại")) << false << false;
+        QTest::newRow("200 success false, the store not found")
+            << Failure::successFalse(QStringLiteral("Không tìm thấy cửa hàng")) << false << false;
+        QTest::newRow("200 success false, a unit price not found")
+            << Failure::successFalse(QStringLiteral("Không tìm thấy đơn giá")) << false << false;
+        QTest::newRow("200 success false, the table does not exist")
+            << Failure::successFalse(QStringLiteral("Table does not exist")) << false << false;
+        QTest::newRow("404 envelope, the store not found")
+            << Failure::status(404, QStringLiteral("Location not found")) << false << false;
+        QTest::newRow("404 envelope without words") << Failure::status(404, QString()) << false << false;
         QTest::newRow("HTML 404") << Failure::htmlPage(404) << false << false;
         QTest::newRow("empty 404") << Failure::text(QString(), 404) << false << false;
         QTest::newRow("404 of another shape") << Failure::body(Json{{"error", "Not Found"}}, 404) << false << false;

@@ -11,6 +11,8 @@
 #include "core/utils/date_formatter.h"
 #include "platform/network/http_error.h"
 
+#include <QRegularExpression>
+
 namespace brix {
 
 namespace {
@@ -45,24 +47,39 @@ QString refusalWords(const Json& body, const char* fallback)
     return firstText(body, {"message", "data"}).value_or(QString::fromUtf8(fallback));
 }
 
+// Whether the back office's words say that the order itself is missing ("Không tìm thấy
+// đơn hàng", "Đơn hàng DH.1.2 không tồn tại", "Order 12 not found"). Another record missing
+// ("Cửa hàng không tồn tại", "Location not found") says nothing of the order.
+bool wordsSayOrderMissing(const QString& message)
+{
+    const auto pattern = [](const char* text) {
+        return QRegularExpression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
+    };
+    // The order named, perhaps with its id or code, then missing.
+    static const QRegularExpression orderThenMissing = pattern(
+        R"((?:^|[^\p{L}])(?:đơn hàng|đơn|sales order|order)(?:\s+(?:with\s+)?(?:id|mã|số|code|no\.?))?)"
+        R"((?:\s*[#:]?\s*["'“]?[^\s"'”]*\d[^\s"'”]*["'”]?)?)"
+        R"(\s+(?:(?:is|was|has been|đã)\s+)?)"
+        R"((?:không tồn tại|không còn tồn tại|không tìm thấy|not found|does not exist|doesn't exist|not exist|no longer exists))");
+    // Missing, then the order named.
+    static const QRegularExpression missingThenOrder = pattern(
+        R"((?:không tìm thấy|không tồn tại|no such|cannot find|could not find)\s+(?:the\s+)?(?:đơn hàng|sales order|order)(?:$|[^\p{L}]))");
+    const QString words = message.normalized(QString::NormalizationForm_C).toLower();
+    return orderThenMissing.match(words).hasMatch() || missingThenOrder.match(words).hasMatch();
+}
+
 // The back office's own envelope ("success" the boolean false) saying that it has no such
-// order: a 404 from it, or, in a 2xx, its message saying so. A page, an empty answer or
-// another shape (a proxy's, a gateway's) says nothing of the order.
+// order: a 404 from it, or a 2xx, whose message says the order is missing. A page, an empty
+// answer, another shape (a proxy's, a gateway's) or another record's absence (the store's)
+// says nothing of the order.
 bool saysOrderMissing(const HttpResponse& reply)
 {
     const Json& body = reply.data;
     if (!body.is_object() || member(body, "success") != Json(false))
         return false;
-    if (reply.statusCode == 404)
-        return true;
-    if (reply.statusCode < 200 || reply.statusCode > 299)
+    if (reply.statusCode != 404 && (reply.statusCode < 200 || reply.statusCode > 299))
         return false;
-    const QString words = firstText(body, {"message", "error"}).value_or(QString()).toLower();
-    for (const char* missing : {"không tìm thấy", "không tồn tại", "not found", "does not exist", "not exist"}) {
-        if (words.contains(QString::fromUtf8(missing)))
-            return true;
-    }
-    return false;
+    return wordsSayOrderMissing(firstText(body, {"message", "error"}).value_or(QString()));
 }
 
 // The failure of a paid order's deletion: NotFoundException when the back office says the

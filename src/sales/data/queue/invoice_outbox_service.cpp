@@ -51,7 +51,7 @@ bool sameSale(const std::optional<Json>& recorded, const Json& payload)
 qint64 nextTryAfter(const OutboxEvent& event, qint64 now)
 {
     static const UnitRandom random = defaultUnitRandom();
-    return RetryPolicy{}.calculateNextRetryAt(event.retryCount, now, random());
+    return nextSaleRetryAt(RetryPolicy{}, event.retryCount, now, random());
 }
 
 QString refusalMessage(const SyncApiResponse& response)

@@ -23,6 +23,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <utility>
+
 namespace brix {
 
 namespace {
@@ -60,6 +62,15 @@ TablePosScreenController::TablePosScreenController(TablePosScreenDependencies de
         } catch (const std::exception& error) {
             qDebug().noquote() << "TablePosScreen: no preferences for paid orders:" << exceptionText(error);
         }
+    }
+    // What the screen says of paid orders follows their sales' records, whoever writes
+    // them (a push storing a queued sale, the worker deleting its order).
+    if (offline) {
+        QPointer<TablePosScreenController> self(this);
+        m_outboxListening = offline->listenToOutbox([self](const QString&) {
+            if (self)
+                self->saleRecordsChanged();
+        });
     }
     m_paidOrders = std::make_unique<PaidOrdersView>(std::move(preferences), std::move(offline));
     m_ctx.paidOrders = m_paidOrders.get();
@@ -108,6 +119,19 @@ void TablePosScreenController::followSaleWorker(SaleWorker* worker)
         m_drafts->dropDraftsOfPaidOrders(orderId);
         invalidatePendingTables();
     });
+}
+
+void TablePosScreenController::saleRecordsChanged()
+{
+    if (std::exchange(m_saleRecordsRenderAsked, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_saleRecordsRenderAsked = false;
+            emit stateChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void TablePosScreenController::askSaleWorkerToLook(const std::shared_ptr<InvoiceOutboxService>& outbox)

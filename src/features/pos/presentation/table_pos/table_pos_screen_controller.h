@@ -241,10 +241,14 @@ private:
     SaleWorker* saleWorkerOf(const std::shared_ptr<InvoiceOutboxService>& outbox) const;
     // Its confirmed deletions reload the tables with open orders.
     void followSaleWorker(SaleWorker* worker);
+    // A sale's record changed in the outbox: the screen renders once, after the write.
+    void saleRecordsChanged();
 
     // Read by the context's parts: it goes after them.
     std::unique_ptr<PaidOrdersView> m_paidOrders;
     QList<QPointer<SaleWorker>> m_followedWorkers;
+    std::shared_ptr<void> m_outboxListening;
+    bool m_saleRecordsRenderAsked = false;
     // The parts hold the context: they are made after it and go before it.
     TablePosSellingContext m_ctx;
     std::unique_ptr<TablePosInvoiceEditing> m_editing;

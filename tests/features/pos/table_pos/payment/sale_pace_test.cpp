@@ -185,9 +185,9 @@ private slots:
     }
 
     // The invoice route answers 503 for eleven sends and more while the session check
-    // answers: the sale's wait never grows past five minutes, and it goes within them once
-    // the route heals.
-    void aLongPartialOutageEndsWithinFiveMinutes()
+    // answers: the sale's wait never grows past the last step's (390 s), also past its
+    // tenth try, and it goes within that once the route heals.
+    void aLongPartialOutageEndsWithinTheLastStepsWait()
     {
         startTill();
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
@@ -199,7 +199,7 @@ private slots:
             QVERIFY(step());
             const auto unsent = f.offline->outboxStore()->unsent(PaymentFixture::kKey);
             QCOMPARE(int(unsent.size()), 1);
-            QVERIFY2(unsent.front().nextRetryAt - f.clock->epochSeconds() <= 300,
+            QVERIFY2(unsent.front().nextRetryAt - f.clock->epochSeconds() <= 390,
                      qPrintable(timesText(sends, paidAt)));
         }
         QCOMPARE(int(sends.size()), 12);
@@ -207,7 +207,7 @@ private slots:
         f.office.server->clearFailures();
         const qint64 healedAt = f.clock->epochMilliseconds();
         const auto after = storedWithin(std::chrono::hours(1), healedAt);
-        QVERIFY2(after && *after <= 300'000, qPrintable(timesText(sends, paidAt)));
+        QVERIFY2(after && *after <= 390'000, qPrintable(timesText(sends, paidAt)));
         QCOMPARE(f.storedWithReference(reference), 1);
     }
 
