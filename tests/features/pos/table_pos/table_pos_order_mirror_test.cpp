@@ -1,3 +1,4 @@
+#include "backoffice/fake_back_office.h"
 #include "table_pos_parts_fixture.h"
 #include "test_registry.h"
 
@@ -63,6 +64,44 @@ private slots:
         QCOMPARE(ctx().order.orderId, std::optional<QString>(QStringLiteral("1")));
         QCOMPARE(ctx().order.orderItems.size(), 3);
         QVERIFY(parts.requests("POST", "/api/order").isEmpty());
+    }
+
+    // A create that may have made the order without saying so leaves the table's open order
+    // unknown; picking the table again reads it, and the lines sent are not added twice.
+    void aCreateWithoutAnAnswerIsReadBeforeAnother_data()
+    {
+        QTest::addColumn<brix::testing::Failure>("failure");
+        QTest::addColumn<bool>("mayHaveLanded");
+        brix::testing::Failure withoutId;
+        withoutId.reshape = [](Json& body) { body["data"].erase("order_id"); };
+        QTest::newRow("server failing after storing it") << brix::testing::Failure::statusAfterHandling(502) << true;
+        QTest::newRow("taken without an order id") << withoutId << true;
+        QTest::newRow("refused") << brix::testing::Failure::successFalse(QStringLiteral("Bàn đang khóa")) << false;
+    }
+    void aCreateWithoutAnAnswerIsReadBeforeAnother()
+    {
+        QFETCH(brix::testing::Failure, failure);
+        QFETCH(bool, mayHaveLanded);
+        parts.sitAt(1);
+        ctx().order.orderItems = {parts.line(QStringLiteral("101"), 20000)};
+        parts.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order"), failure);
+        QVERIFY(!parts.run(mirror().syncOrderWithServer(true)));
+        QCOMPARE(mirror().isOpenOrderUnknown(QStringLiteral("1")), mayHaveLanded);
+        // Added meanwhile; then the table is picked again.
+        ctx().order.orderItems.append(parts.line(QStringLiteral("102"), 30000));
+        parts.run(mirror().loadForChosenTable(QStringLiteral("1")));
+        QVERIFY(!mirror().isOpenOrderUnknown(QStringLiteral("1")));
+        QCOMPARE(ctx().order.orderId.has_value(), mayHaveLanded);
+        QVERIFY(parts.run(mirror().syncOrderWithServer(true)));
+
+        QCOMPARE(parts.requests("POST", "/api/order").size(), mayHaveLanded ? 1 : 2);
+        int open = 0;
+        for (const Json& order : parts.office.server->store().collection("orders"))
+            open += brix::testing::FakeDataStore::keyText(order["table_id"]) == "1" && order["ref_transaction_code"].is_null();
+        QCOMPARE(open, 1);
+        QCOMPARE(ctx().order.orderItems.size(), 2);
+        for (const PosOrderItem& line : ctx().order.orderItems)
+            QCOMPARE(line.quantity, 1.0);
     }
 
     void theServersDiscountPercentStaysOnlyWhileItMatches()

@@ -107,6 +107,30 @@ private slots:
         QCOMPARE(requestCount("POST", "/api/order"), 0);
         QVERIFY(tablePosWaitFor([&] { return !tile(QStringLiteral("Bàn 102")).data(TablePosTablesModel::UnknownRole).toBool(); }));
     }
+
+    // The new order of a free table is sent and the back office fails after storing it: the
+    // table reads "Chưa rõ", and the next line reads its open order and joins it, sent once.
+    void aNewOrderWithoutAnAnswerIsReadBeforeAnother()
+    {
+        openScreen({1366, 800});
+        chooseTable(QStringLiteral("Bàn 101"));
+        office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order"), Failure::statusAfterHandling(502));
+        addFreeEntryLine(QStringLiteral("Bánh flan"), QStringLiteral("15.000"));
+        QVERIFY(tablePosWaitFor([&] { return tile(QStringLiteral("Bàn 101")).data(TablePosTablesModel::UnknownRole).toBool(); }));
+        QVERIFY(tile(QStringLiteral("Bàn 101")).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", Chưa rõ")));
+        QVERIFY(!screen->controller().orderId().has_value());
+
+        const int loadsBefore = requestCount("POST", "/api/order/search-pending");
+        addFreeEntryLine(QStringLiteral("Bánh mì"), QStringLiteral("20.000"));
+        QVERIFY(tablePosWaitFor([&] { return requestCount("PUT", "/api/order/:id") > 0; }));
+        QVERIFY(requestCount("POST", "/api/order/search-pending") > loadsBefore);
+        QCOMPARE(requestCount("POST", "/api/order"), 1);
+        QVERIFY(screen->controller().orderId().has_value());
+        QCOMPARE(screen->controller().orderItems().size(), 2);
+        for (const PosOrderItem& line : screen->controller().orderItems())
+            QCOMPARE(line.quantity, 1.0);
+        QVERIFY(tablePosWaitFor([&] { return !tile(QStringLiteral("Bàn 101")).data(TablePosTablesModel::UnknownRole).toBool(); }));
+    }
 };
 
 BRIX_TEST_CLASS(TablePosUnreadableOpenOrderTest)

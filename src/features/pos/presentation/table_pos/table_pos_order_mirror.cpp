@@ -3,6 +3,7 @@
 
 #include "common_widgets/load_failure.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/remote_error_mapper.h"
 #include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_drafts.h"
@@ -45,6 +46,45 @@ constexpr TextPair kOrderNotDeleted{"Không thể xóa đơn hàng trên hệ th
 QString mirrorText(const TextPair& pair)
 {
     return AppLocalizations::of()(pair);
+}
+
+// Whether a failed create may still have made the order: no answer came (a lost
+// connection, a time-out), the answer could not be read, or the server failed (5xx) after
+// perhaps storing it. Only the back office's refusal says that nothing was made.
+bool createMayHaveLanded(const std::exception_ptr& error)
+{
+    if (isUnreadableReply(error))
+        return true;
+    switch (loadFailureKind(error)) {
+    case LoadFailureKind::refused:
+        break;
+    case LoadFailureKind::sessionEnded:
+        return false;
+    default:
+        return true;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const ServerException& e) {
+        return e.code() && e.code()->toInt() >= 500;
+    } catch (...) {
+    }
+    return false;
+}
+
+// Whether `lines` hold every one of `part`, each at least in its quantity.
+bool holdsOrderLines(const QList<PosOrderItem>& lines, const QList<PosOrderItem>& part)
+{
+    for (const PosOrderItem& wanted : part) {
+        double held = 0;
+        for (const PosOrderItem& line : lines) {
+            if (posOrderItemsAreMergeable(line, wanted))
+                held += line.quantity;
+        }
+        if (held + 0.005 < wanted.quantity)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -104,7 +144,8 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
     // A table whose open order could not be loaded gets no second order: load it first.
     if (!order.orderId && table.table && isOpenOrderUnknown(table.table->tableId)) {
         const QString tableId = table.table->tableId;
-        auto retry = loadPendingOrderForTable(tableId, true);
+        // Under a payment's wait the payment says what counts.
+        auto retry = loadPendingOrderForTable(tableId, true, m_quietWaits == 0);
         co_await retry;
         if (!guard)
             co_return false;
@@ -119,6 +160,11 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
     const std::optional<QString> sentDraftKey = m_drafts.currentDraftKey();
     const QList<PosOrderItem> sentLines = order.orderItems;
     const double invoiceDiscount = m_editing.activeInvoiceLevelDiscount();
+    // A create that may have made the order without saying so leaves its table's open order
+    // unknown: the next save reads it before creating anything.
+    const bool creatingOrder = !order.orderId;
+    const QString sentTableId = table.table ? table.table->tableId : QString();
+    bool createUnanswered = false;
     std::optional<QString> failure;
     try {
         if (!order.orderId) {
@@ -128,6 +174,8 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
             if (!guard)
                 co_return false;
             if (!created) {
+                // Taken without an order id: the order may well be there.
+                markCreateUnanswered(sentTableId, sentLines);
                 if (showFeedbackOnError && m_quietWaits == 0)
                     m_ctx.showError(mirrorText(kOrderNotCreated));
                 co_return false;
@@ -172,6 +220,7 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
             m_drafts.persistCurrentTableDraft();
         }
     } catch (...) {
+        createUnanswered = creatingOrder && createMayHaveLanded(std::current_exception());
         // The back office's own words when it refused, else what failed in the shop's words.
         const QString words = tablePosFailureWords(std::current_exception());
         failure = !backOfficeReason(std::current_exception())
@@ -181,12 +230,24 @@ QCoro::Task<bool> TablePosOrderMirror::saveOnce(bool showFeedbackOnError)
     if (!guard)
         co_return false;
     if (failure) {
+        if (createUnanswered)
+            markCreateUnanswered(sentTableId, sentLines);
         if (showFeedbackOnError && m_quietWaits == 0)
             m_ctx.showError(*failure);
         co_return false;
     }
     m_ctx.deps.scope->invalidatePendingTables();
     co_return true;
+}
+
+void TablePosOrderMirror::markCreateUnanswered(const QString& tableId, const QList<PosOrderItem>& sentLines)
+{
+    // Without a table there is no open order to read it by.
+    if (tableId.isEmpty())
+        return;
+    m_unknownOpenOrderTables.insert(tableId);
+    m_unansweredCreates.insert(tableId, sentLines);
+    m_ctx.changed();
 }
 
 QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved(TablePosSaveFeedback feedback)
@@ -368,9 +429,11 @@ QCoro::Task<> TablePosOrderMirror::loadForChosenTable(QString tableId)
 {
     auto pending = std::make_shared<TablePosPendingResult>();
     m_pendingOrderLoad = pending;
+    // What was added while the table's open order was unknown joins it once it is read.
+    const bool keepShownLines = isOpenOrderUnknown(tableId);
     std::exception_ptr failure;
     try {
-        auto loading = loadPendingOrderForTable(tableId, false);
+        auto loading = loadPendingOrderForTable(tableId, keepShownLines);
         co_await loading;
     } catch (...) {
         failure = std::current_exception();
@@ -380,7 +443,7 @@ QCoro::Task<> TablePosOrderMirror::loadForChosenTable(QString tableId)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, bool keepShownLines)
+QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, bool keepShownLines, bool tellFailure)
 {
     QPointer<TablePosOrderMirror> guard(this);
     const auto ids = m_ctx.sessionIds();
@@ -404,11 +467,15 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
         // Until the table's open order is known no order is created for it.
         m_unknownOpenOrderTables.insert(tableId);
         m_ctx.changed();
-        m_ctx.showError(mirrorText(kOpenOrderUnknown));
+        if (tellFailure)
+            m_ctx.showError(mirrorText(kOpenOrderUnknown));
         co_return;
     }
     if (m_unknownOpenOrderTables.remove(tableId))
         m_ctx.changed();
+    // The lines of a create that got no answer, which the order read may hold already.
+    const std::optional<QList<PosOrderItem>> unanswered =
+        m_unansweredCreates.contains(tableId) ? std::optional(m_unansweredCreates.take(tableId)) : std::nullopt;
     // Paid orders the back office still holds were passed over (the table's next open
     // order, if any, is the one shown); the account's worker deletes them.
     if (order) {
@@ -432,14 +499,19 @@ QCoro::Task<> TablePosOrderMirror::loadPendingOrderForTable(QString tableId, boo
     if (orderIdText.isEmpty())
         co_return;
     // Lines added while the open order was unknown join it rather than being lost.
-    const QList<PosOrderItem> shown =
+    QList<PosOrderItem> shown =
         keepShownLines && !shownOrder.orderId ? shownOrder.orderItems : QList<PosOrderItem>{};
     applyOrderDataFromServer(*order, std::nullopt, orderIdText);
+    const PosOrderItemQuantityCopy withQuantity = [this](const PosOrderItem& l, double q) {
+        return m_ctx.lineWithQuantity(l, q);
+    };
+    // An order holding the lines of the unanswered create is the one it made: only what
+    // came after them joins.
+    if (unanswered && holdsOrderLines(shownOrder.orderItems, *unanswered))
+        shown = posOrderItemsBeyond(shown, *unanswered, withQuantity);
     if (!shown.isEmpty()) {
         for (const PosOrderItem& line : shown)
-            addPosOrderItemMerging(shownOrder.orderItems, line, [this](const PosOrderItem& l, double q) {
-                return m_ctx.lineWithQuantity(l, q);
-            });
+            addPosOrderItemMerging(shownOrder.orderItems, line, withQuantity);
         m_ctx.changed();
         m_drafts.persistCurrentTableDraft();
     }

@@ -3,11 +3,15 @@
 // The table's order and the server sales order that mirrors it: the order is created on the
 // back office with its first line and updated with each change, one save at a time; the
 // table's open order is loaded when the table is chosen (a table whose open order could not
-// be loaded gets no second one); the order is deleted once it has no line left.
+// be loaded, or whose create got no answer, gets no second one until it is read); the order
+// is deleted once it has no line left.
 
 #include "features/pos/presentation/table_pos/table_pos_selling_context.h"
+#include "sales/state/models/pos_order_item.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 
@@ -54,8 +58,10 @@ public:
 
     // The chosen table's open order loaded, the load awaited by ensurePendingOrderSaved.
     QCoro::Task<> loadForChosenTable(QString tableId);
-    QCoro::Task<> loadPendingOrderForTable(QString tableId, bool keepShownLines = false);
-    // Tables whose open order is not known because loading it failed.
+    // A failed load is told unless `tellFailure` is false.
+    QCoro::Task<> loadPendingOrderForTable(QString tableId, bool keepShownLines = false, bool tellFailure = true);
+    // Tables whose open order is not known: loading it failed, or a create for it got no
+    // answer.
     bool isOpenOrderUnknown(const QString& tableId) const { return m_unknownOpenOrderTables.contains(tableId); }
     const QSet<QString>& openOrderUnknownTables() const { return m_unknownOpenOrderTables; }
 
@@ -64,6 +70,8 @@ private:
     // The kept order's server order is gone: its lines never saved there stay as a new
     // order of the table (none: the table is free), and the cashier is told.
     void offerUnsavedLinesAsNewOrder(const QString& tableId);
+    // The table's open order is unknown until read: the create sent for it may have made it.
+    void markCreateUnanswered(const QString& tableId, const QList<PosOrderItem>& sentLines);
 
     TablePosSellingContext& m_ctx;
     TablePosDrafts& m_drafts;
@@ -73,6 +81,8 @@ private:
     // Quiet waits for the order running: no save says its failure meanwhile.
     int m_quietWaits = 0;
     QSet<QString> m_unknownOpenOrderTables;
+    // Per table, the lines of its create whose answer never came.
+    QHash<QString, QList<PosOrderItem>> m_unansweredCreates;
 };
 
 }  // namespace brix
