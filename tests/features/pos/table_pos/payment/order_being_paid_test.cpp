@@ -45,6 +45,18 @@ PaidInvoicePreviewDialog* shownPreview()
     return nullptr;
 }
 
+// Presses where `target` is seen on the screen: whatever covers it (a dialog over its window)
+// takes the press, as it would a person's.
+bool clickWhereSeen(QWidget* target)
+{
+    const QPoint global = target->mapToGlobal(target->rect().center());
+    QWidget* hit = QApplication::widgetAt(global);
+    if (!hit)
+        return false;
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(global));
+    return true;
+}
+
 }  // namespace
 
 class OrderBeingPaidTest : public QObject {
@@ -285,20 +297,25 @@ private slots:
             return;
 
         f.clock->advance(std::chrono::seconds(20));
-        QVERIFY(walkWaitFor([&] { return f.storedWithReference(referenceA) == 1; }));
+        QVERIFY(walkWaitFor([&] { return said.contains(QStringLiteral("Thanh toán tiền mặt thành công")); }));
+        QCOMPARE(f.storedWithReference(referenceA), 1);
+        // A's receipt is ready, somewhere.
         auto* offer = part("orderSummaryReceiptOffer");
-        QVERIFY(offer);
-        QVERIFY(walkWaitFor([&] { return offer->isVisible() || shownPreview() != nullptr; }));
+        QVERIFY(walkWaitFor([&] { return (offer && offer->isVisible()) || shownPreview() != nullptr; }));
         brix::testing::settle();
         brix::testing::saveTablePosGrab(screen->grab(), QStringLiteral("receipt-left-behind-offered"));
-        QVERIFY(!shownPreview());
-        QVERIFY(offer->isVisible());
-        QCOMPARE(part<QLabel>("orderSummaryReceiptOfferText")->text(), QStringLiteral("Hoá đơn của Bàn 101 đã sẵn sàng."));
 
-        // B goes on as if nothing happened.
-        QVERIFY(brix::testing::addProductByCodeOn(*screen, QStringLiteral("NS01")));
+        // B goes on as if nothing happened: the search is clicked where it is seen, the code
+        // typed, Enter.
+        QVERIFY(clickWhereSeen(part("productSearchField")));
+        brix::testing::typeKey(Qt::Key_A, Qt::ControlModifier);
+        brix::testing::typeText(QStringLiteral("NS01"));
+        brix::testing::typeKey(Qt::Key_Return);
+        QVERIFY(walkWaitFor([&] { return brix::testing::orderUnits(*screen) == 2.0; }));
         QCOMPARE(screen->controller().selectedTable()->tableName, QStringLiteral("Bàn 104"));
-        QCOMPARE(brix::testing::orderUnits(*screen), 2.0);
+        QVERIFY(!shownPreview());
+        QVERIFY(offer && offer->isVisible());
+        QCOMPARE(part<QLabel>("orderSummaryReceiptOfferText")->text(), QStringLiteral("Hoá đơn của Bàn 101 đã sẵn sàng."));
 
         auto* open = part<QPushButton>("orderSummaryReceiptOfferOpen");
         QVERIFY(brix::testing::tabInto(open));
