@@ -22,8 +22,8 @@ namespace {
 constexpr std::chrono::milliseconds kTablePosMergeProgressDuration{60000};
 
 constexpr TextPair kTransferAreasFailedText{"Không tải được danh sách khu vực.", "Could not load the areas."};
-constexpr TextPair kTransferTargetBeingPaidText{"Bàn %1 đang được thanh toán. Vui lòng chờ kết quả thanh toán.",
-                                                "Table %1 is being paid. Please wait for the payment's outcome."};
+constexpr TextPair kTransferTargetBeingPaidText{"%1 đang được thanh toán. Vui lòng chờ kết quả thanh toán.",
+                                                "%1 is being paid. Please wait for the payment's outcome."};
 constexpr TextPair kTransferTablesFailedText{"Không tải được danh sách bàn của một số khu vực.",
                                              "Could not load the tables of some areas."};
 
