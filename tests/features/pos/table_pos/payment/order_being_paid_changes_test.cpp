@@ -3,6 +3,7 @@
 // merge it, or move another order onto its table is refused in words and sends nothing.
 
 #include "payment_test_support.h"
+#include "platform/async/detach.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
 
