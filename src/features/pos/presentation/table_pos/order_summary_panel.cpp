@@ -40,6 +40,15 @@
 
 namespace brix {
 
+namespace {
+
+constexpr TextPair kReceiptOfferText{"Hoá đơn của %1 đã sẵn sàng.", "The receipt of %1 is ready."};
+constexpr TextPair kReceiptOfferNoTableText{"Hoá đơn vừa thanh toán đã sẵn sàng.", "The receipt just paid is ready."};
+constexpr TextPair kReceiptOfferOpenText{"Xem hoá đơn", "View receipt"};
+constexpr TextPair kReceiptOfferDismissText{"Bỏ qua", "Dismiss"};
+
+}  // namespace
+
 OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_ui(new OrderSummaryPanelUi)
 {
@@ -80,6 +89,11 @@ OrderSummaryPanel::OrderSummaryPanel(TablePosScreenController& controller, QWidg
 
     connect(&m_controller, &TablePosScreenController::stateChanged, this, &OrderSummaryPanel::render);
     connect(m_payment, &OrderPanelPayment::payingChanged, this, &OrderSummaryPanel::render);
+    connect(m_payment, &OrderPanelPayment::receiptOfferChanged, this, &OrderSummaryPanel::render);
+    connect(ui.receiptOfferOpen, &QPushButton::clicked, this, [this] {
+        async::detach(m_payment->openOfferedReceipt(), QStringLiteral("OrderSummaryPanel: offered receipt"));
+    });
+    connect(ui.receiptOfferDismiss, &QToolButton::clicked, m_payment, &OrderPanelPayment::dismissOfferedReceipt);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         applyTheme();
         render();
@@ -446,6 +460,15 @@ void OrderSummaryPanel::render()
     const std::optional<QString> paidState = editing ? std::nullopt : m_payment->paidStateText();
     ui.paidState->setVisible(paidState.has_value());
     ui.paidState->setText(paidState.value_or(QString()));
+    const std::optional<QString> offered = m_payment->offeredReceiptTable();
+    ui.receiptOffer->setVisible(offered.has_value());
+    if (offered) {
+        const AppLocalizations& words = AppLocalizations::of();
+        ui.receiptOfferText->setText(offered->isEmpty() ? words(kReceiptOfferNoTableText)
+                                                        : words(kReceiptOfferText).arg(*offered));
+        ui.receiptOfferOpen->setText(words(kReceiptOfferOpenText));
+        ui.receiptOfferDismiss->setToolTip(words(kReceiptOfferDismissText));
+    }
     ui.grandTotal.value->setText(formatVnd(figures.grandTotal));
 
     ui.actions->setVisible(!editing);

@@ -12,7 +12,8 @@
 // orderSummaryTableLabel, orderSummaryCustomerButton, orderSummaryActionsButton,
 // orderSummaryLines (the list), orderSummaryEmptyState, orderSummaryTotals with its rows
 // orderSummary<Row>Label / orderSummary<Row>Value (Subtotal, Discount, Net, Tax, Surcharge,
-// GrandTotal) and orderSummaryNote, orderSummaryPrintLabelsButton (only while labels print
+// GrandTotal), orderSummaryNote, orderSummaryPaidState and the receipt a paid table left
+// behind (orderSummaryReceiptOffer with ...Text, ...Open and ...Dismiss), orderSummaryPrintLabelsButton (only while labels print
 // apart from payment), orderSummaryPrintButton, orderSummaryPayButton; while an invoice is
 // edited orderSummaryEditSaveButton, orderSummaryEditPrintButton and
 // orderSummaryEditCancelButton replace the last three. On phones the panel takes the sheet

@@ -81,6 +81,12 @@ struct OrderSummaryPanelUi {
     OrderSummaryTotalsRow subtotal, discount, net, tax, surcharge, grandTotal;
     QLabel* note = nullptr;
     QLabel* paidState = nullptr;
+    // A paid table's receipt left behind when the cashier went on: its words, "Xem hoá đơn"
+    // and the dismissing cross.
+    QWidget* receiptOffer = nullptr;
+    QLabel* receiptOfferText = nullptr;
+    QPushButton* receiptOfferOpen = nullptr;
+    QToolButton* receiptOfferDismiss = nullptr;
     QFrame* grandDivider = nullptr;
 
     QWidget* actions = nullptr;

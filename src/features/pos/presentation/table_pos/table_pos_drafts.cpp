@@ -9,12 +9,7 @@ namespace brix {
 
 std::optional<QString> TablePosDrafts::currentDraftKey() const
 {
-    const TablePosTableContext& table = m_ctx.table;
-    if (table.table && !table.table->tableId.isEmpty())
-        return table.table->tableId;
-    if (!m_ctx.tableManagementEnabled())
-        return kPosNoTableDraftKey;
-    return std::nullopt;
+    return m_ctx.draftKey();
 }
 
 void TablePosDrafts::persistCurrentTableDraft()

@@ -33,6 +33,11 @@ QString menuDiscountLabel(const PosInvoiceDiscount& discount)
 
 }  // namespace
 
+bool TablePosLineCommands::refusedWhileBeingPaid() const
+{
+    return !m_editing.isEditing() && m_ctx.refuseChangeWhileBeingPaid();
+}
+
 void TablePosLineCommands::keep()
 {
     m_ctx.changed();
@@ -56,7 +61,7 @@ bool TablePosLineCommands::ensureTableSelectedBeforeAdding(const std::optional<Q
 QCoro::Task<> TablePosLineCommands::handleProductAdded(PosOrderItem item)
 {
     const PosOrderItem line = normalizePosOrderItem(item);
-    if (!ensureTableSelectedBeforeAdding())
+    if (!ensureTableSelectedBeforeAdding() || refusedWhileBeingPaid())
         co_return;
     addPosOrderItemMerging(m_ctx.order.orderItems, line,
                            [this](const PosOrderItem& l, double q) { return m_ctx.lineWithQuantity(l, q); });
@@ -68,7 +73,7 @@ QCoro::Task<> TablePosLineCommands::handleProductAdded(PosOrderItem item)
 QCoro::Task<> TablePosLineCommands::changeOrderItemQuantity(int index, double delta)
 {
     QList<PosOrderItem>& lines = m_ctx.order.orderItems;
-    if (index < 0 || index >= lines.size() || delta == 0)
+    if (index < 0 || index >= lines.size() || delta == 0 || refusedWhileBeingPaid())
         co_return;
     const double quantity = lines[index].quantity + delta;
     if (quantity >= 0.01) {
@@ -85,7 +90,7 @@ QCoro::Task<> TablePosLineCommands::changeOrderItemQuantity(int index, double de
 QCoro::Task<> TablePosLineCommands::removeOrderItemAt(int index, bool showFeedback)
 {
     QPointer<TablePosLineCommands> guard(this);
-    if (index < 0 || index >= m_ctx.order.orderItems.size())
+    if (index < 0 || index >= m_ctx.order.orderItems.size() || refusedWhileBeingPaid())
         co_return;
     m_ctx.order.orderItems.removeAt(index);
     keep();
@@ -107,7 +112,7 @@ QCoro::Task<std::optional<PosProduct>> TablePosLineCommands::resolveProductForOr
 QCoro::Task<> TablePosLineCommands::editOrderItemAt(int index)
 {
     QPointer<TablePosLineCommands> guard(this);
-    if (index < 0 || index >= m_ctx.order.orderItems.size())
+    if (index < 0 || index >= m_ctx.order.orderItems.size() || refusedWhileBeingPaid())
         co_return;
     const PosOrderItem line = m_ctx.order.orderItems[index];
     // The plain editor for a product that failed to load would drop the line's sizes.
@@ -135,7 +140,8 @@ QCoro::Task<> TablePosLineCommands::editOrderItemAt(int index)
         co_return;
     if (m_ctx.ports.navigation)
         m_ctx.ports.navigation->restoreKeyboardFocus();
-    if (!answer)
+    // Paid for while the dialog was open: the payment takes the order as it was pressed.
+    if (!answer || refusedWhileBeingPaid())
         co_return;
     QList<PosOrderItem>& lines = m_ctx.order.orderItems;
     const bool inside = index < lines.size();
@@ -161,7 +167,8 @@ QCoro::Task<> TablePosLineCommands::editOrderItemAt(int index)
 QCoro::Task<> TablePosLineCommands::showOptionalProductDialog()
 {
     QPointer<TablePosLineCommands> guard(this);
-    if (!ensureTableSelectedBeforeAdding(QStringLiteral("Vui lòng chọn bàn trước khi thêm sản phẩm tuỳ chọn.")))
+    if (!ensureTableSelectedBeforeAdding(QStringLiteral("Vui lòng chọn bàn trước khi thêm sản phẩm tuỳ chọn."))
+        || refusedWhileBeingPaid())
         co_return;
     if (!m_ctx.ports.dialogs)
         co_return;
@@ -175,6 +182,8 @@ QCoro::Task<> TablePosLineCommands::showOptionalProductDialog()
 
 void TablePosLineCommands::setSelectedCustomer(std::optional<PosCustomer> customer)
 {
+    if (refusedWhileBeingPaid())
+        return;
     m_ctx.order.selectedCustomer = std::move(customer);
     keep();
     m_mirror.saveQuietlyInBackground(QStringLiteral("TablePosScreen: save after customer choice"));
@@ -182,6 +191,8 @@ void TablePosLineCommands::setSelectedCustomer(std::optional<PosCustomer> custom
 
 void TablePosLineCommands::setInvoiceDiscount(double amount, double percent)
 {
+    if (refusedWhileBeingPaid())
+        return;
     const bool ofTheOrder = m_editing.setInvoiceDiscount(amount, percent);
     keep();
     // The server order carries it at once: the table's order loaded again (another visit,
@@ -196,6 +207,8 @@ void TablePosLineCommands::applyMenuDiscount(const PosDiscount& discount)
         m_ctx.showSnack(QStringLiteral("Thêm món vào đơn trước khi áp giảm giá."));
         return;
     }
+    if (refusedWhileBeingPaid())
+        return;
     const PosInvoiceDiscount applied =
         posInvoiceDiscountFromCatalog(discount, m_ctx.order.subtotalBeforeLineDiscount());
     setInvoiceDiscount(applied.amount, applied.percent);
@@ -205,6 +218,8 @@ void TablePosLineCommands::applyMenuDiscount(const PosDiscount& discount)
 
 void TablePosLineCommands::applyOrderSurcharge(double amount, double percent)
 {
+    if (refusedWhileBeingPaid())
+        return;
     m_ctx.order.surchargeAmount = std::max(0.0, amount);
     m_ctx.order.surchargePercent = std::max(0.0, percent);
     keep();
@@ -215,7 +230,7 @@ void TablePosLineCommands::applyOrderSurcharge(double amount, double percent)
 QCoro::Task<> TablePosLineCommands::showOrderSurchargePicker()
 {
     QPointer<TablePosLineCommands> guard(this);
-    if (!m_ctx.ports.dialogs)
+    if (!m_ctx.ports.dialogs || refusedWhileBeingPaid())
         co_return;
     auto asking = m_ctx.ports.dialogs->orderSurcharge();
     const std::optional<TablePosSurchargeSelection> choice = co_await asking;
@@ -226,6 +241,8 @@ QCoro::Task<> TablePosLineCommands::showOrderSurchargePicker()
 
 QCoro::Task<> TablePosLineCommands::setOrderNote(QString note)
 {
+    if (refusedWhileBeingPaid())
+        co_return;
     m_ctx.order.orderNote = note.trimmed();
     keep();
     if (!m_ctx.order.orderItems.isEmpty()) {
@@ -237,7 +254,7 @@ QCoro::Task<> TablePosLineCommands::setOrderNote(QString note)
 QCoro::Task<> TablePosLineCommands::showMobileOrderNoteDialog()
 {
     QPointer<TablePosLineCommands> guard(this);
-    if (!m_ctx.ports.dialogs)
+    if (!m_ctx.ports.dialogs || refusedWhileBeingPaid())
         co_return;
     auto asking = m_ctx.ports.dialogs->orderNote(m_ctx.order.orderNote);
     const std::optional<QString> note = co_await asking;
@@ -250,11 +267,11 @@ QCoro::Task<> TablePosLineCommands::showMobileOrderNoteDialog()
 QCoro::Task<> TablePosLineCommands::cancelCurrentOrder()
 {
     QPointer<TablePosLineCommands> guard(this);
-    if (!m_ctx.ports.dialogs)
+    if (!m_ctx.ports.dialogs || refusedWhileBeingPaid())
         co_return;
     auto asking = m_ctx.ports.dialogs->confirmCancelOrder();
     const std::optional<bool> confirmed = co_await asking;
-    if (!guard || confirmed != true)
+    if (!guard || confirmed != true || refusedWhileBeingPaid())
         co_return;
     auto deleting = m_mirror.deleteCurrentOrderFromServer();
     const bool deleted = co_await deleting;

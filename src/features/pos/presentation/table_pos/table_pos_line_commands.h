@@ -3,7 +3,8 @@
 // The cashier's commands on the order's lines and fields: adding (a table chosen first when
 // the store works with tables), changing a quantity, editing and removing a line, the note,
 // the customer, the surcharge and the invoice discount, and cancelling the order. Each
-// change is kept in the table's draft and sent to the server order.
+// change is kept in the table's draft and sent to the server order. While the order is being
+// paid, each is refused in words: the payment sells the order as it was pressed.
 
 #include "features/pos/presentation/table_pos/table_pos_selling_context.h"
 #include "sales/state/models/pos_discount.h"
@@ -47,6 +48,8 @@ public:
     QCoro::Task<> cancelCurrentOrder();
 
 private:
+    // The shown order is being paid: the change is refused in words (true).
+    bool refusedWhileBeingPaid() const;
     // The change kept in the table's draft and told.
     void keep();
 

@@ -286,6 +286,9 @@ void TablePosScreen::buildLargeLayout()
 QCoro::Task<std::optional<PosOrderItem>> TablePosScreen::configureProduct(PosProduct product)
 {
     QPointer<TablePosScreen> guard(this);
+    // An order being paid takes no line: it is said before the product is configured.
+    if (m_controller->refuseChangeWhileBeingPaid())
+        co_return std::nullopt;
     auto showing = showProductDetailDialog(this, std::move(product), m_scope);
     std::optional<PosOrderItem> line = co_await showing;
     if (!guard)

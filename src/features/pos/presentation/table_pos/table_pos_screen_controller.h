@@ -96,6 +96,11 @@ public:
     {
         return m_drafts->paymentReferenceFor(orderCode, accountId, now);
     }
+    // The orders whose payment runs: only they are refused a change or a second payment.
+    TablePosOrdersBeingPaid& ordersBeingPaid() { return m_ctx.ordersBeingPaid; }
+    const TablePosOrdersBeingPaid& ordersBeingPaid() const { return m_ctx.ordersBeingPaid; }
+    // The shown order is being paid: the cashier is told it cannot change now (true).
+    bool refuseChangeWhileBeingPaid() const { return !isEditingInvoice() && m_ctx.refuseChangeWhileBeingPaid(); }
     // The screen's messages (none in some tests), for the order panel's own actions.
     TablePosFeedback* feedback() const { return m_ctx.ports.feedback; }
 

@@ -2,6 +2,7 @@
 #include "features/pos/presentation/table_pos/table_pos_screen_controller_internal.h"
 
 #include "core/account/session_providers.h"
+#include "localization/app_localizations.h"
 #include "features/pos/presentation/table_pos/payment/paid_orders_view.h"
 #include "features/pos/presentation/table_pos/table_pos_discount_source.h"
 #include "platform/state/state.h"
@@ -17,6 +18,10 @@ namespace brix {
 namespace {
 
 constexpr std::chrono::milliseconds kTablePosSnackDuration{2000};
+
+constexpr TextPair kOrderBeingPaidChangeText{
+    "Đơn hàng này đang được thanh toán, chưa thể thay đổi. Vui lòng chờ kết quả thanh toán.",
+    "This order is being paid and cannot be changed. Please wait for the payment's outcome."};
 
 }  // namespace
 
@@ -72,6 +77,41 @@ bool TablePosSellingContext::isPaidOrder(const QString& orderId) const
 {
     const auto ids = sessionIds();
     return ids && paidOrders->isPaid(ids->accountKey, orderId);
+}
+
+bool TablePosOrdersBeingPaid::contains(const std::optional<QString>& draftKey,
+                                       const std::optional<QString>& orderId) const
+{
+    if (draftKey && m_orders.contains(*draftKey))
+        return true;
+    if (!orderId || orderId->isEmpty())
+        return false;
+    for (auto it = m_orders.cbegin(); it != m_orders.cend(); ++it) {
+        if (it.value() == orderId)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> TablePosSellingContext::draftKey() const
+{
+    if (table.table && !table.table->tableId.isEmpty())
+        return table.table->tableId;
+    if (!tableManagementEnabled())
+        return kPosNoTableDraftKey;
+    return std::nullopt;
+}
+
+bool TablePosSellingContext::refuseChangeWhileBeingPaid() const
+{
+    if (!ordersBeingPaid.contains(draftKey(), order.orderId))
+        return false;
+    if (ports.feedback) {
+        ports.feedback->hideCurrentMessage();
+        ports.feedback->showMessage(TablePosMessageKind::Warning, AppLocalizations::of()(kOrderBeingPaidChangeText),
+                                    kTablePosErrorDuration);
+    }
+    return true;
 }
 
 void TablePosSellingContext::showError(const QString& text) const

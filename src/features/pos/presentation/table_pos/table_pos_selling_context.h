@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -55,12 +56,27 @@ struct TablePosSessionIds {
     qint64 locationId = 0;
 };
 
+// The orders whose payment runs on this screen, by the table (draft key) each was pressed
+// for and its server order id when it had one: while it runs nothing changes that order, and
+// only it is refused a second payment.
+class TablePosOrdersBeingPaid {
+public:
+    void begin(const QString& draftKey, std::optional<QString> orderId) { m_orders.insert(draftKey, std::move(orderId)); }
+    void end(const QString& draftKey) { m_orders.remove(draftKey); }
+    // The order kept under `draftKey`, or the server order `orderId`, is being paid.
+    bool contains(const std::optional<QString>& draftKey, const std::optional<QString>& orderId) const;
+
+private:
+    QHash<QString, std::optional<QString>> m_orders;
+};
+
 struct TablePosSellingContext {
     TablePosScreenDependencies deps;
     TablePosScreenPorts ports;
     TablePosTableContext table;
     TablePosOrderState order;
     const PaidOrdersView* paidOrders = nullptr;
+    TablePosOrdersBeingPaid ordersBeingPaid;
     // Any change of the state: the invoice discount is capped again and the screen renders.
     std::function<void()> changed;
 
@@ -75,6 +91,12 @@ struct TablePosSellingContext {
     // Whether the order was paid on this device (a sale's record here pays it), deleted on
     // the server since or not: a kept copy of it is no open order.
     bool isPaidOrder(const QString& orderId) const;
+    // The key the shown order's draft is kept under: its table's id, "__no_table__" without
+    // table management, else none.
+    std::optional<QString> draftKey() const;
+    // The shown order is being paid: a change of it is refused in words (true), until the
+    // payment's outcome.
+    bool refuseChangeWhileBeingPaid() const;
 
     void showError(const QString& text) const;
     void showSnack(const QString& text) const;

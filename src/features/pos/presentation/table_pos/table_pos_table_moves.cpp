@@ -22,6 +22,8 @@ namespace {
 constexpr std::chrono::milliseconds kTablePosMergeProgressDuration{60000};
 
 constexpr TextPair kTransferAreasFailedText{"Không tải được danh sách khu vực.", "Could not load the areas."};
+constexpr TextPair kTransferTargetBeingPaidText{"%1 đang được thanh toán. Vui lòng chờ kết quả thanh toán.",
+                                                "%1 is being paid. Please wait for the payment's outcome."};
 constexpr TextPair kTransferTablesFailedText{"Không tải được danh sách bàn của một số khu vực.",
                                              "Could not load the tables of some areas."};
 
@@ -30,7 +32,7 @@ constexpr TextPair kTransferTablesFailedText{"Không tải được danh sách b
 QCoro::Task<> TablePosTableMoves::showMergeTablesDialog()
 {
     QPointer<TablePosTableMoves> guard(this);
-    if (m_isMergingTables || !m_ctx.table.table)
+    if (m_isMergingTables || !m_ctx.table.table || m_ctx.refuseChangeWhileBeingPaid())
         co_return;
     m_isMergingTables = true;
     m_ctx.changed();
@@ -66,8 +68,13 @@ QCoro::Task<> TablePosTableMoves::showMergeTablesDialog()
         if (!guard)
             co_return;
         // A paid order is never merged into another: its lines would be sold twice.
-        const QList<OpenOrderRowTexts> candidates = mergeTableCandidates(
+        QList<OpenOrderRowTexts> candidates = mergeTableCandidates(
             m_ctx.paidOrders->ledger()->withoutPaid(ids->accountKey, openOrders), targetOrderId, target.tableId);
+        // Nor is an order being paid: its sale is taken as it was pressed.
+        candidates.removeIf([this](const OpenOrderRowTexts& row) {
+            return m_ctx.ordersBeingPaid.contains(row.tableId.isEmpty() ? std::nullopt : std::optional<QString>(row.tableId),
+                                                  row.orderId);
+        });
         if (candidates.isEmpty()) {
             notice(QStringLiteral("Không có bàn đang mở khác để gộp."));
             finish();
@@ -81,6 +88,11 @@ QCoro::Task<> TablePosTableMoves::showMergeTablesDialog()
         const std::optional<QStringList> chosen = co_await choosing;
         if (!guard)
             co_return;
+        // Paid for while the tables were being chosen.
+        if (m_ctx.refuseChangeWhileBeingPaid()) {
+            finish();
+            co_return;
+        }
         if (!chosen || chosen->isEmpty()) {
             finish();
             co_return;
@@ -121,8 +133,15 @@ QCoro::Task<> TablePosTableMoves::transferOrderToTable(QString areaId, QString a
     QPointer<TablePosTableMoves> guard(this);
     if (m_ctx.table.table && m_ctx.table.table->tableId == table.tableId)
         co_return;
+    if (m_ctx.refuseChangeWhileBeingPaid())
+        co_return;
 
     // A table with an order of its own is joined through the merge flow, never overwritten.
+    // Nor one whose order is being paid, whatever its draft shows now.
+    if (m_ctx.ordersBeingPaid.contains(table.tableId, std::nullopt)) {
+        m_ctx.showError(AppLocalizations::of()(kTransferTargetBeingPaidText).arg(table.tableName));
+        co_return;
+    }
     const auto targetDraft = m_ctx.deps.scope->draft(table.tableId);
     bool busy = targetDraft && !targetDraft->isEmptyForDrafts();
     if (!busy) {
@@ -145,6 +164,8 @@ QCoro::Task<> TablePosTableMoves::transferOrderToTable(QString areaId, QString a
                 m_ctx.showError(QStringLiteral("Không chuyển được bàn: ") + *failure);
                 co_return;
             }
+            if (m_ctx.refuseChangeWhileBeingPaid())
+                co_return;
             for (const Json& row : openOrders) {
                 const PosServerOrderPlace place = readPosServerOrderPlace(row);
                 if (place.tableId == table.tableId && place.orderId != m_ctx.order.orderId)
@@ -180,6 +201,8 @@ QCoro::Task<> TablePosTableMoves::showMobileTransferTableDialog()
 {
     QPointer<TablePosTableMoves> guard(this);
     if (!m_ctx.table.table || !m_ctx.ports.dialogs)
+        co_return;
+    if (m_ctx.refuseChangeWhileBeingPaid())
         co_return;
     const QString currentTableId = m_ctx.table.table->tableId;
     QList<PosArea> areas;

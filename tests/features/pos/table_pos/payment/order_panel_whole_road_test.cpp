@@ -773,7 +773,12 @@ private slots:
             f.clock->advance(PaymentFixture::kAnswerDeadline);
         QVERIFY(walkWaitFor([&] { return saidOnScreen().contains(said); }));
         if (previewed) {
-            // The preview is of the paid order: its code, its line, its total.
+            // The cashier is at another table: the preview is offered on the panel, and opened
+            // from there it is of the paid order: its code, its line, its total.
+            auto* offered = part<QPushButton>("orderSummaryReceiptOfferOpen");
+            QVERIFY(walkWaitFor([&] { return offered->isVisible(); }));
+            QVERIFY(!visibleDialog(screen.get(), "paidInvoicePreviewDialog"));
+            QTest::mouseClick(offered, Qt::LeftButton);
             QDialog* preview = nullptr;
             QVERIFY(walkWaitFor([&] { return (preview = visibleDialog(screen.get(), "paidInvoicePreviewDialog")); }));
             QStringList shown;

@@ -61,6 +61,8 @@ void OrderPanelActions::openInvoiceDiscountDialog()
 QCoro::Task<> OrderPanelActions::showInvoiceDiscountDialog()
 {
     QPointer<OrderPanelActions> guard(this);
+    if (m_controller.refuseChangeWhileBeingPaid())
+        co_return;
     const double base = std::max(0.0, m_totals().subtotal);
     auto asking = showTablePosInvoiceDiscountDialog(m_dialogParent, m_controller.activeInvoiceLevelDiscount(),
                                                     m_controller.activeInvoiceDiscountPercent(), base);
@@ -80,7 +82,7 @@ QCoro::Task<> OrderPanelActions::selectCustomer()
 {
     QPointer<OrderPanelActions> guard(this);
     ProviderContainer* container = m_controller.providerContainer();
-    if (!container)
+    if (!container || m_controller.refuseChangeWhileBeingPaid())
         co_return;
     auto picking = showTablePosCustomerPicker(m_dialogParent, m_controller.selectedCustomer(),
                                               tablePosCustomerDirectory(*container), m_customerSearchTimers);

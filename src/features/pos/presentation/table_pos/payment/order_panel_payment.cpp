@@ -260,9 +260,14 @@ bool OrderPanelPayment::orderPaid() const
     return account && m_controller.paidOrders().isPaid(*account, *orderId);
 }
 
+bool OrderPanelPayment::shownOrderBeingPaid() const
+{
+    return m_controller.ordersBeingPaid().contains(m_controller.currentDraftKey(), m_controller.orderId());
+}
+
 std::optional<QString> OrderPanelPayment::paymentRefusal() const
 {
-    if (m_paying)
+    if (shownOrderBeingPaid())
         return orderBeingPaidText();
     if (orderPaid())
         return orderPaidRefusal(*m_controller.paidOrders().ledger(), *accountKey(), *m_controller.orderId());
@@ -271,7 +276,8 @@ std::optional<QString> OrderPanelPayment::paymentRefusal() const
 
 std::optional<QString> OrderPanelPayment::paidStateText() const
 {
-    if (m_paying && !m_controller.orderItems().isEmpty())
+    // Said of the table being paid only, also when the paid lines have left its panel.
+    if (shownOrderBeingPaid())
         return AppLocalizations::of()(kOrderBeingPaidState);
     if (orderPaid())
         return AppLocalizations::of()(
@@ -303,6 +309,11 @@ std::optional<QString> OrderPanelPayment::paidStateText() const
     return std::nullopt;
 }
 
+std::optional<QString> OrderPanelPayment::shownOrderKey() const
+{
+    return m_controller.currentDraftKey();
+}
+
 double OrderPanelPayment::amountDue() const
 {
     return m_totals().grandTotal;
@@ -316,29 +327,40 @@ QString OrderPanelPayment::customerName() const
 QCoro::Task<bool> OrderPanelPayment::handlePayment(OrderPaymentMethod method, double enteredAmount,
                                                    std::optional<PaymentBreakdown> breakdown)
 {
-    // One payment at a time, whatever asks for it; a second one is refused in words.
+    // One payment of an order at a time, whatever asks for it; a second one is refused in
+    // words. Another table's order is paid meanwhile.
     if (const std::optional<QString> refusal = paymentRefusal()) {
         tell(TablePosMessageKind::Info, *refusal);
         co_return false;
     }
     QPointer<OrderPanelPayment> guard(this);
-    m_paying = true;
+    QPointer<TablePosScreenController> controller(&m_controller);
+    // The order pressed for is known by its table's draft key (and its server id): the
+    // payment runs on it whatever table is shown meanwhile.
+    const std::optional<QString> draftKey = m_controller.currentDraftKey();
+    const QString tableName = m_controller.selectedTable() ? m_controller.selectedTable()->tableName : QString();
+    if (draftKey)
+        m_controller.ordersBeingPaid().begin(*draftKey, m_controller.orderId());
     emit payingChanged();
+    const auto ended = [&] {
+        if (controller && draftKey)
+            controller->ordersBeingPaid().end(*draftKey);
+        if (!guard)
+            return;
+        // The run's preview is kept by the order it was for.
+        if (m_pendingPreview)
+            m_keptPreviews.append({draftKey, tableName, std::exchange(m_pendingPreview, nullptr)});
+        emit payingChanged();
+    };
     bool paid = false;
     try {
         auto running = runPayment(method, enteredAmount, breakdown);
         paid = co_await running;
     } catch (...) {
-        if (guard) {
-            m_paying = false;
-            emit payingChanged();
-        }
+        ended();
         throw;
     }
-    if (guard) {
-        m_paying = false;
-        emit payingChanged();
-    }
+    ended();
     co_return paid;
 }
 
@@ -650,31 +672,73 @@ QCoro::Task<> OrderPanelPayment::buildPreview(OrderPanelPrintHooks* hooks, std::
 
 bool OrderPanelPayment::hasPendingPreview() const
 {
-    return m_pendingPreview && (!m_pendingPreview->built.isDone() || m_pendingPreview->preview);
+    const auto pending = [](const std::shared_ptr<PreviewBuild>& build) {
+        return build && (!build->built.isDone() || build->preview);
+    };
+    return pending(m_pendingPreview) || std::any_of(m_keptPreviews.cbegin(), m_keptPreviews.cend(),
+                                                    [&](const KeptPreview& kept) { return pending(kept.build); });
 }
 
-QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded()
+QCoro::Task<> OrderPanelPayment::showPendingPaidInvoicePreviewIfNeeded(std::optional<QString> paidFor)
 {
     QPointer<OrderPanelPayment> guard(this);
-    if (!m_pendingPreview)
+    qsizetype found = -1;
+    for (qsizetype i = m_keptPreviews.size() - 1; i >= 0 && found < 0; --i) {
+        if (!paidFor || m_keptPreviews.at(i).draftKey == paidFor)
+            found = i;
+    }
+    if (found < 0)
         co_return;
-    const std::shared_ptr<PreviewBuild> build = std::move(m_pendingPreview);
-    m_pendingPreview.reset();
+    KeptPreview kept = m_keptPreviews.takeAt(found);
     // One pass of the event loop: the closed sheet is gone before the preview shows.
     auto turn = QtTimerFactory::instance().sleep(std::chrono::milliseconds(0));
     co_await turn;
-    const async::Completion<> built = build->built;
+    const async::Completion<> built = kept.build->built;
     co_await built;
     if (!guard)
         co_return;
-    if (build->failure) {
-        tell(TablePosMessageKind::Warning, *build->failure, true);
+    if (kept.build->failure) {
+        tell(TablePosMessageKind::Warning, *kept.build->failure, true);
         co_return;
     }
-    if (!m_printHooks || !build->preview)
+    if (!m_printHooks || !kept.build->preview)
         co_return;
-    auto showing = m_printHooks->showPaidInvoicePreviewDialog(std::move(*build->preview));
+    // The cashier went on to another table: a dialog there would take the clicks and keys
+    // meant for it, so the receipt waits on the panel until it is asked for.
+    if (paidFor && m_controller.currentDraftKey() != paidFor) {
+        m_offeredReceipts.prepend(std::move(kept));
+        emit receiptOfferChanged();
+        co_return;
+    }
+    auto showing = m_printHooks->showPaidInvoicePreviewDialog(std::move(*kept.build->preview));
     co_await showing;
+}
+
+std::optional<QString> OrderPanelPayment::offeredReceiptTable() const
+{
+    if (m_offeredReceipts.isEmpty())
+        return std::nullopt;
+    return m_offeredReceipts.constFirst().tableName;
+}
+
+QCoro::Task<> OrderPanelPayment::openOfferedReceipt()
+{
+    if (m_offeredReceipts.isEmpty())
+        co_return;
+    KeptPreview offered = m_offeredReceipts.takeFirst();
+    emit receiptOfferChanged();
+    if (!m_printHooks || !offered.build->preview)
+        co_return;
+    auto showing = m_printHooks->showPaidInvoicePreviewDialog(std::move(*offered.build->preview));
+    co_await showing;
+}
+
+void OrderPanelPayment::dismissOfferedReceipt()
+{
+    if (m_offeredReceipts.isEmpty())
+        return;
+    m_offeredReceipts.removeFirst();
+    emit receiptOfferChanged();
 }
 
 }  // namespace brix

@@ -18,7 +18,9 @@
 #include "features/pos/presentation/table_pos/table_pos_ports.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <chrono>
 #include <functional>
@@ -58,13 +60,16 @@ public:
 
     // The order has lines and may be paid: the sheet may open.
     bool canOpen() const;
-    // Why the order on the panel cannot be paid now, in words: its payment is running, or it
-    // is paid already and waiting to be sent. None when it can.
+    // Why the order on the panel cannot be paid now, in words: its own payment is running
+    // (another table's never holds it up), or it is paid already and waiting to be sent.
+    // None when it can.
     std::optional<QString> paymentRefusal() const;
     // What the panel says of the table's paid order: being paid, paid and waiting to be
     // sent, or (the panel's order reset) a paid order of the table still waiting; none
     // otherwise.
     std::optional<QString> paidStateText() const;
+    // The key of the order on the panel: its table's draft key, which a payment is pressed for.
+    std::optional<QString> shownOrderKey() const;
     // The grand total the sheet collects, and the customer its footer names.
     double amountDue() const;
     QString customerName() const;
@@ -74,10 +79,20 @@ public:
     QCoro::Task<bool> handlePayment(OrderPaymentMethod method, double enteredAmount,
                                     std::optional<PaymentBreakdown> breakdown);
 
-    // The receipt preview kept by the last payment (or still being built), shown once after
-    // the sheet closed.
+    // The receipt preview kept by a payment (or still being built), shown once after its
+    // sheet closed: the one of the order kept under `paidFor` (the draft key pay was pressed
+    // for), else the newest. When the cashier has left that table meanwhile, the preview
+    // does not open over the next one: it is offered (offeredReceiptTable) instead.
     bool hasPendingPreview() const;
-    QCoro::Task<> showPendingPaidInvoicePreviewIfNeeded();
+    QCoro::Task<> showPendingPaidInvoicePreviewIfNeeded(std::optional<QString> paidFor = std::nullopt);
+
+    // The table whose receipt is offered (its name, empty without one), newest first; none
+    // when no receipt is offered.
+    std::optional<QString> offeredReceiptTable() const;
+    // Opens the newest offered receipt's preview, which is offered no longer.
+    QCoro::Task<> openOfferedReceipt();
+    // The newest offered receipt is offered no longer.
+    void dismissOfferedReceipt();
 
     // The labels or the receipt of a told sale are still printing.
     bool isPrintingAfterSale() const { return m_printsAfterSale > 0; }
@@ -92,10 +107,18 @@ signals:
     void payingChanged();
     // The last print after a told sale ended.
     void printingAfterSaleEnded();
+    // A receipt was offered, opened or dismissed.
+    void receiptOfferChanged();
 
 private:
     // A receipt preview being built beside the sale's outcome.
     struct PreviewBuild;
+    // A kept preview with the table it was paid at.
+    struct KeptPreview {
+        std::optional<QString> draftKey;
+        QString tableName;
+        std::shared_ptr<PreviewBuild> build;
+    };
     static QCoro::Task<> buildPreview(OrderPanelPrintHooks* hooks, std::optional<Json> invoice, QString reference,
                                       OrderPrintSnapshot order, std::shared_ptr<PreviewBuild> build);
     std::shared_ptr<InvoiceOutboxService> outbox() const;
@@ -103,6 +126,8 @@ private:
     std::optional<QString> accountKey() const;
     // The panel's order is recorded as paid on this device.
     bool orderPaid() const;
+    // The panel's order is being paid, here or by another panel of the screen.
+    bool shownOrderBeingPaid() const;
     void tell(TablePosMessageKind kind, const QString& text, bool afterPayment = false);
     QCoro::Task<bool> runPayment(OrderPaymentMethod method, double enteredAmount,
                                  std::optional<PaymentBreakdown> breakdown);
@@ -118,8 +143,10 @@ private:
     std::function<OrderSummaryTotals()> m_totals;
     OrderPanelPaymentDependencies m_deps;
     OrderPanelPrintHooks* m_printHooks = nullptr;
+    // Set by a payment's run, then kept by the order it paid for.
     std::shared_ptr<PreviewBuild> m_pendingPreview;
-    bool m_paying = false;
+    QList<KeptPreview> m_keptPreviews;
+    QList<KeptPreview> m_offeredReceipts;  // newest first
     int m_printsAfterSale = 0;
 };
 

@@ -486,6 +486,8 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
     if (!payment.canOpen())
         co_return;
     QPointer<OrderPanelPayment> paymentGuard(&payment);
+    // The preview that follows is of this order, whatever table is shown by then.
+    const std::optional<QString> paidFor = payment.shownOrderKey();
     QWidget* window = anchor->window();
     const bool phone = PosViewport::of(anchor) == PosDeviceType::mobile;
     auto* sheet = new UnifiedPaymentSheet(
@@ -521,7 +523,7 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
         guard->deleteLater();
     if (!paymentGuard)
         co_return;
-    auto previewing = paymentGuard->showPendingPaidInvoicePreviewIfNeeded();
+    auto previewing = paymentGuard->showPendingPaidInvoicePreviewIfNeeded(paidFor);
     co_await previewing;
 }
 

@@ -105,7 +105,8 @@ private:
 void showPaymentOutcomesOver(QWidget* anchor, OrderPanelPayment& payment);
 
 // Opens the sheet for the payment's order (nothing without lines), waits until it closes,
-// then shows the paid receipt's preview when one is waiting. The sheet is a bottom sheet
+// then shows the paid receipt's preview when one is waiting, or offers it on the panel when
+// the cashier has gone on to another table by then. The sheet is a bottom sheet
 // when `anchor`'s window is in the phone class.
 QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& payment);
 
