@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace brix {
@@ -46,6 +47,10 @@ const PaymentText kPaymentBelowTotalText{{"Số tiền thanh toán phải lớn 
                                           "The amount paid must be at least the total."}};
 const PaymentText kPaymentPartsMismatchText{{"Tổng tiền các phương thức chưa khớp thành tiền.",
                                              "The amounts of the payment methods do not add up to the total."}};
+const PaymentText kPaymentOrderHoldsMoreText{
+    {"Đơn của bàn có thêm món so với lúc bấm thanh toán. Đơn đã được cập nhật, vui lòng kiểm tra và thu theo tổng mới.",
+     "The table's order holds more than when pay was pressed. The order has been updated; please check it and take "
+     "the new total."}};
 const PaymentText kPaymentInvoiceFailedPrefix{{"Không lưu được hoá đơn: ", "Could not save the invoice: "}};
 const PaymentText kPreviewFailedLead{{"Không chuẩn bị được bản xem hoá đơn", "Could not prepare the receipt preview"}};
 const PaymentText kLabelsFailedLead{{"Không in được tem", "Could not print the labels"}};
@@ -362,6 +367,10 @@ struct OrderPanelPayment::PressedOrder {
     std::optional<QString> keptReference;
     // The reference the sale is written under.
     QString referenceCode;
+    // The order's state and table as pressed for, its server id and code once saved: what
+    // its table gets back as its kept order when the back office refuses the sale.
+    TablePosOrderState kept;
+    TablePosTableContext place;
     // The outcome comes within one deadline of the press, however slowly the back office
     // answers. The clock and the timers are the application's (or a test's), not the panel's:
     // what follows the sale must not depend on the panel still being there.
@@ -419,9 +428,11 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     std::optional<InvoiceCreateOutcome> outcome = readAnswer(answer);
     if (!outcome) {
         // Refused: the back office stored nothing and the outbox forgot the sale with its
-        // mark, so the order is open again.
+        // mark, so the order is open again, and its table gets it back.
         const QString text =
             posFailureSentence(kPaymentInvoiceFailedPrefix, answer.refusal, QStringLiteral("OrderPanelPayment"));
+        if (controller)
+            controller->giveBackRefusedOrder(order->draftKey, order->place, order->kept);
         if (guard) {
             emit payingChanged();
             tell(TablePosMessageKind::Error, text);
@@ -489,6 +500,8 @@ std::shared_ptr<OrderPanelPayment::PressedOrder> OrderPanelPayment::takePressedO
         order->printed = m_printHooks->snapshotPaidOrder();
     if (!order->orderCode || order->orderCode->trimmed().isEmpty())
         order->keptReference = m_controller.paymentReferenceFor(std::nullopt, order->accountId, order->pressedAt);
+    order->kept = m_controller.order();
+    order->place = m_controller.tableContext();
     return order;
 }
 
@@ -497,10 +510,11 @@ QCoro::Task<bool> OrderPanelPayment::saveAndCompare(std::shared_ptr<PressedOrder
     QPointer<OrderPanelPayment> guard(this);
     QPointer<TablePosScreenController> controller(&m_controller);
     // An order the back office holds already is sold as it stands: no save before the sale.
-    // Only an order without its server id, or one whose save is still on its way, waits,
-    // within the deadline: past it an order with its id is sold with the lines the sale
-    // carries. The save says nothing of its failure meanwhile; this payment says what counts.
-    if (!order->orderId || m_controller.isSavingOrder()) {
+    // Only an order without its server id, one whose save is still on its way, or a table
+    // whose open order is still loading, waits, within the deadline: past it an order with
+    // its id is sold with the lines the sale carries. The save says nothing of its failure meanwhile; this payment says what counts.
+    bool savedNow = false;
+    if (!order->orderId || m_controller.isSavingOrder() || m_controller.isLoadingOpenOrder()) {
         auto saved = std::make_shared<TablePosScreenController::SavedOrderRef>();
         auto saving = waitWithin(*order->timers, saveOrderInto(controller, saved), order->deadlineLeft(),
                                  QStringLiteral("OrderPanelPayment: order save"), [](const std::exception_ptr& error) {
@@ -516,6 +530,7 @@ QCoro::Task<bool> OrderPanelPayment::saveAndCompare(std::shared_ptr<PressedOrder
         }
         // The panel is asked only while it still shows the table paid for.
         const bool shown = m_controller.currentDraftKey() == order->draftKey;
+        savedNow = shown;
         if (saved->orderId)
             order->orderId = saved->orderId;
         else if (shown && m_controller.orderId())
@@ -533,7 +548,22 @@ QCoro::Task<bool> OrderPanelPayment::saveAndCompare(std::shared_ptr<PressedOrder
         tell(TablePosMessageKind::Info, orderPaidRefusal(*order->paidLedger, order->accountKey, *order->orderId));
         co_return false;
     }
+    // The save may bring what the cashier did not see: the table's open order read at that
+    // moment and merged, or its load finished meanwhile. Nothing is sold then; the panel
+    // shows the whole order, the sheet its total, and the cashier pays that.
+    if (savedNow && orderChangedSincePress(*order)) {
+        tell(TablePosMessageKind::Warning, kPaymentOrderHoldsMoreText);
+        emit amountDueChanged(amountDue());
+        co_return false;
+    }
+    order->kept.orderId = order->orderId;
+    order->kept.orderCode = order->orderCode;
     co_return true;
+}
+
+bool OrderPanelPayment::orderChangedSincePress(const PressedOrder& order) const
+{
+    return m_controller.orderItems() != order.sale.details || std::abs(amountDue() - order.sale.grandTotal) >= 0.5;
 }
 
 std::optional<RecordedInvoiceSale> OrderPanelPayment::writeSale(const std::shared_ptr<InvoiceOutboxService>& service,

@@ -90,6 +90,9 @@ signals:
     void paymentCompleted();
     // A payment started or ended, or its order became paid: what the panel says changes.
     void payingChanged();
+    // The order turned out to hold more than the cashier saw when pay was pressed: nothing
+    // was sold, and the sheet collects `total`, the whole order's.
+    void amountDueChanged(double total);
     // The last print after a told sale ended.
     void printingAfterSaleEnded();
 
@@ -115,10 +118,12 @@ private:
     // The order on the panel as pay was pressed, with the account and store it is sold for;
     // none (the cashier told why, when there is something to say) when it cannot be paid.
     std::shared_ptr<PressedOrder> takePressedOrder();
-    // The order saved when the back office does not hold it yet (or a save is on its way),
-    // within the deadline, and its server id and code known; false (told) when it cannot be
-    // sold: not saved, or paid already.
+    // The order saved when the back office does not hold it yet (or a save, or its table's
+    // load, is on its way), within the deadline, and its server id and code known; false (told) when it cannot be
+    // sold: not saved, paid already, or holding more than the cashier saw.
     QCoro::Task<bool> saveAndCompare(std::shared_ptr<PressedOrder> order);
+    // The order on the panel has other lines or another total than the cashier paid for.
+    bool orderChangedSincePress(const PressedOrder& order) const;
     // The sale dated now, under its reference, checked against its total and written to the
     // outbox with the order it pays (from then on the order is paid); none (told) when the
     // amounts are refused, the order is paid already or the write failed.
