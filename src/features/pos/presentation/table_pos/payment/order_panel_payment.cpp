@@ -2,7 +2,6 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "core/offline/ulid_generator.h"
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/data/table_sale_payment.h"
 #include "features/pos/presentation/pos_failure_words.h"
@@ -589,8 +588,7 @@ std::optional<RecordedInvoiceSale> OrderPanelPayment::writeSale(const std::share
     // write leaves the order as it is and the sheet open.
     RecordedInvoiceSale written;
     try {
-        auto checked = writeTableSalePayment(service.get(), order.accountKey, choice, std::move(sale), *order.orderId,
-                                             UlidGenerator::generate());
+        auto checked = writeTableSalePayment(service.get(), order.accountKey, choice, std::move(sale), *order.orderId);
         if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&checked)) {
             tell(TablePosMessageKind::Info,
                  *refusal == TableSalePaymentRefusal::belowTotal ? kPaymentBelowTotalText : kPaymentPartsMismatchText);
