@@ -4,11 +4,20 @@
 // order holds more, the panel shows the whole order, the sheet its new total, and the next
 // press pays that.
 
+#include "common_widgets/snack_bar.h"
+#include "core/utils/number_formatter.h"
+#include "features/pos/presentation/table_pos/order_summary_panel.h"
+#include "features/pos/presentation/table_pos/payment/unified_payment_sheet.h"
+#include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "platform/async/detach.h"
 #include "payment_test_support.h"
 #include "payment_test_metatypes.h"
+#include "selling_screen_walk.h"
 #include "test_registry.h"
+#include "../table_pos_screen_support.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,20 +96,52 @@ class OrderHoldsMoreAtPayTest : public QObject {
         QCOMPARE(sold["changeAmount"], Json(200000 - PaymentFixture::kGrandTotal - 25000));
     }
 
+    std::unique_ptr<TablePosScreen> screen;
+
+    void openScreen()
+    {
+        TablePosScreenOptions options;
+        options.timers = f.clock.get();
+        options.clock = f.clock.get();
+        options.openOfflineModule = false;
+        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
+        screen->resize(1366, 800);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        auto* panel = screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"));
+        QVERIFY(panel);
+        panel->payment()->setDependencies(f.dependencies());
+        panel->payment()->setPrintHooks(nullptr);
+    }
+    static QStringList sheetMessages(UnifiedPaymentSheet* sheet)
+    {
+        QStringList texts;
+        for (SnackBar* bar : sheet->findChildren<SnackBar*>())
+            if (bar->isVisible())
+                texts << bar->text();
+        return texts;
+    }
+
 private slots:
     void init()
     {
+        brix::testing::applyTablePosTheme(QStringLiteral("light"));
         qRegisterMetaType<brix::TablePosMessageKind>();
         QVERIFY(f.start());
     }
     void cleanup()
     {
+        if (auto* sheet = brix::testing::shownPaymentSheet())
+            delete sheet;
+        screen.reset();
+        brix::testing::settle();
         payment.reset();
         messages.reset();
         amountDue.reset();
         f.stop();
         f.hooks = {};
         f.feedback = {};
+        brix::testing::applyTablePosTheme(QString());
     }
 
     // Table 1 holds an open order of two lines (167.500 đ) this till could not read; the
@@ -175,6 +216,49 @@ private slots:
         wait(std::move(choosing));
         QCOMPARE(**paid, false);
         expectTheWholeOrderToPay(openId);
+    }
+
+    // Through the window: "Bàn 102" holds the back office's open order of two lines, which
+    // this till could not read ("Chưa rõ"); the cashier adds "Bạc xỉu", the back office
+    // answers again, and pay is pressed with the one line shown. The sheet stays, says the
+    // order holds more and shows the whole order's total; paying that sells every line.
+    void theSheetTakesTheWholeOrdersTotal()
+    {
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        openScreen();
+        QVERIFY(brix::testing::chooseTableOn(*screen, QStringLiteral("Bàn 102")));
+        QVERIFY(brix::testing::walkWaitFor([&] { return screen->controller().isOpenOrderUnknown(
+                                                         screen->controller().selectedTable()->tableId); }));
+        QVERIFY(brix::testing::addProductByCodeOn(*screen, QStringLiteral("CF03")));
+        brix::testing::settle();
+        QCOMPARE(screen->controller().orderItems().size(), 1);
+        QVERIFY(!screen->controller().orderId());
+        const double shown = screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"))->totals().grandTotal;
+        f.office.server->clearFailures();
+
+        QTest::mouseClick(screen->findChild<QWidget*>(QStringLiteral("orderSummaryPayButton")), Qt::LeftButton);
+        QVERIFY(brix::testing::walkWaitFor([] { return brix::testing::shownPaymentSheet() != nullptr; }));
+        UnifiedPaymentSheet* sheet = brix::testing::shownPaymentSheet();
+        QCOMPARE(sheet->total(), shown);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(brix::testing::walkWaitFor([&] { return sheetMessages(sheet).contains(kHoldsMore); }));
+        QVERIFY(brix::testing::walkWaitFor([&] { return !sheet->isPaying(); }));
+        QVERIFY(sheet->isVisible());
+        QVERIFY(f.invoicePosts().isEmpty());
+        QCOMPARE(screen->controller().orderItems().size(), 3);
+        const double whole = screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"))->totals().grandTotal;
+        QVERIFY(whole > shown);
+        QCOMPARE(sheet->total(), whole);
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("paymentSheetFooterTotal"))->text(),
+                 NumberFormatter::formatNumber(whole) + QStringLiteral("đ"));
+
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
+        QVERIFY(brix::testing::walkWaitFor([] { return brix::testing::shownPaymentSheet() == nullptr; }));
+        QCOMPARE(f.invoicePosts().size(), 1);
+        const Json sold = f.invoicePosts().first().jsonBody();
+        QCOMPARE(sold["amount"], Json(whole));
+        QCOMPARE(sold["details"].size(), std::size_t(3));
     }
 };
 
