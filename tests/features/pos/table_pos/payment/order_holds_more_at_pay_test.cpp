@@ -100,14 +100,8 @@ class OrderHoldsMoreAtPayTest : public QObject {
 
     void openScreen()
     {
-        TablePosScreenOptions options;
-        options.timers = f.clock.get();
-        options.clock = f.clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        screen = brix::testing::openSellingScreen(*f.office.container, f.clock.get(), f.clock.get());
+        QVERIFY(screen);
         auto* panel = screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"));
         QVERIFY(panel);
         panel->payment()->setDependencies(f.dependencies());
@@ -196,8 +190,14 @@ private slots:
         wait(f.controller->handleTableSelected(QStringLiteral("2"), QStringLiteral("Tầng trệt"),
                                                PosTable{QStringLiteral("2"), QStringLiteral("Bàn 2"), 2}));
         f.answerOnTheClock();
+        const auto searches = [&] {
+            return f.office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending")).size();
+        };
+        const qsizetype searched = searches();
         f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/order/search-pending"), Failure::delay(5000));
         auto choosing = f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"), tableOne());
+        // Held on the back office's clock from the moment it arrives.
+        QTRY_COMPARE(searches(), searched + 1);
         brix::testing::settle();
         // The kept draft shows at once, the table's open order is on its way.
         QVERIFY(f.controller->isLoadingOpenOrder());
