@@ -94,7 +94,6 @@ OutboxEvent OutboxEvent::fromJson(const Json& json)
     event.paidOrderId = record_json::optionalText(json, "paidOrderId");
     const Json& deleted = record_json::member(json, "paidOrderDeleted");
     event.paidOrderDeleted = deleted.is_boolean() && deleted.get<bool>();
-    event.attemptId = record_json::optionalText(json, "attemptId");
     return event;
 }
 
@@ -121,8 +120,6 @@ Json OutboxEvent::toJson() const
         // Written out either way: the paid orders still owed are read by this key.
         json["paidOrderDeleted"] = paidOrderDeleted;
     }
-    if (attemptId)
-        json["attemptId"] = toStd(*attemptId);
     return json;
 }
 

@@ -50,9 +50,6 @@ struct OutboxEvent {
     // The back office confirmed the paid order gone: nothing more to do for it. Until then
     // the order is paid on this device and its deletion owed, in this one record.
     bool paidOrderDeleted = false;
-    // The payment attempt (one press of pay) that wrote the sale: only that attempt, asked
-    // again, is answered with how this sale ended. Kept here, never sent.
-    std::optional<QString> attemptId;
 
     bool operator==(const OutboxEvent&) const = default;
 
@@ -63,8 +60,7 @@ struct OutboxEvent {
     // StateError("No element") for an unknown "op" or "status".
     static OutboxEvent fromJson(const Json& json);
     // All fifteen keys, in the stored order, absent values as null; "paidOrderId" and
-    // "paidOrderDeleted" after them only when a paid order is set, then "attemptId" only
-    // when set.
+    // "paidOrderDeleted" after them only when a paid order is set.
     Json toJson() const;
 };
 

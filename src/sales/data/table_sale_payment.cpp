@@ -77,7 +77,7 @@ std::variant<PaymentParts, TableSalePaymentRefusal> checkTableSalePayment(const 
 
 std::variant<RecordedInvoiceSale, TableSalePaymentRefusal> writeTableSalePayment(
     InvoiceOutboxService* outbox, const QString& accountKey, const TableSalePaymentChoice& choice,
-    OrderInvoicePayloadInputs sale, std::optional<QString> paidOrderId, std::optional<QString> attemptId)
+    OrderInvoicePayloadInputs sale, std::optional<QString> paidOrderId)
 {
     const auto checked = checkTableSalePayment(choice, sale.grandTotal);
     if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&checked))
@@ -86,7 +86,7 @@ std::variant<RecordedInvoiceSale, TableSalePaymentRefusal> writeTableSalePayment
     if (!outbox)
         throw StateError(QStringLiteral("Invoice outbox service is not available"));
     return outbox->recordInvoiceCreate(accountKey, buildOrderInvoicePayload(sale), sale.referenceCode,
-                                       std::move(paidOrderId), std::move(attemptId));
+                                       std::move(paidOrderId));
 }
 
 QCoro::Task<TableSalePaymentResult> recordTableSalePayment(std::shared_ptr<InvoiceOutboxService> outbox,

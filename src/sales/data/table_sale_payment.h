@@ -63,12 +63,12 @@ struct TableSalePaymentResult {
 
 // Checks the choice against `sale.grandTotal`; when it is taken, writes the sale's invoice
 // body with its parts to the outbox under `sale.referenceCode`, paying `paidOrderId` (the
-// order is paid from that write on) by the attempt `attemptId`, and sends nothing. Throws
-// StateError without an outbox, OrderPaidAlready for an order paid already by another
-// attempt, and what the outbox throws when the sale cannot be stored.
+// order is paid from that write on), and sends nothing. Throws StateError without an
+// outbox, OrderPaidAlready for an order paid already, and what the outbox throws when the
+// sale cannot be stored.
 std::variant<RecordedInvoiceSale, TableSalePaymentRefusal> writeTableSalePayment(
     InvoiceOutboxService* outbox, const QString& accountKey, const TableSalePaymentChoice& choice,
-    OrderInvoicePayloadInputs sale, std::optional<QString> paidOrderId, std::optional<QString> attemptId = std::nullopt);
+    OrderInvoicePayloadInputs sale, std::optional<QString> paidOrderId);
 
 // Checks the choice against `sale.grandTotal`; when it is taken, writes the sale's invoice
 // body with its parts and creates the invoice at once or queues it under

@@ -233,45 +233,34 @@ private slots:
         QVERIFY(!serverHolds(orderId));
     }
 
-    // An order paid here is never paid again: another attempt (another press, another
-    // screen) is refused before anything is recorded or sent, while its sale waits, once it
-    // is stored and once the order is deleted, with the same lines or others. Only the
-    // attempt that wrote the sale, asked again, is told how it ended.
+    // An order paid here is never paid again: another press (another screen, or the same
+    // one after a restart) is refused before anything is recorded or sent, while its sale
+    // waits, once it is stored and once the order is deleted, with the same lines or others.
     void anOrderPaidHereIsNeverPaidAgain()
     {
         const QString orderId = openOrder();
         const QString reference = QStringLiteral("DH.1.11");
-        const QString press = QStringLiteral("press-1");
-        const auto refusedAgain = [&](std::optional<QString> attempt, const QString& otherReference) {
+        const auto refusedAgain = [&](const QString& otherReference) {
             try {
-                service->recordInvoiceCreate(key, tableSaleBody(otherReference), otherReference, orderId,
-                                             std::move(attempt));
+                service->recordInvoiceCreate(key, tableSaleBody(otherReference), otherReference, orderId);
             } catch (const OrderPaidAlready& paid) {
                 return paid.orderId() == orderId;
             }
             return false;
         };
-        RecordedInvoiceSale first = service->recordInvoiceCreate(key, tableSaleBody(reference), reference, orderId, press);
-        QVERIFY(refusedAgain(QStringLiteral("press-2"), reference));
-        QVERIFY(refusedAgain(std::nullopt, reference));
+        RecordedInvoiceSale first = service->recordInvoiceCreate(key, tableSaleBody(reference), reference, orderId);
+        QVERIFY(refusedAgain(reference));
         const InvoiceCreateOutcome stored = wait(service->sendRecordedInvoice(key, std::move(first)));
         QCOMPARE(stored.result, InvoiceCreateDispatchResult::createdImmediately);
-        QVERIFY(refusedAgain(QStringLiteral("press-2"), reference));
-        QVERIFY(refusedAgain(QStringLiteral("press-2"), reference + QStringLiteral("-X")));
-
-        RecordedInvoiceSale repeated = service->recordInvoiceCreate(key, tableSaleBody(reference), reference, orderId, press);
-        QVERIFY(repeated.earlier);
-        QCOMPARE(repeated.earlier->result, InvoiceCreateDispatchResult::createdImmediately);
-        QCOMPARE(repeated.earlier->eventId, stored.eventId);
-        QCOMPARE(repeated.referenceCode, reference);
-        QCOMPARE(wait(service->sendRecordedInvoice(key, std::move(repeated))).eventId, stored.eventId);
+        QVERIFY(refusedAgain(reference));
+        QVERIFY(refusedAgain(reference + QStringLiteral("-X")));
 
         worker->start(key);
         settleLooks();
         QVERIFY(!serverHolds(orderId));
         QVERIFY(!ledger->contains(key, orderId));
         QVERIFY(ledger->paidHere(key, orderId));
-        QVERIFY(refusedAgain(QStringLiteral("press-3"), reference));
+        QVERIFY(refusedAgain(reference));
         QCOMPARE(invoicePosts(), 1);
     }
 

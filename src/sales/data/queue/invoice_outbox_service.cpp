@@ -65,16 +65,6 @@ QString refusalMessage(const SyncApiResponse& response)
                : QStringLiteral("Failed to create invoice");
 }
 
-// How a recorded sale ended, as its attempt asked again is told.
-InvoiceCreateOutcome outcomeOfRecorded(const OutboxEvent& recorded)
-{
-    const InvoiceCreateDispatchResult result = recorded.status == OutboxStatus::succeeded
-                                                   ? InvoiceCreateDispatchResult::createdImmediately
-                                                   : InvoiceCreateDispatchResult::queuedForSync;
-    // The key ends with the reference the sale went under.
-    return InvoiceCreateOutcome{result, std::nullopt, recorded.id, recorded.idempotencyKey.section(QLatin1Char('|'), 4)};
-}
-
 }  // namespace
 
 PaidByAnotherSale::PaidByAnotherSale(QString eventId, QString referenceCode)
@@ -293,8 +283,7 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
 
 RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& accountKey, Json payload,
                                                               QString referenceCode,
-                                                              std::optional<QString> paidOrderId,
-                                                              std::optional<QString> attemptId)
+                                                              std::optional<QString> paidOrderId)
 {
     ensureOfflineReady(m_parts, accountKey);
     bindSyncApiAccountIfSupported(m_parts, accountKey);
@@ -302,21 +291,12 @@ RecordedInvoiceSale InvoiceOutboxService::recordInvoiceCreate(const QString& acc
         // The order is paid from its sale's write on, however that sale ended since (waiting,
         // stored, the order deleted); only a refused one waits for a person to send it again.
         const std::optional<OutboxEvent> paying = outboxOf(m_parts, accountKey)->saleOfOrder(accountKey, *paidOrderId);
-        if (paying && paying->status != OutboxStatus::dead) {
-            if (!attemptId || paying->attemptId != attemptId)
-                throw OrderPaidAlready(*paidOrderId, paying->id);
-            const InvoiceCreateOutcome earlier = outcomeOfRecorded(*paying);
-            if (paying->status == OutboxStatus::superseded)
-                throw PaidByAnotherSale(paying->id, earlier.referenceCode);
-            if (earlier.result == InvoiceCreateDispatchResult::queuedForSync)
-                startPushOnlyKick(m_parts, accountKey);
-            return RecordedInvoiceSale{*paying, earlier.referenceCode, earlier};
-        }
+        if (paying && paying->status != OutboxStatus::dead)
+            throw OrderPaidAlready(*paidOrderId, paying->id);
     }
     auto recorded = alreadyRecorded(m_parts, accountKey, payload, referenceCode, paidOrderId);
     OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
     event.paidOrderId = std::move(paidOrderId);
-    event.attemptId = std::move(attemptId);
     if (recorded) {
         if (recorded->result == InvoiceCreateDispatchResult::queuedForSync)
             startPushOnlyKick(m_parts, accountKey);

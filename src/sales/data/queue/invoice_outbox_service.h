@@ -45,8 +45,7 @@ struct RecordedInvoiceSale {
 };
 
 // An attempt to pay a server order that a sale recorded on this device pays already (its
-// sale waiting, stored, or stored and the order deleted): nothing is recorded or sent. Only
-// the attempt that wrote that sale, asked again, is answered with how it ended.
+// sale waiting, stored, or stored and the order deleted): nothing is recorded or sent.
 class OrderPaidAlready : public StateError {
 public:
     OrderPaidAlready(QString orderId, QString eventId);
@@ -147,11 +146,9 @@ private:
 //   server order) is a new sale: it goes under the reference with a suffix ("-2", "-3",
 //   ...), written into the payload's "refTransactionCode" (or "ref_transaction_code"),
 //   and keyed apart, so it is never answered with the first invoice.
-// - A table sale names the server order it pays and the attempt (the press of pay) that
-//   makes it. An order paid here already is never paid again, whatever its lines: another
-//   attempt throws OrderPaidAlready, and only the attempt that wrote its sale, asked
-//   again, is answered with how that sale ended. Whoever keeps a copy of the order hears
-//   of the sale at its write (OfflineModule::tellOrderPaid).
+// - A table sale names the server order it pays. An order paid here already is never paid
+//   again, whatever its lines: every later attempt throws OrderPaidAlready. Whoever keeps a
+//   copy of the order hears of the sale at its write (OfflineModule::tellOrderPaid).
 //
 // The payload is the caller's and travels unchanged; it should carry the store id under
 // "locationId".
@@ -167,12 +164,11 @@ public:
     QCoro::Task<InvoiceCreateOutcome> createInvoiceNowOrEnqueue(QString accountKey, Json payload,
                                                                 QString referenceCode);
     // The first half of createInvoiceNowOrEnqueue, done before it returns: the sale written
-    // durably to the outbox ("inflight"), with the server sales order it pays and the
-    // attempt making it when given, or found recorded already. Throws when the database
-    // cannot store it, and OrderPaidAlready for an order a sale of another attempt pays.
+    // durably to the outbox ("inflight"), with the server sales order it pays when given,
+    // or found recorded already. Throws when the database cannot store it, and
+    // OrderPaidAlready for an order a recorded sale pays already.
     RecordedInvoiceSale recordInvoiceCreate(const QString& accountKey, Json payload, QString referenceCode,
-                                            std::optional<QString> paidOrderId = std::nullopt,
-                                            std::optional<QString> attemptId = std::nullopt);
+                                            std::optional<QString> paidOrderId = std::nullopt);
     // The second half: sends a recorded sale and answers as createInvoiceNowOrEnqueue does.
     // With `wait`, the answer is taken in the step it arrives in: when the cashier was told
     // the sale is queued before it (SaleWait::stopWaiting), a refusal no longer throws nor

@@ -16,6 +16,7 @@
 #include "sales/data/pos_order_readers.h"
 #include "sales/state/models/pos_order_item_rules.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <cmath>
@@ -101,6 +102,11 @@ TablePosOrderMirror::~TablePosOrderMirror() = default;
 bool TablePosOrderMirror::isSaving() const
 {
     return m_saves->isSaving();
+}
+
+bool TablePosOrderMirror::isLoading() const
+{
+    return m_pendingOrderLoad && !m_pendingOrderLoad->isSettled();
 }
 
 QCoro::Task<bool> TablePosOrderMirror::syncOrderWithServer(bool showFeedbackOnError)
@@ -248,6 +254,33 @@ void TablePosOrderMirror::markCreateUnanswered(const QString& tableId, const QLi
     m_unknownOpenOrderTables.insert(tableId);
     m_unansweredCreates.insert(tableId, sentLines);
     m_ctx.changed();
+}
+
+QCoro::Task<> TablePosOrderMirror::saveKeptOrder(TablePosTableContext place, TablePosOrderState kept)
+{
+    QPointer<TablePosOrderMirror> guard(this);
+    if (!kept.orderId || kept.orderItems.isEmpty())
+        co_return;
+    const auto ids = m_ctx.sessionIds();
+    if (!ids || !ids->config.accountId)
+        co_return;
+    const double invoiceDiscount = capPosInvoiceLevelDiscount(
+        resolvePosInvoiceLevelDiscount(kept.invoiceDiscountAmount, kept.invoiceDiscountPercent,
+                                       kept.subtotalBeforeLineDiscount()),
+        kept.netSubtotal());
+    const bool withTable = m_ctx.tableManagementEnabled() && place.table.has_value();
+    const Json body = buildTablePosUpdateOrderBody(ids->config, place, withTable, kept, invoiceDiscount);
+    const std::shared_ptr<OrderRepository> repository = m_ctx.orders();
+    try {
+        auto updating = repository->updateOrder(ids->accountKey, ids->locationId, *kept.orderId, body);
+        co_await updating;
+    } catch (...) {
+        qDebug().noquote() << "TablePosOrderMirror: kept order not saved:" << exceptionText(std::current_exception());
+        co_return;
+    }
+    if (!guard)
+        co_return;
+    m_ctx.deps.scope->invalidatePendingTables();
 }
 
 QCoro::Task<TablePosSavedOrderRef> TablePosOrderMirror::ensurePendingOrderSaved(TablePosSaveFeedback feedback)

@@ -46,6 +46,8 @@ public:
     void saveQuietlyInBackground(const QString& what);
     // A save of the server order is on its way.
     bool isSaving() const;
+    // The chosen table's open order is still loading.
+    bool isLoading() const;
     // The table's open order loaded (when one is loading) and the order saved.
     QCoro::Task<TablePosSavedOrderRef> ensurePendingOrderSaved(TablePosSaveFeedback feedback = TablePosSaveFeedback::told);
     QCoro::Task<bool> deleteCurrentOrderFromServer();
@@ -53,6 +55,9 @@ public:
     // deletes it on the back office and forgets its server fields (the note, surcharge and
     // discount too when clearOrderFields). False only when that delete failed.
     QCoro::Task<bool> saveOrDeleteAfterLineChange(bool clearOrderFields);
+    // The server order of a table not shown saved as `kept` holds it (at `place`); a failure
+    // is only logged, the kept order stays on this device.
+    QCoro::Task<> saveKeptOrder(TablePosTableContext place, TablePosOrderState kept);
     // The order code when given, else the reply's own.
     void applyOrderDataFromServer(const Json& order, const std::optional<QString>& orderCode, const QString& orderId);
 

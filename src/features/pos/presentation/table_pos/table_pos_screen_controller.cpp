@@ -441,4 +441,32 @@ QCoro::Task<> TablePosScreenController::clearOrderAfterPayment(std::optional<QSt
     co_return;
 }
 
+void TablePosScreenController::giveBackRefusedOrder(std::optional<QString> draftKey, TablePosTableContext place,
+                                                    TablePosOrderState pressed)
+{
+    if (!draftKey || !m_ctx.deps.scope || !pressed.orderId)
+        return;
+    if (currentDraftKey() == draftKey) {
+        // Still on its table: the order on the panel is the one kept.
+        const bool empty = m_ctx.order.isEmptyForDrafts();
+        if (empty) {
+            applyDraftToState(pressed);
+            changed();
+        }
+        persistCurrentTableDraft();
+        if (empty)
+            m_mirror->saveQuietlyInBackground(QStringLiteral("TablePosScreen: a refused sale's order saved"));
+        return;
+    }
+    // The table took another order meanwhile: that one stays.
+    if (m_ctx.deps.scope->draft(*draftKey))
+        return;
+    m_ctx.deps.scope->upsertDraft(*draftKey, pressed);
+    // Its lines whose save failed reach the back office now, so that the table's open order
+    // loaded when the cashier comes back holds them too.
+    async::detach(m_mirror->saveKeptOrder(std::move(place), std::move(pressed)),
+                  QStringLiteral("TablePosScreen: a refused sale's order saved"));
+    changed();
+}
+
 }  // namespace brix

@@ -150,6 +150,8 @@ public:
     }
     // A save of the server order is on its way.
     bool isSavingOrder() const { return m_mirror->isSaving(); }
+    // The chosen table's open order is still loading.
+    bool isLoadingOpenOrder() const { return m_mirror->isLoading(); }
     QCoro::Task<bool> deleteCurrentOrderFromServer() { return m_mirror->deleteCurrentOrderFromServer(); }
     // After a line was changed or removed: saves the order, or, once no line is left,
     // deletes it on the back office and forgets its server fields (the note, surcharge and
@@ -182,6 +184,10 @@ public:
     // panel when it is still the one shown, else where it was kept (its draft and labels),
     // the order on the panel left as it is.
     QCoro::Task<> clearOrderAfterPayment(std::optional<QString> draftKey, QString orderId);
+    // The back office refused the sale of the order kept under `draftKey` (`pressed`, as it
+    // was when pay was pressed, at `place`): the order is open again, and its table gets it
+    // back as its kept order, unless it holds a newer one.
+    void giveBackRefusedOrder(std::optional<QString> draftKey, TablePosTableContext place, TablePosOrderState pressed);
     // The tables with an open server order load again (after a payment deleted one).
     void invalidatePendingTables() { m_ctx.deps.scope->invalidatePendingTables(); }
     void clearPrintedLabelSessions(const QString& tableId, const std::optional<QString>& orderId = std::nullopt)

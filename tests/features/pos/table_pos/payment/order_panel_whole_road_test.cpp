@@ -130,14 +130,8 @@ class OrderPanelWholeRoadTest : public QObject {
     // The screen as the route opens it; its payment records sales in the fixture's outbox.
     void openScreen()
     {
-        TablePosScreenOptions options;
-        options.timers = f.clock.get();
-        options.clock = f.clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        screen = brix::testing::openSellingScreen(*f.office.container, f.clock.get(), f.clock.get());
+        QVERIFY(screen);
         OrderSummaryPanel* orderPanel = panel();
         QVERIFY(orderPanel);
         orderPanel->payment()->setDependencies(f.dependencies());
@@ -826,13 +820,21 @@ private slots:
             return std::none_of(unsent.begin(), unsent.end(),
                                 [](const OutboxEvent& event) { return event.status == OutboxStatus::inflight; });
         }));
-        if (!queued) {
-            QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
-            QVERIFY(walkWaitFor([&] { return !f.serverHasOrder(paidId); }));
+        if (queued) {
+            // The queued sale goes at its next try.
+            QVERIFY(walkWaitFor([&] { return !f.sync->lock()->isHeld(key()); }));
+            f.clock->advance(std::chrono::minutes(10));
+            brix::testing::wait(f.sync->pushOnly(key()));
         }
+        QVERIFY(walkWaitFor([&] { return f.storedWithReference(reference) == 1; }));
+        QVERIFY(walkWaitFor([&] {
+            f.clock->advance(std::chrono::seconds(5));
+            return !f.serverHasOrder(paidId);
+        }));
         QVERIFY(f.serverHasOrder(otherId));
-        QCOMPARE(f.invoicePosts().first().jsonBody()["amount"], Json(58000.0));
-        QVERIFY(f.storedWithReference(reference) <= 1);
+        for (const RecordedRequest& sent : f.invoicePosts())
+            QCOMPARE(sent.jsonBody()["amount"], Json(58000.0));
+        QCOMPARE(f.storedWithReference(reference), 1);
     }
 
     // Pay pressed while the table's new order is still being created on the back office; the

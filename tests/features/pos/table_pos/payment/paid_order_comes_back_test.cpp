@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -48,14 +47,8 @@ class PaidOrderComesBackTest : public QObject {
 
     void openScreen()
     {
-        TablePosScreenOptions options;
-        options.timers = f.clock.get();
-        options.clock = f.clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        screen = brix::testing::openSellingScreen(*f.office.container, f.clock.get(), f.clock.get());
+        QVERIFY(screen);
         auto* panel = screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"));
         QVERIFY(panel);
         panel->payment()->setDependencies(f.dependencies());
@@ -150,15 +143,8 @@ private slots:
 
     // Paid, left before the answer, stored and deleted with no screen open: opened again,
     // the table is free, the paid lines are gone and nothing can be paid twice.
-    void paidOrderLeftBeforeItsAnswerIsNotPayableAgain_data()
-    {
-        QTest::addColumn<bool>("handedOver");
-        QTest::newRow("exact cash") << false;
-        QTest::newRow("500.000 đ handed over") << true;
-    }
     void paidOrderLeftBeforeItsAnswerIsNotPayableAgain()
     {
-        QFETCH(bool, handedOver);
         openOrderOfOneCoffee();
         if (QTest::currentTestFailed())
             return;
@@ -179,20 +165,12 @@ private slots:
             return;
         brix::testing::settle();
         expectFreeTable(paidId);
-        // Enter on the screen pays nothing: there is nothing to pay.
+        // Enter on the screen opens no payment: there is nothing to pay.
         if (QWidget* focused = QApplication::focusWidget())
             focused->clearFocus();
         QTest::keyClick(screen.get(), Qt::Key_Return);
         brix::testing::settle();
-        if (UnifiedPaymentSheet* sheet = shownPaymentSheet()) {
-            auto* received = sheet->findChild<QLineEdit*>(QStringLiteral("paymentCashField"));
-            if (handedOver && received) {
-                received->selectAll();
-                QTest::keyClicks(received, QStringLiteral("500000"));
-            }
-            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("paymentCashPay")), Qt::LeftButton);
-            brix::testing::settle();
-        }
+        QVERIFY(!shownPaymentSheet());
         QVERIFY2(std::none_of(said.cbegin(), said.cend(),
                               [](const QString& text) { return text.contains(QStringLiteral("thành công")); }),
                  qPrintable(said.join('|')));

@@ -1,5 +1,6 @@
 #include "core/storage/storage_providers.h"
 #include "sales/state/providers/paid_order_ledger.h"
+#include "platform/async/detach.h"
 #include "payment_test_support.h"
 #include "payment_test_metatypes.h"
 #include "test_registry.h"
@@ -123,6 +124,65 @@ private slots:
         letDeletionsLook();
         QTRY_VERIFY(!f.serverHasOrder(orderId));
         QTRY_VERIFY(!f.controller->paidOrders().isAwaitingDeletion(PaymentFixture::kKey, orderId));
+    }
+
+    // Two lines saved on the back office; a 10 % invoice discount and "Bạc xỉu" added while
+    // the back office refused every change of the order. Pay is pressed, the cashier leaves
+    // for table 2, and the back office refuses the sale. Table 1 gets its order back as it
+    // was paid, the back office's copy too; paying it again charges every line.
+    void aSaleRefusedAfterLeavingGivesTheTableItsWholeOrderBack()
+    {
+        const PosTable tableOne{QStringLiteral("1"), QStringLiteral("Bàn 1"), 1};
+        f.takeOrder();
+        const QString orderId = *f.controller->orderId();
+        const QString updatePath = QStringLiteral("/api/order/") + orderId;
+        f.office.server->fail(QStringLiteral("PUT"), QStringLiteral("/api/order/:id"),
+                              Failure::status(503, QStringLiteral("Bảo trì")), FakeBackOffice::Always);
+        f.controller->setInvoiceDiscount(0, 10);
+        wait(f.controller->handleProductAdded(
+            brix::testing::paymentLine(QStringLiteral("103"), QStringLiteral("Bạc xỉu"), 25000)));
+        QTRY_VERIFY(f.quiet());
+        f.office.server->clearFailures();
+        QCOMPARE(f.controller->orderItems().size(), 3);
+        const double total = f.totals().grandTotal;
+        QVERIFY(total > PaymentFixture::kGrandTotal);
+
+        f.answerOnTheClock();
+        f.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
+                              Failure::status(422, QStringLiteral("Hóa đơn không hợp lệ")).withDelay(3000));
+        makePayment();
+        auto paid = std::make_shared<std::optional<bool>>();
+        async::detach(brix::testing::payInBackground(payment.get(), paid), QStringLiteral("test: pay"));
+        QTRY_COMPARE(f.invoicePosts().size(), 1);
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"),
+                                               PosTable{QStringLiteral("2"), QStringLiteral("Bàn 2"), 2}));
+        QVERIFY(!f.scope->draft(QStringLiteral("1")));
+        const qsizetype updates = f.office.server->requests(QStringLiteral("PUT"), updatePath).size();
+        f.clock->advance(std::chrono::seconds(3));
+        QTRY_VERIFY(paid->has_value());
+        QCOMPARE(**paid, false);
+        QVERIFY(lastMessage().contains(QStringLiteral("Hóa đơn không hợp lệ")));
+
+        // Kept on this device as it was paid, and saved so on the back office.
+        const std::optional<TablePosOrderState> kept = f.scope->draft(QStringLiteral("1"));
+        QVERIFY(kept);
+        QCOMPARE(kept->orderId, std::optional<QString>(orderId));
+        QCOMPARE(kept->orderItems.size(), 3);
+        QCOMPARE(kept->invoiceDiscountPercent, 10.0);
+        QTRY_COMPARE(f.office.server->requests(QStringLiteral("PUT"), updatePath).size(), updates + 1);
+        QTRY_VERIFY(f.quiet());
+
+        wait(f.controller->handleTableSelected(QStringLiteral("1"), QStringLiteral("Tầng trệt"), tableOne));
+        QTRY_VERIFY(f.quiet());
+        QCOMPARE(f.controller->orderId(), std::optional<QString>(orderId));
+        QCOMPARE(f.controller->orderItems().size(), 3);
+        QCOMPARE(f.controller->invoiceDiscountPercent(), 10.0);
+        QCOMPARE(f.totals().grandTotal, total);
+        QVERIFY(wait(payment->handlePayment(OrderPaymentMethod::cash, 200000, std::nullopt)));
+        QCOMPARE(f.invoicePosts().size(), 2);
+        const Json sold = f.invoicePosts().last().jsonBody();
+        QCOMPARE(sold["details"].size(), std::size_t(3));
+        QCOMPARE(sold["amount"], Json(total));
     }
 
     // The screen closed before the queued sale went; it is stored, then the database is

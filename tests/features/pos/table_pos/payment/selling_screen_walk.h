@@ -7,6 +7,9 @@
 #include "features/pos/presentation/table_pos/table_pos_area_tables_view.h"
 #include "features/pos/presentation/table_pos/table_pos_screen.h"
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
+#include "platform/state/state.h"
+#include "platform/time/clock.h"
+#include "platform/time/timer_factory.h"
 #include "typing.h"
 
 #include <QApplication>
@@ -15,6 +18,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <memory>
+
 namespace brix::testing {
 
 // Long enough for a loaded machine; a failing case fails at once anyway.
@@ -22,6 +27,23 @@ template <class F>
 bool walkWaitFor(F done)
 {
     return QTest::qWaitFor([&] { return done(); }, 15000);
+}
+
+// The selling screen as the route opens it, shown at 1366 × 800, its timers and clock the
+// test's one clock; null when it did not show.
+[[nodiscard]] inline std::unique_ptr<TablePosScreen> openSellingScreen(ProviderContainer& container, TimerFactory* timers,
+                                                                       const Clock* clock)
+{
+    TablePosScreenOptions options;
+    options.timers = timers;
+    options.clock = clock;
+    options.openOfflineModule = false;
+    auto screen = std::make_unique<TablePosScreen>(container, nullptr, options);
+    screen->resize(1366, 800);
+    screen->show();
+    if (!QTest::qWaitForWindowExposed(screen.get()))
+        return nullptr;
+    return screen;
 }
 
 inline UnifiedPaymentSheet* shownPaymentSheet()

@@ -364,6 +364,47 @@ private slots:
         QTRY_VERIFY(!sheet->isVisible());
     }
 
+    // The payment found the order holds more than the sheet was opened for: it answers no
+    // and hands the sheet the whole order's total, which the header, the footer, the cash,
+    // its suggestions and the card tile take; the next press pays that.
+    void aNewTotalIsWhatTheNextPressPays()
+    {
+        holdAnswers = true;
+        open(25000);
+        click("paymentCashPay");
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().amount, 25000.0);
+        sheet->setTotal(192500);
+        answers.complete(0, false);
+        QTRY_VERIFY(!sheet->isPaying());
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(text("paymentSheetTotal"), QStringLiteral("192.500 VND"));
+        QCOMPARE(text("paymentSheetFooterTotal"), QStringLiteral("192.500đ"));
+        QCOMPARE(text("paymentCashField"), QStringLiteral("192.500"));
+        QCOMPARE(text("paymentCashStatusValue"), QStringLiteral("0đ"));
+        QStringList chips;
+        for (int i = 0; i < kPaymentQuickAmountsMax; ++i) {
+            QPushButton* chip = find<QPushButton>(qPrintable(QStringLiteral("paymentQuickAmount_%1").arg(i)));
+            if (chip && !chip->isHidden())
+                chips << chip->text();
+        }
+        QCOMPARE(chips, QStringList({"192.500", "195.000", "200.000"}));
+        click("paymentQuickAmount_2");
+        QCOMPARE(text("paymentCashField"), QStringLiteral("200.000"));
+        QCOMPARE(text("paymentCashStatusValue"), QStringLiteral("7.500đ"));
+        click("paymentCashPay");
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.last().method, OrderPaymentMethod::cash);
+        QCOMPARE(calls.last().amount, 200000.0);
+        answers.complete(1, false);
+        QTRY_VERIFY(!sheet->isPaying());
+        click("paymentCardTile");
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls.last().amount, 192500.0);
+        answers.complete(2, true);
+        QTRY_VERIFY(!sheet->isVisible());
+    }
+
     // While the payment runs, Enter (wherever the focus went) and a press of the busy pay
     // button say that the order is being paid, in the active language; nothing is paid again.
     void aBusySheetSaysTheOrderIsBeingPaid_data()

@@ -2,7 +2,6 @@
 
 #include "core/account/session_providers.h"
 #include "core/exceptions/app_exception.h"
-#include "core/offline/ulid_generator.h"
 #include "sales/data/queue/invoice_outbox_service.h"
 #include "sales/data/table_sale_payment.h"
 #include "features/pos/presentation/pos_failure_words.h"
@@ -23,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace brix {
@@ -46,6 +46,10 @@ const PaymentText kPaymentBelowTotalText{{"Số tiền thanh toán phải lớn 
                                           "The amount paid must be at least the total."}};
 const PaymentText kPaymentPartsMismatchText{{"Tổng tiền các phương thức chưa khớp thành tiền.",
                                              "The amounts of the payment methods do not add up to the total."}};
+const PaymentText kPaymentOrderHoldsMoreText{
+    {"Đơn của bàn có thêm món so với lúc bấm thanh toán. Đơn đã được cập nhật, vui lòng kiểm tra và thu theo tổng mới.",
+     "The table's order holds more than when pay was pressed. The order has been updated; please check it and take "
+     "the new total."}};
 const PaymentText kPaymentInvoiceFailedPrefix{{"Không lưu được hoá đơn: ", "Could not save the invoice: "}};
 const PaymentText kPreviewFailedLead{{"Không chuẩn bị được bản xem hoá đơn", "Could not prepare the receipt preview"}};
 const PaymentText kLabelsFailedLead{{"Không in được tem", "Could not print the labels"}};
@@ -148,14 +152,23 @@ QString paymentErrorText(const std::exception_ptr& error)
 
 // What the cashier hears of a sale that did not end as a sale here: another till's sale of
 // the order handed back, or the refusal in the shop's words.
-std::pair<TablePosMessageKind, QString> saleNotTakenText(const std::exception_ptr& error)
+bool paidByAnotherSale(const std::exception_ptr& error)
 {
+    if (!error)
+        return false;
     try {
         std::rethrow_exception(error);
     } catch (const PaidByAnotherSale&) {
-        return {TablePosMessageKind::Warning, AppLocalizations::of()(kOrderPaidElsewhereText)};
+        return true;
     } catch (...) {
     }
+    return false;
+}
+
+std::pair<TablePosMessageKind, QString> saleNotTakenText(const std::exception_ptr& error)
+{
+    if (paidByAnotherSale(error))
+        return {TablePosMessageKind::Warning, AppLocalizations::of()(kOrderPaidElsewhereText)};
     return {TablePosMessageKind::Error,
             posFailureSentence(kPaymentInvoiceFailedPrefix, error, QStringLiteral("OrderPanelPayment"))};
 }
@@ -387,72 +400,173 @@ OrderInvoicePayloadInputs OrderPanelPayment::saleOf(const AccountConfig& config,
     return sale;
 }
 
+// One press of pay: the order it was pressed for, taken once, and what the steps after it
+// learn of that order. The sale, its receipt and labels and the reset after it are of this
+// order, whatever table the cashier opens while the back office answers.
+struct OrderPanelPayment::PressedOrder {
+    QString accountKey;
+    qint64 accountId = 0;
+    // The order as the cashier saw it at the press: what is sold.
+    OrderInvoicePayloadInputs sale;
+    std::optional<QString> draftKey;
+    std::optional<OrderPrintSnapshot> printed;
+    std::shared_ptr<const PaidOrderLedger> paidLedger;
+    std::optional<QString> orderId;
+    std::optional<QString> orderCode;
+    // An order without a code of its own keeps the reference made for it at the press.
+    std::optional<QString> keptReference;
+    // The reference the sale is written under.
+    QString referenceCode;
+    // The order's state and table as pressed for, its server id and code once saved: what
+    // its table gets back as its kept order when the back office refuses the sale.
+    TablePosOrderState kept;
+    TablePosTableContext place;
+    // The outcome comes within one deadline of the press, however slowly the back office
+    // answers. The clock and the timers are the application's (or a test's), not the panel's:
+    // what follows the sale must not depend on the panel still being there.
+    const Clock* clock = nullptr;
+    TimerFactory* timers = nullptr;
+    QDateTime pressedAt;
+    std::chrono::milliseconds deadline{0};
+
+    std::chrono::milliseconds deadlineLeft() const
+    {
+        const qint64 spent = std::max<qint64>(0, pressedAt.msecsTo(clock->now()));
+        return std::max(std::chrono::milliseconds(0), deadline - std::chrono::milliseconds(spent));
+    }
+};
+
+// What the send within the deadline left: the deadline came first (the sale goes on in the
+// background, queued), or the answer, with its outcome or the refusal it threw.
+struct OrderPanelPayment::SaleAnswer {
+    bool deadlineFirst = false;
+    std::optional<InvoiceCreateOutcome> outcome;
+    std::exception_ptr refusal;
+    // The sale as written: a queued outcome names it.
+    QString eventId;
+    QString writtenReference;
+};
+
+// A sale recorded (created or queued), as the cashier is told of it and its receipt printed.
+struct OrderPanelPayment::PaidSale {
+    bool queued = false;
+    std::optional<Json> invoice;
+    // The reference the sale went under: a second sale of the order's code went under the
+    // code with a suffix.
+    QString sentReference;
+    QStringList warnings;
+};
+
 QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, double enteredAmount,
                                                 std::optional<PaymentBreakdown> breakdown)
 {
     QPointer<OrderPanelPayment> guard(this);
     QPointer<TablePosScreenController> controller(&m_controller);
+    const std::shared_ptr<PressedOrder> order = takePressedOrder();
+    if (!order)
+        co_return false;
+    auto saving = saveAndCompare(order);
+    const bool saved = co_await saving;
+    if (!guard || !controller || !saved)
+        co_return false;
+    const std::shared_ptr<InvoiceOutboxService> service = outbox();
+    std::optional<RecordedInvoiceSale> written = writeSale(service, *order, {method, enteredAmount, breakdown});
+    if (!written)
+        co_return false;
+    auto sending = sendWithinDeadline(service, order, std::move(*written));
+    SaleAnswer answer = co_await sending;
+    std::optional<InvoiceCreateOutcome> outcome = readAnswer(answer);
+    if (!outcome) {
+        // Refused: the back office stored nothing and the outbox forgot the sale with its
+        // mark, so the order is open again, and its table gets it back. Another till's sale
+        // handed back: the order is paid there, and nothing was taken here.
+        const auto [kind, text] = saleNotTakenText(answer.refusal);
+        if (controller && !paidByAnotherSale(answer.refusal))
+            controller->giveBackRefusedOrder(order->draftKey, order->place, order->kept);
+        if (guard) {
+            emit payingChanged();
+            tell(kind, text);
+        }
+        co_return false;
+    }
+    // From here on the sale is recorded: each later step fails alone, as a warning, and the
+    // order is reset whatever happens. The order is paid from this moment, before any printer
+    // is waited on: a stop or a closed screen from here on must not let it be paid again.
+    PaidSale paid = paidSaleOf(*order, std::move(*outcome));
+    if (!guard || !m_printHooks)
+        order->printed.reset();
+    std::shared_ptr<PreviewBuild> preview = order->printed ? startPreview(paid, *order->printed) : nullptr;
+    auto settling = settlePaidOrder(controller, service, order->draftKey, *order->orderId);
+    const bool settled = co_await settling;
+    if (!settled || !guard)
+        co_return true;
+    tellPaid(method, paid, std::move(preview));
+    // A printer that does not answer must not hold the outcome: the prints follow it.
+    if (order->printed)
+        async::detach(printAfterSale(method, paid.queued, paid.warnings, std::move(paid.invoice), paid.sentReference,
+                                     std::move(*order->printed)),
+                      QStringLiteral("OrderPanelPayment: printing after the sale"));
+    co_return true;
+}
+
+std::shared_ptr<OrderPanelPayment::PressedOrder> OrderPanelPayment::takePressedOrder()
+{
     if (m_controller.orderItems().isEmpty())
-        co_return false;
+        return nullptr;
     if (m_controller.tableManagementEnabled() && (!m_controller.selectedTable() || !m_controller.areaId()))
-        co_return false;
+        return nullptr;
 
     ProviderContainer* container = m_controller.providerContainer();
     const std::optional<AccountSession> session =
         container ? container->read(sessionManagerProvider)->currentSession() : std::nullopt;
     if (!session || !session->config.locationId) {
         tell(TablePosMessageKind::Info, kPaymentNoStoreText);
-        co_return false;
+        return nullptr;
     }
-    const AccountConfig config = session->config;
+    const AccountConfig& config = session->config;
     // The store id is no account: without the account's own id the sale would be booked
     // to a wrong account.
     if (!config.accountId) {
         tell(TablePosMessageKind::Warning, kPaymentNoAccountIdText);
-        co_return false;
+        return nullptr;
     }
-    const QString accountKey = config.id;
-    const qint64 accountId = *config.accountId;
-
-    // The cashier hears of the sale within one deadline of pressing pay, however slowly the
-    // back office answers.
-    const Clock& deadlineClock = clock();
-    const QDateTime pressedAt = deadlineClock.now();
-    const auto deadlineLeft = [&deadlineClock, pressedAt, deadline = m_deps.answerDeadline] {
-        const qint64 spent = std::max<qint64>(0, pressedAt.msecsTo(deadlineClock.now()));
-        return std::max(std::chrono::milliseconds(0), deadline - std::chrono::milliseconds(spent));
-    };
-    const std::shared_ptr<const PaidOrderLedger> paidLedger = m_controller.paidOrders().ledger();
-    std::optional<QString> orderId = m_controller.orderId();
-    std::optional<QString> orderCode = m_controller.orderCode();
-    if (orderId && paidLedger->paidHere(accountKey, *orderId)) {
-        tell(TablePosMessageKind::Info, orderPaidRefusal(*paidLedger, accountKey, *orderId));
-        co_return false;
+    auto order = std::make_shared<PressedOrder>();
+    order->accountKey = config.id;
+    order->accountId = *config.accountId;
+    order->clock = &clock();
+    order->timers = m_deps.timers ? m_deps.timers : &QtTimerFactory::instance();
+    order->pressedAt = order->clock->now();
+    order->deadline = m_deps.answerDeadline;
+    order->paidLedger = m_controller.paidOrders().ledger();
+    order->orderId = m_controller.orderId();
+    order->orderCode = m_controller.orderCode();
+    if (order->orderId && order->paidLedger->paidHere(order->accountKey, *order->orderId)) {
+        tell(TablePosMessageKind::Info, orderPaidRefusal(*order->paidLedger, order->accountKey, *order->orderId));
+        return nullptr;
     }
-    // The order as pay was pressed, taken once: the sale, its receipt and labels and the reset
-    // after it are of this order, whatever table the cashier opens while the back office
-    // answers.
-    OrderInvoicePayloadInputs sale = saleOf(config, m_totals());
-    const std::optional<QString> draftKey = m_controller.currentDraftKey();
-    std::optional<OrderPrintSnapshot> printed;
+    order->sale = saleOf(config, m_totals());
+    order->draftKey = m_controller.currentDraftKey();
     if (m_printHooks)
-        printed = m_printHooks->snapshotPaidOrder();
-    // An order without a code of its own keeps the reference made for it now, with its draft.
-    std::optional<QString> keptReference;
-    if (!orderCode || orderCode->trimmed().isEmpty())
-        keptReference = m_controller.paymentReferenceFor(std::nullopt, accountId, pressedAt);
-    // The timers are the application's (or a test's), not this panel's: what follows the sale
-    // must not depend on the panel still being there.
-    TimerFactory* const depsTimers = m_deps.timers;
-    TimerFactory& timers = depsTimers ? *depsTimers : QtTimerFactory::instance();
+        order->printed = m_printHooks->snapshotPaidOrder();
+    if (!order->orderCode || order->orderCode->trimmed().isEmpty())
+        order->keptReference = m_controller.paymentReferenceFor(std::nullopt, order->accountId, order->pressedAt);
+    order->kept = m_controller.order();
+    order->place = m_controller.tableContext();
+    return order;
+}
 
+QCoro::Task<bool> OrderPanelPayment::saveAndCompare(std::shared_ptr<PressedOrder> order)
+{
+    QPointer<OrderPanelPayment> guard(this);
+    QPointer<TablePosScreenController> controller(&m_controller);
     // An order the back office holds already is sold as it stands: no save before the sale.
-    // Only an order without its server id, or one whose save is still on its way, waits,
-    // within the deadline: past it an order with its id is sold with the lines the sale
-    // carries. The save says nothing of its failure meanwhile; this payment says what counts.
-    if (!orderId || m_controller.isSavingOrder()) {
+    // Only an order without its server id, one whose save is still on its way, or a table
+    // whose open order is still loading, waits, within the deadline: past it an order with
+    // its id is sold with the lines the sale carries. The save says nothing of its failure meanwhile; this payment says what counts.
+    bool savedNow = false;
+    if (!order->orderId || m_controller.isSavingOrder() || m_controller.isLoadingOpenOrder()) {
         auto saved = std::make_shared<TablePosScreenController::SavedOrderRef>();
-        auto saving = waitWithin(timers, saveOrderInto(controller, saved), deadlineLeft(),
+        auto saving = waitWithin(*order->timers, saveOrderInto(controller, saved), order->deadlineLeft(),
                                  QStringLiteral("OrderPanelPayment: order save"), [](const std::exception_ptr& error) {
                                      qDebug().noquote()
                                          << "OrderPanelPayment: order save failed:" << paymentErrorText(error);
@@ -465,81 +579,107 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
             co_return false;
         }
         // The panel is asked only while it still shows the table paid for.
-        const bool shown = m_controller.currentDraftKey() == draftKey;
+        const bool shown = m_controller.currentDraftKey() == order->draftKey;
+        savedNow = shown;
         if (saved->orderId)
-            orderId = saved->orderId;
+            order->orderId = saved->orderId;
         else if (shown && m_controller.orderId())
-            orderId = m_controller.orderId();
+            order->orderId = m_controller.orderId();
         if (saved->orderCode)
-            orderCode = saved->orderCode;
+            order->orderCode = saved->orderCode;
         else if (shown && m_controller.orderCode())
-            orderCode = m_controller.orderCode();
+            order->orderCode = m_controller.orderCode();
     }
-    if (!orderId || orderId->isEmpty()) {
+    if (!order->orderId || order->orderId->isEmpty()) {
         tell(TablePosMessageKind::Warning, kPaymentOrderNotSavedText);
         co_return false;
     }
-    if (paidLedger->paidHere(accountKey, *orderId)) {
-        tell(TablePosMessageKind::Info, orderPaidRefusal(*paidLedger, accountKey, *orderId));
+    if (order->paidLedger->paidHere(order->accountKey, *order->orderId)) {
+        tell(TablePosMessageKind::Info, orderPaidRefusal(*order->paidLedger, order->accountKey, *order->orderId));
         co_return false;
     }
-
-    const QDateTime now = clock().now();
-    const QString referenceCode = orderCode && !orderCode->trimmed().isEmpty()
-                                      ? m_controller.paymentReferenceFor(orderCode, accountId, now)
-                                      : keptReference.value_or(QString());
-    if (printed) {
-        // Its labels were counted under the order saved meanwhile.
-        if (orderCode)
-            printed->orderCode = orderCode;
-        printed->labelSessionKey = resolvePosOrderLabelPrintSessionKey(
-            orderId, sale.table ? std::optional<QString>(sale.table->tableId) : std::nullopt);
+    // The save may bring what the cashier did not see: the table's open order read at that
+    // moment and merged, or its load finished meanwhile. Nothing is sold then; the panel
+    // shows the whole order, the sheet its total, and the cashier pays that.
+    if (savedNow && orderChangedSincePress(*order)) {
+        tell(TablePosMessageKind::Warning, kPaymentOrderHoldsMoreText);
+        emit amountDueChanged(amountDue());
+        co_return false;
     }
-    sale.referenceCode = referenceCode;
+    order->kept.orderId = order->orderId;
+    order->kept.orderCode = order->orderCode;
+    co_return true;
+}
+
+bool OrderPanelPayment::orderChangedSincePress(const PressedOrder& order) const
+{
+    return m_controller.orderItems() != order.sale.details || std::abs(amountDue() - order.sale.grandTotal) >= 0.5;
+}
+
+std::optional<RecordedInvoiceSale> OrderPanelPayment::writeSale(const std::shared_ptr<InvoiceOutboxService>& service,
+                                                                PressedOrder& order, TableSalePaymentChoice choice)
+{
+    const QDateTime now = clock().now();
+    order.referenceCode = order.orderCode && !order.orderCode->trimmed().isEmpty()
+                              ? m_controller.paymentReferenceFor(order.orderCode, order.accountId, now)
+                              : order.keptReference.value_or(QString());
+    if (order.printed) {
+        // Its labels were counted under the order saved meanwhile.
+        if (order.orderCode)
+            order.printed->orderCode = order.orderCode;
+        order.printed->labelSessionKey = resolvePosOrderLabelPrintSessionKey(
+            order.orderId, order.sale.table ? std::optional<QString>(order.sale.table->tableId) : std::nullopt);
+    }
+    OrderInvoicePayloadInputs sale = order.sale;
+    sale.referenceCode = order.referenceCode;
     sale.invoiceDate = paymentInvoiceDate(now);
 
     // The sale is written to the outbox with the order it pays, in one durable write: from
     // it on the order is paid, even through a kill. A refusal of the amounts or a failed
     // write leaves the order as it is and the sheet open.
-    std::shared_ptr<InvoiceOutboxService> service = outbox();
     RecordedInvoiceSale written;
     try {
-        auto checked = writeTableSalePayment(service.get(), accountKey, {method, enteredAmount, breakdown},
-                                             std::move(sale), *orderId, UlidGenerator::generate());
+        auto checked = writeTableSalePayment(service.get(), order.accountKey, choice, std::move(sale), *order.orderId);
         if (const auto* refusal = std::get_if<TableSalePaymentRefusal>(&checked)) {
             tell(TablePosMessageKind::Info,
                  *refusal == TableSalePaymentRefusal::belowTotal ? kPaymentBelowTotalText : kPaymentPartsMismatchText);
-            co_return false;
+            return std::nullopt;
         }
         written = std::get<RecordedInvoiceSale>(std::move(checked));
     } catch (const OrderPaidAlready&) {
         // A sale of another press pays the order already (another screen, or one stored and
         // deleted since): it is paid, and this press sells nothing.
         emit payingChanged();
-        tell(TablePosMessageKind::Info, orderPaidRefusal(*paidLedger, accountKey, *orderId));
-        co_return false;
+        tell(TablePosMessageKind::Info, orderPaidRefusal(*order.paidLedger, order.accountKey, *order.orderId));
+        return std::nullopt;
     } catch (...) {
         tell(TablePosMessageKind::Error,
              posFailureSentence(kPaymentInvoiceFailedPrefix, std::current_exception(), QStringLiteral("OrderPanelPayment")));
-        co_return false;
+        return std::nullopt;
     }
-    const QString eventId = written.earlier ? written.earlier->eventId : written.event.id;
-    const QString writtenReference = written.referenceCode;
     // The sale's record marks the order paid: every screen of this device reads it so.
     emit payingChanged();
+    return written;
+}
 
+QCoro::Task<OrderPanelPayment::SaleAnswer> OrderPanelPayment::sendWithinDeadline(
+    std::shared_ptr<InvoiceOutboxService> service, std::shared_ptr<PressedOrder> order, RecordedInvoiceSale written)
+{
+    SaleAnswer answer;
+    answer.eventId = written.earlier ? written.earlier->eventId : written.event.id;
+    answer.writtenReference = written.referenceCode;
     // The send, waited for no longer than the rest of the deadline; past it the sale goes
-    // on in the background, queued, and the cashier is told so. The first of the deadline
-    // and the answer decides, in the step it arrives in (SaleWait): a refusal after the
-    // deadline keeps the sale, listed as refused, never forgets it under a "queued".
+    // on in the background, queued. The first of the deadline and the answer decides, in the
+    // step it arrives in (SaleWait): a refusal after the deadline keeps the sale, listed as
+    // refused, never forgets it under a "queued".
     auto wait = std::make_shared<SaleWait>();
     auto sent = std::make_shared<SaleSend>();
     async::Completion<> decided;
-    async::detach(sendSale(service, accountKey, std::move(written), wait, sent, decided),
+    async::detach(sendSale(std::move(service), order->accountKey, std::move(written), wait, sent, decided),
                   QStringLiteral("OrderPanelPayment: sale"));
     std::unique_ptr<Timer> deadline;
-    if (const std::chrono::milliseconds left = deadlineLeft(); left > std::chrono::milliseconds(0)) {
-        deadline = timers.singleShot(left, [wait, decided] {
+    if (const std::chrono::milliseconds left = order->deadlineLeft(); left > std::chrono::milliseconds(0)) {
+        deadline = order->timers->singleShot(left, [wait, decided] {
             if (wait->stopWaiting())
                 decided.complete();
         });
@@ -548,69 +688,62 @@ QCoro::Task<bool> OrderPanelPayment::runPayment(OrderPaymentMethod method, doubl
     }
     co_await decided;
     deadline.reset();
-    TableSalePaymentResult recorded;
-    if (wait->stoppedWaiting()) {
-        recorded.outcome = InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, eventId,
-                                                writtenReference};
-    } else if (sent->error) {
-        // Refused: the back office stored nothing and the outbox forgot the sale with its
-        // mark, so the order is open again. Another till's sale handed back: the order is
-        // paid, and nothing was taken here.
-        const auto [kind, text] = saleNotTakenText(sent->error);
-        if (guard) {
-            emit payingChanged();
-            tell(kind, text);
-        }
-        co_return false;
-    } else {
-        recorded.outcome = std::move(*sent->outcome);
+    answer.deadlineFirst = wait->stoppedWaiting();
+    if (!answer.deadlineFirst) {
+        answer.outcome = std::move(sent->outcome);
+        answer.refusal = sent->error;
     }
-    const InvoiceCreateOutcome& outcome = recorded.outcome;
+    co_return answer;
+}
 
-    // From here on the sale is recorded: each later step fails alone, as a warning, and the
-    // order is reset whatever happens. The order is paid from this moment, before any
-    // printer is waited on: a stop or a closed screen from here on must not let it be paid
-    // again.
-    const bool queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
+std::optional<InvoiceCreateOutcome> OrderPanelPayment::readAnswer(SaleAnswer& answer)
+{
+    if (answer.deadlineFirst)
+        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, answer.eventId,
+                                    answer.writtenReference};
+    if (answer.refusal || !answer.outcome)
+        return std::nullopt;
+    return std::move(answer.outcome);
+}
+
+OrderPanelPayment::PaidSale OrderPanelPayment::paidSaleOf(const PressedOrder& order, InvoiceCreateOutcome outcome)
+{
+    PaidSale paid;
+    paid.queued = outcome.result == InvoiceCreateDispatchResult::queuedForSync;
     // Handed on, not copied: a large answer would be copied (and freed) on the loop.
-    std::optional<Json> invoice = queued ? std::nullopt : std::move(recorded.outcome.invoice);
-    // A second sale of the order's code went under the code with a suffix.
-    const QString sentReference = outcome.referenceCode.isEmpty() ? referenceCode : outcome.referenceCode;
-    QStringList warnings;
-    std::shared_ptr<PreviewBuild> preview;
-    if (!guard || !m_printHooks)
-        printed.reset();
-    if (printed) {
-        // The preview is built beside the outcome, never before it (the store's details may
-        // come from a slow back office), and shown once the sheet closed.
-        preview = std::make_shared<PreviewBuild>();
-        // A preview and an automatic print exclude each other: the answer goes to the one
-        // wanted, never copied (a hostile back office's answer is tens of megabytes).
-        std::optional<Json> previewed =
-            m_printHooks->wantsPaidInvoicePreview() ? std::exchange(invoice, std::nullopt) : std::nullopt;
-        async::detach(buildPreview(m_printHooks, std::move(previewed), sentReference, *printed, preview),
-                      QStringLiteral("OrderPanelPayment: receipt preview"));
-    }
+    if (!paid.queued)
+        paid.invoice = std::move(outcome.invoice);
+    paid.sentReference = outcome.referenceCode.isEmpty() ? order.referenceCode : outcome.referenceCode;
+    return paid;
+}
 
-    auto settling = settlePaidOrder(controller, service, draftKey, *orderId);
-    const bool settled = co_await settling;
-    if (!settled || !guard)
-        co_return true;
+std::shared_ptr<OrderPanelPayment::PreviewBuild> OrderPanelPayment::startPreview(PaidSale& paid,
+                                                                                 const OrderPrintSnapshot& printed)
+{
+    // The preview is built beside the outcome, never before it (the store's details may come
+    // from a slow back office), and shown once the sheet closed.
+    auto preview = std::make_shared<PreviewBuild>();
+    // A preview and an automatic print exclude each other: the answer goes to the one wanted,
+    // never copied (a hostile back office's answer is tens of megabytes).
+    std::optional<Json> previewed =
+        m_printHooks->wantsPaidInvoicePreview() ? std::exchange(paid.invoice, std::nullopt) : std::nullopt;
+    async::detach(buildPreview(m_printHooks, std::move(previewed), paid.sentReference, printed, preview),
+                  QStringLiteral("OrderPanelPayment: receipt preview"));
+    return preview;
+}
+
+void OrderPanelPayment::tellPaid(OrderPaymentMethod method, PaidSale& paid, std::shared_ptr<PreviewBuild> preview)
+{
     // A preview that failed at once is told with the outcome; a later failure when it is
     // wanted.
     if (preview && preview->built.isDone() && preview->failure)
-        warnings << *std::exchange(preview->failure, std::nullopt);
+        paid.warnings << *std::exchange(preview->failure, std::nullopt);
     m_pendingPreview = std::move(preview);
     // The warning colour is kept for what needs the cashier's eye: a queued sale, a failed
     // step.
-    tell(warnings.isEmpty() && !queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning,
-         paymentDoneText(method, queued, warnings, {}), true);
+    tell(paid.warnings.isEmpty() && !paid.queued ? TablePosMessageKind::Info : TablePosMessageKind::Warning,
+         paymentDoneText(method, paid.queued, paid.warnings, {}), true);
     emit paymentCompleted();
-    // A printer that does not answer must not hold the outcome: the prints follow it.
-    if (printed)
-        async::detach(printAfterSale(method, queued, warnings, std::move(invoice), sentReference, std::move(*printed)),
-                      QStringLiteral("OrderPanelPayment: printing after the sale"));
-    co_return true;
 }
 
 QCoro::Task<> OrderPanelPayment::printAfterSale(OrderPaymentMethod method, bool queued, QStringList warnings,

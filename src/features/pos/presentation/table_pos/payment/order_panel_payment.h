@@ -105,6 +105,9 @@ signals:
     void paymentCompleted();
     // A payment started or ended, or its order became paid: what the panel says changes.
     void payingChanged();
+    // The order turned out to hold more than the cashier saw when pay was pressed: nothing
+    // was sold, and the sheet collects `total`, the whole order's.
+    void amountDueChanged(double total);
     // The last print after a told sale ended.
     void printingAfterSaleEnded();
     // A receipt was offered, opened or dismissed.
@@ -129,8 +132,40 @@ private:
     // The panel's order is being paid, here or by another panel of the screen.
     bool shownOrderBeingPaid() const;
     void tell(TablePosMessageKind kind, const QString& text, bool afterPayment = false);
+    // The sale of one press, as its steps in their order: take the order pressed for, save
+    // it and compare, write the sale, send it within the deadline, read the answer, tell,
+    // print.
     QCoro::Task<bool> runPayment(OrderPaymentMethod method, double enteredAmount,
                                  std::optional<PaymentBreakdown> breakdown);
+    struct PressedOrder;
+    struct SaleAnswer;
+    struct PaidSale;
+    // The order on the panel as pay was pressed, with the account and store it is sold for;
+    // none (the cashier told why, when there is something to say) when it cannot be paid.
+    std::shared_ptr<PressedOrder> takePressedOrder();
+    // The order saved when the back office does not hold it yet (or a save, or its table's
+    // load, is on its way), within the deadline, and its server id and code known; false (told) when it cannot be
+    // sold: not saved, paid already, or holding more than the cashier saw.
+    QCoro::Task<bool> saveAndCompare(std::shared_ptr<PressedOrder> order);
+    // The order on the panel has other lines or another total than the cashier paid for.
+    bool orderChangedSincePress(const PressedOrder& order) const;
+    // The sale dated now, under its reference, checked against its total and written to the
+    // outbox with the order it pays (from then on the order is paid); none (told) when the
+    // amounts are refused, the order is paid already or the write failed.
+    std::optional<RecordedInvoiceSale> writeSale(const std::shared_ptr<InvoiceOutboxService>& service,
+                                                 PressedOrder& order, TableSalePaymentChoice choice);
+    // Sends the written sale and waits for its answer no longer than the rest of the
+    // deadline; the send goes on in the background past it.
+    static QCoro::Task<SaleAnswer> sendWithinDeadline(std::shared_ptr<InvoiceOutboxService> service,
+                                                      std::shared_ptr<PressedOrder> order, RecordedInvoiceSale written);
+    // The sale's outcome: queued when the deadline came first, else the answer's; none when
+    // the back office refused the sale.
+    static std::optional<InvoiceCreateOutcome> readAnswer(SaleAnswer& answer);
+    static PaidSale paidSaleOf(const PressedOrder& order, InvoiceCreateOutcome outcome);
+    // The receipt preview of a recorded sale, built beside its outcome.
+    std::shared_ptr<PreviewBuild> startPreview(PaidSale& paid, const OrderPrintSnapshot& printed);
+    // The cashier is told the sale went (with what failed beside it), and the preview kept.
+    void tellPaid(OrderPaymentMethod method, PaidSale& paid, std::shared_ptr<PreviewBuild> preview);
     // The order as it is sold: account, store, table, customer, lines, note and totals.
     OrderInvoicePayloadInputs saleOf(const AccountConfig& config, const OrderSummaryTotals& totals) const;
     // The labels and the receipt of a sale the cashier was told of, from the order as it was

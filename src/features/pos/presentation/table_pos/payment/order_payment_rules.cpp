@@ -57,7 +57,7 @@ QList<double> paymentQuickAmounts(double total)
             amounts.append(next);
     }
     std::sort(amounts.begin(), amounts.end());
-    return amounts.mid(0, 4);
+    return amounts.mid(0, kPaymentQuickAmountsMax);
 }
 
 double parsePaymentAmount(const QString& text)

@@ -28,6 +28,8 @@ QString orderPaymentMethodName(OrderPaymentMethod method);
 // The suggested cash amounts for a total: the total, then the next multiple of 5000, 10000
 // and 20000 strictly above it, each once, smallest first; none for a total not above 0.
 QList<double> paymentQuickAmounts(double total);
+// At most this many suggestions.
+constexpr int kPaymentQuickAmountsMax = 4;
 
 // The digits of a typed amount read as a number; 0 when there are none.
 double parsePaymentAmount(const QString& text);

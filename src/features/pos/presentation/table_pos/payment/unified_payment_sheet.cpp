@@ -107,9 +107,16 @@ void UnifiedPaymentSheet::connectInput()
     connect(ui.amount1, &QLineEdit::textChanged, this, [this] { m_state->setSplitFirstText(m_ui->amount1->text()); });
     connect(ui.cashPay, &QPushButton::clicked, this, &UnifiedPaymentSheet::payCash);
     for (int i = 0; i < ui.chips.size(); ++i) {
-        const double amount = ui.chipAmounts[i];
-        connect(ui.chips[i], &QPushButton::clicked, this, [this, amount] { setCashAmount(amount); });
+        connect(ui.chips[i], &QPushButton::clicked, this, [this, i] {
+            if (i < m_ui->chipAmounts.size())
+                setCashAmount(m_ui->chipAmounts[i]);
+        });
     }
+    connect(m_state, &UnifiedPaymentState::totalChanged, this, [this] {
+        m_ui->showTotal(m_state->total());
+        m_ui->cashField->setText(m_state->cashText());
+        m_ui->amount1->setText(m_state->splitFirstText());
+    });
     for (int i = 0; i < ui.presets.size(); ++i) {
         const double share = ui.presetShares[i];
         connect(ui.presets[i], &QPushButton::clicked, this, [this, share] {
@@ -511,6 +518,7 @@ QCoro::Task<> showUnifiedPaymentModal(QWidget* anchor, OrderPanelPayment& paymen
                 showPaymentMessage(host, kind, text, false, overSheet);
         });
     Q_UNUSED(connection);
+    QObject::connect(&payment, &OrderPanelPayment::amountDueChanged, sheet, &UnifiedPaymentSheet::setTotal);
     auto opening = openTablePosDialog(sheet);
     co_await opening;
     // Left while paying: the sheet (and the way of its messages) stays until the payment

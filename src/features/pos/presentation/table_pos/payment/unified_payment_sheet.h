@@ -63,6 +63,8 @@ public:
     void setSplitPrimaryMethod(OrderPaymentMethod method);
     void setSplitSecondaryMethod(OrderPaymentMethod method);
     void setCashAmount(double amount);
+    // The order turned out to hold more: the sheet collects its new total.
+    void setTotal(double total) { m_state->setTotal(total); }
     // The pay actions, as the buttons, the tiles and Enter run them.
     void payCash();
     void paySplit();

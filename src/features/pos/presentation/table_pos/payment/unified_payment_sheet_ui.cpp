@@ -127,6 +127,25 @@ QWidget* UnifiedPaymentSheetUi::buildHeader()
     return ui.header;
 }
 
+void UnifiedPaymentSheetUi::showQuickAmounts(double amountDue)
+{
+    chipAmounts = paymentQuickAmounts(amountDue);
+    for (int i = 0; i < chips.size(); ++i) {
+        const bool used = i < chipAmounts.size();
+        chips[i]->setText(used ? paymentSheetAmount(chipAmounts[i]) : QString());
+        chips[i]->setVisible(used);
+    }
+    chipRow->setVisible(!chipAmounts.isEmpty());
+}
+
+void UnifiedPaymentSheetUi::showTotal(double amountDue)
+{
+    total = amountDue;
+    totalLabel->setText(paymentSheetAmount(amountDue) + QStringLiteral(" VND"));
+    footerTotal->setText(paymentSheetAmount(amountDue) + QStringLiteral("đ"));
+    showQuickAmounts(amountDue);
+}
+
 QWidget* UnifiedPaymentSheetUi::buildCashSection(QWidget* parent)
 {
     auto& ui = *this;
@@ -179,15 +198,14 @@ QWidget* UnifiedPaymentSheetUi::buildCashSection(QWidget* parent)
         column->addLayout(row);
     }
 
-    ui.chipAmounts = paymentQuickAmounts(total);
     ui.chipRow = new QWidget(ui.cashSection);
     ui.chipRow->setObjectName(QStringLiteral("paymentQuickAmounts"));
     auto* chips = new QHBoxLayout(ui.chipRow);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(spec.chipGap);
-    for (int i = 0; i < ui.chipAmounts.size(); ++i) {
-        const double amount = ui.chipAmounts[i];
-        auto* chip = paymentSheetButton(new QPushButton(paymentSheetAmount(amount), ui.chipRow));
+    // As many chips as suggestions can be; those the total has none for are hidden.
+    for (int i = 0; i < kPaymentQuickAmountsMax; ++i) {
+        auto* chip = paymentSheetButton(new QPushButton(ui.chipRow));
         chip->setObjectName(QStringLiteral("paymentQuickAmount_%1").arg(i));
         chip->setProperty("paymentChip", true);
         chip->setFixedHeight(spec.quickChipRowHeight);
@@ -197,7 +215,7 @@ QWidget* UnifiedPaymentSheetUi::buildCashSection(QWidget* parent)
         chips->addWidget(chip, 1);
         ui.chips << chip;
     }
-    ui.chipRow->setVisible(!ui.chipAmounts.isEmpty());
+    ui.showQuickAmounts(total);
     column->addWidget(ui.chipRow);
 
     ui.status = new QWidget(ui.cashSection);

@@ -34,6 +34,8 @@ struct UnifiedPaymentSheetUi {
     void build(QWidget* sheet);
     // The theme's colours and fonts, at the sizes of the device's layout.
     void applyStyle();
+    // The total shown in the header and the footer, and the cash suggestions for it.
+    void showTotal(double amountDue);
 
     QWidget* card = nullptr;
     QWidget* header = nullptr;
@@ -91,6 +93,7 @@ struct UnifiedPaymentSheetUi {
     QList<QFrame*> dividers;
 
 private:
+    void showQuickAmounts(double amountDue);
     QWidget* buildHeader();
     QWidget* buildCashSection(QWidget* parent);
     QWidget* buildSplitSection(QWidget* parent);

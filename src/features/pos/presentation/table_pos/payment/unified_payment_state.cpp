@@ -23,6 +23,18 @@ UnifiedPaymentState::UnifiedPaymentState(double total, PayCallback onPay, QObjec
 {
 }
 
+void UnifiedPaymentState::setTotal(double total)
+{
+    if (total == m_total)
+        return;
+    m_total = total;
+    m_quickAmounts = paymentQuickAmounts(total);
+    m_cashText = NumberFormatter::formatNumber(total);
+    m_splitFirstText = NumberFormatter::formatNumber(total);
+    emit totalChanged();
+    emit changed();
+}
+
 void UnifiedPaymentState::setCashText(const QString& text)
 {
     if (text == m_cashText)

@@ -36,6 +36,9 @@ public:
     UnifiedPaymentState(double total, PayCallback onPay, QObject* parent = nullptr);
 
     double total() const { return m_total; }
+    // The order turned out to hold more than the sheet was opened for: the sheet collects
+    // the new total, the cash and the first split part start at it again.
+    void setTotal(double total);
 
     // ---- cash
     const QString& cashText() const { return m_cashText; }
@@ -88,6 +91,8 @@ public:
 signals:
     // Anything shown changed.
     void changed();
+    // The total changed (and with it the cash, the first split part and the suggestions).
+    void totalChanged();
     // A payment started (the cashier acted: what the last attempt said goes).
     void payStarted();
     // The pay callback answered (true: recorded). After a refusal the sheet is usable again.
