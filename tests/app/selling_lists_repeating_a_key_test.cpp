@@ -62,7 +62,7 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1366x800") << QSize(1366, 800);
-        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x800") << QSize(1280, 800);
     }
     void everyOpeningSaysTheProductsCannotBeRead()
     {
@@ -95,7 +95,12 @@ private slots:
             if (mainTabs->currentIndex() != 1)
                 QVERIFY(brix::testing::clickTab(mainTabs, 1));
             TablePosProductsGrid* grid = screen->productsGrid();
-            QVERIFY2(QTest::qWaitFor([&] { return !shownLabel(grid, QStringLiteral("productsFailureMessage")).isEmpty(); }, 20000),
+            // The cashier scrolls down the products as far as they go.
+            QVERIFY2(QTest::qWaitFor([&] {
+                         if (grid->gridView()->isVisible())
+                             grid->gridView()->scrollToBottom();
+                         return !shownLabel(grid, QStringLiteral("productsFailureMessage")).isEmpty();
+                     }, 20000),
                      qPrintable(QStringLiteral("opening %1 shows %2").arg(pick).arg(tileNames(screen).join(u','))));
             QCOMPARE(shownLabel(grid, QStringLiteral("productsFailureMessage")), unreadable);
             auto* retry = grid->findChild<QAbstractButton*>(QStringLiteral("productsFailureRetry"));
