@@ -136,19 +136,40 @@ private slots:
         QCOMPARE(controller->state().hasMore, hasMore);
     }
 
+    // Pages that moved while they were read bring a held product again: it keeps its place,
+    // once. Another product under a held id would take that tile and sell in its place: the
+    // list is unreadable, dropped whole, and the grid offers "Thử lại".
+    void furtherPageMergesById_data()
+    {
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("the same product again") << QStringLiteral("Món 005") << true;
+        QTest::newRow("another product under its id") << QStringLiteral("Món 005 mới") << false;
+    }
     void furtherPageMergesById()
     {
+        QFETCH(QString, again);
+        QFETCH(bool, readable);
         office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"),
                              Failure::body(Json{{"data", pagingTestRows(30)}, {"count", 31}}));
         auto controller = signedInController();
+        const QString held = controller->state().products[5].productName;
         Json second = pagingTestRows(1, 30);
-        second.push_back(pagingTestRow(QStringLiteral("P005"), QStringLiteral("Món 005 mới")));
+        second.push_back(pagingTestRow(QStringLiteral("P005"), again));
         office->server->fail(QStringLiteral("POST"), QStringLiteral("/api/product/search-for-pos"),
                              Failure::body(Json{{"data", {{"data", second}, {"count", "31"}}}}));
         brix::testing::wait(controller->loadMore());
-        QCOMPARE(controller->state().products.size(), 31);
-        QCOMPARE(controller->state().products[5].productName, QStringLiteral("Món 005 mới"));
         QVERIFY(!controller->state().hasMore);
+        QVERIFY(!controller->state().isLoadingMore);
+        if (!readable) {
+            QVERIFY(controller->state().products.isEmpty());
+            QCOMPARE(controller->state().error, std::optional<QString>(QStringLiteral("Không đọc được dữ liệu máy chủ trả về.")));
+            return;
+        }
+        QCOMPARE(held, again);
+        QCOMPARE(controller->state().products.size(), 31);
+        QCOMPARE(controller->state().products[5].productName, again);
+        QVERIFY(!controller->state().error);
     }
 
     void supersededAnswerIsDropped()

@@ -43,6 +43,11 @@ bool isPosProductFavouriteItem(const PosFavouriteItem& item)
     return kindOf(item) == FavouriteItemKind::Product;
 }
 
+bool isPosCategoryFavouriteItem(const PosFavouriteItem& item)
+{
+    return kindOf(item) == FavouriteItemKind::Category;
+}
+
 PosFavouriteMenuGrid buildPosFavouriteMenuSlots(const QMap<QString, PosDiscount>& activeDiscountsById,
                                                 const QList<PosFavouriteItem>& items,
                                                 const QMap<QString, PosProduct>& productsById)

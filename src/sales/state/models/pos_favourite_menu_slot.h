@@ -27,6 +27,8 @@ using PosFavouriteMenuGrid = QList<std::optional<PosFavouriteMenuSlot>>;
 
 // Whether the item names a product ("2", "product", "products", "item", any case and blanks).
 bool isPosProductFavouriteItem(const PosFavouriteItem& item);
+// Whether the item names a whole category ("1", "category", "product_category"): it takes no slot.
+bool isPosCategoryFavouriteItem(const PosFavouriteItem& item);
 
 // Lays one favourite menu out as a grid of at least 25 and at most 1000 slots: items at their
 // positions (those outside 0..999 are skipped), then the products of the named categories

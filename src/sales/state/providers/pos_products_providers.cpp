@@ -4,6 +4,7 @@
 #include "core/account/session_providers.h"
 #include "core/network/api_client_registry.h"
 #include "sales/domain/product_search.h"
+#include "sales/state/providers/pos_list_keys.h"
 #include "platform/async/detach.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,8 @@ QCoro::Task<QList<PosProduct>> loadWholeMenu(Ref& ref)
     // and an empty one would show a menu without its products.
     auto request = fetchScopePage(std::move(client), *scope, 1, kWholeMenuPageSize, {});
     const PosProductPage page = co_await request;
+    // Two products under one id: a favourite menu's tile of one would sell the other.
+    requirePosProductsKeyedOnce(page.products);
     co_return page.products;
 }
 
@@ -132,6 +135,7 @@ QCoro::Task<> PosProductsPagingController::loadFirstPage(QString query)
         const PosProductPage page = co_await request;
         if (!mounted() || m_loadGeneration != generation)
             co_return;
+        requirePosProductsKeyedOnce(page.products);
         PosProductsPagingState next = state();
         next.hasMore = page.total ? page.products.size() < *page.total : page.products.size() >= page.pageSize;
         next.products = page.products;
@@ -167,6 +171,19 @@ QCoro::Task<> PosProductsPagingController::loadMore()
         if (!mounted() || m_loadGeneration != generation)
             co_return;
         PosProductsPagingState next = state();
+        // Two products under one id (in the page, or one held and one new) would share a
+        // tile and sell one for the other: the list is dropped whole and said unreadable, with
+        // "Thử lại" loading it afresh.
+        try {
+            requirePosProductPageKeyedOnce(next.products, page.products);
+        } catch (...) {
+            next.products.clear();
+            next.hasMore = false;
+            next.isLoadingMore = false;
+            next.error = posProductsPagingErrorMessage(std::current_exception());
+            setState(std::move(next));
+            co_return;
+        }
         QList<PosProduct> merged = next.products;
         for (const PosProduct& product : page.products) {
             const auto it = std::find_if(merged.begin(), merged.end(),
@@ -223,6 +240,7 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer& contai
         co_return QList<PosProduct>();
     auto request = fetchScopePage(posClientFor(container, *scope), *scope, 1, kTextSearchPageSize, trimmed);
     const PosProductPage page = co_await request;
+    requirePosProductsKeyedOnce(page.products);
     co_return page.products;
 }
 
@@ -233,7 +251,9 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer& con
     if (!scope || trimmed.isEmpty())
         co_return QList<PosProduct>();
     auto request = fetchPosProductsByCode(posClientFor(container, *scope), *scope, trimmed);
-    co_return co_await request;
+    QList<PosProduct> products = co_await request;
+    requirePosProductsKeyedOnce(products);
+    co_return products;
 }
 
 QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContainer& container, QString productId)
@@ -244,7 +264,10 @@ QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContain
         co_return std::nullopt;
     // A failed fetch throws: quick add would otherwise add the product without its sizes.
     auto request = fetchPosProductById(posClientFor(container, *scope), *scope, trimmed);
-    co_return co_await request;
+    std::optional<PosProduct> product = co_await request;
+    if (product)
+        requirePosToppingOptionsKeyedOnce(*product);
+    co_return product;
 }
 
 QCoro::Task<std::optional<PosProduct>> pickSingleProductForQuickAdd(ProviderContainer& container, QString text,

@@ -1,7 +1,9 @@
 #pragma once
 
 // The products of the selling scope: the whole menu (first 500 by name), the paged and
-// searchable grid list, and the look-ups behind Enter in the product search field.
+// searchable grid list, and the look-ups behind Enter in the product search field. A list in
+// which two products share an id, or a product whose topping options share one, is an
+// unreadable answer (pos_list_keys.h), as a reply that cannot be read is.
 
 #include "sales/data/datasources/pos_product_remote_data_source.h"
 #include "sales/state/models/pos_product.h"

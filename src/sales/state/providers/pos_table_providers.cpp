@@ -6,6 +6,7 @@
 #include "sales/data/open_order_rows.h"
 #include "sales/providers/sales_data_providers.h"
 #include "sales/state/providers/paid_order_ledger.h"
+#include "sales/state/providers/pos_list_keys.h"
 #include "sales/state/providers/pos_session_scope.h"
 #include "sales/state/providers/pos_table_drafts_store.h"
 #include "platform/async/off_the_loop.h"
@@ -23,9 +24,9 @@ namespace {
 constexpr PosListFailure kPosListFailure = PosListFailure::heldError;
 
 // One list of the selling scope from the data source. Without a session or store: empty, no
-// request.
+// request. `requireKeyedOnce` refuses a list whose items share the key the screen keys it by.
 template <class Record, class Fetch>
-QCoro::Task<QList<Record>> loadPosList(Ref& ref, Fetch fetch)
+QCoro::Task<QList<Record>> loadPosList(Ref& ref, Fetch fetch, void (*requireKeyedOnce)(const QList<Record>&) = nullptr)
 {
     const std::optional<PosScopeSession> scope = watchPosScopeSession(ref);
     if (!scope)
@@ -33,6 +34,8 @@ QCoro::Task<QList<Record>> loadPosList(Ref& ref, Fetch fetch)
     const std::shared_ptr<PosTableRemoteDataSource> source = ref.read(posTableRemoteDataSourceProvider);
     auto loading = fetch(*source, *scope);
     QList<Record> records = co_await loading;
+    if (requireKeyedOnce)
+        requireKeyedOnce(records);
     co_return records;
 }
 
@@ -157,7 +160,7 @@ const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider{
     QStringLiteral("posTablesProvider"), [](Ref& ref, const QString& areaId) {
         return loadPosList<PosTable>(ref, [areaId](PosTableRemoteDataSource& source, const PosScopeSession& scope) {
             return source.fetchTables(scope, areaId, kPosListFailure);
-        });
+        }, requirePosTablesKeyedOnce);
     }};
 
 const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider{
@@ -167,7 +170,7 @@ const FutureProvider<QList<PosFavourite>> posFavouritesProvider{
     QStringLiteral("posFavouritesProvider"), [](Ref& ref) {
         return loadPosList<PosFavourite>(ref, [](PosTableRemoteDataSource& source, const PosScopeSession& scope) {
             return source.fetchFavourites(scope, kPosListFailure);
-        });
+        }, requirePosFavouritesKeyedOnce);
     }};
 
 const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider{
@@ -175,14 +178,14 @@ const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsPr
         return loadPosList<PosFavouriteItem>(
             ref, [favouriteId](PosTableRemoteDataSource& source, const PosScopeSession& scope) {
                 return source.fetchFavouriteItems(scope, favouriteId, kPosListFailure);
-            });
+            }, requirePosFavouriteItemsKeyedOnce);
     }};
 
 const FutureProvider<QList<PosDiscount>> posDiscountsProvider{
     QStringLiteral("posDiscountsProvider"), [](Ref& ref) {
         return loadPosList<PosDiscount>(ref, [](PosTableRemoteDataSource& source, const PosScopeSession& scope) {
             return source.fetchActiveDiscounts(scope, kPosListFailure);
-        });
+        }, requirePosDiscountsKeyedOnce);
     }};
 
 const FutureProvider<QSet<QString>> posPendingTablesProvider{

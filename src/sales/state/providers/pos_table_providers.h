@@ -5,7 +5,8 @@
 // read, keeps its value until invalidated or until the scope changes, and is empty
 // without a session or store. The requests and the reading of their replies are the
 // PosTableRemoteDataSource's: a list reply without a "data" array is an unreadable answer
-// (the provider's error), as a failed request is.
+// (the provider's error), as a failed request is. So is a list of tables, menus, menu entries
+// or discounts in which two items share the key the screen keys it by (pos_list_keys.h).
 
 #include "sales/data/datasources/pos_table_remote_data_source.h"
 #include "sales/state/models/pos_discount.h"

@@ -23,6 +23,7 @@
 #include "common_widgets/bounded_tab_bar.h"
 #include "load_failure_cases.h"
 #include "signed_in_owner_back_office.h"
+#include "selling_lists_repeating_a_key.h"
 #include "features/pos/presentation/table_pos/table_pos_failure_strip.h"
 #include "table_pos_screen_fixture.h"
 #include "table_pos_screen_support.h"
@@ -839,6 +840,96 @@ private slots:
             return first && first->isVisible();
         }));
         QCOMPARE(first->text(), QStringLiteral("Món bán chạy"));
+    }
+
+    // On phones too, a list whose items share the key it is keyed by (the tables of an area,
+    // the products, the favourite menus) is said unreadable with "Thử lại": the area's tables
+    // are not offered, no product tile stands for another, and "Thử lại" shows the list once
+    // it comes right.
+    void aListRepeatingAKeyIsSaidWithRetry_data()
+    {
+        QTest::addColumn<QString>("list");
+        for (const char* list : {"tables", "products", "favourite menus"})
+            QTest::newRow(list) << QString::fromLatin1(list);
+    }
+    void aListRepeatingAKeyIsSaidWithRetry()
+    {
+        QFETCH(QString, list);
+        const QString unreadable = brix::testing::loadFailureCaseMessage(2);
+        brix::testing::serveSellingListRepeatingAKey(office.server->store(), list);
+        showScreen({400, 860});
+        QVERIFY(tablePosWaitFor([&] { return screen->currentLayout() == TablePosLayout::PhoneWithTables; }));
+        TablePosPhoneTablesPane* pane = phone()->tablesPane();
+        const auto label = [&](QWidget* root, const QString& name) {
+            for (QLabel* found : root->findChildren<QLabel*>(name)) {
+                if (found->isVisible())
+                    return found->text();
+            }
+            return QString();
+        };
+        const auto retryOnceRight = [&](QWidget* root, const QString& name) {
+            QAbstractButton* button = nullptr;
+            for (QAbstractButton* found : root->findChildren<QAbstractButton*>(name)) {
+                if (found->isVisible())
+                    button = found;
+            }
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->text(), QStringLiteral("Thử lại"));
+            brix::testing::serveSellingListRepeatingAKey(office.server->store(), list, false);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        };
+        const auto orderWrites = [&] {
+            return office.server->requests(QStringLiteral("POST"), QStringLiteral("/api/order")).size()
+                + office.server->requests(QStringLiteral("PUT"), QStringLiteral("/api/order/:id")).size();
+        };
+
+        if (list == QStringLiteral("tables")) {
+            QVERIFY(tablePosWaitFor([&] { return !label(pane, QStringLiteral("phoneTablesFailureStripMessage")).isEmpty(); }));
+            QCOMPARE(label(pane, QStringLiteral("phoneTablesFailureStripMessage")), unreadable);
+            QCOMPARE(label(pane, QStringLiteral("phoneTablesFailureStripTitle")), QStringLiteral("Không tải được danh sách bàn."));
+            QVERIFY(tablePosWaitFor([&] { return tableGrid(QStringLiteral("2")) != nullptr; }));
+            QVERIFY(!tableGrid(QStringLiteral("1")));
+            retryOnceRight(pane, QStringLiteral("phoneTablesFailureStripRetry"));
+            QVERIFY(tablePosWaitFor([&] { return tableGrid(QStringLiteral("1")) && tableGrid(QStringLiteral("1"))->model()->rowCount() == 4; }));
+            QCOMPARE(orderWrites(), 0);
+            return;
+        }
+        QVERIFY(tablePosWaitFor([&] { return tableGrid(QStringLiteral("1")) != nullptr; }));
+        chooseTable(QStringLiteral("Bàn 101"));
+        if (list == QStringLiteral("products")) {
+            QTest::mouseClick(part(QStringLiteral("phoneNav_1")), Qt::LeftButton);
+            auto* products = phone()->productsPane()->listView();
+            // The cashier scrolls down the list as far as it goes.
+            QVERIFY(QTest::qWaitFor([&] {
+                if (products->isVisible())
+                    products->scrollToBottom();
+                return !label(screen.get(), QStringLiteral("phoneProductsFailureMessage")).isEmpty();
+            }, 15000));
+            QCOMPARE(label(screen.get(), QStringLiteral("phoneProductsFailureMessage")), unreadable);
+            QVERIFY(!products->isVisible());
+            retryOnceRight(screen.get(), QStringLiteral("phoneProductsFailureRetry"));
+            QVERIFY(tablePosWaitFor([&] {
+                return products->isVisible() && tablePosRowNamed(products->model(), QStringLiteral("Trà sữa trân châu")) >= 0;
+            }));
+            QCOMPARE(orderWrites(), 0);
+            return;
+        }
+        QTest::mouseClick(part(QStringLiteral("phoneFilterButton")), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QVERIFY(tablePosWaitFor([&] {
+            sheet = screen->findChild<QWidget*>(QStringLiteral("phoneFilterSheet"));
+            return sheet && sheet->isVisible() && !label(sheet, QStringLiteral("phoneFilterSheetMessage")).isEmpty();
+        }));
+        QCOMPARE(label(sheet, QStringLiteral("phoneFilterSheetMessage")),
+                 QStringLiteral("Không tải được danh mục yêu thích.\n") + unreadable);
+        retryOnceRight(sheet, QStringLiteral("phoneFilterSheetRetry"));
+        QAbstractButton* second = nullptr;
+        QVERIFY(tablePosWaitFor([&] {
+            second = sheet->findChild<QAbstractButton*>(QStringLiteral("phoneFilterOption_2"));
+            return second && second->isVisible();
+        }));
+        QCOMPARE(second->text(), QStringLiteral("Đồ uống mát"));
+        QCOMPARE(orderWrites(), 0);
     }
 
     // A favourite menu's products come from the whole menu: on phones too its failure is

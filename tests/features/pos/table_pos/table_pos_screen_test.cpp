@@ -777,28 +777,34 @@ private slots:
 
     // A favourite menu lays its entries out by their places: a place in digits reads, a
     // missing one is the first, and one that reads as no number says the menu could not be
-    // read, with "Thử lại", never an empty grid or a pile at the first place. Entries the grid
-    // cannot lay out (products it does not know) say the same rather than an empty grid
-    // without a word.
+    // read, with "Thử lại", never an empty grid or a pile at the first place (entries all
+    // without a place would share it). Entries the grid cannot lay out (products it does not
+    // know) say the same rather than an empty grid without a word.
     void favouriteMenuThatCannotBeLaidOutSaysSo_data()
     {
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<Json>("value");
+        QTest::addColumn<bool>("everyEntry");  // else only the first, at the first place
         QTest::addColumn<bool>("readable");
-        QTest::newRow("place in digits") << QByteArray("position") << Json("1") << true;
-        QTest::newRow("place missing") << QByteArray("position") << Json() << true;
-        QTest::newRow("place in words") << QByteArray("position") << Json("một trăm") << false;
-        QTest::newRow("products in words") << QByteArray("item_id") << Json("một trăm") << false;
+        QTest::newRow("place in digits") << QByteArray("position") << Json("5") << false << true;
+        QTest::newRow("place missing") << QByteArray("position") << Json() << false << true;
+        QTest::newRow("places missing on every entry") << QByteArray("position") << Json() << true << false;
+        QTest::newRow("place in words") << QByteArray("position") << Json("một trăm") << true << false;
+        QTest::newRow("products in words") << QByteArray("item_id") << Json("một trăm") << true << false;
     }
     void favouriteMenuThatCannotBeLaidOutSaysSo()
     {
         QFETCH(QByteArray, field);
         QFETCH(Json, value);
+        QFETCH(bool, everyEntry);
         QFETCH(bool, readable);
         brix::testing::Failure reshaped;
-        reshaped.reshape = [field, value](Json& body) {
-            for (Json& item : body["data"])
+        reshaped.reshape = [field, value, everyEntry](Json& body) {
+            for (Json& item : body["data"]) {
                 brix::testing::setFigure(item, field.constData(), value);
+                if (!everyEntry)
+                    break;
+            }
         };
         office.server->fail(QStringLiteral("GET"), QStringLiteral("/api/favourite/F1/items"), reshaped);
         openScreen({1366, 800});

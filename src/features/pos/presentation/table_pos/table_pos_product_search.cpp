@@ -28,12 +28,6 @@ constexpr TextPair kProductSearchFailedText{"Không tìm được sản phẩm."
 constexpr TextPair kProductDetailFailedText{"Không tải được thông tin sản phẩm, chưa thêm vào đơn.",
                                            "The product's details could not be loaded; nothing was added."};
 
-bool isPosCategoryFavouriteItem(const PosFavouriteItem& item)
-{
-    const QString type = item.itemType.trimmed().toLower();
-    return type == QLatin1String("1") || type == QLatin1String("category") || type == QLatin1String("product_category");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- products by id
