@@ -2,6 +2,8 @@
 #include "features/pos/presentation/table_pos/table_pos_tiles.h"
 #include "test_registry.h"
 
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 
@@ -53,6 +55,27 @@ private slots:
         QCOMPARE(view.visualRect(model.index(columns - 1)).top(), firstTop);
         QVERIFY(view.visualRect(model.index(columns)).top() > firstTop);
         QCOMPARE(view.visualRect(model.index(columns)).left(), view.visualRect(model.index(0)).left());
+    }
+
+    // A first page that fits without scrolling is the end of what shows: the next one is
+    // asked for without a scroll, or the rest of the menu would never show.
+    void rowsThatAllFitAskForMore()
+    {
+        TablePosGridView view;
+        QSignalSpy nearEnd(&view, &TablePosGridView::nearEnd);
+        QStringList names;
+        for (int i = 0; i < 10; ++i)
+            names << QStringLiteral("Món %1").arg(i + 1);
+        QStringListModel model;
+        view.setModel(&model);
+        view.setItemDelegate(new TablePosTableDelegate(&view, PosDeviceType::desktop));
+        view.resize(900, 2000);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        nearEnd.clear();
+        model.setStringList(names);
+        QTRY_VERIFY(nearEnd.count() > 0);
+        QCOMPARE(view.verticalScrollBar()->maximum(), 0);
     }
 };
 

@@ -385,6 +385,14 @@ void TablePosGridView::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
+void TablePosGridView::updateGeometries()
+{
+    QListView::updateGeometries();
+    // Rows that all fit leave the scroll range at 0..0, which moves no scroll bar signal: the
+    // end is near as soon as they are laid out.
+    checkNearEnd();
+}
+
 void TablePosGridView::checkNearEnd()
 {
     const QScrollBar* bar = verticalScrollBar();
