@@ -29,7 +29,8 @@ class WidgetDesktopWindow final : public QObject, public DesktopWindow {
     Q_OBJECT
 public:
     explicit WidgetDesktopWindow(QWidget* window, QObject* parent = nullptr);
-    // `closeAtoms`: how the window system's close requests are told apart; none watches none.
+    // `closeAtoms`: how the window system's close requests are told apart; without them none
+    // is watched.
     WidgetDesktopWindow(QWidget* window, std::optional<WindowCloseRequestFilter::Atoms> closeAtoms,
                         QObject* parent = nullptr);
     ~WidgetDesktopWindow() override;
