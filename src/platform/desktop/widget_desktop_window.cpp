@@ -8,6 +8,12 @@
 namespace brix {
 
 WidgetDesktopWindow::WidgetDesktopWindow(QWidget* window, QObject* parent)
+    : WidgetDesktopWindow(window, WindowCloseRequestFilter::x11Atoms(), parent)
+{
+}
+
+WidgetDesktopWindow::WidgetDesktopWindow(QWidget* window, std::optional<WindowCloseRequestFilter::Atoms> closeAtoms,
+                                         QObject* parent)
     : QObject(parent), m_window(window)
 {
     if (m_window)
@@ -15,10 +21,23 @@ WidgetDesktopWindow::WidgetDesktopWindow(QWidget* window, QObject* parent)
     // The window system's close requests reach the windows' QWindow objects first.
     if (auto* app = QCoreApplication::instance())
         app->installEventFilter(this);
+    if (closeAtoms) {
+        QPointer<WidgetDesktopWindow> self(this);
+        m_closeRequests = std::make_unique<WindowCloseRequestFilter>(*closeAtoms, [self](quintptr nativeId) {
+            if (self)
+                self->followCloseRequestTo(nativeId);
+        });
+        if (auto* app = QCoreApplication::instance())
+            app->installNativeEventFilter(m_closeRequests.get());
+    }
 }
 
 WidgetDesktopWindow::~WidgetDesktopWindow()
 {
+    if (m_closeRequests) {
+        if (auto* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(m_closeRequests.get());
+    }
     if (m_window)
         m_window->removeEventFilter(this);
     if (auto* app = QCoreApplication::instance())
@@ -71,6 +90,24 @@ void WidgetDesktopWindow::followCloseOf(QWindow* window)
     // Once the window in front has answered: still there, it refused.
     QTimer::singleShot(0, this, [this, front] {
         if (front && front->isVisible() && m_window && m_window->isVisible())
+            m_window->close();
+    });
+}
+
+bool WidgetDesktopWindow::isBlockedByModal() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != m_window && modal->isVisible() && isInFront(modal);
+}
+
+void WidgetDesktopWindow::followCloseRequestTo(quintptr nativeId)
+{
+    if (!m_window || m_window->internalWinId() != WId(nativeId) || !isBlockedByModal())
+        return;
+    // Qt drops this request once the filter returns; the window is closed afterwards, as its
+    // own close button closes it (which a modal in front does not stop).
+    QTimer::singleShot(0, this, [this] {
+        if (m_window && m_window->isVisible() && isBlockedByModal())
             m_window->close();
     });
 }
