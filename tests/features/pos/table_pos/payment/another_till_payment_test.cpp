@@ -293,7 +293,7 @@ private slots:
         const QString code = first.controller->orderCode().value_or(QString());
         makePayment(first, one);
         if (answerLost)
-            brix::testing::dropInvoiceCreateAfterStoring(*first.office.server, 2);
+            brix::testing::dropInvoiceCreateAfterStoring(*first.office.server);
         else
             first.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
                                       Failure::statusAfterHandling(502), 1);
