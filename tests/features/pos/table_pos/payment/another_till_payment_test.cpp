@@ -194,7 +194,7 @@ private slots:
         makePayment(first, one);
         makePayment(second, two);
         // The connection closes before the back office reads the sale (the client tries twice).
-        first.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::drop(), 2);
+        first.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::drop());
         QVERIFY(pay(two));
         QCOMPARE(two.lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
         QCOMPARE(first.storedWithReference(code), 0);
