@@ -451,12 +451,17 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     }
 
     if (isTransportError(error)) {
+        // A body read once cannot follow a redirect that keeps it (307, 308): an answer
+        // came, so it is no lost connection.
+        const bool bodyRedirect = error == QNetworkReply::ContentReSendError && status.isValid();
         const bool redirect = error == QNetworkReply::TooManyRedirectsError ||
-                              error == QNetworkReply::InsecureRedirectError;
+                              error == QNetworkReply::InsecureRedirectError || bodyRedirect;
         // Qt names a body it could not send again only as an unknown error.
-        const QString reason = error == QNetworkReply::ContentReSendError
-                                   ? QStringLiteral("Connection closed before any answer")
-                                   : reply->errorString();
+        QString reason = reply->errorString();
+        if (bodyRedirect)
+            reason = QStringLiteral("Redirect not followed: the request's body is sent once only");
+        else if (error == QNetworkReply::ContentReSendError)
+            reason = QStringLiteral("Connection closed before any answer");
         const QString message = (redirect ? QString() : QStringLiteral("Connection error: ")) + reason;
         qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "failed:"
                                   << message;

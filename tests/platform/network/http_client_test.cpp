@@ -294,6 +294,35 @@ private slots:
         QVERIFY2(outcome.error->message().startsWith("Connection error: Connection closed"), outcome.error->what());
     }
 
+    // A redirect that keeps the method would send the create a second time: it is refused
+    // as an answer, not taken for a lost connection; one that turns it into a GET is followed.
+    void createsFollowOnlyRedirectsThatDropTheirBody_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("302") << 302 << true;
+        QTest::newRow("303") << 303 << true;
+        QTest::newRow("307") << 307 << false;
+        QTest::newRow("308") << 308 << false;
+    }
+    void createsFollowOnlyRedirectsThatDropTheirBody()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, followed);
+        FakeReply hop = FakeReply::raw(QByteArray(), "text/plain", status);
+        hop.headers.append({"Location", (m_office->baseUrl() + "/echo").toUtf8()});
+        m_office->fail(QStringLiteral("POST"), QStringLiteral("/hop"), Failure{hop});
+        HttpClient client(config());
+        const auto outcome = awaitOutcome(client.post(QStringLiteral("/hop"), Json{{"tableId", 4}}));
+        QCOMPARE(m_office->requests(QStringLiteral("POST"), QStringLiteral("/hop")).size(), 1);
+        QCOMPARE(m_office->requests(QStringLiteral("POST"), QStringLiteral("/echo")).size(), 0);
+        QCOMPARE(bool(outcome.value), followed);
+        if (!followed) {
+            QCOMPARE(outcome.error->kind(), HttpErrorKind::Unknown);
+            QVERIFY2(outcome.error->message().startsWith("Redirect not followed"), outcome.error->what());
+        }
+    }
+
     void largeBodiesArriveWhole_data()
     {
         createsDroppedAfterStoringAreSentOnce_data();
