@@ -4,17 +4,19 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace brix {
@@ -117,27 +119,71 @@ QByteArray dispositionParameter(const QString& text)
     return bytes;
 }
 
-QHttpMultiPart* buildMultipart(const MultipartForm& form)
+// The form as Qt's multipart writer lays it out, in bytes: a body held whole can be handed
+// to the transport as one that cannot be read twice.
+QByteArray multipartBytes(const MultipartForm& form, const QByteArray& boundary)
 {
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto& [name, value] : form.fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition",
-                          "form-data; name=\"" + dispositionParameter(name) + '"');
-        part.setBody(value.toUtf8());
-        multipart->append(part);
+    QByteArray bytes;
+    const auto addPart = [&](const QByteArray& headers, const QByteArray& content) {
+        bytes += "--" + boundary + "\r\n" + headers + "\r\n" + content + "\r\n";
+    };
+    for (const auto& [name, value] : form.fields)
+        addPart("Content-Disposition: form-data; name=\"" + dispositionParameter(name) + "\"\r\n",
+                value.toUtf8());
+    for (const auto& file : form.files)
+        addPart("Content-Disposition: form-data; name=\"" + dispositionParameter(file.field) +
+                    "\"; filename=\"" + dispositionParameter(file.fileName) + "\"\r\n" +
+                    "Content-Type: " + headerBytes(file.contentType) + "\r\n",
+                file.content);
+    bytes += "--" + boundary + "--\r\n";
+    return bytes;
+}
+
+QByteArray newBoundary()
+{
+    auto* random = QRandomGenerator::global();
+    return "boundary_.oOo._" + QByteArray::number(random->generate64(), 36) +
+           QByteArray::number(random->generate64(), 36);
+}
+
+// A body that can be read once only. Qt sends a request again by itself when the
+// connection closes before any answer; with this body it cannot rewind and fails instead, so
+// a create the back office may already have stored is never sent twice behind the caller.
+class BodyReadOnce : public QIODevice {
+public:
+    BodyReadOnce(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
     }
-    for (const auto& file : form.files) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=\"" +
-                                                     dispositionParameter(file.field) +
-                                                     "\"; filename=\"" +
-                                                     dispositionParameter(file.fileName) + '"');
-        part.setRawHeader("Content-Type", headerBytes(file.contentType));
-        part.setBody(file.content);
-        multipart->append(part);
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override
+    {
+        return (m_bytes.size() - m_read) + QIODevice::bytesAvailable();
     }
-    return multipart;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 left = m_bytes.size() - m_read;
+        if (left <= 0)
+            return -1;
+        const qint64 count = std::min(left, maxSize);
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+// POST and PATCH are not safe to repeat.
+bool sentOnceOnly(HttpMethod method)
+{
+    return method == HttpMethod::Post || method == HttpMethod::Patch;
 }
 
 // Whether the request's URL lies under its base URL: same origin, no user info, and a path
@@ -168,7 +214,7 @@ QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptio
 
     const bool multipart = options.body.isMultipart();
     for (const auto& [name, value] : options.headers) {
-        // The multipart content type carries its boundary; Qt writes it.
+        // The multipart content type carries its boundary; it is written below.
         if (multipart && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0)
             continue;
         request.setRawHeader(headerBytes(name), headerBytes(value));
@@ -180,14 +226,27 @@ QNetworkReply* startReply(QNetworkAccessManager& manager, const HttpRequestOptio
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     const QByteArray verb = httpMethodName(options.method);
+    QByteArray body;
     if (multipart) {
-        QHttpMultiPart* parts = buildMultipart(options.body.multipart());
-        QNetworkReply* reply = manager.sendCustomRequest(request, verb, parts);
-        parts->setParent(reply);
+        const QByteArray boundary = newBoundary();
+        request.setRawHeader("Content-Type", "multipart/form-data; boundary=\"" + boundary + '"');
+        if (!request.hasRawHeader("MIME-Version"))
+            request.setRawHeader("MIME-Version", "1.0");
+        body = multipartBytes(options.body.multipart(), boundary);
+    } else if (options.body.isJson()) {
+        body = jsonToBytes(options.body.json());
+    }
+    if (sentOnceOnly(options.method)) {
+        // Qt streams a body it may not buffer only with its length announced.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        auto* device = new BodyReadOnce(std::move(body), nullptr);
+        QNetworkReply* reply = manager.sendCustomRequest(request, verb, device);
+        device->setParent(reply);
         return reply;
     }
-    if (options.body.isJson())
-        return manager.sendCustomRequest(request, verb, jsonToBytes(options.body.json()));
+    if (multipart || options.body.isJson())
+        return manager.sendCustomRequest(request, verb, body);
     if (options.method == HttpMethod::Get)
         return manager.get(request);
     return manager.sendCustomRequest(request, verb);
@@ -219,7 +278,10 @@ QCoro::Task<Json> decodeOffTheLoop(QByteArray bytes, qsizetype maxTextBytes)
 
 bool isTransportError(QNetworkReply::NetworkError error)
 {
-    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    // A body read once could not be sent again after the connection closed unanswered: a
+    // dropped connection all the same.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+           || error == QNetworkReply::ContentReSendError;
 }
 
 QString pathForLog(const HttpRequestOptions& options)
@@ -389,10 +451,18 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<QNetworkAccessManager> manager,
     }
 
     if (isTransportError(error)) {
+        // A body read once cannot follow a redirect that keeps it (307, 308): an answer
+        // came, so it is no lost connection.
+        const bool bodyRedirect = error == QNetworkReply::ContentReSendError && status.isValid();
         const bool redirect = error == QNetworkReply::TooManyRedirectsError ||
-                              error == QNetworkReply::InsecureRedirectError;
-        const QString message = (redirect ? QString() : QStringLiteral("Connection error: ")) +
-                                reply->errorString();
+                              error == QNetworkReply::InsecureRedirectError || bodyRedirect;
+        // Qt names a body it could not send again only as an unknown error.
+        QString reason = reply->errorString();
+        if (bodyRedirect)
+            reason = QStringLiteral("Redirect not followed: the request's body is sent once only");
+        else if (error == QNetworkReply::ContentReSendError)
+            reason = QStringLiteral("Connection closed before any answer");
+        const QString message = (redirect ? QString() : QStringLiteral("Connection error: ")) + reason;
         qCDebug(lcHttp).noquote() << "HttpClient:" << verb << pathForLog(options) << "failed:"
                                   << message;
         throw HttpError(redirect ? HttpErrorKind::Unknown : HttpErrorKind::ConnectionError,

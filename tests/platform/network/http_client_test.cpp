@@ -61,6 +61,20 @@ class HttpClientTest : public QObject {
         return config;
     }
 
+    // The form goes as a POST when there is no JSON body.
+    static QCoro::Task<brix::HttpResponse> sendBody(HttpClient& client, HttpMethod method, const Json& body,
+                                                    const MultipartForm& form)
+    {
+        const QString path = QStringLiteral("/echo");
+        if (body.is_null())
+            return client.post(path, form);
+        if (method == HttpMethod::Patch)
+            return client.patch(path, body);
+        if (method == HttpMethod::Put)
+            return client.put(path, body);
+        return client.post(path, body);
+    }
+
 private slots:
     void init()
     {
@@ -248,6 +262,95 @@ private slots:
             "Content-Disposition: form-data; name=\"image\"; filename=\"logo.png\""));
         QVERIFY(request.body.contains("Content-Type: image/png"));
         QVERIFY(request.body.contains(QByteArray("\x89PNG\r\n\x1a\n-bytes-", 15)));
+    }
+
+    // Qt sends a request again by itself when the connection closes before any answer: a
+    // create the back office already stored would be stored twice.
+    void createsDroppedAfterStoringAreSentOnce_data()
+    {
+        QTest::addColumn<HttpMethod>("method");
+        QTest::addColumn<bool>("multipart");
+        QTest::newRow("post json") << HttpMethod::Post << false;
+        QTest::newRow("post multipart") << HttpMethod::Post << true;
+        QTest::newRow("patch json") << HttpMethod::Patch << false;
+    }
+    void createsDroppedAfterStoringAreSentOnce()
+    {
+        QFETCH(HttpMethod, method);
+        QFETCH(bool, multipart);
+        const QString verb = QString::fromLatin1(brix::httpMethodName(method));
+        m_office->fail(verb, QStringLiteral("/echo"), Failure::dropAfterHandling());
+        HttpClient client(config());
+        const Json body = {{"tableId", 4}};
+        MultipartForm form;
+        form.addField(QStringLiteral("tableId"), QStringLiteral("4"));
+        QCoro::Task<brix::HttpResponse> task = sendBody(client, method, multipart ? Json() : body, form);
+        const auto outcome = awaitOutcome(std::move(task));
+        QCOMPARE(m_office->requests(verb, QStringLiteral("/echo")).size(), 1);
+        QVERIFY(!outcome.value);
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), HttpErrorKind::ConnectionError);
+        QVERIFY(!outcome.error->response());
+        QVERIFY2(outcome.error->message().startsWith("Connection error: Connection closed"), outcome.error->what());
+    }
+
+    // A redirect that keeps the method would send the create a second time: it is refused
+    // as an answer, not taken for a lost connection; one that turns it into a GET is followed.
+    void createsFollowOnlyRedirectsThatDropTheirBody_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("302") << 302 << true;
+        QTest::newRow("303") << 303 << true;
+        QTest::newRow("307") << 307 << false;
+        QTest::newRow("308") << 308 << false;
+    }
+    void createsFollowOnlyRedirectsThatDropTheirBody()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, followed);
+        FakeReply hop = FakeReply::raw(QByteArray(), "text/plain", status);
+        hop.headers.append({"Location", (m_office->baseUrl() + "/echo").toUtf8()});
+        m_office->fail(QStringLiteral("POST"), QStringLiteral("/hop"), Failure{hop});
+        HttpClient client(config());
+        const auto outcome = awaitOutcome(client.post(QStringLiteral("/hop"), Json{{"tableId", 4}}));
+        QCOMPARE(m_office->requests(QStringLiteral("POST"), QStringLiteral("/hop")).size(), 1);
+        QCOMPARE(m_office->requests(QStringLiteral("POST"), QStringLiteral("/echo")).size(), 0);
+        QCOMPARE(bool(outcome.value), followed);
+        if (!followed) {
+            QCOMPARE(outcome.error->kind(), HttpErrorKind::Unknown);
+            QVERIFY2(outcome.error->message().startsWith("Redirect not followed"), outcome.error->what());
+        }
+    }
+
+    void largeBodiesArriveWhole_data()
+    {
+        createsDroppedAfterStoringAreSentOnce_data();
+        QTest::newRow("put json") << HttpMethod::Put << false;
+    }
+    void largeBodiesArriveWhole()
+    {
+        QFETCH(HttpMethod, method);
+        QFETCH(bool, multipart);
+        // Several megabytes: more than one write to the socket.
+        QByteArray content(3 * 1024 * 1024 + 17, '\0');
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char('a' + i % 26);
+        const Json body = {{"note", content.toStdString()}};
+        MultipartForm form;
+        form.addFile(MultipartFile{QStringLiteral("image"), QStringLiteral("menu.png"), content,
+                                   QStringLiteral("image/png")});
+        HttpClient client(config());
+        QCoro::Task<brix::HttpResponse> task = sendBody(client, method, multipart ? Json() : body, form);
+        const auto outcome = awaitOutcome(std::move(task));
+        QVERIFY2(outcome.value, outcome.error ? outcome.error->what() : "no reply");
+        QCOMPARE(m_office->requestCount(), 1);
+        const RecordedRequest request = m_office->lastRequest();
+        if (multipart) {
+            QVERIFY(request.body.contains("filename=\"menu.png\"\r\nContent-Type: image/png\r\n\r\n" + content + "\r\n--"));
+        } else {
+            QCOMPARE(request.body, brix::jsonToBytes(body));
+        }
     }
 
     // "{base}" stands for the fake back office, "{other}" for a second server.

@@ -157,7 +157,7 @@ private slots:
                                                               << "ServerException: Failed to create invoice [422]" << 0;
         QTest::newRow("gateway time-out") << Failure::status(504, QStringLiteral("Gateway TIMEOUT")) << 1 << "queued" << 1;
         QTest::newRow("connection word") << Failure::status(502, QStringLiteral("Upstream connection reset")) << 1 << "queued" << 1;
-        QTest::newRow("no answer") << Failure::drop() << 2 << "queued" << 1;
+        QTest::newRow("no answer") << Failure::drop() << 1 << "queued" << 1;
     }
     void failures()
     {

@@ -444,7 +444,7 @@ class SaleCrashTest : public QObject {
         const QString path = QStringLiteral("/api/invoice");
         switch (random.bounded(7)) {
         case 0: server->fail(post, path, Failure::statusAfterHandling(502)); break;
-        case 1: server->fail(post, path, Failure::dropAfterHandling(), 2); break;
+        case 1: server->fail(post, path, Failure::dropAfterHandling()); break;
         case 2: server->fail(post, path, Failure::delay(1500)); break;
         case 3: server->fail(post, path, Failure::status(429, QStringLiteral("Too Many Requests"))); break;
         case 4: server->fail(post, path, Failure::status(500, QStringLiteral("Internal Server Error"))); break;

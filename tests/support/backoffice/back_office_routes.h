@@ -102,11 +102,10 @@ void registerDiscountRoutes(FakeBackOffice& backOffice);
 // a "locationId" of the caller's stores in the body.
 void registerStoreDataRoutes(FakeBackOffice& backOffice);
 // Test controls of POST "/api/invoice", for the next `times` creations: stored, then
-// answered after delayMs; or stored, then the connection closed without an answer. The
-// network layer sends once more when a connection closes before any answer (the resend is
-// recognised by its idempotency key), so drop twice for the client to see the failure.
+// answered after delayMs; or stored, then the connection closed without an answer (the
+// client never sends a create again by itself: one drop is one failed send).
 void answerInvoiceCreateSlowly(FakeBackOffice& backOffice, int delayMs, int times = 1);
-void dropInvoiceCreateAfterStoring(FakeBackOffice& backOffice, int times = 2);
+void dropInvoiceCreateAfterStoring(FakeBackOffice& backOffice, int times = 1);
 // How many stored invoices carry this reference ("refTransactionCode", or
 // "ref_transaction_code" in the fixtures): a sale recorded once has exactly one.
 int invoicesWithReference(const FakeDataStore& store, const QString& referenceCode);

@@ -194,7 +194,7 @@ private slots:
         makePayment(first, one);
         makePayment(second, two);
         // The connection closes before the back office reads the sale (the client tries twice).
-        first.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::drop(), 2);
+        first.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"), Failure::drop());
         QVERIFY(pay(two));
         QCOMPARE(two.lastMessage(), QStringLiteral("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
         QCOMPARE(first.storedWithReference(code), 0);
@@ -293,7 +293,7 @@ private slots:
         const QString code = first.controller->orderCode().value_or(QString());
         makePayment(first, one);
         if (answerLost)
-            brix::testing::dropInvoiceCreateAfterStoring(*first.office.server, 2);
+            brix::testing::dropInvoiceCreateAfterStoring(*first.office.server);
         else
             first.office.server->fail(QStringLiteral("POST"), QStringLiteral("/api/invoice"),
                                       Failure::statusAfterHandling(502), 1);

@@ -48,8 +48,7 @@ class SalePaceTest : public QObject {
 
     PaymentFixture f;
     std::unique_ptr<OrderPanelPayment> payment;
-    // When the till sent each invoice, on the fake clock (a request the network layer sends
-    // once more by itself on a closed connection counts once).
+    // When the till sent each invoice, on the fake clock.
     std::vector<qint64> sends;
     QString reference;
 
