@@ -89,14 +89,8 @@ class OrderBeingPaidTest : public QObject {
 
     void openScreen()
     {
-        TablePosScreenOptions options;
-        options.timers = f.clock.get();
-        options.clock = f.clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        screen = brix::testing::openSellingScreen(*f.office.container, f.clock.get(), f.clock.get());
+        QVERIFY(screen);
         QVERIFY(panel());
         panel()->payment()->setDependencies(f.dependencies());
         connect(panel()->payment(), &OrderPanelPayment::messageShown, this,

@@ -49,14 +49,8 @@ class PaidTableWordTest : public QObject {
     // The screen as the route opens it; its payment records sales in the fixture's outbox.
     void openScreen()
     {
-        TablePosScreenOptions options;
-        options.timers = f.clock.get();
-        options.clock = f.clock.get();
-        options.openOfflineModule = false;
-        screen = std::make_unique<TablePosScreen>(*f.office.container, nullptr, options);
-        screen->resize(1366, 800);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        screen = brix::testing::openSellingScreen(*f.office.container, f.clock.get(), f.clock.get());
+        QVERIFY(screen);
         auto* panel = screen->findChild<OrderSummaryPanel*>(QStringLiteral("orderSummaryPanel"));
         QVERIFY(panel);
         panel->payment()->setDependencies(f.dependencies());
